@@ -1,0 +1,38 @@
+# Flags shared by every target of the project. Number formatting and pixel
+# output must be exact and repeatable, so no fast-math, no FMA contraction and
+# no host-specific instruction selection. char is unsigned as on 32-bit ARM.
+add_library(project_flags INTERFACE)
+target_compile_options(project_flags INTERFACE
+  -Wall -Wextra -funsigned-char -ffp-contract=off -fno-fast-math)
+target_include_directories(project_flags INTERFACE ${PROJECT_SOURCE_DIR})
+if(WERROR)
+  target_compile_options(project_flags INTERFACE -Werror)
+endif()
+
+if(SANITIZE)
+  target_compile_options(project_flags INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(project_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+find_package(Threads REQUIRED)
+target_link_libraries(project_flags INTERFACE Threads::Threads)
+
+# add_subsystem_library(name sources...): one static library per subsystem folder.
+function(add_subsystem_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_link_libraries(${name} PUBLIC project_flags)
+endfunction()
+
+# add_subsystem_tests(subsystem target sources... LIBS libs...): one GoogleTest
+# binary per subsystem; every test is registered as "<subsystem>.<Suite>.<Test>"
+# so that `ctest -R '^subsystem\.'` runs one subsystem.
+function(add_subsystem_tests subsystem target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock project_flags)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${subsystem}."
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,48 @@
+#include <sys/time.h>
+#include <time.h>
+
+#include "memory/VMPI.h"
+
+double vmpiCurrentTimeMillisDouble() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    const double millis = (double(tv.tv_sec) + double(tv.tv_usec) / 1e6) * 1000.0;
+    return double(int64_t(millis));
+}
+
+uint64_t vmpiCurrentTimeMillis() {
+    timeval tv;
+    gettimeofday(&tv, nullptr);
+    return uint64_t(tv.tv_sec) * 1000 + uint64_t(tv.tv_usec) / 1000;
+}
+
+double vmpiLocalTimeZoneAdjustment() {
+    const time_t now = time(nullptr);
+    tm local;
+    tm utc;
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    // Both breakdowns go back through the local converter, so the daylight
+    // saving flag of the local breakdown does not skew the difference.
+    local.tm_isdst = 0;
+    utc.tm_isdst = 0;
+    return double(mktime(&local) - mktime(&utc)) * 1000.0;
+}
+
+double vmpiDaylightSavingsAdjustment(double millis) {
+    const time_t seconds = time_t(millis / 1000.0);
+    tm local;
+    if (localtime_r(&seconds, &local) == nullptr) return 0.0;
+    return local.tm_isdst > 0 ? 3600000.0 : 0.0;
+}
+
+uint64_t vmpiTicks() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return uint64_t(ts.tv_sec) * 1000000000u + uint64_t(ts.tv_nsec);
+}
+
+uint64_t vmpiTicksPerSecond() {
+    // The monotonic clock counts nanoseconds.
+    return 1000000000u;
+}
