@@ -11,11 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "memory/GCObject.h"
+
 namespace TXgc {
 
 class GC;
 
-class RCObject {
+// GCObject is the primary base (word 0 the vtable, whose destructor the
+// collector runs as the finalizer); the count word follows it.
+class RCObject : public GCObject {
 public:
     // Layout of the count word (word 1, right after the vtable pointer).
     static constexpr uint32_t kCountMask = 0xFFu;        // references + 1
@@ -32,19 +36,15 @@ public:
     // Allocates from the counted allocator set of `gc` (holds pointers,
     // finalized); extraFlags may add gcFlagExactTrace, gcFlagZero or
     // gcFlagMayFail. Fields are not zeroed unless gcFlagZero is given.
+    // GCObject's operator delete frees through the object's allocator.
     static void* operator new(size_t size, GC* gc, int extraFlags = 0);
-    // The deleting destructor frees through the object's allocator.
-    static void operator delete(void* object);
 
     // Count word 1 (no references) and straight into the zero-count table:
     // an object nobody stores anywhere dies at the next reap.
     RCObject();
     // Leaves the table and sets the count word to 0, so later counting
     // operations on the dead object change nothing.
-    virtual ~RCObject();
-    // The exact-trace operation for subclasses allocated with
-    // gcFlagExactTrace; the base has no fields to trace.
-    virtual bool traceExact(GC* gc, size_t cursor);
+    ~RCObject() override;
 
     RCObject(const RCObject&) = delete;
     RCObject& operator=(const RCObject&) = delete;
