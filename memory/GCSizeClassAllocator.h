@@ -1,0 +1,169 @@
+// The allocator of one size class of one allocator set. Blocks are single
+// heap pages; free items are handed out through a quick list (a singly
+// linked list of items taken from blocks), so the fast path is a pop.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "memory/GCBlocks.h"
+
+namespace TXgc {
+
+class GC;
+
+constexpr size_t kSizeClassCount = 40;
+constexpr size_t kMaxSmallObjectSize = 1968;
+
+inline constexpr std::array<uint16_t, kSizeClassCount> kSizeClasses = {
+    8,   16,  24,  32,  40,  48,  56,  64,  72,  80,  88,  96,  104, 112, 120, 128, 144, 160, 168,  176,
+    184, 192, 200, 216, 224, 240, 256, 280, 296, 328, 352, 392, 432, 488, 560, 656, 784, 984, 1312, 1968};
+
+namespace detail {
+// Entry (n - 1) >> 3 names the smallest class holding n bytes.
+constexpr std::array<uint8_t, kMaxSmallObjectSize / 8> makeSizeClassTable() {
+    std::array<uint8_t, kMaxSmallObjectSize / 8> table{};
+    uint8_t cls = 0;
+    for (size_t i = 0; i < table.size(); i++) {
+        while (kSizeClasses[cls] < 8 * (i + 1))
+            cls++;
+        table[i] = cls;
+    }
+    return table;
+}
+}  // namespace detail
+
+inline constexpr std::array<uint8_t, kMaxSmallObjectSize / 8> kSizeClassTable = detail::makeSizeClassTable();
+
+inline size_t sizeClassOf(size_t size) {
+    return kSizeClassTable[(size - 1) >> 3];
+}
+
+// Bit tables of blocks whose table does not live in the block's own page,
+// carved from zeroed pool pages. Tables are powers of two (4096 >> bitsShift
+// bytes), so free lists are kept per size.
+class GCBitTablePool {
+public:
+    GCBitTablePool() = default;
+    GCBitTablePool(const GCBitTablePool&) = delete;
+    GCBitTablePool& operator=(const GCBitTablePool&) = delete;
+
+    void init(GCHeap* heap);  // takes the first pool page
+    void destroy();           // returns every pool page
+    uint8_t* take(unsigned bitsShift);
+    void give(uint8_t* table, unsigned bitsShift);
+
+private:
+    static constexpr unsigned kMinShift = 3;
+    static constexpr unsigned kMaxShift = 10;  // 4-byte tables
+    struct FreeTable {
+        FreeTable* next;
+    };
+    struct PoolPage {
+        PoolPage* next;
+    };
+    void addPage();
+    void keepLeftover(char* start, size_t bytes);
+
+    GCHeap* m_heap = nullptr;
+    PoolPage* m_pages = nullptr;
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+    FreeTable* m_free[kMaxShift + 1] = {};
+};
+
+class GCSizeClassAllocator final : public GCAllocatorBase {
+public:
+    GCSizeClassAllocator() = default;
+    // Releases every block.
+    ~GCSizeClassAllocator() override;
+
+    void init(GC* gc, uint8_t classIndex, bool hasPointers, bool finalized, bool counted);
+
+    // An item with its bits byte set to `bits` (white plus the finalize and
+    // exact-trace flags), or null when a block could not be had and the caller
+    // may fail.
+    void* alloc(uint8_t bits, bool mayFail);
+    void free(void* item) override;
+
+    // ---- Sweeping ----
+    // Returns quick-list items to their blocks and releases blocks that are
+    // completely free. Returns the quick-list capacity given back, in bytes.
+    size_t coalesceQuickList();
+    // The sweep's finalize pass: dead objects' destructors run (finalized
+    // sets), and every block is filed as empty, live, or needing a sweep.
+    void finalizePass();
+    bool finalizePassDone() const { return m_finalizePassDone; }
+    void beginSweep() { m_finalizePassDone = false; }
+    void sweepAllPending();
+    bool hasPendingSweeps() const { return m_needsSweep != nullptr; }
+
+    // ---- Properties and statistics ----
+    uint32_t itemSize() const { return m_itemSize; }
+    uint32_t itemsPerBlock() const { return m_itemsPerBlock; }
+    bool hasPointers() const { return m_hasPointers; }
+    bool finalized() const { return m_finalized; }
+    bool counted() const { return m_counted; }
+    size_t bytesInUse() const { return m_bytesInUse; }
+    size_t blockCount() const { return m_blockCount; }
+    size_t quickListCount() const { return m_quickCount; }
+    GCBlockHeader* firstBlock() const { return m_firstBlock; }
+
+    // Item index within its block through the multiplier/shift pair.
+    uint32_t indexOf(const GCBlockHeader* block, const void* address) const {
+        const uintptr_t offset = uintptr_t(address) - uintptr_t(block->firstItem);
+        return uint32_t((offset * m_divisorMultiplier) >> m_divisorShift);
+    }
+    template <class Fn>
+    void forEachItem(GCBlockHeader* block, Fn&& fn) const {
+        char* item = block->firstItem;
+        for (uint32_t i = 0; i < m_itemsPerBlock; i++, item += m_itemSize)
+            fn(item, block->bits + ((uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift));
+    }
+
+private:
+    GCBlockHeader* createBlock(bool mayFail);
+    void releaseBlock(GCBlockHeader* block);
+    GCBlockHeader* takeBlockWithFreeItems(bool mayFail);
+    bool sweepBlock(GCBlockHeader* block);  // true when the block was released
+    void* takeItemFromBlock(GCBlockHeader* block);
+    void moveBlockToQuickList(GCBlockHeader* block);
+    void pushQuickList(void* item);
+    void growQuickListCapacity();
+    void returnItemToBlock(void* item);
+    void clearItem(void* item) const;
+    void markAllocatedDuringSweep(GCBlockHeader* block, uint8_t* bits) const;
+
+    void linkFree(GCBlockHeader* block);
+    void unlinkFree(GCBlockHeader* block);
+    void linkNeedsSweep(GCBlockHeader* block);
+    void unlinkNeedsSweep(GCBlockHeader* block);
+    void unlinkBlock(GCBlockHeader* block);
+
+    GC* m_gc = nullptr;
+    GCBlockHeader* m_firstBlock = nullptr;
+    GCBlockHeader* m_lastBlock = nullptr;
+    GCBlockHeader* m_firstFree = nullptr;
+    GCBlockHeader* m_needsSweep = nullptr;
+    void* m_quickList = nullptr;
+    uint32_t m_quickCount = 0;
+    uint32_t m_quickCapacity = 0;
+    uint32_t m_itemSize = 0;
+    uint32_t m_itemsPerBlock = 0;
+    size_t m_bytesInUse = 0;
+    size_t m_blockCount = 0;
+    uint32_t m_divisorMultiplier = 0;
+    uint8_t m_divisorShift = 0;
+    uint8_t m_bitsShift = 0;
+    uint16_t m_bitTableSize = 0;
+    uint8_t m_classIndex = 0;
+    bool m_bitsInPage = false;
+    bool m_hasPointers = false;
+    bool m_counted = false;
+    bool m_finalized = false;
+    bool m_finalizing = false;
+    bool m_finalizePassDone = false;
+};
+
+}  // namespace TXgc

@@ -1,0 +1,83 @@
+// Shared scaffolding for collector tests: a fresh page heap per test, and a
+// collector created inside a heap entry frame and entered through a guard,
+// the way every engine entry point uses one.
+//
+// Tests may run with TXGC_STRESS=1, where every allocation first runs a full
+// collection that scans the stack. Keep what a test needs reachable (locals,
+// TestRoot slots, or fields of live collected objects), and check that
+// something died only after collect(false), which ignores the stack.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/GCObject.h"
+#include "memory/GCRoot.h"
+#include "memory/HeapEntryFrame.h"
+#include "memory/PageHeapSettings.h"
+
+namespace TXgc::testing {
+
+inline PageHeapSettings testHeapSettings() {
+    PageHeapSettings settings;
+    settings.initialSize = 256;
+    return settings;
+}
+
+// Runs body(gc) inside an entry frame with a new collector, entered through a
+// guard; the collector is destroyed afterwards (outside the guard, as its
+// owner would). Returns false when the work was aborted (out of memory):
+// then the collector is abandoned with the heap, as after a real abort.
+template <class Body>
+bool runWithGC(const CollectorSettings& settings, Body&& body) {
+    return runInHeapEntryFrame([&] {
+        GC* gc = new GC(GCHeap::instance(), settings);
+        {
+            GCEntryGuard guard(gc, false);
+            std::forward<Body>(body)(*gc);
+        }
+        delete gc;
+    });
+}
+
+template <class Body>
+bool runWithGC(Body&& body) {
+    return runWithGC(CollectorSettings(), std::forward<Body>(body));
+}
+
+// A fresh page heap for every test.
+class GCTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GCHeap::initEntryLock();
+        GCHeap::init(testHeapSettings());
+    }
+    void TearDown() override {
+        if (GCHeap::instance() != nullptr)
+            GCHeap::destroy();
+    }
+};
+
+// A root with a fixed number of pointer slots, for keeping test objects
+// reachable without relying on the stack.
+template <size_t N>
+class TestRoot : public GCRoot {
+public:
+    explicit TestRoot(GC* gc) : GCRoot(gc, slots, sizeof slots) {}
+    void* slots[N] = {};
+};
+
+// A finalized object that counts its destructions.
+class Finalized : public GCObject {
+public:
+    static inline int destroyed = 0;
+    ~Finalized() override { destroyed++; }
+};
+
+}  // namespace TXgc::testing
