@@ -271,9 +271,11 @@ private:
     void processItem(uintptr_t top);
     void scanObject(void* object);
     void scanRange(const void* start, size_t length, RangeKind kind, const void* origin, bool interior);
-    void traceExactFrom(void* object, size_t cursor);
+    void traceExactFirst(void* object);
+    void traceExactContinue(void* object, size_t cursor);
     void pushGrey(void* object);
     void queueForRescan(const void* container);
+    void regreyForMove(const void* container);
     void handleOverflow();
     void rescanBlackObjects();
     void scanStack();

@@ -45,8 +45,9 @@ public:
 
     // Phase notifications from the collector.
     void signal(PolicyEvent event);
-    // Forgets the phase that was running (abandoned collection).
-    void abandonPhase() { m_phaseStart = 0; }
+    // Forgets the phase that was running (abandoned collection): its time is
+    // not charged to any later phase.
+    void abandonPhase() { m_phaseStart = m_reapStart = now(); }
 
     // ---- The allocation budget ----
     // Charges an allocation; true when collection work is due.
@@ -95,7 +96,7 @@ public:
     double remainingMajor() const { return m_remainingMajor; }
     int64_t minorBudget() const { return m_minorBudget; }
     int64_t remainingMinor() const { return m_remainingMinor; }
-    uint32_t dependentBytes() const { return m_dependentBytes; }
+    uint64_t dependentBytes() const { return m_dependentBytes; }
     Clock clock() const { return m_clock; }
 
     // Test seam: time from another source, so the adaptive arithmetic can be
@@ -111,7 +112,8 @@ private:
     void updateMarkRate();
     void setMinorFrom(double remaining);
     double loadTarget(double liveMegabytes) const;
-    void endPhase(Phase phase, bool addsToCycleTime);
+    void endPhase(Phase phase, uint64_t start);
+    void resetReapStatistics();
     uint64_t now() const { return m_clock(); }
 
     const GC* m_gc;
@@ -136,9 +138,10 @@ private:
     int64_t m_remainingMinor = 0;
     uint32_t m_pagesOwned = 0;
     uint32_t m_peakPagesOwned = 0;
-    uint32_t m_dependentBytes = 0;
+    uint64_t m_dependentBytes = 0;
 
     uint64_t m_phaseStart = 0;
+    uint64_t m_reapStart = 0;  // reaps may run inside other phases
     uint32_t m_count[int(Phase::count)] = {};
     uint64_t m_totalTicks[int(Phase::count)] = {};
     uint64_t m_maxTicks[int(Phase::count)] = {};

@@ -38,6 +38,10 @@ public:
     void finalizePass(GCLargeObjectHeader*& dead);
     // Returns the pages of one object unlinked by finalizePass.
     void releaseDead(GCLargeObjectHeader* header);
+    // Makes every marked object white again (an abandoned collection).
+    void clearMarks();
+    // Returns every object's pages, live or not.
+    void releaseAll();
 
     size_t bytesInUse() const { return m_bytesInUse; }
     GCLargeObjectHeader* firstObject() const { return m_objects; }
@@ -54,6 +58,7 @@ private:
 
     GC* m_gc = nullptr;
     GCLargeObjectHeader* m_objects = nullptr;
+    GCLargeObjectHeader* m_unswept = nullptr;  // not yet reached by the running finalize pass
     size_t m_bytesInUse = 0;
     // Set once this sweep's pass over the large objects has begun: objects
     // allocated after that are white, not black.

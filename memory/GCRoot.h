@@ -55,8 +55,6 @@ protected:
 private:
     friend class GC;
 
-    void registerWith(GC* gc);
-
     GC* m_gc;
     GCRoot* m_next = nullptr;
     GCRoot* m_prev = nullptr;

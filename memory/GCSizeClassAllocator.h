@@ -98,6 +98,13 @@ public:
     void beginSweep() { m_finalizePassDone = false; }
     void sweepAllPending();
     bool hasPendingSweeps() const { return m_needsSweep != nullptr; }
+    // Makes every marked object white again and files every block as not
+    // reached by a sweep (an abandoned collection).
+    void clearMarks(uint8_t unsweptEpoch);
+    // Returns a block that the finalize pass filed as empty to the heap.
+    void releaseUnlinkedBlock(GCBlockHeader* block);
+    // Returns every block to the heap, live objects or not.
+    void releaseAllBlocks();
 
     // ---- Properties and statistics ----
     uint32_t itemSize() const { return m_itemSize; }
@@ -125,15 +132,16 @@ public:
 private:
     GCBlockHeader* createBlock(bool mayFail);
     void releaseBlock(GCBlockHeader* block);
-    GCBlockHeader* takeBlockWithFreeItems(bool mayFail);
-    bool sweepBlock(GCBlockHeader* block);  // true when the block was released
+    void* refill(bool mayFail);
+    // Reclaims the block's dead objects; a block left with no live object
+    // is released.
+    void sweepBlock(GCBlockHeader* block);
     void* takeItemFromBlock(GCBlockHeader* block);
     void moveBlockToQuickList(GCBlockHeader* block);
     void pushQuickList(void* item);
     void growQuickListCapacity();
     void returnItemToBlock(void* item);
     void clearItem(void* item) const;
-    void markAllocatedDuringSweep(GCBlockHeader* block, uint8_t* bits) const;
 
     void linkFree(GCBlockHeader* block);
     void unlinkFree(GCBlockHeader* block);
@@ -162,7 +170,6 @@ private:
     bool m_hasPointers = false;
     bool m_counted = false;
     bool m_finalized = false;
-    bool m_finalizing = false;
     bool m_finalizePassDone = false;
 };
 

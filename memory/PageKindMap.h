@@ -37,7 +37,7 @@ public:
 
     PageKind kindOf(const void* address) const {
         const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-        if (a < m_lowest || a > m_highest)
+        if (a < m_lowest || a - (a & (kPageSize - 1)) > m_highest)
             return kPageNotCollected;
         const uint8_t* leaf = leafOf(a);
         if (leaf == nullptr)

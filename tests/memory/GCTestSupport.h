@@ -69,7 +69,8 @@ protected:
 template <size_t N>
 class TestRoot : public GCRoot {
 public:
-    explicit TestRoot(GC* gc) : GCRoot(gc, slots, sizeof slots) {}
+    // The range is set once the slots exist.
+    explicit TestRoot(GC* gc) : GCRoot(gc, nullptr, 0) { setRange(slots, sizeof slots); }
     void* slots[N] = {};
 };
 

@@ -1,0 +1,359 @@
+// Construction and destruction of a collector, allocation, explicit free and
+// finding objects from addresses.
+#include "memory/GC.h"
+
+#include <new>
+
+#include "memory/GCEntryGuard.h"
+#include "memory/GCEventHooks.h"
+#include "memory/GCHeap.h"
+#include "memory/GCRoot.h"
+#include "memory/GCWeakRef.h"
+#include "memory/SystemMalloc.h"
+
+namespace TXgc {
+
+namespace {
+
+bool setHasPointers(GCAllocatorSet set) {
+    return set == kSetPointers || set == kSetPointersFinalized || set == kSetCounted;
+}
+
+bool setIsFinalized(GCAllocatorSet set) {
+    return set == kSetPointerFreeFinalized || set == kSetPointersFinalized || set == kSetCounted;
+}
+
+// A counted object holds pointers and has a destructor, whatever else the
+// caller asked for.
+int normalizeFlags(int flags) {
+    if (flags & gcFlagCounted)
+        flags |= gcFlagHasPointers | gcFlagFinalize;
+    return flags;
+}
+
+}  // namespace
+
+void* GC::operator new(size_t size) {
+    return systemMalloc(size, kSystemMallocZero);
+}
+
+void GC::operator delete(void* gc) {
+    systemFree(gc);
+}
+
+GC::GC(GCHeap* heap, const CollectorSettings& settings)
+    : m_heap(heap),
+      m_greedy(settings.mode == collectorModeGreedy),
+      m_disabled(settings.mode == collectorModeDisabled),
+      m_incremental(settings.mode == collectorModeIncremental),
+      m_drcEnabled(settings.drcEnabled && settings.mode != collectorModeDisabled),
+      m_fixedOneMsIncrements(settings.incrementalValidation),
+      m_stress(settings.stress),
+      m_policy(this, settings, heap->settings()),
+      m_createdTicks(vmpiTicks()),
+      m_zct(this, &m_stackMemory, m_drcEnabled),
+      m_stackMemory(this) {
+    m_markStack.init(heap, 0);
+    m_barrierStack.init(heap, 0);
+    m_pageMap.init(heap);
+    for (int set = 0; set < kAllocatorSetCount; set++) {
+        const auto s = GCAllocatorSet(set);
+        for (size_t cls = 0; cls < kSizeClassCount; cls++)
+            m_allocators[set][cls].init(this, uint8_t(cls), setHasPointers(s), setIsFinalized(s),
+                                        s == kSetCounted);
+    }
+    m_largeAllocator.init(this);
+    m_bitTablePool.init(heap);
+
+    GCEntryGuard guard(this);
+    m_nullWeakRef = new (alloc(sizeof(GCWeakRef), 0)) GCWeakRef(nullptr);
+    // Erased mark-stack items become this always-live, pointer-free object.
+    m_markStack.setFiller(uintptr_t(m_nullWeakRef));
+    m_barrierStack.setFiller(uintptr_t(m_nullWeakRef));
+    heap->addGC(this);
+    heap->addMemoryStatusListener(this);
+}
+
+GC::~GC() {
+    m_stackMemory.releaseAll();
+    if (m_currentGuard != nullptr) {
+        // Destroyed while still entered: release the entry the way an
+        // unwinding guard would.
+        GCEntryGuard* guard = m_currentGuard;
+        while (isOwnedByCurrentThread())
+            leave(false, guard->previousGC());
+    }
+    m_heap->removeGC(this);
+    m_heap->removeMemoryStatusListener(this);
+    m_destroying = true;
+    {
+        // Every object dies now: a sweep with nothing marked runs every
+        // remaining destructor.
+        GCEntryGuard guard(this);
+        if (m_marking)
+            abandonCollection();
+        finishLazySweeps();
+        m_marking = true;
+        sweep();
+    }
+    for (auto& set : m_allocators)
+        for (GCSizeClassAllocator& allocator : set)
+            allocator.releaseAllBlocks();
+    m_largeAllocator.releaseAll();
+    m_bitTablePool.destroy();
+    m_pageMap.destroy();
+    {
+        VmpiSpinLockHolder hold(&m_rootLock);
+        for (GCRoot* root = m_roots; root != nullptr; root = root->m_next)
+            root->m_gc = nullptr;
+        m_roots = nullptr;
+    }
+    while (m_hooks != nullptr) {
+        GCEventHooks* hook = m_hooks;
+        m_hooks = hook->m_next;
+        hook->m_gc = nullptr;
+        hook->m_next = hook->m_prev = nullptr;
+    }
+    m_markStack.destroy();
+    m_barrierStack.destroy();
+}
+
+// ---- Allocation ------------------------------------------------------------
+
+GCAllocatorSet GC::allocatorSetFor(int flags) {
+    switch (flags & (gcFlagHasPointers | gcFlagFinalize | gcFlagCounted)) {
+        case 0:
+            return kSetPointerFree;
+        case gcFlagHasPointers:
+            return kSetPointers;
+        case gcFlagFinalize:
+            return kSetPointerFreeFinalized;
+        case gcFlagHasPointers | gcFlagFinalize:
+            return kSetPointersFinalized;
+        default:
+            return kSetCounted;
+    }
+}
+
+void* GC::alloc(size_t size, int flags) {
+    if (m_stress)
+        runStressCollection();
+    flags = normalizeFlags(flags);
+    if (size <= kMaxSmallObjectSize)
+        return allocSmall(size, flags);
+    return allocLarge(size, flags);
+}
+
+void* GC::allocExtra(size_t size, size_t extra, int flags) {
+    if (size + extra < size)
+        m_heap->abortObjectTooLarge();
+    return alloc(size + extra, flags);
+}
+
+void GC::runStressCollection() {
+    if (m_inStressCollection || m_marking || m_sweeping || isReaping() || m_destroying)
+        return;
+    m_inStressCollection = true;
+    collect(true, true);
+    m_inStressCollection = false;
+}
+
+void* GC::allocSmall(size_t size, int flags) {
+    GCSizeClassAllocator& allocator = m_allocators[allocatorSetFor(flags)][size == 0 ? 0 : sizeClassOf(size)];
+    if (m_policy.chargeAllocation(allocator.itemSize()))
+        collectionWork();
+    return allocator.alloc(uint8_t(flags & (gcFlagFinalize | gcFlagExactTrace)),
+                           (flags & gcFlagMayFail) != 0);
+}
+
+void* GC::allocLarge(size_t size, int flags) {
+    if (size >= GCLargeObjectAllocator::kTooLargeRequest)
+        m_heap->abortObjectTooLarge();
+    const size_t rounded = (size + 7) & ~size_t(7);
+    if (rounded >= GCLargeObjectAllocator::kTooLargeRounded)
+        m_heap->abortObjectTooLarge();
+    const size_t usable = GCLargeObjectAllocator::pagesFor(rounded) * kPageSize - kLargeObjectHeaderSize;
+    if (m_policy.chargeAllocation(usable))
+        collectionWork();
+    return m_largeAllocator.alloc(rounded, flags);
+}
+
+void GC::freeObject(void* object) {
+    if (object == nullptr)
+        return;
+    pageHeaderOf(object)->alloc->free(object);
+}
+
+void* GC::allocPages(size_t pages, bool zero, bool mayFail) {
+    const int flags = heapFlagExpand | (zero ? heapFlagZero : 0) | (mayFail ? heapFlagMayFail : 0);
+    void* memory = m_heap->alloc(pages, flags);
+    if (memory != nullptr)
+        m_policy.addPages(pages);
+    return memory;
+}
+
+void GC::releasePages(void* start, size_t pages) {
+    m_pageMap.clear(start, pages);
+    m_heap->freeNoOOM(start);
+    m_policy.removePages(pages);
+}
+
+void GC::chargeQuickListBudget(GCSizeClassAllocator* requester, size_t bytes) {
+    // Give back other allocators' surplus, round-robin, until the charge is
+    // covered; one round at most.
+    GCSizeClassAllocator* all = &m_allocators[0][0];
+    constexpr size_t kAllocators = kAllocatorSetCount * kSizeClassCount;
+    for (size_t visited = 0; m_quickListBudget < int64_t(bytes) && visited < kAllocators; visited++) {
+        GCSizeClassAllocator& allocator = all[m_quickListCursor];
+        m_quickListCursor = (m_quickListCursor + 1) % kAllocators;
+        if (&allocator != requester)
+            m_quickListBudget += int64_t(allocator.coalesceQuickList());
+    }
+    m_quickListBudget -= int64_t(bytes);
+}
+
+void GC::coalesceAllQuickLists() {
+    for (auto& set : m_allocators)
+        for (GCSizeClassAllocator& allocator : set)
+            m_quickListBudget += int64_t(allocator.coalesceQuickList());
+}
+
+void GC::finishLazySweeps() {
+    coalesceAllQuickLists();
+    for (auto& set : m_allocators)
+        for (GCSizeClassAllocator& allocator : set)
+            allocator.sweepAllPending();
+}
+
+void GC::signalDependentAllocation(size_t bytes, int kind) {
+    if (kind == 0 || kind == 1)
+        m_dependentMemory[kind] += bytes;
+    if (m_policy.signalDependentAllocation(bytes))
+        collectionWork();
+}
+
+void GC::signalDependentDeallocation(size_t bytes, int kind) {
+    if (kind == 0 || kind == 1)
+        m_dependentMemory[kind] -= std::min(bytes, m_dependentMemory[kind]);
+    m_policy.signalDependentDeallocation(bytes);
+}
+
+size_t GC::dependentMemory(int kind) const {
+    return (kind == 0 || kind == 1) ? m_dependentMemory[kind] : 0;
+}
+
+// ---- Finding objects ---------------------------------------------------------
+
+GC* GC::gcOf(const void* object) {
+    return pageHeaderOf(object)->gc;
+}
+
+size_t GC::itemSize(const void* object) {
+    return pageHeaderOf(object)->size;
+}
+
+bool GC::isPointerIntoGCPage(const void* address) const {
+    return m_pageMap.kindOf(address) != kPageNotCollected;
+}
+
+void* GC::findObjectStart(const void* address) const {
+    const uintptr_t a = uintptr_t(address);
+    switch (m_pageMap.kindOf(address)) {
+        case kPageNotCollected:
+            return nullptr;
+        case kPageSmallBlock: {
+            auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(address));
+            if (a < uintptr_t(block->firstItem))
+                return nullptr;
+            auto* allocator = static_cast<const GCSizeClassAllocator*>(block->alloc);
+            return block->firstItem + size_t(allocator->indexOf(block, address)) * block->size;
+        }
+        case kPageLargeFirst: {
+            char* object = reinterpret_cast<char*>(pageHeaderOf(address)) + kLargeObjectHeaderSize;
+            return a < uintptr_t(object) ? nullptr : object;
+        }
+        case kPageLargeTail: {
+            uintptr_t page = a & ~uintptr_t(kPageSize - 1);
+            do {
+                page -= kPageSize;
+            } while (m_pageMap.kindOf(reinterpret_cast<const void*>(page)) == kPageLargeTail);
+            return reinterpret_cast<char*>(page) + kLargeObjectHeaderSize;
+        }
+    }
+    return nullptr;
+}
+
+void GC::setHasWeakRefBit(const void* object, bool on) {
+    uint8_t* bits = bitsOf(object);
+    if (on) {
+        *bits |= kWeakRefBit;
+        GCPageHeader* header = pageHeaderOf(object);
+        if (header->kind == kSmallBlockPage)
+            static_cast<GCBlockHeader*>(header)->flags |= kBlockHasWeakRefs;
+    } else {
+        *bits &= uint8_t(~kWeakRefBit);
+    }
+}
+
+bool GC::isReaping() const {
+    return m_zct.isReaping();
+}
+
+size_t GC::bytesInUse() const {
+    size_t total = m_largeAllocator.bytesInUse();
+    for (const auto& set : m_allocators)
+        for (const GCSizeClassAllocator& allocator : set)
+            total += allocator.bytesInUse();
+    return total;
+}
+
+double GC::secondsSinceCreation() const {
+    return double(vmpiTicks() - m_createdTicks) / double(vmpiTicksPerSecond());
+}
+
+// ---- Roots and hooks ---------------------------------------------------------
+
+void GC::addRoot(GCRoot* root) {
+    VmpiSpinLockHolder hold(&m_rootLock);
+    root->m_prev = nullptr;
+    root->m_next = m_roots;
+    if (m_roots != nullptr)
+        m_roots->m_prev = root;
+    m_roots = root;
+}
+
+void GC::removeRoot(GCRoot* root) {
+    VmpiSpinLockHolder hold(&m_rootLock);
+    if (root->m_pendingSentinel != nullptr)
+        eraseRootItems(root);
+    if (root->m_prev != nullptr) {
+        root->m_prev->m_next = root->m_next;
+    } else {
+        m_roots = root->m_next;
+    }
+    if (root->m_next != nullptr)
+        root->m_next->m_prev = root->m_prev;
+    root->m_next = root->m_prev = nullptr;
+    root->m_gc = nullptr;
+}
+
+void GC::addHook(GCEventHooks* hook) {
+    hook->m_prev = nullptr;
+    hook->m_next = m_hooks;
+    if (m_hooks != nullptr)
+        m_hooks->m_prev = hook;
+    m_hooks = hook;
+}
+
+void GC::removeHook(GCEventHooks* hook) {
+    if (hook->m_prev != nullptr) {
+        hook->m_prev->m_next = hook->m_next;
+    } else {
+        m_hooks = hook->m_next;
+    }
+    if (hook->m_next != nullptr)
+        hook->m_next->m_prev = hook->m_prev;
+    hook->m_next = hook->m_prev = nullptr;
+}
+
+}  // namespace TXgc

@@ -1,0 +1,42 @@
+// GCMember<T>: a field of a collected object that points to another
+// collected object. Every store goes through the collector's write barrier,
+// so incremental marking never misses the new pointer; a plain store into
+// such a field is a bug.
+#pragma once
+
+#include "memory/GC.h"
+
+namespace TXgc {
+
+template <class T>
+class GCMember {
+public:
+    GCMember() = default;
+    GCMember(T* value) { store(value); }  // NOLINT: converts like the pointer it holds
+    GCMember(const GCMember& other) { store(other.m_value); }
+    GCMember& operator=(T* value) {
+        store(value);
+        return *this;
+    }
+    GCMember& operator=(const GCMember& other) {
+        store(other.m_value);
+        return *this;
+    }
+
+    // The faster store when the containing object and its collector are
+    // known.
+    void set(GC* gc, const void* container, T* value) { gc->writeBarrier(container, &m_value, value); }
+
+    T* get() const { return m_value; }
+    operator T*() const { return m_value; }  // NOLINT
+    T* operator->() const { return m_value; }
+    T& operator*() const { return *m_value; }
+    explicit operator bool() const { return m_value != nullptr; }
+
+private:
+    void store(T* value) { GC::writeBarrierFindContainer(&m_value, value); }
+
+    T* m_value = nullptr;
+};
+
+}  // namespace TXgc

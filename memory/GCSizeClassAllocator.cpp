@@ -1,0 +1,512 @@
+#include "memory/GCSizeClassAllocator.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "memory/GC.h"
+#include "memory/GCObject.h"
+
+namespace TXgc {
+
+namespace {
+
+constexpr uint8_t kProfileFreeFill = 0xBA;      // reclaimed by the sweep
+constexpr uint8_t kProfileExplicitFill = 0xCA;  // explicitly freed
+
+void*& nextItem(void* item) {
+    return *static_cast<void**>(item);
+}
+
+unsigned floorLog2(uint32_t n) {
+    return 31u - unsigned(__builtin_clz(n));
+}
+
+size_t tableBytes(unsigned bitsShift) {
+    return std::max<size_t>(kPageSize >> bitsShift, sizeof(void*));
+}
+
+}  // namespace
+
+// ---- Bit-table pool --------------------------------------------------------
+
+void GCBitTablePool::init(GCHeap* heap) {
+    m_heap = heap;
+    addPage();
+}
+
+void GCBitTablePool::destroy() {
+    while (m_pages != nullptr) {
+        PoolPage* next = m_pages->next;
+        m_heap->freeNoOOM(m_pages);
+        m_pages = next;
+    }
+    for (FreeTable*& list : m_free)
+        list = nullptr;
+    m_cursor = m_end = nullptr;
+}
+
+void GCBitTablePool::addPage() {
+    auto* page = static_cast<PoolPage*>(m_heap->alloc(1, heapFlagExpand | heapFlagZero));
+    page->next = m_pages;
+    m_pages = page;
+    m_cursor = reinterpret_cast<char*>(page) + sizeof(PoolPage);
+    m_end = reinterpret_cast<char*>(page) + kPageSize;
+}
+
+// The tail of a pool page that is too short for the table being asked for
+// still serves smaller tables.
+void GCBitTablePool::keepLeftover(char* start, size_t bytes) {
+    for (unsigned shift = kMinShift; shift <= kMaxShift; shift++) {
+        const size_t size = tableBytes(shift);
+        while (bytes >= size && (shift == kMaxShift || size != tableBytes(shift + 1))) {
+            give(reinterpret_cast<uint8_t*>(start), shift);
+            start += size;
+            bytes -= size;
+            if (shift < kMaxShift)
+                break;
+        }
+    }
+}
+
+uint8_t* GCBitTablePool::take(unsigned bitsShift) {
+    if (FreeTable* table = m_free[bitsShift]) {
+        m_free[bitsShift] = table->next;
+        return reinterpret_cast<uint8_t*>(table);
+    }
+    const size_t size = tableBytes(bitsShift);
+    if (size_t(m_end - m_cursor) < size) {
+        keepLeftover(m_cursor, size_t(m_end - m_cursor));
+        addPage();
+    }
+    uint8_t* table = reinterpret_cast<uint8_t*>(m_cursor);
+    m_cursor += size;
+    return table;
+}
+
+void GCBitTablePool::give(uint8_t* table, unsigned bitsShift) {
+    auto* entry = reinterpret_cast<FreeTable*>(table);
+    entry->next = m_free[bitsShift];
+    m_free[bitsShift] = entry;
+}
+
+// ---- Size-class allocator --------------------------------------------------
+
+void GCSizeClassAllocator::init(GC* gc, uint8_t classIndex, bool hasPointers, bool finalized, bool counted) {
+    m_gc = gc;
+    m_classIndex = classIndex;
+    m_itemSize = kSizeClasses[classIndex];
+    m_itemsPerBlock = uint32_t(kSmallBlockItemSpace / m_itemSize);
+    m_bitsShift = uint8_t(floorLog2(m_itemSize));
+    m_bitTableSize = uint16_t(kPageSize >> m_bitsShift);
+    m_bitsInPage = hasPointers && kSmallBlockItemSpace - m_itemsPerBlock * m_itemSize >= m_bitTableSize;
+    m_hasPointers = hasPointers;
+    m_finalized = finalized;
+    m_counted = counted;
+    // The largest shift whose multiplier stays below 8192 gives an exact
+    // quotient for every offset within a page.
+    for (unsigned s = 0; s < 32; s++) {
+        const uint64_t m = (uint64_t(1) << s) / m_itemSize + 1;
+        if (m >= 8192)
+            break;
+        m_divisorMultiplier = uint32_t(m);
+        m_divisorShift = uint8_t(s);
+    }
+    m_quickCapacity = m_itemsPerBlock;
+    gc->m_quickListBudget -= int64_t(m_itemsPerBlock) * m_itemSize;
+}
+
+GCSizeClassAllocator::~GCSizeClassAllocator() {
+    releaseAllBlocks();
+}
+
+void GCSizeClassAllocator::releaseAllBlocks() {
+    while (m_firstBlock != nullptr)
+        releaseBlock(m_firstBlock);
+    m_quickList = nullptr;
+    m_quickCount = 0;
+    m_firstFree = m_needsSweep = nullptr;
+}
+
+void* GCSizeClassAllocator::alloc(uint8_t bits, bool mayFail) {
+    void* item = m_quickList;
+    if (item != nullptr) {
+        m_quickList = nextItem(item);
+        m_quickCount--;
+    } else {
+        item = refill(mayFail);
+        if (item == nullptr)
+            return nullptr;
+    }
+    nextItem(item) = nullptr;
+    auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
+    uint8_t* itemBits = block->bits + ((uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift);
+    *itemBits = bits;
+    // A block the running sweep has not reached yet would take the new
+    // object for dead: it is born marked.
+    if (m_gc->m_sweeping && block->epoch != m_gc->m_sweepEpoch)
+        setColour(itemBits, kBlack);
+    m_bytesInUse += m_itemSize;
+    GCHeap* heap = m_gc->m_heap;
+    if (heap->profilingEnabled())
+        heap->profileAllocation(item, m_itemSize);
+    return item;
+}
+
+void* GCSizeClassAllocator::refill(bool mayFail) {
+    GCBlockHeader* block = m_firstFree;
+    if (block == nullptr && !m_gc->m_sweeping) {
+        // Lazy sweep: reclaim the dead objects of one block at a time until
+        // one has room.
+        while (m_firstFree == nullptr && m_needsSweep != nullptr)
+            sweepBlock(m_needsSweep);
+        block = m_firstFree;
+    }
+    if (block == nullptr) {
+        block = createBlock(mayFail);
+        if (block == nullptr)
+            return nullptr;
+    }
+    // While sweeping, free items must stay in their blocks (the finalize
+    // pass files blocks by their contents); greedy mode keeps reuse tight.
+    if (m_gc->m_sweeping || m_gc->m_greedy)
+        return takeItemFromBlock(block);
+    moveBlockToQuickList(block);
+    void* item = m_quickList;
+    m_quickList = nextItem(item);
+    m_quickCount--;
+    return item;
+}
+
+void* GCSizeClassAllocator::takeItemFromBlock(GCBlockHeader* block) {
+    void* item = block->firstFree;
+    block->firstFree = nextItem(item);
+    if (--block->numFree == 0)
+        unlinkFree(block);
+    return item;
+}
+
+void GCSizeClassAllocator::moveBlockToQuickList(GCBlockHeader* block) {
+    if (m_quickCount + uint32_t(block->numFree) > m_quickCapacity)
+        growQuickListCapacity();
+    // The quick list is empty whenever a block is moved in.
+    m_quickList = block->firstFree;
+    m_quickCount = uint32_t(block->numFree);
+    block->firstFree = nullptr;
+    block->numFree = 0;
+    unlinkFree(block);
+}
+
+void GCSizeClassAllocator::growQuickListCapacity() {
+    const size_t bytes = size_t(m_itemsPerBlock) * m_itemSize;
+    m_gc->chargeQuickListBudget(this, bytes);
+    m_quickCapacity += m_itemsPerBlock;
+}
+
+void GCSizeClassAllocator::pushQuickList(void* item) {
+    if (m_quickCount + 1 > m_quickCapacity)
+        growQuickListCapacity();
+    nextItem(item) = m_quickList;
+    m_quickList = item;
+    m_quickCount++;
+}
+
+size_t GCSizeClassAllocator::coalesceQuickList() {
+    while (m_quickList != nullptr) {
+        void* item = m_quickList;
+        m_quickList = nextItem(item);
+        returnItemToBlock(item);
+    }
+    m_quickCount = 0;
+    for (GCBlockHeader* block = m_firstFree; block != nullptr;) {
+        GCBlockHeader* next = block->nextFree;
+        if (uint32_t(block->numFree) == m_itemsPerBlock)
+            releaseBlock(block);
+        block = next;
+    }
+    const size_t excess = size_t(m_quickCapacity - m_itemsPerBlock) * m_itemSize;
+    m_quickCapacity = m_itemsPerBlock;
+    return excess;
+}
+
+void GCSizeClassAllocator::returnItemToBlock(void* item) {
+    auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
+    nextItem(item) = block->firstFree;
+    block->firstFree = item;
+    if (block->numFree++ == 0)
+        linkFree(block);
+}
+
+void GCSizeClassAllocator::clearItem(void* item) const {
+    if (!m_counted)
+        std::memset(item, 0, m_itemSize);
+}
+
+// ---- Explicit free ---------------------------------------------------------
+
+void GCSizeClassAllocator::free(void* item) {
+    GC* gc = m_gc;
+    auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
+    uint8_t* bits = block->bits + ((uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift);
+    const uint8_t oldBits = *bits;
+    if (gc->m_marking && (gc->m_sweeping || (oldBits & kColourMask) == kGrey)) {
+        // The marker may still look at the object (it is queued, or the sweep
+        // is walking its block): empty it now and let it die normally.
+        const size_t kept = (oldBits & (kFinalizeBit | kExactTraceBit)) ? sizeof(void*) : 1;
+        std::memset(static_cast<char*>(item) + kept, 0, m_itemSize - kept);
+        *bits = uint8_t(oldBits & ~kFinalizeBit);
+        if (oldBits & kWeakRefBit)
+            gc->clearWeakRefOf(item);
+        return;
+    }
+    GCHeap* heap = gc->m_heap;
+    if (heap->profilingEnabled())
+        heap->profileFreeFill(item, m_itemSize, kProfileExplicitFill);
+    if (oldBits & kWeakRefBit)
+        gc->clearWeakRefOf(item);
+    *bits = kFree;
+    m_bytesInUse -= m_itemSize;
+    gc->m_policy.creditFree(m_itemSize);
+    clearItem(item);
+    if (block->flags & kBlockNeedsSweep) {
+        // Its block's dead objects are not reclaimed yet: reclaim them
+        // together with this one.
+        nextItem(item) = block->firstFree;
+        block->firstFree = item;
+        block->numFree++;
+        sweepBlock(block);
+        return;
+    }
+    pushQuickList(item);
+}
+
+// ---- Blocks ----------------------------------------------------------------
+
+GCBlockHeader* GCSizeClassAllocator::createBlock(bool mayFail) {
+    void* page = m_gc->allocPages(1, true, mayFail);
+    if (page == nullptr)
+        return nullptr;
+    m_gc->m_pageMap.setKind(page, 1, kPageSmallBlock);
+    auto* block = static_cast<GCBlockHeader*>(page);
+    block->kind = kSmallBlockPage;
+    block->bitsShift = m_bitsShift;
+    block->hasPointers = m_hasPointers;
+    block->counted = m_counted;
+    block->size = m_itemSize;
+    block->gc = m_gc;
+    block->alloc = this;
+    block->bits =
+        m_bitsInPage ? reinterpret_cast<uint8_t*>(block + 1) : m_gc->m_bitTablePool.take(m_bitsShift);
+    std::memset(block->bits, kFree, m_bitTableSize);
+    block->firstItem = static_cast<char*>(page) + kPageSize - m_itemsPerBlock * m_itemSize;
+    // Chain every item in address order.
+    void* first = nullptr;
+    for (uint32_t i = m_itemsPerBlock; i-- > 0;) {
+        void* item = block->firstItem + size_t(i) * m_itemSize;
+        nextItem(item) = first;
+        first = item;
+    }
+    block->firstFree = first;
+    block->numFree = int16_t(m_itemsPerBlock);
+    block->flags = 0;
+    // Blocks count as not yet reached by a sweep, except those made after
+    // this allocator's pass of the running sweep.
+    const bool passDone = m_gc->m_sweeping && m_finalizePassDone;
+    block->epoch = passDone ? m_gc->m_sweepEpoch : uint8_t(m_gc->m_sweepEpoch ^ 1);
+    block->next = nullptr;
+    block->prev = m_lastBlock;
+    if (m_lastBlock != nullptr) {
+        m_lastBlock->next = block;
+    } else {
+        m_firstBlock = block;
+    }
+    m_lastBlock = block;
+    m_blockCount++;
+    block->prevFree = block->nextFree = nullptr;
+    linkFree(block);
+    return block;
+}
+
+void GCSizeClassAllocator::unlinkBlock(GCBlockHeader* block) {
+    if (block->flags & kBlockNeedsSweep) {
+        unlinkNeedsSweep(block);
+    } else if (block->numFree > 0) {
+        unlinkFree(block);
+    }
+    auto* next = static_cast<GCBlockHeader*>(block->next);
+    if (block->prev != nullptr) {
+        block->prev->next = next;
+    } else {
+        m_firstBlock = next;
+    }
+    if (next != nullptr) {
+        next->prev = block->prev;
+    } else {
+        m_lastBlock = block->prev;
+    }
+    block->next = nullptr;
+    block->prev = nullptr;
+    m_blockCount--;
+}
+
+void GCSizeClassAllocator::releaseBlock(GCBlockHeader* block) {
+    unlinkBlock(block);
+    releaseUnlinkedBlock(block);
+}
+
+void GCSizeClassAllocator::releaseUnlinkedBlock(GCBlockHeader* block) {
+    GCHeap* heap = m_gc->m_heap;
+    if (heap->profilingEnabled()) {
+        forEachItem(block, [&](void* item, uint8_t* bits) {
+            if ((*bits & kColourMask) != kFree)
+                heap->profileFreeFill(item, m_itemSize, kProfileFreeFill);
+        });
+    }
+    if (!m_bitsInPage)
+        m_gc->m_bitTablePool.give(block->bits, m_bitsShift);
+    m_gc->releasePages(block, 1);
+}
+
+void GCSizeClassAllocator::linkFree(GCBlockHeader* block) {
+    block->prevFree = nullptr;
+    block->nextFree = m_firstFree;
+    if (m_firstFree != nullptr)
+        m_firstFree->prevFree = block;
+    m_firstFree = block;
+}
+
+void GCSizeClassAllocator::unlinkFree(GCBlockHeader* block) {
+    if (block->prevFree != nullptr) {
+        if (block->prevFree->nextFree != block)
+            m_gc->m_heap->abortInconsistentState("free block list");
+        block->prevFree->nextFree = block->nextFree;
+    } else {
+        if (m_firstFree != block)
+            m_gc->m_heap->abortInconsistentState("free block list");
+        m_firstFree = block->nextFree;
+    }
+    if (block->nextFree != nullptr)
+        block->nextFree->prevFree = block->prevFree;
+    block->prevFree = block->nextFree = nullptr;
+}
+
+void GCSizeClassAllocator::linkNeedsSweep(GCBlockHeader* block) {
+    block->flags |= kBlockNeedsSweep;
+    block->prevFree = nullptr;
+    block->nextFree = m_needsSweep;
+    if (m_needsSweep != nullptr)
+        m_needsSweep->prevFree = block;
+    m_needsSweep = block;
+}
+
+void GCSizeClassAllocator::unlinkNeedsSweep(GCBlockHeader* block) {
+    block->flags &= uint8_t(~kBlockNeedsSweep);
+    if (block->prevFree != nullptr) {
+        block->prevFree->nextFree = block->nextFree;
+    } else {
+        m_needsSweep = block->nextFree;
+    }
+    if (block->nextFree != nullptr)
+        block->nextFree->prevFree = block->prevFree;
+    block->prevFree = block->nextFree = nullptr;
+}
+
+// ---- Sweeping --------------------------------------------------------------
+
+void GCSizeClassAllocator::sweepBlock(GCBlockHeader* block) {
+    unlinkNeedsSweep(block);
+    GCHeap* heap = m_gc->m_heap;
+    const bool profiling = heap->profilingEnabled();
+    forEachItem(block, [&](void* item, uint8_t* bits) {
+        switch (*bits & kColourMask) {
+            case kFree:
+                return;
+            case kWhite:
+                if (profiling)
+                    heap->profileFreeFill(item, m_itemSize, kProfileFreeFill);
+                *bits = kFree;
+                clearItem(item);
+                nextItem(item) = block->firstFree;
+                block->firstFree = item;
+                block->numFree++;
+                m_bytesInUse -= m_itemSize;
+                return;
+            default:
+                setColour(bits, kWhite);
+        }
+    });
+    if (uint32_t(block->numFree) == m_itemsPerBlock) {
+        releaseBlock(block);
+    } else if (block->numFree > 0) {
+        linkFree(block);
+    }
+}
+
+void GCSizeClassAllocator::sweepAllPending() {
+    while (m_needsSweep != nullptr)
+        sweepBlock(m_needsSweep);
+}
+
+void GCSizeClassAllocator::finalizePass() {
+    GCHeap* heap = m_gc->m_heap;
+    const bool profiling = heap->profilingEnabled();
+    for (GCBlockHeader* block = m_firstBlock; block != nullptr;) {
+        if (m_finalized) {
+            forEachItem(block, [&](void* item, uint8_t* bits) {
+                const uint8_t colour = *bits & kColourMask;
+                if (colour == kFree || colour == kBlack)
+                    return;
+                if (profiling)
+                    heap->profileDeallocation(item, m_itemSize);
+                if (*bits & kFinalizeBit) {
+                    *bits &= uint8_t(~kFinalizeBit);
+                    // A null vtable word: the object died before its
+                    // constructor ran.
+                    if (nextItem(item) != nullptr)
+                        static_cast<GCObject*>(item)->~GCObject();
+                }
+            });
+        }
+        // Destructors may have allocated from this very block, so it is
+        // filed by what it holds now.
+        bool anyBlack = false;
+        bool anyDead = false;
+        forEachItem(block, [&](void*, uint8_t* bits) {
+            const uint8_t colour = *bits & kColourMask;
+            anyBlack |= colour == kBlack;
+            anyDead |= colour == kWhite || colour == kGrey;
+        });
+        block->epoch = m_gc->m_sweepEpoch;
+        // Read after the destructors ran: they may have appended blocks,
+        // which this pass then processes too.
+        auto* next = static_cast<GCBlockHeader*>(block->next);
+        if (!anyBlack) {
+            unlinkBlock(block);
+            m_gc->fileEmptyBlock(block);
+        } else if (!anyDead) {
+            forEachItem(block, [](void*, uint8_t* bits) {
+                if ((*bits & kColourMask) == kBlack)
+                    setColour(bits, kWhite);
+            });
+        } else {
+            if (block->numFree > 0)
+                unlinkFree(block);
+            linkNeedsSweep(block);
+        }
+        block = next;
+    }
+    m_finalizePassDone = true;
+}
+
+void GCSizeClassAllocator::clearMarks(uint8_t unsweptEpoch) {
+    for (GCBlockHeader* block = m_firstBlock; block != nullptr;
+         block = static_cast<GCBlockHeader*>(block->next)) {
+        forEachItem(block, [](void*, uint8_t* bits) {
+            const uint8_t colour = *bits & kColourMask;
+            if (colour == kBlack || colour == kGrey)
+                setColour(bits, kWhite);
+        });
+        block->epoch = unsweptEpoch;
+    }
+}
+
+}  // namespace TXgc
