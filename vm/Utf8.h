@@ -1,0 +1,33 @@
+// Conversion between the VM's UTF-16 code units and UTF-8 bytes, on plain
+// buffers. Nothing allocates; every converter can be asked for the size it
+// needs first (no output buffer) and then run into a buffer of exactly that
+// size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Nerith {
+
+// Bytes written, or with no output the bytes needed; -1 for a high surrogate
+// that ends the text, or when the output is too small. A lone low surrogate,
+// or a high surrogate followed by anything but a low one, becomes U+FFFD (the
+// high surrogate takes the following unit with it).
+int64_t utf16ToUtf8(const char16_t* units, size_t unitCount, uint8_t* out, size_t capacity);
+
+// Units written, or with no output the units needed; -1 when the output is too
+// small. Malformed input gives -1 in strict mode; in lenient mode each byte
+// that does not start a valid sequence stands for itself (its Latin-1 reading).
+// Code points above U+FFFF become surrogate pairs.
+int64_t utf8ToUtf16(const uint8_t* bytes, size_t byteCount, char16_t* out, size_t capacity, bool strict);
+
+// Decodes one sequence of at most `available` bytes: its length (1 to 6) with
+// the code point, or 0 when the bytes are not a valid, shortest-form sequence.
+// Sequences of 4 to 6 bytes are accepted only with allowLong.
+int utf8DecodeOne(const uint8_t* bytes, size_t available, uint32_t& codePoint, bool allowLong);
+
+// Encodes a code point below 2^31 into 1 to 6 bytes; 0 for larger values.
+constexpr int kUtf8MaxSequenceLength = 6;
+int utf8EncodeOne(uint32_t codePoint, uint8_t out[kUtf8MaxSequenceLength]);
+
+}  // namespace Nerith
