@@ -8,19 +8,24 @@
 // private section below is the page heap's own).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "memory/FixedAllocHeap.h"
 #include "memory/HeapAbort.h"
 #include "memory/MemoryStatus.h"
+#include "memory/PageBlock.h"
 #include "memory/PageHeapSettings.h"
+#include "memory/SafeList.h"
 #include "memory/VMPI.h"
 
 namespace TXgc {
 
 class GC;
-class FixedAllocHeap;
 class HeapEntryFrame;
+class AbortUnwindObject;
 
 constexpr size_t kPageSize = 4096;
 constexpr unsigned kPageShift = 12;
@@ -39,8 +44,8 @@ public:
     static void initEntryLock();
     static void resetEntryLock();
     static vmpi_spin_lock_t* entryLock();
-    // Creates the process instance from a copy of the settings (environment
-    // limits TXGC_HEAP_LIMIT / TXGC_HEAP_SOFT_LIMIT applied on top).
+    // Creates the process instance from a copy of the settings (whose
+    // constructor has read TXGC_HEAP_LIMIT / TXGC_HEAP_SOFT_LIMIT).
     static void init(const PageHeapSettings& settings = PageHeapSettings());
     // Destroys the instance; returns the bytes still in use in the fixed-size
     // allocator (leak report).
@@ -52,6 +57,9 @@ public:
     void freeNoOOM(void* item);
     // Pages of the run (or direct large region) that starts at item.
     size_t size(const void* item);
+    // The run in use (or direct large region) that holds address: false when
+    // the address is not in the heap or lies in a free run.
+    bool findRun(const void* address, void*& start, size_t& pages);
 
     // ---- Listeners and collectors ----
     void addMemoryStatusListener(MemoryStatusListener* listener);
@@ -67,6 +75,9 @@ public:
     bool signalSystemAllocFailure(size_t pages);
     MemoryStatus status() const;
     static bool isInAbortState();
+    // Gives free committed pages back to the system (after every sweep, and
+    // inside the free-memory signal).
+    void decommit();
 
     // ---- Aborts (never return) ----
     [[noreturn]] void abortOutOfMemory();
@@ -83,12 +94,14 @@ public:
     // ---- Accounting ----
     PageHeapSettings& settings();
     FixedAllocHeap& fixedAllocHeap();
-    size_t committedPages() const;     // block table - decommitted + direct regions
-    size_t heapPages() const;          // committed + external / 4096
-    size_t usedPages() const;          // allocated + external / 4096
+    size_t committedPages() const;  // block table - decommitted + direct regions
+    size_t heapPages() const;       // committed + external / 4096
+    size_t usedPages() const;       // allocated + external / 4096
     size_t allocatedPages() const;
     size_t peakCommittedBytes() const;
-    template <class Fn> void forEachGC(Fn&& fn);
+    size_t externalBytes() const;
+    template <class Fn>
+    void forEachGC(Fn&& fn);
 
     // ---- Diagnostics ----
     void dumpMemoryInfo();
@@ -97,8 +110,170 @@ public:
     // The calling thread's current entry frame, or null.
     HeapEntryFrame* currentFrame() const;
 
+    // ---- Inspection (diagnostics and tests) ----
+    static constexpr int kFreeLists = 30;
+    static int freeListIndex(size_t pages);
+    struct RegionInfo {
+        const void* base;
+        const void* reserveTop;
+        const void* commitTop;
+        bool direct;
+    };
+    std::vector<RegionInfo> regions() const;  // newest first
+    struct FreeRunInfo {
+        const void* base;
+        size_t pages;
+        bool committed;
+        bool dirty;
+    };
+    std::vector<FreeRunInfo> freeList(int index) const;
+    size_t describedPages() const;  // length of the block table
+    size_t blockTablePages() const;
+    size_t decommittedPages() const;
+    size_t directRegionPages() const;
+    // Walks every structure and returns a description of the first broken
+    // invariant, or null when the heap is consistent.
+    const char* checkInvariants() const;
+    // Replaces the platform's decommit so that tests can make it fail; null
+    // restores vmpiDecommitRegion.
+    using DecommitFn = bool (*)(void* address, size_t size);
+    static void setDecommitForTesting(DecommitFn fn);
+
 private:
-    // The page heap's own state and helpers.
+    friend class HeapEntryFrame;
+    friend class AbortUnwindObject;
+
+    static constexpr size_t kMinHeapIncrement = 32;      // pages; also the smallest decommit
+    static constexpr size_t kDirectRegionPages = 256;    // requests this large get their own region
+    static constexpr size_t kDefaultReservePages = 512;  // 2 MB reservations for small increments
+    static constexpr size_t kSortedRunPages = 16;        // runs from here on are kept sorted by size
+    // Page counts are 32-bit quantities throughout.
+    static constexpr size_t kMaxRequestPages = 0xFFFFFFFFu;
+
+    explicit GCHeap(const PageHeapSettings& settings);
+    ~GCHeap();
+    void start();
+    size_t destroyInstance();
+    void releaseAllRegions();
+    void lock() const { vmpiSpinLockAcquire(&m_lock); }
+    void unlock() const { vmpiSpinLockRelease(&m_lock); }
+
+    // Sizes (lock held).
+    size_t committedPagesLocked() const { return m_blocksLen - m_decommittedPages + m_directPages; }
+    size_t heapPagesLocked() const { return committedPagesLocked() + m_externalBytes / kPageSize; }
+    size_t usedPagesLocked() const { return m_allocatedPages + m_externalBytes / kPageSize; }
+    bool hardLimitExceeded(size_t extraPages) const;
+    bool softLimitExceeded(size_t extraPages) const;
+    void notePeak();
+
+    // Allocation (lock held).
+    void* allocHelper(size_t pages, bool expand, bool& zero, size_t alignment);
+    PageBlock* allocBlock(size_t pages, bool& zero, size_t alignment);
+    PageBlock* uncommittedCandidate(PageBlock* block, size_t pages, size_t alignment, size_t& needed);
+    PageBlock* commitBlock(PageBlock* start, size_t needed);
+    void* allocDirect(size_t pages, size_t alignment);
+    void freeLocked(void* item);
+    void freeDirect(PageRegion* region);
+
+    // Runs and free lists (lock held).
+    static size_t paddingFor(const char* base, size_t alignment);
+    PageBlock* nextBlock(PageBlock* block);
+    PageBlock* prevBlock(PageBlock* block);
+    PageBlock* split(PageBlock* block, size_t pages);
+    void merge(PageBlock* block, PageBlock* next);
+    void insertFree(PageBlock* block);
+    void insertFreeBefore(PageBlock* block, PageBlock* position);
+    void removeFromFreeList(PageBlock* block);
+    void addFreeCommitted(PageBlock* block);
+    void addFreeUncommitted(PageBlock* block);
+    PageRegion* regionOf(const void* address) const;
+    PageBlock* runHolding(const PageRegion* region, const void* address) const;
+    bool commitRange(char* base, size_t pages);
+    void decommitFailedCommit(PageBlock* block, size_t committedBefore);
+
+    // Growth and shrinking (lock held).
+    bool expandHeap(size_t request);
+    PageRegion* lastHeapRegion() const;
+    bool regionRecordAvailable() const;
+    PageRegion* newRegionRecord();
+    void freeRegionRecord(PageRegion* region);
+    bool ensureRegionRecord();
+    void startRecordPage(char* page);
+    void moveBlockTable(PageBlock* to);
+    void rebaseLinks(uintptr_t low, uintptr_t high, ptrdiff_t delta);
+    void removeDescriptors(size_t first, size_t count);
+    void unlinkRegion(PageRegion* region);
+    void releaseRegionMemory(char* base, size_t bytes);
+    void removeRegion(PageRegion* region);
+    bool removeBlock(PageBlock* block);
+    size_t decommitTarget() const;
+    void decommitLocked();
+
+    // Status and limits (lock held).
+    void checkForLimits(size_t requestedPages);
+    void sendFreeMemorySignal(size_t pages);
+    void checkForStatusReturnToNormal();
+    void statusChangeNotify(MemoryStatus to);
+    void statusChangeNotify(MemoryStatus from, MemoryStatus to);
+    [[noreturn]] void abortLocked();
+    [[noreturn]] void abortObjectTooLargeLocked();
+    [[noreturn]] void abortInconsistentLocked(const char* text);
+    static void unlinkUnwindObject(AbortUnwindObject* object);
+    [[noreturn]] void abortForListAdd(SafeListBase::AddResult result);
+
+    // Diagnostics (lock held).
+    void logRegionMap();
+    void logGrossStats(size_t privateBytes);
+    void logStatLine(const char* label, size_t bytes, size_t ofBytes);
+
+    FixedAllocHeap* fixedAllocHeapPtr();
+
+    PageHeapSettings m_settings;
+
+    // Address ranges and the page descriptors.
+    PageRegion* m_regions = nullptr;
+    PageRegion* m_freeRecords = nullptr;  // released region records
+    char* m_recordCursor = nullptr;       // next unused record in the current record page
+    char* m_recordPageEnd = nullptr;
+    char* m_recordPageList = nullptr;  // each record page starts with a link to the previous one
+    size_t m_recordPages = 0;
+    PageBlock* m_blocks = nullptr;
+    size_t m_blocksLen = 0;
+    size_t m_tablePages = 0;
+    PageBlock m_freeLists[kFreeLists];
+
+    // Counters, in pages unless named otherwise.
+    size_t m_decommittedPages = 0;
+    size_t m_directPages = 0;
+    size_t m_allocatedPages = 0;
+    size_t m_peakCommittedBytes = 0;
+    size_t m_externalBytes = 0;  // raised by nothing in this system; part of the size formulas
+
+    mutable vmpi_spin_lock_t m_lock;
+    std::atomic<MemoryStatus> m_status{memoryStatusNormal};
+    MemoryStatus m_statusBeforeAbort = memoryStatusNormal;
+    bool m_notificationsEnabled = true;
+    bool m_notificationBeingSent = false;
+    bool m_abortNotified = false;
+    size_t m_entryCount = 0;  // live active HeapEntryFrames (under the entry lock)
+    uint32_t m_destroyDeferred = 0;
+    vmpi_thread_key_t m_frameKey{};
+    std::atomic<bool> m_profiling{false};
+    vmpi_spin_lock_t m_statsLock;
+    bool m_dumping = false;  // under m_statsLock
+
+    SafeList<GC> m_gcs;
+    SafeList<MemoryStatusListener> m_listeners;
+
+    alignas(FixedAllocHeap) unsigned char m_fixedStorage[sizeof(FixedAllocHeap)];
+    bool m_fixedConstructed = false;
 };
+
+template <class Fn>
+void GCHeap::forEachGC(Fn&& fn) {
+    SafeList<GC>::Walk walk(m_gcs, false);
+    while (GC* gc = walk.next())
+        fn(gc);
+}
 
 }  // namespace TXgc
