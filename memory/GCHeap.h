@@ -210,7 +210,7 @@ private:
     void decommitLocked();
 
     // Status and limits (lock held).
-    void checkForLimits(size_t requestedPages);
+    void checkForLimits();
     void sendFreeMemorySignal(size_t pages);
     void checkForStatusReturnToNormal();
     void statusChangeNotify(MemoryStatus to);

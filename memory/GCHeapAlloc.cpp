@@ -362,7 +362,7 @@ void* GCHeap::alloc(size_t pages, int flags, size_t alignment) {
     }
     m_allocatedPages += pages;
     if (m_notificationsEnabled)
-        checkForLimits(pages);
+        checkForLimits();
     m_notificationsEnabled = notificationsWereEnabled;
     if (mayFail &&
         (m_status.load() == memoryStatusSoftLimit || softLimitExceeded(0) || hardLimitExceeded(0))) {

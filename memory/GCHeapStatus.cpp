@@ -7,7 +7,7 @@
 
 namespace TXgc {
 
-void GCHeap::checkForLimits(size_t /*requestedPages*/) {
+void GCHeap::checkForLimits() {
     if (m_status.load() == memoryStatusAbort || m_notificationBeingSent)
         return;
     const size_t heap = heapPagesLocked();
