@@ -34,10 +34,14 @@ public:
     static constexpr uint32_t kKeptBits = kCountMask | kUserBit | kStuckBit;
 
     // Allocates from the counted allocator set of `gc` (holds pointers,
-    // finalized); extraFlags may add gcFlagExactTrace, gcFlagZero or
-    // gcFlagMayFail. Fields are not zeroed unless gcFlagZero is given.
-    // GCObject's operator delete frees through the object's allocator.
+    // finalized); extraFlags may add gcFlagExactTrace or gcFlagZero
+    // (never gcFlagMayFail: construction needs the memory). Fields are not
+    // zeroed unless gcFlagZero is given.
     static void* operator new(size_t size, GC* gc, int extraFlags = 0);
+    // Both free through the object's allocator: the deleting destructor, and
+    // the cleanup of a constructor that throws.
+    static void operator delete(void* object);
+    static void operator delete(void* object, GC* gc, int extraFlags);
 
     // Count word 1 (no references) and straight into the zero-count table:
     // an object nobody stores anywhere dies at the next reap.

@@ -61,16 +61,17 @@ public:
     // ---- State ----
     bool isReaping() const { return m_reaping; }
     // Entries in use, removed ones included (the index the next entry gets).
-    uint32_t count() const { return m_sweepMode ? m_savedCount : m_count; }
+    uint32_t count() const { return m_count; }
 
 private:
     using Page = RCObject**;
-    static constexpr size_t kPageBytes = kEntriesPerPage * sizeof(RCObject*);
 
     void addWhenFull(RCObject* object);
-    bool addToSweepSet(RCObject* object);
     inline void storeEntry(RCObject* object);
+    void startPage(Page page);
     Page takePage();
+    Page takePinnedPage();
+    Page newPage();
     void giveBackPage(Page page);
     RCObject** slotOf(uint32_t index) const;
     void pinFromStack(bool scanStack);
@@ -95,12 +96,12 @@ private:
     RCObject** m_limit = nullptr;
     uint32_t m_count = 0;
 
-    // The live table while a sweep runs (the live top is held at its limit).
+    // While a sweep runs the live top is held at the limit, so every add
+    // takes the filtering path; the real top waits here.
     RCObject** m_savedTop = nullptr;
-    RCObject** m_savedLimit = nullptr;
-    uint32_t m_savedCount = 0;
 
-    // The pinned set built by a running reap; it becomes the table at the end.
+    // The pinned set built by a running reap; it becomes the table at the
+    // end. Its index page is taken when the first pinned page is needed.
     Page* m_pinnedIndex = nullptr;
     uint32_t m_pinnedPages = 0;
     RCObject** m_pinnedTop = nullptr;

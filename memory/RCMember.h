@@ -1,0 +1,47 @@
+// RCMember<T>: a counted reference field of a collected object (or of a
+// non-collected holder that is itself a root). Every assignment is a counted
+// store: the incremental barrier, then the old value's count down and the
+// new value's count up.
+#pragma once
+
+#include "memory/GC.h"
+#include "memory/RCObject.h"
+
+namespace TXgc {
+
+template <class T>
+class RCMember {
+public:
+    // Counted allocations are not zeroed: the field starts null explicitly.
+    RCMember() : m_value(nullptr) {}
+    explicit RCMember(T* value) : m_value(nullptr) { set(value); }
+    RCMember(const RCMember& other) : m_value(nullptr) { set(other.m_value); }
+    // Dropping the count without a barrier: the holder is dying.
+    ~RCMember() { GC::clearRCField(&m_value); }
+
+    RCMember& operator=(T* value) {
+        set(value);
+        return *this;
+    }
+    RCMember& operator=(const RCMember& other) {
+        set(other.m_value);
+        return *this;
+    }
+
+    // The store when the container's address is at hand (cheaper than
+    // finding it from the field's address).
+    void set(const void* container, T* value) {
+        GC::gcOf(container)->writeBarrierRC(container, &m_value, value);
+    }
+    void set(T* value) { GC::writeBarrierRCFindContainer(&m_value, value); }
+
+    T* value() const { return m_value; }
+    operator T*() const { return m_value; }
+    T* operator->() const { return m_value; }
+    explicit operator bool() const { return m_value != nullptr; }
+
+private:
+    T* m_value;
+};
+
+}  // namespace TXgc

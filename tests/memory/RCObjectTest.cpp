@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "memory/GC.h"
+#include "memory/RCMember.h"
+#include "memory/RCObject.h"
+#include "memory/ZeroCountTable.h"
+#include "tests/memory/GCTestSupport.h"
+
+namespace {
+
+using namespace TXgc;
+using TXgc::testing::runWithGC;
+
+class Counted : public RCObject {
+public:
+    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
+    ~Counted() override { ++*m_destroyed; }
+    RCMember<Counted> next;
+    uintptr_t word = 0;  // a raw counted slot, for tagged stores
+
+private:
+    int* m_destroyed;
+};
+
+// Enough counted fields to drive one object's count to the top.
+class Fan : public RCObject {
+public:
+    RCMember<Counted> refs[260];
+};
+
+class RCObjectTest : public TXgc::testing::GCTest {};
+
+TEST_F(RCObjectTest, NewObjectHasNoReferencesAndWaitsInTheTable) {
+    int destroyed = 0;
+    runWithGC([&](GC& gc) {
+        Counted* object = new (&gc) Counted(&destroyed);
+        EXPECT_TRUE(GC::isCounted(object));
+        EXPECT_TRUE(GC::isFinalized(object));
+        EXPECT_TRUE(object->isCounted());
+        EXPECT_EQ(object->refCount(), 0u);
+        EXPECT_TRUE(object->isInZeroCountTable());
+        EXPECT_FALSE(object->isStuck());
+        EXPECT_EQ(object->countWord() & RCObject::kCountMask, 1u);
+    });
+}
+
+TEST_F(RCObjectTest, CountedStoresMoveAnObjectOutOfTheTableAndBack) {
+    int destroyed = 0;
+    runWithGC([&](GC& gc) {
+        Counted* first = new (&gc) Counted(&destroyed);
+        Counted* second = new (&gc) Counted(&destroyed);
+        Counted* target = new (&gc) Counted(&destroyed);
+
+        first->next = target;
+        EXPECT_EQ(target->refCount(), 1u);
+        EXPECT_FALSE(target->isInZeroCountTable());
+        EXPECT_EQ(target->zeroCountTableIndex(), 0u);
+
+        second->next.set(second, target);  // the known-container store
+        EXPECT_EQ(target->refCount(), 2u);
+        first->next = nullptr;
+        EXPECT_EQ(target->refCount(), 1u);
+        EXPECT_FALSE(target->isInZeroCountTable());
+
+        const uint32_t entries = gc.zct().count();
+        second->next = second->next.value();  // the same value again: net zero
+        EXPECT_EQ(target->refCount(), 1u);
+        second->next = nullptr;
+        EXPECT_EQ(target->refCount(), 0u);
+        EXPECT_TRUE(target->isInZeroCountTable());
+        EXPECT_GE(target->zeroCountTableIndex(), entries);
+
+        // Already at zero: nothing changes.
+        const uint32_t word = target->countWord();
+        target->decrementRef();
+        EXPECT_EQ(target->countWord(), word);
+        EXPECT_EQ(destroyed, 0);
+    });
+}
+
+TEST_F(RCObjectTest, TaggedValuesAreCountedAndWordsBelowEightIgnored) {
+    int destroyed = 0;
+    runWithGC([&](GC& gc) {
+        Counted* box = new (&gc) Counted(&destroyed);
+        Counted* target = new (&gc) Counted(&destroyed);
+
+        GC::writeBarrierRCFindContainer(&box->word, reinterpret_cast<const void*>(4));
+        EXPECT_EQ(box->word, 4u);
+        GC::writeBarrierRCFindContainer(&box->word, reinterpret_cast<const char*>(target) + 5);
+        EXPECT_EQ(target->refCount(), 1u);
+        EXPECT_EQ(box->word, reinterpret_cast<uintptr_t>(target) + 5);
+
+        GC::clearRCField(&box->word);
+        EXPECT_EQ(box->word, 0u);
+        EXPECT_EQ(target->refCount(), 0u);
+        EXPECT_TRUE(target->isInZeroCountTable());
+    });
+}
+
+__attribute__((noinline)) void dropAll(Fan* fan) {
+    for (RCMember<Counted>& ref : fan->refs)
+        ref = nullptr;
+}
+
+TEST_F(RCObjectTest, At254ReferencesTheCountSticksAndOnlyTracingFreesTheObject) {
+    int targetDestroyed = 0;
+    runWithGC([&](GC& gc) {
+        Counted* target = new (&gc) Counted(&targetDestroyed);
+        Fan* fan = new (&gc) Fan;
+
+        for (int i = 0; i < 253; i++)
+            fan->refs[i] = target;
+        EXPECT_EQ(target->refCount(), 253u);
+        EXPECT_FALSE(target->isStuck());
+        fan->refs[253] = target;
+        EXPECT_EQ(target->refCount(), 254u);
+        EXPECT_TRUE(target->isStuck());
+        fan->refs[254] = target;
+        EXPECT_EQ(target->refCount(), 254u);
+
+        dropAll(fan);
+        EXPECT_TRUE(target->isStuck());
+        EXPECT_EQ(target->refCount(), 254u);
+        EXPECT_FALSE(target->isInZeroCountTable());
+
+        // Counting never frees it ...
+        gc.zct().reap(false);
+        EXPECT_EQ(targetDestroyed, 0);
+        EXPECT_TRUE(target->isStuck());
+        // ... tracing does, once nothing reaches it (the stack is ignored).
+        gc.collect(false);
+        EXPECT_EQ(targetDestroyed, 1);
+    });
+}
+
+}  // namespace
