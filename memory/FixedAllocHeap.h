@@ -7,9 +7,13 @@
 // fixed-size allocator's own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
+#include "memory/FixedAlloc.h"
+#include "memory/SizeClasses.h"
 #include "memory/VMPI.h"
 
 namespace TXgc {
@@ -58,7 +62,20 @@ public:
     size_t usableSize(const void* item);
 
 private:
-    // The fixed-size allocator's own state.
+    static_assert(kMaxItemSize == kLargestFixedSize);
+    using Classes = std::array<FixedAllocSafe, kFixedSizeClassCount>;
+
+    template <size_t... I>
+    static Classes makeClasses(GCHeap* heap, std::index_sequence<I...>) {
+        return {{FixedAllocSafe(kFixedSizeClasses[I], heap, true)...}};
+    }
+    FixedAllocSafe* classOfItem(const void* item);
+    bool findLargeBlock(const void* address, BlockExtent& out);
+
+    GCHeap* m_heap;
+    Classes m_classes;
+    vmpi_spin_lock_t m_largeLock;
+    size_t m_largePages = 0;  // pages held by large blocks
 };
 
 // fixedAlloc / fixedFree on the process instance.

@@ -16,4 +16,19 @@ enum SystemMallocFlags : int {
 void* systemMalloc(size_t size, int flags = 0);
 void systemFree(void* ptr);
 
+// For the collector's hash tables: null for size 0, otherwise systemMalloc
+// (allowed to fail when mayFail is set).
+void* systemMallocForTable(size_t size, bool mayFail);
+
+// No retry: a platform failure is the out-of-memory abort at once, unless
+// mayFail is set (then null).
+void* systemMallocOrAbort(size_t size, bool mayFail);
+
+// For tests only: replaces the platform allocator (vmpiMalloc) that the
+// functions above ask, so that tests can make it fail on demand. Null
+// restores vmpiMalloc. The replacement must hand out memory that vmpiFree
+// can release. Returns the allocator that was in place.
+using SystemAllocatorFn = void* (*)(size_t size);
+SystemAllocatorFn setSystemAllocatorForTesting(SystemAllocatorFn allocator);
+
 }  // namespace TXgc

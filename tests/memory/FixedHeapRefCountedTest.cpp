@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <utility>
+
+#include "memory/FixedHeapRefCounted.h"
+
+using namespace TXgc;
+
+namespace {
+
+// Counts its destroys instead of freeing itself, so the tests can look at it
+// afterwards.
+class Counted : public FixedHeapRefCounted {
+public:
+    int destroyed = 0;
+
+protected:
+    void destroy() override { destroyed++; }
+};
+
+TEST(FixedHeapRefCounted, CountStartsAtZeroAndLastReleaseDestroys) {
+    Counted object;
+    EXPECT_EQ(object.refCount(), 0);
+    object.addRef();
+    object.addRef();
+    EXPECT_EQ(object.refCount(), 2);
+    object.release();
+    EXPECT_EQ(object.destroyed, 0);
+    object.release();
+    EXPECT_EQ(object.refCount(), 0);
+    EXPECT_EQ(object.destroyed, 1);
+}
+
+TEST(FixedHeapRef, HoldersCountTheirObject) {
+    Counted a;
+    Counted b;
+    {
+        FixedHeapRef<Counted> first(&a);
+        EXPECT_EQ(a.refCount(), 1);
+        FixedHeapRef<Counted> copy(first);
+        EXPECT_EQ(a.refCount(), 2);
+        FixedHeapRef<Counted> moved(std::move(copy));
+        EXPECT_EQ(copy.get(), nullptr);
+        EXPECT_EQ(a.refCount(), 2);
+
+        moved = &b;
+        EXPECT_EQ(a.refCount(), 1);
+        EXPECT_EQ(b.refCount(), 1);
+        first = moved;
+        EXPECT_EQ(a.refCount(), 0);
+        EXPECT_EQ(a.destroyed, 1);
+        EXPECT_EQ(b.refCount(), 2);
+
+        first.reset();
+        EXPECT_FALSE(first);
+        EXPECT_EQ(b.refCount(), 1);
+        EXPECT_EQ(moved->refCount(), 1);
+    }
+    EXPECT_EQ(b.destroyed, 1);
+    EXPECT_EQ(a.destroyed, 1);
+}
+
+TEST(FixedHeapRef, AssigningTheHeldObjectKeepsItAlive) {
+    Counted object;
+    {
+        FixedHeapRef<Counted> ref(&object);
+        ref = ref.get();
+        EXPECT_EQ(object.destroyed, 0);
+        EXPECT_EQ(object.refCount(), 1);
+        ref = ref;
+        EXPECT_EQ(object.destroyed, 0);
+        EXPECT_EQ(object.refCount(), 1);
+    }
+    EXPECT_EQ(object.destroyed, 1);
+}
+
+TEST(FixedHeapRefCounted, ConcurrentReleasesDestroyExactlyOnce) {
+    constexpr int kRounds = 20000;
+    Counted object;
+    std::atomic<int> round{-1};
+    std::atomic<int> done{0};
+    auto releaser = [&] {
+        for (int r = 0; r < kRounds; r++) {
+            while (round.load() != r) {
+            }
+            object.release();
+            done++;
+        }
+    };
+    std::thread one(releaser);
+    std::thread two(releaser);
+    int failures = 0;
+    for (int r = 0; r < kRounds; r++) {
+        object.destroyed = 0;
+        object.addRef();
+        object.addRef();
+        done = 0;
+        round = r;  // both threads release at once
+        while (done.load() != 2) {
+        }
+        if (object.destroyed != 1 || object.refCount() != 0)
+            failures++;
+    }
+    one.join();
+    two.join();
+    EXPECT_EQ(failures, 0);
+}
+
+}  // namespace
