@@ -188,6 +188,10 @@ void GC::traceExactFirst(void* object) {
 }
 
 void GC::traceExactContinue(void* object, size_t cursor) {
+    // Explicitly freed while its tracing was pending: the object has been
+    // cleared, and with it whatever was left to trace.
+    if (*static_cast<void**>(object) == nullptr)
+        return;
     // The next continuation goes below whatever this call marks, so those
     // objects are scanned before the next chunk.
     const uintptr_t next[] = {(cursor + 1) * 4 + 1, uintptr_t(object) + 3, kTagExactContinuation};

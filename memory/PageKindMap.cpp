@@ -23,7 +23,9 @@ void PageKindMap::destroy() {
 }
 
 uint8_t* PageKindMap::leafForWrite(uintptr_t a) {
-    Table& table = m_directory[a >> (kLeafShift + kTableBits)];
+    if (a >> kAddressBits)
+        m_heap->abortInconsistentState("collected page beyond 48-bit addresses");
+    Table& table = m_directory[directoryIndex(a)];
     if (table == nullptr)
         table = static_cast<Table>(m_heap->alloc(kTablePages, heapFlagExpand | heapFlagZero));
     Leaf& leaf = table[(a >> kLeafShift) & (kTableEntries - 1)];

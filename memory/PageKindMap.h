@@ -61,10 +61,15 @@ private:
     using Table = Leaf*;
 
     const uint8_t* leafOf(uintptr_t a) const {
-        const Table table = m_directory[a >> (kLeafShift + kTableBits)];
+        const Table table = m_directory[directoryIndex(a)];
         return table != nullptr ? table[(a >> kLeafShift) & (kTableEntries - 1)] : nullptr;
     }
     uint8_t* leafForWrite(uintptr_t a);
+    // Only addresses within the mapped range are looked up, and those fit in
+    // 48 bits; the mask keeps any other word inside the directory too.
+    static size_t directoryIndex(uintptr_t a) {
+        return (a >> (kLeafShift + kTableBits)) & (kDirectoryEntries - 1);
+    }
 
     static constexpr size_t kDirectoryEntries = size_t(1) << (kAddressBits - kLeafShift - kTableBits);
     static constexpr size_t kTablePages = kTableEntries * sizeof(Leaf) / kPageSize;

@@ -17,6 +17,7 @@
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
+#include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/GCRoot.h"
 #include "memory/HeapEntryFrame.h"
@@ -80,5 +81,34 @@ public:
     static inline int destroyed = 0;
     ~Finalized() override { destroyed++; }
 };
+
+// An exactly traced, finalized node with two collected links, counting its
+// destructions.
+class Node : public GCObject {
+public:
+    static constexpr int kFlags = gcFlagHasPointers | gcFlagFinalize | gcFlagExactTrace | gcFlagZero;
+    static inline int destroyed = 0;
+
+    static Node* make(GC& gc, int id = 0) { return new (&gc, kFlags) Node(id); }
+    explicit Node(int id) : id(id) {}
+    ~Node() override { destroyed++; }
+    bool traceExact(GC* gc, size_t) override {
+        gc->markReachable(next);
+        gc->markReachable(side);
+        return false;
+    }
+
+    GCMember<Node> next;
+    GCMember<Node> side;
+    int id;
+};
+
+// Overwrites the dead part of the stack below the caller, so that stale
+// copies of pointers left by earlier calls cannot keep objects alive.
+__attribute__((noinline)) inline void scrubStack() {
+    volatile char buffer[32768];
+    for (size_t i = 0; i < sizeof buffer; i++)
+        buffer[i] = 0;
+}
 
 }  // namespace TXgc::testing

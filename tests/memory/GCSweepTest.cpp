@@ -1,0 +1,196 @@
+// Sweeping: finalization, objects born while a sweep runs, lazy and eager
+// reclamation, explicit frees the marker must not see, and the final sweep
+// when a collector is destroyed.
+#include <gtest/gtest.h>
+
+#include "memory/GC.h"
+#include "memory/GCEventHooks.h"
+#include "tests/memory/GCTestSupport.h"
+
+namespace TXgc {
+namespace {
+
+using testing::Finalized;
+using testing::GCTest;
+using testing::Node;
+using testing::runWithGC;
+using testing::TestRoot;
+
+class GCSweepTest : public GCTest {
+protected:
+    void SetUp() override {
+        GCTest::SetUp();
+        Finalized::destroyed = 0;
+        Node::destroyed = 0;
+    }
+};
+
+// Freed, or its whole block given back.
+bool isGone(const GC& gc, const void* object) {
+    return gc.findObjectStart(object) == nullptr || GC::isFree(object);
+}
+
+// Allocates, from inside a sweep, objects that nothing references.
+class AllocatingHook : public GCEventHooks {
+public:
+    explicit AllocatingHook(GC* gc) : GCEventHooks(gc) {}
+    void presweep() override {
+        if (!armed)
+            return;
+        armed = false;
+        large = reinterpret_cast<uintptr_t>(gc()->alloc(2 * kPageSize, gcFlagHasPointers));
+        small = reinterpret_cast<uintptr_t>(new (gc(), gcFlagFinalize) Finalized);
+    }
+    bool armed = false;
+    // Kept as numbers: they must not keep the objects alive.
+    uintptr_t large = 0;
+    uintptr_t small = 0;
+};
+
+TEST_F(GCSweepTest, ObjectsAllocatedWhileSweepingSurviveThatSweep) {
+    runWithGC([&](GC& gc) {
+        AllocatingHook hook(&gc);
+        hook.armed = true;
+        gc.collect(false);
+        ASSERT_NE(hook.large, 0u);
+        EXPECT_NE(gc.findObjectStart(reinterpret_cast<void*>(hook.large)), nullptr);
+        EXPECT_EQ(Finalized::destroyed, 0);
+        EXPECT_FALSE(GC::isFree(reinterpret_cast<void*>(hook.small)));
+
+        // Marks from the sweep are gone by the next cycle: now they die.
+        gc.collect(false);
+        EXPECT_EQ(gc.findObjectStart(reinterpret_cast<void*>(hook.large)), nullptr);
+        EXPECT_EQ(Finalized::destroyed, 1);
+    });
+}
+
+TEST_F(GCSweepTest, ALargeObjectAllocatedWhileMarkingDiesIfUnreachable) {
+    runWithGC([&](GC& gc) {
+        gc.startIncrementalMark();
+        volatile uintptr_t large = reinterpret_cast<uintptr_t>(gc.alloc(2 * kPageSize, 0));
+        EXPECT_TRUE(GC::isWhite(reinterpret_cast<void*>(uintptr_t(large))));
+        gc.finishIncrementalMark(false, true);
+        EXPECT_EQ(gc.findObjectStart(reinterpret_cast<void*>(uintptr_t(large))), nullptr);
+    });
+}
+
+// A finalizer that allocates, both in allocators the sweep has already
+// passed and in ones it has not reached yet.
+class AllocatingFinalizer : public GCObject {
+public:
+    static inline uintptr_t early = 0;
+    static inline uintptr_t late = 0;
+    ~AllocatingFinalizer() override {
+        GC* gc = GC::gcOf(this);
+        early = reinterpret_cast<uintptr_t>(gc->alloc(8, 0));
+        late = reinterpret_cast<uintptr_t>(gc->alloc(8, gcFlagCounted));
+    }
+};
+
+TEST_F(GCSweepTest, ObjectsAllocatedByFinalizersSurviveThatSweep) {
+    runWithGC([&](GC& gc) {
+        AllocatingFinalizer::early = AllocatingFinalizer::late = 0;
+        // In the pointer-finalized set: between the two sets allocated from.
+        new (&gc, gcFlagHasPointers | gcFlagFinalize) AllocatingFinalizer;
+        gc.collect(false);
+        ASSERT_NE(AllocatingFinalizer::early, 0u);
+        auto* early = reinterpret_cast<void*>(AllocatingFinalizer::early);
+        auto* late = reinterpret_cast<void*>(AllocatingFinalizer::late);
+        EXPECT_FALSE(GC::isFree(early));
+        EXPECT_FALSE(GC::isFree(late));
+        EXPECT_TRUE(GC::isWhite(early));
+        EXPECT_TRUE(GC::isWhite(late));
+        gc.collect(false);
+        EXPECT_TRUE(isGone(gc, early));
+        EXPECT_TRUE(isGone(gc, late));
+    });
+}
+
+TEST_F(GCSweepTest, DeadObjectsInLiveBlocksAreReclaimedLazilyOrEagerly) {
+    for (bool eager : {false, true}) {
+        SCOPED_TRACE(eager ? "eager" : "lazy");
+        GCHeap::instance()->settings().eagerSweep = eager;
+        Finalized::destroyed = 0;
+        runWithGC([&](GC& gc) {
+            TestRoot<1> root(&gc);
+            constexpr int kObjects = 200;
+            Finalized* objects[kObjects];
+            for (Finalized*& object : objects)
+                object = new (&gc, gcFlagFinalize) Finalized;
+            root.slots[0] = objects[kObjects / 2];
+            const size_t cls = sizeClassOf(sizeof(Finalized));
+            GCSizeClassAllocator& allocator = gc.allocator(kSetPointerFreeFinalized, cls);
+
+            gc.startIncrementalMark();
+            gc.finishIncrementalMark(false, true);
+            // Finalized at once; the memory comes back with the block.
+            EXPECT_EQ(Finalized::destroyed, kObjects - 1);
+            EXPECT_EQ(allocator.hasPendingSweeps(), !eager);
+            EXPECT_EQ(GC::isFree(objects[0]), eager);
+            // The survivor's mark is cleared with the rest of its block.
+            EXPECT_EQ(GC::isBlack(objects[kObjects / 2]), !eager);
+
+            // An allocation reclaims the block it needs.
+            void* reused = new (&gc, gcFlagFinalize) Finalized;
+            EXPECT_FALSE(allocator.hasPendingSweeps());
+            EXPECT_TRUE(GC::isFree(objects[kObjects - 1]) || reused == objects[kObjects - 1]);
+            EXPECT_TRUE(GC::isWhite(objects[kObjects / 2]));
+            EXPECT_EQ(Finalized::destroyed, kObjects - 1);
+        });
+    }
+    GCHeap::instance()->settings().eagerSweep = false;
+}
+
+TEST_F(GCSweepTest, AnObjectFreedWhileGreyStaysUntilTheNextSweep) {
+    runWithGC([&](GC& gc) {
+        TestRoot<1> root(&gc);
+        Node* head = Node::make(gc);
+        Node* tail = head;
+        for (int i = 1; i < 50; i++) {
+            tail->next = Node::make(gc, i);
+            tail = tail->next;
+        }
+        root.slots[0] = head;
+        gc.startIncrementalMark();
+        // The first node not yet scanned is queued (grey).
+        Node* before = head;
+        while (!GC::isGrey(before->next.get()))
+            before = before->next;
+        Node* grey = before->next;
+        before->next = grey->next;
+        grey->id = 77;
+        // What the collector still sees of it, read as memory.
+        auto* memory = reinterpret_cast<const int*>(uintptr_t(grey));
+        const size_t idOffset = size_t(&grey->id - memory);
+        delete grey;
+        EXPECT_EQ(Node::destroyed, 1);
+        EXPECT_FALSE(GC::isFree(memory));
+        EXPECT_FALSE(GC::isFinalized(memory));
+        EXPECT_EQ(memory[idOffset], 0) << "cleared";
+        gc.finishIncrementalMark(false, true);
+        EXPECT_FALSE(GC::isFree(memory));
+        gc.collect(false);
+        EXPECT_TRUE(isGone(gc, memory));
+        EXPECT_EQ(Node::destroyed, 1) << "its destructor ran once";
+    });
+}
+
+TEST_F(GCSweepTest, DestroyingTheCollectorFinalizesEverything) {
+    TestRoot<3>* root = nullptr;
+    runWithGC([&](GC& gc) {
+        root = new TestRoot<3>(&gc);
+        root->slots[0] = new (&gc, gcFlagFinalize) Finalized;
+        root->slots[1] = new (&gc, gcFlagFinalize | gcFlagHasPointers) Finalized;
+        root->slots[2] = gc.alloc(3 * kPageSize, gcFlagFinalize);  // no vtable: nothing to run
+        ::new (gc.alloc(3 * kPageSize, gcFlagFinalize)) Finalized;
+        gc.collect(false);
+        EXPECT_EQ(Finalized::destroyed, 1);
+    });
+    EXPECT_EQ(Finalized::destroyed, 3);
+    // The root outlived its collector: detached, not dangling.
+    EXPECT_EQ(root->gc(), nullptr);
+    delete root;
+}
+
+}  // namespace
+}  // namespace TXgc
