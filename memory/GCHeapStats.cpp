@@ -2,6 +2,7 @@
 // and the inspection used by tests.
 #include <inttypes.h>
 
+#include "memory/GC.h"
 #include "memory/GCHeap.h"
 
 namespace TXgc {
@@ -16,8 +17,7 @@ void GCHeap::dumpMemoryInfo() {
 
     const size_t privateBytes = vmpiPrivateBytes() * vmpiPageSize();
     lock();
-    // Each collector's "[mem] GC 0x..." line and statistics come first; the
-    // collector supplies them (the page heap only keeps the collectors' list).
+    forEachGC([](GC* gc) { gc->dumpCollectorStats(); });
     logGrossStats(privateBytes);
     if (m_settings.verbose)
         logRegionMap();
@@ -46,9 +46,12 @@ void GCHeap::logGrossStats(size_t privateBytes) {
         unmanagedBytes = fixedAllocHeapPtr()->totalPages() << kPageShift;
         unmanagedInUse = fixedAllocHeapPtr()->bytesInUse();
     }
-    // Pages owned by collectors are the collectors' figures; none are known here yet.
-    const size_t managedBytes = 0;
-    const size_t managedInUse = 0;
+    size_t managedBytes = 0;
+    size_t managedInUse = 0;
+    forEachGC([&](GC* gc) {
+        managedBytes += gc->pagesOwned() << kPageShift;
+        managedInUse += gc->bytesInUse();
+    });
     const size_t otherBytes = privateBytes > committedBytes ? privateBytes - committedBytes : 0;
 
     log("[mem] ------- gross stats -----\n");
@@ -60,7 +63,8 @@ void GCHeap::logGrossStats(size_t privateBytes) {
     logStatLine("[mem]\t other", otherBytes, privateBytes);
     logStatLine("[mem] \tunmanaged overhead ",
                 unmanagedBytes > unmanagedInUse ? unmanagedBytes - unmanagedInUse : 0, unmanagedBytes);
-    logStatLine("[mem] \tmanaged overhead ", managedBytes - managedInUse, managedBytes);
+    logStatLine("[mem] \tmanaged overhead ", managedBytes > managedInUse ? managedBytes - managedInUse : 0,
+                managedBytes);
     log("[mem] number of collectors %u\n", unsigned(m_gcs.count()));
     log("[mem] -------- gross stats end -----\n");
 }
