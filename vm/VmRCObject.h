@@ -1,0 +1,25 @@
+// VmRCObject: the common base of the VM's reference-counted objects (strings,
+// namespaces and script objects). Everything about counting, the zero-count
+// table and finalization comes from TXgc::RCObject; this class exists so that
+// the VM's own object kinds share one root that the VM can extend.
+//
+// Not built yet: telling the collector's sampler hook about each new object
+// (kind 1 for strings, 2 for namespaces, the dispatch table for script
+// objects). It arrives with the sampler.
+#pragma once
+
+#include "memory/RCObject.h"
+
+namespace Nerith {
+
+class VmRCObject : public TXgc::RCObject {
+public:
+    // The base destructor leaves the zero-count table and zeroes the count
+    // word, so counting operations on a dead object change nothing.
+    ~VmRCObject() override;
+
+protected:
+    VmRCObject() = default;
+};
+
+}  // namespace Nerith
