@@ -434,6 +434,8 @@ void GC::flushMarkCounts() {
 }
 
 void GC::startIncrementalMark() {
+    if (m_marking)
+        return;
     m_policy.signal(PolicyEvent::startIncrementalMark);
     m_incrementsAtCycleStart = m_policy.markIncrements();
     m_marking = true;
@@ -449,6 +451,8 @@ void GC::startIncrementalMark() {
 }
 
 void GC::incrementalMark() {
+    if (!m_marking || m_sweeping)
+        return;
     const uint32_t milliseconds = m_fixedOneMsIncrements ? 1 : m_policy.sliceMilliseconds();
     if (m_markStack.isEmpty())
         transferBarrierSegment();
@@ -501,7 +505,8 @@ void GC::finalScan(bool scanStackToo) {
 }
 
 void GC::finishIncrementalMark(bool scanStackToo, bool okToShrink) {
-    if (isReaping())
+    // Sweeping without a finished mark would free everything.
+    if (!m_marking || m_sweeping || isReaping())
         return;
     drainMarkStack();
     handleOverflow();
