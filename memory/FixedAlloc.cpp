@@ -118,8 +118,8 @@ void FixedAlloc::free(void* item) {
     FixedBlock* block = FixedBlock::of(item);
     if (m_heap->profilingEnabled()) {
         UnlockedScope unlocked(heapCallsReleaseLock() ? m_classLock : nullptr);
+        // The fill report is the profiler's one deallocation notice.
         m_heap->profileFreeFill(item, m_itemSize, kFreeFillByte);
-        m_heap->profileDeallocation(item, m_itemSize);
     }
 
     setNextFreeOffset(item, block->firstFree != nullptr ? offsetInBlock(block, block->firstFree) : 0);

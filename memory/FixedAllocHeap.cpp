@@ -93,7 +93,6 @@ void FixedAllocHeap::freeLarge(void* item) {
     }
     if (m_heap->profilingEnabled()) {
         m_heap->profileFreeFill(item, pages * kPageSize, kFreeFillByte);
-        m_heap->profileDeallocation(item, pages * kPageSize);
     }
     m_heap->freeNoOOM(item);
 }

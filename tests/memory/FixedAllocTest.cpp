@@ -428,9 +428,8 @@ TEST_F(FixedAllocTest, ReportsToTheProfilerOnlyWhileProfiling) {
 
         using R = RecordingProfiler::Record;
         EXPECT_EQ(profiler.allocations, (std::vector<R>{{item, 100}, {large, 5000}}));
-        ASSERT_FALSE(profiler.deallocations.empty());
-        EXPECT_EQ(profiler.deallocations.front(), (R{item, 104}));
-        EXPECT_EQ(profiler.deallocations.back(), (R{large, 2 * kPageSize}));
+        // Each free is reported exactly once.
+        EXPECT_EQ(profiler.deallocations, (std::vector<R>{{item, 104}, {large, 2 * kPageSize}}));
 
         MemoryProfilerHooks::attachProfiler(nullptr);
         heap->currentFrame()->setCurrentGC(nullptr);
