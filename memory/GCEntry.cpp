@@ -160,7 +160,7 @@ GCEntryGuard::GCEntryGuard(GC* gc, bool tryOnly) {
         m_gc = nullptr;
 }
 
-GCEntryGuard::~GCEntryGuard() {
+GCEntryGuard::~GCEntryGuard() noexcept(false) {
     if (m_gc != nullptr)
         m_gc->leave(true, m_previousGC);
 }

@@ -19,7 +19,8 @@ public:
     // guard does nothing. With tryOnly it does nothing when the collector is
     // busy (entered() tells).
     explicit GCEntryGuard(GC* gc, bool tryOnly = false);
-    ~GCEntryGuard() override;
+    // Leaving runs pending collection work, which may abort.
+    ~GCEntryGuard() noexcept(false) override;
     void unwind() override;
 
     // The collector this guard entered, or null.

@@ -14,7 +14,7 @@ AbortUnwindObject::AbortUnwindObject() {
     frame->m_unwindHead = this;
 }
 
-AbortUnwindObject::~AbortUnwindObject() {
+AbortUnwindObject::~AbortUnwindObject() noexcept(false) {
     GCHeap::unlinkUnwindObject(this);
 }
 

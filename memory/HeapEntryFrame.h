@@ -14,7 +14,9 @@ namespace TXgc {
 class AbortUnwindObject {
 public:
     AbortUnwindObject();
-    virtual ~AbortUnwindObject();
+    // Derived destructors may run collection work that aborts: the abort
+    // must be able to leave through them.
+    virtual ~AbortUnwindObject() noexcept(false);
     virtual void unwind() = 0;
 
     AbortUnwindObject(const AbortUnwindObject&) = delete;
