@@ -173,13 +173,8 @@ public:
     bool isSweeping() const { return m_sweeping; }
     bool isPresweepRunning() const { return m_presweepRunning; }
     bool isDestroying() const { return m_destroying; }
-    bool isMarkSliceRunning() const { return m_markDepth > 0; }
     bool isReaping() const;
     bool rcEnabled() const { return m_drcEnabled; }
-    bool isIncremental() const { return m_incremental; }
-    bool isGreedy() const { return m_greedy; }
-    bool isCollectionDisabled() const { return m_disabled; }
-    bool isStress() const { return m_stress; }
     GCAllocationPolicy& policy() { return m_policy; }
     GCHeap* heap() const { return m_heap; }
     double secondsSinceCreation() const;

@@ -89,7 +89,6 @@ void GCAllocationPolicy::endPhase(Phase phase, uint64_t start) {
     const int i = int(phase);
     m_count[i]++;
     m_totalTicks[i] += elapsed;
-    m_maxTicks[i] = std::max(m_maxTicks[i], elapsed);
     if (phase != Phase::reap)
         m_cycleCollectorTicks += elapsed;
 }
@@ -136,7 +135,6 @@ double GCAllocationPolicy::loadTarget(double liveMegabytes) const {
 }
 
 void GCAllocationPolicy::endCycle(bool mayShrink) {
-    m_cycles++;
     // A cycle shorter than one tick still counts as one, so the share of
     // collector time stays defined.
     const uint64_t cycleTicks = std::max<uint64_t>(now() - m_cycleStart, 1);
@@ -166,7 +164,6 @@ void GCAllocationPolicy::resetReapStatistics() {
     const int i = int(Phase::reap);
     m_count[i] = 0;
     m_totalTicks[i] = 0;
-    m_maxTicks[i] = 0;
 }
 
 double GCAllocationPolicy::usedFraction() const {
@@ -188,7 +185,6 @@ void GCAllocationPolicy::signalDependentDeallocation(size_t bytes) {
 
 void GCAllocationPolicy::addPages(size_t pages) {
     m_pagesOwned += uint32_t(pages);
-    m_peakPagesOwned = std::max(m_peakPagesOwned, m_pagesOwned);
 }
 
 }  // namespace TXgc

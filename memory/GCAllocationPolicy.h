@@ -65,7 +65,6 @@ public:
     double usedFraction() const;
 
     void setLowerLimit(uint32_t pages) { m_lowerLimit = pages; }
-    uint32_t lowerLimit() const { return m_lowerLimit; }
 
     bool fullCollectionQueued() const { return m_fullCollectionQueued; }
     void queueFullCollection() { m_fullCollectionQueued = true; }
@@ -75,20 +74,14 @@ public:
     void addPages(size_t pages);
     void removePages(size_t pages) { m_pagesOwned -= uint32_t(pages); }
     uint32_t pagesOwned() const { return m_pagesOwned; }
-    uint32_t peakPagesOwned() const { return m_peakPagesOwned; }
 
     // ---- Marking volume (counted by the marker) ----
-    void countMarked(size_t objects, size_t bytes) {
-        m_objectsMarked += objects;
-        m_bytesMarked += bytes;
-    }
+    void countMarkedBytes(size_t bytes) { m_bytesMarked += bytes; }
     uint64_t totalBytesMarked() const { return m_bytesMarked; }
-    uint64_t totalObjectsMarked() const { return m_objectsMarked; }
     double totalMarkSeconds() const;
 
     // ---- Statistics ----
     uint32_t markIncrements() const { return m_count[int(Phase::markSlice)]; }
-    uint32_t cycles() const { return m_cycles; }
     double markRate() const { return m_markRate; }
     double loadFactor() const { return m_load; }
     double liveEstimate() const { return m_liveEstimate; }
@@ -137,18 +130,14 @@ private:
     // 64 bits so that one very large allocation cannot wrap the budget.
     int64_t m_remainingMinor = 0;
     uint32_t m_pagesOwned = 0;
-    uint32_t m_peakPagesOwned = 0;
     uint64_t m_dependentBytes = 0;
 
     uint64_t m_phaseStart = 0;
     uint64_t m_reapStart = 0;  // reaps may run inside other phases
     uint32_t m_count[int(Phase::count)] = {};
     uint64_t m_totalTicks[int(Phase::count)] = {};
-    uint64_t m_maxTicks[int(Phase::count)] = {};
-    uint32_t m_cycles = 0;
     uint64_t m_cycleStart = 0;
     uint64_t m_cycleCollectorTicks = 0;  // u
-    uint64_t m_objectsMarked = 0;
     uint64_t m_bytesMarked = 0;
 };
 

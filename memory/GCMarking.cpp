@@ -428,7 +428,7 @@ void GC::moveBarrierStackToMarkStack() {
 // ---- Phases ---------------------------------------------------------------------------
 
 void GC::flushMarkCounts() {
-    m_policy.countMarked(m_sliceObjectsMarked, m_sliceBytesMarked);
+    m_policy.countMarkedBytes(m_sliceBytesMarked);
     m_sliceObjectsMarked = 0;
     m_sliceBytesMarked = 0;
 }

@@ -94,7 +94,6 @@ public:
     // The sweep's finalize pass: dead objects' destructors run (finalized
     // sets), and every block is filed as empty, live, or needing a sweep.
     void finalizePass();
-    bool finalizePassDone() const { return m_finalizePassDone; }
     void beginSweep() { m_finalizePassDone = false; }
     void sweepAllPending();
     bool hasPendingSweeps() const { return m_needsSweep != nullptr; }

@@ -1,4 +1,5 @@
 // Diagnostic lines and statistics of a collector.
+#include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 
@@ -47,7 +48,8 @@ void GC::log(const char* format, ...) {
 }
 
 void GC::dumpCollectorStats() {
-    logLine("[mem] GC 0x%p\n", static_cast<void*>(this));
+    // One "0x" whatever the C library's %p prints.
+    logLine("[mem] GC 0x%" PRIxPTR "\n", reinterpret_cast<uintptr_t>(this));
     printStats();
 }
 

@@ -83,7 +83,7 @@ TEST_F(GCAllocationPolicyTest, NextMinorBudgetAfterASlice) {
 TEST_F(GCAllocationPolicyTest, MarkRateFromBytesOverTimeWithAFloor) {
     GCAllocationPolicy policy = makePolicy();
     policy.signal(PolicyEvent::startIncrementalMark);
-    policy.countMarked(100, 20 * 1048576);
+    policy.countMarkedBytes(20 * 1048576);
     g_now += ms(100);
     policy.signal(PolicyEvent::endStartIncrementalMark);
     EXPECT_DOUBLE_EQ(policy.markRate(), 200.0 * 1048576);

@@ -52,6 +52,7 @@ TEST_F(GCStatsTest, CollectionsLogTheirPhasesInStatsMode) {
         g_log.clear();
         gc.dumpCollectorStats();
         EXPECT_EQ(g_log.rfind("[mem] GC 0x", 0), 0u) << g_log;
+        EXPECT_EQ(g_log.find("0x0x"), std::string::npos);
         EXPECT_NE(g_log.find("[mem] \tmanaged overhead "), std::string::npos);
         EXPECT_NE(g_log.find("[mem] \tmark increments 1\n"), std::string::npos);
         EXPECT_NE(g_log.find("[mem] \tsweeps 1 \n"), std::string::npos);
