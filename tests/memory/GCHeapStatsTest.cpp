@@ -6,6 +6,9 @@
 #include <string>
 
 #include "memory/FixedAllocHeap.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/HeapEntryFrame.h"
 #include "tests/memory/GCHeapTestSupport.h"
 
 namespace TXgc::testing {
@@ -30,7 +33,6 @@ unsigned statPages(const std::string& log, const std::string& label) {
 TEST_F(GCHeapStats, GrossStatisticsDescribeTheHeapAndTheFixedAllocator) {
     GCHeap& heap = start(32);
     void* item = fixedAlloc(100);
-    heap.addGC(reinterpret_cast<GC*>(64));
     heap.dumpMemoryInfo();
     const std::string log = capturedLog();
 
@@ -42,13 +44,37 @@ TEST_F(GCHeapStats, GrossStatisticsDescribeTheHeapAndTheFixedAllocator) {
     EXPECT_NE(statPages(log, "[mem] private"), ~0u);
     EXPECT_NE(statPages(log, "[mem]\t other"), ~0u);
     EXPECT_NE(log.find("[mem] \tunmanaged overhead  0 (3K) 97%\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("[mem] number of collectors 1\n"), std::string::npos);
+    EXPECT_NE(log.find("[mem] number of collectors 0\n"), std::string::npos);
     const std::string end = "[mem] -------- gross stats end -----\n";
     EXPECT_EQ(log.rfind(end), log.size() - end.size()) << "no region map unless verbose";
     const std::string privateLine = lineStartingWith(log, "[mem] private ");
     EXPECT_TRUE(privateLine.ends_with("K) 100%") || privateLine.ends_with("M) 100%")) << privateLine;
     fixedFree(item);
-    heap.removeGC(reinterpret_cast<GC*>(64));
+}
+
+TEST_F(GCHeapStats, CollectorsPrintTheirOwnLinesAndCountAsManaged) {
+    GCHeap& heap = start(32);
+    size_t managedPages = 0;
+    size_t logBefore = 0;
+    runInHeapEntryFrame([&] {
+        CollectorSettings settings;
+        settings.stress = false;  // no collection may run before the dump
+        GC* gc = new GC(&heap, settings);
+        {
+            GCEntryGuard guard(gc, false);
+            managedPages = gc->pagesOwned();
+            logBefore = capturedLog().size();
+            heap.dumpMemoryInfo();
+        }
+        delete gc;
+    });
+    const std::string log = capturedLog().substr(logBefore);
+    EXPECT_EQ(log.find("[mem] GC 0x"), 0u) << log;
+    EXPECT_EQ(log.find("0x0x"), std::string::npos) << "addresses carry one 0x";
+    EXPECT_NE(log.find("[mem] \tsweeps 0 \n"), std::string::npos) << log;
+    EXPECT_GT(managedPages, 0u);
+    EXPECT_EQ(statPages(log, "[mem]\t\t managed"), managedPages);
+    EXPECT_NE(log.find("[mem] number of collectors 1\n"), std::string::npos);
 }
 
 TEST_F(GCHeapStats, VerboseHeapsPrintTheRegionMap) {
