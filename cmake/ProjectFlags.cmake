@@ -36,3 +36,11 @@ function(add_subsystem_tests subsystem target)
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
+
+# add_collector_stress_test(subsystem target): runs the whole test binary once
+# more with the collector's stress mode on (a full collection before every
+# allocation), as "<subsystem>.StressMode.AllTests".
+function(add_collector_stress_test subsystem target)
+  add_test(NAME "${subsystem}.StressMode.AllTests" COMMAND ${target} --gtest_brief=1)
+  set_tests_properties("${subsystem}.StressMode.AllTests" PROPERTIES ENVIRONMENT "TXGC_STRESS=1" TIMEOUT 600)
+endfunction()
