@@ -18,7 +18,8 @@ vmpi_spin_lock_t g_attachmentLock;
 
 const GC* currentCollector() {
     GCHeap* heap = GCHeap::instance();
-    if (heap == nullptr) return nullptr;
+    if (heap == nullptr)
+        return nullptr;
     HeapEntryFrame* frame = heap->currentFrame();
     return frame != nullptr ? frame->currentGC() : nullptr;
 }
@@ -29,36 +30,44 @@ namespace MemoryProfilerHooks {
 
 MemoryProfiler* currentProfiler() {
     const GC* gc = currentCollector();
-    if (gc == nullptr) return nullptr;
+    if (gc == nullptr)
+        return nullptr;
     VmpiSpinLockHolder hold(&g_attachmentLock);
     for (const Attachment& a : g_attachments)
-        if (a.gc == gc) return a.profiler;
+        if (a.gc == gc)
+            return a.profiler;
     return nullptr;
 }
 
 void attachProfiler(MemoryProfiler* profiler) {
     const GC* gc = currentCollector();
-    if (gc == nullptr) return;
+    if (gc == nullptr)
+        return;
     VmpiSpinLockHolder hold(&g_attachmentLock);
     Attachment* existing = nullptr;
     Attachment* empty = nullptr;
     for (Attachment& a : g_attachments) {
-        if (a.gc == gc) existing = &a;
-        if (a.gc == nullptr && empty == nullptr) empty = &a;
+        if (a.gc == gc)
+            existing = &a;
+        if (a.gc == nullptr && empty == nullptr)
+            empty = &a;
     }
     if (profiler == nullptr) {
-        if (existing) *existing = Attachment{nullptr, nullptr};
+        if (existing)
+            *existing = Attachment{nullptr, nullptr};
     } else if (existing == nullptr && empty != nullptr) {
         *empty = Attachment{gc, profiler};
     }
 }
 
 void recordAllocation(const void* address, size_t size) {
-    if (MemoryProfiler* profiler = currentProfiler()) profiler->recordAllocation(address, size);
+    if (MemoryProfiler* profiler = currentProfiler())
+        profiler->recordAllocation(address, size);
 }
 
 void recordDeallocation(const void* address, size_t size) {
-    if (MemoryProfiler* profiler = currentProfiler()) profiler->recordDeallocation(address, size);
+    if (MemoryProfiler* profiler = currentProfiler())
+        profiler->recordDeallocation(address, size);
 }
 
 }  // namespace MemoryProfilerHooks

@@ -14,12 +14,14 @@ void* intervalTimerThread(void* arg) {
     auto* timer = static_cast<VmpiIntervalTimer*>(arg);
     for (;;) {
         const uint32_t micros = timer->intervalMicros.load(std::memory_order_acquire);
-        if (micros == 0) break;
+        if (micros == 0)
+            break;
         timespec pause{time_t(micros / 1000000), long(micros % 1000000) * 1000L};
         nanosleep(&pause, nullptr);
         // Checked again after the sleep: a stop that arrived during the sleep
         // must not see one more callback.
-        if (timer->intervalMicros.load(std::memory_order_acquire) == 0) break;
+        if (timer->intervalMicros.load(std::memory_order_acquire) == 0)
+            break;
         timer->callback->onIntervalTick();
     }
     return nullptr;
@@ -29,7 +31,8 @@ void* intervalTimerThread(void* arg) {
 
 VmpiIntervalTimer* vmpiStartIntervalTimer(uint32_t micros, VmpiIntervalTimerCallback* callback) {
     auto* timer = static_cast<VmpiIntervalTimer*>(vmpiMalloc(sizeof(VmpiIntervalTimer)));
-    if (timer == nullptr) return nullptr;
+    if (timer == nullptr)
+        return nullptr;
     new (timer) VmpiIntervalTimer{{micros}, callback, {}};
     if (!vmpiThreadCreate(&timer->thread, nullptr, intervalTimerThread, timer)) {
         timer->~VmpiIntervalTimer();

@@ -19,23 +19,33 @@ const size_t g_pageSize = querySystemPageSize();
 
 }  // namespace
 
-size_t vmpiPageSize() { return g_pageSize; }
+size_t vmpiPageSize() {
+    return g_pageSize;
+}
 
-void* vmpiMalloc(size_t size) { return malloc(size); }
+void* vmpiMalloc(size_t size) {
+    return malloc(size);
+}
 
-void vmpiFree(void* ptr) { free(ptr); }
+void vmpiFree(void* ptr) {
+    free(ptr);
+}
 
 void* vmpiAllocPageAligned(size_t size) {
     void* ptr = nullptr;
-    if (posix_memalign(&ptr, vmpiPageSize(), size) != 0) return nullptr;
+    if (posix_memalign(&ptr, vmpiPageSize(), size) != 0)
+        return nullptr;
     return ptr;
 }
 
-void vmpiFreePageAligned(void* ptr) { free(ptr); }
+void vmpiFreePageAligned(void* ptr) {
+    free(ptr);
+}
 
 void* vmpiReserveRegion(void* hint, size_t size) {
     void* addr = mmap(hint, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (addr == MAP_FAILED) return nullptr;
+    if (addr == MAP_FAILED)
+        return nullptr;
     if (hint != nullptr && addr != hint) {
         munmap(addr, size);
         return nullptr;
@@ -51,20 +61,25 @@ bool vmpiCommitRegion(void* address, size_t size) {
 bool vmpiDecommitRegion(void* address, size_t size) {
     // Mapping fresh inaccessible pages over the range drops its contents and
     // keeps the addresses reserved.
-    void* addr = mmap(address, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
+    void* addr =
+        mmap(address, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED | MAP_NORESERVE, -1, 0);
     return addr == address;
 }
 
-bool vmpiReleaseRegion(void* address, size_t size) { return munmap(address, size) == 0; }
+bool vmpiReleaseRegion(void* address, size_t size) {
+    return munmap(address, size) == 0;
+}
 
 size_t vmpiPrivateBytes() {
     FILE* f = fopen("/proc/self/smaps_rollup", "r");
-    if (f == nullptr) return 0;
+    if (f == nullptr)
+        return 0;
     char line[256];
     size_t kib = 0;
     while (fgets(line, sizeof line, f) != nullptr) {
         unsigned long value = 0;
-        if (sscanf(line, "Private_Clean: %lu kB", &value) == 1 || sscanf(line, "Private_Dirty: %lu kB", &value) == 1)
+        if (sscanf(line, "Private_Clean: %lu kB", &value) == 1 ||
+            sscanf(line, "Private_Dirty: %lu kB", &value) == 1)
             kib += value;
     }
     fclose(f);
@@ -75,7 +90,8 @@ uintptr_t vmpiThreadStackBase() {
     pthread_attr_t attr;
     void* stackAddr = nullptr;
     size_t stackSize = 0;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return 0;
     pthread_attr_getstack(&attr, &stackAddr, &stackSize);
     pthread_attr_destroy(&attr);
     return uintptr_t(stackAddr) + stackSize;

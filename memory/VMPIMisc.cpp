@@ -7,11 +7,17 @@ namespace {
 std::atomic<VmpiLogHook> g_logHook{nullptr};
 }
 
-const char* vmpiGetEnv(const char* name) { return getenv(name); }
+const char* vmpiGetEnv(const char* name) {
+    return getenv(name);
+}
 
-void vmpiSetLogHook(VmpiLogHook hook) { g_logHook.store(hook); }
+void vmpiSetLogHook(VmpiLogHook hook) {
+    g_logHook.store(hook);
+}
 
-VmpiLogHook vmpiGetLogHook() { return g_logHook.load(); }
+VmpiLogHook vmpiGetLogHook() {
+    return g_logHook.load();
+}
 
 void vmpiLog(const char* text) {
     if (VmpiLogHook hook = vmpiGetLogHook()) {

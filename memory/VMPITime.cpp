@@ -32,7 +32,8 @@ double vmpiLocalTimeZoneAdjustment() {
 double vmpiDaylightSavingsAdjustment(double millis) {
     const time_t seconds = time_t(millis / 1000.0);
     tm local;
-    if (localtime_r(&seconds, &local) == nullptr) return 0.0;
+    if (localtime_r(&seconds, &local) == nullptr)
+        return 0.0;
     return local.tm_isdst > 0 ? 3600000.0 : 0.0;
 }
 

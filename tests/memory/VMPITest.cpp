@@ -66,7 +66,8 @@ TEST(VMPIMemory, HintThatCannotBeHonouredLeavesNothingMapped) {
     // A hint at a free address is honoured exactly.
     void* again = vmpiReserveRegion(taken, size);
     EXPECT_EQ(again, taken);
-    if (again) vmpiReleaseRegion(again, size);
+    if (again)
+        vmpiReleaseRegion(again, size);
 }
 
 TEST(VMPIMemory, PageSizeAndQueries) {
@@ -96,7 +97,8 @@ TEST(VMPIThreads, TimedWaitReportsTimeoutAndSignal) {
     });
     pthread_mutex_lock(&mutex);
     bool timedOut = false;
-    while (!ready && !timedOut) timedOut = vmpiConditionTimedWait(&cond, &mutex, 1500);
+    while (!ready && !timedOut)
+        timedOut = vmpiConditionTimedWait(&cond, &mutex, 1500);
     pthread_mutex_unlock(&mutex);
     signaller.join();
     EXPECT_FALSE(timedOut);
@@ -123,7 +125,8 @@ TEST(VMPIThreads, ThreadKeysAndSpinLock) {
                 ++counter;
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(counter, 40000);
     EXPECT_TRUE(vmpiSpinLockTryAcquire(&lock));
     EXPECT_FALSE(vmpiSpinLockTryAcquire(&lock));
@@ -135,7 +138,8 @@ struct CountingCallback : VmpiIntervalTimerCallback {
     std::atomic<bool> stopped{false};
     std::atomic<bool> calledAfterStop{false};
     void onIntervalTick() override {
-        if (stopped.load()) calledAfterStop = true;
+        if (stopped.load())
+            calledAfterStop = true;
         ticks.fetch_add(1);
     }
 };
@@ -145,7 +149,8 @@ TEST(VMPIIntervalTimer, NeverCallsBackAfterStopReturns) {
         CountingCallback callback;
         VmpiIntervalTimer* timer = vmpiStartIntervalTimer(200, &callback);
         ASSERT_NE(timer, nullptr);
-        while (callback.ticks.load() < 2) std::this_thread::yield();
+        while (callback.ticks.load() < 2)
+            std::this_thread::yield();
         vmpiStopIntervalTimer(timer);
         callback.stopped = true;
         const int ticksAtStop = callback.ticks.load();
@@ -156,7 +161,9 @@ TEST(VMPIIntervalTimer, NeverCallsBackAfterStopReturns) {
 }
 
 std::string g_logged;
-void captureLog(const char* text) { g_logged += text; }
+void captureLog(const char* text) {
+    g_logged += text;
+}
 
 TEST(VMPIMisc, LogGoesToHookOrStdout) {
     vmpiSetLogHook(captureLog);
@@ -176,7 +183,9 @@ struct SpillProbe {
     uintptr_t callerLocal = 0;
 };
 
-void recordStackPointer(void* sp, void* arg) { static_cast<SpillProbe*>(arg)->stackPointer = uintptr_t(sp); }
+void recordStackPointer(void* sp, void* arg) {
+    static_cast<SpillProbe*>(arg)->stackPointer = uintptr_t(sp);
+}
 
 TEST(VMPIMisc, RegisterSpillPassesAlignedStackPointerBelowCaller) {
     SpillProbe probe;
