@@ -16,26 +16,10 @@
 namespace {
 
 using namespace TXgc;
+using TXgc::testing::Counted;
 using TXgc::testing::runWithGC;
 using TXgc::testing::testHeapSettings;
-
-class Tracked : public GCObject {
-public:
-    explicit Tracked(int* destroyed) : m_destroyed(destroyed) {}
-    ~Tracked() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
-
-class Counted : public RCObject {
-public:
-    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
-    ~Counted() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
+using TXgc::testing::Tracked;
 
 GC* currentGC() {
     return GCHeap::instance()->currentFrame()->currentGC();

@@ -14,7 +14,9 @@
 namespace {
 
 using namespace TXgc;
+using TXgc::testing::Counted;
 using TXgc::testing::runWithGC;
+using TXgc::testing::Tracked;
 
 class GCStackMemoryTest : public TXgc::testing::GCTest {};
 
@@ -62,24 +64,6 @@ TEST_F(GCStackMemoryTest, AScopePopsAlsoWhenAnExceptionLeavesIt) {
         gc.allocaPop(probe.top);
     });
 }
-
-class Tracked : public GCObject {
-public:
-    explicit Tracked(int* destroyed) : m_destroyed(destroyed) {}
-    ~Tracked() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
-
-class Counted : public RCObject {
-public:
-    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
-    ~Counted() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
-};
 
 // Stores the objects only in stack memory, never in a local.
 __attribute__((noinline)) void fill(GC& gc, void** slots, int* tracked, int* counted) {

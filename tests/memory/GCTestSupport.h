@@ -22,6 +22,7 @@
 #include "memory/GCRoot.h"
 #include "memory/HeapEntryFrame.h"
 #include "memory/PageHeapSettings.h"
+#include "memory/RCObject.h"
 
 namespace TXgc::testing {
 
@@ -101,6 +102,26 @@ public:
     GCMember<Node> next;
     GCMember<Node> side;
     int id;
+};
+
+// A finalized object that counts its destructions in the caller's counter.
+class Tracked : public GCObject {
+public:
+    explicit Tracked(int* destroyed) : m_destroyed(destroyed) {}
+    ~Tracked() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+// A reference-counted object that counts its destructions in the caller's counter.
+class Counted : public RCObject {
+public:
+    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
+    ~Counted() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
 };
 
 // Overwrites the dead part of the stack below the caller, so that stale

@@ -11,6 +11,7 @@ namespace {
 
 using namespace TXgc;
 using TXgc::testing::runWithGC;
+using TXgc::testing::Tracked;
 
 // Stack memory keeps what tests need reachable, without pinning anything to
 // the machine stack.
@@ -24,15 +25,6 @@ public:
 
 private:
     GCAllocaScope m_scope;
-};
-
-class Tracked : public GCObject {
-public:
-    explicit Tracked(int* destroyed) : m_destroyed(destroyed) {}
-    ~Tracked() override { ++*m_destroyed; }
-
-private:
-    int* m_destroyed;
 };
 
 Tracked* newTracked(GC& gc, int* destroyed) {
