@@ -20,6 +20,7 @@
 #include "memory/GCObject.h"
 #include "memory/GCRoot.h"
 #include "memory/HeapEntryFrame.h"
+#include "memory/TaggedWord.h"
 #include "memory/ZeroCountTable.h"
 
 namespace TXgc {
@@ -74,17 +75,8 @@ void GC::markGreyAndPush(const void* object) {
 }
 
 void GC::markTaggedValue(uintptr_t value) {
-    switch (value & 7) {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 7:
-            markReachable(reinterpret_cast<const void*>(value & ~uintptr_t(7)));
-            break;
-        default:
-            break;
-    }
+    // Booleans, integers and undefined (always payload 0) carry no reference.
+    markReachable(reinterpret_cast<const void*>(collectedReferent(value)));
 }
 
 bool GC::pushMarkItem(uintptr_t word) {
