@@ -75,8 +75,10 @@ void GC::markGreyAndPush(const void* object) {
 }
 
 void GC::markTaggedValue(uintptr_t value) {
-    // Booleans, integers and undefined (always payload 0) carry no reference.
-    markReachable(reinterpret_cast<const void*>(collectedReferent(value)));
+    // The undefined kind is treated as a reference kind too (its payload is
+    // normally 0); booleans and integers carry no reference.
+    if (collectedReferent(value) != 0 || taggedKind(value) == kTagUndefined)
+        markReachable(reinterpret_cast<const void*>(taggedPayload(value)));
 }
 
 bool GC::pushMarkItem(uintptr_t word) {
