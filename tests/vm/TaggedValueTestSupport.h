@@ -1,0 +1,50 @@
+// Scaffolding for tests of the VM core and its value conversions: each test
+// body runs with a fresh collector, entered through a guard, and a core made
+// on it the way the player makes its own.
+//
+// The suite must pass with TXGC_STRESS=1 (a full collection before every
+// allocation): keep the strings and boxes a test still reads in locals,
+// which the conservative stack scan sees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+#include "tests/memory/GCTestSupport.h"
+#include "tests/vm/VmTestSupport.h"
+#include "vm/AvmCore.h"
+#include "vm/TaggedValue.h"
+#include "vm/VmString.h"
+
+namespace Nerith::testing {
+
+class CoreTest : public TXgc::testing::GCTest {
+protected:
+    // Runs body(core) with a new core on a new collector.
+    template <class Body>
+    void run(Body&& body) {
+        const bool completed = TXgc::testing::runWithGC([&](TXgc::GC& gc) {
+            AvmCore* core = new AvmCore(&gc);
+            body(*core);
+            delete core;
+        });
+        ASSERT_TRUE(completed) << "the test body was aborted";
+    }
+};
+
+inline String* latin1(AvmCore& core, const char* text, int32_t length = -1) {
+    return String::createLatin1(core.gc(), core.sharedStrings(), text, length);
+}
+
+// Doubles compared as a conversion must reproduce them: NaN equals NaN, and
+// the two zeros differ.
+inline bool sameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+}  // namespace Nerith::testing

@@ -1,0 +1,203 @@
+// The ECMAScript conversions of tagged values: boxing, ToString, ToNumber,
+// ToBoolean, ToInt32 and typeof, and the increments that compiled code uses.
+#include <cmath>
+#include <limits>
+
+#include "vm/AvmCore.h"
+#include "vm/MathUtils.h"
+#include "vm/NotBuiltYet.h"
+#include "vm/StringNumberConversion.h"
+#include "vm/VmString.h"
+
+namespace Nerith {
+
+// Script objects and namespaces are not built yet: a conversion that would
+// call an object's toString or defaultValue, or read a namespace's URI,
+// stops through notBuiltYet instead of making up a value.
+
+// ---- Making tagged values ----
+
+TaggedValue AvmCore::doubleToValue(double value) {
+    const int32_t truncated = saturatingDoubleToInt32(value);
+    if (double(truncated) == value && fitsIntegerValue(truncated) && !(truncated == 0 && std::signbit(value)))
+        return integerValue(truncated);
+    return allocateDoubleBox(value);
+}
+
+TaggedValue AvmCore::intToValue(int32_t value) {
+    if (fitsIntegerValue(value))
+        return integerValue(value);
+    return allocateDoubleBox(value);
+}
+
+TaggedValue AvmCore::uintToValue(uint32_t value) {
+    if (value <= uint32_t(kIntegerValueMax))
+        return integerValue(int32_t(value));
+    return allocateDoubleBox(value);
+}
+
+// ---- ToString ----
+
+String* AvmCore::valueToString(TaggedValue value) {
+    if (isNull(value))
+        return constant(kStrNull);
+    switch (kindOf(value)) {
+        case kTagString:
+            return stringOf(value);
+        case kTagUndefined:
+            return constant(kStrUndefined);
+        case kTagBoolean:
+            return booleanString(uint32_t(integerOf(value)));
+        case kTagInteger:
+            return intToDecimalString(this, integerOf(value), false);
+        case kTagDouble:
+            return convertDoubleToString(this, doubleOf(value), kNumberFormatNormal, 15);
+        case kTagNamespace:
+            notBuiltYet("the string of a namespace (its URI)");
+        default:
+            notBuiltYet("the string of a script object (its toString operation)");
+    }
+}
+
+String* AvmCore::stringOrNullOf(TaggedValue value) {
+    return isNullOrUndefined(value) ? nullptr : valueToString(value);
+}
+
+// ---- ToNumber ----
+
+double AvmCore::valueToNumber(TaggedValue value) {
+    if (isNull(value))
+        return 0;
+    switch (kindOf(value)) {
+        case kTagDouble:
+            return doubleOf(value);
+        case kTagInteger:
+            return integerOf(value);
+        case kTagString:
+            return stringToNumber(stringOf(value));
+        case kTagBoolean:
+            return booleanOf(value) ? 1 : 0;
+        case kTagUndefined:
+            return std::numeric_limits<double>::quiet_NaN();
+        case kTagNamespace:
+            notBuiltYet("the number of a namespace (its URI)");
+        default:
+            notBuiltYet("the number of a script object (its defaultValue operation)");
+    }
+}
+
+TaggedValue AvmCore::toNumberValue(TaggedValue value) {
+    if (isNull(value))
+        return kZeroValue;
+    switch (kindOf(value)) {
+        case kTagInteger:
+        case kTagDouble:
+            return value;
+        case kTagUndefined:
+            return m_nanValue;
+        case kTagBoolean:
+            return integerValue(booleanOf(value) ? 1 : 0);
+        case kTagString:
+            return doubleToValue(stringToNumber(stringOf(value)));
+        case kTagNamespace:
+            notBuiltYet("the number of a namespace (its URI)");
+        default:
+            notBuiltYet("the number of a script object (its defaultValue operation)");
+    }
+}
+
+// ---- ToBoolean ----
+
+bool AvmCore::valueToBoolean(TaggedValue value) {
+    if (isNullOrUndefined(value))
+        return false;
+    switch (kindOf(value)) {
+        case kTagString:
+            return stringOf(value)->length() > 0;
+        case kTagBoolean:
+        case kTagInteger:
+            // Only false (5) and the integer 0 (6) are at or below 7.
+            return value > 7;
+        case kTagDouble: {
+            const double number = doubleOf(value);
+            return !std::isnan(number) && number != 0;
+        }
+        default:
+            // Non-null objects and namespaces.
+            return true;
+    }
+}
+
+// ---- ToInt32 ----
+
+int32_t toInt32FromDouble(double value) {
+    // Truncation is exact unless it saturated; only then is the value
+    // reduced modulo 2^32 (NaN already gave 0).
+    const int32_t truncated = saturatingDoubleToInt32(value);
+    if (truncated != INT32_MAX && truncated != INT32_MIN)
+        return truncated;
+    if (std::isinf(value))
+        return 0;
+    double magnitude = std::floor(std::fabs(value));
+    if (magnitude > 4294967295.0)
+        magnitude = std::fmod(magnitude, 4294967296.0);
+    uint32_t bits = saturatingDoubleToUint32(magnitude);
+    if (value < 0)
+        bits = 0u - bits;
+    return int32_t(bits);
+}
+
+int32_t AvmCore::valueToInt32(TaggedValue value) {
+    switch (kindOf(value)) {
+        case kTagBoolean:
+        case kTagInteger:
+            return integerOf(value);
+        case kTagDouble:
+            return toInt32FromDouble(doubleOf(value));
+        default:
+            return toInt32FromDouble(valueToNumber(value));
+    }
+}
+
+// ---- typeof ----
+
+String* AvmCore::typeofString(TaggedValue value) {
+    if (isNull(value))
+        return constant(kStrObject);
+    switch (kindOf(value)) {
+        case kTagString:
+            return constant(kStrString);
+        case kTagNamespace:
+            return constant(kStrObject);
+        case kTagUndefined:
+            return constant(kStrUndefined);
+        case kTagBoolean:
+            return constant(kStrBoolean);
+        case kTagInteger:
+        case kTagDouble:
+            return constant(kStrNumber);
+        default:
+            // "xml", "function" or "object" by the object's type.
+            notBuiltYet("typeof of a script object (its Traits)");
+    }
+}
+
+// ---- Increments ----
+
+TaggedValue AvmCore::addToNumber(TaggedValue number, int32_t d) {
+    if (isIntegerValue(number)) {
+        // Two 29- and 32-bit operands: the sum is exact in 64 bits.
+        const int64_t sum = int64_t(integerOf(number)) + d;
+        if (fitsIntegerValue(sum))
+            return integerValue(int32_t(sum));
+        return allocateDoubleBox(double(sum));
+    }
+    return doubleToValue(valueToNumber(number) + d);
+}
+
+TaggedValue AvmCore::addToInt32(TaggedValue value, int32_t d) {
+    const uint32_t sum = uint32_t(valueToInt32(value)) + uint32_t(d);
+    return intToValue(int32_t(sum));
+}
+
+}  // namespace Nerith
