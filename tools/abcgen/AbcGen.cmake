@@ -1,0 +1,54 @@
+# add_abc_block(<name> MANIFEST <file> OUTPUT_DIR <dir>)
+#
+# Runs abcgen on a block manifest while the project builds. <name> must be the
+# manifest's block name. The outputs, in OUTPUT_DIR:
+#   <name>.abc          the block's byte code
+#   <name>.stub         the 24-byte DoABC stub that selects the block
+#   <name>Constants.h   the C++ constants (class ids, method indices, names, slots)
+# and, for the callers:
+#   <name>_abcgen       the custom target that generates them
+#   <name>_abc          an INTERFACE library: links it to get OUTPUT_DIR on the
+#                       include path and the generation as a dependency
+#   <name>_ABC_FILE, <name>_ABC_STUB, <name>_ABC_HEADER   the output paths
+# The declaration files are dependencies through abcgen's depfile, so editing
+# any file a manifest (or a manifest it references) lists regenerates the block.
+function(add_abc_block name)
+  cmake_parse_arguments(ARG "" "MANIFEST;OUTPUT_DIR" "" ${ARGN})
+  if(NOT ARG_MANIFEST OR NOT ARG_OUTPUT_DIR)
+    message(FATAL_ERROR "add_abc_block(${name}) needs MANIFEST and OUTPUT_DIR")
+  endif()
+  get_filename_component(manifest "${ARG_MANIFEST}" ABSOLUTE)
+  get_filename_component(output_dir "${ARG_OUTPUT_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+
+  # The output names come from the manifest's block name; a mismatch would
+  # leave the build waiting for files abcgen never writes.
+  file(STRINGS "${manifest}" block_lines REGEX "^[ \t]*block[ \t]")
+  list(LENGTH block_lines block_line_count)
+  if(NOT block_line_count EQUAL 1)
+    message(FATAL_ERROR "${manifest}: expected one 'block <Name>' line")
+  endif()
+  string(REGEX REPLACE "^[ \t]*block[ \t]+([A-Za-z0-9_]+).*$" "\\1" block_name "${block_lines}")
+  if(NOT block_name STREQUAL name)
+    message(FATAL_ERROR "add_abc_block(${name}): the manifest names the block '${block_name}'")
+  endif()
+
+  set(abc "${output_dir}/${name}.abc")
+  set(stub "${output_dir}/${name}.stub")
+  set(header "${output_dir}/${name}Constants.h")
+  set(depfile "${output_dir}/${name}.d")
+  add_custom_command(
+    OUTPUT "${abc}" "${stub}" "${header}"
+    COMMAND abcgen "${manifest}" --output-dir "${output_dir}" --depfile "${depfile}"
+    DEPENDS abcgen "${manifest}"
+    DEPFILE "${depfile}"
+    COMMENT "Generating byte-code block ${name}"
+    VERBATIM)
+  add_custom_target(${name}_abcgen DEPENDS "${abc}" "${stub}" "${header}")
+  add_library(${name}_abc INTERFACE)
+  target_include_directories(${name}_abc INTERFACE "${output_dir}")
+  add_dependencies(${name}_abc ${name}_abcgen)
+
+  set(${name}_ABC_FILE "${abc}" PARENT_SCOPE)
+  set(${name}_ABC_STUB "${stub}" PARENT_SCOPE)
+  set(${name}_ABC_HEADER "${header}" PARENT_SCOPE)
+endfunction()

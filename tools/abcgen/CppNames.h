@@ -1,0 +1,28 @@
+// C++ spellings of script names for the generated constants, and the scopes
+// that refuse a name given twice.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tools/abcgen/Diagnostics.h"
+
+namespace AbcGen {
+
+// A script name as a C++ identifier: characters outside [A-Za-z0-9_] become
+// '_' ("Vector$object" -> "Vector_object", "a.b" -> "a_b"), and a C++ keyword
+// gets a trailing '_' ("delete" -> "delete_").
+std::string cppIdentifier(const std::string& name);
+
+// The names declared in one C++ namespace of the header.
+class CppScope {
+public:
+    // Declares `name`; a name given before is reported at `location`, and the
+    // answer is false.
+    bool declare(const std::string& name, const SourceLocation& location, Diagnostics& diagnostics);
+
+private:
+    std::map<std::string, SourceLocation> names_;
+};
+
+}  // namespace AbcGen
