@@ -268,6 +268,9 @@ private:
     void scanRange(const void* start, size_t length, RangeKind kind, const void* origin, bool interior);
     void traceExactFirst(void* object);
     void traceExactContinue(void* object, size_t cursor);
+    // A white object with pointers still needs scanning; a white pointer-free
+    // one is made black here. False for anything not white.
+    bool needsScanning(const void* object);
     void pushGrey(void* object);
     void queueForRescan(const void* container);
     void regreyForMove(const void* container);

@@ -53,19 +53,22 @@ void GC::pushGrey(void* object) {
     }
 }
 
-void GC::markReachable(const void* object) {
-    if (object == nullptr)
-        return;
+bool GC::needsScanning(const void* object) {
     uint8_t* bits = bitsOf(object);
     if ((*bits & kColourMask) != kWhite)
-        return;
+        return false;
     GCPageHeader* header = pageHeaderOf(object);
-    if (!header->hasPointers) {
-        setColour(bits, kBlack);
-        countMarked(1, header->size);
-        return;
-    }
-    pushGrey(const_cast<void*>(object));
+    if (header->hasPointers)
+        return true;
+    // Nothing to scan in a pointer-free object: it is done at once.
+    setColour(bits, kBlack);
+    countMarked(1, header->size);
+    return false;
+}
+
+void GC::markReachable(const void* object) {
+    if (object != nullptr && needsScanning(object))
+        pushGrey(const_cast<void*>(object));
 }
 
 void GC::markGreyAndPush(const void* object) {
@@ -117,18 +120,11 @@ void GC::markConservativePointer(uintptr_t word, bool interior) {
         default:
             return;
     }
-    uint8_t* bits = bitsOf(object);
-    if ((*bits & kColourMask) != kWhite)
+    if (!needsScanning(object))
         return;
-    GCPageHeader* header = pageHeaderOf(object);
-    if (!header->hasPointers) {
-        setColour(bits, kBlack);
-        countMarked(1, header->size);
-        return;
-    }
     if (m_recursionBudget > 0) {
         m_recursionBudget--;
-        setColour(bits, kGrey);
+        setColour(bitsOf(object), kGrey);
         scanObject(object);
         m_recursionBudget++;
         return;
