@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "memory/GCWeakRef.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/TaggedValue.h"
 #include "vm/ValueHashtableArray.h"
 #include "vm/VmString.h"
@@ -144,18 +143,8 @@ ValueHashtableWeakValues* ValueHashtableWeakValues::create(GC* gc, uint32_t capa
 }
 
 void ValueHashtableWeakValues::add(TaggedValue key, TaggedValue value) {
-    if (!isNullOrUndefined(value)) {
-        switch (kindOf(value)) {
-            case kTagObject:
-                notBuiltYet("weak values of script objects (their own tagged value)");
-            case kTagNamespace:
-                notBuiltYet("weak values of namespaces (their own tagged value)");
-            case kTagDouble:
-                failUnreadableWeakValue();
-            default:
-                break;
-        }
-    }
+    if (!isNullOrUndefined(value) && kindOf(value) == kTagDouble)
+        failUnreadableWeakValue();
     addPruningBeforeGrowth(key, wrapWeakly(GC::gcOf(this), value), valueCollected);
 }
 
@@ -165,8 +154,8 @@ TaggedValue ValueHashtableWeakValues::unwrap(TaggedValue stored) {
     const void* referent = weakRefOf(stored)->get();
     if (referent == nullptr)
         return kUndefinedValue;
-    // Strings are the only values that are held weakly so far.
-    return static_cast<const String*>(referent)->toValue();
+    // Every counted referent (string, namespace, script object) knows its value.
+    return static_cast<const VmRCObject*>(referent)->toValue();
 }
 
 TaggedValue ValueHashtableWeakValues::get(TaggedValue key) {

@@ -18,6 +18,9 @@ public:
     // word, so counting operations on a dead object change nothing.
     ~VmRCObject() override;
 
+    // The object's own tagged value: its address with its kind's tag.
+    virtual uintptr_t toValue() const = 0;
+
 protected:
     VmRCObject() = default;
 };

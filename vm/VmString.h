@@ -138,7 +138,7 @@ public:
     // The unit at i (0 <= i < length).
     char16_t charAt(int32_t i) const { return is8Bit() ? latin1Units()[i] : utf16Units()[i]; }
     // The string's tagged value (string tag 2).
-    uintptr_t toValue() const { return reinterpret_cast<uintptr_t>(this) | 2; }
+    uintptr_t toValue() const override { return reinterpret_cast<uintptr_t>(this) | 2; }
     // The object plus the usable size of an owning buffer.
     size_t memorySize() const;
 

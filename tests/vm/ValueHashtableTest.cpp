@@ -573,18 +573,14 @@ TEST_F(WeakValueHashtableTest, CollectedPairsAreDroppedBeforeTheTableGrows) {
     });
 }
 
-TEST_F(WeakValueHashtableTest, WeakValuesWithoutAValueOfTheirOwnFailLoudly) {
+TEST_F(WeakValueHashtableTest, NumberBoxesCannotBeWeakValues) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    alignas(8) static char object[16];
-    const TaggedValue values[] = {reinterpret_cast<uintptr_t>(object) | kTagObject,
-                                  reinterpret_cast<uintptr_t>(object) | kTagNamespace,
-                                  reinterpret_cast<uintptr_t>(object) | kTagDouble};
-    for (TaggedValue value : values) {
-        EXPECT_DEATH(run([&](const StringMaker& make) {
-                         ValueHashtableWeakValues::create(make.gc, 4)->add(integerValue(1), value);
-                     }),
-                     "not built yet: weak values|ValueHashtableWeakValues: a number box");
-    }
+    alignas(8) static char box[16];
+    const TaggedValue value = reinterpret_cast<uintptr_t>(box) | kTagDouble;
+    EXPECT_DEATH(run([&](const StringMaker& make) {
+                     ValueHashtableWeakValues::create(make.gc, 4)->add(integerValue(1), value);
+                 }),
+                 "ValueHashtableWeakValues: a number box");
 }
 
 }  // namespace
