@@ -93,17 +93,38 @@ AvmCore::AvmCore(TXgc::GC* gc, int32_t apiSeries)
       m_apiSeries(apiSeries),
       m_apiSeriesBit(1u << apiSeries),
       m_shared(gc),
+      m_interned(gc),
+      m_sweepHooks(this),
       m_random(this) {
-    // The first run of constants, the NaN box, then the rest: the order in
-    // which the intern table will receive them.
+    // The first run of constants, the NaN box, then the rest. Interned in
+    // this order, so they are the canonical strings of their texts; the
+    // one-unit constants are the shared strings themselves.
     uint32_t id = 0;
     for (; id <= kStrPrefix; id++)
-        m_constants[id] = makeConstant(kConstantTexts[id]);
+        m_constants[id] = internString(makeConstant(kConstantTexts[id]));
     m_nanValue = allocateDoubleBox(std::nan(""));
-    for (; id < kCoreStringCount; id++)
+    for (; id < kCoreStringCount; id++) {
         m_constants[id] = makeConstant(kConstantTexts[id]);
+        if (id != kStrAnonymous)
+            internString(m_constants[id]);
+    }
+    for (uint32_t unit = 0; unit < 128; unit++)
+        internString(m_shared.ascii(unit));
     for (uint32_t state = 0; state < kWorkerStateCount; state++)
-        m_workerStateNames[state] = makeConstant(kWorkerStateTexts[state]);
+        m_workerStateNames[state] = internString(makeConstant(kWorkerStateTexts[state]));
+    // The boolean strings are the constants "false" and "true", interned
+    // above.
+    internString(m_shared.empty());
+}
+
+AvmCore::SweepHooks::SweepHooks(AvmCore* core) : GCEventHooks(core->gc()), m_core(core) {}
+
+void AvmCore::SweepHooks::presweep() {
+    m_core->maintainTables();
+}
+
+void AvmCore::maintainTables() {
+    m_interned.dropUnmarked();
 }
 
 AvmCore::~AvmCore() {

@@ -17,14 +17,21 @@
 //                               ToInt32, typeof, the increment helpers
 //   StringNumberConversion.h    numbers as VM strings and back
 //
+// Interning (InternTable.h, AvmCoreInterning.cpp): equal names are one string
+// object, so the VM compares them by identity. The constant strings, the
+// shared one-unit strings and the empty string are the first entries of the
+// table. Entries do not keep their strings alive: before every sweep the
+// core drops the ones the collector has not marked (maintainTables).
+//
 // Built so far, and what arrives later:
-//   - The constant strings are plain strings made in the order the intern
-//     table will intern them; interning (the string and namespace intern
-//     tables, internValueString and friends) arrives with the next step of
-//     the core, and then these strings become the interned ones.
+//   - Namespace interning (the namespace table, makeNamespace and the API
+//     versions of URIs) arrives with the namespace type.
 //   - currentCompatibilityFlags() answers the builtin code's flags record
 //     (0 until set): the frame list that lets running code decide, the code
 //     contexts and the per-version flag records arrive with frames.
+//   - Table maintenance before a sweep handles the string table only: the
+//     pool list, the namespace table, the regular-expression cache and the
+//     sampler arrive with their types.
 //   - Not here yet: the frame list and call stack, exception frames and the
 //     pending exception, interrupts and stack limits, the configuration and
 //     verbose switches, the console writer, the caches (bindings, metadata,
@@ -44,8 +51,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "memory/GCEventHooks.h"
 #include "memory/GCRoot.h"
 #include "memory/TaggedSlot.h"
+#include "vm/InternTable.h"
 #include "vm/RandomGenerator.h"
 #include "vm/SharedStrings.h"
 #include "vm/TaggedValue.h"
@@ -59,8 +68,8 @@ namespace Nerith {
 class AvmCore;
 class String;
 
-// The constant strings of the core, in the order of their creation (the
-// order the intern table will intern them in). The names of the XML
+// The constant strings of the core, in the order of their creation and
+// interning. The names of the XML
 // notifications, node kinds and Vector types are the texts script code sees.
 enum CoreString : uint32_t {
     kStrConstructor,
@@ -165,6 +174,46 @@ public:
     // The name of worker state 0..9 ("none" ... "exception").
     String* workerStateName(uint32_t state) const { return m_workerStateNames[state]; }
 
+    // ---- Interning (AvmCoreInterning.cpp) ----
+    // Each answers the canonical string of its text: the first string
+    // interned with that text, which carries the interned bit. Text is
+    // looked up before a string is made, so interning text that is already
+    // interned allocates nothing.
+    //
+    // The string itself when it is interned or is the first of its text.
+    String* internString(String* string);
+    // Latin-1 text; a negative length reads up to the terminating 0.
+    String* internCString(const char* text, int32_t length = -1);
+    // NUL-terminated Latin-1 text that outlives the core: a new string
+    // points at it instead of copying it.
+    String* internCStringConstant(const char* text);
+    // Null when strict and the text is malformed (see String::createUTF8).
+    String* internStringUTF8(const char* text, int32_t length = -1, bool strict = false);
+    // length -1 reads up to the terminating 0 unit.
+    String* internStringUTF16(const char16_t* units, int32_t length = -1);
+    // The units [start, end) of a string (clamped to it).
+    String* internSlice(String* string, int32_t start, int32_t end);
+    // The decimal text of the value.
+    String* internInt(int32_t value);
+    String* internUnsignedText(uint32_t value);
+    // ToString of the number (normal form, precision 15).
+    String* internNumberText(double value);
+    // The interned form of valueToString(value).
+    String* internValueString(TaggedValue value);
+    // The interned string equal to a string taken from a string value.
+    String* internStringValue(String* string) { return internString(string); }
+
+    // Lookups that never add: the interned string, or null.
+    String* lookupInternedUTF8(const char* text, int32_t length = -1);
+    bool lookupInternedUnsignedText(uint32_t value, String*& interned);
+
+    const InternTable& internTable() const { return m_interned; }
+
+    // ---- Collection ----
+    // Before every sweep: interned strings the collector has not marked
+    // leave the table.
+    void maintainTables();
+
     // ---- Numbers ----
     // The one box of NaN that undefined converts to.
     TaggedValue nanValue() const { return m_nanValue; }
@@ -231,7 +280,20 @@ public:
     static void releaseValuesToNull(TaggedValue* slots, size_t n);
 
 private:
+    // Tells the core about the collection phases it keeps tables for.
+    class SweepHooks : public TXgc::GCEventHooks {
+    public:
+        explicit SweepHooks(AvmCore* core);
+        void presweep() override;
+
+    private:
+        AvmCore* const m_core;
+    };
+
     TaggedValue allocateDoubleBox(double value);
+    // Stores a string that a probe answered `slot` for (the table being at
+    // `changes` then) as the canonical copy of its text.
+    String* addInterned(String* string, uint32_t slot, uint32_t changes);
     // A constant string, with the core's counted reference.
     String* makeConstant(const char* text);
 
@@ -239,6 +301,9 @@ private:
     const int32_t m_apiSeries;
     const uint32_t m_apiSeriesBit;
     SharedStrings m_shared;
+    // After the strings it may hold, before the hooks that maintain it.
+    InternTable m_interned;
+    SweepHooks m_sweepHooks;
     String* m_constants[kCoreStringCount] = {};
     String* m_workerStateNames[kWorkerStateCount] = {};
     TaggedValue m_nanValue = 0;
