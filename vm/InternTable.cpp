@@ -144,6 +144,7 @@ void InternTable::dropUnmarked() {
         // The sweep frees the string; releasing the table's reference now
         // parks nothing in the zero-count table (a sweep filters out what it
         // has not marked).
+        stringIn(word)->clearInterned();
         stringIn(word)->decrementRef();
         m_slots[i] = kDeletedSlot;
         m_live--;

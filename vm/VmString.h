@@ -125,6 +125,8 @@ public:
     bool isInterned() const { return (m_flags & kInterned) != 0; }
     // Set by the intern table when this string becomes the canonical copy.
     void setInterned() { m_flags |= kInterned; }
+    // The table dropped this string; a later intern of its text makes a new one.
+    void clearInterned() { m_flags &= ~kInterned; }
     uint32_t flags() const { return m_flags; }
     int32_t charsLeft() const { return int32_t(m_flags >> kCharsLeftShift); }
     // The master of a dependent string, else null.
