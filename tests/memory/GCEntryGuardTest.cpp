@@ -5,6 +5,7 @@
 
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
+#include "memory/GCEventHooks.h"
 #include "memory/GCHeap.h"
 #include "memory/GCObject.h"
 #include "memory/GCStackMemory.h"
@@ -214,6 +215,27 @@ TEST_F(GCEntryGuardTest, AnAbortInsideAGuardLeavesTheCollectorUnlockedAndIdle) {
             delete gc;
         });
     }
+}
+
+// A presweep hook that runs out of memory, so the abort happens inside the
+// collection that leaving a guard runs.
+class AbortingHook : public GCEventHooks {
+public:
+    using GCEventHooks::GCEventHooks;
+    void presweep() override { GCHeap::instance()->abortOutOfMemory(); }
+};
+
+TEST_F(GCEntryGuardTest, AnAbortWhileLeavingAGuardReachesTheEntryFrame) {
+    GC* gc = nullptr;
+    const bool completed = runInHeapEntryFrame([&] {
+        gc = new GC(GCHeap::instance(), CollectorSettings());
+        GCEntryGuard guard(gc);
+        new AbortingHook(gc);
+        gc->policy().queueFullCollection();
+        // The queued collection runs as the guard is left.
+    });
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(GCHeap::instance(), nullptr) << "the last frame destroyed the aborted heap";
 }
 
 }  // namespace
