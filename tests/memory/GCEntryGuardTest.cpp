@@ -226,16 +226,27 @@ public:
 };
 
 TEST_F(GCEntryGuardTest, AnAbortWhileLeavingAGuardReachesTheEntryFrame) {
-    GC* gc = nullptr;
-    const bool completed = runInHeapEntryFrame([&] {
-        gc = new GC(GCHeap::instance(), CollectorSettings());
-        GCEntryGuard guard(gc);
-        new AbortingHook(gc);
-        gc->policy().queueFullCollection();
-        // The queued collection runs as the guard is left.
+    runInHeapEntryFrame([&] {
+        GC* gc = new GC(GCHeap::instance(), CollectorSettings());
+        // The inner frame catches the abort; this one keeps the heap alive
+        // for the checks.
+        HeapEntryFrame* outer = GCHeap::instance()->currentFrame();
+        outer->setSuspended(true);
+        const bool completed = runInHeapEntryFrame([&] {
+            AbortingHook hook(gc);
+            GCEntryGuard guard(gc);
+            // The queued collection runs as the guard is left.
+            gc->policy().queueFullCollection();
+        });
+        outer->setSuspended(false);
+
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(GCHeap::instance()->status(), memoryStatusAbort);
+        EXPECT_FALSE(gc->isOwnedByCurrentThread());
+        EXPECT_FALSE(gc->isMarking());
+        EXPECT_FALSE(gc->isSweeping());
+        delete gc;
     });
-    EXPECT_FALSE(completed);
-    EXPECT_EQ(GCHeap::instance(), nullptr) << "the last frame destroyed the aborted heap";
 }
 
 }  // namespace
