@@ -162,23 +162,29 @@ int32_t String::indexOfCharCode(char16_t unit, int32_t start, int32_t end) const
     });
 }
 
-bool String::matchesLatin1(const char* text, int32_t length, int32_t position) const {
+namespace {
+
+// Where Latin-1 text of `length` (-1: up to its NUL) would sit at `position`
+// of a string of `stringLength` units: false when it would not fit.
+bool latin1FitsAt(const char* text, int32_t& length, int32_t& position, int32_t stringLength) {
     position = std::max(position, 0);
-    if (position >= m_length)
+    if (position >= stringLength)
         return false;
     length = latin1Length(text, length);
-    if (int64_t(position) + length > m_length)
+    return int64_t(position) + length <= stringLength;
+}
+
+}  // namespace
+
+bool String::matchesLatin1(const char* text, int32_t length, int32_t position) const {
+    if (!latin1FitsAt(text, length, position, m_length))
         return false;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     return units::visit(this, [&](auto* mine) { return sameUnits(mine + position, bytes, length); });
 }
 
 bool String::matchesLatin1NoCase(const char* text, int32_t length, int32_t position) const {
-    position = std::max(position, 0);
-    if (position >= m_length)
-        return false;
-    length = latin1Length(text, length);
-    if (int64_t(position) + length > m_length)
+    if (!latin1FitsAt(text, length, position, m_length))
         return false;
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     for (int32_t i = 0; i < length; i++) {
