@@ -66,7 +66,15 @@ class GC;
 namespace Nerith {
 
 class AvmCore;
+class CallFrameRecord;
+class CallStackRecord;
+class Exception;
+class MethodInfo;
+class Multiname;
+class StackTrace;
 class String;
+class Traits;
+class TryFrame;
 
 // The constant strings of the core, in the order of their creation and
 // interning. The names of the XML
@@ -279,6 +287,56 @@ public:
     static void releaseValuesToZero(TaggedValue* slots, size_t n);
     static void releaseValuesToNull(TaggedValue* slots, size_t n);
 
+
+    // ---- Errors and exceptions (AvmCoreErrors.cpp, AvmCoreExceptions.cpp) ----
+    // Message texts. The base message is "Error #" and the id; the
+    // VM's own text follows (": " and the text) only while a debugger is
+    // attached. The player replaces getErrorMessage with its own table.
+    virtual String* getErrorMessage(int32_t id);
+    // The language row of the message table; -1 (unset) becomes 0 on first use.
+    virtual int32_t messageLanguage();
+    // The template of getErrorMessage(id) with "%1".."%3" replaced by the
+    // arguments (a missing one writes nothing).
+    String* formatErrorMessage(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,
+                               String* arg3 = nullptr);
+    // Argument makers: each gives the empty string for a null input.
+    String* errorArgFromValue(TaggedValue value);
+    String* errorArgFromMultiname(const Multiname* name);
+    String* errorArgFromMethod(MethodInfo* method);
+    String* errorArgFromCString(const char* utf8);
+    String* errorArgFromTraits(Traits* traits);
+
+    // Throwing. Each unwinds to the innermost TryFrame as a C++ exception
+    // (the empty marker ScriptThrow); the Exception record itself stays in
+    // pendingException(), where the collector sees it.
+    [[noreturn]] void throwValue(TaggedValue value);
+    [[noreturn]] void throwException(Exception* exception);
+    // The debugger's question: would a handler between here and the
+    // outermost frame take this exception?
+    bool throwWouldBeCaught(Exception* exception);
+    // A trace of the running methods, or null when none is kept.
+    StackTrace* captureStackTrace();
+
+    Exception* pendingException() const { return m_pendingException; }
+    void setPendingException(Exception* exception) { m_pendingException = exception; }
+    TryFrame* innermostTryFrame() const { return m_tryFrameHead; }
+    void setInnermostTryFrame(TryFrame* frame) { m_tryFrameHead = frame; }
+    CallFrameRecord* frameListHead() const { return m_frameListHead; }
+    void setFrameListHead(CallFrameRecord* record) { m_frameListHead = record; }
+    CallStackRecord* callStackHead() const { return m_callStackHead; }
+    void setCallStackHead(CallStackRecord* record) { m_callStackHead = record; }
+
+    // Hooks of the embedder around exception frames: the first frame of an
+    // entry into script is pushed, and a frame's catch path has begun.
+    virtual void outermostTryEntered() {}
+    virtual void catchEntered(int32_t catchAction) { (void)catchAction; }
+
+    // Whether a debugger is attached (none until the debugger exists), and
+    // whether every throw reaches it rather than only uncaught ones.
+    bool debuggerAttached() const { return m_debuggerAttached; }
+    void setDebuggerAttachedForTesting(bool attached) { m_debuggerAttached = attached; }
+    bool reportEveryException() const { return m_reportEveryException; }
+
 private:
     // Tells the core about the collection phases it keeps tables for.
     class SweepHooks : public TXgc::GCEventHooks {
@@ -309,6 +367,14 @@ private:
     TaggedValue m_nanValue = 0;
     uint32_t m_builtinCompatibilityFlags = 0;
     CoreRandomState m_random;
+    // Exception and frame state (see the errors section above).
+    Exception* m_pendingException = nullptr;
+    TryFrame* m_tryFrameHead = nullptr;
+    CallFrameRecord* m_frameListHead = nullptr;
+    CallStackRecord* m_callStackHead = nullptr;
+    int32_t m_messageLanguage = -1;
+    bool m_debuggerAttached = false;
+    bool m_reportEveryException = false;
 };
 
 // ECMAScript ToInt32: the integer congruent to the truncated value modulo
