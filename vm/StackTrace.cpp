@@ -1,0 +1,108 @@
+#include "vm/StackTrace.h"
+
+#include <algorithm>
+#include <new>
+
+#include "memory/GC.h"
+#include "vm/AvmCore.h"
+#include "vm/NotBuiltYet.h"
+#include "vm/VmString.h"
+#include "vm/VmStringBuilder.h"
+
+namespace Nerith {
+
+static_assert(sizeof(StackTrace) % alignof(StackTrace::Entry) == 0, "entries follow the object");
+
+StackTrace::StackTrace(uint32_t count) : m_count(count) {
+    Entry* tail = entries();
+    for (uint32_t i = 0; i < count; i++)
+        ::new (&tail[i]) Entry{0, 0, 0, {}};
+}
+
+StackTrace::~StackTrace() {
+    Entry* tail = entries();
+    for (uint32_t i = 0; i < m_count; i++)
+        tail[i].~Entry();
+}
+
+StackTrace* StackTrace::create(TXgc::GC* gc, uint32_t count) {
+    // Scanned as a whole: the methods and names it holds stay alive.
+    void* memory = gc->allocExtra(sizeof(StackTrace), size_t(count) * sizeof(Entry),
+                                  TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize);
+    return ::new (memory) StackTrace(count);
+}
+
+StackTrace* StackTrace::capture(AvmCore* core) {
+    const CallStackRecord* record = core->callStackHead();
+    if (record == nullptr)
+        return nullptr;
+    StackTrace* trace = create(core->gc(), record->depth());
+    for (uint32_t i = 0; i < trace->m_count && record != nullptr; i++, record = record->next()) {
+        if (record->hostWord(0) != 0 || record->hostWord(1) != 0) {
+            trace->setEntry(i, kHostEntry, record->line(), record->hostWord(0), nullptr);
+        } else {
+            trace->setEntry(i, reinterpret_cast<uintptr_t>(record->method()), record->line(),
+                            record->pseudoName(), record->file());
+        }
+    }
+    return trace;
+}
+
+void StackTrace::setEntry(uint32_t index, uintptr_t method, int32_t line, uintptr_t extra, String* file) {
+    Entry& entry = entries()[index];
+    entry.method = method;
+    entry.line = line;
+    entry.extra = extra;
+    entry.file.set(this, file);
+}
+
+String* StackTrace::format(AvmCore* core) {
+    if (m_formatted)
+        return m_formatted;
+    VmStringBuilder out(core);
+    bool first = true;
+    const uint32_t n = std::min(m_count, kMaxFormattedEntries);
+    for (uint32_t i = 0; i < n; i++) {
+        const Entry& entry = entries()[i];
+        if (entry.methodInfo() == nullptr)
+            continue;
+        if (!first)
+            out.writeChar('\n');
+        first = false;
+        writeEntry(out, entry);
+    }
+    String* text = out.toString();
+    m_formatted.set(this, text);
+    return text;
+}
+
+void StackTrace::writeEntry(TextWriter& out, const Entry& entry) {
+    out.writeCString("\tat ");
+    (void)entry;
+    notBuiltYet("the printed name of a method in a stack trace");
+}
+
+void StackTrace::writeSourcePath(TextWriter& out, const String* path) {
+    const int32_t length = path->length();
+    char16_t separator = u'/';
+    for (int32_t i = 0; i < length; i++) {
+        if (path->charAt(i) == u'\\') {
+            separator = u'\\';
+            break;
+        }
+    }
+    bool afterSeparator = false;
+    for (int32_t i = 0; i < length; i++) {
+        const char16_t c = path->charAt(i);
+        if (c == u';') {
+            if (!afterSeparator)
+                out.writeCodePoint(separator);
+            afterSeparator = true;
+            continue;
+        }
+        out.writeCodePoint(c);
+        afterSeparator = c == u'/' || c == u'\\';
+    }
+}
+
+}  // namespace Nerith
