@@ -1,0 +1,74 @@
+// Scaffolding for the parser's tests: a core, the parse environment, blocks
+// held in buffers of exactly their size (so that AddressSanitizer sees any
+// read past the end), and the id of the VerifyError a parse raised.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "tests/vm/TaggedValueTestSupport.h"
+#include "vm/AbcParser.h"
+#include "vm/Exception.h"
+#include "vm/NativeBindingInstaller.h"
+#include "vm/PoolBytes.h"
+#include "vm/PoolObject.h"
+#include "vm/TryFrame.h"
+
+namespace Nerith::testing {
+
+// Engine sizes the tests give plain objects; any values above the primitive
+// sizes tell inherited sizes apart from plain ones.
+inline constexpr PlainObjectSizes kTestPlainSizes{.scriptObject = 24, .classObject = 32};
+
+// A block's bytes in a heap buffer of exactly their length.
+class ExactBytes {
+public:
+    explicit ExactBytes(std::span<const uint8_t> bytes)
+        : m_bytes(new uint8_t[bytes.size() > 0 ? bytes.size() : 1]), m_length(bytes.size()) {
+        if (!bytes.empty())
+            std::memcpy(m_bytes.get(), bytes.data(), bytes.size());
+    }
+    PoolBytes* wrap(AvmCore& core) const {
+        return PoolBytes::wrapStatic(core.gc(), m_bytes.get(), uint32_t(m_length));
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> m_bytes;
+    size_t m_length;
+};
+
+inline AbcParseEnvironment testEnvironment(AvmCore& core, const AotAbcDescriptorTable* blocks = nullptr) {
+    AbcParseEnvironment env;
+    env.core = &core;
+    env.apiVersion = 36;
+    env.plainSizes = kTestPlainSizes;
+    env.compiledBlocks = blocks;
+    return env;
+}
+
+// Runs f, which may raise. The VerifyError id it raised, or 0 when it
+// returned.
+template <class F>
+int32_t raisedErrorId(AvmCore& core, F&& f) {
+    return tryCatch(
+        &core, TryFrame::kCatchAll,
+        [&] {
+            f();
+            return int32_t(0);
+        },
+        [&](Exception* exception) { return core.valueToInt32(exception->value()); });
+}
+
+// Parses real byte code the way a block with an installer that binds
+// nothing is parsed (a content block).
+inline PoolObject* parseContentBlock(AvmCore& core, const ExactBytes& bytes) {
+    NativeBindingInstaller installer(&core, nullptr, nullptr, 0, 0);
+    return AbcParser::decode(testEnvironment(core), bytes.wrap(core), &installer);
+}
+
+}  // namespace Nerith::testing
