@@ -185,6 +185,7 @@ TEST(AbcOutput, MethodsCarryTheirSignatureFlagsAndDefaults) {
             var kept:Array;
         }
     }
+    [native("Toplevel::handled")]
     public native function handled(x:Vector.<int>):Vector.<Vector.<String>>;
 })",
                            "library\n");
@@ -235,6 +236,7 @@ TEST(AbcOutput, BodiesAreEmptyAndHoldActivationSlots) {
     }
     public class A {
         public function A(a:int, b:int = 1, ...c);
+        [native("AClass::n")]
         public native function n():void;
         public function withActivation(x:int):void {
             activation {

@@ -145,6 +145,14 @@ const ErrorCase kMemberErrors[] = {
      3, "no body"},
     {"CppNameCollision", "package {\n  class A {\n    public var a:int;\n    private var a:int;\n  }\n}\n", 4,
      "generated C++ name 'a'"},
+    // The glue must name a handler for every native method.
+    {"NativeFunctionWithoutHandler", "package {\n  public native function f():void;\n}\n", 2,
+     "needs its handler named", "library\n"},
+    {"NativeMethodOfScriptClass",
+     "package {\n  public class A {\n    public native function f():void;\n  }\n}\n", 3,
+     "needs its handler named", "library\n"},
+    {"BadExtendMode", "package {\n  [native(class=\"AClass\", extend=\"all\")]\n  public class A {}\n}\n", 2,
+     "extend must be", "library\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Members, DeclarationErrorTest, testing::ValuesIn(kMemberErrors),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -5,11 +5,16 @@
 #   <name>.abc          the block's byte code
 #   <name>.stub         the 24-byte DoABC stub that selects the block
 #   <name>Constants.h   the C++ constants (class ids, method indices, names, slots)
+#   <name>Glue.h        the declarations of the compiled functions, the descriptor
+#                       and (library blocks) the native tables
+#   <name>Glue.cpp      the byte code as data, the descriptor and the tables
 # and, for the callers:
 #   <name>_abcgen       the custom target that generates them
-#   <name>_abc          an INTERFACE library: links it to get OUTPUT_DIR on the
-#                       include path and the generation as a dependency
-#   <name>_ABC_FILE, <name>_ABC_STUB, <name>_ABC_HEADER   the output paths
+#   <name>_abc          a static library of the glue; linking it puts OUTPUT_DIR
+#                       on the include path. The compiled functions (and native
+#                       handlers) it names are defined by whoever links it.
+#   <name>_ABC_FILE, <name>_ABC_STUB, <name>_ABC_HEADER, <name>_ABC_GLUE_HEADER,
+#   <name>_ABC_GLUE_SOURCE   the output paths
 # The declaration files are dependencies through abcgen's depfile, so editing
 # any file a manifest (or a manifest it references) lists regenerates the block.
 function(add_abc_block name)
@@ -35,20 +40,25 @@ function(add_abc_block name)
   set(abc "${output_dir}/${name}.abc")
   set(stub "${output_dir}/${name}.stub")
   set(header "${output_dir}/${name}Constants.h")
+  set(glue_header "${output_dir}/${name}Glue.h")
+  set(glue_source "${output_dir}/${name}Glue.cpp")
   set(depfile "${output_dir}/${name}.d")
   add_custom_command(
-    OUTPUT "${abc}" "${stub}" "${header}"
+    OUTPUT "${abc}" "${stub}" "${header}" "${glue_header}" "${glue_source}"
     COMMAND abcgen "${manifest}" --output-dir "${output_dir}" --depfile "${depfile}"
     DEPENDS abcgen "${manifest}"
     DEPFILE "${depfile}"
     COMMENT "Generating byte-code block ${name}"
     VERBATIM)
-  add_custom_target(${name}_abcgen DEPENDS "${abc}" "${stub}" "${header}")
-  add_library(${name}_abc INTERFACE)
-  target_include_directories(${name}_abc INTERFACE "${output_dir}")
+  add_custom_target(${name}_abcgen DEPENDS "${abc}" "${stub}" "${header}" "${glue_header}" "${glue_source}")
+  add_library(${name}_abc STATIC "${glue_source}")
+  target_include_directories(${name}_abc PUBLIC "${output_dir}")
+  target_link_libraries(${name}_abc PUBLIC project_flags)
   add_dependencies(${name}_abc ${name}_abcgen)
 
   set(${name}_ABC_FILE "${abc}" PARENT_SCOPE)
   set(${name}_ABC_STUB "${stub}" PARENT_SCOPE)
   set(${name}_ABC_HEADER "${header}" PARENT_SCOPE)
+  set(${name}_ABC_GLUE_HEADER "${glue_header}" PARENT_SCOPE)
+  set(${name}_ABC_GLUE_SOURCE "${glue_source}" PARENT_SCOPE)
 endfunction()

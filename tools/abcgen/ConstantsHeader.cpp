@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "tools/abcgen/BlockCppNames.h"
 #include "tools/abcgen/CppNames.h"
 
 namespace AbcGen {
@@ -49,25 +50,6 @@ std::string describeAnchor(const SlotArea& area) {
     return "the end of a plain script object's engine part";
 }
 
-std::string methodKey(const MethodModel& method, const std::string& prefix) {
-    switch (method.role) {
-        case MethodRole::Constructor:
-            return "constructor";
-        case MethodRole::ClassInitializer:
-            return "classInitializer";
-        case MethodRole::ScriptInitializer:
-            return "scriptInitializer";
-        case MethodRole::Getter:
-            return prefix + "get_" + cppIdentifier(method.abcName);
-        case MethodRole::Setter:
-            return prefix + "set_" + cppIdentifier(method.abcName);
-        case MethodRole::Method:
-        case MethodRole::InnerFunction:
-            break;
-    }
-    return prefix + cppIdentifier(method.abcName);
-}
-
 class HeaderWriter {
 public:
     HeaderWriter(const BlockModel& model, const AbcNameIndexes& names, Diagnostics& diagnostics)
@@ -108,23 +90,15 @@ public:
     }
 
 private:
-    // Classes are named by their simple name unless two share it; then by the
-    // qualified one. Scripts by their file's stem.
     void assignTypeNames() {
-        std::map<std::string, int> uses;
+        BlockCppNames names = nameBlock(model_);
         for (const TypeInfo* type : model_.classes) {
-            ++uses[type->name.name];
-        }
-        for (const TypeInfo* type : model_.classes) {
-            std::string name = uses[type->name.name] > 1 ? type->dottedName : type->name.name;
-            typeNames_[type] = cppIdentifier(name);
+            typeNames_[type] = names.types.at(type);
             topScope_.declare(typeNames_[type], type->decl->location, diagnostics_);
         }
         for (const ScriptInfo* script : model_.scripts) {
-            std::string name =
-                "Script_" + cppIdentifier(std::filesystem::path(script->file->path).stem().string());
-            scriptNames_[script] = name;
-            topScope_.declare(name, SourceLocation{script->file->path, 0, 0}, diagnostics_);
+            scriptNames_[script] = names.scripts.at(script);
+            topScope_.declare(scriptNames_[script], SourceLocation{script->file->path, 0, 0}, diagnostics_);
         }
     }
 
@@ -183,9 +157,7 @@ private:
         }
         int anonymous = 0;
         for (const MethodModel* inner : method.innerFunctions) {
-            std::string innerName = inner->abcName.empty() ? "function" + std::to_string(++anonymous)
-                                                           : cppIdentifier(inner->abcName);
-            writeMethod(*inner, key + "_" + innerName, scope);
+            writeMethod(*inner, innerFunctionKey(key, *inner, anonymous), scope);
         }
     }
 

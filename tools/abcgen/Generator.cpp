@@ -7,6 +7,7 @@
 #include "tools/abcgen/AbcOutputError.h"
 #include "tools/abcgen/BlockAnalyzer.h"
 #include "tools/abcgen/ConstantsHeader.h"
+#include "tools/abcgen/GlueWriter.h"
 
 namespace AbcGen {
 
@@ -35,6 +36,9 @@ std::optional<GeneratedBlock> generateBlock(const std::string& manifestPath, Sou
     }
     block.stub = makeBlockStub(declarations->block.manifest.identifier);
     block.constantsHeader = writeConstantsHeader(model, names, diagnostics);
+    GlueFiles glue = writeGlue(model, block.abc, outputNamesFor(block.blockName).glueHeader, diagnostics);
+    block.glueHeader = std::move(glue.header);
+    block.glueSource = std::move(glue.source);
     block.inputs = declarations->inputPaths;
     if (diagnostics.hasErrors()) {
         return std::nullopt;
@@ -43,7 +47,8 @@ std::optional<GeneratedBlock> generateBlock(const std::string& manifestPath, Sou
 }
 
 OutputNames outputNamesFor(const std::string& blockName) {
-    return OutputNames{blockName + ".abc", blockName + ".stub", blockName + "Constants.h"};
+    return OutputNames{blockName + ".abc", blockName + ".stub", blockName + "Constants.h",
+                       blockName + "Glue.h", blockName + "Glue.cpp"};
 }
 
 namespace {
@@ -81,7 +86,9 @@ bool writeOutputs(const GeneratedBlock& block, const std::string& outputFolder, 
     std::string abc(block.abc.begin(), block.abc.end());
     std::string stub(block.stub.begin(), block.stub.end());
     if (!writeFile(folder / names.abc, abc, error) || !writeFile(folder / names.stub, stub, error) ||
-        !writeFile(folder / names.constantsHeader, block.constantsHeader, error)) {
+        !writeFile(folder / names.constantsHeader, block.constantsHeader, error) ||
+        !writeFile(folder / names.glueHeader, block.glueHeader, error) ||
+        !writeFile(folder / names.glueSource, block.glueSource, error)) {
         return false;
     }
     if (depfile.empty()) {
@@ -103,6 +110,8 @@ void removeOutputs(const std::string& blockName, const std::string& outputFolder
     std::filesystem::remove(folder / names.abc, ignored);
     std::filesystem::remove(folder / names.stub, ignored);
     std::filesystem::remove(folder / names.constantsHeader, ignored);
+    std::filesystem::remove(folder / names.glueHeader, ignored);
+    std::filesystem::remove(folder / names.glueSource, ignored);
 }
 
 }  // namespace AbcGen

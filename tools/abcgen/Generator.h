@@ -1,5 +1,5 @@
 // The whole run for one block: load the declarations, analyse them, build the
-// byte code, the stub and the constants header, and write them out. Nothing is
+// byte code, the stub, the constants header and the glue, and write them out. Nothing is
 // written unless every step succeeded.
 #pragma once
 
@@ -20,6 +20,8 @@ struct GeneratedBlock {
     std::vector<uint8_t> abc;
     std::array<uint8_t, kBlockStubSize> stub{};
     std::string constantsHeader;
+    std::string glueHeader;
+    std::string glueSource;
     std::vector<std::string> inputs;  // every file read
 };
 
@@ -34,6 +36,8 @@ struct OutputNames {
     std::string abc;
     std::string stub;
     std::string constantsHeader;
+    std::string glueHeader;
+    std::string glueSource;
 };
 OutputNames outputNamesFor(const std::string& blockName);
 

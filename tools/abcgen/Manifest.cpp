@@ -136,6 +136,14 @@ private:
             manifest_.references.push_back(ManifestEntry{resolve(argument), line.location});
         } else if (directive == "class") {
             manifest_.classOrder.push_back(FixedClass{argument, line.location});
+        } else if (directive == "native-namespace") {
+            setOnce(line, seenNativeNamespace_);
+            if (!isCppNamespace(argument)) {
+                throw DeclarationError(line.location, "not a C++ namespace name: '" + argument + "'");
+            }
+            manifest_.nativeNamespace = argument;
+        } else if (directive == "native-include") {
+            manifest_.nativeIncludes.push_back(argument);
         } else {
             throw DeclarationError(line.location, "unknown manifest directive '" + directive + "'");
         }
@@ -197,6 +205,13 @@ private:
         if (!seenNamespace_) {
             manifest_.cppNamespace = manifest_.blockName + "Abc";
         }
+        if ((seenNativeNamespace_ || !manifest_.nativeIncludes.empty()) && !manifest_.isLibrary) {
+            throw DeclarationError(manifest_.location,
+                                   "'native-namespace' and 'native-include' are only for library blocks");
+        }
+        if (!seenNativeNamespace_) {
+            manifest_.nativeNamespace = "Nerith";
+        }
     }
 
     std::string baseFolder_;
@@ -205,6 +220,7 @@ private:
     bool seenNamespace_ = false;
     bool seenIdentifier_ = false;
     bool seenDefaultApi_ = false;
+    bool seenNativeNamespace_ = false;
 };
 
 }  // namespace

@@ -38,6 +38,11 @@ struct Manifest {
     std::vector<ManifestEntry> files;
     std::vector<ManifestEntry> references;  // manifests of other blocks
     std::vector<FixedClass> classOrder;
+    // Library blocks: where the glue finds the engine classes that the native
+    // methods and classes name ("Nerith" unless given), and the headers that
+    // declare them, as #include spellings.
+    std::string nativeNamespace;
+    std::vector<std::string> nativeIncludes;
     SourceLocation location;  // the manifest itself
 };
 

@@ -79,6 +79,16 @@ std::optional<NativeClassInfo> readNativeClass(const std::vector<Metadata>& list
                 diagnostics.error(item.location, "unknown construct mode \"" + item.value + "\"");
             }
             info.construct = item.value;
+        } else if (item.key == "extend") {
+            if (item.value != "block") {
+                diagnostics.error(item.location, "extend must be \"block\", not \"" + item.value + "\"");
+            }
+            info.sameBlockSubclasses = true;
+        } else if (item.key == "subclasses") {
+            if (item.value != "plain") {
+                diagnostics.error(item.location, "subclasses must be \"plain\", not \"" + item.value + "\"");
+            }
+            info.plainSubclasses = true;
         } else {
             diagnostics.error(item.location, item.key.empty() ? "[native] of a class takes key = value items"
                                                               : "unknown [native] key '" + item.key + "'");

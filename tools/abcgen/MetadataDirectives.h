@@ -1,5 +1,6 @@
 // Metadata that instructs the generator instead of going into the block:
-//   [native(class="C++ class", instance="C++ class", gc="exact", construct="none")]
+//   [native(class="C++ class", instance="C++ class", gc="exact", construct="none",
+//           extend="block", subclasses="plain")]
 //       on a class of a library block: the engine classes it is paired with;
 //   [native("C++ handler")] on a native method: the handler's name;
 //   [API(670, 674)] on a public definition: the API levels whose version

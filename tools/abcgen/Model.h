@@ -174,9 +174,11 @@ struct TraitList {
 // The engine classes that a native script class is paired with.
 struct NativeClassInfo {
     std::string classType;
-    std::string instanceType;  // empty: instances are plain script objects
-    std::string gc;            // "exact" or "conservative"; empty when not given
-    std::string construct;     // how script may construct it; empty when not given
+    std::string instanceType;          // empty: instances are plain script objects
+    std::string gc;                    // "exact" or "conservative"; empty when not given
+    std::string construct;             // how script may construct it; empty when not given
+    bool sameBlockSubclasses = false;  // extend = "block": only classes of its own block may extend it
+    bool plainSubclasses = false;      // subclasses = "plain": script subclasses are plain script objects
 };
 
 struct TypeInfo {

@@ -1,5 +1,5 @@
-// abcgen: generates a block's byte code, DoABC stub and C++ constants from the
-// ActionScript declaration files its manifest lists.
+// abcgen: generates a block's byte code, DoABC stub, C++ constants and glue from
+// the ActionScript declaration files its manifest lists.
 //
 //   abcgen <manifest> --output-dir <folder> [--depfile <file>]
 #include <cstdio>

@@ -1,0 +1,493 @@
+#include "tools/abcgen/GlueWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "tools/abcgen/BlockCppNames.h"
+#include "tools/abcgen/CppNames.h"
+
+namespace AbcGen {
+
+namespace {
+
+// How a value of a declared type is passed to and returned from compiled
+// functions and native handlers.
+enum class NativeForm : uint8_t { Value, Boolean, Int, UInt, Number, String, Namespace, Object };
+
+NativeForm formOf(const ResolvedType& type) {
+    if (type.kind != ResolvedType::Kind::Class || isTopLevelClass(type.type, "Object")) {
+        return NativeForm::Value;
+    }
+    struct Builtin {
+        const char* name;
+        NativeForm form;
+    };
+    static constexpr Builtin kBuiltins[] = {
+        {"Boolean", NativeForm::Boolean}, {"int", NativeForm::Int},
+        {"uint", NativeForm::UInt},       {"Number", NativeForm::Number},
+        {"String", NativeForm::String},   {"Namespace", NativeForm::Namespace},
+    };
+    for (const Builtin& builtin : kBuiltins) {
+        if (isTopLevelClass(type.type, builtin.name)) {
+            return builtin.form;
+        }
+    }
+    return NativeForm::Object;
+}
+
+NativeForm formOfClass(const TypeInfo& type) {
+    return formOf(ResolvedType{ResolvedType::Kind::Class, &type, nullptr});
+}
+
+const char* cppType(NativeForm form) {
+    switch (form) {
+        case NativeForm::Boolean:
+            return "bool";
+        case NativeForm::Int:
+            return "std::int32_t";
+        case NativeForm::UInt:
+            return "std::uint32_t";
+        case NativeForm::Number:
+            return "double";
+        case NativeForm::String:
+            return "Nerith::String*";
+        case NativeForm::Namespace:
+            return "Nerith::Namespace*";
+        case NativeForm::Object:
+            return "Nerith::ScriptObject*";
+        case NativeForm::Value:
+            break;
+    }
+    return "Nerith::TaggedValue";
+}
+
+// A receiver in these forms can be the object a member routine runs on.
+bool isObjectForm(NativeForm form) {
+    return form == NativeForm::String || form == NativeForm::Namespace || form == NativeForm::Object;
+}
+
+// Instance types of the primitive classes are their value's C++ type.
+const char* primitiveCppType(const std::string& instanceType) {
+    if (instanceType == "bool" || instanceType == "double") {
+        return instanceType == "bool" ? "bool" : "double";
+    }
+    if (instanceType == "int32_t") {
+        return "std::int32_t";
+    }
+    if (instanceType == "uint32_t") {
+        return "std::uint32_t";
+    }
+    return nullptr;
+}
+
+// Which object a method runs on.
+enum class Side : uint8_t { Instance, Static, Script, Inner };
+
+struct MethodSite {
+    const MethodModel* method = nullptr;
+    Side side = Side::Instance;
+    const TypeInfo* type = nullptr;  // the class, for Instance and Static
+    std::string owner;               // C++ name of the class or script
+    std::string key;                 // the method constant's name
+    std::string handlerKey;          // the default handler's member name (no "static_")
+    std::string description;
+};
+
+std::string hex(uint8_t byte) {
+    char text[8];
+    std::snprintf(text, sizeof(text), "0x%02x", byte);
+    return text;
+}
+
+class GlueWriter {
+public:
+    GlueWriter(const BlockModel& model, const std::vector<uint8_t>& abc, Diagnostics& diagnostics)
+        : model_(model), manifest_(*model.manifest), abc_(abc), diagnostics_(diagnostics) {}
+
+    GlueFiles run(const std::string& headerName) {
+        collectSites();
+        GlueFiles files;
+        files.header = header();
+        files.source = source(headerName);
+        return files;
+    }
+
+private:
+    // ---- The methods, named as in the constants header ----
+
+    void collectSites() {
+        BlockCppNames names = nameBlock(model_);
+        for (const TypeInfo* type : model_.classes) {
+            const std::string& owner = names.types.at(type);
+            addSite(*type->constructor, Side::Instance, type, owner, "", type->dottedName);
+            addSite(*type->classInitializer, Side::Static, type, owner, "", type->dottedName + "$");
+            for (const MemberInfo& member : type->instanceTraits.members) {
+                addSite(*member.method, Side::Instance, type, owner, member.cppPrefix, type->dottedName);
+            }
+            for (const MemberInfo& member : type->classTraits.members) {
+                addSite(*member.method, Side::Static, type, owner, member.cppPrefix, type->dottedName + "$");
+            }
+        }
+        for (const ScriptInfo* script : model_.scripts) {
+            const std::string& owner = names.scripts.at(script);
+            std::string file = std::filesystem::path(script->file->path).filename().string();
+            addSite(*script->initializer, Side::Script, nullptr, owner, "", file);
+            for (const MemberInfo& member : script->traits.members) {
+                addSite(*member.method, Side::Script, nullptr, owner, member.cppPrefix, file);
+            }
+        }
+    }
+
+    void addSite(const MethodModel& method, Side side, const TypeInfo* type, const std::string& owner,
+                 const std::string& prefix, const std::string& where) {
+        MethodSite site;
+        site.method = &method;
+        site.side = side;
+        site.type = type;
+        site.owner = owner;
+        site.handlerKey = methodKey(method, prefix);
+        site.key = side == Side::Static && method.role != MethodRole::ClassInitializer
+                       ? methodKey(method, "static_" + prefix)
+                       : site.handlerKey;
+        site.description = where + "/" + site.key;
+        addSiteWithInner(std::move(site));
+    }
+
+    void addSiteWithInner(MethodSite site) {
+        int anonymous = 0;
+        std::vector<MethodSite> inner;
+        for (const MethodModel* function : site.method->innerFunctions) {
+            MethodSite child;
+            child.method = function;
+            child.side = Side::Inner;
+            child.owner = site.owner;
+            child.key = innerFunctionKey(site.key, *function, anonymous);
+            child.handlerKey = child.key;
+            child.description =
+                site.description + "/" + (function->abcName.empty() ? "(anonymous)" : function->abcName);
+            inner.push_back(std::move(child));
+        }
+        sites_.push_back(std::move(site));
+        for (MethodSite& child : inner) {
+            addSiteWithInner(std::move(child));
+        }
+    }
+
+    // ---- Signatures ----
+
+    // The receiver's form: instance-side methods get an instance of their
+    // class, static ones the class object, script-level ones the global
+    // object, inner functions whatever they are called on.
+    static NativeForm receiverForm(const MethodSite& site) {
+        switch (site.side) {
+            case Side::Instance:
+                return formOfClass(*site.type);
+            case Side::Static:
+            case Side::Script:
+                return NativeForm::Object;
+            case Side::Inner:
+                break;
+        }
+        return NativeForm::Value;
+    }
+
+    // Parameter lists: the declared parameters in their native forms, then the
+    // rest values and their count when there is a rest parameter. Names never
+    // repeat the fixed ones.
+    static std::string declaredParameters(const MethodModel& method, std::set<std::string>& used) {
+        std::string text;
+        for (const ResolvedParameter& parameter : method.signature.parameters) {
+            std::string name = cppIdentifier(parameter.name);
+            while (!used.insert(name).second) {
+                name += '_';
+            }
+            text += std::string(text.empty() ? "" : ", ") + cppType(formOf(parameter.type)) + " " + name;
+        }
+        if (method.signature.hasRest) {
+            text +=
+                std::string(text.empty() ? "" : ", ") + "Nerith::TaggedValue* rest, std::uint32_t restCount";
+        }
+        return text;
+    }
+
+    static std::string compiledSignature(const MethodSite& site) {
+        const MethodModel& method = *site.method;
+        std::set<std::string> used{"receiver", "rest", "restCount", "env"};
+        std::string parameters = declaredParameters(method, used);
+        const ResolvedType& result = method.signature.returnType;
+        std::string returned =
+            result.kind == ResolvedType::Kind::Void ? "Nerith::TaggedValue" : cppType(formOf(result));
+        return returned + " " + site.key + "(" + cppType(receiverForm(site)) + " receiver" +
+               (parameters.empty() ? "" : ", " + parameters) + ", Nerith::MethodEnv* env)";
+    }
+
+    // ---- Native handlers ----
+
+    // The nearest engine instance class of a class or its bases, when it is a
+    // class (not a primitive's value type).
+    static const std::string* engineInstanceClass(const TypeInfo* type) {
+        for (; type != nullptr; type = type->base) {
+            if (type->native && !type->native->instanceType.empty()) {
+                return primitiveCppType(type->native->instanceType) == nullptr ? &type->native->instanceType
+                                                                               : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
+    // An instance-side native runs on the receiver when the receiver is an
+    // engine object; otherwise on the class object, with the receiver as its
+    // first parameter.
+    static bool runsOnReceiver(const MethodSite& site) {
+        return site.side != Side::Instance ||
+               (isObjectForm(receiverForm(site)) && engineInstanceClass(site.type) != nullptr);
+    }
+
+    std::string qualified(const std::string& name) const {
+        return "::" + manifest_.nativeNamespace + "::" + name;
+    }
+
+    // The handler's name: the one [native("...")] gives, else the member of
+    // the engine class it runs on named like the method constant.
+    std::string handlerName(const MethodSite& site) {
+        if (!site.method->nativeHandler.empty()) {
+            return site.method->nativeHandler;
+        }
+        if (site.side == Side::Instance && runsOnReceiver(site)) {
+            return *engineInstanceClass(site.type) + "::" + site.handlerKey;
+        }
+        if (site.type != nullptr && site.type->native) {
+            return site.type->native->classType + "::" + site.handlerKey;
+        }
+        diagnostics_.error(site.method->location,
+                           "native method '" + site.description +
+                               "' needs its handler named: [native(\"Class::member\")] (no engine class "
+                               "of its own to take it from)");
+        return {};
+    }
+
+    // The handler as a member pointer of its exact type, so that a handler
+    // of another signature does not compile and one never defined does not link.
+    std::string handlerPointer(const MethodSite& site, const std::string& name) const {
+        const MethodModel& method = *site.method;
+        std::string handlerClass = name.substr(0, name.rfind("::"));
+        std::set<std::string> used{"receiver", "rest", "restCount"};
+        std::string parameters = declaredParameters(method, used);
+        if (site.side == Side::Instance && !runsOnReceiver(site)) {
+            parameters = std::string(cppType(receiverForm(site))) + " receiver" +
+                         (parameters.empty() ? "" : ", " + parameters);
+        }
+        const ResolvedType& result = method.signature.returnType;
+        std::string returned = result.kind == ResolvedType::Kind::Void ? "void" : cppType(formOf(result));
+        return "static_cast<" + returned + " (" + qualified(handlerClass) + "::*)(" + parameters + ")>(&" +
+               qualified(name) + ")";
+    }
+
+    // ---- The header ----
+
+    std::string header() const {
+        std::string out = generatedBy();
+        out += "#pragma once\n\n#include <cstdint>\n\n#include \"vm/AotAbcDescriptor.h\"\n";
+        if (manifest_.isLibrary) {
+            out += "#include \"vm/NativeBinding.h\"\n";
+        }
+        out += "#include \"vm/TaggedValue.h\"\n\n";
+        out +=
+            "namespace Nerith {\nclass MethodEnv;\nclass Namespace;\nclass ScriptObject;\nclass String;\n"
+            "}  // namespace Nerith\n\n";
+        out += "namespace " + manifest_.cppNamespace + " {\n\n";
+        out += "// The block's descriptor; the parser fills its writable tables.\n";
+        out += "extern Nerith::AotAbcDescriptor aotAbcDescriptor;\n";
+        if (manifest_.isLibrary) {
+            out +=
+                "\n// The native methods by method index, ending with method index -1; filled\n"
+                "// before main, as member pointers are no constants.\n";
+            out += "extern Nerith::NativeMethodEntry nativeMethodTable[];\n";
+            out += "// The native classes by class id, ending with class id -1.\n";
+            out += "extern const Nerith::NativeClassEntry nativeClassTable[];\n";
+        }
+        out +=
+            "\n// The compiled functions, one per method with a body, named like the method\n"
+            "// constants. The block's compiled code defines them; one left undefined is a\n"
+            "// link error.\nnamespace Compiled {\n";
+        std::string owner;
+        for (const MethodSite& site : sites_) {
+            if (!site.method->hasBody()) {
+                continue;
+            }
+            if (site.owner != owner) {
+                if (!owner.empty()) {
+                    out += "}  // namespace " + owner + "\n";
+                }
+                owner = site.owner;
+                out += "namespace " + owner + " {\n";
+            }
+            out += "// " + std::to_string(site.method->index) + ": " + site.description + "\n";
+            out += compiledSignature(site) + ";\n";
+        }
+        if (!owner.empty()) {
+            out += "}  // namespace " + owner + "\n";
+        }
+        out += "}  // namespace Compiled\n\n}  // namespace " + manifest_.cppNamespace + "\n";
+        return out;
+    }
+
+    // ---- The source ----
+
+    std::string source(const std::string& headerName) {
+        std::string out = generatedBy();
+        out += "#include \"" + headerName + "\"\n";
+        if (manifest_.isLibrary) {
+            out += "\n";
+            for (const std::string& include : manifest_.nativeIncludes) {
+                out += "#include \"" + include + "\"\n";
+            }
+        }
+        out += "\nnamespace " + manifest_.cppNamespace + " {\n\nnamespace {\n\n";
+        writeAbcBytes(out);
+        writeCompiledTable(out);
+        size_t methods = model_.methods.size();
+        size_t scripts = model_.scripts.size();
+        out += "\nNerith::Traits* scriptTraits[" + std::to_string(std::max<size_t>(scripts, 1)) + "] = {};\n";
+        out +=
+            "Nerith::Traits* activationTraits[" + std::to_string(std::max<size_t>(methods, 1)) + "] = {};\n";
+        out += "constexpr auto kActivationInitializers = Nerith::noActivationInitializers<" +
+               std::to_string(std::max<size_t>(methods, 1)) + ">();\n";
+        out += "Nerith::PoolEnv* firstPoolEnv = nullptr;\n\n}  // namespace\n\n";
+        writeDescriptor(out);
+        if (manifest_.isLibrary) {
+            writeNativeMethods(out);
+            writeNativeClasses(out);
+        }
+        out += "\n}  // namespace " + manifest_.cppNamespace + "\n";
+        return out;
+    }
+
+    void writeAbcBytes(std::string& out) const {
+        out += "// The block's byte code.\nconst std::uint8_t kAbcBytes[" + std::to_string(abc_.size()) +
+               "] = {";
+        for (size_t i = 0; i < abc_.size(); ++i) {
+            out += (i % 16 == 0 ? "\n    " : " ") + hex(abc_[i]) + ",";
+        }
+        out += "\n};\n\n";
+    }
+
+    void writeCompiledTable(std::string& out) const {
+        std::vector<const MethodSite*> byIndex(model_.methods.size());
+        for (const MethodSite& site : sites_) {
+            byIndex.at(site.method->index) = &site;
+        }
+        out += "// By method index; null for a native method or one without body.\n";
+        out += "const Nerith::AotCompiledFunction kCompiledFunctions[" +
+               std::to_string(std::max<size_t>(byIndex.size(), 1)) + "] = {\n";
+        for (size_t index = 0; index < byIndex.size(); ++index) {
+            const MethodSite& site = *byIndex[index];
+            std::string comment = "  // " + std::to_string(index) + ": " + site.description;
+            if (site.method->hasBody()) {
+                out += "    reinterpret_cast<Nerith::AotCompiledFunction>(&Compiled::" + site.owner +
+                       "::" + site.key + ")," + comment + "\n";
+            } else {
+                out += "    nullptr," + comment + (site.method->isNative ? " (native)\n" : " (no body)\n");
+            }
+        }
+        out += "};\n";
+    }
+
+    void writeDescriptor(std::string& out) const {
+        std::string identifier;
+        for (size_t i = 0; i < manifest_.identifier.size(); ++i) {
+            identifier += (i == 0 ? "" : ", ") + std::to_string(manifest_.identifier[i]);
+        }
+        std::string methods = std::to_string(model_.methods.size());
+        out += "Nerith::AotAbcDescriptor aotAbcDescriptor = {\n";
+        out += "    .identifier = {" + identifier + "},\n";
+        out +=
+            "    .abcBytes = kAbcBytes,\n    .abcLength = sizeof(kAbcBytes),\n    .debugTable = nullptr,\n";
+        out +=
+            "    .compiledFunctions = kCompiledFunctions,\n    .compiledFunctionCount = " + methods + ",\n";
+        out += "    .scriptTraits = scriptTraits,\n    .reserved11 = 0,\n    .reserved12 = 0,\n";
+        out += "    .activationTraits = activationTraits,\n";
+        out += "    .activationInitializers = kActivationInitializers.data(),\n";
+        out += "    .methodCount = " + methods + ",\n";
+        out += "    .reserved16 = 0,\n    .reserved17 = 0,\n    .reserved18 = 0,\n    .reserved19 = 0,\n";
+        out += "    .firstPoolEnv = &firstPoolEnv,\n    .pool = nullptr,\n";
+        out += "    .reserved22 = 0,\n    .reserved23 = 0,\n};\n";
+    }
+
+    void writeNativeMethods(std::string& out) {
+        std::vector<const MethodSite*> natives;
+        for (const MethodSite& site : sites_) {
+            if (site.method->isNative) {
+                natives.push_back(&site);
+            }
+        }
+        std::sort(natives.begin(), natives.end(), [](const MethodSite* a, const MethodSite* b) {
+            return a->method->index < b->method->index;
+        });
+        out += "\nNerith::NativeMethodEntry nativeMethodTable[] = {\n";
+        for (const MethodSite* native : natives) {
+            const MethodSite& site = *native;
+            std::string name = handlerName(site);
+            if (name.empty()) {
+                continue;
+            }
+            out += "    // " + std::to_string(site.method->index) + ": " + site.description + "\n";
+            out += "    {Nerith::nativeHandlerOf(" + handlerPointer(site, name) +
+                   "), &Nerith::nativeThunkNotBuilt, " + std::to_string(site.method->index) + "},\n";
+        }
+        out += "    {{}, nullptr, -1},\n};\n";
+    }
+
+    void writeNativeClasses(std::string& out) const {
+        out += "\nconst Nerith::NativeClassEntry nativeClassTable[] = {\n";
+        for (const TypeInfo* type : model_.classes) {
+            if (!type->native) {
+                continue;
+            }
+            const NativeClassInfo& native = *type->native;
+            std::string classType = qualified(native.classType);
+            std::string instanceSize = "0";
+            std::string instanceSlots = "0";
+            if (const char* primitive = primitiveCppType(native.instanceType)) {
+                instanceSize = std::string("sizeof(") + primitive + ")";
+            } else if (!native.instanceType.empty()) {
+                instanceSize = "sizeof(" + qualified(native.instanceType) + ")";
+                if (!type->instanceTraits.slots.empty()) {
+                    instanceSlots = qualified(native.instanceType) + "::kScriptSlotOffset";
+                }
+            }
+            std::string classSlots =
+                type->classTraits.slots.empty() ? "0" : classType + "::kScriptSlotOffset";
+            out += "    // " + type->dottedName + "\n";
+            out += "    {&" + classType + "::createClassClosure, " + std::to_string(type->classIndex) +
+                   ", sizeof(" + classType + "), " + classSlots + ", " + instanceSize + ", " + instanceSlots +
+                   ", " + flag(native.construct == "override") + ", " + flag(native.sameBlockSubclasses) +
+                   ", " + flag(native.plainSubclasses) + "},\n";
+        }
+        out += "    {nullptr, -1, 0, 0, 0, 0, 0, 0, 0},\n};\n";
+    }
+
+    static std::string flag(bool value) { return value ? "1" : "0"; }
+
+    std::string generatedBy() const {
+        return "// Generated by abcgen from " + std::filesystem::path(manifest_.path).filename().string() +
+               "; do not edit.\n";
+    }
+
+    const BlockModel& model_;
+    const Manifest& manifest_;
+    const std::vector<uint8_t>& abc_;
+    Diagnostics& diagnostics_;
+    std::vector<MethodSite> sites_;
+};
+
+}  // namespace
+
+GlueFiles writeGlue(const BlockModel& model, const std::vector<uint8_t>& abc, const std::string& headerName,
+                    Diagnostics& diagnostics) {
+    return GlueWriter(model, abc, diagnostics).run(headerName);
+}
+
+}  // namespace AbcGen
