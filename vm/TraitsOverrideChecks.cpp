@@ -1,0 +1,109 @@
+// The signature checks of resolution: a method that replaces an inherited
+// one, and a class's implementation of an interface's method, must take and
+// return the same types, so that a call compiled against the inherited or
+// interface signature stays valid.
+#include "vm/MethodInfo.h"
+#include "vm/MethodSignature.h"
+#include "vm/Traits.h"
+#include "vm/TraitsBindings.h"
+
+namespace Nerith {
+
+namespace {
+
+// The method flag that marks an override whose receiver is typed Object in
+// the method it replaces: callers may pass it a receiver of another type.
+constexpr uint32_t kUnmatchedReceiver = 0x1000;
+
+}  // namespace
+
+bool Traits::checkOverrideSignature(MethodInfo* virt, MethodInfo* over) {
+    if (virt == over) {
+        return true;
+    }
+    MethodSignature* vs = virt->signature();
+    MethodSignature* os = over->signature();
+    if (vs->returnType() != os->returnType()) {
+        return false;
+    }
+    if (vs->paramCount() != os->paramCount() || vs->optionalCount() != os->optionalCount()) {
+        return false;
+    }
+    Traits* receiver = vs->receiverType();
+    const bool receiverFits =
+        (receiver == nullptr || subtypeof(receiver)) && isMachineCompatible(receiver, this);
+    if (!receiverFits) {
+        if (receiver == nullptr || receiver->builtinType() != kBuiltinObject || isMachineType()) {
+            return false;
+        }
+        over->setFlags(kUnmatchedReceiver);
+    }
+    for (int32_t i = 1; i <= vs->paramCount(); i++) {
+        if (vs->paramType(i) != os->paramType(i)) {
+            return false;
+        }
+    }
+    if (virt->hasFlag(kUnmatchedReceiver)) {
+        over->setFlags(kUnmatchedReceiver);
+    }
+    return true;
+}
+
+bool Traits::checkInterfaceImplementations(TraitsBindings* bindings) {
+    bool ok = true;
+    for (Traits* const* p = m_secondary; *p != nullptr; p++) {
+        Traits* itf = *p;
+        if (!itf->isInterface()) {
+            continue;
+        }
+        TraitsBindings* itfBindings = itf->getTraitsBindings();
+        MultinameBindingTable* itfTable = itfBindings->table();
+        for (uint32_t i = itfTable->nextIndex(0); i != 0; i = itfTable->nextIndex(i)) {
+            const Binding wanted = itfTable->valueAt(i);
+            const Binding found = bindings->findBinding(itfTable->nameAt(i), itfTable->namespaceAt(i));
+            if (isMethodBinding(wanted)) {
+                ok = isMethodBinding(found) &&
+                     checkOverrideSignature(itfBindings->methodAt(methodIdOf(wanted)),
+                                            bindings->methodAt(methodIdOf(found))) &&
+                     ok;
+            } else if (isAccessorBinding(wanted)) {
+                if (hasGetter(wanted)) {
+                    ok = hasGetter(found) &&
+                         checkOverrideSignature(itfBindings->methodAt(getterIdOf(wanted)),
+                                                bindings->methodAt(getterIdOf(found))) &&
+                         ok;
+                }
+                if (hasSetter(wanted)) {
+                    ok = hasSetter(found) &&
+                         checkOverrideSignature(itfBindings->methodAt(setterIdOf(wanted)),
+                                                bindings->methodAt(setterIdOf(found))) &&
+                         ok;
+                }
+            } else {
+                ok = false;
+            }
+        }
+    }
+    return ok;
+}
+
+// Every inherited entry this type replaced is compared, so that each
+// mismatch is found (not only the first).
+bool Traits::checkOverrides(TraitsBindings* bindings) {
+    bool ok = true;
+    if (TraitsBindings* base = bindings->base()) {
+        for (uint32_t i = 0; i < base->methodCount(); i++) {
+            MethodInfo* virt = base->methodAt(i);
+            MethodInfo* over = bindings->methodAt(i);
+            if (virt != nullptr && over != nullptr && virt != over) {
+                ok = checkOverrideSignature(virt, over) && ok;
+            }
+        }
+    }
+    if (!isInterface()) {
+        ok = checkInterfaceImplementations(bindings) && ok;
+    }
+    return ok;
+}
+
+}  // namespace Nerith
