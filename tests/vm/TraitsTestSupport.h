@@ -77,6 +77,7 @@ struct TestDeclaration {
     TraitsPosKind kind = TraitsPosKind::Instance;
     uint32_t name = 0;
     uint8_t flags = 0;
+    uint32_t protectedNs = 0;
     std::vector<uint32_t> methods;
 };
 
@@ -135,6 +136,7 @@ public:
         decl.kind = (flags & kInstanceInterface) != 0 ? TraitsPosKind::Interface : TraitsPosKind::Instance;
         decl.name = name;
         decl.flags = flags;
+        decl.protectedNs = protectedNs;
         appendAbcVarU32(m_bytes, name);
         appendAbcVarU32(m_bytes, base);
         appendAbcU8(m_bytes, uint8_t(flags | (protectedNs != 0 ? kInstanceProtectedNs : 0)));
@@ -277,6 +279,8 @@ inline Traits* makeTraits(PoolObject* pool, const TestDeclaration& decl, Traits*
         traits->setName(name.ns(), name.name());
         pool->ownTypes()->put(name.name(), name.ns(), traits);
     }
+    if (decl.protectedNs != 0)
+        traits->setProtectedNamespace(pool->namespaceAt(decl.protectedNs));
     if (decl.kind == TraitsPosKind::Instance || decl.kind == TraitsPosKind::Interface) {
         traits->setDynamic((decl.flags & kInstanceSealed) == 0);
         if ((decl.flags & kInstanceFinal) != 0)
