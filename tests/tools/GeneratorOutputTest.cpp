@@ -1,4 +1,4 @@
-// Writing a block's files: the three outputs, the dependency file, and their
+// Writing a block's files: the five outputs, the dependency file, and their
 // removal after a failed run.
 #include <gtest/gtest.h>
 
@@ -43,6 +43,8 @@ TEST_F(GeneratorOutputTest, WritesTheBlockItsStubItsHeaderAndItsInputs) {
     EXPECT_EQ(std::vector<uint8_t>(abc.begin(), abc.end()), run.block->abc);
     EXPECT_EQ(readText(folder_ / "Test.stub").size(), AbcGen::kBlockStubSize);
     EXPECT_EQ(readText(folder_ / "TestConstants.h"), run.block->constantsHeader);
+    EXPECT_EQ(readText(folder_ / "TestGlue.h"), run.block->glueHeader);
+    EXPECT_EQ(readText(folder_ / "TestGlue.cpp"), run.block->glueSource);
 
     std::string dependencies = readText(depfile);
     EXPECT_EQ(dependencies.find((folder_ / "Test.abc").generic_string() + ":"), 0u) << dependencies;
@@ -60,6 +62,8 @@ TEST_F(GeneratorOutputTest, RemovingOutputsLeavesNoStaleBlock) {
     EXPECT_FALSE(fs::exists(folder_ / "Test.abc"));
     EXPECT_FALSE(fs::exists(folder_ / "Test.stub"));
     EXPECT_FALSE(fs::exists(folder_ / "TestConstants.h"));
+    EXPECT_FALSE(fs::exists(folder_ / "TestGlue.h"));
+    EXPECT_FALSE(fs::exists(folder_ / "TestGlue.cpp"));
 }
 
 }  // namespace
