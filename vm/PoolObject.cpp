@@ -159,7 +159,8 @@ String* PoolObject::stringAt(uint32_t index) {
 }
 
 void PoolObject::detachStrings() {
-    GC* gc = m_core->gc();
+    // Not through the core: a collector being destroyed has outlived it.
+    GC* gc = GC::gcOf(this);
     if (gc->isDestroying())
         return;
     // Found dead by the collector, the pool's unmarked strings die with it.
@@ -191,8 +192,11 @@ void PoolObject::decodeMultiname(uint32_t position, Multiname& name) {
     const std::optional<uint8_t> kind = decoder.readU8();
     if (!kind)
         return;
-    // The bits from 0x20 up survive; the others are what the kind says.
-    const uint32_t kept = name.flags() & ~uint32_t(0x1F);
+    // Flags beyond the name's shape survive; the shape is what the kind
+    // says. The type-parameter flag is part of the shape: left over from an
+    // earlier TypeName in the same record, it would make a plain name look
+    // parameterised.
+    const uint32_t kept = name.flags() & ~uint32_t(0x3F);
     switch (*kind) {
         case kNameQName:
         case kNameQNameA: {

@@ -158,6 +158,12 @@ TEST_F(PoolObjectTest, MultinameEntriesDecodeByKind) {
         Multiname parameterised;
         pool->decodeMultiname(pool->multinamePosition(typeName), parameterised);
         EXPECT_EQ(parameterised.typeParameter(), anyName);
+        // A record used again takes the new entry's shape only.
+        pool->decodeMultiname(pool->multinamePosition(multi), parameterised);
+        EXPECT_EQ(parameterised.flags(), uint32_t(Multiname::kNsset));
+        pool->decodeMultiname(pool->multinamePosition(qname), parameterised);
+        EXPECT_EQ(parameterised.flags(), uint32_t(Multiname::kQName));
+        EXPECT_EQ(parameterised.ns(), nsp);
     });
 }
 
