@@ -95,9 +95,10 @@ public:
 
     // ---- Matching ----
     // Whether this name, as a pattern, covers the qualified name q (whose
-    // namespace is its first namespace when it holds a set). q may be null:
-    // only a pattern with any name and any namespace covers nothing at all.
-    // API versions are not compared.
+    // namespace is its first namespace when it holds a set). Namespaces
+    // match by URI and kind: API versions are not compared. A null q stands
+    // for no name at all: only a pattern with any name covers it, when it is
+    // not a QName or has any namespace.
     bool matches(const Multiname* q) const;
 
     // ---- Output ----

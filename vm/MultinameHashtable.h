@@ -27,7 +27,9 @@
 // The table is a collected object; the entries live in a separate block
 // that growth replaces. Names and namespaces are counted references held by
 // the entries; pointer values are collected pointers stored through the
-// write barrier, and binding words are stored as they are.
+// write barrier, and binding words are stored as they are. Values are never
+// counted, so a pointer value must be an object that is not reference
+// counted (types, methods and script environments are not).
 #pragma once
 
 #include <cstddef>

@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/TaggedSlot.h"
+#include "memory/GC.h"
 #include "vm/TaggedValue.h"
 #include "vm/VmRCObject.h"
 
@@ -61,7 +61,7 @@ public:
     Namespace(TaggedValue prefix, String* uri, Kind kind, int32_t apiVersion);
 
     // ---- Fields ----
-    TaggedValue prefix() const { return m_prefix.value(); }
+    TaggedValue prefix() const { return m_prefix; }
     String* uri() const { return reinterpret_cast<String*>(m_uriAndKind & ~kKindMask); }
     Kind kind() const { return Kind(m_uriAndKind & kKindMask); }
     // The interning key together with the API version: two namespaces with
@@ -90,7 +90,9 @@ public:
     ~Namespace() override;
 
 private:
-    TXgc::TaggedSlot m_prefix;
+    // Never changes after construction: a counted reference when it names
+    // a string.
+    TaggedValue m_prefix;
     // The URI string (a counted reference) with the kind in the low bits.
     uintptr_t m_uriAndKind;
     int32_t m_apiVersion;

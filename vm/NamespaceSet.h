@@ -47,6 +47,8 @@ public:
     // "{" the members separated by "," "}": the public namespace as
     // "public", others by URI.
     void print(TextWriter& writer) const;
+    // The members alone, separated by ",".
+    void printMembers(TextWriter& writer) const;
 
     // ---- Collector operations ----
     bool traceExact(TXgc::GC* gc, size_t cursor) override;

@@ -5,6 +5,9 @@
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
+#include "vm/Multiname.h"
+#include "vm/Namespace.h"
+#include "vm/NamespaceSet.h"
 #include "vm/NotBuiltYet.h"
 #include "vm/NumberConversion.h"
 #include "vm/TaggedValue.h"
@@ -169,7 +172,8 @@ void TextWriter::writeValue(TaggedValue value) {
             writeChar('"');
             return;
         case kTagNamespace:
-            notBuiltYet("writing a namespace value (its printed form)");
+            writeNamespace(namespaceOf(value));
+            return;
         case kTagUndefined:
             writeCString("undefined");
             return;
@@ -183,6 +187,27 @@ void TextWriter::writeValue(TaggedValue value) {
             writeDouble(doubleOf(value));
             return;
     }
+}
+
+void TextWriter::writeNamespace(const Namespace* ns) {
+    if (ns == nullptr)
+        writeCString("null");
+    else
+        ns->print(*this);
+}
+
+void TextWriter::writeNamespaceSet(const NamespaceSet* set) {
+    if (set == nullptr)
+        writeCString("null");
+    else
+        set->print(*this);
+}
+
+void TextWriter::writeMultiname(const Multiname* name) {
+    if (name == nullptr)
+        writeCString("null");
+    else
+        name->format(*this);
 }
 
 void TextWriter::writeFormatted(const char* format, const String* first, const String* second,

@@ -7,10 +7,9 @@
 // fallback (a buffer that the writer's owner collects text in), else
 // nowhere. Text is 8-bit; characters above 127 leave as UTF-8.
 //
-// Not here yet: the printed forms of script objects, namespaces, multinames,
-// namespace sets, method descriptions, types and the other printable VM
-// structures. They arrive with those types; writeValue fails loudly for an
-// object or namespace value until then.
+// Not here yet: the printed forms of script objects, method descriptions,
+// types and the other printable VM structures. They arrive with those
+// types; writeValue fails loudly for an object value until then.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +19,9 @@
 
 namespace Nerith {
 
+class Multiname;
+class Namespace;
+class NamespaceSet;
 class String;
 
 // Where a writer's text goes. Implementations must accept any bytes,
@@ -77,8 +79,14 @@ public:
     // Its text, or "(null)" for none.
     void writeString(const String* string);
     // The debugging form of a tagged value: null, "text" in double quotes,
-    // undefined, true or false, or the number.
+    // a namespace's URI, undefined, true or false, or the number.
     void writeValue(TaggedValue value);
+    // The printed forms of names (Namespace.h, NamespaceSet.h, Multiname.h),
+    // each "null" for none.
+    void writeNamespace(const Namespace* ns);
+    void writeNamespaceSet(const NamespaceSet* set);
+    // The full form.
+    void writeMultiname(const Multiname* name);
     // Copies the template, replacing %1, %2 and %3 by the strings given (an
     // absent one by nothing); a '%' before any other character is dropped
     // with that character.

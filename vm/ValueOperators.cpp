@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "vm/AvmCore.h"
+#include "vm/Namespace.h"
 #include "vm/NotBuiltYet.h"
 #include "vm/StringNumberConversion.h"
 #include "vm/VmString.h"
@@ -65,7 +66,7 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                 case kTagString:
                     return booleanValue(stringOf(lhs)->equals(stringOf(rhs)));
                 case kTagNamespace:
-                    notBuiltYet("== between two namespaces (namespace equality)");
+                    return booleanValue(lhs == rhs || namespaceOf(lhs)->equals(namespaceOf(rhs)));
                 case kTagBoolean:
                 case kTagInteger:
                     return booleanValue(lhs == rhs);

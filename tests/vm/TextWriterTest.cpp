@@ -171,13 +171,11 @@ TEST_F(TextWriterStringTest, ValuesInTheirDebuggingForm) {
     });
 }
 
-TEST(TextWriterDeathTest, ObjectAndNamespaceValuesFailLoudlyUntilTheirTypesExist) {
+TEST(TextWriterDeathTest, ObjectValuesFailLoudlyUntilTheirTypeExists) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     alignas(8) static char object[16];
-    const TaggedValue values[] = {reinterpret_cast<uintptr_t>(object) | kTagObject,
-                                  reinterpret_cast<uintptr_t>(object) | kTagNamespace};
-    for (TaggedValue value : values)
-        EXPECT_DEATH(written([&](TextWriter& w) { w.writeValue(value); }), "not built yet");
+    const TaggedValue value = reinterpret_cast<uintptr_t>(object) | kTagObject;
+    EXPECT_DEATH(written([&](TextWriter& w) { w.writeValue(value); }), "not built yet");
 }
 
 TEST_F(TextWriterStringTest, FormattedTemplatesTakeUpToThreeStrings) {

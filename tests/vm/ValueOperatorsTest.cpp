@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/vm/TaggedValueTestSupport.h"
+#include "vm/Namespace.h"
 #include "vm/ValueOperators.h"
 
 namespace Nerith::testing {
@@ -137,11 +138,8 @@ TEST_F(ValueOperatorsTest, EqualityAndStrictEquality) {
             {"namespace, 0", kSomeNamespace, zero, false, false},
         };
         for (const auto& t : cases) {
-            const bool identicalNamespaces = t.lhs == kSomeNamespace && t.rhs == kSomeNamespace;
-            if (!identicalNamespaces) {
-                EXPECT_EQ(equalsValues(c, t.lhs, t.rhs), booleanValue(t.equal)) << "== " << t.name;
-                EXPECT_EQ(equalsValues(c, t.rhs, t.lhs), booleanValue(t.equal)) << "== swapped " << t.name;
-            }
+            EXPECT_EQ(equalsValues(c, t.lhs, t.rhs), booleanValue(t.equal)) << "== " << t.name;
+            EXPECT_EQ(equalsValues(c, t.rhs, t.lhs), booleanValue(t.equal)) << "== swapped " << t.name;
             EXPECT_EQ(strictEqualsValues(c, t.lhs, t.rhs), booleanValue(t.strictlyEqual)) << "=== " << t.name;
             EXPECT_EQ(strictEqualsValues(c, t.rhs, t.lhs), booleanValue(t.strictlyEqual))
                 << "=== swapped " << t.name;
@@ -154,6 +152,44 @@ TEST_F(ValueOperatorsTest, EqualityAndStrictEquality) {
         EXPECT_EQ(strictEqualsValues(c, kSomeObject, sAbc), kFalseValue);
         EXPECT_EQ(strictEqualsValues(c, kSomeNamespace, kOtherNamespace), kFalseValue);
         EXPECT_EQ(strictEqualsValues(c, kSomeObject, kSomeNamespace), kFalseValue);
+    });
+}
+
+// == between namespaces is namespace equality (URI, kind and version, with
+// parser-private namespaces equal only to themselves); === compares words.
+TEST_F(ValueOperatorsTest, NamespacesAreLooselyEqualByUriKindAndVersion) {
+    run([](AvmCore& core) {
+        AvmCore* c = &core;
+        String* uri = core.internCString("a.b");
+        TXgc::GC* gc = core.gc();
+        const TaggedValue ab = Namespace::create(gc, kUndefinedValue, uri, Namespace::kPublic, 36)->toValue();
+        const TaggedValue abAgain =
+            Namespace::create(gc, stringValue(core.internCString("p")), uri, Namespace::kPublic, 36)
+                ->toValue();
+        const TaggedValue abOlder =
+            Namespace::create(gc, kUndefinedValue, uri, Namespace::kPublic, 6)->toValue();
+        const TaggedValue abInternal =
+            Namespace::create(gc, kUndefinedValue, uri, Namespace::kPackageInternal, 36)->toValue();
+        const TaggedValue privateAb =
+            Namespace::create(gc, kNullStringValue, uri, Namespace::kPublic, 36)->toValue();
+        const struct {
+            const char* name;
+            TaggedValue lhs, rhs;
+            bool equal, strictlyEqual;
+        } cases[] = {
+            {"itself", ab, ab, true, true},
+            {"an equal namespace", ab, abAgain, true, false},
+            {"another version", ab, abOlder, false, false},
+            {"another kind", ab, abInternal, false, false},
+            {"a private namespace of the same URI", privateAb, ab, false, false},
+            {"a private namespace, itself", privateAb, privateAb, true, true},
+            {"its URI string", ab, stringValue(uri), false, false},
+        };
+        for (const auto& t : cases) {
+            EXPECT_EQ(equalsValues(c, t.lhs, t.rhs), booleanValue(t.equal)) << "== " << t.name;
+            EXPECT_EQ(equalsValues(c, t.rhs, t.lhs), booleanValue(t.equal)) << "== swapped " << t.name;
+            EXPECT_EQ(strictEqualsValues(c, t.lhs, t.rhs), booleanValue(t.strictlyEqual)) << "=== " << t.name;
+        }
     });
 }
 
@@ -372,11 +408,11 @@ TEST_F(ValueOperatorsTest, ConcatenationLeavesItsOperandsUnchanged) {
     });
 }
 
-// Cases that need a script object's type, defaultValue or toString, or a
-// namespace's equality or conversions, must stop, never make up a value.
+// Cases that need a script object's type, defaultValue or toString must
+// stop, never make up a value.
 class ValueOperatorsDeathTest : public CoreTest {};
 
-TEST_F(ValueOperatorsDeathTest, ObjectAndNamespaceCasesStopLoudly) {
+TEST_F(ValueOperatorsDeathTest, ObjectCasesStopLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     run([](AvmCore& core) {
         AvmCore* c = &core;
@@ -391,23 +427,16 @@ TEST_F(ValueOperatorsDeathTest, ObjectAndNamespaceCasesStopLoudly) {
             {"object == null", equalsValues, kSomeObject, kNullObjectValue, "== with a script object"},
             {"1 == object", equalsValues, one, kSomeObject, "== with a script object"},
             {"object == itself", equalsValues, kSomeObject, kSomeObject, "== with a script object"},
-            {"namespace == namespace", equalsValues, kSomeNamespace, kOtherNamespace,
-             "== between two namespaces"},
             {"object === object", strictEqualsValues, kSomeObject, kOtherObject,
              "=== between two script objects"},
             {"object < 1", compareValues, kSomeObject, one, "the primitive of a script object"},
             {"1 < object", compareValues, one, kSomeObject, "the primitive of a script object"},
-            {"namespace < 1", compareValues, kSomeNamespace, one, "the number of a namespace"},
             {"object + 1", addValues, kSomeObject, one, "\\+ with a script object"},
             {"undefined + object", addValues, kUndefinedValue, kSomeObject, "\\+ with a script object"},
             {"\"a\" + object", addValues, text, kSomeObject, "the string of a script object"},
-            {"namespace + \"a\"", addValues, kSomeNamespace, text, "the string of a namespace"},
-            {"namespace + 1", addValues, kSomeNamespace, one, "the number of a namespace"},
             {"object + 1 (interpreted)", addValuesInterpreted, kSomeObject, one, "\\+ with a script object"},
             {"object + \"a\" (interpreted)", addValuesInterpreted, kSomeObject, text,
              "the string of a script object"},
-            {"1 + namespace (interpreted)", addValuesInterpreted, one, kSomeNamespace,
-             "the number of a namespace"},
         };
         for (const auto& t : cases)
             EXPECT_DEATH(t.op(c, t.lhs, t.rhs), std::string("not built yet: ") + t.message) << t.name;
