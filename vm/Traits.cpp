@@ -144,6 +144,7 @@ bool Traits::traceExact(TXgc::GC* gc, size_t) {
     }
     gc->markReachable(m_bindingsRef);
     gc->markReachable(m_metadataRef);
+    gc->markReachable(m_displayName.value());
     return false;
 }
 

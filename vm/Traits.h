@@ -23,8 +23,14 @@
 //
 // Files: Traits.cpp (the record, construction, the subtype test),
 // TraitsResolve.cpp (resolution, sizes, destroy map), TraitsBindingsBuilder.cpp
-// (reading the declarations into TraitsBindings), TraitsDeclaration.h (the
-// trait-list reader), TraitsVerifyError.h (how building reports errors).
+// (reading the declarations into TraitsBindings), TraitsInitializer.cpp (the
+// synthesized initializer), TraitsOverrideChecks.cpp (signature checks),
+// TraitsPrinting.cpp, TraitsDeclaration.h (the trait-list reader),
+// TraitsPool.h (what building asks of the pool), TraitsVerifyError.h (how
+// building reports errors).
+//
+// Built bindings and metadata go into the core's bounded caches, which keep
+// a bounded number of them alive; the others are rebuilt on demand.
 //
 // Not built yet (arrives with the types it needs):
 //   - catch-scope types (newCatchTraits): they take the size of the plain
@@ -32,10 +38,8 @@
 //   - the class creator routine, and the activation scopes of compiled
 //     classes (initActivationScopes): they need script objects, the native
 //     class tables and scope shapes;
-//   - destroyInstance and traceSlots over a script object;
-//   - the verbose traits output and the core's bounded bindings and metadata
-//     caches: the core has neither a console nor the caches yet. Until then
-//     a dropped TraitsBindings is simply rebuilt.
+//   - destroyInstance and traceSlots over a script object, which read the
+//     destroy map built here.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +64,7 @@ class MethodInfo;
 class Namespace;
 class PoolObject;
 class String;
+class TextWriter;
 class Toplevel;
 class TraitsBindings;
 class TraitsMetadata;
@@ -196,6 +201,14 @@ public:
     // otherwise.
     Traits* readBindingType(Binding binding);
 
+    // ---- Printing (TraitsPrinting.cpp) ----
+    // The qualified name as the multiname printer writes it, without the
+    // "$" of a class type; built once, interned.
+    String* formatName();
+    // The name (or "Traits@" and the address for a type without one); the
+    // long form adds the namespace, the position kind and the pool.
+    void print(TextWriter& writer, bool longForm = false) const;
+
     // ---- Resolution (TraitsResolve.cpp) ----
     // Resolves every unresolved ancestor and interface first, then this
     // type. Nothing for a resolved type.
@@ -251,6 +264,7 @@ private:
     uintptr_t m_slotDestroyMap = 1;
     TXgc::GCMember<TXgc::GCWeakRef> m_bindingsRef;
     TXgc::GCMember<TXgc::GCWeakRef> m_metadataRef;
+    TXgc::RCMember<String> m_displayName;
     uint16_t m_instanceSize = 0;
     uint16_t m_slotOffset = 0;
     uint32_t m_hashTableOffset = 0;

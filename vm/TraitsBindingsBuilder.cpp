@@ -10,14 +10,20 @@
 #include "memory/GC.h"
 #include "memory/GCStackMemory.h"
 #include "memory/GCWeakRef.h"
+#include "vm/AvmCore.h"
+#include "vm/MethodInfo.h"
 #include "vm/Multiname.h"
 #include "vm/Namespace.h"
+#include "vm/NamespaceSet.h"
 #include "vm/NotBuiltYet.h"
+#include "vm/PoolObject.h"
+#include "vm/TextWriter.h"
 #include "vm/Traits.h"
 #include "vm/TraitsBindings.h"
 #include "vm/TraitsDeclaration.h"
 #include "vm/TraitsPool.h"
 #include "vm/TraitsVerifyError.h"
+#include "vm/VerboseOptions.h"
 
 namespace Nerith {
 
@@ -56,7 +62,8 @@ private:
     void fillTypes(TraitsBindings* bindings, const NewSlot* newSlots, uint32_t newSlotCount,
                    const NewMethod* newMethods, uint32_t newMethodCount);
     void addInterfaceNames(TraitsBindings* bindings);
-    Binding publicBinding(TraitsBindings* bindings, const String* name) const;
+    Namespace* bindingNamespace(const Multiname& name) const;
+    void printBindings() const;
     [[noreturn]] void fail(int32_t id, const Multiname* name = nullptr) const {
         raiseTraitsVerifyError(m_toplevel, id, name, m_traits);
     }
@@ -75,6 +82,13 @@ private:
 
 TraitsBindings* TraitsBindingsBuilder::build(bool withTypes) {
     Traits* traits = m_traits;
+    AvmCore* core = traits->core();
+    const bool verbose = core->verboseFor(kVerboseTraits);
+    if (verbose) {
+        core->console().writeCString("Generate TraitsBindings for ");
+        traits->print(core->console());
+        core->console().writeChar('\n');
+    }
     if (traits->posKind() == TraitsPosKind::Catch) {
         notBuiltYet("bindings of catch-scope types");
     }
@@ -136,7 +150,11 @@ TraitsBindings* TraitsBindingsBuilder::build(bool withTypes) {
         }
         traits->m_bindingsCapacityLog2 = log2;
     }
+    if (verbose) {
+        printBindings();
+    }
     traits->m_bindingsRef = m_gc->getWeakRef(bindings);
+    core->bindingsCache().add(bindings);
     return bindings;
 }
 
@@ -159,12 +177,7 @@ void TraitsBindingsBuilder::addTrait(const TraitDeclaration& decl, NewSlot* newS
     if (!traitspool::traitName(traits->pool(), decl.nameIndex, name, m_toplevel)) {
         return;
     }
-    if (name.namespaceCount() > 1) {
-        // The binding's namespace is the first one at the lowest API version
-        // of the set: the core's versioned namespaces do not exist yet.
-        notBuiltYet("versioned namespaces for trait names with a namespace set");
-    }
-    Namespace* ns = name.firstNamespace();
+    Namespace* ns = bindingNamespace(name);
     String* local = name.name();
 
     if (decl.isSlotLike()) {
@@ -281,6 +294,14 @@ Binding TraitsBindingsBuilder::findOverriddenBinding(Traits* traits, TraitsBindi
     if (allowed && marked == required) {
         return found;
     }
+    AvmCore* core = traits->core();
+    if (core->verboseFor(kVerboseTraits)) {
+        core->console().writeCString("illegal override in ");
+        traits->print(core->console());
+        core->console().writeCString(": ");
+        core->console().writeMultiname(&name);
+        core->console().writeChar('\n');
+    }
     if (toplevel != nullptr) {
         raiseTraitsVerifyError(toplevel, kIllegalOverrideError, &name, traits);
     }
@@ -324,6 +345,19 @@ void TraitsBindingsBuilder::fillTypes(TraitsBindings* bindings, const NewSlot* n
         }
     }
 
+    if (traits->core()->verboseFor(kVerboseTraits)) {
+        for (uint32_t i = 0; i < count; i++) {
+            if (!defined[i]) {
+                TextWriter& console = traits->core()->console();
+                console.writeCString("WARNING: slot ");
+                console.writeUint(m_inheritedSlots + i + 1);
+                console.writeCString(" on ");
+                traits->print(console);
+                console.writeCString(" not defined by compiler.  Using *\n");
+            }
+        }
+    }
+
     Traits* base = traits->base();
     SlotAreaBase areaBase;
     areaBase.fixedSlotOffset = traits->slotOffset();
@@ -343,6 +377,14 @@ void TraitsBindingsBuilder::fillTypes(TraitsBindings* bindings, const NewSlot* n
         if (method.entry < m_inheritedMethods && m_toplevel != nullptr) {
             MethodInfo* inherited = bindings->methodAt(method.entry);
             if (inherited != nullptr && traitspool::methodIsFinal(inherited)) {
+                if (traits->core()->verboseFor(kVerboseTraits)) {
+                    TextWriter& console = traits->core()->console();
+                    console.writeCString("illegal override of final ");
+                    inherited->printName(console);
+                    console.writeCString(" in ");
+                    traits->print(console);
+                    console.writeChar('\n');
+                }
                 fail(kIllegalOverrideError);
             }
         }
@@ -354,6 +396,7 @@ void TraitsBindingsBuilder::fillTypes(TraitsBindings* bindings, const NewSlot* n
 // public implementations.
 void TraitsBindingsBuilder::addInterfaceNames(TraitsBindings* bindings) {
     Traits* base = m_traits->base();
+    Namespace* publicNs = m_traits->core()->publicNamespaceFor(m_traits->pool()->apiVersion());
     for (Traits* const* p = m_traits->secondarySupertypes(); *p != nullptr; p++) {
         Traits* itf = *p;
         if (!itf->isInterface() || (base != nullptr && base->subtypeof(itf))) {
@@ -372,7 +415,7 @@ void TraitsBindingsBuilder::addInterfaceNames(TraitsBindings* bindings) {
             if (implements(bindings->findBinding(name, ns))) {
                 continue;
             }
-            const Binding implementation = publicBinding(bindings, name);
+            const Binding implementation = bindings->findBinding(name, publicNs);
             if (implements(implementation)) {
                 m_table->put(name, ns, implementation);
             }
@@ -380,17 +423,33 @@ void TraitsBindingsBuilder::addInterfaceNames(TraitsBindings* bindings) {
     }
 }
 
-// The binding of the name in the public namespace, through the chain.
-Binding TraitsBindingsBuilder::publicBinding(TraitsBindings* bindings, const String* name) const {
-    for (TraitsBindings* b = bindings; b != nullptr; b = b->base()) {
-        MultinameBindingTable* table = b->table();
-        for (uint32_t i = table->nextIndex(0); i != 0; i = table->nextIndex(i)) {
-            if (table->nameAt(i) == name && table->namespaceAt(i)->isPublic()) {
-                return table->valueAt(i);
-            }
-        }
+// A name declared with a namespace set is bound under its first namespace
+// in the form the lowest API version of the set sees.
+Namespace* TraitsBindingsBuilder::bindingNamespace(const Multiname& name) const {
+    Namespace* first = name.firstNamespace();
+    NamespaceSet* set = name.namespaceSet();
+    if (set == nullptr || set->count() < 2) {
+        return first;
     }
-    return kBindingNone;
+    int32_t lowest = set->namespaceAt(0)->apiVersion();
+    for (uint32_t i = 1; i < set->count(); i++) {
+        lowest = std::min(lowest, set->namespaceAt(i)->apiVersion());
+    }
+    return m_traits->core()->namespaceForApi(first, lowest);
+}
+
+void TraitsBindingsBuilder::printBindings() const {
+    TextWriter& console = m_traits->core()->console();
+    m_traits->print(console);
+    console.writeCString(" bindings\n");
+    for (uint32_t i = m_table->nextIndex(0); i != 0; i = m_table->nextIndex(i)) {
+        console.writeString(m_table->nameAt(i));
+        console.writeChar(':');
+        console.writeUint(m_table->valueAt(i));
+        console.writeChar('\n');
+    }
+    m_traits->print(console);
+    console.writeCString(" end bindings \n");
 }
 
 // ---- The entry points in Traits ----

@@ -4,16 +4,25 @@
 
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
+#include "vm/AvmCore.h"
 #include "vm/Multiname.h"
+#include "vm/TextWriter.h"
 #include "vm/Traits.h"
 #include "vm/TraitsBindings.h"
 #include "vm/TraitsDeclaration.h"
 #include "vm/TraitsPool.h"
+#include "vm/VerboseOptions.h"
 
 namespace Nerith {
 
 TraitsMetadata* TraitsMetadata::build(Traits* traits) {
     TXgc::GC* gc = traits->gc();
+    AvmCore* core = traits->core();
+    if (core->verboseFor(kVerboseTraits)) {
+        core->console().writeCString("Generate TraitsMetadata for ");
+        traits->print(core->console());
+        core->console().writeChar('\n');
+    }
     // The bindings number the entries: a trait's entry is what its name is
     // bound to in the type's own table.
     TraitsBindings* bindings = traits->getTraitsBindings();
@@ -52,6 +61,7 @@ TraitsMetadata* TraitsMetadata::build(Traits* traits) {
         metadata->positions()[index] = decl.metadataPos;
     }
     traits->m_metadataRef = gc->getWeakRef(metadata);
+    core->metadataCache().add(metadata);
     return metadata;
 }
 

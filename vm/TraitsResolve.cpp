@@ -7,12 +7,14 @@
 
 #include "memory/GC.h"
 #include "memory/GCStackMemory.h"
-#include "vm/NotBuiltYet.h"
+#include "vm/AvmCore.h"
+#include "vm/TextWriter.h"
 #include "vm/Traits.h"
 #include "vm/TraitsBindings.h"
 #include "vm/TraitsPool.h"
 #include "vm/TraitsVerifyError.h"
 #include "vm/ValueHashtable.h"
+#include "vm/VerboseOptions.h"
 
 namespace Nerith {
 
@@ -96,6 +98,11 @@ void Traits::resolveOne(Toplevel* toplevel) {
 
     buildSlotDestroyMap(bindings);
     setFlag(kFlagResolved, true);
+    if (m_core->verboseFor(kVerboseTraits)) {
+        m_core->console().writeCString("Resolved ");
+        print(m_core->console(), true);
+        m_core->console().writeChar('\n');
+    }
 }
 
 // The slots of a type follow its base's instance (or replace the base's

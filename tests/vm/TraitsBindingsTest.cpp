@@ -212,6 +212,9 @@ TEST_F(TraitsTest, DroppedBindingsAreRebuilt) {
         Traits* a = makeTraits(pool, decl, nullptr);
         a->resolve(nullptr);
         TXgc::GCWeakRef* old = core.gc()->getWeakRef(a->getTraitsBindings());
+        // Only the core's bounded cache holds it.
+        EXPECT_TRUE(core.bindingsCache().contains(old->get()));
+        core.flushCaches();
         core.gc()->collect(false);
         EXPECT_TRUE(old->isNull());
 
