@@ -2,6 +2,8 @@
 // primitive and index readers every section uses.
 #include "vm/AbcParser.h"
 
+#include <cstdlib>
+
 #include "vm/AbcStubSelection.h"
 #include "vm/AvmCore.h"
 #include "vm/MethodInfo.h"
@@ -31,12 +33,41 @@ VersionWord versionOf(std::span<const uint8_t> data) {
     return VersionWord{uint16_t(data[0] | data[1] << 8), uint16_t(data[2] | data[3] << 8)};
 }
 
+String* messageArgument(AvmCore* core, const PoolErrorArg& arg) {
+    switch (arg.kind) {
+        case PoolErrorArg::Kind::Int:
+            return core->intToString(arg.number);
+        case PoolErrorArg::Kind::Text:
+            return arg.text != nullptr ? arg.text : core->emptyString();
+        case PoolErrorArg::Kind::Name:
+            return core->errorArgFromMultiname(arg.name);
+        case PoolErrorArg::Kind::Type:
+            return core->errorArgFromTraits(arg.type);
+        case PoolErrorArg::Kind::Method:
+            return core->errorArgFromMethod(arg.method);
+    }
+    return core->emptyString();
+}
+
 }  // namespace
 
 void AbcParser::verifyError(AvmCore* core, int32_t id, std::initializer_list<PoolErrorArg> args) {
-    // The message arguments wait for the error classes that format them;
-    // the id alone already tells every caller what failed.
-    (void)args;
+    if (core->config().verifyOnly) {
+        // A verifying run reports the first failure and stops.
+        String* texts[3] = {};
+        size_t i = 0;
+        for (const PoolErrorArg& arg : args) {
+            if (i < 3)
+                texts[i++] = messageArgument(core, arg);
+        }
+        TextWriter& console = core->console();
+        console.writeCString("VERIFY FAILED: ");
+        console.writeString(core->formatErrorMessage(id, texts[0], texts[1], texts[2]));
+        console.writeChar('\n');
+        std::exit(1);
+    }
+    // Until the error classes exist the thrown value is the id itself; the
+    // message arguments come with the error object.
     core->throwValue(core->intToValue(id));
 }
 
