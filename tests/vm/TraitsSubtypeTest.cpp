@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/vm/TraitsTestSupport.h"
+#include "vm/TraitsBindings.h"
 
 namespace Nerith::testing {
 namespace {
@@ -64,7 +65,8 @@ TEST_F(TraitsTest, TypesBeyondTheDisplayAreSecondary) {
         const uint32_t pub = block.ns("");
         std::vector<TestDeclaration> decls;
         for (int d = 0; d < 11; d++)
-            decls.push_back(block.instance(block.qname(pub, "T" + std::to_string(d)), 0, 0, {}));
+            decls.push_back(block.instance(block.qname(pub, "T" + std::to_string(d)), 0, kInstanceSealed,
+                                           {TestTrait::slot(block.qname(pub, "s" + std::to_string(d)), 0)}));
         PoolObject* pool = block.makePool(core);
         std::vector<Traits*> chain;
         for (int d = 0; d < 11; d++) {
@@ -82,6 +84,14 @@ TEST_F(TraitsTest, TypesBeyondTheDisplayAreSecondary) {
         for (int s = 0; s < 11; s++) {
             for (int t = 0; t < 11; t++)
                 EXPECT_EQ(chain[s]->subtypeof(chain[t]), t <= s) << s << " " << t;
+        }
+        // Resolution reaches the deep ancestors through the secondary list,
+        // base before subtype.
+        chain[10]->resolve(nullptr);
+        TraitsBindings* bindings = chain[10]->getTraitsBindings();
+        for (uint32_t d = 0; d < 11; d++) {
+            EXPECT_TRUE(chain[d]->isResolved()) << d;
+            EXPECT_EQ(bindings->slotOffset(d), kTestInstanceSize + 8 * d) << d;
         }
     });
 }
