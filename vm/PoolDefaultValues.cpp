@@ -80,7 +80,7 @@ TaggedValue PoolObject::defaultValueFor(Toplevel* toplevel, uint32_t index, uint
     const std::optional<uint32_t> count = sectionCount(kind);
     if (count && index >= *count) {
         if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorCpoolIndexRange, {index, *count});
+            raiseVerifyError(toplevel, kErrorCpoolIndexOutOfRange, {index, *count});
         return kUndefinedValue;
     }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "vm/ErrorIds.h"
+
 namespace Nerith {
 
 class MethodInfo;
@@ -18,17 +20,6 @@ class Multiname;
 class String;
 class Toplevel;
 class Traits;
-
-// The ids these files raise.
-enum PoolErrorId : int32_t {
-    kErrorAmbiguousBinding = 1008,     // ReferenceError "%1 is ambiguous; ..."
-    kErrorClassNotFound = 1014,        // "Class %1 could not be found."
-    kErrorIllegalVoid = 1022,          // "Type void may only be used as a function return type."
-    kErrorCpoolIndexRange = 1032,      // "Cpool index %1 is out of range %2."
-    kErrorCpoolWrongType = 1033,       // "Cpool entry %1 is wrong type."
-    kErrorIllegalDefaultValue = 1102,  // "Illegal default value for type %1."
-    kErrorCorruptAbc = 1107,           // "The ABC data is corrupt, attempt to read out of bounds."
-};
 
 enum class PoolErrorClass : uint8_t { VerifyError, ReferenceError };
 

@@ -255,7 +255,7 @@ void PoolObject::decodeMultiname(uint32_t position, Multiname& name) {
 void PoolObject::multinameAt(uint32_t index, Multiname& name, Toplevel* toplevel) {
     if (index == 0 || index >= multinameCount()) {
         if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorCpoolIndexRange, {index, multinameCount()});
+            raiseVerifyError(toplevel, kErrorCpoolIndexOutOfRange, {index, multinameCount()});
         return;
     }
     decodeMultiname(multinamePosition(index), name);
@@ -263,7 +263,7 @@ void PoolObject::multinameAt(uint32_t index, Multiname& name, Toplevel* toplevel
                        (name.flags() & (Multiname::kAttr | Multiname::kRtns | Multiname::kRtname)) == 0;
     const bool qualified = name.isQName() || (m_mayHoldNatives && name.isNsset());
     if (!(plain && qualified) && toplevel != nullptr)
-        raiseVerifyError(toplevel, kErrorCpoolWrongType, {index});
+        raiseVerifyError(toplevel, kErrorCpoolEntryWrongType, {index});
 }
 
 // ---- Methods, classes, metadata -----------------------------------------------

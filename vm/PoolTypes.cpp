@@ -22,7 +22,7 @@ Traits* PoolObject::typeFromNameIndex(uint32_t index, Toplevel* toplevel, bool a
         return nullptr;
     if (index >= multinameCount()) {
         if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorCpoolIndexRange, {index, multinameCount()});
+            raiseVerifyError(toplevel, kErrorCpoolIndexOutOfRange, {index, multinameCount()});
         return nullptr;
     }
     Multiname name;
@@ -55,7 +55,7 @@ Traits* PoolObject::typeFromNameIndex(uint32_t index, Toplevel* toplevel, bool a
     }
     if (!allowVoid && type->builtinType() == kBuiltinVoid) {
         if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorIllegalVoid);
+            raiseVerifyError(toplevel, kErrorVoidNotReturnType);
         return nullptr;
     }
     return type;
