@@ -3,9 +3,12 @@
 #include <cstring>
 #include <string>
 
+#include "tests/vm/PoolTestSupport.h"
 #include "tests/vm/TaggedValueTestSupport.h"
 #include "vm/ErrorIds.h"
 #include "vm/ErrorMessages.h"
+#include "vm/Namespace.h"
+#include "vm/Traits.h"
 
 namespace Nerith::testing {
 namespace {
@@ -194,6 +197,31 @@ TEST_F(ErrorMessagesTest, ArgumentMakersGiveTheEmptyStringForNoInput) {
         // No type is the any type.
         EXPECT_EQ(textOf(core.errorArgFromTraits(nullptr)), u"*");
         EXPECT_EQ(textOf(core.errorArgFromCString("caf\xC3\xA9")), u"caf\u00E9");
+    });
+}
+
+// A type is named by its namespace URI (when not empty) and its name; the
+// static side of a class by its instance type.
+TEST_F(ErrorMessagesTest, ArgumentsFromTypesAreTheirQualifiedNames) {
+    run([](AvmCore& core) {
+        BlockBuilder block;
+        PoolObject* pool = block.build(core);
+        const auto type = [&](const char* uri, const char* name, TraitsPosKind kind) {
+            Traits* traits = Traits::newTraits(pool, nullptr, 0, 0, Traits::kNoPosition, kind);
+            if (name != nullptr)
+                traits->setName(core.makeNamespaceUnversioned(latin1(core, uri), Namespace::kPublic),
+                                latin1(core, name));
+            return traits;
+        };
+        Traits* plain = type("", "Plain", TraitsPosKind::Instance);
+        Traits* packaged = type("game.tween", "Easing", TraitsPosKind::Instance);
+        Traits* classSide = type("game.tween", "Easing$", TraitsPosKind::Class);
+        classSide->setInstanceTraits(packaged);
+        Traits* unnamed = type("", nullptr, TraitsPosKind::Activation);
+        EXPECT_EQ(textOf(core.errorArgFromTraits(plain)), u"Plain");
+        EXPECT_EQ(textOf(core.errorArgFromTraits(packaged)), u"game.tween.Easing");
+        EXPECT_EQ(textOf(core.errorArgFromTraits(classSide)), u"class game.tween.Easing");
+        EXPECT_EQ(textOf(core.errorArgFromTraits(unnamed)), u"(null)");
     });
 }
 

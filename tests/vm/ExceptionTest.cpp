@@ -187,6 +187,20 @@ TEST_F(ExceptionTest, ACaughtThrowIsNotReportedToTheDebugger) {
     });
 }
 
+// Loud ends: a throw the debugger must hear of (there is no debugger to
+// tell yet), and a throw with no frame to land in (a broken entry).
+TEST_F(ExceptionTest, ThrowsThatNothingCanTakeStopTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    run([](AvmCore& core) {
+        EXPECT_DEATH(core.throwValue(integerValue(1)), "script exception thrown with no exception frame");
+        core.setDebuggerAttachedForTesting(true);
+        EXPECT_DEATH(tryCatch(
+                         &core, TryFrame::kReportUncaught, [&] { core.throwValue(integerValue(1)); },
+                         [](Exception*) {}),
+                     "not built yet: the debugger's report of a throw");
+    });
+}
+
 class LookupHandlerTest : public CoreTest {
 protected:
     // A byte-code method with untyped handlers over [from, to) ranges.
