@@ -2,6 +2,8 @@
 // stack traces.
 #include <string>
 
+#include "memory/GC.h"
+#include "memory/GCWeakRef.h"
 #include "tests/vm/PoolTestSupport.h"
 #include "vm/TextWriter.h"
 #include "vm/VmString.h"
@@ -166,6 +168,47 @@ TEST_F(MethodInfoTest, SizeEstimateCountsDeclaredParameters) {
         PoolObject* pool = block.build(core);
         EXPECT_EQ(MethodInfo::create(0, pool, none, 0, nullptr)->sizeEstimate(), 60u);
         EXPECT_EQ(MethodInfo::create(1, pool, three, 0, nullptr)->sizeEstimate(), 84u);
+    });
+}
+
+// Fills handler `index` with types that only the table refers to.
+__attribute__((noinline)) void fillHandler(PoolObject* pool, ExceptionHandlerTable* table, uint32_t index,
+                                           TXgc::GCWeakRef** caught, TXgc::GCWeakRef** scope) {
+    ExceptionHandler& handler = table->handler(index);
+    handler.caughtType = builtinTraits(pool, kBuiltinNone);
+    handler.scopeType = builtinTraits(pool, kBuiltinNone);
+    handler.from = 4;
+    handler.to = 9;
+    handler.target = 12;
+    *caught = pool->core()->gc()->getWeakRef(handler.caughtType.get());
+    *scope = pool->core()->gc()->getWeakRef(handler.scopeType.get());
+}
+
+TEST_F(MethodInfoTest, TheHandlerTableKeepsTheTypesOfEveryHandler) {
+    run([](AvmCore& core) {
+        BlockBuilder block;
+        const uint32_t info = block.addMethodInfo({});
+        PoolObject* pool = block.build(core);
+        MethodInfo* method = MethodInfo::create(0, pool, info, 0, nullptr);
+        pool->setMethodInfo(0, method);
+        // More handlers than the tracer visits in one step.
+        ExceptionHandlerTable* table = ExceptionHandlerTable::create(core.gc(), 1200);
+        method->setExceptionHandlers(table);
+        TXgc::GCWeakRef* caught = nullptr;
+        TXgc::GCWeakRef* scope = nullptr;
+        fillHandler(pool, table, 1100, &caught, &scope);
+        table = nullptr;
+        TXgc::testing::scrubStack();
+        core.gc()->collect();
+        core.gc()->collect();
+        EXPECT_FALSE(caught->isNull());
+        EXPECT_FALSE(scope->isNull());
+        const ExceptionHandler& handler = method->exceptionHandlers()->handler(1100);
+        EXPECT_EQ(handler.caughtType.get(), caught->get());
+        EXPECT_EQ(handler.from, 4);
+        EXPECT_EQ(handler.to, 9);
+        EXPECT_EQ(handler.target, 12);
+        EXPECT_EQ(method->exceptionHandlers()->handler(0).caughtType.get(), nullptr);
     });
 }
 
