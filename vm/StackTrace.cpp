@@ -5,7 +5,7 @@
 
 #include "memory/GC.h"
 #include "vm/AvmCore.h"
-#include "vm/NotBuiltYet.h"
+#include "vm/MethodInfo.h"
 #include "vm/VmString.h"
 #include "vm/VmStringBuilder.h"
 
@@ -78,8 +78,14 @@ String* StackTrace::format(AvmCore* core) {
 
 void StackTrace::writeEntry(TextWriter& out, const Entry& entry) {
     out.writeCString("\tat ");
-    (void)entry;
-    notBuiltYet("the printed name of a method in a stack trace");
+    entry.methodInfo()->printName(out);
+    if (String* file = entry.file) {
+        out.writeChar('[');
+        writeSourcePath(out, file);
+        out.writeChar(':');
+        out.writeInt(entry.line);
+        out.writeChar(']');
+    }
 }
 
 void StackTrace::writeSourcePath(TextWriter& out, const String* path) {

@@ -10,6 +10,9 @@
 //     "\tat " method name ["[" source path ":" line "]"]
 // The source path is written with its ';' separators (directory;package;
 // file) turned into the path's own separator.
+//
+// Not here yet: the source name from the debugger's record of a method,
+// which a line ends with (" <" name ">") once the debugger keeps records.
 #pragma once
 
 #include <cstddef>
