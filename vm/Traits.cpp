@@ -71,6 +71,16 @@ Traits* Traits::newTraits(PoolObject* pool, Traits* base, uint16_t instanceSize,
     return traits;
 }
 
+Traits* Traits::newCatchTraits(Toplevel* toplevel, PoolObject* pool, uint32_t traitsPos, String* name,
+                               Namespace* ns, uint16_t scriptObjectSize) {
+    Traits* traits =
+        newTraits(pool, nullptr, scriptObjectSize, scriptObjectSize, traitsPos, TraitsPosKind::Catch);
+    traits->setName(ns, name);
+    traits->setFinal();
+    traits->resolve(toplevel);
+    return traits;
+}
+
 Traits* Traits::newParameterizedTraits(Traits* templateTraits, String* name, Namespace* ns, Traits* base,
                                        Traits* typeParameter) {
     TXgc::GC* gc = templateTraits->gc();

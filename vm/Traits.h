@@ -33,8 +33,6 @@
 // a bounded number of them alive; the others are rebuilt on demand.
 //
 // Not built yet (arrives with the types it needs):
-//   - catch-scope types (newCatchTraits): they take the size of the plain
-//     script object header;
 //   - the class creator routine, and the activation scopes of compiled
 //     classes (initActivationScopes): they need script objects, the native
 //     class tables and scope shapes;
@@ -105,6 +103,12 @@ public:
     // Builtin code none, no name, flags clear.
     static Traits* newTraits(PoolObject* pool, Traits* base, uint16_t instanceSize, uint16_t slotOffset,
                              uint32_t traitsPos, TraitsPosKind posKind);
+    // The type of a catch scope: final, without base, one slot (the
+    // exception variable ns::name, of the type named at `traitsPos`) right
+    // after the plain script object header; resolved at once. The header
+    // size is the caller's until the plain script object exists.
+    static Traits* newCatchTraits(Toplevel* toplevel, PoolObject* pool, uint32_t traitsPos, String* name,
+                                  Namespace* ns, uint16_t scriptObjectSize);
     // A run-time type (a Vector.<T>): the template's sizes and dynamic flag,
     // the given base, name and element type.
     static Traits* newParameterizedTraits(Traits* templateTraits, String* name, Namespace* ns, Traits* base,

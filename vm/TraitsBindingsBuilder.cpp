@@ -15,7 +15,6 @@
 #include "vm/Multiname.h"
 #include "vm/Namespace.h"
 #include "vm/NamespaceSet.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/PoolObject.h"
 #include "vm/TextWriter.h"
 #include "vm/Traits.h"
@@ -52,6 +51,10 @@ public:
     // Types (slot layout and method arrays) only when asked: for a resolved
     // type, and for the type being resolved.
     TraitsBindings* build(bool withTypes);
+    TraitsBindings* buildCatch();
+    // Sizes the next table, reports, and hands the bindings to the type and
+    // the core's cache.
+    TraitsBindings* finish(TraitsBindings* bindings, bool verbose);
     static Binding findOverriddenBinding(Traits* traits, TraitsBindings* baseBindings, const Multiname& name,
                                          Namespace* ns, uint8_t kindByte, Toplevel* toplevel);
 
@@ -89,11 +92,11 @@ TraitsBindings* TraitsBindingsBuilder::build(bool withTypes) {
         traits->print(core->console());
         core->console().writeChar('\n');
     }
-    if (traits->posKind() == TraitsPosKind::Catch) {
-        notBuiltYet("bindings of catch-scope types");
-    }
     const uint32_t capacity = traits->m_bindingsCapacityLog2 != 0 ? 1u << traits->m_bindingsCapacityLog2 : 2;
     m_table = MultinameBindingTable::create(m_gc, capacity);
+    if (traits->posKind() == TraitsPosKind::Catch) {
+        return finish(buildCatch(), verbose);
+    }
 
     Traits* base = traits->base();
     if (base != nullptr) {
@@ -142,7 +145,35 @@ TraitsBindings* TraitsBindingsBuilder::build(bool withTypes) {
     if (!traits->isInterface() && (traits->flags() & Traits::kFlagInterfacesAdded) != 0) {
         addInterfaceNames(bindings);
     }
+    return finish(bindings, verbose);
+}
 
+// A catch scope binds one name, the exception variable, to one slot of the
+// caught type right after the object header. Always with types: the type is
+// resolved as soon as it is made.
+TraitsBindings* TraitsBindingsBuilder::buildCatch() {
+    Traits* traits = m_traits;
+    AbcDecoder decoder(traitspool::blockBytes(traits->pool()), traits->traitsPos());
+    const auto typeIndex = decoder.readU30();
+    if (!typeIndex && m_toplevel != nullptr) {
+        fail(kCorruptABCError);
+    }
+    Traits* type = traitspool::typeFromName(traits->pool(), typeIndex.value_or(0), m_toplevel);
+    m_table->put(traits->name(), traits->ns(), makeBinding(BindingKind::Variable, 0));
+    TraitsBindings* bindings = TraitsBindings::create(m_gc, traits, nullptr, m_table, 1, 0, true);
+    const SlotStorage storage = slotStorageOf(type);
+    uint32_t offset = 0;
+    const uint32_t start = traits->instanceSize();
+    const uint32_t end =
+        layoutSlots(start, std::span<const SlotStorage>(&storage, 1), std::span<uint32_t>(&offset, 1));
+    bindings->setSlot(0, type, offset, storage);
+    bindings->m_slotAreaSize = end - start;
+    return bindings;
+}
+
+TraitsBindings* TraitsBindingsBuilder::finish(TraitsBindings* bindings, bool verbose) {
+    Traits* traits = m_traits;
+    AvmCore* core = traits->core();
     if (traits->m_bindingsCapacityLog2 == 0) {
         uint8_t log2 = 1;
         while ((1u << log2) < m_table->capacity()) {

@@ -250,5 +250,35 @@ TEST_F(TraitsTest, InitializerMadeOnlyForNonZeroDefaults) {
     });
 }
 
+// A catch scope: one slot of the caught type right after the header,
+// named after the exception variable, resolved at once.
+TEST_F(TraitsTest, CatchScopeHoldsTheExceptionVariable) {
+    run([](AvmCore& core) {
+        TestBlock block;
+        Builtins builtins(block);
+        const uint32_t pub = block.ns("");
+        const uint32_t stringType = block.u30(builtins.stringName);
+        const uint32_t numberType = block.u30(builtins.numberName);
+        PoolObject* pool = block.makePool(core);
+        builtins.make(pool);
+        String* e = core.internCString("e");
+        Namespace* ns = pool->namespaceAt(pub);
+        Traits* stringCatch = Traits::newCatchTraits(nullptr, pool, stringType, e, ns, kTestInstanceSize);
+        Traits* numberCatch = Traits::newCatchTraits(nullptr, pool, numberType, e, ns, kTestInstanceSize);
+        for (Traits* traits : {stringCatch, numberCatch}) {
+            EXPECT_TRUE(traits->isResolved());
+            EXPECT_TRUE(traits->isFinal());
+            EXPECT_EQ(traits->posKind(), TraitsPosKind::Catch);
+            EXPECT_EQ(bindingOf(core, traits, "e"), makeBinding(BindingKind::Variable, 0));
+            EXPECT_EQ(offsetOf(core, traits, "e"), kTestInstanceSize);
+            EXPECT_EQ(traits->totalSize(), kTestInstanceSize + 8u);
+        }
+        EXPECT_EQ(stringCatch->getTraitsBindings()->slotStorage(0), SlotStorage::String);
+        EXPECT_TRUE(stringCatch->hasSlotReferences());
+        EXPECT_EQ(numberCatch->getTraitsBindings()->slotStorage(0), SlotStorage::Number);
+        EXPECT_FALSE(numberCatch->hasSlotReferences());
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing

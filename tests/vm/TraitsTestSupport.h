@@ -160,6 +160,14 @@ public:
         return decl;
     }
 
+    // A bare u30 (such as the type index of an exception handler); its
+    // position.
+    uint32_t u30(uint32_t value) {
+        const uint32_t pos = here();
+        appendAbcVarU32(m_bytes, value);
+        return pos;
+    }
+
     uint32_t intConstant(int32_t value) {
         m_ints.push_back(value);
         return uint32_t(m_ints.size());
