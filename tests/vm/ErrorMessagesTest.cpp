@@ -7,6 +7,7 @@
 #include "tests/vm/TaggedValueTestSupport.h"
 #include "vm/ErrorIds.h"
 #include "vm/ErrorMessages.h"
+#include "vm/Multiname.h"
 #include "vm/Namespace.h"
 #include "vm/Traits.h"
 
@@ -222,6 +223,15 @@ TEST_F(ErrorMessagesTest, ArgumentsFromTypesAreTheirQualifiedNames) {
         EXPECT_EQ(textOf(core.errorArgFromTraits(packaged)), u"game.tween.Easing");
         EXPECT_EQ(textOf(core.errorArgFromTraits(classSide)), u"class game.tween.Easing");
         EXPECT_EQ(textOf(core.errorArgFromTraits(unnamed)), u"(null)");
+    });
+}
+
+TEST_F(ErrorMessagesTest, ArgumentsFromMultinamesAreTheirPrintedForms) {
+    run([](AvmCore& core) {
+        Namespace* ns = core.makeNamespaceUnversioned(latin1(core, "a.b"), Namespace::kPublic);
+        String* name = String::createUTF16(core.gc(), core.sharedStrings(), u"caf\u00E9\u4E2D");
+        const Multiname multiname(ns, name);
+        EXPECT_EQ(textOf(core.errorArgFromMultiname(&multiname)), u"a.b::caf\u00E9\u4E2D");
     });
 }
 
