@@ -40,7 +40,7 @@ String* AvmCore::getErrorMessage(int32_t id) {
         int32_t language = messageLanguage();
         // The VM has one language row; a player that asks for another gets
         // that one rather than a text from outside the table.
-        if (language >= kVmMessageLanguageCount)
+        if (language < 0 || language >= kVmMessageLanguageCount)
             language = 0;
         if (String* text =
                 findMessageText(this, id, kVmMessageIds, kVmMessageTexts[language], kVmMessageCount)) {
