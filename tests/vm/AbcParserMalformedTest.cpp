@@ -3,7 +3,11 @@
 // and every truncation of the valid block raising 1107 without a read past
 // its end.
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
+
+#include "ParserGameGlue.h"
 
 #include "tests/vm/blocks/AbcParserTestSupport.h"
 #include "tests/vm/blocks/HandBlock.h"
@@ -308,6 +312,28 @@ TEST_F(AbcParserMalformedTest, EveryTruncationIsCorruptAndReadsNothingBeyond) {
         for (size_t length = 0; length < whole.size(); length++) {
             ExactBytes bytes(std::span<const uint8_t>(whole.data(), length));
             EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, bytes); }), 1107) << length;
+        }
+    });
+}
+
+// Random damage to a real block: each parse either succeeds or raises one of
+// the parser's errors, and never reads outside the block (AddressSanitizer
+// watches the exact-size buffer).
+TEST_F(AbcParserMalformedTest, DamagedBlocksFailCleanly) {
+    const AotAbcDescriptor& game = ParserBlocks::Game::aotAbcDescriptor;
+    const std::vector<uint8_t> whole(game.abcBytes, game.abcBytes + game.abcLength);
+    const std::set<int32_t> parserErrors = {0,    1014, 1027, 1032, 1033, 1042, 1045, 1046, 1059, 1060,
+                                            1071, 1079, 1080, 1103, 1107, 1110, 1111, 1121, 1122};
+    std::mt19937 random(20261213);
+    run([&](AvmCore& core) {
+        for (int round = 0; round < 300; round++) {
+            std::vector<uint8_t> damaged = whole;
+            const int changes = 1 + int(random() % 3);
+            for (int i = 0; i < changes; i++)
+                damaged[4 + random() % (damaged.size() - 4)] = uint8_t(random());
+            ExactBytes bytes(damaged);
+            const int32_t id = raisedErrorId(core, [&] { parseContentBlock(core, bytes); });
+            EXPECT_TRUE(parserErrors.count(id) != 0) << "round " << round << " raised " << id;
         }
     });
 }
