@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "memory/GC.h"
+#include "vm/NamespaceSet.h"
 #include "vm/VmString.h"
 
 namespace Nerith {
@@ -94,8 +95,13 @@ AvmCore::AvmCore(TXgc::GC* gc, int32_t apiSeries)
       m_apiSeriesBit(1u << apiSeries),
       m_shared(gc),
       m_interned(gc),
+      m_namespaces(gc),
       m_sweepHooks(this),
-      m_random(this) {
+      m_random(this),
+      m_bindingsCache(gc, kBindingsCacheSize, m_random.generator()),
+      m_metadataCache(gc, kMetadataCacheSize, m_random.generator()),
+      m_signatureCache(gc, kSignatureCacheSize, m_random.generator()),
+      m_verboseSelectors(gc, 0) {
     // The first run of constants, the NaN box, then the rest. Interned in
     // this order, so they are the canonical strings of their texts; the
     // one-unit constants are the shared strings themselves.
@@ -115,19 +121,34 @@ AvmCore::AvmCore(TXgc::GC* gc, int32_t apiSeries)
     // The boolean strings are the constants "false" and "true", interned
     // above.
     internString(m_shared.empty());
+    makePublicNamespaces();
+    // Last: a core whose construction was aborted is never found.
+    registerWithCollector();
 }
 
 AvmCore::SweepHooks::SweepHooks(AvmCore* core) : GCEventHooks(core->gc()), m_core(core) {}
 
 void AvmCore::SweepHooks::presweep() {
-    m_core->maintainTables();
+    m_core->beforeSweep();
 }
 
 void AvmCore::maintainTables() {
     m_interned.dropUnmarked();
+    m_namespaces.dropUnmarked();
 }
 
 AvmCore::~AvmCore() {
+    unregisterFromCollector();
+    flushCaches();
+    for (uint32_t i = 0; i < m_verboseSelectors.length(); i++)
+        delete m_verboseSelectors.get(i);
+    m_verboseSelectors.clear();
+    // The set releases its members; the tables release their entries when
+    // they end, after this body.
+    delete m_publicNamespaces;
+    m_publicNamespaces = nullptr;
+    m_publicNamespace->decrementRef();
+    m_publicNamespace = nullptr;
     for (String*& name : m_workerStateNames) {
         name->decrementRef();
         name = nullptr;

@@ -1,63 +1,84 @@
 // AvmCore: the one object that ties a running script VM together. It holds
-// the collector the VM allocates from, the constant strings that every
-// conversion returns, the shared NaN box, the compatibility flags that
-// number conversion reads, and the random generator. There is one core per
-// player.
+// the collector the VM allocates from, the configuration and verbose
+// switches, the console, the constant strings that every conversion
+// returns, the intern tables of strings and namespaces, the list of frames
+// of running compiled code, the interrupt and stack-limit state, the caches
+// of type information, and the operations through which the embedding
+// player supplies what the VM cannot decide alone. There is one core per
+// player; the player's core derives from this class and supplies the pure
+// operations.
 //
 // The core is a collector root covering itself (GCRoot(gc)), so it must be
 // made with `new` (the fixed-size heap) and is scanned conservatively:
-// everything it points to stays alive. The strings it holds are reference
-// counted, and a root is not a counted holder, so the core also holds one
-// counted reference to each of them. It is destroyed before its collector,
-// on the thread that has entered that collector.
+// everything it points to stays alive. The strings and namespaces it holds
+// are reference counted, and a root is not a counted holder, so the core
+// also holds one counted reference to each of them. It is destroyed before
+// its collector, on the thread that has entered that collector.
 //
-// The conversions between tagged values (TaggedValue.h) live here because
-// the ones that allocate need the collector and the constant strings:
+// The members are implemented in several files:
+//   AvmCore.cpp                 construction, destruction, table maintenance
+//   AvmCoreConfiguration.cpp    verbose switches, console, caches
+//   AvmCoreFrames.cpp           the frame list: what the running code is
+//   AvmCoreInterrupts.cpp       interrupts, stack limits, the current core
+//   AvmCoreInterning.cpp        the string intern table
+//   AvmCoreNamespaces.cpp       making and interning namespaces
+//   AvmCoreStrings.cpp          string makers
 //   TaggedValueConversions.cpp  boxing, ToString, ToNumber, ToBoolean,
 //                               ToInt32, typeof, the increment helpers
 //   StringNumberConversion.h    numbers as VM strings and back
 //
-// Interning (InternTable.h, AvmCoreInterning.cpp): equal names are one string
+// Interning (InternTable.h, NamespaceInternTable.h): equal names are one
 // object, so the VM compares them by identity. The constant strings, the
 // shared one-unit strings and the empty string are the first entries of the
-// table. Entries do not keep their strings alive: before every sweep the
-// core drops the ones the collector has not marked (maintainTables).
+// string table; the public namespaces the first of the namespace table.
+// Entries do not keep their objects alive: before every sweep the core
+// drops the ones the collector has not marked (maintainTables).
 //
 // Built so far, and what arrives later:
-//   - Namespace interning (the namespace table, makeNamespace and the API
-//     versions of URIs) arrives with the namespace type.
-//   - currentCompatibilityFlags() answers the builtin code's flags record
-//     (0 until set): the frame list that lets running code decide, the code
-//     contexts and the per-version flag records arrive with frames.
-//   - Table maintenance before a sweep handles the string table only: the
-//     pool list, the namespace table, the regular-expression cache and the
-//     sampler arrive with their types.
-//   - Not here yet: the frame list and call stack, exception frames and the
-//     pending exception, interrupts and stack limits, the configuration and
-//     verbose switches, the console writer, the caches (bindings, metadata,
-//     signatures, regular expressions), the domain manager and builtin pool,
-//     namespaces (the public namespace and the 37 versioned ones), the
-//     versioned-URI set, the builtin Traits table, the sampler, the
-//     execution manager, the debugger, the virtual operations that the
-//     player supplies, the toplevel, the collector's back pointer to its
-//     core and the sweep callbacks, and the current core of a thread.
+//   - The frame list is walked for what it can answer without the types of
+//     running code: with no record that decides, the answers are the
+//     builtin code's compatibility flags, the embedder's default API version
+//     and the public namespace. A record of a method (MethodEnv) or of a
+//     code context (CodeContext) stops the process with "not built yet"
+//     where its type would have to be read.
+//   - Verbose-only rules are parsed into method selectors; matching one
+//     against a method needs method numbers and printed names and is not
+//     built yet. The words "sweep" and "occupancy" of the verbose option
+//     are recognised, but the collector keeps no such reports to switch on.
+//   - Interrupts: time-outs and termination requests. Safepoint requests
+//     (kind 3) need the worker machinery and are not built yet.
+//   - Namespaces from values: a QName value and the XML-name check of an
+//     explicit prefix are not built yet.
+//   - Not here yet: the sampler and the sample buffer, the debugger and the
+//     optional companion, the execution manager, the domain manager, the
+//     builtin pool and domain, the builtin Traits table, the regular-
+//     expression cache and the native stack check of its engine, the
+//     isolate reference, the pool list (and its step of table maintenance),
+//     the weak-reference list, the shared empty array, the printed names of
+//     methods, and the current-core cell of the player.
 //   - Values of kinds whose types do not exist yet (script objects, whose
-//     toString and defaultValue a conversion would call; namespaces, whose
-//     URI it would read) stop the process with "not built yet" instead of
-//     converting. The type tests against a Traits (isOfType and the
-//     builtin-type tests) come with Traits.
+//     toString and defaultValue a conversion would call) stop the process
+//     with "not built yet" instead of converting. The type tests against a
+//     Traits (isOfType and the builtin-type tests) come with Traits.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "memory/GCEventHooks.h"
 #include "memory/GCRoot.h"
 #include "memory/TaggedSlot.h"
+#include "memory/UnmanagedPointerList.h"
+#include "vm/BoundedCache.h"
 #include "vm/InternTable.h"
+#include "vm/Namespace.h"
+#include "vm/NamespaceInternTable.h"
 #include "vm/RandomGenerator.h"
 #include "vm/SharedStrings.h"
 #include "vm/TaggedValue.h"
+#include "vm/TextWriter.h"
+#include "vm/VerboseOptions.h"
 
 namespace TXgc {
 class GC;
@@ -68,11 +89,17 @@ namespace Nerith {
 class AvmCore;
 class CallFrameRecord;
 class CallStackRecord;
+class CodeContext;
 class Exception;
+class MethodEnv;
 class MethodInfo;
 class Multiname;
+class NamespaceSet;
+class PlainValueHashtableHolder;
+class PoolEnv;
 class StackTrace;
 class String;
+class Toplevel;
 class Traits;
 class TryFrame;
 
@@ -163,6 +190,37 @@ private:
     TRandomFast m_generator;
 };
 
+// The configuration block. The execution manager keeps a pointer to it when
+// it is made, so a change here affects the methods prepared afterwards.
+struct CoreConfiguration {
+    uint32_t verbose = 0;                    // kVerbose... flags (VerboseOptions.h)
+    const char* verboseOnlyRules = nullptr;  // comma-separated method selectors, or none
+    bool reserved0 = true;
+    bool reserved1 = true;
+    uint32_t noOsr = 0;  // the player copies it from its own configuration
+    uint32_t osrThreshold = 0;
+    bool osrEnabled = true;
+    uint32_t reserved2 = 0;
+    uint32_t reserved3 = 0;
+    bool playerSet = false;  // the player sets it
+    bool verifyAll = false;
+    bool verifyOnly = false;
+    uint32_t reserved4 = 0;
+};
+
+// What a pending interrupt asks of the running script.
+enum InterruptKind : int32_t {
+    kNoInterrupt = 0,
+    kScriptTimeoutInterrupt = 1,  // from the player's time-out thread
+    kTerminationInterrupt = 2,    // another worker terminates this one
+    kSafepointInterrupt = 3,      // the worker machinery needs every thread parked
+};
+
+// The sizes of the core's caches at start; 0 means no limit.
+constexpr int32_t kBindingsCacheSize = 32;
+constexpr int32_t kMetadataCacheSize = 1;
+constexpr int32_t kSignatureCacheSize = 32;
+
 class AvmCore : public TXgc::GCRoot {
 public:
     // apiSeries: 0 for the player.
@@ -173,6 +231,50 @@ public:
     int32_t apiSeries() const { return m_apiSeries; }
     uint32_t apiSeriesBit() const { return m_apiSeriesBit; }
 
+    // The core of the collector that the calling thread has entered, or
+    // null.
+    static AvmCore* currentCoreOfThread();
+
+    // ---- Operations of the embedder ----
+    // The player replaces these; the pure ones have no VM answer.
+    // Where the stack of the script thread begins (0 when unknown).
+    virtual uintptr_t stackBase() { return 0; }
+    virtual void setStackBase(uintptr_t base) { (void)base; }
+    // The global object of a pool's code.
+    virtual Toplevel* createToplevel(PoolEnv* env) = 0;
+    // The compatibility-flags record of content `version`.
+    virtual uint32_t createCompatibilityFlags(int32_t version);
+    // The API version of code when no running frame decides it.
+    virtual int32_t defaultApiVersion() = 0;
+    // Delivers an interrupt to the running script; the player's does not
+    // return (it throws).
+    virtual void interrupt(MethodEnv* env, InterruptKind kind) = 0;
+    // The stack check found the stack exhausted; the player's throws.
+    virtual void stackOverflow(MethodEnv* env) = 0;
+    // Before every sweep (the player adds its own tables around the core's).
+    virtual void beforeSweep() { maintainTables(); }
+
+    // ---- Configuration (AvmCoreConfiguration.cpp) ----
+    CoreConfiguration& config() { return m_config; }
+    // Reads a -verbose text: the flags to store in config().verbose, and
+    // the last unrecognised token. The collector's memory statistics are
+    // switched on here when asked for.
+    VerboseOptionWords readVerboseOptions(const char* text);
+    // Whether output of the stages in `mask` is wanted, for `method` when
+    // one is given (the verbose-only rules select methods).
+    bool verboseFor(uint32_t mask, MethodInfo* method = nullptr);
+    // Verbose output and trace text go here.
+    TextWriter& console() { return m_console; }
+    void setConsoleStream(TextOutput* output) { m_console.setSink(output); }
+
+    // ---- Caches ----
+    BoundedCache& bindingsCache() { return m_bindingsCache; }
+    BoundedCache& metadataCache() { return m_metadataCache; }
+    BoundedCache& signatureCache() { return m_signatureCache; }
+    // Sets each limit (0 means none) and empties the caches.
+    void setCacheSize(int32_t bindings, int32_t metadata, int32_t signatures);
+    void flushCaches();
+
     // ---- Strings ----
     const SharedStrings* sharedStrings() const { return &m_shared; }
     String* emptyString() const { return m_shared.empty(); }
@@ -181,6 +283,26 @@ public:
     String* booleanString(uint32_t payload) const { return m_constants[payload != 0 ? kStrTrue : kStrFalse]; }
     // The name of worker state 0..9 ("none" ... "exception").
     String* workerStateName(uint32_t state) const { return m_workerStateNames[state]; }
+
+    // ---- Making strings (AvmCoreStrings.cpp) ----
+    // None of these interns. A length of -1 reads up to the terminating 0.
+    String* newStringFromCString(const char* latin1);
+    String* makeStringLatin1(const char* text, int32_t length);
+    // Null when strict and the text is malformed (see String::createUTF8).
+    String* newStringUTF8(const char* text, int32_t length = -1, bool strict = false);
+    String* newStringUTF16(const char16_t* units, int32_t length = -1, bool strict = false);
+    // UTF-16 units in a byte order: kNativeByteOrder takes them as they
+    // are, any other order swaps the two bytes of each. No text, or length
+    // 0, is the empty string.
+    static constexpr int32_t kNativeByteOrder = 1;
+    String* makeStringUTF16Ordered(int32_t byteOrder, const char16_t* units, int32_t length);
+    // a followed by b; a missing side reads as "null".
+    String* concatStrings(String* a, String* b);
+    // Decimal text.
+    String* intToString(int32_t value);
+    String* unsignedToText(uint32_t value);
+    // ECMAScript ToString of a number.
+    String* numberToText(double value);
 
     // ---- Interning (AvmCoreInterning.cpp) ----
     // Each answers the canonical string of its text: the first string
@@ -217,21 +339,110 @@ public:
 
     const InternTable& internTable() const { return m_interned; }
 
+    // ---- Namespaces (AvmCoreNamespaces.cpp) ----
+    // The public namespace: the empty URI at API version 0.
+    Namespace* publicNamespace() const { return m_publicNamespace; }
+    // The public namespace of each API version value 0..36, all interned.
+    NamespaceSet* publicNamespaces() const { return m_publicNamespaces; }
+    Namespace* publicNamespaceFor(int32_t apiVersion) const;
+    // A new namespace, not interned, at the version that this core's API
+    // series gives version index `versionIndex`. Its prefix is undefined
+    // when the URI is not empty, else the empty string.
+    Namespace* makeNamespace(String* uri, Namespace::Kind kind, int32_t versionIndex);
+    // The same with no version: the newest for a public namespace, 0 for the
+    // other kinds.
+    Namespace* makeNamespaceUnversioned(String* uri, Namespace::Kind kind);
+    // The canonical namespace of ns's (URI and kind, API version): ns
+    // itself when it is the first. A namespace with a null prefix equals
+    // only itself and is returned as it is.
+    Namespace* internNamespace(Namespace* ns);
+    // The interned namespace, or null.
+    Namespace* lookupNamespace(uintptr_t uriAndKind, int32_t apiVersion) const {
+        return m_namespaces.find(uriAndKind, apiVersion);
+    }
+    // The form of ns that code of `apiVersion` sees: only a public-kind
+    // namespace whose URI has versions has versioned forms; any other is
+    // returned as it is.
+    Namespace* namespaceForApi(Namespace* ns, int32_t apiVersion);
+    bool uriHasVersions(String* uri) const;
+    // Interns each URI of the null-terminated list and marks it versioned.
+    void registerVersionedUris(const char* const* uris);
+    // When `uri` ends in a version marker: strips it (leaving the empty
+    // string when nothing remains), answers the version index and true.
+    bool stripApiMarker(String*& uri, int32_t& versionIndex);
+    // Code of the current API version sees names of ns's version.
+    bool namespaceVisibleNow(const Namespace* ns);
+    // The namespace a value names, at the current API version: a
+    // namespace's prefix and URI, else the value's interned string as URI.
+    Namespace* newNamespaceFromValue(TaggedValue value, Namespace::Kind kind);
+    // Namespace(prefix, uri) of E4X; null for a non-empty prefix with the
+    // empty URI (the caller raises the error).
+    Namespace* makeNamespaceFromPrefixAndUri(TaggedValue prefix, TaggedValue uri, Namespace::Kind kind);
+    const NamespaceInternTable& namespaceTable() const { return m_namespaces; }
+
     // ---- Collection ----
-    // Before every sweep: interned strings the collector has not marked
-    // leave the table.
+    // Before every sweep: interned strings and namespaces the collector has
+    // not marked leave their tables.
     void maintainTables();
 
     // ---- Numbers ----
     // The one box of NaN that undefined converts to.
     TaggedValue nanValue() const { return m_nanValue; }
 
-    // ---- Compatibility flags ----
-    // The flags of the running code (the kCompat... bits of
-    // NumberConversion.h among them). Until frames exist this is the
-    // builtin code's record.
-    uint32_t currentCompatibilityFlags() const { return m_builtinCompatibilityFlags; }
+    // ---- The running code (AvmCoreFrames.cpp) ----
+    // The innermost frame that decides: an explicit code context, or the
+    // code context of a method that does not belong to a builtin library;
+    // null when none decides.
+    CodeContext* currentCodeContext() const;
+    // The flags of the running code (CompatibilityFlags.h; the kCompat...
+    // bits of NumberConversion.h among them): its code context's record,
+    // else the builtin code's.
+    uint32_t currentCompatibilityFlags() const;
+    uint32_t builtinCompatibilityFlags() const { return m_builtinCompatibilityFlags; }
     void setBuiltinCompatibilityFlags(uint32_t flags) { m_builtinCompatibilityFlags = flags; }
+    // The API version of the running code, else defaultApiVersion().
+    int32_t currentApiVersion();
+    Namespace* currentPublicNamespace() { return publicNamespaceFor(currentApiVersion()); }
+    // The default XML namespace of the innermost frame that set one; with
+    // no frames, the public namespace; null when no frame set one.
+    Namespace* findDefaultXmlNamespace() const;
+    // `default xml namespace = uri` in the frame of `record`: a public
+    // namespace of the URI at the current API version.
+    void setDefaultXmlNamespace(CallFrameRecord* record, String* uri);
+    // The same from a value (its interned string).
+    void setDefaultXmlNamespaceLate(CallFrameRecord* record, TaggedValue value);
+    // No method frame is on the frame list.
+    bool noScriptRunning() const;
+    // Fills `methods` with the methods of the method frames, innermost
+    // first. Answers how many there are, or capacity + 1 when there are
+    // more.
+    int32_t collectRunningMethods(MethodInfo** methods, int32_t capacity) const;
+
+    // ---- Interrupts and stack limits (AvmCoreInterrupts.cpp) ----
+    // Compiled code checks the stack against the effective limit. It
+    // follows the stack limit, but is left as it is while an interrupt is
+    // pending.
+    uintptr_t stackLimit() const { return m_stackLimit; }
+    uintptr_t effectiveStackLimit() const { return m_effectiveStackLimit; }
+    void setStackBoundary(uintptr_t limit);
+    // Called from any thread. While a safepoint request is pending, the new
+    // kind waits as the deferred interrupt.
+    void requestInterrupt(InterruptKind kind);
+    void clearPendingInterrupt() { m_pendingInterrupt.store(kNoInterrupt); }
+    InterruptKind pendingInterrupt() const { return InterruptKind(m_pendingInterrupt.load()); }
+    InterruptKind deferredInterrupt() const { return InterruptKind(m_deferredInterrupt.load()); }
+    // What the interrupt checks of compiled code test: an interrupt is
+    // pending or waits for code that may take it.
+    bool interruptWaiting() const { return (m_pendingInterrupt.load() | m_deferredInterrupt.load()) != 0; }
+    // Takes the pending interrupt (else a deferred one) and delivers it
+    // through interrupt() when `canDeliver`; otherwise it waits, deferred,
+    // for code that may take it.
+    void takeInterrupt(MethodEnv* env, bool canDeliver);
+    // takeInterrupt for the running method: builtin methods defer.
+    void takeInterruptFor(MethodEnv* env);
+    // The stack check failed: a waiting interrupt goes first, then
+    // stackOverflow().
+    void onStackCheckFailed(MethodEnv* env);
 
     // ---- Random numbers ----
     CoreRandomState& randomState() { return m_random; }
@@ -286,7 +497,6 @@ public:
     // Release each of n slots, leaving 0 or the null object.
     static void releaseValuesToZero(TaggedValue* slots, size_t n);
     static void releaseValuesToNull(TaggedValue* slots, size_t n);
-
 
     // ---- Errors and exceptions (AvmCoreErrors.cpp, AvmCoreExceptions.cpp) ----
     // Message texts. The base message is "Error #" and the id; the
@@ -354,19 +564,47 @@ private:
     String* addInterned(String* string, uint32_t slot, uint32_t changes);
     // A constant string, with the core's counted reference.
     String* makeConstant(const char* text);
+    void makePublicNamespaces();
+    // Parses the verbose-only rules into m_verboseSelectors, once.
+    void parseVerboseOnlyRules();
+    // Makes the core the current one of threads that enter its collector.
+    void registerWithCollector();
+    void unregisterFromCollector();
 
     TXgc::GC* const m_gc;
     const int32_t m_apiSeries;
     const uint32_t m_apiSeriesBit;
     SharedStrings m_shared;
-    // After the strings it may hold, before the hooks that maintain it.
+    // After the objects they may hold, before the hooks that maintain them.
     InternTable m_interned;
+    NamespaceInternTable m_namespaces;
     SweepHooks m_sweepHooks;
+    CoreConfiguration m_config;
+    TextWriter m_console;
+    CoreRandomState m_random;
+    // Before the caches, which draw their evictions from it.
+    BoundedCache m_bindingsCache;
+    BoundedCache m_metadataCache;
+    BoundedCache m_signatureCache;
+    // The parsed verbose-only rules (owned).
+    TXgc::UnmanagedPointerList<MethodSelector> m_verboseSelectors;
+    bool m_verboseRulesParsed = false;
     String* m_constants[kCoreStringCount] = {};
     String* m_workerStateNames[kWorkerStateCount] = {};
     TaggedValue m_nanValue = 0;
     uint32_t m_builtinCompatibilityFlags = 0;
-    CoreRandomState m_random;
+    // Each with the core's counted reference; the set holds its members.
+    Namespace* m_publicNamespace = nullptr;
+    NamespaceSet* m_publicNamespaces = nullptr;
+    // URIs whose public namespaces differ by API version.
+    PlainValueHashtableHolder* m_versionedUris = nullptr;
+    // Interrupts and stack limits.
+    uintptr_t m_stackLimit = 0;
+    uintptr_t m_effectiveStackLimit = 0;
+    std::atomic<int32_t> m_pendingInterrupt{kNoInterrupt};
+    std::atomic<int32_t> m_deferredInterrupt{kNoInterrupt};
+    // The next core in the process-wide list that maps collectors to cores.
+    AvmCore* m_nextRegisteredCore = nullptr;
     // Exception and frame state (see the errors section above).
     Exception* m_pendingException = nullptr;
     TryFrame* m_tryFrameHead = nullptr;

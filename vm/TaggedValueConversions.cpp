@@ -11,9 +11,9 @@
 
 namespace Nerith {
 
-// Script objects and namespaces are not built yet: a conversion that would
-// call an object's toString or defaultValue, or read a namespace's URI,
-// stops through notBuiltYet instead of making up a value.
+// Script objects are not built yet: a conversion that would call an
+// object's toString or defaultValue stops through notBuiltYet instead of
+// making up a value. A namespace converts as its URI.
 
 // ---- Making tagged values ----
 
@@ -53,7 +53,7 @@ String* AvmCore::valueToString(TaggedValue value) {
         case kTagDouble:
             return convertDoubleToString(this, doubleOf(value), kNumberFormatNormal, 15);
         case kTagNamespace:
-            notBuiltYet("the string of a namespace (its URI)");
+            return namespaceOf(value)->uri();
         default:
             notBuiltYet("the string of a script object (its toString operation)");
     }
@@ -80,7 +80,7 @@ double AvmCore::valueToNumber(TaggedValue value) {
         case kTagUndefined:
             return std::numeric_limits<double>::quiet_NaN();
         case kTagNamespace:
-            notBuiltYet("the number of a namespace (its URI)");
+            return stringToNumber(namespaceOf(value)->uri());
         default:
             notBuiltYet("the number of a script object (its defaultValue operation)");
     }
@@ -100,7 +100,7 @@ TaggedValue AvmCore::toNumberValue(TaggedValue value) {
         case kTagString:
             return doubleToValue(stringToNumber(stringOf(value)));
         case kTagNamespace:
-            notBuiltYet("the number of a namespace (its URI)");
+            return doubleToValue(stringToNumber(namespaceOf(value)->uri()));
         default:
             notBuiltYet("the number of a script object (its defaultValue operation)");
     }

@@ -93,7 +93,7 @@ TEST_F(AvmCoreTest, CompatibilityFlagsStartClearAndCanBeSet) {
 
 TEST_F(AvmCoreTest, ApiSeriesAndItsBit) {
     TXgc::testing::runWithGC([](GC& gc) {
-        AvmCore* core = new AvmCore(&gc, 3);
+        AvmCore* core = new TestCore(&gc, 3);
         EXPECT_EQ(core->apiSeries(), 3);
         EXPECT_EQ(core->apiSeriesBit(), 8u);
         EXPECT_EQ(core->gc(), &gc);

@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/VmTestSupport.h"
@@ -21,13 +22,30 @@
 
 namespace Nerith::testing {
 
+// A core with the operations that the player supplies: the default API
+// version is settable, and interrupts and stack overflows are counted
+// instead of thrown.
+class TestCore : public AvmCore {
+public:
+    explicit TestCore(TXgc::GC* gc, int32_t apiSeries = 0) : AvmCore(gc, apiSeries) {}
+
+    Toplevel* createToplevel(PoolEnv*) override { return nullptr; }
+    int32_t defaultApiVersion() override { return apiVersion; }
+    void interrupt(MethodEnv*, InterruptKind kind) override { interrupts.push_back(kind); }
+    void stackOverflow(MethodEnv*) override { stackOverflows++; }
+
+    int32_t apiVersion = 0;
+    std::vector<InterruptKind> interrupts;
+    int stackOverflows = 0;
+};
+
 class CoreTest : public TXgc::testing::GCTest {
 protected:
     // Runs body(core) with a new core on a new collector.
     template <class Body>
     void run(Body&& body) {
         const bool completed = TXgc::testing::runWithGC([&](TXgc::GC& gc) {
-            AvmCore* core = new AvmCore(&gc);
+            TestCore* core = new TestCore(&gc);
             body(*core);
             delete core;
         });

@@ -1,0 +1,75 @@
+// What the running code is, read from the frame list: the innermost record
+// that decides gives the code context, and through it the compatibility
+// flags and the API version; records without an answer are passed over.
+#include "vm/AvmCore.h"
+#include "vm/CallFrameRecord.h"
+#include "vm/CompatibilityFlags.h"
+#include "vm/NotBuiltYet.h"
+
+namespace Nerith {
+
+uint32_t AvmCore::createCompatibilityFlags(int32_t version) {
+    return compatibilityFlagsForVersion(version);
+}
+
+CodeContext* AvmCore::currentCodeContext() const {
+    for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
+        if (CodeContext* context = record->codeContext())
+            return context;
+        if (record->isMethodFrame())
+            notBuiltYet("the code context of a method frame (MethodEnv)");
+    }
+    return nullptr;
+}
+
+uint32_t AvmCore::currentCompatibilityFlags() const {
+    if (currentCodeContext() != nullptr)
+        notBuiltYet("the compatibility flags of a code context (CodeContext)");
+    return m_builtinCompatibilityFlags;
+}
+
+int32_t AvmCore::currentApiVersion() {
+    for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
+        if (record->isCodeContextFrame())
+            notBuiltYet("the API version of a code context's domain (CodeContext)");
+        if (record->isMethodFrame())
+            notBuiltYet("the API version of a method frame's pool (MethodEnv)");
+    }
+    return defaultApiVersion();
+}
+
+Namespace* AvmCore::findDefaultXmlNamespace() const {
+    if (m_frameListHead == nullptr)
+        return m_publicNamespace;
+    for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
+        if (record->hasDefaultXmlNamespace())
+            return record->defaultXmlNamespace();
+        if (record->isMethodFrame())
+            notBuiltYet("the default XML namespace of a method frame's scope chain (MethodEnv)");
+    }
+    return nullptr;
+}
+
+void AvmCore::setDefaultXmlNamespace(CallFrameRecord* record, String* uri) {
+    record->setDefaultXmlNamespace(makeNamespace(uri, Namespace::kPublic, currentApiVersion()));
+}
+
+void AvmCore::setDefaultXmlNamespaceLate(CallFrameRecord* record, TaggedValue value) {
+    setDefaultXmlNamespace(record, internValueString(value));
+}
+
+bool AvmCore::noScriptRunning() const {
+    for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
+        if (record->isMethodFrame())
+            return false;
+    }
+    return true;
+}
+
+int32_t AvmCore::collectRunningMethods(MethodInfo**, int32_t) const {
+    if (!noScriptRunning())
+        notBuiltYet("the methods of method frames (MethodEnv)");
+    return 0;
+}
+
+}  // namespace Nerith
