@@ -22,8 +22,17 @@ MethodSignature::MethodSignature(int32_t paramCount, int32_t optionalCount)
 }
 
 MethodSignature::~MethodSignature() {
-    for (int32_t i = 0; i < m_optionalCount; i++)
+    // As for the pool's strings: a default value dying in the same sweep may
+    // be finalized already, and a count left too high is harmless.
+    TXgc::GC* gc = TXgc::GC::gcOf(this);
+    if (gc->isDestroying())
+        return;
+    for (int32_t i = 0; i < m_optionalCount; i++) {
+        const uintptr_t referent = TXgc::countedReferent(defaults()[i]);
+        if (referent != 0 && gc->isSweeping() && !TXgc::GC::isBlack(reinterpret_cast<const void*>(referent)))
+            continue;
         TXgc::taggedRelease(&defaults()[i], 0);
+    }
 }
 
 bool MethodSignature::traceExact(TXgc::GC* gc, size_t) {

@@ -23,7 +23,9 @@ namespace Nerith {
 
 class PoolBytes {
 public:
-    // Bytes that outlive every pool made from them (compiled-in blocks).
+    // Bytes that stay for as long as the core does (compiled-in blocks):
+    // strings made from them read them in place and are never given copies,
+    // and an interned string can outlive every pool.
     static PoolBytes* wrapStatic(TXgc::GC* gc, const uint8_t* bytes, uint32_t length);
     // A private copy, freed by the collector with this object.
     static PoolBytes* copyOf(TXgc::GC* gc, const uint8_t* bytes, uint32_t length);
