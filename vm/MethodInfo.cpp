@@ -174,6 +174,8 @@ MethodSignature* MethodInfo::signature() {
 
 void MethodInfo::rememberSignature(MethodSignature* signature) {
     m_signatureRef = GC::gcOf(this)->getWeakRef(signature);
+    // Recent signatures stay alive; the others are rebuilt when next asked.
+    core()->signatureCache().add(signature);
 }
 
 MethodSignature* MethodInfo::buildSignature(Toplevel* toplevel) {

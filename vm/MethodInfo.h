@@ -17,7 +17,7 @@
 //   - the execution manager's part: its set-up when a method is made, the
 //     entry points it installs, and its notice when a signature is resolved;
 //     until then the implementation record is stored here directly;
-//   - the core's bounded cache of recent signatures and its verbose output;
+//   - the core's verbose warning when a method is bound twice;
 //   - the compiled activation initialiser, the debugger's frame access and
 //     records, the sampler's cached names and the verbose method selectors.
 #pragma once
