@@ -14,15 +14,26 @@ namespace Nerith {
 static_assert(sizeof(StackTrace) % alignof(StackTrace::Entry) == 0, "entries follow the object");
 
 StackTrace::StackTrace(uint32_t count) : m_count(count) {
-    Entry* tail = entries();
-    for (uint32_t i = 0; i < count; i++)
-        ::new (&tail[i]) Entry{0, 0, 0, {}};
+    // The memory is zeroed: every entry is already empty.
 }
 
 StackTrace::~StackTrace() {
+    // A name dying in the same sweep may be finalized before the trace; a
+    // count left too high only waits for the tracing collector.
+    TXgc::GC* gc = TXgc::GC::gcOf(this);
+    if (gc->isDestroying())
+        return;
     Entry* tail = entries();
     for (uint32_t i = 0; i < m_count; i++)
-        tail[i].~Entry();
+        releaseDying(gc, &tail[i].file);
+    releaseDying(gc, &m_formatted);
+}
+
+void StackTrace::releaseDying(TXgc::GC* gc, String** slot) {
+    String* string = *slot;
+    if (string != nullptr && !(gc->isSweeping() && !TXgc::GC::isBlack(string)))
+        TXgc::GC::clearRCField(slot);
+    *slot = nullptr;
 }
 
 StackTrace* StackTrace::create(TXgc::GC* gc, uint32_t count) {
@@ -53,11 +64,11 @@ void StackTrace::setEntry(uint32_t index, uintptr_t method, int32_t line, uintpt
     entry.method = method;
     entry.line = line;
     entry.extra = extra;
-    entry.file.set(this, file);
+    TXgc::GC::gcOf(this)->writeBarrierRC(this, &entry.file, file);
 }
 
 String* StackTrace::format(AvmCore* core) {
-    if (m_formatted)
+    if (m_formatted != nullptr)
         return m_formatted;
     VmStringBuilder out(core);
     bool first = true;
@@ -72,7 +83,7 @@ String* StackTrace::format(AvmCore* core) {
         writeEntry(out, entry);
     }
     String* text = out.toString();
-    m_formatted.set(this, text);
+    TXgc::GC::gcOf(this)->writeBarrierRC(this, &m_formatted, text);
     return text;
 }
 

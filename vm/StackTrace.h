@@ -19,7 +19,6 @@
 #include <cstdint>
 
 #include "memory/GCObject.h"
-#include "memory/RCMember.h"
 #include "vm/CallStackRecord.h"
 
 namespace TXgc {
@@ -46,8 +45,9 @@ public:
         int32_t line;
         // The pseudo name of a pseudo frame, or the player's first word.
         uintptr_t extra;
-        // Counted: the trace may outlive every other holder of the name.
-        TXgc::RCMember<String> file;
+        // A counted reference: the trace may outlive every other holder of
+        // the name.
+        String* file;
 
         MethodInfo* methodInfo() const {
             return method > kHostEntry ? reinterpret_cast<MethodInfo*>(method) : nullptr;
@@ -89,8 +89,12 @@ private:
     // One line of the text, for an entry that names a method.
     static void writeEntry(TextWriter& out, const Entry& entry);
 
+    // Drops a counted reference unless its string dies in the same sweep.
+    static void releaseDying(TXgc::GC* gc, String** slot);
+
     const uint32_t m_count;
-    TXgc::RCMember<String> m_formatted;
+    // Counted.
+    String* m_formatted = nullptr;
     // The entries follow the object.
 };
 

@@ -73,7 +73,7 @@ TEST_F(StackTraceTest, CaptureTakesOneEntryPerRecordInnermostFirst) {
             EXPECT_EQ(entry.method, expected[i].method) << i;
             EXPECT_EQ(entry.line, expected[i].line) << i;
             EXPECT_EQ(entry.extra, expected[i].extra) << i;
-            EXPECT_EQ(entry.file.value(), expected[i].file) << i;
+            EXPECT_EQ(entry.file, expected[i].file) << i;
         }
         EXPECT_EQ(trace->entry(1).methodInfo(), nullptr);
         EXPECT_EQ(trace->entry(2).methodInfo(), nullptr);
