@@ -193,6 +193,31 @@ TEST_F(ValueOperatorsTest, NamespacesAreLooselyEqualByUriKindAndVersion) {
     });
 }
 
+// Elsewhere a namespace converts as its URI: + concatenates it next to a
+// string and adds its number otherwise, < compares its number.
+TEST_F(ValueOperatorsTest, NamespacesAddAndCompareAsTheirUri) {
+    run([](AvmCore& core) {
+        AvmCore* c = &core;
+        const TaggedValue five =
+            Namespace::create(core.gc(), kUndefinedValue, core.internCString("5"), Namespace::kPublic, 36)
+                ->toValue();
+        const TaggedValue ab =
+            Namespace::create(core.gc(), kUndefinedValue, core.internCString("a.b"), Namespace::kPublic, 36)
+                ->toValue();
+        const TaggedValue text = stringValue(latin1(core, "x"));
+        for (auto add : {addValues, addValuesInterpreted}) {
+            EXPECT_EQ(textOf(stringOf(add(c, five, text))), u"5x");
+            EXPECT_EQ(textOf(stringOf(add(c, text, ab))), u"xa.b");
+            EXPECT_EQ(add(c, five, integerValue(1)), integerValue(6));
+            const TaggedValue sum = add(c, ab, integerValue(1));
+            EXPECT_TRUE(isDoubleValue(sum) && std::isnan(doubleOf(sum)));
+        }
+        EXPECT_EQ(compareValues(c, five, integerValue(6)), kTrueValue);
+        EXPECT_EQ(compareValues(c, integerValue(6), five), kFalseValue);
+        EXPECT_EQ(compareValues(c, ab, integerValue(1)), kUndefinedValue);
+    });
+}
+
 TEST_F(ValueOperatorsTest, LessThanOrdersStringsByCodeUnitsAndTheRestAsNumbers) {
     run([](AvmCore& core) {
         AvmCore* c = &core;
