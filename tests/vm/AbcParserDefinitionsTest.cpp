@@ -74,11 +74,11 @@ HandBlock definitionsBlock(const std::string& osr) {
     return block;
 }
 
-class AbcParserDefinitionsTest : public CoreTest {};
+class AbcParserDefinitionsTest : public ParserTest {};
 
 TEST_F(AbcParserDefinitionsTest, AScriptRegistersItsDefinitionsWithThePool) {
     run([&](AvmCore& core) {
-        ExactBytes bytes(definitionsBlock("5").bytes());
+        const ExactBytes& bytes = exact(definitionsBlock("5").bytes());
         PoolObject* pool = parseContentBlock(core, bytes);
         MethodInfo* script = pool->scriptTraits(0)->initializer();
         Traits* c = pool->classTraits(0)->instanceTraits();
@@ -114,7 +114,7 @@ TEST_F(AbcParserDefinitionsTest, MetadataChangesTheMethodItIsOn) {
     run([&](AvmCore& core) {
         for (const auto& c : cases) {
             core.config().osrEnabled = c.osrEnabled;
-            ExactBytes bytes(definitionsBlock(c.osr).bytes());
+            const ExactBytes& bytes = exact(definitionsBlock(c.osr).bytes());
             PoolObject* pool = parseContentBlock(core, bytes);
             MethodInfo* m = pool->getMethodInfo(kMethodM);
             EXPECT_TRUE(m->hasFlag(MethodInfo::kNeedsDxns)) << c.osr;
@@ -127,7 +127,7 @@ TEST_F(AbcParserDefinitionsTest, MetadataChangesTheMethodItIsOn) {
                 EXPECT_EQ(m->state() & MethodInfo::kStateOsr, 0) << c.osr;
             }
         }
-        ExactBytes unparsable(definitionsBlock("soon").bytes());
+        const ExactBytes& unparsable = exact(definitionsBlock("soon").bytes());
         EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, unparsable); }), 1107);
     });
 }
@@ -142,7 +142,7 @@ HandBlock nativeMethodBlock() {
 
 TEST_F(AbcParserDefinitionsTest, VerifyOnlyModeAcceptsNativeMethodsWithoutEntry) {
     run([&](AvmCore& core) {
-        ExactBytes bytes(nativeMethodBlock().bytes());
+        const ExactBytes& bytes = exact(nativeMethodBlock().bytes());
         core.config().verifyOnly = true;
         PoolObject* pool = parseContentBlock(core, bytes);
         EXPECT_TRUE(pool->mayHoldNatives());
@@ -168,7 +168,7 @@ TEST_F(AbcParserDefinitionsTest, VerifyOnlyModeEndsAtTheFirstVerifyError) {
                     StderrOutput output;
                     core.setConsoleStream(&output);
                     core.config().verifyOnly = true;
-                    ExactBytes bytes(duplicateBody);
+                    const ExactBytes& bytes = exact(duplicateBody);
                     parseContentBlock(core, bytes);
                 }),
                 ::testing::ExitedWithCode(1), "VERIFY FAILED: .*1121");

@@ -100,7 +100,7 @@ namespace {
 namespace Lib = ParserBlocks::Lib;
 namespace Natives = ParserBlocks::LibNatives;
 
-class NativeBindingTest : public CoreTest {
+class NativeBindingTest : public ParserTest {
 protected:
     // The library parsed as the core parses its own: tables filled first.
     static PoolObject* parseLibrary(AvmCore& core) {

@@ -92,7 +92,7 @@ AotAbcDescriptor otherBlock() {
     return block;
 }
 
-class StubSelectionTest : public CoreTest {
+class StubSelectionTest : public ParserTest {
 protected:
     std::vector<uint8_t> gameStub() const {
         AotAbcStub stub;
@@ -107,7 +107,7 @@ TEST_F(StubSelectionTest, AStubSelectsAndParsesItsBlock) {
     const AotAbcDescriptor* blocks[] = {&other, &Game::aotAbcDescriptor};
     const AotAbcDescriptorTable table{blocks, 2};
     run([&](AvmCore& core) {
-        ExactBytes stub(gameStub());
+        const ExactBytes& stub = exact(gameStub());
         PoolObject* pool = nullptr;
         ASSERT_EQ(
             raisedErrorId(
@@ -194,7 +194,7 @@ TEST_F(StubSelectionTest, EveryOtherPayloadWithoutInstallerIsRefused) {
     };
     run([&](AvmCore& core) {
         for (const auto& c : cases) {
-            ExactBytes bytes(c.payload);
+            const ExactBytes& bytes = exact(c.payload);
             EXPECT_EQ(
                 raisedErrorId(
                     core,
@@ -220,7 +220,7 @@ TEST_F(StubSelectionTest, TheVersionWordIsCheckedFirst) {
     };
     run([&](AvmCore& core) {
         for (const auto& c : cases) {
-            ExactBytes bytes(c.payload);
+            const ExactBytes& bytes = exact(c.payload);
             EXPECT_EQ(raisedErrorId(
                           core, [&] { AbcParser::decode(testEnvironment(core), bytes.wrap(core), nullptr); }),
                       c.id);

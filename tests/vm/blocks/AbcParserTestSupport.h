@@ -42,6 +42,20 @@ private:
     size_t m_length;
 };
 
+// Tests of the parser. Strings made from a block may keep pointing into its
+// bytes until the core and its collector are gone, so every block a test
+// parses lives as long as the test.
+class ParserTest : public CoreTest {
+protected:
+    const ExactBytes& exact(std::span<const uint8_t> bytes) {
+        m_blocks.push_back(std::make_unique<ExactBytes>(bytes));
+        return *m_blocks.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<ExactBytes>> m_blocks;
+};
+
 inline AbcParseEnvironment testEnvironment(AvmCore& core, const AotAbcDescriptorTable* blocks = nullptr) {
     AbcParseEnvironment env;
     env.core = &core;
