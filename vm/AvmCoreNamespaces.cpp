@@ -80,7 +80,14 @@ bool AvmCore::stripApiMarker(String*& uri, int32_t& versionIndex) {
     if (length == 0 || !isApiMarker(uri->charAt(length - 1)))
         return false;
     versionIndex = int32_t(uri->charAt(length - 1) - kApiMarkerFirst);
-    uri = length == 1 ? emptyString() : uri->substring(&m_shared, 0, length - 1);
+    // A copy, not a slice: the stripped URI outlives the marked one, which
+    // a slice would keep alive.
+    if (length == 1)
+        uri = emptyString();
+    else if (uri->is8Bit())
+        uri = makeStringLatin1(reinterpret_cast<const char*>(uri->latin1Units()), length - 1);
+    else
+        uri = newStringUTF16(uri->utf16Units(), length - 1);
     return true;
 }
 
