@@ -149,8 +149,15 @@ public:
     // Counted stores (reference counts plus the incremental barrier).
     void writeBarrierRC(const void* container, void* slot, const void* value);
     static void writeBarrierRCFindContainer(void* slot, const void* value);
-    // Drops a counted field without a barrier (destructors).
+    // Drops a counted field without a barrier and leaves it 0 (destructors).
+    // The field's word may carry a tag in its low 3 bits.
     static void clearRCField(void* slot);
+    // A dying holder's count drop on `object` (null for none). A sweep
+    // finalizes the objects that die in it in block order, so the referent
+    // may have been destroyed already: its count no longer matters and it
+    // must not be touched. The finalize bit, which every counted object
+    // carries and loses just before its destructor runs, tells them apart.
+    static void releaseFromDyingHolder(const void* object);
 
     // ---- Collection ----
     void collect(bool scanStack = true, bool okToShrink = true);

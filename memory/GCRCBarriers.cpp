@@ -31,8 +31,15 @@ void GC::writeBarrierRCFindContainer(void* slot, const void* value) {
 
 void GC::clearRCField(void* slot) {
     uintptr_t* field = static_cast<uintptr_t*>(slot);
-    RCObject::decrementValue(*field);
+    const uintptr_t value = *field;
     *field = 0;
+    if (value >= 8)
+        releaseFromDyingHolder(reinterpret_cast<const void*>(value & ~uintptr_t(7)));
+}
+
+void GC::releaseFromDyingHolder(const void* object) {
+    if (object != nullptr && isFinalized(object))
+        static_cast<RCObject*>(const_cast<void*>(object))->decrementRef();
 }
 
 }  // namespace TXgc

@@ -63,7 +63,10 @@ public:
     explicit TaggedSlot(uintptr_t value) : m_word(value) { retainTaggedWord(value); }
     TaggedSlot(const TaggedSlot& other) : TaggedSlot(other.m_word) {}
     // The holder is dying: drop the count, no barrier.
-    ~TaggedSlot() { taggedRelease(&m_word, 0); }
+    ~TaggedSlot() {
+        GC::releaseFromDyingHolder(reinterpret_cast<const void*>(countedReferent(m_word)));
+        m_word = 0;
+    }
 
     TaggedSlot& operator=(uintptr_t value) {
         set(value);

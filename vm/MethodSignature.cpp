@@ -22,16 +22,9 @@ MethodSignature::MethodSignature(int32_t paramCount, int32_t optionalCount)
 }
 
 MethodSignature::~MethodSignature() {
-    // As for the pool's strings: a default value dying in the same sweep may
-    // be finalized already, and a count left too high is harmless.
-    TXgc::GC* gc = TXgc::GC::gcOf(this);
-    if (gc->isDestroying())
-        return;
     for (int32_t i = 0; i < m_optionalCount; i++) {
-        const uintptr_t referent = TXgc::countedReferent(defaults()[i]);
-        if (referent != 0 && gc->isSweeping() && !TXgc::GC::isBlack(reinterpret_cast<const void*>(referent)))
-            continue;
-        TXgc::taggedRelease(&defaults()[i], 0);
+        TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(defaults()[i])));
+        defaults()[i] = 0;
     }
 }
 

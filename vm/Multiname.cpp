@@ -1,7 +1,6 @@
 #include "vm/Multiname.h"
 
 #include "memory/GC.h"
-#include "vm/MultinameReferences.h"
 #include "vm/Namespace.h"
 #include "vm/NamespaceSet.h"
 
@@ -95,11 +94,11 @@ void HeapMultiname::set(const Multiname& value) {
 }
 
 HeapMultiname::~HeapMultiname() {
-    releaseFieldFromDyingHolder(&m_value.m_name);
+    TXgc::GC::clearRCField(&m_value.m_name);
     if (m_value.isNsset())
         m_value.m_namespaceOrSet = 0;
     else
-        releaseFieldFromDyingHolder(&m_value.m_namespaceOrSet);
+        TXgc::GC::clearRCField(&m_value.m_namespaceOrSet);
 }
 
 void HeapMultiname::traceExact(GC* gc) const {

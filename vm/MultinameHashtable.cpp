@@ -4,7 +4,6 @@
 #include <new>
 
 #include "vm/Multiname.h"
-#include "vm/MultinameReferences.h"
 #include "vm/Namespace.h"
 #include "vm/NamespaceSet.h"
 
@@ -101,8 +100,8 @@ public:
             entry.value = value;
     }
     void clear(MultinameEntry& entry) {
-        releaseFieldFromDyingHolder(&entry.name);
-        releaseFieldFromDyingHolder(&entry.ns);
+        TXgc::GC::clearRCField(&entry.name);
+        TXgc::GC::clearRCField(&entry.ns);
         entry.value = 0;
         entry.apiWord = 0;
     }

@@ -2,7 +2,6 @@
 
 #include "memory/GC.h"
 #include "memory/TaggedSlot.h"
-#include "vm/MultinameReferences.h"
 #include "vm/TextWriter.h"
 #include "vm/VmString.h"
 
@@ -23,9 +22,9 @@ Namespace::Namespace(TaggedValue prefix, String* uri, Kind kind, int32_t apiVers
 }
 
 Namespace::~Namespace() {
-    releaseFromDyingHolder(TXgc::countedReferent(m_prefix));
+    TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(m_prefix)));
     m_prefix = kUndefinedValue;
-    releaseFieldFromDyingHolder(&m_uriAndKind);
+    TXgc::GC::clearRCField(&m_uriAndKind);
 }
 
 bool Namespace::isPublic() const {

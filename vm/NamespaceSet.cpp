@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "vm/MultinameReferences.h"
 #include "vm/Namespace.h"
 #include "vm/TextWriter.h"
 
@@ -56,7 +55,7 @@ bool NamespaceSet::traceExact(GC* gc, size_t) {
 
 NamespaceSet::~NamespaceSet() {
     for (uint32_t i = 0; i < count(); i++)
-        releaseFieldFromDyingHolder(&members()[i]);
+        TXgc::GC::clearRCField(&members()[i]);
 }
 
 }  // namespace Nerith

@@ -52,18 +52,9 @@ bool PoolStringTable::traceExact(TXgc::GC* gc, size_t cursor) {
 }
 
 PoolStringTable::~PoolStringTable() {
-    // A string that dies in the same sweep may be finalized before this
-    // table, and its count no longer matters; one left too high only waits
-    // for the tracing collector.
-    TXgc::GC* gc = TXgc::GC::gcOf(this);
-    if (gc->isDestroying())
-        return;
-    for (uint32_t i = 0; i < m_count; i++) {
-        String* string = stringAt(i);
-        if (string != nullptr && gc->isSweeping() && !TXgc::GC::isBlack(string))
-            continue;
+    // release passes over strings that died in the same sweep.
+    for (uint32_t i = 0; i < m_count; i++)
         release(i);
-    }
 }
 
 }  // namespace Nerith

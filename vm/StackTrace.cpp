@@ -18,22 +18,11 @@ StackTrace::StackTrace(uint32_t count) : m_count(count) {
 }
 
 StackTrace::~StackTrace() {
-    // A name dying in the same sweep may be finalized before the trace; a
-    // count left too high only waits for the tracing collector.
-    TXgc::GC* gc = TXgc::GC::gcOf(this);
-    if (gc->isDestroying())
-        return;
+    // clearRCField passes over names that died in the same sweep.
     Entry* tail = entries();
     for (uint32_t i = 0; i < m_count; i++)
-        releaseDying(gc, &tail[i].file);
-    releaseDying(gc, &m_formatted);
-}
-
-void StackTrace::releaseDying(TXgc::GC* gc, String** slot) {
-    String* string = *slot;
-    if (string != nullptr && !(gc->isSweeping() && !TXgc::GC::isBlack(string)))
-        TXgc::GC::clearRCField(slot);
-    *slot = nullptr;
+        TXgc::GC::clearRCField(&tail[i].file);
+    TXgc::GC::clearRCField(&m_formatted);
 }
 
 StackTrace* StackTrace::create(TXgc::GC* gc, uint32_t count) {

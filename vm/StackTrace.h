@@ -89,9 +89,6 @@ private:
     // One line of the text, for an entry that names a method.
     static void writeEntry(TextWriter& out, const Entry& entry);
 
-    // Drops a counted reference unless its string dies in the same sweep.
-    static void releaseDying(TXgc::GC* gc, String** slot);
-
     const uint32_t m_count;
     // Counted.
     String* m_formatted = nullptr;
