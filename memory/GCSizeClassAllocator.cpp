@@ -332,6 +332,10 @@ void GCSizeClassAllocator::unlinkBlock(GCBlockHeader* block) {
     } else if (block->numFree > 0) {
         unlinkFree(block);
     }
+    unlinkFromChain(block);
+}
+
+void GCSizeClassAllocator::unlinkFromChain(GCBlockHeader* block) {
     auto* next = static_cast<GCBlockHeader*>(block->next);
     if (block->prev != nullptr) {
         block->prev->next = next;
@@ -434,8 +438,11 @@ void GCSizeClassAllocator::sweepBlock(GCBlockHeader* block) {
                 setColour(bits, kWhite);
         }
     });
+    // The block is filed in no list now: free items it had before (an
+    // explicit free waiting for this sweep) are not on the free list.
     if (uint32_t(block->numFree) == m_itemsPerBlock) {
-        releaseBlock(block);
+        unlinkFromChain(block);
+        releaseUnlinkedBlock(block);
     } else if (block->numFree > 0) {
         linkFree(block);
     }

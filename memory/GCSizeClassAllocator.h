@@ -146,7 +146,10 @@ private:
     void unlinkFree(GCBlockHeader* block);
     void linkNeedsSweep(GCBlockHeader* block);
     void unlinkNeedsSweep(GCBlockHeader* block);
+    // Takes a block out of the list it is filed in and out of the chain.
     void unlinkBlock(GCBlockHeader* block);
+    // Takes a block that is filed in no list out of the chain.
+    void unlinkFromChain(GCBlockHeader* block);
 
     GC* m_gc = nullptr;
     GCBlockHeader* m_firstBlock = nullptr;

@@ -141,6 +141,40 @@ TEST_F(GCSweepTest, DeadObjectsInLiveBlocksAreReclaimedLazilyOrEagerly) {
     GCHeap::instance()->settings().eagerSweep = false;
 }
 
+TEST_F(GCSweepTest, FreeingTheLastLiveObjectOfABlockAwaitingItsSweepReleasesTheBlock) {
+    if (CollectorSettings().stress)
+        GTEST_SKIP() << "filling one block needs allocations that collect nothing";
+    GCHeap::instance()->settings().eagerSweep = false;
+    const bool completed = runWithGC([&](GC& gc) {
+        TestRoot<1> root(&gc);
+        const size_t cls = sizeClassOf(sizeof(Finalized));
+        GCSizeClassAllocator& allocator = gc.allocator(kSetPointerFreeFinalized, cls);
+        // One block's worth: the survivor's block has no free item left.
+        Finalized* survivor = new (&gc, gcFlagFinalize) Finalized;
+        const size_t blocks = allocator.blockCount();
+        // Kept on the stack while the block fills (a stress-mode collection
+        // scans it), dead for the mark below, which does not scan it.
+        Finalized* fill[1024] = {};
+        for (size_t i = 0; allocator.blockCount() == blocks && i < std::size(fill); i++)
+            fill[i] = new (&gc, gcFlagFinalize) Finalized;
+        ASSERT_GT(allocator.blockCount(), blocks);
+        root.slots[0] = survivor;
+        gc.startIncrementalMark();
+        gc.finishIncrementalMark(false, true);
+        ASSERT_TRUE(allocator.hasPendingSweeps());
+        const size_t before = allocator.blockCount();
+
+        root.slots[0] = nullptr;
+        delete survivor;
+        EXPECT_EQ(allocator.blockCount(), before - 1);
+        // The allocator's lists are still whole: it allocates and sweeps on.
+        for (int i = 0; i < 300; i++)
+            new (&gc, gcFlagFinalize) Finalized;
+        gc.collect(false);
+    });
+    EXPECT_TRUE(completed) << "the heap aborted";
+}
+
 TEST_F(GCSweepTest, AnObjectFreedWhileGreyStaysUntilTheNextSweep) {
     runWithGC([&](GC& gc) {
         TestRoot<1> root(&gc);

@@ -319,11 +319,7 @@ TEST_F(AbcParserMalformedTest, EveryTruncationIsCorruptAndReadsNothingBeyond) {
 // Random damage to a real block: each parse either succeeds or raises one of
 // the parser's errors, and never reads outside the block (AddressSanitizer
 // watches the exact-size buffer).
-// Disabled until two collector faults it runs into are fixed: an explicit
-// free that empties a block awaiting its lazy sweep aborts with
-// "Inconsistent heap state: free block list", and a dependent string
-// finalized in the same sweep as its master reads the dead master.
-TEST_F(AbcParserMalformedTest, DISABLED_DamagedBlocksFailCleanly) {
+TEST_F(AbcParserMalformedTest, DamagedBlocksFailCleanly) {
     const AotAbcDescriptor& game = ParserBlocks::Game::aotAbcDescriptor;
     const std::vector<uint8_t> whole(game.abcBytes, game.abcBytes + game.abcLength);
     const std::set<int32_t> parserErrors = {0,    1014, 1027, 1032, 1033, 1042, 1045, 1046, 1059, 1060,
