@@ -49,6 +49,10 @@
 //     (kind 3) need the worker machinery and are not built yet.
 //   - Namespaces from values: a QName value and the XML-name check of an
 //     explicit prefix are not built yet.
+//   - Errors: messages, argument makers, exception records and frames are
+//     here; raising an error object of a given class (throwErrorOfClass)
+//     arrives with class objects, and until then the parser and the pool
+//     raise their error ids through their own single raising functions.
 //   - Not here yet: the sampler and the sample buffer, the debugger and the
 //     optional companion, the execution manager, the domain manager, the
 //     builtin pool and domain, the builtin Traits table, the regular-
