@@ -146,16 +146,16 @@ TEST_F(NamespaceInterningTest, ThePublicNamespacesExistFromConstruction) {
 
 TEST_F(NamespaceInterningTest, OnlyPublicNamespacesOfVersionedUrisHaveVersionedForms) {
     run([](AvmCore& core) {
-        String* uri = core.internCString("flash.display");
+        String* uri = core.internCString("game.display");
         Namespace* unversioned = core.internNamespace(core.makeNamespaceUnversioned(uri, Namespace::kPublic));
         EXPECT_FALSE(core.uriHasVersions(uri));
         EXPECT_TRUE(core.uriHasVersions(core.emptyString()));
         EXPECT_EQ(core.namespaceForApi(unversioned, 9), unversioned);
 
-        const char* const uris[] = {"flash.display", "flash.events", nullptr};
+        const char* const uris[] = {"game.display", "game.events", nullptr};
         core.registerVersionedUris(uris);
         EXPECT_TRUE(core.uriHasVersions(uri));
-        EXPECT_TRUE(core.uriHasVersions(core.internCString("flash.events")));
+        EXPECT_TRUE(core.uriHasVersions(core.internCString("game.events")));
         Namespace* at9 = core.namespaceForApi(unversioned, 9);
         EXPECT_NE(at9, unversioned);
         EXPECT_EQ(at9->uri(), uri);
