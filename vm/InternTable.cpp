@@ -60,7 +60,7 @@ struct UnsignedKey {
 }  // namespace
 
 InternTable::InternTable(TXgc::GC* gc)
-    : m_gc(gc), m_slots(allocateSlots(kInitialCapacity)), m_capacity(kInitialCapacity) {}
+    : m_gc(gc), m_slots(allocateInternSlots(gc, kInitialCapacity)), m_capacity(kInitialCapacity) {}
 
 InternTable::~InternTable() {
     for (uint32_t i = 0; i < m_capacity; i++) {
@@ -70,9 +70,9 @@ InternTable::~InternTable() {
     TXgc::systemFree(m_slots);
 }
 
-uintptr_t* InternTable::allocateSlots(uint32_t capacity) {
-    if (capacity > kMaxCapacity)
-        m_gc->heap()->abortObjectTooLarge();
+uintptr_t* allocateInternSlots(TXgc::GC* gc, uint32_t capacity) {
+    if (capacity > InternTable::kMaxCapacity)
+        gc->heap()->abortObjectTooLarge();
     return static_cast<uintptr_t*>(
         TXgc::systemMalloc(size_t(capacity) * sizeof(uintptr_t), TXgc::kSystemMallocZero));
 }
@@ -160,7 +160,7 @@ void InternTable::rebuildIfCrowded() {
 }
 
 void InternTable::rebuild(uint32_t newCapacity) {
-    uintptr_t* const slots = allocateSlots(newCapacity);
+    uintptr_t* const slots = allocateInternSlots(m_gc, newCapacity);
     const uint32_t mask = newCapacity - 1;
     for (uint32_t i = 0; i < m_capacity; i++) {
         const uintptr_t word = m_slots[i];

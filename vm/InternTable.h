@@ -76,7 +76,6 @@ private:
     // array: at twice the size when live entries alone fill half of it.
     void rebuildIfCrowded();
     void rebuild(uint32_t newCapacity);
-    uintptr_t* allocateSlots(uint32_t capacity);
 
     TXgc::GC* const m_gc;
     uintptr_t* m_slots;
@@ -85,5 +84,10 @@ private:
     uint32_t m_deleted = 0;
     uint32_t m_changes = 0;
 };
+
+// The zeroed slot array of an intern table (strings or namespaces), from
+// the system allocator; more than kMaxCapacity slots is the collector's
+// too-large abort.
+uintptr_t* allocateInternSlots(TXgc::GC* gc, uint32_t capacity);
 
 }  // namespace Nerith

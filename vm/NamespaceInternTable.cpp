@@ -3,6 +3,7 @@
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "memory/SystemMalloc.h"
+#include "vm/InternTable.h"
 #include "vm/Namespace.h"
 
 namespace Nerith {
@@ -26,7 +27,7 @@ uint32_t startSlot(uintptr_t uriAndKind, uint32_t capacity) {
 }  // namespace
 
 NamespaceInternTable::NamespaceInternTable(TXgc::GC* gc)
-    : m_gc(gc), m_slots(allocateSlots(kInitialCapacity)), m_capacity(kInitialCapacity) {}
+    : m_gc(gc), m_slots(allocateInternSlots(gc, kInitialCapacity)), m_capacity(kInitialCapacity) {}
 
 NamespaceInternTable::~NamespaceInternTable() {
     for (uint32_t i = 0; i < m_capacity; i++) {
@@ -34,13 +35,6 @@ NamespaceInternTable::~NamespaceInternTable() {
             namespaceIn(m_slots[i])->decrementRef();
     }
     TXgc::systemFree(m_slots);
-}
-
-uintptr_t* NamespaceInternTable::allocateSlots(uint32_t capacity) {
-    if (capacity > kMaxCapacity)
-        m_gc->heap()->abortObjectTooLarge();
-    return static_cast<uintptr_t*>(
-        TXgc::systemMalloc(size_t(capacity) * sizeof(uintptr_t), TXgc::kSystemMallocZero));
 }
 
 uint32_t NamespaceInternTable::probe(uintptr_t uriAndKind, int32_t apiVersion) const {
@@ -93,7 +87,7 @@ void NamespaceInternTable::dropUnmarked() {
 void NamespaceInternTable::rebuild(uint32_t newCapacity) {
     uintptr_t* const oldSlots = m_slots;
     const uint32_t oldCapacity = m_capacity;
-    m_slots = allocateSlots(newCapacity);
+    m_slots = allocateInternSlots(m_gc, newCapacity);
     m_capacity = newCapacity;
     // Entries move with their references.
     for (uint32_t i = 0; i < oldCapacity; i++) {

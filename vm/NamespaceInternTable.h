@@ -24,8 +24,6 @@ class Namespace;
 class NamespaceInternTable {
 public:
     static constexpr uint32_t kInitialCapacity = 1024;
-    // More entries than this is the collector's too-large abort.
-    static constexpr uint32_t kMaxCapacity = 0x3FFFFFFFu;
 
     explicit NamespaceInternTable(TXgc::GC* gc);
     // Releases every entry's reference; runs on the thread that has entered
@@ -51,7 +49,6 @@ private:
     // The slot holding the key, else the empty slot that ends its probe.
     uint32_t probe(uintptr_t uriAndKind, int32_t apiVersion) const;
     void rebuild(uint32_t newCapacity);
-    uintptr_t* allocateSlots(uint32_t capacity);
 
     TXgc::GC* const m_gc;
     uintptr_t* m_slots;
