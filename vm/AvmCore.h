@@ -75,6 +75,7 @@
 #include "memory/TaggedSlot.h"
 #include "memory/UnmanagedPointerList.h"
 #include "vm/BoundedCache.h"
+#include "vm/BuiltinTraits.h"
 #include "vm/InternTable.h"
 #include "vm/Namespace.h"
 #include "vm/NamespaceInternTable.h"
@@ -82,6 +83,7 @@
 #include "vm/SharedStrings.h"
 #include "vm/TaggedValue.h"
 #include "vm/TextWriter.h"
+#include "vm/TraitsKinds.h"
 #include "vm/VerboseOptions.h"
 
 namespace TXgc {
@@ -94,6 +96,8 @@ class AvmCore;
 class CallFrameRecord;
 class CallStackRecord;
 class CodeContext;
+class DomainManager;
+class ExecutionManager;
 class Exception;
 class MethodEnv;
 class MethodInfo;
@@ -476,6 +480,14 @@ public:
     // "function" or "xml".
     String* typeofString(TaggedValue value);
 
+    // ---- Type tests (TaggedValueConversions.cpp) ----
+    // Whether the value is of type t (a null t accepts everything).
+    bool isOfType(TaggedValue value, Traits* type) const;
+    // A non-null object whose Traits' builtin type is `type`.
+    static bool isObjectOfBuiltinType(TaggedValue value, BuiltinType type);
+    // A non-null object whose builtin type's bit is set in `mask`.
+    static bool isObjectOfBuiltinTypeMask(TaggedValue value, uint32_t mask);
+
     // ---- Increments of compiled code ----
     // A number kind plus d, as a number kind.
     TaggedValue addToNumber(TaggedValue number, int32_t d);
@@ -501,6 +513,18 @@ public:
     // Release each of n slots, leaving 0 or the null object.
     static void releaseValuesToZero(TaggedValue* slots, size_t n);
     static void releaseValuesToNull(TaggedValue* slots, size_t n);
+
+    // ---- Object model ----
+    // The well-known Traits of the core library (all null until its block
+    // has been read).
+    BuiltinTraits& builtinTraits() { return m_builtinTraits; }
+    const BuiltinTraits& builtinTraits() const { return m_builtinTraits; }
+    // Decides how methods are entered; set by the embedder's set-up.
+    ExecutionManager* executionManager() const { return m_executionManager; }
+    void setExecutionManager(ExecutionManager* manager) { m_executionManager = manager; }
+    // Finds which type or script defines a name across pools and domains.
+    DomainManager* domainManager() const { return m_domainManager; }
+    void setDomainManager(DomainManager* manager) { m_domainManager = manager; }
 
     // ---- Errors and exceptions (AvmCoreErrors.cpp, AvmCoreExceptions.cpp) ----
     // Message texts. The base message is "Error #" and the id; the
@@ -615,6 +639,10 @@ private:
     CallFrameRecord* m_frameListHead = nullptr;
     CallStackRecord* m_callStackHead = nullptr;
     int32_t m_messageLanguage = -1;
+    // The object model (see its section above).
+    BuiltinTraits m_builtinTraits;
+    ExecutionManager* m_executionManager = nullptr;
+    DomainManager* m_domainManager = nullptr;
     bool m_debuggerAttached = false;
     bool m_reportEveryException = false;
 };

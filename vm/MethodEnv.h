@@ -1,0 +1,147 @@
+// MethodEnv: a MethodInfo bound to a running context, the method plus the
+// ScopeChain it closes over. Calls enter through it, and it carries the
+// operations that compiled code needs beyond plain property access:
+// definition lookup, scope search, super access, enumeration, creation of
+// functions, classes, activations, rest and arguments arrays, and the
+// argument-count check. Two subclasses: the environment of a function
+// object, and ScriptEnvironment (a script's, with its global object).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "memory/GCMember.h"
+#include "memory/GCObject.h"
+#include "memory/RCMember.h"
+#include "vm/TaggedValue.h"
+
+namespace TXgc {
+class GC;
+}
+
+namespace Nerith {
+
+class AvmCore;
+class ClassClosure;
+class DispatchTable;
+class FunctionObject;
+class MethodInfo;
+class Multiname;
+class Namespace;
+class PoolEnv;
+class ScopeChain;
+class ScriptInstance;
+class Toplevel;
+class Traits;
+
+// The generic entry of a method: argv[0] is the receiver, argc counts the
+// arguments after it.
+using MethodInvoker = TaggedValue (*)(class MethodEnv* env, uint32_t argc, TaggedValue* argv);
+
+class MethodEnv : public TXgc::GCObject {
+public:
+    static constexpr int kAllocFlags =
+        TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
+
+    // VerifyError 1107 when the method's declarer is not the scope's type.
+    MethodEnv(MethodInfo* method, ScopeChain* scope);
+    ~MethodEnv() override;
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+
+    MethodInfo* method() const { return m_method; }
+    ScopeChain* scope() const { return m_scope; }
+    DispatchTable* dispatchTable() const;
+    Toplevel* toplevel() const;
+    PoolEnv* poolEnv() const;
+    AvmCore* core() const;
+
+    // ---- Calls ----
+    // The entry the execution manager installed.
+    uintptr_t entry() const { return m_entry; }
+    void setEntry(uintptr_t entry) { m_entry = entry; }
+    // Calls the method through its generic entry.
+    TaggedValue invoke(uint32_t argc, TaggedValue* argv);
+    // ArgumentError 1063 for a call with `argc` arguments.
+    [[noreturn]] void argumentCountError(uint32_t argc);
+    // TypeError 1009 for null, 1010 for undefined.
+    [[noreturn]] void throwNullCheckFailure(TaggedValue value);
+
+    // ---- Objects made by an environment ----
+    ScriptInstance* createRest(TaggedValue* argv, uint32_t argc);
+    ScriptInstance* createArguments(TaggedValue* argv, uint32_t argc);
+    ScriptInstance* newFunction(MethodInfo* method, const TaggedValue* scopes);
+    ClassClosure* newClass(Traits* classType, ClassClosure* base, const TaggedValue* scopes);
+    ScriptInstance* newActivation();
+    ScriptInstance* newActivationAndInit();
+    ScriptInstance* newCatchScope(Traits* type);
+    ScriptInstance* newObject(TaggedValue* pairs, uint32_t count);
+
+    // ---- Lookups ----
+    // The global object of the script that defines the name (its
+    // initializer run on first use); ReferenceError 1065 or 1008.
+    ScriptInstance* findDefinition(const Multiname* name);
+    TaggedValue findProperty(ScopeChain* outer, const TaggedValue* scopes, uint32_t depth,
+                             const Multiname* name, bool strict, const TaggedValue* withBase);
+    ScriptInstance* findGlobalProperty(ScriptInstance* global, const Multiname* name);
+    ScriptInstance* findInDelegates(ScriptInstance* object, const Multiname* name);
+
+    // ---- Super access ----
+    TaggedValue callSuper(const Multiname* name, uint32_t argc, TaggedValue* argv);
+    TaggedValue getSuper(TaggedValue receiver, const Multiname* name);
+    void setSuper(TaggedValue receiver, const Multiname* name, TaggedValue value);
+    void initProperty(TaggedValue receiver, const Multiname* name, TaggedValue value, DispatchTable* vtable);
+
+    // ---- Other operations of compiled code ----
+    bool deleteProperty(TaggedValue object, const Multiname* name);
+    TaggedValue getIndexed(TaggedValue object, int32_t index);
+    void setIndexed(TaggedValue object, int32_t index, TaggedValue value);
+    TaggedValue getIndexedUint(TaggedValue object, uint32_t index);
+    void setIndexedUint(TaggedValue object, uint32_t index, TaggedValue value);
+    TaggedValue nextName(TaggedValue object, int32_t index);
+    TaggedValue nextValue(TaggedValue object, int32_t index);
+    int32_t hasNext(TaggedValue object, int32_t index);
+    bool hasnext2(TaggedValue& object, int32_t& index);
+    Namespace* coerceToNamespace(TaggedValue value);
+    TaggedValue getDescendants(TaggedValue object, const Multiname* name);
+    void checkFilter(TaggedValue value);
+    ScriptInstance* scopeValuesArray();
+
+protected:
+    uintptr_t m_entry = 0;
+    TXgc::GCMember<MethodInfo> m_method;
+    TXgc::GCMember<ScopeChain> m_scope;
+    // 0 none; untagged the activation DispatchTable; tag 1 the closure
+    // cache; tag 2 a pair {activation table, closure cache}.
+    uintptr_t m_activationOrClosures = 0;
+};
+
+// The environment of a function object.
+class FunctionEnv : public MethodEnv {
+public:
+    FunctionEnv(MethodInfo* method, ScopeChain* scope);
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+
+    FunctionObject* function() const { return m_function; }
+    void setFunction(FunctionObject* function);
+
+private:
+    TXgc::RCMember<FunctionObject> m_function;
+};
+
+// A script's environment: its global object is made, and the script's
+// initializer run, on the first definition lookup that reaches it.
+class ScriptEnvironment : public MethodEnv {
+public:
+    ScriptEnvironment(MethodInfo* method, ScopeChain* scope);
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+
+    // Null until the script has run.
+    ScriptInstance* global() const { return m_global; }
+    // Makes the global object and runs the initializer, once.
+    ScriptInstance* initGlobal();
+
+private:
+    TXgc::RCMember<ScriptInstance> m_global;
+};
+
+}  // namespace Nerith
