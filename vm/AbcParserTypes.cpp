@@ -6,13 +6,13 @@
 #include "vm/AotAbcDescriptor.h"
 #include "vm/ApiVersions.h"
 #include "vm/AvmCore.h"
+#include "vm/DomainManager.h"
 #include "vm/MethodInfo.h"
 #include "vm/Multiname.h"
 #include "vm/MultinameHashtable.h"
 #include "vm/Namespace.h"
 #include "vm/NamespaceSet.h"
 #include "vm/NativeBindingInstaller.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/PoolObject.h"
 #include "vm/Traits.h"
 #include "vm/TraitsDeclaration.h"
@@ -322,8 +322,10 @@ Namespace* AbcParser::definitionNamespace(NamespaceSet* set) {
 void AbcParser::registerScriptDefinition(const Multiname& name, NamespaceSet* set, MethodInfo* script) {
     Namespace* first = set->namespaceAt(0);
     Namespace* ns = first->prefix() != kNullStringValue ? definitionNamespace(set) : first;
-    if (m_env.domain != nullptr)
-        notBuiltYet("registering script definitions with the domain");
+    if (m_env.domain != nullptr) {
+        DomainManager::of(m_core)->addScript(m_pool, name.name(), ns, script);
+        return;
+    }
     // Without a domain the pool keeps its own definitions.
     m_pool->ownScripts()->put(name.name(), ns, script);
 }
@@ -334,8 +336,10 @@ void AbcParser::registerClassDefinition(const Multiname& name, NamespaceSet* set
     if (first->prefix() == kNullStringValue)
         return;
     Namespace* ns = definitionNamespace(set);
-    if (m_env.domain != nullptr)
-        notBuiltYet("registering class definitions with the domain");
+    if (m_env.domain != nullptr) {
+        DomainManager::of(m_core)->addTraitsToDomain(m_pool, name.name(), ns, instanceType);
+        return;
+    }
     // Without a domain the pool's own types answer the name: the instance
     // type is there already, under the declared namespaces, and the
     // versioned form of the name joins it.
@@ -344,13 +348,15 @@ void AbcParser::registerClassDefinition(const Multiname& name, NamespaceSet* set
 }
 
 void AbcParser::addPoolType(const Multiname& name, NamespaceSet* set, Traits* type) {
-    if (m_env.domain != nullptr)
-        notBuiltYet("entering a block's types through the domain manager");
-    MultinameTypeTable* types = m_pool->ownTypes();
-    if (types->getInSet(name.name(), set) != nullptr)
-        return;
+    // A name that the pool or its domain chain already resolves under one
+    // of the namespaces keeps its first definition.
+    DomainManager* manager = DomainManager::of(m_core);
+    for (uint32_t i = 0; i < set->count(); i++) {
+        if (manager->findTraitsInPool(m_pool, name.name(), set->namespaceAt(i), false) != nullptr)
+            return;
+    }
     for (uint32_t i = 0; i < set->count(); i++)
-        types->put(name.name(), set->namespaceAt(i), type);
+        manager->addTraits(m_pool, name.name(), set->namespaceAt(i), type);
 }
 
 }  // namespace Nerith

@@ -2,6 +2,7 @@
 // sees the pool, its domain and the domain's bases; a parameterised name
 // (TypeName) instantiates the generic Vector type.
 #include "memory/GC.h"
+#include "vm/DomainManager.h"
 #include "vm/Multiname.h"
 #include "vm/MultinameHashtable.h"
 #include "vm/NotBuiltYet.h"
@@ -70,14 +71,7 @@ Traits* PoolObject::vectorTypeFor(Toplevel* toplevel, Traits* base, Traits* para
 }
 
 Traits* PoolObject::findTypeByMultiname(const Multiname& name) {
-    // Until the domain manager exists, a pool without a domain answers from
-    // its own types; the domain chain, which a parsed pool always has, is
-    // the domain manager's.
-    if (m_domain)
-        notBuiltYet("type lookup through the domain manager");
-    if (name.isRuntime() || name.isAttr() || name.name() == nullptr || name.firstNamespace() == nullptr)
-        return nullptr;
-    return m_ownTypes->getByMultiname(name);
+    return DomainManager::of(m_core)->findTraitsByMultiname(this, name);
 }
 
 }  // namespace Nerith
