@@ -140,14 +140,38 @@ public:
     ScriptInstance* constructNoArguments();
     // The creation routine of classes that cannot be instantiated.
     [[noreturn]] void raiseNotInstantiable();
+    // Whether instances of this type carry a dynamic-property table (a
+    // dynamic type, or a sealed subtype of one).
+    bool hasDynamicTable() const;
 
 protected:
+    // The table without making it: null for sealed types and before first
+    // use.
+    ValueHashtable* existingTable() const;
+    // Calls the public method `name` of this object with no arguments;
+    // TypeError 1006 when the property is not an object.
+    TaggedValue callPublicMethod(String* name);
+    // The first of the two methods whose result is not an object; TypeError
+    // 1050 when both give objects.
+    TaggedValue primitiveThrough(String* first, String* second);
+    // Where slot `offset` of the instance lies.
+    char* fieldAt(uint32_t offset) const {
+        return reinterpret_cast<char*>(const_cast<ScriptInstance*>(this)) + offset;
+    }
+
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;
 };
 
+// The object of a non-null object value.
+inline ScriptInstance* scriptObjectOf(TaggedValue value) {
+    return static_cast<ScriptInstance*>(pointerOf(value));
+}
+
 // A name value for the dynamic-property tables: a string that is a
-// canonical decimal integer below 2^28 becomes that integer value.
+// canonical decimal integer below 2^28 becomes that integer value, any other
+// string its interned copy; other values are named by their interned string
+// (and become integers by the same rule).
 TaggedValue normalizePropertyName(AvmCore* core, TaggedValue name);
 
 }  // namespace Nerith

@@ -1,19 +1,21 @@
 // The ECMAScript conversions of tagged values: boxing, ToString, ToNumber,
-// ToBoolean, ToInt32 and typeof, and the increments that compiled code uses.
+// ToBoolean, ToInt32 and typeof, the type tests against a Traits, and the
+// increments that compiled code uses.
 #include <cmath>
 #include <limits>
 
 #include "vm/AvmCore.h"
+#include "vm/DispatchTable.h"
 #include "vm/MathUtils.h"
-#include "vm/NotBuiltYet.h"
+#include "vm/ScriptInstance.h"
 #include "vm/StringNumberConversion.h"
+#include "vm/Traits.h"
 #include "vm/VmString.h"
 
 namespace Nerith {
 
-// Script objects are not built yet: a conversion that would call an
-// object's toString or defaultValue stops through notBuiltYet instead of
-// making up a value. A namespace converts as its URI.
+// An object converts through its own toString and defaultValue operations,
+// which may raise script errors; a namespace converts as its URI.
 
 // ---- Making tagged values ----
 
@@ -55,7 +57,7 @@ String* AvmCore::valueToString(TaggedValue value) {
         case kTagNamespace:
             return namespaceOf(value)->uri();
         default:
-            notBuiltYet("the string of a script object (its toString operation)");
+            return scriptObjectOf(value)->toString();
     }
 }
 
@@ -66,6 +68,8 @@ String* AvmCore::stringOrNullOf(TaggedValue value) {
 // ---- ToNumber ----
 
 double AvmCore::valueToNumber(TaggedValue value) {
+    while (isObjectValue(value))
+        value = scriptObjectOf(value)->defaultValue();
     if (isNull(value))
         return 0;
     switch (kindOf(value)) {
@@ -79,14 +83,14 @@ double AvmCore::valueToNumber(TaggedValue value) {
             return booleanOf(value) ? 1 : 0;
         case kTagUndefined:
             return std::numeric_limits<double>::quiet_NaN();
-        case kTagNamespace:
-            return stringToNumber(namespaceOf(value)->uri());
         default:
-            notBuiltYet("the number of a script object (its defaultValue operation)");
+            return stringToNumber(namespaceOf(value)->uri());
     }
 }
 
 TaggedValue AvmCore::toNumberValue(TaggedValue value) {
+    while (isObjectValue(value))
+        value = scriptObjectOf(value)->defaultValue();
     if (isNull(value))
         return kZeroValue;
     switch (kindOf(value)) {
@@ -99,10 +103,8 @@ TaggedValue AvmCore::toNumberValue(TaggedValue value) {
             return integerValue(booleanOf(value) ? 1 : 0);
         case kTagString:
             return doubleToValue(stringToNumber(stringOf(value)));
-        case kTagNamespace:
-            return doubleToValue(stringToNumber(namespaceOf(value)->uri()));
         default:
-            notBuiltYet("the number of a script object (its defaultValue operation)");
+            return doubleToValue(stringToNumber(namespaceOf(value)->uri()));
     }
 }
 
@@ -176,10 +178,94 @@ String* AvmCore::typeofString(TaggedValue value) {
         case kTagInteger:
         case kTagDouble:
             return constant(kStrNumber);
-        default:
-            // "xml", "function" or "object" by the object's type.
-            notBuiltYet("typeof of a script object (its Traits)");
+        default: {
+            if (isObjectOfBuiltinTypeMask(value, (1u << kBuiltinXML) | (1u << kBuiltinXMLList)))
+                return constant(kStrXml);
+            // Before the core library is read there is no Function type.
+            Traits* function = m_builtinTraits.functionType;
+            return constant(function != nullptr && isOfType(value, function) ? kStrFunction : kStrObject);
+        }
     }
+}
+
+// ---- Type tests ----
+
+namespace {
+
+// The builtin types each kind of value belongs to without looking at the
+// value itself, by kind (null is its own row).
+constexpr uint32_t bit(BuiltinType type) {
+    return 1u << type;
+}
+
+uint32_t acceptedBuiltinTypes(TaggedValue value) {
+    if (isNull(value))
+        return bit(kBuiltinNull);
+    switch (kindOf(value)) {
+        case kTagObject:
+            return bit(kBuiltinObject);
+        case kTagString:
+            return bit(kBuiltinObject) | bit(kBuiltinString);
+        case kTagNamespace:
+            return bit(kBuiltinObject) | bit(kBuiltinNamespace);
+        case kTagUndefined:
+            return bit(kBuiltinVoid);
+        case kTagBoolean:
+            return bit(kBuiltinObject) | bit(kBuiltinBoolean);
+        default:
+            return bit(kBuiltinObject) | bit(kBuiltinNumber);
+    }
+}
+
+Traits* traitsOfObject(TaggedValue value) {
+    DispatchTable* vtable = scriptObjectOf(value)->dispatchTable();
+    return vtable != nullptr ? vtable->traits() : nullptr;
+}
+
+}  // namespace
+
+bool AvmCore::isOfType(TaggedValue value, Traits* type) const {
+    if (type == nullptr)
+        return true;
+    const BuiltinType builtin = type->builtinType();
+    if ((acceptedBuiltinTypes(value) & bit(builtin)) != 0)
+        return true;
+    if (isNull(value))
+        return false;
+    switch (kindOf(value)) {
+        case kTagInteger:
+            return builtin == kBuiltinInt || (builtin == kBuiltinUint && integerOf(value) >= 0);
+        case kTagDouble: {
+            // -0 round-trips as both, NaN as neither.
+            const double number = doubleOf(value);
+            if (builtin == kBuiltinUint)
+                return double(saturatingDoubleToUint32(number)) == number;
+            if (builtin == kBuiltinInt)
+                return double(saturatingDoubleToInt32(number)) == number;
+            return false;
+        }
+        case kTagObject: {
+            Traits* traits = traitsOfObject(value);
+            return traits != nullptr && traits->subtypeof(type);
+        }
+        default:
+            return false;
+    }
+}
+
+bool AvmCore::isObjectOfBuiltinType(TaggedValue value, BuiltinType type) {
+    if (!isObjectValue(value))
+        return false;
+    const Traits* traits = traitsOfObject(value);
+    return traits != nullptr && traits->builtinType() == type;
+}
+
+bool AvmCore::isObjectOfBuiltinTypeMask(TaggedValue value, uint32_t mask) {
+    if (!isObjectValue(value))
+        return false;
+    const Traits* traits = traitsOfObject(value);
+    const uint32_t type = traits != nullptr ? traits->builtinType() : 0;
+    return ((mask >> type) & 1) != 0;
 }
 
 // ---- Increments ----

@@ -8,8 +8,8 @@
 #include "vm/Multiname.h"
 #include "vm/Namespace.h"
 #include "vm/NamespaceSet.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/NumberConversion.h"
+#include "vm/ScriptInstance.h"
 #include "vm/TaggedValue.h"
 #include "vm/Utf8.h"
 #include "vm/VmString.h"
@@ -165,7 +165,8 @@ void TextWriter::writeValue(TaggedValue value) {
     }
     switch (kindOf(value)) {
         case kTagObject:
-            notBuiltYet("writing a script object value (its debugger form)");
+            scriptObjectOf(value)->formatForDebugger(*this);
+            return;
         case kTagString:
             writeChar('"');
             writeString(stringOf(value));

@@ -1,7 +1,7 @@
-// The script operators. Objects are screened out up front: each of their
-// cases first asks the object's builtin type (XMLList, XML, QName, Date) or
-// its defaultValue, none of which exists yet, so they stop loudly rather
-// than guess. What remains follows the operators' rules case by case.
+// The script operators. Objects take part through their defaultValue (the
+// primitive of ToPrimitive) and their toString. The E4X cases (XML, XMLList
+// and QName objects) hand over to those classes, which do not exist yet: they
+// stop loudly rather than guess.
 #include "vm/ValueOperators.h"
 
 #include <cmath>
@@ -10,7 +10,9 @@
 #include "vm/AvmCore.h"
 #include "vm/Namespace.h"
 #include "vm/NotBuiltYet.h"
+#include "vm/ScriptInstance.h"
 #include "vm/StringNumberConversion.h"
+#include "vm/TraitsKinds.h"
 #include "vm/VmString.h"
 
 namespace Nerith {
@@ -30,14 +32,27 @@ uintptr_t equalityKindOf(TaggedValue value) {
 // ToPrimitive with no hint: only objects change (through defaultValue).
 TaggedValue toPrimitive(TaggedValue value) {
     if (isObjectValue(value))
-        notBuiltYet("the primitive of a script object (its defaultValue operation)");
+        return scriptObjectOf(value)->defaultValue();
     return value;
 }
 
-// `+` and the equalities test objects for their builtin type first.
-void stopOnObjects(TaggedValue lhs, TaggedValue rhs, const char* what) {
-    if (isObjectValue(lhs) || isObjectValue(rhs))
-        notBuiltYet(what);
+constexpr uint32_t kXmlTypes = (1u << kBuiltinXML) | (1u << kBuiltinXMLList);
+
+bool isXmlOrXmlList(TaggedValue value) {
+    return AvmCore::isObjectOfBuiltinTypeMask(value, kXmlTypes);
+}
+
+bool isDate(TaggedValue value) {
+    return AvmCore::isObjectOfBuiltinType(value, kBuiltinDate);
+}
+
+// A number, or a string that is not null.
+bool isNumberOrString(TaggedValue value) {
+    return isNumberValue(value) || isStringValue(value);
+}
+
+[[noreturn]] void stopOnE4X(const char* what) {
+    notBuiltYet(what);
 }
 
 // ToString of both, left first, joined; a null side reads "null".
@@ -55,10 +70,12 @@ TaggedValue sumOfNumbers(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
 }  // namespace
 
 TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
-    stopOnObjects(lhs, rhs, "== with a script object (XMLList, XML and QName equality, defaultValue)");
-    // Only a boolean operand repeats the comparison, so this runs at most
-    // three times.
+    // A boolean operand and an object beside a number or a string repeat the
+    // comparison with their replacements, which are never objects again.
     for (;;) {
+        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXMLList) ||
+            AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXMLList))
+            stopOnE4X("== with an XMLList (its equality)");
         const uintptr_t lhsKind = equalityKindOf(lhs);
         const uintptr_t rhsKind = equalityKindOf(rhs);
         if (lhsKind == rhsKind) {
@@ -72,6 +89,16 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                     return booleanValue(lhs == rhs);
                 case kTagDouble:
                     return booleanValue(doubleOf(lhs) == doubleOf(rhs));
+                case kTagObject:
+                    if (lhs == rhs)
+                        return kTrueValue;
+                    if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
+                        AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
+                        stopOnE4X("== between two XML objects (XML equality)");
+                    if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinQName) &&
+                        AvmCore::isObjectOfBuiltinType(rhs, kBuiltinQName))
+                        stopOnE4X("== between two QName objects (their URI and local name)");
+                    return kFalseValue;
                 default:
                     // Null and null, undefined and undefined.
                     return kTrueValue;
@@ -85,6 +112,9 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
             return booleanValue(numberOf(lhs) == stringToNumber(stringOf(rhs)));
         if (isStringValue(lhs) && isNumberValue(rhs))
             return booleanValue(stringToNumber(stringOf(lhs)) == numberOf(rhs));
+        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) ||
+            AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
+            stopOnE4X("== with an XML object (its simple content)");
         if (isBooleanValue(lhs)) {
             lhs = integerValue(booleanOf(lhs) ? 1 : 0);
             continue;
@@ -93,8 +123,16 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
             rhs = integerValue(booleanOf(rhs) ? 1 : 0);
             continue;
         }
-        // A namespace against anything else, null against a number or a
-        // string, undefined against either.
+        if (isNumberOrString(lhs) && isObjectValue(rhs)) {
+            rhs = toPrimitive(rhs);
+            continue;
+        }
+        if (isObjectValue(lhs) && isNumberOrString(rhs)) {
+            lhs = toPrimitive(lhs);
+            continue;
+        }
+        // A namespace against anything else, null against a number, a string
+        // or an object, undefined against any of them.
         return kFalseValue;
     }
 }
@@ -113,7 +151,10 @@ TaggedValue strictEqualsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
         case kTagObject:
             if (lhs == rhs)
                 return kTrueValue;
-            notBuiltYet("=== between two script objects (XML objects that wrap one node)");
+            if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
+                AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
+                stopOnE4X("=== between two XML objects (whether they wrap one node)");
+            return kFalseValue;
         case kTagString:
             return booleanValue(stringOf(lhs)->equals(stringOf(rhs)));
         case kTagUndefined:
@@ -157,9 +198,14 @@ TaggedValue addValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
             return stringValue(String::concatStrings(core->sharedStrings(), stringOf(lhs), stringOf(rhs)));
         return concatenateTexts(core, lhs, rhs);
     }
-    stopOnObjects(lhs, rhs, "+ with a script object (Date and XML tests, defaultValue)");
-    // Every other value is its own primitive.
-    if (!isStringValue(rhs))
+    // A Date joins as its string, whatever the other side.
+    if (isDate(lhs) || isDate(rhs))
+        return concatenateTexts(core, lhs, rhs);
+    if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
+        stopOnE4X("+ of two XML or XMLList objects (a new XMLList)");
+    lhs = toPrimitive(lhs);
+    rhs = toPrimitive(rhs);
+    if (!isStringValue(lhs) && !isStringValue(rhs))
         return sumOfNumbers(core, lhs, rhs);
     return concatenateTexts(core, lhs, rhs);
 }
@@ -172,10 +218,15 @@ TaggedValue addValuesInterpreted(AvmCore* core, TaggedValue lhs, TaggedValue rhs
         return core->doubleToValue(double(sum));
     }
     if (!isNumberValue(lhs) || !isNumberValue(rhs)) {
+        // An object beside a string joins as its toString text.
+        if (isStringValue(lhs) || isStringValue(rhs) || isDate(lhs) || isDate(rhs))
+            return concatenateTexts(core, lhs, rhs);
+        if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
+            stopOnE4X("+ of two XML or XMLList objects (a new XMLList)");
+        lhs = toPrimitive(lhs);
+        rhs = toPrimitive(rhs);
         if (isStringValue(lhs) || isStringValue(rhs))
             return concatenateTexts(core, lhs, rhs);
-        stopOnObjects(lhs, rhs, "+ with a script object (Date and XML tests, defaultValue)");
-        // Every other value is its own primitive, and none is a string.
     }
     return sumOfNumbers(core, lhs, rhs);
 }
