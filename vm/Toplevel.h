@@ -17,6 +17,7 @@
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
+#include "vm/Binding.h"
 #include "vm/TaggedValue.h"
 
 namespace TXgc {
@@ -37,7 +38,6 @@ class ScriptEnvironment;
 class ScriptInstance;
 class String;
 class Traits;
-struct Binding;
 
 class Toplevel : public TXgc::GCObject {
 public:
@@ -47,6 +47,29 @@ public:
     explicit Toplevel(AvmCore* core);
     ~Toplevel() override;
     bool traceExact(TXgc::GC* gc, size_t cursor) override;
+
+    // The builtin class ids the toplevel raises errors of and converts
+    // primitives through (the order of the core library's class table).
+    enum BuiltinClassId : uint32_t {
+        kClassNamespace = 3,
+        kClassBoolean = 4,
+        kClassNumber = 5,
+        kClassString = 8,
+        kClassArray = 9,
+        kClassMethodClosure = 15,
+        kClassError = 17,
+        kClassRangeError = 20,
+        kClassReferenceError = 21,
+        kClassTypeError = 24,
+        kClassURIError = 25,
+        kClassVerifyError = 26,
+        kClassArgumentError = 28,
+        kClassIOError = 29,
+        kClassMemoryError = 30,
+        kClassIllegalOperationError = 31,
+        kClassEOFError = 32,
+        kClassQName = 39,
+    };
 
     AvmCore* core() const { return m_core; }
     TXgc::GC* gc() const;
@@ -79,11 +102,14 @@ public:
     [[noreturn]] void throwTypeError(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,
                                      String* arg3 = nullptr);
     [[noreturn]] void throwTypeErrorName(int32_t id, const char* name);
+    [[noreturn]] void throwTypeErrorArg(int32_t id, String* arg) { throwTypeError(id, arg); }
     [[noreturn]] void throwNullParameterError(const char* parameterName);
     [[noreturn]] void throwReferenceError(int32_t id, const Multiname* name, const Traits* type = nullptr);
+    [[noreturn]] void throwReferenceErrorName(int32_t id, const Multiname* name);
     [[noreturn]] void throwReferenceErrorString(int32_t id, String* name, const Traits* type = nullptr);
     [[noreturn]] void throwVerifyError(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,
                                        String* arg3 = nullptr);
+    [[noreturn]] void throwVerifyErrorArg(int32_t id, String* arg) { throwVerifyError(id, arg); }
     [[noreturn]] void throwArgumentError(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,
                                          String* arg3 = nullptr);
     [[noreturn]] void throwArgumentErrorName(int32_t id, const char* name);

@@ -1,0 +1,36 @@
+// The toplevel's own record: construction, tracing, and the builtin
+// environment and classes it reaches.
+#include "vm/Toplevel.h"
+
+#include "memory/GC.h"
+#include "vm/AvmCore.h"
+#include "vm/ClassClosure.h"
+#include "vm/MethodEnv.h"
+
+namespace Nerith {
+
+Toplevel::Toplevel(AvmCore* core) : m_core(core) {}
+
+Toplevel::~Toplevel() = default;
+
+bool Toplevel::traceExact(TXgc::GC* gc, size_t) {
+    gc->markReachable(m_builtinEnvironment.get());
+    gc->markReachable(m_builtinClasses.get());
+    gc->markReachable(m_objectClass.value());
+    return false;
+}
+
+TXgc::GC* Toplevel::gc() const {
+    return m_core->gc();
+}
+
+void Toplevel::setBuiltinEnvironment(ScriptEnvironment* env, BuiltinClassTable* classes) {
+    m_builtinEnvironment = env;
+    m_builtinClasses = classes;
+}
+
+void Toplevel::setObjectClass(ClassClosure* cls) {
+    m_objectClass = cls;
+}
+
+}  // namespace Nerith
