@@ -13,10 +13,14 @@
 // Files: MethodInfo.cpp (the record, binding, signatures),
 // MethodInfoNames.cpp (printable names).
 //
+// Entry points: the execution manager (ExecutionManager.h) chooses a
+// method's generic entry (tagged arguments) and typed entry (the native
+// argument area, NativeBinding.h); both are empty until it does.
+//
 // Not here yet (each arrives with what it needs):
-//   - the execution manager's part: its set-up when a method is made, the
-//     entry points it installs, and its notice when a signature is resolved;
-//     until then the implementation record is stored here directly;
+//   - calling the execution manager when a method is made and when its
+//     signature is resolved (initMethod, resetMethodEntries); the
+//     implementation record is stored here directly;
 //   - the core's verbose warning when a method is bound twice;
 //   - the compiled activation initialiser, the debugger's frame access and
 //     records, the sampler's cached names and the verbose method selectors.
@@ -28,6 +32,7 @@
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "vm/ExceptionHandlerTable.h"
+#include "vm/NativeBinding.h"
 
 namespace TXgc {
 class GC;
@@ -84,12 +89,15 @@ public:
         kHasImplementationRecord = 0x2000,
         kNeedsDxns = 0x4000,  // needs the default XML namespace
         kHasExceptions = 0x8000,
+        kVerified = 0x10000,               // the execution manager verified it
+        kQueuedForVerification = 0x20000,  // on the verify-all work list
         kFinal = 0x40000,
         kBoundToType = 0x80000,
         kHasBytecodeBody = 0x100000,
         kSignatureResolved = 0x200000,
         kTypeInitializer = 0x400000,  // a class or script initialiser
         kUnboxedArguments = 0x800000,
+        kEntriesChosen = 0x2000000,  // the final entries are installed
         kAllParamsUntyped = 0x20000000,
         kFunctionClosure = 0x40000000,
         kAllOptionalUndefined = 0x80000000,
@@ -176,6 +184,13 @@ public:
     // The name, then "()".
     void printName(TextWriter& writer);
 
+    // ---- Entries (set by the execution manager) ----
+    // Null until chosen.
+    MethodInvoker invokeEntry() const { return m_invokeEntry; }
+    TypedEntry typedEntry() const { return m_typedEntry; }
+    void setInvokeEntry(MethodInvoker entry) { m_invokeEntry = entry; }
+    void setTypedEntry(TypedEntry entry) { m_typedEntry = entry; }
+
     // 60, plus 8 per declared parameter: what the method costs in memory.
     uint64_t sizeEstimate() const;
 
@@ -191,8 +206,9 @@ private:
     MethodSignature* buildSignature(Toplevel* toplevel);
     void rememberSignature(MethodSignature* signature);
 
-    uintptr_t m_callEntry = 0;
-    uintptr_t m_invokeEntry = 0;
+    // Code addresses, never collected objects.
+    TypedEntry m_typedEntry = nullptr;
+    MethodInvoker m_invokeEntry = nullptr;
     TXgc::GCMember<TXgc::GCWeakRef> m_signatureRef;
     uintptr_t m_declarer = 0;
     uintptr_t m_activation = 0;

@@ -7,20 +7,37 @@
 #include "vm/AbcParser.h"
 #include "vm/ApiVersions.h"
 #include "vm/AvmCore.h"
+#include "vm/MethodEnv.h"
 #include "vm/Multiname.h"
 #include "vm/Namespace.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/PoolBytes.h"
+#include "vm/PoolObject.h"
 #include "vm/Traits.h"
 
 namespace Nerith {
 
-TaggedValue aotInvokeAdapter(MethodEnv*, uint32_t, TaggedValue*) {
-    notBuiltYet("the invocation adapter of compiled methods (the compiled-code support)");
+NativeArgument nativeThunkNotBuilt(MethodEnv*, uint32_t, NativeArgument*) {
+    std::fprintf(stderr, "a native method was called through the placeholder thunk\n");
+    std::abort();
 }
 
-TaggedValue aotInvokeAdapterNumber(MethodEnv*, uint32_t, TaggedValue*) {
-    notBuiltYet("the Number invocation adapter of compiled methods (the compiled-code support)");
+TypedEntry compiledInvokerOf(MethodInfo* method) {
+    PoolObject* pool = method->pool();
+    const TypedEntry invoker = findCompiledInvoker(pool->descriptor(), uint32_t(method->methodId()));
+    if (invoker == nullptr) {
+        std::fprintf(stderr, "compiled method %d has no invoker: its block's glue registered none\n",
+                     int(method->methodId()));
+        std::abort();
+    }
+    return invoker;
+}
+
+NativeArgument aotInvokeAdapter(MethodEnv* env, uint32_t argc, NativeArgument* args) {
+    return compiledInvokerOf(env->method())(env, argc, args);
+}
+
+NativeArgument aotInvokeAdapterNumber(MethodEnv* env, uint32_t argc, NativeArgument* args) {
+    return compiledInvokerOf(env->method())(env, argc, args);
 }
 
 namespace {

@@ -32,13 +32,17 @@ class Multiname;
 class PoolObject;
 struct AbcParseEnvironment;
 
-// The invocation adapters of compiled methods: they convert the VM's calling
-// form to a compiled function's own signature and back. They belong to the
-// compiled-code support, which is not built yet: both stop loudly when
-// called. The Number adapter passes the Number type straight to the result
-// conversion; the general one learns the return type from the signature.
-TaggedValue aotInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv);
-TaggedValue aotInvokeAdapterNumber(MethodEnv* env, uint32_t argc, TaggedValue* argv);
+// The invocation adapters of compiled methods, which the block binding
+// records as their invokers: typed entries that find the generated invoker
+// of the method's compiled function in its block's registered invoker table
+// (NativeBinding.h) and forward to it. Both read and return the same native
+// forms (a Number result as its double's bits); the Number one is recorded
+// when the return type is known to be Number.
+NativeArgument aotInvokeAdapter(MethodEnv* env, uint32_t argc, NativeArgument* args);
+NativeArgument aotInvokeAdapterNumber(MethodEnv* env, uint32_t argc, NativeArgument* args);
+// The generated invoker of a compiled method; stops loudly when its block's
+// glue registered none.
+TypedEntry compiledInvokerOf(MethodInfo* method);
 
 class NativeBindingInstaller {
 public:

@@ -100,7 +100,7 @@ TEST(GlueLink, NativeMethodTableListsEveryNativeMethodUpToMinusOne) {
     const Nerith::NativeMethodEntry* entry = Extension::nativeMethodTable;
     for (; entry->methodIndex != -1; ++entry) {
         listed.push_back(entry->methodIndex);
-        EXPECT_EQ(entry->thunk, &Nerith::nativeThunkNotBuilt);
+        EXPECT_NE(entry->thunk, nullptr);
     }
     EXPECT_EQ(std::set<int32_t>(listed.begin(), listed.end()), natives);
     EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
@@ -134,9 +134,26 @@ TEST(GlueLink, NativeHandlersAreTheEngineMembers) {
     EXPECT_TRUE((vibrationClass.*isSupported)());
 }
 
-TEST(GlueLinkDeathTest, ThunksFailLoudlyUntilTheyAreGenerated) {
-    const Nerith::NativeMethodEntry& entry = nativeEntry(Extension::Vibration::Method::stop);
-    EXPECT_DEATH(entry.thunk(nullptr, 0, nullptr), "not built yet: native method thunks");
+// One thunk per handler signature, one invoker per compiled-function
+// signature; whether they call the right routine is the VM tests' concern.
+TEST(GlueLink, ThunksAndInvokersAreSharedBySignature) {
+    EXPECT_EQ(nativeEntry(Extension::Vibration::Method::stop).thunk,
+              nativeEntry(Extension::Vibration::Method::ctor).thunk);
+    EXPECT_NE(nativeEntry(Extension::Vibration::Method::stop).thunk,
+              nativeEntry(Extension::Vibration::Method::vibrate).thunk);
+
+    const Nerith::AotAbcDescriptor* descriptor = &Extension::aotAbcDescriptor;
+    for (uint32_t m = 0; m < Extension::kMethodCount; ++m) {
+        EXPECT_EQ(Nerith::findCompiledInvoker(descriptor, m) != nullptr,
+                  descriptor->compiledFunction(m) != nullptr)
+            << "method " << m;
+    }
+    EXPECT_EQ(Nerith::findCompiledInvoker(descriptor, Extension::kMethodCount), nullptr);
+    // The constructor, the class and the script initializer all take an
+    // object and return a value.
+    EXPECT_EQ(
+        Nerith::findCompiledInvoker(descriptor, Extension::Vibration::Method::constructor),
+        Nerith::findCompiledInvoker(descriptor, Extension::Script_Vibration::Method::scriptInitializer));
 }
 
 TEST(GlueLink, NativeClassTableGivesTheEngineSizes) {

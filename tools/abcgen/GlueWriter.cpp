@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "tools/abcgen/BlockCppNames.h"
@@ -100,6 +101,30 @@ std::string hex(uint8_t byte) {
     std::snprintf(text, sizeof(text), "0x%02x", byte);
     return text;
 }
+
+// Typed entries shared by every method whose body text is the same: one per
+// distinct signature.
+class SharedFunctions {
+public:
+    explicit SharedFunctions(std::string prefix) : prefix_(std::move(prefix)) {}
+
+    std::string name(const std::string& body) {
+        auto [at, added] = names_.try_emplace(body, prefix_ + std::to_string(names_.size()));
+        if (added) {
+            definitions_ += "Nerith::NativeArgument " + at->second +
+                            "(Nerith::MethodEnv* env, std::uint32_t argc, Nerith::NativeArgument* args) {\n"
+                            "    (void)argc;\n" +
+                            body + "}\n\n";
+        }
+        return at->second;
+    }
+    const std::string& definitions() const { return definitions_; }
+
+private:
+    std::string prefix_;
+    std::map<std::string, std::string> names_;
+    std::string definitions_;
+};
 
 class GlueWriter {
 public:
@@ -271,18 +296,102 @@ private:
     // The handler as a member pointer of its exact type, so that a handler
     // of another signature does not compile and one never defined does not link.
     std::string handlerPointer(const MethodSite& site, const std::string& name) const {
+        return "static_cast<" + handlerType(site, name, true) + ">(&" + qualified(name) + ")";
+    }
+
+    // The member pointer type of a handler; `named` gives its parameters names.
+    std::string handlerType(const MethodSite& site, const std::string& name, bool named) const {
         const MethodModel& method = *site.method;
         std::string handlerClass = name.substr(0, name.rfind("::"));
         std::set<std::string> used{"receiver", "rest", "restCount"};
-        std::string parameters = declaredParameters(method, used);
+        std::string parameters = named ? declaredParameters(method, used) : parameterTypes(method);
         if (site.side == Side::Instance && !runsOnReceiver(site)) {
-            parameters = std::string(cppType(receiverForm(site))) + " receiver" +
+            parameters = std::string(cppType(receiverForm(site))) + (named ? " receiver" : "") +
                          (parameters.empty() ? "" : ", " + parameters);
         }
         const ResolvedType& result = method.signature.returnType;
         std::string returned = result.kind == ResolvedType::Kind::Void ? "void" : cppType(formOf(result));
-        return "static_cast<" + returned + " (" + qualified(handlerClass) + "::*)(" + parameters + ")>(&" +
-               qualified(name) + ")";
+        return returned + " (" + qualified(handlerClass) + "::*)(" + parameters + ")";
+    }
+
+    // ---- Thunks and invokers ----
+
+    // The declared parameters' types, then the rest values and their count.
+    static std::string parameterTypes(const MethodModel& method) {
+        std::string text;
+        for (const ResolvedParameter& parameter : method.signature.parameters) {
+            text += std::string(text.empty() ? "" : ", ") + cppType(formOf(parameter.type));
+        }
+        if (method.signature.hasRest) {
+            text += std::string(text.empty() ? "" : ", ") + "Nerith::TaggedValue*, std::uint32_t";
+        }
+        return text;
+    }
+
+    // The declared parameters read from the area (the receiver is word 0),
+    // then the rest values and their count.
+    static std::string areaArguments(const MethodModel& method) {
+        std::string text;
+        size_t word = 1;
+        for (const ResolvedParameter& parameter : method.signature.parameters) {
+            text += std::string(text.empty() ? "" : ", ") + "Nerith::nativeArgumentAs<" +
+                    cppType(formOf(parameter.type)) + ">(args[" + std::to_string(word++) + "])";
+        }
+        if (method.signature.hasRest) {
+            std::string declared = std::to_string(method.signature.parameters.size());
+            text += std::string(text.empty() ? "" : ", ") + "Nerith::nativeRestArguments(args, " + declared +
+                    "), Nerith::nativeRestCount(argc, " + declared + ")";
+        }
+        return text;
+    }
+
+    // The statements that return a call's native result as the entry's word.
+    static std::string returnCall(const ResolvedType& result, const std::string& call,
+                                  bool voidReturnsNothing) {
+        if (result.kind == ResolvedType::Kind::Void && voidReturnsNothing) {
+            return "    " + call + ";\n    return Nerith::kUndefinedValue;\n";
+        }
+        return "    return Nerith::nativeResultWord(" + call + ");\n";
+    }
+
+    // A thunk's body: the handler from the method, the object it runs on,
+    // the call.
+    std::string thunkBody(const MethodSite& site, const std::string& name) const {
+        const MethodModel& method = *site.method;
+        std::string handlerClass = qualified(name.substr(0, name.rfind("::")));
+        std::string self;
+        std::string arguments = areaArguments(method);
+        if (site.side == Side::Script) {
+            self = "static_cast<" + handlerClass + "*>(Nerith::nativeToplevelObject(env))";
+        } else if (site.side == Side::Instance && !runsOnReceiver(site)) {
+            self = "static_cast<" + handlerClass + "*>(Nerith::nativeDeclaringClassObject(env))";
+            arguments = "Nerith::nativeArgumentAs<" + std::string(cppType(receiverForm(site))) +
+                        ">(args[0])" + (arguments.empty() ? "" : ", " + arguments);
+        } else {
+            self = "Nerith::nativeArgumentAs<" + handlerClass + "*>(args[0])";
+        }
+        return "    const auto handler = Nerith::nativeHandlerAs<" + handlerType(site, name, false) +
+               ">(Nerith::nativeHandlerOfMethod(env));\n" +
+               returnCall(method.signature.returnType, "(" + self + "->*handler)(" + arguments + ")", true);
+    }
+
+    // An invoker's body: the compiled function at its exact type, called
+    // with the area's words and the environment.
+    static std::string invokerBody(const MethodSite& site) {
+        const MethodModel& method = *site.method;
+        const ResolvedType& result = method.signature.returnType;
+        std::string returned =
+            result.kind == ResolvedType::Kind::Void ? "Nerith::TaggedValue" : cppType(formOf(result));
+        std::string receiver = cppType(receiverForm(site));
+        std::string parameters = parameterTypes(method);
+        std::string arguments = areaArguments(method);
+        std::string type = returned + " (*)(" + receiver + ", " +
+                           (parameters.empty() ? "" : parameters + ", ") + "Nerith::MethodEnv*)";
+        return "    const auto function = Nerith::compiledFunctionOfMethod<" + type + ">(env);\n" +
+               returnCall(result,
+                          "function(Nerith::nativeArgumentAs<" + receiver + ">(args[0]), " +
+                              (arguments.empty() ? "" : arguments + ", ") + "env)",
+                          false);
     }
 
     // ---- The header ----
@@ -338,7 +447,7 @@ private:
 
     std::string source(const std::string& headerName) {
         std::string out = generatedBy();
-        out += "#include \"" + headerName + "\"\n";
+        out += "#include \"" + headerName + "\"\n\n#include \"vm/NativeInvocation.h\"\n";
         if (manifest_.isLibrary) {
             out += "\n";
             for (const std::string& include : manifest_.nativeIncludes) {
@@ -357,6 +466,7 @@ private:
                std::to_string(std::max<size_t>(methods, 1)) + ">();\n";
         out += "Nerith::PoolEnv* firstPoolEnv = nullptr;\n\n}  // namespace\n\n";
         writeDescriptor(out);
+        writeCompiledInvokers(out);
         if (manifest_.isLibrary) {
             writeNativeMethods(out);
             writeNativeClasses(out);
@@ -416,6 +526,32 @@ private:
         out += "    .reserved22 = 0,\n    .reserved23 = 0,\n};\n";
     }
 
+    void writeCompiledInvokers(std::string& out) const {
+        std::vector<const MethodSite*> byIndex(model_.methods.size());
+        for (const MethodSite& site : sites_) {
+            byIndex.at(site.method->index) = &site;
+        }
+        SharedFunctions invokers("compiledInvoker");
+        std::string table;
+        for (size_t index = 0; index < byIndex.size(); ++index) {
+            const MethodSite& site = *byIndex[index];
+            table += site.method->hasBody() ? "    &" + invokers.name(invokerBody(site)) + ",\n"
+                                            : "    nullptr,\n";
+        }
+        std::string count = std::to_string(std::max<size_t>(byIndex.size(), 1));
+        out +=
+            "\nnamespace {\n\n// The invokers: each reads the native argument area in its compiled\n"
+            "// function's parameter order and calls it (one per signature).\n";
+        out += invokers.definitions();
+        out += "// By method index, as the compiled functions.\nconst Nerith::TypedEntry kCompiledInvokers[" +
+               count + "] = {\n" + (table.empty() ? "    nullptr,\n" : table) + "};\n";
+        out += "Nerith::CompiledInvokerTable compiledInvokerTable = {&aotAbcDescriptor, kCompiledInvokers, " +
+               std::to_string(byIndex.size()) + ", nullptr};\n";
+        out +=
+            "const Nerith::CompiledInvokerRegistration registration(compiledInvokerTable);\n\n}  // "
+            "namespace\n";
+    }
+
     void writeNativeMethods(std::string& out) {
         std::vector<const MethodSite*> natives;
         for (const MethodSite& site : sites_) {
@@ -426,17 +562,24 @@ private:
         std::sort(natives.begin(), natives.end(), [](const MethodSite* a, const MethodSite* b) {
             return a->method->index < b->method->index;
         });
-        out += "\nNerith::NativeMethodEntry nativeMethodTable[] = {\n";
+        std::string table;
+        SharedFunctions thunks("nativeThunk");
         for (const MethodSite* native : natives) {
             const MethodSite& site = *native;
             std::string name = handlerName(site);
             if (name.empty()) {
                 continue;
             }
-            out += "    // " + std::to_string(site.method->index) + ": " + site.description + "\n";
-            out += "    {Nerith::nativeHandlerOf(" + handlerPointer(site, name) +
-                   "), &Nerith::nativeThunkNotBuilt, " + std::to_string(site.method->index) + "},\n";
+            std::string thunk = thunks.name(thunkBody(site, name));
+            table += "    // " + std::to_string(site.method->index) + ": " + site.description + "\n";
+            table += "    {Nerith::nativeHandlerOf(" + handlerPointer(site, name) + "), &" + thunk + ", " +
+                     std::to_string(site.method->index) + "},\n";
         }
+        out +=
+            "\nnamespace {\n\n// The thunks: each reads the native argument area in its handler's parameter\n"
+            "// order and calls the handler (one per handler signature).\n";
+        out += thunks.definitions() + "}  // namespace\n";
+        out += "\nNerith::NativeMethodEntry nativeMethodTable[] = {\n" + table;
         out += "    {{}, nullptr, -1},\n};\n";
     }
 
