@@ -17,8 +17,9 @@
 //     environment never holds one and setDomainMemory with a byte array
 //     stops loudly;
 //   - the telemetry metric on memory changes: there is no telemetry sink to
-//     report to, so no toplevel can have an active one.
-//   - the core's weak list of domain environments: the core keeps none yet.
+//     report to, so no toplevel can have an active one;
+//   - entering each new environment in the core's weak list of domain
+//     environments: the core keeps no such list yet.
 #pragma once
 
 #include <cstddef>
