@@ -63,9 +63,9 @@ package {
         AS3 function toLocaleDateString():String;
         AS3 function toLocaleTimeString():String;
         AS3 function toUTCString():String;
-        // These forward the arguments actually passed, not the declared ones:
-        // they need the method's argument list, which the generator does not
-        // mark yet (see the library's notes).
+        // These forward the arguments actually passed, not the declared ones.
+        // A compiled body cannot see that list yet: the generator has no way
+        // to mark a method as taking its argument list.
         AS3 function setFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number;
         AS3 function setMonth(month:* = undefined, date:* = undefined):Number;
         AS3 function setDate(date:* = undefined):Number;

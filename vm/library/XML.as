@@ -23,9 +23,6 @@ package {
         AS3 static function setSettings(o:Object = null):void;
         AS3 static function defaultSettings():Object;
 
-        // _namespace's count tells a missing prefix (0) from a given one (1);
-        // namespace needs its actual argument count for it, which the
-        // generator does not mark yet (see the library's notes).
         AS3 native function toString():String;
         override AS3 native function hasOwnProperty(P:* = undefined):Boolean;
         override AS3 native function propertyIsEnumerable(P:* = undefined):Boolean;
@@ -49,6 +46,10 @@ package {
         AS3 function length():int;
         AS3 native function localName():Object;
         AS3 native function name():Object;
+        // _namespace's count tells a missing prefix (0) from a given one (1),
+        // so namespace needs the count of arguments actually passed. A
+        // compiled body cannot see that count yet: the generator has no way
+        // to mark a method as taking its argument list.
         private native function _namespace(prefix:*, count:int):*;
         AS3 function namespace(prefix:* = null):*;
         AS3 native function namespaceDeclarations():Array;
@@ -99,6 +100,7 @@ package {
             function length():int;
             function localName():Object;
             function name():Object;
+            // Forwards the arguments actually passed (see _namespace).
             function namespace(prefix:* = null):*;
             function namespaceDeclarations():Array;
             function nodeKind():String;
@@ -147,6 +149,10 @@ package {
         AS3 native function length():int;
         AS3 native function localName():Object;
         AS3 native function name():Object;
+        // _namespace's count tells a missing prefix (0) from a given one (1),
+        // so namespace needs the count of arguments actually passed. A
+        // compiled body cannot see that count yet: the generator has no way
+        // to mark a method as taking its argument list.
         private native function _namespace(prefix:*, count:int):*;
         AS3 function namespace(prefix:* = null):*;
         AS3 native function namespaceDeclarations():Array;
@@ -191,6 +197,7 @@ package {
             function length():int;
             function localName():Object;
             function name():Object;
+            // Forwards the arguments actually passed (see _namespace).
             function namespace(prefix:* = null):*;
             function namespaceDeclarations():Array;
             function nodeKind():String;
