@@ -107,6 +107,7 @@ NativeArgument coerceAndUnboxArgument(Toplevel* toplevel, TaggedValue value, Tra
         case kBuiltinBoolean:
             return AvmCore::valueToBoolean(value) ? 1 : 0;
         case kBuiltinInt:
+            return nativeResultWord(core->valueToInt32(value));
         case kBuiltinUint:
             return nativeResultWord(uint32_t(core->valueToInt32(value)));
         case kBuiltinNumber:
