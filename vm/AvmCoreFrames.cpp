@@ -4,7 +4,11 @@
 #include "vm/AvmCore.h"
 #include "vm/CallFrameRecord.h"
 #include "vm/CompatibilityFlags.h"
+#include "vm/MethodEnv.h"
+#include "vm/MethodInfo.h"
 #include "vm/NotBuiltYet.h"
+#include "vm/PoolObject.h"
+#include "vm/ScopeChain.h"
 
 namespace Nerith {
 
@@ -17,7 +21,7 @@ CodeContext* AvmCore::currentCodeContext() const {
         if (CodeContext* context = record->codeContext())
             return context;
         if (record->isMethodFrame())
-            notBuiltYet("the code context of a method frame (MethodEnv)");
+            notBuiltYet("the code context of a method frame's pool environment (CodeContext)");
     }
     return nullptr;
 }
@@ -32,8 +36,13 @@ int32_t AvmCore::currentApiVersion() {
     for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
         if (record->isCodeContextFrame())
             notBuiltYet("the API version of a code context's domain (CodeContext)");
-        if (record->isMethodFrame())
-            notBuiltYet("the API version of a method frame's pool (MethodEnv)");
+        // A pool with native bindings runs on behalf of its callers: its
+        // own version does not decide.
+        if (const MethodEnv* env = record->methodEnv()) {
+            const PoolObject* pool = env->method()->pool();
+            if (!pool->mayHoldNatives())
+                return pool->apiVersion();
+        }
     }
     return defaultApiVersion();
 }
@@ -44,8 +53,8 @@ Namespace* AvmCore::findDefaultXmlNamespace() const {
     for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
         if (record->hasDefaultXmlNamespace())
             return record->defaultXmlNamespace();
-        if (record->isMethodFrame())
-            notBuiltYet("the default XML namespace of a method frame's scope chain (MethodEnv)");
+        if (const MethodEnv* env = record->methodEnv())
+            return env->scope()->defaultXmlNamespace();
     }
     return nullptr;
 }
@@ -66,10 +75,16 @@ bool AvmCore::noScriptRunning() const {
     return true;
 }
 
-int32_t AvmCore::collectRunningMethods(MethodInfo**, int32_t) const {
-    if (!noScriptRunning())
-        notBuiltYet("the methods of method frames (MethodEnv)");
-    return 0;
+int32_t AvmCore::collectRunningMethods(MethodInfo** methods, int32_t capacity) const {
+    int32_t found = 0;
+    for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
+        if (const MethodEnv* env = record->methodEnv()) {
+            if (found == capacity)
+                return capacity + 1;
+            methods[found++] = env->method();
+        }
+    }
+    return found;
 }
 
 }  // namespace Nerith

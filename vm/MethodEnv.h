@@ -5,6 +5,16 @@
 // functions, classes, activations, rest and arguments arrays, and the
 // argument-count check. Two subclasses: the environment of a function
 // object, and ScriptEnvironment (a script's, with its global object).
+//
+// Files: MethodEnvCalls.cpp (construction, entry, the argument and null
+// checks), MethodEnvObjects.cpp (functions, classes, activations, catch
+// scopes, objects), MethodEnvLookups.cpp (definitions and scope search),
+// MethodEnvSuper.cpp (super access), MethodEnvOperations.cpp (delete,
+// indexed access, enumeration and the other opcode operations).
+//
+// Not here yet: rest and arguments arrays and the array of scope values
+// (the Array class does not exist; those paths stop loudly), the debugger's
+// and sampler's entry and exit hooks (neither exists).
 #pragma once
 
 #include <cstddef>
@@ -29,10 +39,14 @@ class MethodInfo;
 class Multiname;
 class Namespace;
 class PoolEnv;
+class MethodClosure;
 class ScopeChain;
+class ScopeShape;
 class ScriptInstance;
+class String;
 class Toplevel;
 class Traits;
+class ValueHashtableWeakValues;
 
 // The generic entry of a method: argv[0] is the receiver, argc counts the
 // arguments after it.
@@ -56,12 +70,19 @@ public:
     AvmCore* core() const;
 
     // ---- Calls ----
-    // The entry the execution manager installed.
+    // The typed entry the execution manager installed.
     uintptr_t entry() const { return m_entry; }
     void setEntry(uintptr_t entry) { m_entry = entry; }
-    // Calls the method through its generic entry.
+    // Calls the method through its generic entry. A method whose entries
+    // nobody installed (no execution manager) stops loudly.
     TaggedValue invoke(uint32_t argc, TaggedValue* argv);
-    // ArgumentError 1063 for a call with `argc` arguments.
+    // How often the method was entered while a debugger was attached.
+    uint64_t invocationCount() const;
+    // The declared parameters less the optional ones (the signature
+    // resolved first when it is not yet).
+    int32_t requiredArgumentCount();
+    // ArgumentError 1063 for a call with `argc` arguments, naming the
+    // required count.
     [[noreturn]] void argumentCountError(uint32_t argc);
     // TypeError 1009 for null, 1010 for undefined.
     [[noreturn]] void throwNullCheckFailure(TaggedValue value);
@@ -69,12 +90,34 @@ public:
     // ---- Objects made by an environment ----
     ScriptInstance* createRest(TaggedValue* argv, uint32_t argc);
     ScriptInstance* createArguments(TaggedValue* argv, uint32_t argc);
+    // A function of `method` (made a function closure already) closing over
+    // this environment's chain and the values `scopes` (as many as the
+    // method's declaring scope captures beyond this chain).
     ScriptInstance* newFunction(MethodInfo* method, const TaggedValue* scopes);
-    ClassClosure* newClass(Traits* classType, ClassClosure* base, const TaggedValue* scopes);
+    // The class object of `classType`, its chain this environment's plus
+    // the `scopeCount` values `scopes` (the last of them its base class
+    // object, when it has a base). TypeError 1009 without the base,
+    // VerifyError 1108 for the wrong one.
+    ClassClosure* newClass(Traits* classType, ClassClosure* base, const TaggedValue* scopes,
+                           uint32_t scopeCount);
+    // VerifyError 1107 when the method has no activation type.
     ScriptInstance* newActivation();
     ScriptInstance* newActivationAndInit();
     ScriptInstance* newCatchScope(Traits* type);
+    // An Object from `count` name/value pairs (pairs[2i] a name, pairs[2i+1]
+    // its value); TypeError 1009 for a name that is not a string.
     ScriptInstance* newObject(TaggedValue* pairs, uint32_t count);
+    // A chain of `shape` over this environment's chain and the values
+    // beyond it, for code of `vtable`; its default XML namespace is the
+    // current public namespace.
+    ScopeChain* newScopeChain(DispatchTable* vtable, PoolEnv* poolEnv, ScopeShape* shape,
+                              const TaggedValue* scopes);
+
+    // ---- The closure cache (by receiver; closures held weakly) ----
+    // The closure of this environment over `receiver` made earlier, while
+    // it lives; null otherwise.
+    MethodClosure* findClosure(TaggedValue receiver);
+    void rememberClosure(TaggedValue receiver, MethodClosure* closure);
 
     // ---- Lookups ----
     // The global object of the script that defines the name (its
@@ -107,6 +150,15 @@ public:
     ScriptInstance* scopeValuesArray();
 
 protected:
+    // The activation table and the closure cache, by the tagged word.
+    DispatchTable* activationTable() const;
+    void setActivationTable(DispatchTable* table);
+    ValueHashtableWeakValues* closureCache() const;
+    ValueHashtableWeakValues* makeClosureCache();
+    void storeActivationOrClosures(DispatchTable* table, ValueHashtableWeakValues* cache);
+    // The error argument naming the receiver's type for super access.
+    String* typeNameOf(TaggedValue value);
+
     uintptr_t m_entry = 0;
     TXgc::GCMember<MethodInfo> m_method;
     TXgc::GCMember<ScopeChain> m_scope;

@@ -1,0 +1,148 @@
+// MethodEnv: access to the base type's members (super.x, super.m()) and
+// the initializing store, each decided by the kind of the name's binding.
+#include "vm/AvmCore.h"
+#include "vm/ClassClosure.h"
+#include "vm/DispatchTable.h"
+#include "vm/ErrorIds.h"
+#include "vm/MethodClosure.h"
+#include "vm/MethodClosureClass.h"
+#include "vm/MethodEnv.h"
+#include "vm/MethodInfo.h"
+#include "vm/Multiname.h"
+#include "vm/ScriptInstance.h"
+#include "vm/Toplevel.h"
+#include "vm/Traits.h"
+#include "vm/TraitsBindings.h"
+
+namespace Nerith {
+
+namespace {
+
+ScriptInstance* objectOf(TaggedValue value) {
+    return static_cast<ScriptInstance*>(pointerOf(value));
+}
+
+// The binding of `name` in the type of `vtable` (none without a table).
+Binding bindingIn(DispatchTable* vtable, const Multiname* name, Traits** declarer) {
+    *declarer = nullptr;
+    if (vtable == nullptr)
+        return kBindingNone;
+    return vtable->traits()->getTraitsBindings()->findBindingAndDeclarer(*name, declarer);
+}
+
+}  // namespace
+
+// A method of the base type bound to `receiver`, through the MethodClosure
+// class (which hands out the closure made earlier while it lives).
+static TaggedValue closureOver(Toplevel* toplevel, MethodEnv* method, TaggedValue receiver) {
+    auto* cls = static_cast<MethodClosureClass*>(toplevel->builtinClass(Toplevel::kClassMethodClosure));
+    return cls->create(method, receiver)->toValue();
+}
+
+TaggedValue MethodEnv::callSuper(const Multiname* name, uint32_t argc, TaggedValue* argv) {
+    const TaggedValue receiver = argv[0];
+    if (isNullOrUndefined(receiver))
+        throwNullCheckFailure(receiver);
+    DispatchTable* base = dispatchTable()->base();
+    Traits* declarer;
+    const Binding binding = bindingIn(base, name, &declarer);
+    Toplevel* top = toplevel();
+    if (binding == kBindingAmbiguous)
+        top->throwReferenceError(kErrorAmbiguousBinding, name);
+    TaggedValue function;
+    switch (bindingKind(binding)) {
+        case BindingKind::Method:
+            return base->methodEnv(methodIdOf(binding))->invoke(argc, argv);
+        case BindingKind::Variable:
+        case BindingKind::Constant:
+            function = objectOf(receiver)->getSlotValue(slotIdOf(binding));
+            break;
+        case BindingKind::Getter:
+        case BindingKind::GetterSetter: {
+            TaggedValue getterArgs[1] = {receiver};
+            function = base->methodEnv(getterIdOf(binding))->invoke(0, getterArgs);
+            break;
+        }
+        case BindingKind::Setter:
+            top->throwReferenceError(kErrorReadOfWriteOnlyProperty, name, base->traits());
+        default:
+            top->throwReferenceError(kErrorMethodNotFound, name, base != nullptr ? base->traits() : nullptr);
+    }
+    if (!isObjectValue(function))
+        top->throwTypeError(kErrorCallOfNonFunction, core()->errorArgFromMultiname(name));
+    return objectOf(function)->call(argc, argv);
+}
+
+TaggedValue MethodEnv::getSuper(TaggedValue receiver, const Multiname* name) {
+    if (isNullOrUndefined(receiver))
+        throwNullCheckFailure(receiver);
+    DispatchTable* base = dispatchTable()->base();
+    Traits* declarer;
+    const Binding binding = bindingIn(base, name, &declarer);
+    Toplevel* top = toplevel();
+    if (binding == kBindingAmbiguous)
+        top->throwReferenceError(kErrorAmbiguousBinding, name);
+    switch (bindingKind(binding)) {
+        case BindingKind::Method:
+            return closureOver(top, base->methodEnv(methodIdOf(binding)), receiver);
+        case BindingKind::Variable:
+        case BindingKind::Constant:
+            return objectOf(receiver)->getSlotValue(slotIdOf(binding));
+        case BindingKind::Getter:
+        case BindingKind::GetterSetter: {
+            TaggedValue getterArgs[1] = {receiver};
+            return base->methodEnv(getterIdOf(binding))->invoke(0, getterArgs);
+        }
+        case BindingKind::Setter:
+            top->throwReferenceError(kErrorReadOfWriteOnlyProperty, name, base->traits());
+        default:
+            top->throwReferenceError(kErrorPropertyNotFound, name,
+                                     base != nullptr ? base->traits() : nullptr);
+    }
+}
+
+void MethodEnv::setSuper(TaggedValue receiver, const Multiname* name, TaggedValue value) {
+    if (isNullOrUndefined(receiver))
+        throwNullCheckFailure(receiver);
+    DispatchTable* base = dispatchTable()->base();
+    Traits* declarer;
+    const Binding binding = bindingIn(base, name, &declarer);
+    Toplevel* top = toplevel();
+    if (binding == kBindingAmbiguous)
+        top->throwReferenceError(kErrorAmbiguousBinding, name);
+    switch (bindingKind(binding)) {
+        case BindingKind::Method:
+            top->throwReferenceError(kErrorCannotAssignToMethod, name, base->traits());
+        case BindingKind::Variable:
+            objectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
+            return;
+        case BindingKind::Constant:
+        case BindingKind::Getter:
+            top->throwReferenceError(kErrorWriteToReadOnlyProperty, name, base->traits());
+        case BindingKind::Setter:
+        case BindingKind::GetterSetter: {
+            TaggedValue setterArgs[2] = {receiver, value};
+            base->methodEnv(setterIdOf(binding))->invoke(1, setterArgs);
+            return;
+        }
+        default:
+            top->throwReferenceError(kErrorCannotCreateProperty, name,
+                                     base != nullptr ? base->traits() : nullptr);
+    }
+}
+
+void MethodEnv::initProperty(TaggedValue receiver, const Multiname* name, TaggedValue value,
+                             DispatchTable* vtable) {
+    Traits* declarer;
+    const Binding binding = isObjectValue(receiver) ? bindingIn(vtable, name, &declarer) : kBindingNone;
+    if (binding != kBindingAmbiguous && isConstantBinding(binding)) {
+        // Only the declaring type's initializer writes its constants.
+        if (declarer == nullptr || declarer->initializer() != m_method)
+            toplevel()->throwReferenceError(kErrorWriteToReadOnlyProperty, name, vtable->traits());
+        objectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
+        return;
+    }
+    toplevel()->setProperty(receiver, name, value, vtable);
+}
+
+}  // namespace Nerith
