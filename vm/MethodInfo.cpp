@@ -5,7 +5,6 @@
 #include "vm/AbcEncoding.h"
 #include "vm/AvmCore.h"
 #include "vm/MethodSignature.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/PoolErrors.h"
 #include "vm/PoolObject.h"
 #include "vm/Traits.h"
@@ -17,11 +16,10 @@ using TXgc::GC;
 namespace {
 
 // The core's Object and void types come from its builtin type record, which
-// the block loader fills from the core library.
+// the block loader fills from the core library (null before: untyped).
 Traits* coreBuiltinType(AvmCore* core, BuiltinType type) {
-    (void)core;
-    (void)type;
-    notBuiltYet("the core's builtin type record (Object and void types of signatures)");
+    const BuiltinTraits& builtins = core->builtinTraits();
+    return type == kBuiltinVoid ? builtins.voidType : builtins.objectType;
 }
 
 // Reads a u30 the block reader has validated.

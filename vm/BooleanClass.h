@@ -1,0 +1,18 @@
+// BooleanClass: the class object of Boolean. Calling it and constructing it
+// both give the primitive boolean of the argument (false without one): a
+// Boolean made with new is a primitive here.
+#pragma once
+
+#include "vm/ClassClosure.h"
+
+namespace Nerith {
+
+class BooleanClass final : public ClassClosure {
+public:
+    explicit BooleanClass(DispatchTable* classTable);
+
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
+};
+
+}  // namespace Nerith

@@ -1,0 +1,11 @@
+#include "vm/ErrorClass.h"
+
+#include "vm/ToplevelErrorClasses.h"
+
+namespace Nerith {
+
+void ErrorClass::throwError(int32_t id, String* arg1, String* arg2, String* arg3) {
+    raiseErrorObject(this, id, arg1, arg2, arg3);
+}
+
+}  // namespace Nerith

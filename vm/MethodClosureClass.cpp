@@ -1,0 +1,43 @@
+#include "vm/MethodClosureClass.h"
+
+#include "vm/AvmCore.h"
+#include "vm/BuiltinClassTable.h"
+#include "vm/MethodClosure.h"
+#include "vm/MethodEnv.h"
+#include "vm/Multiname.h"
+#include "vm/Toplevel.h"
+
+namespace Nerith {
+
+MethodClosureClass::MethodClosureClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    // The Function class's static createEmptyFunction makes the empty
+    // function that closures delegate to.
+    AvmCore* core = this->core();
+    ClassClosure* functionClass = toplevel()->builtinClass(kBuiltinClassFunction);
+    Multiname name(core->publicNamespace(), core->internCString("createEmptyFunction"));
+    TaggedValue argv[1] = {functionClass->toValue()};
+    const TaggedValue function = functionClass->callProperty(&name, 0, argv);
+    setPrototype(isObjectValue(function) ? scriptObjectOf(function) : nullptr);
+}
+
+MethodClosure* MethodClosureClass::create(MethodEnv* env, TaggedValue receiver) {
+    if (MethodClosure* cached = env->findClosure(receiver))
+        return cached;
+    ScriptInstance* prototype = this->prototype();
+    MethodClosure* closure = MethodClosure::create(instanceTable(), prototype, env, receiver);
+    closure->setPrototype(prototype);
+    env->rememberClosure(receiver, closure);
+    return closure;
+}
+
+TaggedValue MethodClosureClass::call(uint32_t argc, TaggedValue* argv) {
+    return construct(argc, argv);
+}
+
+TaggedValue MethodClosureClass::construct(uint32_t argc, TaggedValue* argv) {
+    (void)argc;
+    (void)argv;
+    return kNullObjectValue;
+}
+
+}  // namespace Nerith

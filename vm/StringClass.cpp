@@ -1,0 +1,20 @@
+#include "vm/StringClass.h"
+
+#include "vm/AvmCore.h"
+
+namespace Nerith {
+
+StringClass::StringClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    createDefaultPrototype();
+}
+
+TaggedValue StringClass::call(uint32_t argc, TaggedValue* argv) {
+    return construct(argc, argv);
+}
+
+TaggedValue StringClass::construct(uint32_t argc, TaggedValue* argv) {
+    AvmCore* core = this->core();
+    return stringValue(argc > 0 ? core->valueToString(argv[1]) : core->emptyString());
+}
+
+}  // namespace Nerith
