@@ -4,10 +4,10 @@
 
 #include "memory/GC.h"
 #include "vm/AvmCore.h"
+#include "vm/BuiltinTraits.h"
 #include "vm/ClassClosure.h"
 #include "vm/ErrorIds.h"
 #include "vm/MethodEnv.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/TextWriter.h"
 #include "vm/Toplevel.h"
 #include "vm/Traits.h"
@@ -43,6 +43,59 @@ uint32_t typesPassingUnchanged(TaggedValue value) {
     }
 }
 
+// The type of a value that is neither null nor undefined: an object's own,
+// else the builtin type of the primitive's kind (null while the core library
+// is not loaded).
+Traits* typeOfValue(AvmCore* core, TaggedValue value) {
+    const BuiltinTraits& builtins = core->builtinTraits();
+    switch (kindOf(value)) {
+        case kTagObject:
+            return scriptObjectOf(value)->traits();
+        case kTagString:
+            return builtins.stringType;
+        case kTagNamespace:
+            return builtins.namespaceType;
+        case kTagBoolean:
+            return builtins.booleanType;
+        case kTagInteger:
+            return builtins.intType;
+        default:
+            return builtins.numberType;
+    }
+}
+
+// The value converted to `type` as the core converts values for a typed
+// destination: the machine types and String by conversion, every other
+// type by the subtype test (TypeError 1034).
+TaggedValue coerceToType(Toplevel* toplevel, TaggedValue value, Traits* type) {
+    AvmCore* core = toplevel->core();
+    switch (type->builtinType()) {
+        case kBuiltinBoolean:
+            return AvmCore::toBooleanValue(value);
+        case kBuiltinInt:
+            return isIntegerValue(value) ? value : core->intToValue(core->valueToInt32(value));
+        case kBuiltinUint:
+            return isIntegerValue(value) && integerOf(value) >= 0
+                       ? value
+                       : core->uintToValue(uint32_t(core->valueToInt32(value)));
+        case kBuiltinNumber:
+            return core->toNumberValue(value);
+        case kBuiltinObject:
+            return value == kUndefinedValue ? kNullObjectValue : value;
+        case kBuiltinString:
+            return isNullOrUndefined(value) ? kNullStringValue : stringValue(core->valueToString(value));
+        default:
+            break;
+    }
+    if (isNullOrUndefined(value))
+        return type->builtinType() == kBuiltinVoid ? kUndefinedValue : kNullObjectValue;
+    Traits* valueType = typeOfValue(core, value);
+    if (valueType == nullptr || !valueType->subtypeof(type))
+        toplevel->throwTypeError(kErrorCoercionFailed, core->errorArgFromValue(value),
+                                 core->errorArgFromTraits(type));
+    return value;
+}
+
 }  // namespace
 
 // ---- Construction ----
@@ -72,7 +125,7 @@ TaggedValue ClassClosure::coerce(TaggedValue value) {
     Traits* type = instanceTraits();
     if (type == nullptr || (typesPassingUnchanged(value) & bit(type->builtinType())) != 0)
         return value;
-    notBuiltYet("the coercion of a value to a class's type (Toplevel)");
+    return coerceToType(toplevel(), value, type);
 }
 
 bool ClassClosure::isInstance(TaggedValue value) {

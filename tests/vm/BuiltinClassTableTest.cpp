@@ -4,6 +4,7 @@
 #include "memory/GCWeakRef.h"
 #include "tests/vm/ClassClosureTestSupport.h"
 #include "vm/BuiltinClassTable.h"
+#include "vm/ErrorIds.h"
 #include "vm/MethodEnv.h"
 
 namespace Nerith::testing {
@@ -11,13 +12,16 @@ namespace {
 
 class BuiltinClassTableTest : public CoreTest {};
 
-// The environment of a script of the fixture's pool that defines nothing:
-// a lookup through it would find no class.
+// The environment of a script that defines nothing, in a pool whose one
+// class is the fixture's Foo: a lookup through it finds no class.
 ScriptEnvironment* emptyScriptEnvironment(ClassFixture& f) {
     TestBlock block;
     TestDeclaration decl = classDeclaration(block);
     decl.kind = TraitsPosKind::Script;
     PoolObject* pool = block.makePool(f.core);
+    // Its classes: Foo, which no script of the pool defines.
+    pool->initClasses(1);
+    pool->setClassTraits(0, f.foo.classType);
     Traits* scriptType = makeTraits(pool, decl, nullptr, sizeof(ScriptInstance));
     scriptType->resolve(f.toplevel);
     DispatchTable* table = DispatchTable::create(f.toplevel, scriptType, nullptr);
@@ -50,6 +54,17 @@ TEST_F(BuiltinClassTableTest, SetClassKeepsTheFirstObjectAndGetClassAnswersIt) {
         EXPECT_EQ(table->getClass(kBuiltinClassError), first);
         EXPECT_EQ(table->getClass(kBuiltinClassError), first);
         EXPECT_EQ(table->peekClass(kBuiltinClassTypeError), nullptr);
+    });
+}
+
+TEST_F(BuiltinClassTableTest, FailedLookupLeavesTheCellEmpty) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        BuiltinClassTable* table = BuiltinClassTable::create(emptyScriptEnvironment(f), 1);
+        for (int attempt = 0; attempt < 2; attempt++) {
+            EXPECT_EQ(thrownId(core, [&] { table->getClass(0); }), kErrorUndefinedVariable);
+            EXPECT_EQ(table->peekClass(0), nullptr);
+        }
     });
 }
 

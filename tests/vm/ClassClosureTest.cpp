@@ -87,6 +87,28 @@ TEST_F(ClassClosureTest, ClassCallConvertsExactlyOneArgument) {
     });
 }
 
+TEST_F(ClassClosureTest, ClassCallConvertsToTheInstanceType) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        ClassClosure* foo = f.makeFooClass();
+        TaggedValue argv[1] = {foo->toValue()};
+        const TaggedValue instance = foo->construct(0, argv);
+        const TaggedValue plain = f.objectClass->prototype()->toValue();
+        EXPECT_EQ(foo->coerce(instance), instance);
+        EXPECT_EQ(foo->coerce(kUndefinedValue), kNullObjectValue);
+        EXPECT_EQ(foo->coerce(kNullObjectValue), kNullObjectValue);
+        for (const TaggedValue value : {plain, integerValue(1), stringValue(core.emptyString())})
+            EXPECT_EQ(thrownId(core, [&] { foo->coerce(value); }), kErrorCoercionFailed);
+
+        // A class of a machine type converts.
+        f.foo.instanceType->setBuiltinType(kBuiltinInt);
+        EXPECT_EQ(foo->coerce(stringValue(core.newStringUTF8("12"))), integerValue(12));
+        f.foo.instanceType->setBuiltinType(kBuiltinString);
+        EXPECT_EQ(foo->coerce(kUndefinedValue), kNullStringValue);
+        EXPECT_TRUE(stringOf(foo->coerce(integerValue(5)))->equalsLatin1("5"));
+    });
+}
+
 TEST_F(ClassClosureTest, ClassIsNotAConstructor) {
     run([](AvmCore& core) {
         ClassFixture f(core);
