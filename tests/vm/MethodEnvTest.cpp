@@ -138,5 +138,34 @@ TEST_F(MethodEnvTest, OnlyTheDeclaringInitializerWritesAConstant) {
     });
 }
 
+TEST_F(MethodEnvTest, ActivationsShareOneTableBesideTheClosureCache) {
+    runWithEnvs([](EnvWorld& w) {
+        MethodEnv* env = w.probeEnv();
+        ScriptInstance* receiver = w.newDerived();
+        MethodClosure* closure = MethodClosure::create(w.closureTable, nullptr, env, receiver->toValue());
+        env->rememberClosure(receiver->toValue(), closure);
+
+        ScriptInstance* first = env->newActivation();
+        // Resolving the type gave it an initializer, which the second
+        // activation runs.
+        MethodInfo* init = w.activationType->initializer();
+        ASSERT_NE(init, nullptr);
+        init->setInvokeEntry(&recordCall);
+        recordedCalls().clear();
+        ScriptInstance* second = env->newActivationAndInit();
+        ASSERT_EQ(recordedCalls().size(), 1u);
+        EXPECT_EQ(recordedCalls()[0].receiver, second->toValue());
+        EXPECT_EQ(first->traits(), w.activationType);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(first->dispatchTable(), second->dispatchTable());
+        EXPECT_EQ(env->findClosure(receiver->toValue()), closure);
+        first->storeSlotValue(0, integerValue(5));
+        EXPECT_EQ(first->getSlotValue(0), integerValue(5));
+
+        MethodEnv* m = w.envOf(w.baseTable, "m");
+        EXPECT_EQ(errorIdOf(*w.core, [&] { m->newActivation(); }), kErrorCorruptAbc);
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing

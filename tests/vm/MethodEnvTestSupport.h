@@ -7,6 +7,8 @@
 //   Bag       dynamic, no members
 //   Closure   the instances are MethodClosures
 //
+// probe's activation type has one slot, "local".
+//
 // Every method enters through recordCall, which logs the method's id and
 // the receiver and answers the method id as an int.
 #pragma once
@@ -61,6 +63,7 @@ struct EnvWorld {
     Traits* derivedType = nullptr;
     Traits* bagType = nullptr;
     Traits* closureType = nullptr;
+    Traits* activationType = nullptr;
     DispatchTable* baseTable = nullptr;
     DispatchTable* derivedTable = nullptr;
     DispatchTable* bagTable = nullptr;
@@ -138,6 +141,7 @@ private:
                            {TestTrait::function(TraitTag::Method, block.qname(pub, "probe"), w.probeId)});
         const TestDeclaration bag = block.instance(bagName, 0, 0, {});
         const TestDeclaration closure = block.instance(closureName, 0, kInstanceSealed, {});
+        const TestDeclaration activation = block.activation({TestTrait::slot(block.qname(pub, "local"), 0)});
 
         AvmCore& core = *w.core;
         w.pool = block.makePool(core);
@@ -151,6 +155,8 @@ private:
         w.derivedType = makeTraits(w.pool, derived, w.baseType, objectSize);
         w.bagType = makeTraits(w.pool, bag, nullptr, objectSize);
         w.closureType = makeTraits(w.pool, closure, nullptr, uint16_t(sizeof(MethodClosure)));
+        w.activationType = makeTraits(w.pool, activation, nullptr, objectSize);
+        w.pool->getMethodInfo(w.probeId)->setActivation(w.activationType);
 
         Toplevel* toplevel = w.toplevel;
         w.baseTable = DispatchTable::create(toplevel, w.baseType, nullptr);
