@@ -23,7 +23,7 @@ namespace {
 // The creation routine of a table without base: such a type cannot make
 // instances through a class object.
 ScriptInstance* refuseInstance(ClassClosure* cls) {
-    cls->toplevel()->throwTypeError(kErrorCorruptAbc);
+    cls->dispatchTable()->toplevel()->throwTypeError(kErrorCorruptAbc);
 }
 
 }  // namespace

@@ -12,13 +12,9 @@
 // Files: DispatchTable.cpp (creation, fields, tracing, size),
 // DispatchTableLinking.cpp (bindMethods, newMethodEnv).
 //
-// Not here yet:
-//   - the execution manager's notice of a new table (it fills the
-//     interface-call slots): bindMethods has the call point, which does
-//     nothing until the execution manager exists;
-//   - the Traits' declaring scope and dictionary flag: Traits has no
-//     setter for either yet, so bindMethods keeps the chain it was linked
-//     with here (scope()), which gives the declaring shape.
+// Not here yet: the Traits' declaring scope and dictionary flag. Traits has
+// no setter for either, so bindMethods keeps the chain it was linked with
+// here (scope()), whose shape is the declaring scope, and leaves the flag.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,7 @@
 #include "memory/GC.h"
 #include "vm/AvmCore.h"
 #include "vm/DispatchTable.h"
+#include "vm/ExecutionManager.h"
 #include "vm/MethodEnv.h"
 #include "vm/MethodInfo.h"
 #include "vm/PoolEnv.h"
@@ -48,8 +49,9 @@ void DispatchTable::bindMethods(ScopeChain* scope) {
                                ? inherited
                                : newMethodEnv(method, scope));
     }
-    // The execution manager's notice of the new table (it fills the
-    // interface-call slots) goes here once the execution manager exists.
+    // The execution manager gives the new table its interface-call slots.
+    if (ExecutionManager* manager = core->executionManager())
+        manager->initInterfaceTable(this);
     m_linked = true;
 }
 
