@@ -145,8 +145,9 @@ public:
     bool hasDynamicTable() const;
 
 protected:
-    // The table without making it: null for sealed types and before first
-    // use.
+    // The table without making it: null for sealed types, and for
+    // dictionary-kind types before their holder is made; an inline table
+    // may still be without storage (empty).
     ValueHashtable* existingTable() const;
     // Calls the public method `name` of this object with no arguments;
     // TypeError 1006 when the property is not an object.
@@ -154,7 +155,7 @@ protected:
     // The first of the two methods whose result is not an object; TypeError
     // 1050 when both give objects.
     TaggedValue primitiveThrough(String* first, String* second);
-    // Where slot `offset` of the instance lies.
+    // The byte at `offset` of the instance (slots, the table word).
     char* fieldAt(uint32_t offset) const {
         return reinterpret_cast<char*>(const_cast<ScriptInstance*>(this)) + offset;
     }

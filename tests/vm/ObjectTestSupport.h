@@ -9,7 +9,7 @@
 //
 // and stand-ins for the builtin types the slot storage kinds and the type
 // tests read (Object, String, Namespace, int, uint, Boolean, Number, void,
-// null, Date).
+// null, Date, XML).
 //
 // With TXGC_STRESS=1 the world (a local of run) keeps everything alive: the
 // pool holds the types, the locals hold the toplevel and the tables.
@@ -77,6 +77,7 @@ struct ObjectWorld {
     Traits* voidType = nullptr;
     Traits* nullType = nullptr;
     Traits* dateType = nullptr;
+    Traits* xmlType = nullptr;
 
     Traits* thingType = nullptr;
     Traits* subThingType = nullptr;
@@ -92,6 +93,7 @@ struct ObjectWorld {
     DispatchTable* dynamicTable = nullptr;
     DispatchTable* callableTable = nullptr;
     DispatchTable* dateTable = nullptr;
+    DispatchTable* xmlTable = nullptr;
 
     // Calls of FunctionStubs, in order.
     std::vector<std::string> calls;
@@ -149,6 +151,7 @@ private:
         const uint32_t voidName = block.qname(pub, "void");
         const uint32_t nullName = block.qname(pub, "null");
         const uint32_t dateName = block.qname(pub, "Date");
+        const uint32_t xmlName = block.qname(pub, "XML");
         const uint32_t thingName = block.qname(pub, "Thing");
         const uint32_t subThingName = block.qname(pub, "SubThing");
         const uint32_t otherName = block.qname(pub, "Other");
@@ -186,6 +189,7 @@ private:
         w.voidType = makeBuiltin(w.pool, voidName, kBuiltinVoid);
         w.nullType = makeBuiltin(w.pool, nullName, kBuiltinNull);
         w.dateType = makeBuiltin(w.pool, dateName, kBuiltinDate);
+        w.xmlType = makeBuiltin(w.pool, xmlName, kBuiltinXML);
 
         const uint16_t objectSize = uint16_t(sizeof(ScriptInstance));
         w.thingType = makeTraits(w.pool, thing, nullptr, objectSize);
@@ -207,6 +211,7 @@ private:
         w.dynamicTable = table(w.dynamicType);
         w.callableTable = table(w.callableType);
         w.dateTable = table(w.dateType);
+        w.xmlTable = table(w.xmlType);
     }
 };
 
