@@ -5,15 +5,27 @@
 #include "vm/MethodClosure.h"
 #include "vm/MethodEnv.h"
 #include "vm/Multiname.h"
+#include "vm/NotBuiltYet.h"
 #include "vm/Toplevel.h"
 
 namespace Nerith {
+
+namespace {
+
+ClassClosure* functionClassOf(Toplevel* toplevel) {
+    BuiltinClassTable* classes = toplevel->builtinClasses();
+    if (classes == nullptr)
+        notBuiltYet("the Function class of an environment without builtin classes");
+    return classes->getClass(kBuiltinClassFunction);
+}
+
+}  // namespace
 
 MethodClosureClass::MethodClosureClass(DispatchTable* classTable) : ClassClosure(classTable) {
     // The Function class's static createEmptyFunction makes the empty
     // function that closures delegate to.
     AvmCore* core = this->core();
-    ClassClosure* functionClass = toplevel()->builtinClass(kBuiltinClassFunction);
+    ClassClosure* functionClass = functionClassOf(toplevel());
     Multiname name(core->publicNamespace(), core->internCString("createEmptyFunction"));
     TaggedValue argv[1] = {functionClass->toValue()};
     const TaggedValue function = functionClass->callProperty(&name, 0, argv);

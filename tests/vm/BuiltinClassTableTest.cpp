@@ -5,31 +5,11 @@
 #include "tests/vm/ClassClosureTestSupport.h"
 #include "vm/BuiltinClassTable.h"
 #include "vm/ErrorIds.h"
-#include "vm/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
 
 class BuiltinClassTableTest : public CoreTest {};
-
-// The environment of a script that defines nothing, in a pool whose one
-// class is the fixture's Foo: a lookup through it finds no class.
-ScriptEnvironment* emptyScriptEnvironment(ClassFixture& f) {
-    TestBlock block;
-    TestDeclaration decl = classDeclaration(block);
-    decl.kind = TraitsPosKind::Script;
-    PoolObject* pool = block.makePool(f.core);
-    // Its classes: Foo, which no script of the pool defines.
-    pool->initClasses(1);
-    pool->setClassTraits(0, f.foo.classType);
-    Traits* scriptType = makeTraits(pool, decl, nullptr, sizeof(ScriptInstance));
-    scriptType->resolve(f.toplevel);
-    DispatchTable* table = DispatchTable::create(f.toplevel, scriptType, nullptr);
-    ScopeShape* shape = ScopeShape::build(f.core.gc(), scriptType, nullptr, nullptr, 0, nullptr, nullptr);
-    ScopeChain* chain =
-        ScopeChain::create(f.core.gc(), table, PoolEnv::create(pool, nullptr), shape, nullptr, nullptr);
-    return new (f.core.gc(), MethodEnv::kAllocFlags) ScriptEnvironment(scriptType->initializer(), chain);
-}
 
 ClassClosure* newClass(ClassFixture& f) {
     return new (f.core.gc(), f.foo.classType->totalSize())
