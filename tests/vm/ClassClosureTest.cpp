@@ -29,6 +29,10 @@ TEST_F(ClassClosureTest, ScriptClassObjectConstructsInstancesOfItsPrototype) {
         EXPECT_EQ(foo->prototype()->delegate(), f.objectClass->prototype());
         EXPECT_EQ(foo->asClassClosure(), foo);
         EXPECT_EQ(text(foo->formatObjectText()), "[class Foo]");
+        foo->initPrototypeConstructor();
+        const TaggedValue constructor = stringValue(core.constant(kStrConstructor));
+        EXPECT_EQ(foo->prototype()->getNamedProperty(constructor), foo->toValue());
+        EXPECT_FALSE(foo->prototype()->isNamedPropertyEnumerable(constructor));
 
         TaggedValue argv[1] = {foo->toValue()};
         const TaggedValue made = foo->construct(0, argv);
