@@ -72,6 +72,62 @@ TEST(GlueOutput, NativeClassFlagsFollowTheClassMetadata) {
               "sizeof(::Engine::FlaggedObject), 0, 1, 1, 1},");
 }
 
+// Which object each thunk runs its handler on, and one thunk per signature.
+TEST(GlueOutput, ThunksFindTheObjectTheHandlerRunsOn) {
+    AbcTest::TestRun run = AbcTest::runDeclarations(R"(package {
+    [native(class="BoxClass", instance="BoxObject")]
+    public class Box {
+        public native function grow(by:Number):void;
+        public native function shrink(by:Number):void;
+        public static native function make(size:int):Box;
+    }
+    [native(class="ValueClass", instance="double")]
+    public final class Value {
+        public native function half():Number;
+    }
+    [native("Toplevel::check")]
+    public native function check(text:String, ...rest):Boolean;
+    public function compiled(a:int):uint;
+})",
+                                                    "library\nnative-namespace Engine\n");
+    ASSERT_TRUE(run.block.has_value()) << run.errors;
+    const std::string& source = run.block->glueSource;
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"an engine instance runs on the receiver",
+         "(Nerith::nativeArgumentAs<::Engine::BoxObject*>(args[0])->*handler)(Nerith::nativeArgumentAs<"
+         "double>(args["
+         "1]));"},
+        {"a static method runs on the class object",
+         "return Nerith::nativeResultWord((Nerith::nativeArgumentAs<::Engine::BoxClass*>(args[0])->*handler)("
+         "Nerith::nativeArgumentAs<std::int32_t>(args[1])));"},
+        {"a method of a class without engine instance runs on its class object, the receiver first",
+         "(static_cast<::Engine::ValueClass*>(Nerith::nativeDeclaringClassObject(env))->*handler)(Nerith::"
+         "nativeArgumentAs<Nerith::ScriptObject*>(args[0]))"},
+        {"a package function runs on the toplevel, the rest after its parameters",
+         "(static_cast<::Engine::Toplevel*>(Nerith::nativeToplevelObject(env))->*handler)(Nerith::"
+         "nativeArgumentAs<"
+         "Nerith::String*>(args[1]), Nerith::nativeRestArguments(args, 1), Nerith::nativeRestCount(argc, "
+         "1))"},
+        {"an invoker calls the compiled function with the environment last",
+         "return Nerith::nativeResultWord(function(Nerith::nativeArgumentAs<Nerith::ScriptObject*>(args[0]), "
+         "Nerith::nativeArgumentAs<std::int32_t>(args[1]), env));"},
+    };
+    for (const auto& [name, text] : cases) {
+        EXPECT_NE(source.find(text), std::string::npos) << name << "\n" << source;
+    }
+    // grow and shrink share a thunk: the name after the last '&' of their entries.
+    auto thunkOf = [&](const char* handler) {
+        const std::string entry = lineWith(source, handler);
+        const size_t at = entry.rfind('&') + 1;
+        return entry.substr(at, entry.find(',', at) - at);
+    };
+    EXPECT_EQ(thunkOf("&::Engine::BoxObject::grow"), thunkOf("&::Engine::BoxObject::shrink"));
+    EXPECT_NE(thunkOf("&::Engine::BoxObject::grow"), thunkOf("&::Engine::ValueClass::half"));
+}
+
 TEST(GlueOutput, OnlyLibraryBlocksNameEngineClasses) {
     for (const char* line : {"native-namespace Engine\n", "native-include \"engine/Engine.h\"\n"}) {
         AbcTest::TestRun run = AbcTest::runDeclarations("package {\n  public class A {}\n}\n", line);
