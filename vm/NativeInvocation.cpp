@@ -8,6 +8,8 @@
 #include "vm/ErrorIds.h"
 #include "vm/ExecutionManager.h"
 #include "vm/MathUtils.h"
+#include "vm/MethodEnv.h"
+#include "vm/MethodInfo.h"
 #include "vm/MethodSignature.h"
 #include "vm/ScopeChain.h"
 #include "vm/ScriptInstance.h"
@@ -196,6 +198,15 @@ TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv
     NativeArgument* args = area.words();
     unboxArguments(toplevel, signature, argc, argv, args);
     return aotCallAndBox(env, ExecutionManager::typedEntryOf(env), signature->returnType(), argc, args);
+}
+
+NativeHandler nativeHandlerOfMethod(MethodEnv* env) {
+    MethodInfo* method = env->method();
+    return NativeHandler{method->implementation(), method->adjustment()};
+}
+
+uintptr_t compiledFunctionWord(MethodEnv* env) {
+    return env->method()->implementation();
 }
 
 void* nativeToplevelObject(MethodEnv* env) {

@@ -24,23 +24,22 @@
 //   any other class       null for null and undefined, an object of the
 //                         type or a subtype, else TypeError 1034
 //
-// The helpers at the end are what generated thunks call; they are inline,
-// except the two that find the object a handler runs on when it is not the
-// receiver, so that glue whose thunks do not need them links without the VM.
+// The helpers at the end are what generated thunks and invokers call; glue
+// links with the VM library.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "memory/GCStackMemory.h"
-#include "vm/MethodEnv.h"
-#include "vm/MethodInfo.h"
 #include "vm/NativeBinding.h"
 #include "vm/TaggedValue.h"
 
 namespace Nerith {
 
 class AvmCore;
+class MethodEnv;
+class MethodInfo;
 class MethodSignature;
 class Toplevel;
 class Traits;
@@ -101,14 +100,12 @@ TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv
 
 // ---- For generated thunks and invokers ----
 // The handler the block's native table gave the environment's method.
-inline NativeHandler nativeHandlerOfMethod(MethodEnv* env) {
-    MethodInfo* method = env->method();
-    return NativeHandler{method->implementation(), method->adjustment()};
-}
+NativeHandler nativeHandlerOfMethod(MethodEnv* env);
 // The compiled function of the environment's method, as its type F.
+uintptr_t compiledFunctionWord(MethodEnv* env);
 template <class F>
 F compiledFunctionOfMethod(MethodEnv* env) {
-    return reinterpret_cast<F>(env->method()->implementation());
+    return reinterpret_cast<F>(compiledFunctionWord(env));
 }
 // The object a package function's handler runs on: the environment's
 // Toplevel (the engine's toplevel class derives from it as its first base).
