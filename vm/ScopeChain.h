@@ -8,16 +8,9 @@
 // The values are held counted (the value write barrier), like the default
 // XML namespace, and released when the chain dies.
 //
-// Name lookup over scopes, which MethodEnv::findProperty implements, walks
-// in this order: the running method's with-scopes from the top of its scope
-// stack (a full property test: own, dynamic and prototype chain); its other
-// live scopes above the bottom one (a binding search in each value's
-// Traits); the bottom live scope (by the Traits of the shape's extra entry
-// when there is one, else the value's own); the captured values from the
-// innermost down to index 1 (with-scopes by full property test, the others
-// by a binding search in the Traits the shape records); and last the global
-// scope with the definitions of the domain's scripts (skipped for attribute
-// names).
+// MethodEnv::findProperty searches the captured values from the innermost
+// down: a with-scope (the with bit of its shape entry) by a full property
+// test, any other by a binding search in the Traits its entry records.
 #pragma once
 
 #include <cstddef>
