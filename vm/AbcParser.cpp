@@ -12,6 +12,7 @@
 #include "vm/NativeBindingInstaller.h"
 #include "vm/PoolBytes.h"
 #include "vm/PoolObject.h"
+#include "vm/ToplevelVerifyError.h"
 #include "vm/VerboseOptions.h"
 
 namespace Nerith {
@@ -66,9 +67,9 @@ void AbcParser::verifyError(AvmCore* core, int32_t id, std::initializer_list<Poo
         console.writeChar('\n');
         std::exit(1);
     }
-    // Until the error classes exist the thrown value is the id itself; the
-    // message arguments come with the error object.
-    core->throwValue(core->intToValue(id));
+    // The parser runs before any environment exists: no toplevel, so the
+    // thrown value is the id itself.
+    raiseBlockVerifyError(core, nullptr, id, args);
 }
 
 int32_t AbcParser::checkVersion(std::span<const uint8_t> data) {

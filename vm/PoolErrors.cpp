@@ -1,21 +1,23 @@
 #include "vm/PoolErrors.h"
 
-#include <cstdio>
-
-#include "vm/NotBuiltYet.h"
+#include "vm/AvmCore.h"
+#include "vm/Toplevel.h"
+#include "vm/ToplevelVerifyError.h"
 
 namespace Nerith {
 
 void raisePoolError(Toplevel* toplevel, PoolErrorClass errorClass, int32_t id,
                     std::initializer_list<PoolErrorArg> args) {
-    (void)toplevel;
-    (void)args;
-    // Error objects are made by the toplevel's error classes, which do not
-    // exist yet: name the error that would have been thrown.
-    char what[96];
-    std::snprintf(what, sizeof what, "%s %d (thrown through the toplevel's error classes)",
-                  errorClass == PoolErrorClass::VerifyError ? "VerifyError" : "ReferenceError", int(id));
-    notBuiltYet(what);
+    AvmCore* core = toplevel->core();
+    if (errorClass == PoolErrorClass::VerifyError)
+        raiseBlockVerifyError(core, toplevel, id, args);
+    String* texts[3] = {};
+    size_t i = 0;
+    for (const PoolErrorArg& arg : args) {
+        if (i < 3)
+            texts[i++] = poolErrorArgumentText(core, arg);
+    }
+    toplevel->throwErrorOfClass(Toplevel::kClassReferenceError, id, texts[0], texts[1], texts[2]);
 }
 
 }  // namespace Nerith

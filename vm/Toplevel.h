@@ -18,6 +18,7 @@
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
 #include "vm/Binding.h"
+#include "vm/BuiltinClassTable.h"
 #include "vm/TaggedValue.h"
 
 namespace TXgc {
@@ -48,27 +49,27 @@ public:
     ~Toplevel() override;
     bool traceExact(TXgc::GC* gc, size_t cursor) override;
 
-    // The builtin class ids the toplevel raises errors of and converts
-    // primitives through (the order of the core library's class table).
+    // The builtin classes the toplevel raises errors of and reaches
+    // primitives' prototypes through (ids of the builtin class table).
     enum BuiltinClassId : uint32_t {
-        kClassNamespace = 3,
-        kClassBoolean = 4,
-        kClassNumber = 5,
-        kClassString = 8,
-        kClassArray = 9,
-        kClassMethodClosure = 15,
-        kClassError = 17,
-        kClassRangeError = 20,
-        kClassReferenceError = 21,
-        kClassTypeError = 24,
-        kClassURIError = 25,
-        kClassVerifyError = 26,
-        kClassArgumentError = 28,
-        kClassIOError = 29,
-        kClassMemoryError = 30,
-        kClassIllegalOperationError = 31,
-        kClassEOFError = 32,
-        kClassQName = 39,
+        kClassNamespace = kBuiltinClassNamespace,
+        kClassBoolean = kBuiltinClassBoolean,
+        kClassNumber = kBuiltinClassNumber,
+        kClassString = kBuiltinClassString,
+        kClassArray = kBuiltinClassArray,
+        kClassMethodClosure = kBuiltinClassMethodClosure,
+        kClassError = kBuiltinClassError,
+        kClassRangeError = kBuiltinClassRangeError,
+        kClassReferenceError = kBuiltinClassReferenceError,
+        kClassTypeError = kBuiltinClassTypeError,
+        kClassURIError = kBuiltinClassURIError,
+        kClassVerifyError = kBuiltinClassVerifyError,
+        kClassArgumentError = kBuiltinClassArgumentError,
+        kClassIOError = kBuiltinClassIOError,
+        kClassMemoryError = kBuiltinClassMemoryError,
+        kClassIllegalOperationError = kBuiltinClassIllegalOperationError,
+        kClassEOFError = kBuiltinClassEOFError,
+        kClassQName = kBuiltinClassQName,
     };
 
     AvmCore* core() const { return m_core; }
@@ -84,17 +85,58 @@ public:
     ClassClosure* objectClass() const { return m_objectClass; }
     void setObjectClass(ClassClosure* cls);
 
-    // ---- Property protocol on any value ----
+    // ---- Property protocol on any value (ToplevelProperties.cpp) ----
+    // Null raises TypeError 1009, undefined 1010. A primitive's type is the
+    // core's builtin type (null while the core library is not loaded).
     Traits* traitsOfValue(TaggedValue value);
+    // The object whose dynamic properties the value inherits: an object's
+    // delegate, else the prototype of the primitive's builtin class (none
+    // while the environment has no builtin classes).
     ScriptInstance* toPrototype(TaggedValue value);
+    // An object's own table, else the instance table of the primitive's
+    // builtin class (none without builtin classes).
+    DispatchTable* dispatchTableOfValue(TaggedValue value);
     TaggedValue getProperty(TaggedValue object, const Multiname* name, DispatchTable* vtable);
     void setProperty(TaggedValue object, const Multiname* name, TaggedValue value, DispatchTable* vtable);
+    void setPropertyWithBinding(TaggedValue object, const Multiname* name, TaggedValue value,
+                                DispatchTable* vtable, Binding binding);
     TaggedValue getPublicProperty(TaggedValue object, String* name);
     void setPublicProperty(TaggedValue object, String* name, TaggedValue value);
+    // The `in` operator.
     bool hasPropertyIn(TaggedValue name, TaggedValue value);
     bool hasProperty(TaggedValue object, const Multiname* name, DispatchTable* vtable);
     bool instanceOf(TaggedValue value, TaggedValue rightSide);
     Traits* toClassInstanceTraits(TaggedValue value);
+
+    // ---- Binding search (ToplevelProperties.cpp) ----
+    // None for no type, a runtime or attribute name, or one without name or
+    // namespace; TypeError 1008 when a namespace set finds two bindings.
+    Binding getBinding(Traits* traits, const Multiname* name);
+    // The binding and the type that declares it (TypeError 1008 as above).
+    Binding findBindingAndDeclarer(Traits* traits, const Multiname* name, Traits** declarer);
+
+    // ---- Calls through bindings and on values (ToplevelCalls.cpp) ----
+    // argv[0] is the receiver; argc counts the arguments after it.
+    TaggedValue callPropertyWithBinding(TaggedValue receiver, const Multiname* name, uint32_t argc,
+                                        TaggedValue* argv, DispatchTable* vtable);
+    TaggedValue constructPropertyWithBinding(TaggedValue receiver, const Multiname* name, uint32_t argc,
+                                             TaggedValue* argv, DispatchTable* vtable);
+    // An object's call; TypeError 1006 naming "value" for anything else.
+    TaggedValue callValue(TaggedValue value, uint32_t argc, TaggedValue* argv);
+    // An object's construct; TypeError 1007 for anything else.
+    TaggedValue constructValue(TaggedValue value, uint32_t argc, TaggedValue* argv);
+
+    // ---- Coercions of compiled code (ToplevelCoercions.cpp) ----
+    // Null, undefined and objects of `type` or a subtype pass (the value is
+    // kept); anything else raises TypeError 1034.
+    void coerceToClassType(TaggedValue value, Traits* type);
+    // Null, undefined and namespaces pass; anything else raises 1034.
+    void coerceToNamespaceType(TaggedValue value);
+    [[noreturn]] void throwCoercionError(TaggedValue value, Traits* type);
+
+    // ---- Block reading ----
+    // An ABC variable-length integer; VerifyError 1107 at 2^30 or more.
+    uint32_t readU30(const uint8_t*& position);
 
     // ---- Error throwers: each raises an error object of its class ----
     [[noreturn]] void throwError(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,

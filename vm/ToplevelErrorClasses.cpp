@@ -2,23 +2,30 @@
 // them.
 #include "vm/ToplevelErrorClasses.h"
 
-#include "vm/NotBuiltYet.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "vm/BuiltinClassTable.h"
+#include "vm/ErrorClass.h"
 #include "vm/Toplevel.h"
 
 namespace Nerith {
 
 ClassClosure* Toplevel::builtinClass(uint32_t id) {
-    (void)id;
-    notBuiltYet("class objects of the builtin class table");
+    if (m_builtinClasses == nullptr) {
+        // Only an environment whose core library has been loaded has class
+        // objects; asking one without is a broken set-up, not a script error.
+        std::fprintf(stderr, "builtin class %u asked of a toplevel without builtin classes\n", unsigned(id));
+        std::fflush(stderr);
+        std::abort();
+    }
+    return m_builtinClasses->getClass(id);
 }
 
 void raiseErrorObject(ClassClosure* errorClass, int32_t id, String* arg1, String* arg2, String* arg3) {
-    (void)errorClass;
-    (void)id;
-    (void)arg1;
-    (void)arg2;
-    (void)arg3;
-    notBuiltYet("error objects of the builtin error classes");
+    // Every class the throwers name is Error or one of its builtin
+    // subclasses, whose class objects are ErrorClasses.
+    static_cast<ErrorClass*>(errorClass)->throwError(id, arg1, arg2, arg3);
 }
 
 }  // namespace Nerith
