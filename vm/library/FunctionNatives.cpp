@@ -1,0 +1,55 @@
+#include "vm/library/FunctionNatives.h"
+
+#include <cstddef>
+
+#include "memory/GCStackMemory.h"
+#include "vm/ErrorIds.h"
+#include "vm/FunctionObject.h"
+#include "vm/MethodEnv.h"
+#include "vm/MethodInfo.h"
+#include "vm/MethodSignature.h"
+#include "vm/Toplevel.h"
+#include "vm/library/NativeNotImplemented.h"
+
+namespace Nerith {
+
+TaggedValue functionPrototype(FunctionObject* function) {
+    ScriptInstance* prototype = function->prototype();
+    return prototype != nullptr ? prototype->toValue() : kUndefinedValue;
+}
+
+void setFunctionPrototype(FunctionObject* function, TaggedValue prototype) {
+    if (isNullOrUndefined(prototype)) {
+        function->setPrototype(nullptr);
+        return;
+    }
+    if (!isObjectValue(prototype))
+        function->toplevel()->throwTypeError(kErrorPrototypeNotVanillaObject);
+    function->setPrototype(scriptObjectOf(prototype));
+}
+
+int32_t functionLength(FunctionObject* function) {
+    return function->methodEnvOfFunction()->method()->signature()->paramCount();
+}
+
+TaggedValue functionCall(FunctionObject* function, TaggedValue thisArg, TaggedValue* args, uint32_t count) {
+    // The receiver goes in front of the arguments; the area lives on the
+    // collector's stack so the values stay visible to it.
+    TXgc::GCAllocaScope area(function->gc(), sizeof(TaggedValue) * (size_t(count) + 1));
+    TaggedValue* argv = area.as<TaggedValue>();
+    argv[0] = function->receiverForCall(thisArg);
+    for (uint32_t i = 0; i < count; ++i)
+        argv[i + 1] = args[i];
+    return function->methodEnvOfFunction()->invoke(count, argv);
+}
+
+TaggedValue functionApply(FunctionObject* function, TaggedValue thisArg, TaggedValue argArray) {
+    if (isNullOrUndefined(argArray))
+        return functionCall(function, thisArg, nullptr, 0);
+    if (!isObjectValue(argArray) || scriptObjectOf(argArray)->asArrayObject() == nullptr)
+        function->toplevel()->throwTypeError(kErrorApplyArgumentsNotArray);
+    // Arrays hold no elements yet.
+    nativeNotImplemented(function->toplevel(), "Function/apply");
+}
+
+}  // namespace Nerith

@@ -1,0 +1,56 @@
+// MutexClass, ConditionClass and their instances: the lock and the
+// condition variable of the concurrency classes.
+//
+// Their natives are later work: each raises Error 1001 naming itself, and
+// construction raises it too (see NativeNotImplemented.h).
+#pragma once
+
+#include <cstdint>
+
+#include "vm/ClassClosure.h"
+#include "vm/ScriptInstance.h"
+
+namespace Nerith {
+
+class MutexClass final : public ClassClosure {
+public:
+    explicit MutexClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+
+    // ---- Natives ----
+    bool get_isSupported();
+};
+
+class MutexObject final : public ScriptInstance {
+public:
+    using ScriptInstance::ScriptInstance;
+
+    // ---- Natives ----
+    void lock();
+    bool tryLock();
+    void unlock();
+    void ctor();
+};
+
+class ConditionClass final : public ClassClosure {
+public:
+    explicit ConditionClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+
+    // ---- Natives ----
+    bool get_isSupported();
+};
+
+class ConditionObject final : public ScriptInstance {
+public:
+    using ScriptInstance::ScriptInstance;
+
+    // ---- Natives ----
+    ScriptInstance* get_mutex();
+    bool wait(double timeout);
+    void notify();
+    void notifyAll();
+    void ctor(ScriptInstance* mutex);
+};
+
+}  // namespace Nerith

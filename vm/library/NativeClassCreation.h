@@ -1,0 +1,32 @@
+// How the core library's engine classes are made: the class objects by the
+// native class table's creators, the instances by the creators their class
+// objects install.
+#pragma once
+
+#include "memory/GC.h"
+#include "vm/ClassClosure.h"
+#include "vm/DispatchTable.h"
+#include "vm/Traits.h"
+
+namespace Nerith {
+
+// A class object of engine type T, sized for its Traits (or for T when the
+// Traits are smaller), with a new empty Object as its prototype.
+template <class T>
+T* createNativeClassObject(DispatchTable* classTable) {
+    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    auto* cls = new (gc, classTable->traits()->totalSize()) T(classTable);
+    cls->createDefaultPrototype();
+    return cls;
+}
+
+// An instance of engine type T of the class's instance type, delegating to
+// the class's prototype.
+template <class T>
+ScriptInstance* createNativeInstance(ClassClosure* cls) {
+    DispatchTable* vtable = cls->instanceTable();
+    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    return new (gc, vtable->traits()->totalSize()) T(vtable, cls->prototype());
+}
+
+}  // namespace Nerith

@@ -1,0 +1,65 @@
+// NumberClass, IntClass, UIntClass: the class objects of the numeric
+// primitives. Number's natives take the receiver first, as its values are
+// doubles, not objects.
+//
+// Their natives are later work: each raises Error 1001 naming itself, and
+// construction raises it too (see NativeNotImplemented.h).
+#pragma once
+
+#include <cstdint>
+
+#include "vm/ClassClosure.h"
+
+namespace Nerith {
+
+class NumberClass final : public ClassClosure {
+public:
+    explicit NumberClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // Where the script slots of the type begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
+
+    // ---- Natives ----
+    String* _convert(double n, int32_t precision, int32_t mode);
+    String* _numberToString(double n, int32_t radix);
+    double _minValue();
+    double abs(double x);
+    double acos(double x);
+    double asin(double x);
+    double atan(double x);
+    double ceil(double x);
+    double cos(double x);
+    double exp(double x);
+    double floor(double x);
+    double log(double x);
+    double round(double x);
+    double sin(double x);
+    double sqrt(double x);
+    double tan(double x);
+    double atan2(double y, double x);
+    double pow(double x, double y);
+    double max(double x, double y, TaggedValue* rest, uint32_t restCount);
+    double min(double x, double y, TaggedValue* rest, uint32_t restCount);
+    double random();
+};
+inline const uint32_t NumberClass::kScriptSlotOffset = sizeof(NumberClass);
+
+class IntClass final : public ClassClosure {
+public:
+    explicit IntClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // Where the script slots of the type begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
+};
+inline const uint32_t IntClass::kScriptSlotOffset = sizeof(IntClass);
+
+class UIntClass final : public ClassClosure {
+public:
+    explicit UIntClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // Where the script slots of the type begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
+};
+inline const uint32_t UIntClass::kScriptSlotOffset = sizeof(UIntClass);
+
+}  // namespace Nerith

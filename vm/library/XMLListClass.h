@@ -1,0 +1,69 @@
+// XMLListClass and XMLListObject: the class object of XMLList and its
+// ordered lists of XML nodes.
+//
+// Their natives are later work: each raises Error 1001 naming itself, and
+// construction raises it too (see NativeNotImplemented.h).
+#pragma once
+
+#include <cstdint>
+
+#include "vm/ClassClosure.h"
+#include "vm/ScriptInstance.h"
+
+namespace Nerith {
+
+class XMLListClass final : public ClassClosure {
+public:
+    explicit XMLListClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // Where the script slots of the type begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
+};
+inline const uint32_t XMLListClass::kScriptSlotOffset = sizeof(XMLListClass);
+
+class XMLListObject final : public ScriptInstance {
+public:
+    using ScriptInstance::ScriptInstance;
+
+    // ---- Natives ----
+    String* AS3_toString();
+    bool AS3_hasOwnProperty(TaggedValue P);
+    bool AS3_propertyIsEnumerable(TaggedValue P);
+    ScriptInstance* AS3_addNamespace(TaggedValue ns);
+    ScriptInstance* AS3_appendChild(TaggedValue child);
+    ScriptInstance* AS3_attribute(TaggedValue arg);
+    ScriptInstance* AS3_attributes();
+    ScriptInstance* AS3_child(TaggedValue propertyName);
+    int32_t AS3_childIndex();
+    ScriptInstance* AS3_children();
+    ScriptInstance* AS3_comments();
+    bool AS3_contains(TaggedValue value);
+    ScriptInstance* AS3_copy();
+    ScriptInstance* AS3_descendants(TaggedValue name);
+    ScriptInstance* AS3_elements(TaggedValue name);
+    bool AS3_hasComplexContent();
+    bool AS3_hasSimpleContent();
+    ScriptInstance* AS3_inScopeNamespaces();
+    TaggedValue AS3_insertChildAfter(TaggedValue child1, TaggedValue child2);
+    TaggedValue AS3_insertChildBefore(TaggedValue child1, TaggedValue child2);
+    int32_t AS3_length();
+    TaggedValue AS3_localName();
+    TaggedValue AS3_name();
+    TaggedValue _namespace(TaggedValue prefix, int32_t count);
+    ScriptInstance* AS3_namespaceDeclarations();
+    String* AS3_nodeKind();
+    ScriptInstance* AS3_normalize();
+    TaggedValue AS3_parent();
+    ScriptInstance* AS3_processingInstructions(TaggedValue name);
+    ScriptInstance* AS3_prependChild(TaggedValue value);
+    ScriptInstance* AS3_removeNamespace(TaggedValue ns);
+    ScriptInstance* AS3_replace(TaggedValue propertyName, TaggedValue value);
+    ScriptInstance* AS3_setChildren(TaggedValue value);
+    void AS3_setLocalName(TaggedValue name);
+    void AS3_setName(TaggedValue name);
+    void AS3_setNamespace(TaggedValue ns);
+    ScriptInstance* AS3_text();
+    String* AS3_toXMLString();
+};
+
+}  // namespace Nerith
