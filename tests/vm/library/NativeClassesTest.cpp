@@ -1,0 +1,52 @@
+// The engine classes whose natives are later work raise Error 1001 from
+// their natives and their construction; Function's class object refuses a
+// body given as text; the error subclasses make error objects.
+#include "tests/vm/ClassClosureTestSupport.h"
+#include "vm/ErrorIds.h"
+#include "vm/library/DateClass.h"
+#include "vm/library/ErrorObject.h"
+#include "vm/library/FunctionClass.h"
+#include "vm/library/MathClass.h"
+#include "vm/library/NativeErrorClasses.h"
+
+namespace Nerith::testing {
+namespace {
+
+class NativeClassesTest : public CoreTest {};
+
+TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        auto* math = static_cast<MathClass*>(MathClass::createClassClosure(f.foo.classTable));
+        EXPECT_EQ(thrownId(core, [&] { math->abs(-1.0); }), kErrorNotImplemented);
+        ClassClosure* date = DateClass::createClassClosure(f.foo.classTable);
+        TaggedValue argv[1] = {date->toValue()};
+        EXPECT_EQ(thrownId(core, [&] { date->construct(0, argv); }), kErrorNotImplemented);
+    });
+}
+
+TEST_F(NativeClassesTest, FunctionRefusesABodyGivenAsText) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        auto* function = new (core.gc(), f.foo.classType->totalSize()) FunctionClass(f.foo.classTable);
+        TaggedValue argv[2] = {function->toValue(), stringValue(core.newStringFromCString("return 1"))};
+        EXPECT_EQ(thrownId(core, [&] { function->construct(1, argv); }), kErrorFunctionBodyFormNotSupported);
+        EXPECT_EQ(thrownId(core, [&] { function->call(1, argv); }), kErrorFunctionBodyFormNotSupported);
+    });
+}
+
+TEST_F(NativeClassesTest, ErrorSubclassesMakeErrorObjectsOfTheirPrototype) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        ClassClosure* rangeError = RangeErrorClass::createClassClosure(f.foo.classTable);
+        TaggedValue argv[1] = {rangeError->toValue()};
+        ScriptInstance* made = objectOf(rangeError->construct(0, argv));
+        EXPECT_EQ(made->traits(), f.foo.instanceType);
+        EXPECT_EQ(made->delegate(), rangeError->prototype());
+        EXPECT_EQ(thrownId(core, [&] { static_cast<ErrorObject*>(made)->getStackTrace(); }),
+                  kErrorNotImplemented);
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
