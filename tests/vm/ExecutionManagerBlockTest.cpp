@@ -36,7 +36,7 @@ std::uint32_t ExecToplevel::gather(Nerith::TaggedValue first, Nerith::TaggedValu
 namespace ExecBlocks::Exec::Compiled {
 
 using Nerith::MethodEnv;
-using Nerith::ScriptObject;
+using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 // The classes the block declares for its types: never constructed here.
@@ -44,7 +44,7 @@ TaggedValue Object::constructor(TaggedValue, MethodEnv*) {
     return Nerith::kUndefinedValue;
 }
 #define EXEC_CLASS_INITIALIZER(Class)                                \
-    TaggedValue Class::classInitializer(ScriptObject*, MethodEnv*) { \
+    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) { \
         return Nerith::kUndefinedValue;                              \
     }
 EXEC_CLASS_INITIALIZER(Object)
@@ -55,7 +55,7 @@ EXEC_CLASS_INITIALIZER(uint)
 EXEC_CLASS_INITIALIZER(Boolean)
 EXEC_CLASS_INITIALIZER(Number)
 #undef EXEC_CLASS_INITIALIZER
-TaggedValue Class::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Class::constructor(ScriptInstance*, MethodEnv*) {
     return Nerith::kUndefinedValue;
 }
 TaggedValue String::constructor(Nerith::String*, MethodEnv*) {
@@ -73,17 +73,17 @@ TaggedValue Boolean::constructor(bool, MethodEnv*) {
 TaggedValue Number::constructor(double, MethodEnv*) {
     return Nerith::kUndefinedValue;
 }
-TaggedValue Script_Exec::scriptInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Script_Exec::scriptInitializer(ScriptInstance*, MethodEnv*) {
     return Nerith::kUndefinedValue;
 }
 
 // x * 2, plus one per extra argument; -1 when the label is missing.
-double Script_Exec::twice(ScriptObject*, double x, Nerith::String* label, TaggedValue*,
+double Script_Exec::twice(ScriptInstance*, double x, Nerith::String* label, TaggedValue*,
                           std::uint32_t restCount, MethodEnv*) {
     return label == nullptr ? -1 : x * 2 + restCount;
 }
 
-Nerith::String* Script_Exec::describe(ScriptObject*, bool flag, MethodEnv* env) {
+Nerith::String* Script_Exec::describe(ScriptInstance*, bool flag, MethodEnv* env) {
     return env->core()->internCString(flag ? "on" : "off");
 }
 

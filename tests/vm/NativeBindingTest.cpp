@@ -45,51 +45,51 @@ double Toplevel::measure(double) {
 
 namespace ParserBlocks::Lib::Compiled {
 using Nerith::MethodEnv;
-using Nerith::ScriptObject;
+using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 TaggedValue Object::constructor(TaggedValue, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Object::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Object::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Class::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Class::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Class::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
 TaggedValue Number::constructor(double, TaggedValue, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Number::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Number::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue IShape::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue IShape::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Box::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Box::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Box::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Box::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-double Box::area(ScriptObject*, MethodEnv*) {
+double Box::area(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Crate::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Crate::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Crate::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Crate::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Note::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Note::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Note::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Note::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Script_Lib::scriptInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Script_Lib::scriptInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
 }  // namespace ParserBlocks::Lib::Compiled
@@ -114,6 +114,14 @@ protected:
 };
 
 enum class Implementation { Native, Compiled, Bytecode };
+
+// The thunk the library's native table gives a method.
+NativeThunk tableThunkOf(uint32_t method) {
+    for (const NativeMethodEntry* entry = Lib::nativeMethodTable; entry->methodIndex >= 0; ++entry) {
+        if (uint32_t(entry->methodIndex) == method) return entry->thunk;
+    }
+    return nullptr;
+}
 
 TEST_F(NativeBindingTest, EveryMethodGetsTheImplementationItsTablesGive) {
     const struct {
@@ -143,7 +151,7 @@ TEST_F(NativeBindingTest, EveryMethodGetsTheImplementationItsTablesGive) {
                     EXPECT_FALSE(method->isCompiled()) << c.method;
                     EXPECT_FALSE(method->hasBytecodeBody()) << c.method;
                     EXPECT_EQ(method->implementation(), c.handler) << c.method;
-                    EXPECT_EQ(method->invoker(), reinterpret_cast<uintptr_t>(&nativeThunkNotBuilt))
+                    EXPECT_EQ(method->invoker(), reinterpret_cast<uintptr_t>(tableThunkOf(c.method)))
                         << c.method;
                     break;
                 case Implementation::Compiled:

@@ -57,7 +57,7 @@ const char* cppType(NativeForm form) {
         case NativeForm::Namespace:
             return "Nerith::Namespace*";
         case NativeForm::Object:
-            return "Nerith::ScriptObject*";
+            return "Nerith::ScriptInstance*";
         case NativeForm::Value:
             break;
     }
@@ -404,7 +404,7 @@ private:
         }
         out += "#include \"vm/TaggedValue.h\"\n\n";
         out +=
-            "namespace Nerith {\nclass MethodEnv;\nclass Namespace;\nclass ScriptObject;\nclass String;\n"
+            "namespace Nerith {\nclass MethodEnv;\nclass Namespace;\nclass ScriptInstance;\nclass String;\n"
             "}  // namespace Nerith\n\n";
         out += "namespace " + manifest_.cppNamespace + " {\n\n";
         out += "// The block's descriptor; the parser fills its writable tables.\n";
