@@ -71,7 +71,7 @@ TEST(GlueLink, DescriptorDescribesTheBlockItEmbeds) {
 }
 
 TEST(GlueLink, CompiledFunctionsAreReachedThroughTheirSignatures) {
-    using Function = TaggedValue (*)(Nerith::ScriptObject*, Nerith::MethodEnv*);
+    using Function = TaggedValue (*)(Nerith::ScriptInstance*, Nerith::MethodEnv*);
     namespace Defined = TestBlocks::ExtensionDefinitions;
     const struct {
         uint32_t method;

@@ -36,13 +36,13 @@ TEST(GlueOutput, CompiledFunctionsTakeTheNativeFormsOfTheirDeclaredTypes) {
         const char* declaration;
     } cases[] = {
         {"every form, the rest values, a parameter renamed off the fixed names",
-         "Nerith::TaggedValue f(Nerith::ScriptObject* receiver, std::int32_t a, std::uint32_t b, bool c, "
+         "Nerith::TaggedValue f(Nerith::ScriptInstance* receiver, std::int32_t a, std::uint32_t b, bool c, "
          "double d, Nerith::String* e, Nerith::Namespace* g, Nerith::TaggedValue h, Nerith::TaggedValue i, "
-         "Nerith::ScriptObject* j, Nerith::ScriptObject* env_, Nerith::TaggedValue* rest, "
+         "Nerith::ScriptInstance* j, Nerith::ScriptInstance* env_, Nerith::TaggedValue* rest, "
          "std::uint32_t restCount, Nerith::MethodEnv* env);"},
-        {"a getter's result", "double get_n(Nerith::ScriptObject* receiver, Nerith::MethodEnv* env);"},
+        {"a getter's result", "double get_n(Nerith::ScriptInstance* receiver, Nerith::MethodEnv* env);"},
         {"a static method runs on the class object",
-         "Nerith::String* static_s(Nerith::ScriptObject* receiver, Nerith::ScriptObject* x, "
+         "Nerith::String* static_s(Nerith::ScriptInstance* receiver, Nerith::ScriptInstance* x, "
          "Nerith::MethodEnv* env);"},
         {"an inner function runs on any value",
          "std::uint32_t top_function1(Nerith::TaggedValue receiver, std::int32_t receiver_, "
@@ -105,14 +105,14 @@ TEST(GlueOutput, ThunksFindTheObjectTheHandlerRunsOn) {
          "Nerith::nativeArgumentAs<std::int32_t>(args[1])));"},
         {"a method of a class without engine instance runs on its class object, the receiver first",
          "(static_cast<::Engine::ValueClass*>(Nerith::nativeDeclaringClassObject(env))->*handler)(Nerith::"
-         "nativeArgumentAs<Nerith::ScriptObject*>(args[0]))"},
+         "nativeArgumentAs<Nerith::ScriptInstance*>(args[0]))"},
         {"a package function runs on the toplevel, the rest after its parameters",
          "(static_cast<::Engine::Toplevel*>(Nerith::nativeToplevelObject(env))->*handler)(Nerith::"
          "nativeArgumentAs<"
          "Nerith::String*>(args[1]), Nerith::nativeRestArguments(args, 1), Nerith::nativeRestCount(argc, "
          "1))"},
         {"an invoker calls the compiled function with the environment last",
-         "return Nerith::nativeResultWord(function(Nerith::nativeArgumentAs<Nerith::ScriptObject*>(args[0]), "
+         "return Nerith::nativeResultWord(function(Nerith::nativeArgumentAs<Nerith::ScriptInstance*>(args[0]), "
          "Nerith::nativeArgumentAs<std::int32_t>(args[1]), env));"},
     };
     for (const auto& [name, text] : cases) {

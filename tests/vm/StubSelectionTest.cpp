@@ -24,57 +24,57 @@ namespace {
 // function each method is bound to.
 namespace ParserBlocks::Game::Compiled {
 using Nerith::MethodEnv;
-using Nerith::ScriptObject;
+using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 TaggedValue Object::constructor(TaggedValue, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Object::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Object::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Class::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Class::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Class::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
 TaggedValue Number::constructor(double, TaggedValue, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Number::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Number::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue IMovable::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue IMovable::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Piece::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Piece::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Piece::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Piece::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-double Piece::value(ScriptObject*, MethodEnv*) {
+double Piece::value(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Runner::constructor(ScriptObject*, MethodEnv*) {
+TaggedValue Runner::constructor(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Runner::classInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Runner::classInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Runner::move(ScriptObject*, double, MethodEnv*) {
+TaggedValue Runner::move(ScriptInstance*, double, MethodEnv*) {
     neverRuns();
 }
-double Runner::run(ScriptObject*, double, MethodEnv*) {
+double Runner::run(ScriptInstance*, double, MethodEnv*) {
     neverRuns();
 }
 TaggedValue Runner::run_function1(TaggedValue, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Script_Game::scriptInitializer(ScriptObject*, MethodEnv*) {
+TaggedValue Script_Game::scriptInitializer(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
-TaggedValue Script_Game::start(ScriptObject*, MethodEnv*) {
+TaggedValue Script_Game::start(ScriptInstance*, MethodEnv*) {
     neverRuns();
 }
 }  // namespace ParserBlocks::Game::Compiled

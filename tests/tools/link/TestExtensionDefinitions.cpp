@@ -11,17 +11,17 @@
 
 namespace TestBlocks::Extension::Compiled {
 
-Nerith::TaggedValue Vibration::constructor(Nerith::ScriptObject*, Nerith::MethodEnv*) {
+Nerith::TaggedValue Vibration::constructor(Nerith::ScriptInstance*, Nerith::MethodEnv*) {
     return ExtensionDefinitions::kConstructorResult;
 }
 
 #ifndef LEAVE_OUT_COMPILED_FUNCTION
-Nerith::TaggedValue Vibration::classInitializer(Nerith::ScriptObject*, Nerith::MethodEnv*) {
+Nerith::TaggedValue Vibration::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv*) {
     return ExtensionDefinitions::kClassInitializerResult;
 }
 #endif
 
-Nerith::TaggedValue Script_Vibration::scriptInitializer(Nerith::ScriptObject*, Nerith::MethodEnv*) {
+Nerith::TaggedValue Script_Vibration::scriptInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv*) {
     return ExtensionDefinitions::kScriptInitializerResult;
 }
 
