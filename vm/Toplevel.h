@@ -134,6 +134,21 @@ public:
     void coerceToNamespaceType(TaggedValue value);
     [[noreturn]] void throwCoercionError(TaggedValue value, Traits* type);
 
+    // ---- E4X names (ToplevelXmlNames.cpp) ----
+    // A QName object with the attribute mark; null, undefined, booleans and
+    // numbers raise TypeError 1010.
+    TaggedValue toAttributeName(TaggedValue value);
+    // The XML name of a value: "@" makes an attribute, "*" any name, the
+    // namespace the current public one (TypeError 1010 for null and
+    // undefined).
+    void toXmlName(TaggedValue value, Multiname& out);
+    // An unqualified XML name with the default XML namespace added to its
+    // namespaces when they lack it.
+    void qualifyXmlName(const Multiname& in, Multiname& out);
+    // The default XML namespace of the running method; TypeError 1082 when
+    // none is set.
+    Namespace* getDefaultNamespace();
+
     // ---- Block reading ----
     // An ABC variable-length integer; VerifyError 1107 at 2^30 or more.
     uint32_t readU30(const uint8_t*& position);

@@ -77,6 +77,7 @@ TEST_F(ToplevelPropertiesTest, GetAndSetByBindingKind) {
         };
         const TaggedValue five = core.intToValue(5);
         DispatchTable* table = props.table;
+        TaggedValue argv[1] = {};
         const Case cases[] = {
             {"read of a setter", kErrorReadOfWriteOnlyProperty, [&] { top->getProperty(value, &s, table); }},
             {"write of a constant", kErrorWriteToReadOnlyProperty,
@@ -97,6 +98,20 @@ TEST_F(ToplevelPropertiesTest, GetAndSetByBindingKind) {
              [&] { top->getProperty(kNullObjectValue, &missing, nullptr); }},
             {"read of a name on undefined", kErrorUndefinedTermHasNoProperties,
              [&] { top->getProperty(kUndefinedValue, &missing, nullptr); }},
+            {"call of a setter", kErrorReadOfWriteOnlyProperty,
+             [&] { top->callPropertyWithBinding(value, &s, 0, argv, table); }},
+            {"call of an empty slot", kErrorCallOfNonFunction,
+             [&] { top->callPropertyWithBinding(value, &c, 0, argv, table); }},
+            {"call of a name on a primitive without prototype", kErrorCallOfNonFunction,
+             [&] { top->callPropertyWithBinding(five, &missing, 0, argv, nullptr); }},
+            {"construct of a method", kErrorCannotCallMethodAsConstructor,
+             [&] { top->constructPropertyWithBinding(value, &m, 0, argv, table); }},
+            {"construct of an empty slot", kErrorConstructOfNonConstructor,
+             [&] { top->constructPropertyWithBinding(value, &c, 0, argv, table); }},
+            {"construct of a slot holding a number", kErrorNotConstructor,
+             [&] { top->constructPropertyWithBinding(value, &v, 0, argv, table); }},
+            {"construct of a setter", kErrorReadOfWriteOnlyProperty,
+             [&] { top->constructPropertyWithBinding(value, &s, 0, argv, table); }},
         };
         for (const Case& c : cases)
             EXPECT_EQ(raisedErrorId(core, c.body), c.expected) << c.what;
