@@ -115,9 +115,14 @@ ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, 
 }
 
 ScriptInstance::~ScriptInstance() {
+    // A sweep (or the collector's teardown) may have finalized the table or
+    // the type first: the layout is gone with them, and the counts the slots
+    // hold are left to the tracing collector.
     DispatchTable* vtable = m_vtable;
-    Traits* type = vtable != nullptr ? vtable->traits() : nullptr;
-    if (type == nullptr)
+    if (vtable == nullptr)
+        return;
+    Traits* type = vtable->traits();
+    if (type == nullptr || !TXgc::GC::isFinalized(type))
         return;
     releaseSlots(this, type);
     if (type->hashTableOffset() == 0)
