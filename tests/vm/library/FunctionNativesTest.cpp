@@ -10,9 +10,10 @@ namespace {
 
 class FunctionNativesTest : public EnvTest {};
 
-// A function of `env`'s method.
+// A function of `env`'s method, of a sealed type sized for the engine's
+// function objects (a dynamic table would overlap their fields).
 FunctionObject* functionOf(EnvWorld& w, MethodEnv* env) {
-    return FunctionObject::create(w.bagTable, nullptr, env);
+    return FunctionObject::create(w.closureTable, nullptr, env);
 }
 
 TEST_F(FunctionNativesTest, LengthCountsTheDeclaredParameters) {
