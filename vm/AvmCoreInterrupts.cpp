@@ -10,6 +10,8 @@
 #include "memory/HeapEntryFrame.h"
 #include "memory/VMPI.h"
 #include "vm/AvmCore.h"
+#include "vm/MethodEnv.h"
+#include "vm/MethodInfo.h"
 #include "vm/NotBuiltYet.h"
 
 namespace Nerith {
@@ -53,8 +55,8 @@ void AvmCore::takeInterrupt(MethodEnv* env, bool canDeliver) {
         m_deferredInterrupt.store(kind);
 }
 
-void AvmCore::takeInterruptFor(MethodEnv*) {
-    notBuiltYet("whether the running method is builtin (MethodEnv)");
+void AvmCore::takeInterruptFor(MethodEnv* env) {
+    takeInterrupt(env, !env->method()->hasFlag(MethodInfo::kBuiltin));
 }
 
 void AvmCore::onStackCheckFailed(MethodEnv* env) {

@@ -24,6 +24,8 @@ void DispatchTable::bindMethods(ScopeChain* scope) {
     Traits* traits = m_traits;
     traits->resolve(m_toplevel);
     m_scope.set(GC::gcOf(this), this, scope);
+    if (traits->declaringScope() == nullptr)
+        traits->setDeclaringScope(scope->shape());
     if (MethodInfo* init = traits->initializer())
         setInitializer(newMethodEnv(init, scope));
 
@@ -49,6 +51,8 @@ void DispatchTable::bindMethods(ScopeChain* scope) {
                                ? inherited
                                : newMethodEnv(method, scope));
     }
+    if (base != nullptr && base->traits()->isDictionary())
+        traits->setDictionary(true);
     // The execution manager gives the new table its interface-call slots.
     if (ExecutionManager* manager = core->executionManager())
         manager->initInterfaceTable(this);

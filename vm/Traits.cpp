@@ -149,6 +149,7 @@ bool Traits::traceExact(TXgc::GC* gc, size_t) {
     gc->markReachable(m_name.value());
     gc->markReachable(m_protectedNamespace.value());
     gc->markReachable(m_initializer);
+    gc->markReachable(m_declaringScope);
     if ((m_slotDestroyMap & 1) == 0) {
         gc->markReachable(reinterpret_cast<const void*>(m_slotDestroyMap));
     }

@@ -61,6 +61,7 @@ class AvmCore;
 class MethodInfo;
 class Namespace;
 class PoolObject;
+class ScopeShape;
 class String;
 class TextWriter;
 class Toplevel;
@@ -126,6 +127,14 @@ public:
     void setMetadataPos(uint32_t pos) { m_metadataPos = pos; }
     void setDynamic(bool dynamic) { setFlag(kFlagDynamic, dynamic); }
     void setFinal() { setFlag(kFlagFinal, true); }
+    // Dictionary-kind types keep their dynamic table in a separate holder;
+    // subclasses inherit the kind when their dispatch table is linked.
+    void setDictionary(bool dictionary) { setFlag(kFlagDictionary, dictionary); }
+    bool isDictionary() const { return (m_flags & kFlagDictionary) != 0; }
+    // The static shape of the scopes the type's code sees, fixed when its
+    // dispatch table is first linked.
+    ScopeShape* declaringScope() const { return m_declaringScope; }
+    void setDeclaringScope(ScopeShape* scope) { m_declaringScope = scope; }
     // The flags a native class table gives its class.
     void setNativeClassFlags(bool ownConstruct, bool restrictedSubclassing, bool plainCreator);
 
@@ -262,6 +271,7 @@ private:
     TXgc::RCMember<String> m_name;
     TXgc::RCMember<Namespace> m_protectedNamespace;
     TXgc::GCMember<MethodInfo> m_initializer;
+    TXgc::GCMember<ScopeShape> m_declaringScope;
     uint32_t m_traitsPos = kNoPosition;
     uint32_t m_metadataPos = kNoPosition;
     // The slot destroy map: inline bits (low bit 1) or a collected bit array.

@@ -1,14 +1,13 @@
 #include "vm/TraitsVerifyError.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "vm/Toplevel.h"
+#include "vm/ToplevelVerifyError.h"
 
 namespace Nerith {
 
-[[noreturn]] void raiseTraitsVerifyError(Toplevel*, int32_t id, const Multiname*, const Traits*) {
-    std::fprintf(stderr, "not built yet: raising VerifyError #%d (the toplevel's error classes)\n", int(id));
-    std::fflush(stderr);
-    std::abort();
+[[noreturn]] void raiseTraitsVerifyError(Toplevel* toplevel, int32_t id, const Multiname* name,
+                                         const Traits* type) {
+    raiseBlockVerifyError(toplevel->core(), toplevel, id, {name, const_cast<Traits*>(type)});
 }
 
 }  // namespace Nerith

@@ -1,10 +1,6 @@
 // How building a type reports a bad declaration: a VerifyError raised
 // through the toplevel, only when the caller passed one (without a toplevel
 // the builders take the safest reading and go on).
-//
-// The toplevel's error classes are not built yet, so for now this stops the
-// process naming the error id; it is the one place that changes when they
-// arrive.
 #pragma once
 
 #include <cstdint>

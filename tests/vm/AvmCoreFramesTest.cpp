@@ -119,10 +119,6 @@ TEST_F(AvmCoreFramesDeathTest, MethodAndContextFramesNeedTheirTypes) {
         }
         CallFrameScope method(&core, kSomeMethodEnv);
         EXPECT_DEATH(core.currentCodeContext(), "not built yet: the code context of a method frame");
-        EXPECT_DEATH(core.findDefaultXmlNamespace(), "not built yet: the default XML namespace of a method");
-        MethodInfo* methods[1];
-        EXPECT_DEATH(core.collectRunningMethods(methods, 1), "not built yet: the methods of method frames");
-        EXPECT_DEATH(core.takeInterruptFor(kSomeMethodEnv), "not built yet: whether the running method is");
     });
 }
 

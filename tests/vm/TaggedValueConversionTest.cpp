@@ -234,17 +234,6 @@ TEST_F(TaggedValueConversionTest, TypeofGivesTheCoreConstants) {
 // Conversions of objects need types that do not exist yet; they must stop,
 // never make up a value. (Namespaces convert as their URI:
 // NamespaceInterningTest.)
-class TaggedValueConversionDeathTest : public CoreTest {};
-
-TEST_F(TaggedValueConversionDeathTest, ObjectPathsStopLoudly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    run([](AvmCore& core) {
-        EXPECT_DEATH(core.valueToString(kSomeObject), "not built yet: the string of a script object");
-        EXPECT_DEATH(core.valueToNumber(kSomeObject), "not built yet: the number of a script object");
-        EXPECT_DEATH(core.valueToInt32(kSomeObject), "not built yet: the number of a script object");
-        EXPECT_DEATH(core.typeofString(kSomeObject), "not built yet: typeof of a script object");
-    });
-}
 
 }  // namespace
 }  // namespace Nerith::testing

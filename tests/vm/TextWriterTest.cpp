@@ -171,13 +171,6 @@ TEST_F(TextWriterStringTest, ValuesInTheirDebuggingForm) {
     });
 }
 
-TEST(TextWriterDeathTest, ObjectValuesFailLoudlyUntilTheirTypeExists) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    alignas(8) static char object[16];
-    const TaggedValue value = reinterpret_cast<uintptr_t>(object) | kTagObject;
-    EXPECT_DEATH(written([&](TextWriter& w) { w.writeValue(value); }), "not built yet");
-}
-
 TEST_F(TextWriterStringTest, FormattedTemplatesTakeUpToThreeStrings) {
     run([](const StringMaker& make) {
         String* x = make.latin1("x");

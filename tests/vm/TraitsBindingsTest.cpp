@@ -4,6 +4,7 @@
 // rebuilding after the collector dropped the bindings, and the declaration
 // errors raised when a toplevel is given.
 #include "memory/GCWeakRef.h"
+#include "tests/vm/ObjectTestSupport.h"
 #include "tests/vm/TraitsTestSupport.h"
 #include "vm/NamespaceSet.h"
 #include "vm/TraitsBindings.h"
@@ -101,7 +102,7 @@ TEST_F(TraitsTest, OverridesAndAccessorsShareMethodEntries) {
         PoolObject* pool = block.makePool(core);
         Traits* base = makeTraits(pool, baseDecl, nullptr);
         Traits* sub = makeTraits(pool, subDecl, base);
-        sub->resolve(verifyingToplevel());
+        sub->resolve(verifyingToplevel(core));
         Namespace* pubNs = pool->namespaceAt(pub);
 
         TraitsBindings* baseBindings = base->getTraitsBindings();
@@ -185,7 +186,7 @@ TEST_F(TraitsTest, InterfaceNamesBindToPublicImplementations) {
         PoolObject* pool = block.makePool(core);
         Traits* itf = makeTraits(pool, iDecl, nullptr);
         Traits* c = makeTraits(pool, cDecl, nullptr);
-        c->resolve(verifyingToplevel());
+        c->resolve(verifyingToplevel(core));
         EXPECT_TRUE(itf->isResolved());
         String* run = core.internCString("run");
         TraitsBindings* bindings = c->getTraitsBindings();
@@ -267,39 +268,38 @@ TEST_F(TraitsTest, MetadataPositionsThroughTheChain) {
 
 // Declaration errors, raised only when a toplevel is given.
 TEST_F(TraitsTest, DeclarationErrorsWithAToplevel) {
-    auto overrideWithoutAttribute = [this](bool verifying) {
-        run([verifying](AvmCore& core) {
-            TestBlock block;
-            const uint32_t pub = block.ns("");
-            const uint32_t m = block.qname(pub, "m");
-            const TestDeclaration baseDecl =
-                block.instance(block.qname(pub, "Base"), 0, kInstanceSealed,
-                               {TestTrait::function(TraitTag::Method, m, block.method())});
-            const TestDeclaration subDecl =
-                block.instance(block.qname(pub, "Sub"), 0, kInstanceSealed,
-                               {TestTrait::function(TraitTag::Method, m, block.method())});
-            PoolObject* pool = block.makePool(core);
-            Traits* sub = makeTraits(pool, subDecl, makeTraits(pool, baseDecl, nullptr));
-            // Without a toplevel the method is taken as new.
-            TraitsBindings* bindings = sub->getTraitsBindings(verifying ? verifyingToplevel() : nullptr);
-            EXPECT_EQ(bindings->findBinding(core.internCString("m"), pool->namespaceAt(pub)),
-                      makeBinding(BindingKind::Method, 1));
-        });
-    };
-    overrideWithoutAttribute(false);
-    EXPECT_DEATH(overrideWithoutAttribute(true), "VerifyError #1053");
+    run([](AvmCore& core) {
+        TestBlock block;
+        const uint32_t pub = block.ns("");
+        const uint32_t m = block.qname(pub, "m");
+        const TestDeclaration baseDecl =
+            block.instance(block.qname(pub, "Base"), 0, kInstanceSealed,
+                           {TestTrait::function(TraitTag::Method, m, block.method())});
+        const TestDeclaration subDecl =
+            block.instance(block.qname(pub, "Sub"), 0, kInstanceSealed,
+                           {TestTrait::function(TraitTag::Method, m, block.method())});
+        const TestDeclaration interfaceDecl = block.instance(block.qname(pub, "I"), 0, kInstanceInterface,
+                                                             {TestTrait::slot(block.qname(pub, "x"), 0)});
+        PoolObject* pool = block.makePool(core);
+        Traits* base = makeTraits(pool, baseDecl, nullptr);
 
-    auto interfaceWithSlot = [this]() {
-        run([](AvmCore& core) {
-            TestBlock block;
-            const uint32_t pub = block.ns("");
-            const TestDeclaration decl = block.instance(block.qname(pub, "I"), 0, kInstanceInterface,
-                                                        {TestTrait::slot(block.qname(pub, "x"), 0)});
-            PoolObject* pool = block.makePool(core);
-            makeTraits(pool, decl, nullptr)->getTraitsBindings(verifyingToplevel());
-        });
-    };
-    EXPECT_DEATH(interfaceWithSlot(), "VerifyError #1057");
+        // Without a toplevel an override without its attribute is taken as a
+        // new method; with one it is an illegal override.
+        TraitsBindings* bindings = makeTraits(pool, subDecl, base)->getTraitsBindings(nullptr);
+        EXPECT_EQ(bindings->findBinding(core.internCString("m"), pool->namespaceAt(pub)),
+                  makeBinding(BindingKind::Method, 1));
+        EXPECT_EQ(
+            raisedErrorId(
+                core, [&] { makeTraits(pool, subDecl, base)->getTraitsBindings(verifyingToplevel(core)); }),
+            1053);
+        EXPECT_EQ(
+            raisedErrorId(
+                core,
+                [&] {
+                    makeTraits(pool, interfaceDecl, nullptr)->getTraitsBindings(verifyingToplevel(core));
+                }),
+            1057);
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // through with a mark.
 #include <string>
 
+#include "tests/vm/ObjectTestSupport.h"
 #include "tests/vm/TraitsTestSupport.h"
 #include "vm/StringBuffer.h"
 #include "vm/TraitsBindings.h"
@@ -56,13 +57,12 @@ TEST_F(TraitsTest, MismatchedOverrideIsReported) {
 }
 
 TEST_F(TraitsTest, MismatchedOverrideRaisesWithAToplevel) {
-    EXPECT_DEATH(run([](AvmCore& core) {
-                     TestBlock block;
-                     ReturnMismatch decls(block);
-                     PoolObject* pool = block.makePool(core);
-                     decls.make(pool)->resolve(verifyingToplevel());
-                 }),
-                 "VerifyError #1053");
+    run([](AvmCore& core) {
+        TestBlock block;
+        ReturnMismatch decls(block);
+        PoolObject* pool = block.makePool(core);
+        EXPECT_EQ(raisedErrorId(core, [&] { decls.make(pool)->resolve(verifyingToplevel(core)); }), 1053);
+    });
 }
 
 // A base typed Object (whose methods take any receiver) overridden in a
@@ -84,7 +84,7 @@ TEST_F(TraitsTest, ObjectReceiverOverrideIsMarked) {
         Traits* object = makeTraits(pool, objectDecl, nullptr);
         object->setBuiltinType(kBuiltinObject);
         Traits* sub = makeTraits(pool, subDecl, object);
-        sub->resolve(verifyingToplevel());
+        sub->resolve(verifyingToplevel(core));
         constexpr uint32_t kUnmatchedReceiver = 0x1000;
         EXPECT_TRUE(pool->getMethodInfo(subM)->hasFlag(kUnmatchedReceiver));
         EXPECT_FALSE(pool->getMethodInfo(objectM)->hasFlag(kUnmatchedReceiver));

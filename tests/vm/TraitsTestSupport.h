@@ -25,6 +25,7 @@
 #include "vm/Namespace.h"
 #include "vm/PoolBytes.h"
 #include "vm/PoolObject.h"
+#include "vm/Toplevel.h"
 #include "vm/Traits.h"
 #include "vm/TraitsDeclaration.h"
 
@@ -313,11 +314,10 @@ inline Traits* makeBuiltin(PoolObject* pool, uint32_t name, BuiltinType builtin)
     return traits;
 }
 
-// A toplevel for the builders: they raise errors only when given one, and
-// until toplevels exist raising stops the process, which death tests see.
-inline Toplevel* verifyingToplevel() {
-    static int marker;
-    return reinterpret_cast<Toplevel*>(&marker);
+// A toplevel for the builders, which raise errors only when given one. It
+// has no builtin classes, so an error is its bare id.
+inline Toplevel* verifyingToplevel(AvmCore& core) {
+    return new (core.gc(), Toplevel::kAllocFlags) Toplevel(&core);
 }
 
 class TraitsTest : public CoreTest {};

@@ -435,38 +435,6 @@ TEST_F(ValueOperatorsTest, ConcatenationLeavesItsOperandsUnchanged) {
 
 // Cases that need a script object's type, defaultValue or toString must
 // stop, never make up a value.
-class ValueOperatorsDeathTest : public CoreTest {};
-
-TEST_F(ValueOperatorsDeathTest, ObjectCasesStopLoudly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    run([](AvmCore& core) {
-        AvmCore* c = &core;
-        const TaggedValue text = stringValue(latin1(core, "a"));
-        const TaggedValue one = integerValue(1);
-        const struct {
-            const char* name;
-            TaggedValue (*op)(AvmCore*, TaggedValue, TaggedValue);
-            TaggedValue lhs, rhs;
-            const char* message;
-        } cases[] = {
-            {"object == null", equalsValues, kSomeObject, kNullObjectValue, "== with a script object"},
-            {"1 == object", equalsValues, one, kSomeObject, "== with a script object"},
-            {"object == itself", equalsValues, kSomeObject, kSomeObject, "== with a script object"},
-            {"object === object", strictEqualsValues, kSomeObject, kOtherObject,
-             "=== between two script objects"},
-            {"object < 1", compareValues, kSomeObject, one, "the primitive of a script object"},
-            {"1 < object", compareValues, one, kSomeObject, "the primitive of a script object"},
-            {"object + 1", addValues, kSomeObject, one, "\\+ with a script object"},
-            {"undefined + object", addValues, kUndefinedValue, kSomeObject, "\\+ with a script object"},
-            {"\"a\" + object", addValues, text, kSomeObject, "the string of a script object"},
-            {"object + 1 (interpreted)", addValuesInterpreted, kSomeObject, one, "\\+ with a script object"},
-            {"object + \"a\" (interpreted)", addValuesInterpreted, kSomeObject, text,
-             "the string of a script object"},
-        };
-        for (const auto& t : cases)
-            EXPECT_DEATH(t.op(c, t.lhs, t.rhs), std::string("not built yet: ") + t.message) << t.name;
-    });
-}
 
 }  // namespace
 }  // namespace Nerith::testing
