@@ -22,19 +22,15 @@
 // that turns an id into a thrown error.
 //
 // Not built yet (each arrives with what it needs):
-//   - error objects: until the toplevel's error classes exist, verifyError
-//     throws the error id itself as the script value;
-//   - the domain: a pool parsed into a domain stops loudly where a
-//     definition would be registered; a pool without one keeps its
-//     definitions in its own type and script tables, which is where its type
-//     names are looked up until the domain manager exists;
-//   - the core's builtin type record and the core library's special steps
-//     (recording Object, Class and void, the class-side record): class types
-//     get no base and script types no base until the core knows the Class
-//     and Object types;
-//   - class creators (the class objects do not exist), the core's running
-//     method counter, the debugger's method records and the verbose section
-//     dump (only the version line is written).
+//   - error objects: the parser runs without a toplevel, so verifyError
+//     throws the bare error id (see ToplevelVerifyError.h);
+//   - the core library's special steps (recording Object, Class and void in
+//     the core's builtin type record, the class-side record): they arrive
+//     with the loader of the core library block; until then class types get
+//     no base and script types no base but the first base-less class;
+//   - class creators, the core's running method counter, the debugger's
+//     method records and the verbose section dump (only the version line is
+//     written).
 #pragma once
 
 #include <cstdint>
@@ -86,9 +82,9 @@ enum AbcErrorId : int32_t {
     kAbcInterfaceBody = 1122,           // "Interface method %1 has illegal method body."
 };
 
-// The engine sizes that types without a native class start from. The plain
-// script object and class object are not built yet, so whoever parses
-// supplies them until they are.
+// The engine sizes that types without a native class start from: whoever
+// parses supplies them (the loader passes the sizes of ScriptInstance and
+// ClassClosure).
 struct PlainObjectSizes {
     uint16_t scriptObject = 0;  // instances, scripts, activations
     uint16_t classObject = 0;   // class types

@@ -35,35 +35,31 @@
 // drops the ones the collector has not marked (maintainTables).
 //
 // Built so far, and what arrives later:
-//   - The frame list is walked for what it can answer without the types of
-//     running code: with no record that decides, the answers are the
-//     builtin code's compatibility flags, the embedder's default API version
-//     and the public namespace. A record of a method (MethodEnv) or of a
-//     code context (CodeContext) stops the process with "not built yet"
-//     where its type would have to be read.
+//   - The frame list is walked for the running code: a method frame answers
+//     through its environment (its pool's API version, its scope chain's
+//     default XML namespace); a code-context record (CodeContext) stops the
+//     process with "not built yet" where its type would have to be read.
 //   - Verbose-only rules are parsed into method selectors; matching one
 //     against a method needs method numbers and printed names and is not
 //     built yet. The words "sweep" and "occupancy" of the verbose option
 //     are recognised, but the collector keeps no such reports to switch on.
-//   - Interrupts: time-outs and termination requests. Safepoint requests
-//     (kind 3) need the worker machinery and are not built yet.
+//   - Interrupts: time-outs and termination requests; builtin methods defer
+//     them. Safepoint requests (kind 3) need the worker machinery and are
+//     not built yet.
 //   - Namespaces from values: a QName value and the XML-name check of an
 //     explicit prefix are not built yet.
 //   - Errors: messages, argument makers, exception records and frames are
-//     here; raising an error object of a given class (throwErrorOfClass)
-//     arrives with class objects, and until then the parser and the pool
-//     raise their error ids through their own single raising functions.
+//     here; an error object of a given class is raised through the
+//     toplevel (Toplevel::throwErrorOfClass).
+//   - The object model's records: the builtin Traits record, the execution
+//     manager and the domain manager (set by whoever sets the core up).
 //   - Not here yet: the sampler and the sample buffer, the debugger and the
-//     optional companion, the execution manager, the domain manager, the
-//     builtin pool and domain, the builtin Traits table, the regular-
-//     expression cache and the native stack check of its engine, the
-//     isolate reference, the pool list (and its step of table maintenance),
-//     the weak-reference list, the shared empty array, the printed names of
+//     optional companion, the builtin pool and domain and the loading of the
+//     core library block, the regular-expression cache and the native stack
+//     check of its engine, the isolate reference, the pool list (and its
+//     step of table maintenance), the weak-reference list and the list of
+//     domain environments, the shared empty array, the printed names of
 //     methods, and the current-core cell of the player.
-//   - Values of kinds whose types do not exist yet (script objects, whose
-//     toString and defaultValue a conversion would call) stop the process
-//     with "not built yet" instead of converting. The type tests against a
-//     Traits (isOfType and the builtin-type tests) come with Traits.
 #pragma once
 
 #include <atomic>

@@ -20,9 +20,8 @@
 // PoolBytes.
 //
 // Not here yet:
-//   - the Vector.<T> types of a TypeName (vectorTypeFor), the lookup of type
-//     names through the domain manager, and the core's builtin types: they
-//     stop loudly until the domain manager and the builtin type record exist;
+//   - the Vector.<T> types of a TypeName (vectorTypeFor): they stop loudly
+//     until the core library's Vector types are recorded by its loader;
 //   - per-method debugger records (the debugger does not exist).
 #pragma once
 

@@ -32,12 +32,10 @@
 // Built bindings and metadata go into the core's bounded caches, which keep
 // a bounded number of them alive; the others are rebuilt on demand.
 //
-// Not built yet (arrives with the types it needs):
-//   - the class creator routine, and the activation scopes of compiled
-//     classes (initActivationScopes): they need script objects, the native
-//     class tables and scope shapes;
-//   - destroyInstance and traceSlots over a script object, which read the
-//     destroy map built here.
+// Not built yet: the activation scopes of compiled classes
+// (initActivationScopes), which arrive with the loader of compiled blocks.
+// A script object's slots are traced and released by ScriptInstance over
+// the destroy map built here.
 #pragma once
 
 #include <cstddef>

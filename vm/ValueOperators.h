@@ -4,11 +4,9 @@
 // conversions, box through its doubleToValue and read its constant strings,
 // and every result is a tagged value.
 //
-// Every case among null, undefined, booleans, integers, doubles, strings and
-// (where no conversion is needed) namespaces is final. A case that needs a
-// script object's type or its defaultValue/toString (XML, XMLList, QName and
-// Date objects among them), or a namespace's URI, stops the process through
-// notBuiltYet until those types exist.
+// A script object takes part through its primitive (defaultValue) or its
+// string; the cases of XML, XMLList and QName objects, whose classes do not
+// exist yet, stop the process through notBuiltYet.
 #pragma once
 
 #include "vm/TaggedValue.h"
