@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "CoreLibraryConstants.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
@@ -28,41 +29,40 @@ namespace Nerith {
 class ClassClosure;
 class ScriptEnvironment;
 
-// Class ids of the core library that the VM asks for (the core library's
-// generated constants take over once its block is built; the numbers are
-// the order of its class records).
+// Class ids of the core library that the VM asks for: the order of its
+// class records, from the block's generated constants.
 enum BuiltinClassId : uint32_t {
-    kBuiltinClassClass = 1,
-    kBuiltinClassFunction = 2,
-    kBuiltinClassNamespace = 3,
-    kBuiltinClassBoolean = 4,
-    kBuiltinClassNumber = 5,
-    kBuiltinClassInt = 6,
-    kBuiltinClassUint = 7,
-    kBuiltinClassString = 8,
-    kBuiltinClassArray = 9,
-    kBuiltinClassVectorObject = 11,
-    kBuiltinClassVectorInt = 12,
-    kBuiltinClassVectorUint = 13,
-    kBuiltinClassVectorDouble = 14,
-    kBuiltinClassMethodClosure = 15,
-    kBuiltinClassError = 17,
-    kBuiltinClassRangeError = 20,
-    kBuiltinClassReferenceError = 21,
-    kBuiltinClassTypeError = 24,
-    kBuiltinClassURIError = 25,
-    kBuiltinClassVerifyError = 26,
-    kBuiltinClassArgumentError = 28,
-    kBuiltinClassIOError = 29,
-    kBuiltinClassMemoryError = 30,
-    kBuiltinClassIllegalOperationError = 31,
-    kBuiltinClassEOFError = 32,
-    kBuiltinClassRegExp = 34,
-    kBuiltinClassJSON = 35,
-    kBuiltinClassXMLList = 38,
-    kBuiltinClassQName = 39,
+    kBuiltinClassClass = CoreLibraryAbc::Class::kClassId,
+    kBuiltinClassFunction = CoreLibraryAbc::Function::kClassId,
+    kBuiltinClassNamespace = CoreLibraryAbc::Namespace::kClassId,
+    kBuiltinClassBoolean = CoreLibraryAbc::Boolean::kClassId,
+    kBuiltinClassNumber = CoreLibraryAbc::Number::kClassId,
+    kBuiltinClassInt = CoreLibraryAbc::int_::kClassId,
+    kBuiltinClassUint = CoreLibraryAbc::uint::kClassId,
+    kBuiltinClassString = CoreLibraryAbc::String::kClassId,
+    kBuiltinClassArray = CoreLibraryAbc::Array::kClassId,
+    kBuiltinClassVectorObject = CoreLibraryAbc::Vector_object::kClassId,
+    kBuiltinClassVectorInt = CoreLibraryAbc::Vector_int::kClassId,
+    kBuiltinClassVectorUint = CoreLibraryAbc::Vector_uint::kClassId,
+    kBuiltinClassVectorDouble = CoreLibraryAbc::Vector_double::kClassId,
+    kBuiltinClassMethodClosure = CoreLibraryAbc::MethodClosure::kClassId,
+    kBuiltinClassError = CoreLibraryAbc::Error::kClassId,
+    kBuiltinClassRangeError = CoreLibraryAbc::RangeError::kClassId,
+    kBuiltinClassReferenceError = CoreLibraryAbc::ReferenceError::kClassId,
+    kBuiltinClassTypeError = CoreLibraryAbc::TypeError::kClassId,
+    kBuiltinClassURIError = CoreLibraryAbc::URIError::kClassId,
+    kBuiltinClassVerifyError = CoreLibraryAbc::VerifyError::kClassId,
+    kBuiltinClassArgumentError = CoreLibraryAbc::ArgumentError::kClassId,
+    kBuiltinClassIOError = CoreLibraryAbc::IOError::kClassId,
+    kBuiltinClassMemoryError = CoreLibraryAbc::MemoryError::kClassId,
+    kBuiltinClassIllegalOperationError = CoreLibraryAbc::IllegalOperationError::kClassId,
+    kBuiltinClassEOFError = CoreLibraryAbc::EOFError::kClassId,
+    kBuiltinClassRegExp = CoreLibraryAbc::RegExp::kClassId,
+    kBuiltinClassJSON = CoreLibraryAbc::JSON::kClassId,
+    kBuiltinClassXMLList = CoreLibraryAbc::XMLList::kClassId,
+    kBuiltinClassQName = CoreLibraryAbc::QName::kClassId,
     // Cells of the core library's table.
-    kBuiltinClassCount = 57,
+    kBuiltinClassCount = CoreLibraryAbc::kClassCount,
 };
 
 class BuiltinClassTable final : public TXgc::GCObject {

@@ -53,7 +53,8 @@ function(add_abc_block name)
   add_custom_target(${name}_abcgen DEPENDS "${abc}" "${stub}" "${header}" "${glue_header}" "${glue_source}")
   add_library(${name}_abc STATIC "${glue_source}")
   target_include_directories(${name}_abc PUBLIC "${output_dir}")
-  target_link_libraries(${name}_abc PUBLIC project_flags)
+  # The glue reads methods and runs thunks through the VM.
+  target_link_libraries(${name}_abc PUBLIC project_flags vm)
   add_dependencies(${name}_abc ${name}_abcgen)
 
   set(${name}_ABC_FILE "${abc}" PARENT_SCOPE)
