@@ -112,8 +112,8 @@ public:
         auto [at, added] = names_.try_emplace(body, prefix_ + std::to_string(names_.size()));
         if (added) {
             definitions_ += "Nerith::NativeArgument " + at->second +
-                            "(Nerith::MethodEnv* env, std::uint32_t argc, Nerith::NativeArgument* args) {\n"
-                            "    (void)argc;\n" +
+                            "(Nerith::MethodEnv* env, [[maybe_unused]] std::uint32_t argc,\n"
+                            "    [[maybe_unused]] Nerith::NativeArgument* args) {\n" +
                             body + "}\n\n";
         }
         return at->second;
