@@ -1,6 +1,7 @@
 // What the core reads from the method frames on its frame list: the API
 // version of the running method's pool, the default XML namespace of its
-// scope chain, and the running methods.
+// scope chain, and the running methods; and whether a method may take an
+// interrupt.
 #include <gtest/gtest.h>
 
 #include "tests/vm/MethodEnvTestSupport.h"
@@ -47,6 +48,20 @@ TEST_F(MethodEnvFramesTest, RunningMethodsInnermostFirst) {
         EXPECT_EQ(methods[0]->methodId(), int32_t(w.mId));
         EXPECT_EQ(methods[1]->methodId(), int32_t(w.probeId));
         EXPECT_EQ(w.core->collectRunningMethods(methods, 1), 2);
+    });
+}
+
+TEST_F(MethodEnvFramesTest, BuiltinMethodsDeferInterruptsToTheNextMethodThatMayTakeThem) {
+    runWithEnvs([](EnvWorld& w) {
+        MethodEnv* builtin = w.probeEnv();
+        builtin->method()->setFlags(MethodInfo::kBuiltin);
+        w.core->requestInterrupt(kScriptTimeoutInterrupt);
+        w.core->takeInterruptFor(builtin);
+        EXPECT_TRUE(w.core->interrupts.empty());
+        EXPECT_EQ(w.core->deferredInterrupt(), kScriptTimeoutInterrupt);
+        w.core->takeInterruptFor(w.envOf(w.baseTable, "m"));
+        ASSERT_EQ(w.core->interrupts.size(), 1u);
+        EXPECT_EQ(w.core->interrupts[0], kScriptTimeoutInterrupt);
     });
 }
 
