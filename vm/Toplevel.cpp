@@ -6,6 +6,7 @@
 #include "vm/AvmCore.h"
 #include "vm/ClassClosure.h"
 #include "vm/MethodEnv.h"
+#include "vm/ValueHashtableHolder.h"
 
 namespace Nerith {
 
@@ -17,6 +18,11 @@ bool Toplevel::traceExact(TXgc::GC* gc, size_t) {
     gc->markReachable(m_builtinEnvironment.get());
     gc->markReachable(m_builtinClasses.get());
     gc->markReachable(m_objectClass.value());
+    gc->markReachable(m_classToAlias.get());
+    gc->markReachable(m_aliasRegistry.get());
+    for (ValueHashtableWeakKeys* table : m_aliasTables)
+        gc->markReachable(table);
+    gc->markReachable(m_sharedObjects.get());
     return false;
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
@@ -30,15 +31,19 @@ namespace Nerith {
 class AvmCore;
 class BuiltinClassTable;
 class ClassClosure;
+class DataInput;
+class DataOutput;
 class DispatchTable;
 class DomainEnv;
 class MethodEnv;
 class Multiname;
 class Namespace;
+class PlainValueHashtableHolder;
 class ScriptEnvironment;
 class ScriptInstance;
 class String;
 class Traits;
+class ValueHashtableWeakKeys;
 
 class Toplevel : public TXgc::GCObject {
 public:
@@ -153,6 +158,46 @@ public:
     // An ABC variable-length integer; VerifyError 1107 at 2^30 or more.
     uint32_t readU30(const uint8_t*& position);
 
+    // ---- Class aliases (ToplevelAliases.cpp) ----
+    // TypeError 2007 for a null class or alias, ArgumentError 2085 for an
+    // empty alias. A class registered earlier for the alias under the same
+    // domain environment loses its alias.
+    void registerClassAlias(String* alias, ClassClosure* cls);
+    // TypeError 2007 / ArgumentError 2085 as above; ReferenceError 1014 for
+    // an alias no class is registered for.
+    ClassClosure* getClassByAlias(String* alias);
+    // The alias registered for the class of `instanceTraits`, else "".
+    String* getAliasOfClass(Traits* instanceTraits);
+    // The class registered for `alias`, else Object's class object, so that
+    // an unknown alias decodes as a plain object.
+    ClassClosure* getClassOfAlias(String* alias);
+
+    // ---- Shared objects (ToplevelAliases.cpp) ----
+    // The first registration of an id wins.
+    void registerSharedObject(int32_t id, ScriptInstance* object);
+    ScriptInstance* lookupSharedObject(int32_t id);
+
+    // ---- Hooks the player's toplevel overrides (ToplevelHooks.cpp) ----
+    // Whether the running code may use privileged operations.
+    virtual bool isPrivilegedCode();
+    // The character-set id of a character-set name.
+    virtual int32_t charsetId(String* name);
+    // `length` bytes of `source` in character set `charset` as a string.
+    virtual String* decodeBytes(DataInput* source, uint32_t length, int32_t charset);
+    // Writes `text` in character set `charset` to `sink`.
+    virtual void encodeString(String* text, int32_t charset, DataOutput* sink);
+    // `text` converted from the platform's character set when the code-page
+    // setting is on; none otherwise.
+    virtual String* fromPlatformCodePage(const char* text);
+    // One value in object encoding `encoding`; ArgumentError 1508 below 3.
+    virtual TaggedValue readObject(uint32_t encoding, DataInput* input);
+    virtual void writeObject(uint32_t encoding, DataOutput* output, TaggedValue value);
+    // Called by the ByteArray constructor with the new array.
+    virtual void byteArrayCreated(ScriptInstance* array);
+    // The domain environment class aliases are registered under; none while
+    // the builtin environment is not set.
+    virtual DomainEnv* classAliasDomainEnv();
+
     // ---- Error throwers: each raises an error object of its class ----
     [[noreturn]] void throwError(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,
                                  String* arg3 = nullptr);
@@ -181,10 +226,31 @@ public:
                                         String* arg2 = nullptr, String* arg3 = nullptr);
 
 protected:
+    // The domain environment of the innermost running method; none when no
+    // script runs.
+    DomainEnv* runningDomainEnv() const;
+
     AvmCore* const m_core;
     TXgc::GCMember<ScriptEnvironment> m_builtinEnvironment;
     TXgc::GCMember<BuiltinClassTable> m_builtinClasses;
     TXgc::RCMember<ClassClosure> m_objectClass;
+
+private:
+    // The per-alias table of `alias` (registration key to class), made on
+    // demand when `create`; none otherwise.
+    ValueHashtableWeakKeys* aliasTable(String* alias, bool create);
+    // The class registered for `alias`: along the running domain
+    // environment's chain, then under this toplevel.
+    TaggedValue lookupAlias(String* alias);
+
+    // Instance traits to alias; the traits are held weakly.
+    TXgc::GCMember<ValueHashtableWeakKeys> m_classToAlias;
+    // Interned alias to the index of its table in m_aliasTables (the tables
+    // are not values a table could hold).
+    TXgc::GCMember<PlainValueHashtableHolder> m_aliasRegistry;
+    std::vector<ValueHashtableWeakKeys*> m_aliasTables;
+    // Integer id to object.
+    TXgc::GCMember<PlainValueHashtableHolder> m_sharedObjects;
 };
 
 }  // namespace Nerith
