@@ -35,13 +35,14 @@ TEST_F(ClassClosureMethodClosureTest, ClosuresAreMadeOncePerReceiver) {
         classes->setClass(kBuiltinClassFunction, new (core.gc(), f.object.classType->totalSize())
                                                      FunctionClassStandIn(f.object.classTable));
 
-        auto* cls = new (core.gc(), f.foo.classType->totalSize()) MethodClosureClass(f.foo.classTable);
+        auto* cls =
+            new (core.gc(), f.closure.classType->totalSize()) MethodClosureClass(f.closure.classTable);
         ScriptInstance* prototype = cls->prototype();
         ASSERT_NE(prototype, nullptr);
         EXPECT_EQ(prototype->traits(), f.object.instanceType);
 
-        f.linkClassTable(f.foo.classTable, f.objectClass->toValue());
-        MethodEnv* env = f.foo.classTable->initializer();
+        f.linkClassTable(f.closure.classTable, f.objectClass->toValue());
+        MethodEnv* env = f.closure.classTable->initializer();
         ASSERT_NE(env, nullptr);
         const TaggedValue a = ScriptInstance::createPlain(f.object.instanceTable, nullptr)->toValue();
         const TaggedValue b = ScriptInstance::createPlain(f.object.instanceTable, nullptr)->toValue();
@@ -52,7 +53,7 @@ TEST_F(ClassClosureMethodClosureTest, ClosuresAreMadeOncePerReceiver) {
         EXPECT_EQ(cls->create(env, b), other);
         EXPECT_EQ(first->delegate(), prototype);
         EXPECT_EQ(first->prototype(), prototype);
-        EXPECT_EQ(first->traits(), f.foo.instanceType);
+        EXPECT_EQ(first->traits(), f.closure.instanceType);
         EXPECT_EQ(first->methodEnvOfFunction(), env);
 
         TaggedValue argv[2] = {cls->toValue(), a};

@@ -11,6 +11,7 @@
 #include "tests/vm/TraitsTestSupport.h"
 #include "vm/ClassClosure.h"
 #include "vm/DispatchTable.h"
+#include "vm/MethodClosure.h"
 #include "vm/MethodEnv.h"
 #include "vm/PoolEnv.h"
 #include "vm/ScopeChain.h"
@@ -44,6 +45,8 @@ struct ClassFixture {
     Toplevel* toplevel;
     TestClassTypes object;
     TestClassTypes foo;
+    // A class whose instances are method closures, sized for them.
+    TestClassTypes closure;
     ClassClosure* objectClass;
 
     explicit ClassFixture(AvmCore& core, uint16_t fooFlags = 0) : core(core) {
@@ -53,11 +56,15 @@ struct ClassFixture {
         const TestDeclaration objectClassDecl = classDeclaration(block);
         const TestDeclaration fooDecl = block.instance(block.qname(pub, "Foo"), 0, 0, {});
         const TestDeclaration fooClassDecl = classDeclaration(block);
+        const TestDeclaration closureDecl = block.instance(block.qname(pub, "Closure"), 0, 0, {});
+        const TestDeclaration closureClassDecl = classDeclaration(block);
         pool = block.makePool(core);
         poolEnv = PoolEnv::create(pool, nullptr);
         toplevel = newToplevel(core);
         object = makeTypes(objectDecl, objectClassDecl, nullptr, nullptr, 0);
         foo = makeTypes(fooDecl, fooClassDecl, object.instanceType, object.instanceTable, fooFlags);
+        closure = makeTypes(closureDecl, closureClassDecl, object.instanceType, object.instanceTable, 0,
+                            sizeof(MethodClosure));
 
         objectClass = new (core.gc(), object.classType->totalSize())
             ClassClosure(object.classTable, ClassClosure::createPlainInstance);
@@ -66,9 +73,10 @@ struct ClassFixture {
     }
 
     TestClassTypes makeTypes(const TestDeclaration& instanceDecl, const TestDeclaration& classDecl,
-                             Traits* base, DispatchTable* baseTable, uint16_t nativeFlags) {
+                             Traits* base, DispatchTable* baseTable, uint16_t nativeFlags,
+                             size_t instanceSize = sizeof(ScriptInstance)) {
         TestClassTypes types;
-        types.instanceType = makeTraits(pool, instanceDecl, base, sizeof(ScriptInstance));
+        types.instanceType = makeTraits(pool, instanceDecl, base, uint16_t(instanceSize));
         types.classType = makeTraits(pool, classDecl, nullptr, sizeof(ClassClosure));
         types.classType->setName(
             types.instanceType->ns(),
