@@ -112,7 +112,8 @@ TEST(GlueOutput, ThunksFindTheObjectTheHandlerRunsOn) {
          "Nerith::String*>(args[1]), Nerith::nativeRestArguments(args, 1), Nerith::nativeRestCount(argc, "
          "1))"},
         {"an invoker calls the compiled function with the environment last",
-         "return Nerith::nativeResultWord(function(Nerith::nativeArgumentAs<Nerith::ScriptInstance*>(args[0]), "
+         "return "
+         "Nerith::nativeResultWord(function(Nerith::nativeArgumentAs<Nerith::ScriptInstance*>(args[0]), "
          "Nerith::nativeArgumentAs<std::int32_t>(args[1]), env));"},
     };
     for (const auto& [name, text] : cases) {

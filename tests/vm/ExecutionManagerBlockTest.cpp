@@ -43,9 +43,9 @@ using Nerith::TaggedValue;
 TaggedValue Object::constructor(TaggedValue, MethodEnv*) {
     return Nerith::kUndefinedValue;
 }
-#define EXEC_CLASS_INITIALIZER(Class)                                \
+#define EXEC_CLASS_INITIALIZER(Class)                                  \
     TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) { \
-        return Nerith::kUndefinedValue;                              \
+        return Nerith::kUndefinedValue;                                \
     }
 EXEC_CLASS_INITIALIZER(Object)
 EXEC_CLASS_INITIALIZER(Class)

@@ -118,7 +118,8 @@ enum class Implementation { Native, Compiled, Bytecode };
 // The thunk the library's native table gives a method.
 NativeThunk tableThunkOf(uint32_t method) {
     for (const NativeMethodEntry* entry = Lib::nativeMethodTable; entry->methodIndex >= 0; ++entry) {
-        if (uint32_t(entry->methodIndex) == method) return entry->thunk;
+        if (uint32_t(entry->methodIndex) == method)
+            return entry->thunk;
     }
     return nullptr;
 }
