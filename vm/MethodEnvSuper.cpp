@@ -35,7 +35,7 @@ Binding bindingIn(DispatchTable* vtable, const Multiname* name, Traits** declare
 // A method of the base type bound to `receiver`, through the MethodClosure
 // class (which hands out the closure made earlier while it lives).
 static TaggedValue closureOver(Toplevel* toplevel, MethodEnv* method, TaggedValue receiver) {
-    auto* cls = static_cast<MethodClosureClass*>(toplevel->builtinClass(Toplevel::kClassMethodClosure));
+    auto* cls = static_cast<MethodClosureClass*>(toplevel->builtinClass(kBuiltinClassMethodClosure));
     return cls->create(method, receiver)->toValue();
 }
 

@@ -17,7 +17,7 @@ void raisePoolError(Toplevel* toplevel, PoolErrorClass errorClass, int32_t id,
         if (i < 3)
             texts[i++] = poolErrorArgumentText(core, arg);
     }
-    toplevel->throwErrorOfClass(Toplevel::kClassReferenceError, id, texts[0], texts[1], texts[2]);
+    toplevel->throwErrorOfClass(kBuiltinClassReferenceError, id, texts[0], texts[1], texts[2]);
 }
 
 }  // namespace Nerith

@@ -54,29 +54,6 @@ public:
     ~Toplevel() override;
     bool traceExact(TXgc::GC* gc, size_t cursor) override;
 
-    // The builtin classes the toplevel raises errors of and reaches
-    // primitives' prototypes through (ids of the builtin class table).
-    enum BuiltinClassId : uint32_t {
-        kClassNamespace = kBuiltinClassNamespace,
-        kClassBoolean = kBuiltinClassBoolean,
-        kClassNumber = kBuiltinClassNumber,
-        kClassString = kBuiltinClassString,
-        kClassArray = kBuiltinClassArray,
-        kClassMethodClosure = kBuiltinClassMethodClosure,
-        kClassError = kBuiltinClassError,
-        kClassRangeError = kBuiltinClassRangeError,
-        kClassReferenceError = kBuiltinClassReferenceError,
-        kClassTypeError = kBuiltinClassTypeError,
-        kClassURIError = kBuiltinClassURIError,
-        kClassVerifyError = kBuiltinClassVerifyError,
-        kClassArgumentError = kBuiltinClassArgumentError,
-        kClassIOError = kBuiltinClassIOError,
-        kClassMemoryError = kBuiltinClassMemoryError,
-        kClassIllegalOperationError = kBuiltinClassIllegalOperationError,
-        kClassEOFError = kBuiltinClassEOFError,
-        kClassQName = kBuiltinClassQName,
-    };
-
     AvmCore* core() const { return m_core; }
     TXgc::GC* gc() const;
 

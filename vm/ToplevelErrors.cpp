@@ -19,11 +19,11 @@ void Toplevel::throwErrorOfClass(uint32_t classId, int32_t id, String* arg1, Str
 }
 
 void Toplevel::throwError(int32_t id, String* arg1, String* arg2, String* arg3) {
-    throwErrorOfClass(kClassError, id, arg1, arg2, arg3);
+    throwErrorOfClass(kBuiltinClassError, id, arg1, arg2, arg3);
 }
 
 void Toplevel::throwTypeError(int32_t id, String* arg1, String* arg2, String* arg3) {
-    throwErrorOfClass(kClassTypeError, id, arg1, arg2, arg3);
+    throwErrorOfClass(kBuiltinClassTypeError, id, arg1, arg2, arg3);
 }
 
 void Toplevel::throwTypeErrorName(int32_t id, const char* name) {
@@ -37,11 +37,11 @@ void Toplevel::throwNullParameterError(const char* parameterName) {
 
 void Toplevel::throwReferenceError(int32_t id, const Multiname* name, const Traits* type) {
     String* typeName = m_core->errorArgFromTraits(const_cast<Traits*>(type));
-    throwErrorOfClass(kClassReferenceError, id, m_core->errorArgFromMultiname(name), typeName);
+    throwErrorOfClass(kBuiltinClassReferenceError, id, m_core->errorArgFromMultiname(name), typeName);
 }
 
 void Toplevel::throwReferenceErrorName(int32_t id, const Multiname* name) {
-    throwErrorOfClass(kClassReferenceError, id, m_core->errorArgFromMultiname(name));
+    throwErrorOfClass(kBuiltinClassReferenceError, id, m_core->errorArgFromMultiname(name));
 }
 
 void Toplevel::throwReferenceErrorString(int32_t id, String* name, const Traits* type) {
@@ -52,11 +52,11 @@ void Toplevel::throwReferenceErrorString(int32_t id, String* name, const Traits*
 }
 
 void Toplevel::throwVerifyError(int32_t id, String* arg1, String* arg2, String* arg3) {
-    throwErrorOfClass(kClassVerifyError, id, arg1, arg2, arg3);
+    throwErrorOfClass(kBuiltinClassVerifyError, id, arg1, arg2, arg3);
 }
 
 void Toplevel::throwArgumentError(int32_t id, String* arg1, String* arg2, String* arg3) {
-    throwErrorOfClass(kClassArgumentError, id, arg1, arg2, arg3);
+    throwErrorOfClass(kBuiltinClassArgumentError, id, arg1, arg2, arg3);
 }
 
 void Toplevel::throwArgumentErrorName(int32_t id, const char* name) {
@@ -64,23 +64,23 @@ void Toplevel::throwArgumentErrorName(int32_t id, const char* name) {
 }
 
 void Toplevel::throwRangeError(int32_t id, String* arg1, String* arg2, String* arg3) {
-    throwErrorOfClass(kClassRangeError, id, arg1, arg2, arg3);
+    throwErrorOfClass(kBuiltinClassRangeError, id, arg1, arg2, arg3);
 }
 
 void Toplevel::throwIOError(int32_t id) {
-    throwErrorOfClass(kClassIOError, id);
+    throwErrorOfClass(kBuiltinClassIOError, id);
 }
 
 void Toplevel::throwEOFError(int32_t id) {
-    throwErrorOfClass(kClassEOFError, id);
+    throwErrorOfClass(kBuiltinClassEOFError, id);
 }
 
 void Toplevel::throwMemoryError(int32_t id) {
-    throwErrorOfClass(kClassMemoryError, id);
+    throwErrorOfClass(kBuiltinClassMemoryError, id);
 }
 
 void Toplevel::throwIllegalOperationError(int32_t id) {
-    throwErrorOfClass(kClassIllegalOperationError, id);
+    throwErrorOfClass(kBuiltinClassIllegalOperationError, id);
 }
 
 }  // namespace Nerith

@@ -38,13 +38,13 @@ bool isPlainPublicName(const Multiname* name) {
 uint32_t builtinClassOfPrimitive(TaggedValue value) {
     switch (kindOf(value)) {
         case kTagString:
-            return Toplevel::kClassString;
+            return kBuiltinClassString;
         case kTagNamespace:
-            return Toplevel::kClassNamespace;
+            return kBuiltinClassNamespace;
         case kTagBoolean:
-            return Toplevel::kClassBoolean;
+            return kBuiltinClassBoolean;
         default:
-            return Toplevel::kClassNumber;
+            return kBuiltinClassNumber;
     }
 }
 
@@ -162,7 +162,7 @@ TaggedValue Toplevel::getProperty(TaggedValue object, const Multiname* name, Dis
         case BindingKind::Method: {
             if (isXmlObject(m_core, object) && isPlainPublicName(name))
                 return scriptObjectOf(object)->getPropertyByMultiname(name);
-            ClassClosure* closureClass = builtinClass(kClassMethodClosure);
+            ClassClosure* closureClass = builtinClass(kBuiltinClassMethodClosure);
             MethodClosure* closure =
                 MethodClosure::create(closureClass->instanceTable(), closureClass->prototype(),
                                       vtable->methodEnv(methodIdOf(binding)), object);

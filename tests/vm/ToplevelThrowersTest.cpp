@@ -41,7 +41,7 @@ TEST_F(ToplevelThrowersTest, EachThrowerRaisesItsId) {
             {"throwMemoryError", 1000, [&] { toplevel->throwMemoryError(1000); }},
             {"throwIllegalOperationError", 2037, [&] { toplevel->throwIllegalOperationError(2037); }},
             {"throwErrorOfClass", 1125,
-             [&] { toplevel->throwErrorOfClass(Toplevel::kClassRangeError, 1125, name); }},
+             [&] { toplevel->throwErrorOfClass(kBuiltinClassRangeError, 1125, name); }},
         };
         for (const Case& c : cases)
             EXPECT_EQ(raisedErrorId(core, c.raise), c.expected) << c.thrower;
