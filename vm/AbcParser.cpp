@@ -34,22 +34,6 @@ VersionWord versionOf(std::span<const uint8_t> data) {
     return VersionWord{uint16_t(data[0] | data[1] << 8), uint16_t(data[2] | data[3] << 8)};
 }
 
-String* messageArgument(AvmCore* core, const PoolErrorArg& arg) {
-    switch (arg.kind) {
-        case PoolErrorArg::Kind::Int:
-            return core->intToString(arg.number);
-        case PoolErrorArg::Kind::Text:
-            return arg.text != nullptr ? arg.text : core->emptyString();
-        case PoolErrorArg::Kind::Name:
-            return core->errorArgFromMultiname(arg.name);
-        case PoolErrorArg::Kind::Type:
-            return core->errorArgFromTraits(arg.type);
-        case PoolErrorArg::Kind::Method:
-            return core->errorArgFromMethod(arg.method);
-    }
-    return core->emptyString();
-}
-
 }  // namespace
 
 void AbcParser::verifyError(AvmCore* core, int32_t id, std::initializer_list<PoolErrorArg> args) {
@@ -59,7 +43,7 @@ void AbcParser::verifyError(AvmCore* core, int32_t id, std::initializer_list<Poo
         size_t i = 0;
         for (const PoolErrorArg& arg : args) {
             if (i < 3)
-                texts[i++] = messageArgument(core, arg);
+                texts[i++] = poolErrorArgumentText(core, arg);
         }
         TextWriter& console = core->console();
         console.writeCString("VERIFY FAILED: ");

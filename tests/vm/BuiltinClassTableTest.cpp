@@ -42,7 +42,7 @@ TEST_F(BuiltinClassTableTest, FailedLookupLeavesTheCellEmpty) {
         ClassFixture f(core);
         BuiltinClassTable* table = BuiltinClassTable::create(emptyScriptEnvironment(f), 1);
         for (int attempt = 0; attempt < 2; attempt++) {
-            EXPECT_EQ(thrownId(core, [&] { table->getClass(0); }), kErrorUndefinedVariable);
+            EXPECT_EQ(raisedErrorId(core, [&] { table->getClass(0); }), kErrorUndefinedVariable);
             EXPECT_EQ(table->peekClass(0), nullptr);
         }
     });

@@ -53,9 +53,9 @@ TEST_F(ClassClosureTest, PrototypeSetToNullGivesInstancesObjectsPrototype) {
     run([](AvmCore& core) {
         ClassFixture f(core);
         ClassClosure* foo = f.makeFooClass();
-        EXPECT_EQ(thrownId(core, [&] { foo->setPrototypeValue(integerValue(3)); }),
+        EXPECT_EQ(raisedErrorId(core, [&] { foo->setPrototypeValue(integerValue(3)); }),
                   kErrorPrototypeNotVanillaObject);
-        EXPECT_EQ(thrownId(core, [&] { foo->setPrototypeValue(stringValue(core.emptyString())); }),
+        EXPECT_EQ(raisedErrorId(core, [&] { foo->setPrototypeValue(stringValue(core.emptyString())); }),
                   kErrorPrototypeNotVanillaObject);
 
         foo->setPrototypeValue(kNullObjectValue);
@@ -78,8 +78,8 @@ TEST_F(ClassClosureTest, ClassCallConvertsExactlyOneArgument) {
         ClassClosure* foo = f.makeFooClass();
         const TaggedValue instance = f.objectClass->prototype()->toValue();
         TaggedValue two[3] = {kUndefinedValue, instance, instance};
-        EXPECT_EQ(thrownId(core, [&] { foo->call(2, two); }), kErrorClassCoercionArgumentCount);
-        EXPECT_EQ(thrownId(core, [&] { foo->call(0, two); }), kErrorClassCoercionArgumentCount);
+        EXPECT_EQ(raisedErrorId(core, [&] { foo->call(2, two); }), kErrorClassCoercionArgumentCount);
+        EXPECT_EQ(raisedErrorId(core, [&] { foo->call(0, two); }), kErrorClassCoercionArgumentCount);
 
         // Object takes every object, string, number and boolean as it is.
         f.object.instanceType->setBuiltinType(kBuiltinObject);
@@ -102,7 +102,7 @@ TEST_F(ClassClosureTest, ClassCallConvertsToTheInstanceType) {
         EXPECT_EQ(foo->coerce(kUndefinedValue), kNullObjectValue);
         EXPECT_EQ(foo->coerce(kNullObjectValue), kNullObjectValue);
         for (const TaggedValue value : {plain, integerValue(1), stringValue(core.emptyString())})
-            EXPECT_EQ(thrownId(core, [&] { foo->coerce(value); }), kErrorCoercionFailed);
+            EXPECT_EQ(raisedErrorId(core, [&] { foo->coerce(value); }), kErrorCoercionFailed);
 
         // A class of a machine type converts.
         f.foo.instanceType->setBuiltinType(kBuiltinInt);
@@ -119,7 +119,7 @@ TEST_F(ClassClosureTest, ClassIsNotAConstructor) {
         auto* cls = new (core.gc(), f.foo.classType->totalSize()) ClassClass(f.foo.classTable);
         EXPECT_NE(cls->prototype(), nullptr);
         TaggedValue argv[1] = {cls->toValue()};
-        EXPECT_EQ(thrownId(core, [&] { cls->construct(0, argv); }), kErrorNotConstructor);
+        EXPECT_EQ(raisedErrorId(core, [&] { cls->construct(0, argv); }), kErrorNotConstructor);
     });
 }
 
@@ -150,7 +150,7 @@ TEST_F(ClassClosureTest, BaseAskingForPlainInstancesOrCorruptScope) {
     run([](AvmCore& core) {
         ClassFixture f(core);
         f.linkClassTable(f.foo.classTable, integerValue(1));
-        EXPECT_EQ(thrownId(core, [&] { ClassClosure::chooseInstanceCreator(f.foo.classTable); }),
+        EXPECT_EQ(raisedErrorId(core, [&] { ClassClosure::chooseInstanceCreator(f.foo.classTable); }),
                   kErrorCorruptAbc);
     });
 }
@@ -179,7 +179,8 @@ TEST_F(ClassClosureTest, RestrictedBaseFromAnotherPoolCannotBeInstantiated) {
             ClassClosure(bar.classTable, ClassClosure::createPlainInstance);
         barClass->createDefaultPrototype();
         TaggedValue argv[1] = {barClass->toValue()};
-        EXPECT_EQ(thrownId(core, [&] { barClass->construct(0, argv); }), kErrorClassCannotBeInstantiated);
+        EXPECT_EQ(raisedErrorId(core, [&] { barClass->construct(0, argv); }),
+                  kErrorClassCannotBeInstantiated);
     });
 }
 

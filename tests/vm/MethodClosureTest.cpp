@@ -66,7 +66,7 @@ TEST_F(MethodClosureTest, ConstructingAClosureIsATypeError) {
         ScriptInstance* receiver = w.newDerived();
         MethodClosure* closure = closureOver(w, w.envOf(w.baseTable, "m"), receiver->toValue());
         TaggedValue argv[1] = {kUndefinedValue};
-        EXPECT_EQ(errorIdOf(*w.core, [&] { closure->construct(0, argv); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { closure->construct(0, argv); }),
                   kErrorCannotCallMethodAsConstructor);
     });
 }

@@ -59,10 +59,10 @@ TEST_F(MethodEnvClassesTest, ANewClassDelegatesToItsBaseAndRunsItsInitializer) {
 TEST_F(MethodEnvClassesTest, AMissingOrWrongBaseIsRefused) {
     runWithClasses([](ClassFixture& f, MethodEnv* env) {
         const TaggedValue scopes[1] = {f.objectClass->toValue()};
-        EXPECT_EQ(errorIdOf(f.core, [&] { env->newClass(f.foo.classType, nullptr, scopes, 1); }),
+        EXPECT_EQ(raisedErrorId(f.core, [&] { env->newClass(f.foo.classType, nullptr, scopes, 1); }),
                   kErrorNullObjectReference);
         ClassClosure* foo = env->newClass(f.foo.classType, f.objectClass, scopes, 1);
-        EXPECT_EQ(errorIdOf(f.core, [&] { env->newClass(f.foo.classType, foo, scopes, 1); }),
+        EXPECT_EQ(raisedErrorId(f.core, [&] { env->newClass(f.foo.classType, foo, scopes, 1); }),
                   kErrorNewClassWithWrongBaseClass);
     });
 }

@@ -52,7 +52,7 @@ TEST_F(MethodEnvLookupsTest, ADefinitionRunsItsScriptOnFirstUse) {
         EXPECT_EQ(global, script->global());
         EXPECT_EQ(asker->findDefinition(&defined), global);
         EXPECT_EQ(recordedCalls().size(), 1u);
-        EXPECT_EQ(errorIdOf(*w.core, [&] { asker->findDefinition(&missing); }), kErrorUndefinedVariable);
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { asker->findDefinition(&missing); }), kErrorUndefinedVariable);
         w.pool->setDomain(nullptr);
     });
 }
@@ -79,7 +79,7 @@ TEST_F(MethodEnvLookupsTest, TheScopeSearchTriesWithScopesThenBindingsThenTheGlo
         EXPECT_EQ(find("y", true), global->toValue());
         EXPECT_EQ(find("z", true), global->toValue());
         EXPECT_EQ(find("nothing", false), global->toValue());
-        EXPECT_EQ(errorIdOf(*w.core, [&] { find("nothing", true); }), kErrorUndefinedVariable);
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { find("nothing", true); }), kErrorUndefinedVariable);
 
         Multiname attribute = w.name("y");
         attribute.setAttr(true);

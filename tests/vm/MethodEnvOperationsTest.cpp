@@ -36,8 +36,9 @@ TEST_F(MethodEnvOperationsTest, EnumerationOfNothingAndBeforeTheStart) {
         EXPECT_EQ(env->hasNext(kUndefinedValue, 0), 0);
         EXPECT_EQ(env->nextName(kNullObjectValue, 0), kNullObjectValue);
         EXPECT_EQ(env->nextValue(kNullObjectValue, 0), kUndefinedValue);
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->nextName(kNullObjectValue, 1); }), kErrorNullObjectReference);
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->nextValue(kUndefinedValue, 1); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->nextName(kNullObjectValue, 1); }),
+                  kErrorNullObjectReference);
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->nextValue(kUndefinedValue, 1); }),
                   kErrorUndefinedTermHasNoProperties);
     });
 }
@@ -71,7 +72,7 @@ TEST_F(MethodEnvOperationsTest, DeleteLeavesBoundNamesAndRemovesDynamicOnes) {
         EXPECT_FALSE(env->deleteProperty(derived->toValue(), &v));
         EXPECT_TRUE(env->deleteProperty(bag->toValue(), &x));
         EXPECT_FALSE(bag->hasNamedProperty(w.str("x")));
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->deleteProperty(integerValue(3), &x); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->deleteProperty(integerValue(3), &x); }),
                   kErrorCannotDeleteProperty);
     });
 }
@@ -87,9 +88,9 @@ TEST_F(MethodEnvOperationsTest, IndexedAccessOnObjectsAndPrimitives) {
         // A negative index is the decimal name.
         EXPECT_EQ(bag->getNamedProperty(w.str("-2")), integerValue(-20));
         EXPECT_EQ(env->getIndexed(value, -2), integerValue(-20));
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->setIndexedUint(w.str("s"), 0, integerValue(1)); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->setIndexedUint(w.str("s"), 0, integerValue(1)); }),
                   kErrorCannotCreateProperty);
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->getIndexed(kNullObjectValue, 0); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->getIndexed(kNullObjectValue, 0); }),
                   kErrorNullObjectReference);
     });
 }
@@ -101,13 +102,13 @@ TEST_F(MethodEnvOperationsTest, ChecksOfNamespacesDescendantsAndFilters) {
                                           Namespace::kPublic, 0);
         Namespace* interned = env->coerceToNamespace(ns->toValue());
         EXPECT_EQ(interned, w.core->internNamespace(ns));
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->coerceToNamespace(w.str("urn:a")); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->coerceToNamespace(w.str("urn:a")); }),
                   kErrorIllegalNamespaceValue);
         const Multiname x = w.name("x");
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->getDescendants(integerValue(1), &x); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->getDescendants(integerValue(1), &x); }),
                   kErrorDescendantsNotSupported);
         ScriptInstance* bag = w.newBag();
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->checkFilter(bag->toValue()); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->checkFilter(bag->toValue()); }),
                   kErrorFilterNotSupportedOnType);
     });
 }

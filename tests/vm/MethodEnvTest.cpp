@@ -29,8 +29,8 @@ TEST_F(MethodEnvTest, AMethodOverAnotherTypesScopeIsAVerifyError) {
     runWithEnvs([](EnvWorld& w) {
         MethodInfo* probe = w.pool->getMethodInfo(w.probeId);
         EXPECT_EQ(
-            errorIdOf(*w.core,
-                      [&] { new (w.core->gc(), MethodEnv::kAllocFlags) MethodEnv(probe, w.baseChain); }),
+            raisedErrorId(*w.core,
+                          [&] { new (w.core->gc(), MethodEnv::kAllocFlags) MethodEnv(probe, w.baseChain); }),
             kErrorCorruptAbc);
     });
 }
@@ -51,7 +51,7 @@ TEST_F(MethodEnvTest, ArgumentCountErrorNamesTheRequiredCount) {
         MethodEnv* probe = w.probeEnv();
         // probe(a, b, c = 1): three declared, one optional.
         EXPECT_EQ(probe->requiredArgumentCount(), 2);
-        EXPECT_EQ(errorIdOf(*w.core, [&] { probe->argumentCountError(1); }), kErrorArgumentCountMismatch);
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { probe->argumentCountError(1); }), kErrorArgumentCountMismatch);
         EXPECT_EQ(w.envOf(w.baseTable, "m")->requiredArgumentCount(), 0);
     });
 }
@@ -59,9 +59,9 @@ TEST_F(MethodEnvTest, ArgumentCountErrorNamesTheRequiredCount) {
 TEST_F(MethodEnvTest, NullCheckFailureDistinguishesNullFromUndefined) {
     runWithEnvs([](EnvWorld& w) {
         MethodEnv* env = w.probeEnv();
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->throwNullCheckFailure(kNullObjectValue); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->throwNullCheckFailure(kNullObjectValue); }),
                   kErrorNullObjectReference);
-        EXPECT_EQ(errorIdOf(*w.core, [&] { env->throwNullCheckFailure(kUndefinedValue); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { env->throwNullCheckFailure(kUndefinedValue); }),
                   kErrorUndefinedTermHasNoProperties);
     });
 }
@@ -93,11 +93,11 @@ TEST_F(MethodEnvTest, SuperAccessErrorsFollowTheBindingKind) {
             SCOPED_TRACE(c.name);
             const Multiname name = w.name(c.name);
             if (c.get != 0) {
-                EXPECT_EQ(errorIdOf(*w.core, [&] { env->getSuper(self, &name); }), c.get);
+                EXPECT_EQ(raisedErrorId(*w.core, [&] { env->getSuper(self, &name); }), c.get);
             }
-            EXPECT_EQ(errorIdOf(*w.core, [&] { env->setSuper(self, &name, integerValue(5)); }), c.set);
+            EXPECT_EQ(raisedErrorId(*w.core, [&] { env->setSuper(self, &name, integerValue(5)); }), c.set);
             TaggedValue argv[1] = {self};
-            EXPECT_EQ(errorIdOf(*w.core, [&] { env->callSuper(&name, 0, argv); }), c.call);
+            EXPECT_EQ(raisedErrorId(*w.core, [&] { env->callSuper(&name, 0, argv); }), c.call);
         }
     });
 }
@@ -130,9 +130,10 @@ TEST_F(MethodEnvTest, OnlyTheDeclaringInitializerWritesAConstant) {
         ScriptInstance* receiver = w.newDerived();
         const TaggedValue self = receiver->toValue();
         const Multiname c = w.name("c");
-        EXPECT_EQ(errorIdOf(*w.core,
-                            [&] { w.probeEnv()->initProperty(self, &c, integerValue(8), w.derivedTable); }),
-                  kErrorWriteToReadOnlyProperty);
+        EXPECT_EQ(
+            raisedErrorId(*w.core,
+                          [&] { w.probeEnv()->initProperty(self, &c, integerValue(8), w.derivedTable); }),
+            kErrorWriteToReadOnlyProperty);
         w.baseTable->initializer()->initProperty(self, &c, integerValue(8), w.derivedTable);
         EXPECT_EQ(w.probeEnv()->getSuper(self, &c), integerValue(8));
     });
@@ -163,7 +164,7 @@ TEST_F(MethodEnvTest, ActivationsShareOneTableBesideTheClosureCache) {
         EXPECT_EQ(first->getSlotValue(0), integerValue(5));
 
         MethodEnv* m = w.envOf(w.baseTable, "m");
-        EXPECT_EQ(errorIdOf(*w.core, [&] { m->newActivation(); }), kErrorCorruptAbc);
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { m->newActivation(); }), kErrorCorruptAbc);
     });
 }
 

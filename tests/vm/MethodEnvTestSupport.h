@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/vm/ObjectTestSupport.h"
 #include "tests/vm/TraitsTestSupport.h"
 #include "vm/DispatchTable.h"
 #include "vm/Exception.h"
@@ -171,22 +172,5 @@ private:
         w.closureTable->bindMethods(emptyChain(w, w.closureTable));
     }
 };
-
-// The error id `body` raised (the toplevel without classes throws the bare
-// id), or -1 when it returned normally.
-template <class Body>
-int32_t errorIdOf(AvmCore& core, Body&& body) {
-    return tryCatch(
-        &core, 0,
-        [&]() -> int32_t {
-            body();
-            return -1;
-        },
-        [&](Exception* exception) -> int32_t {
-            const TaggedValue value = exception->value();
-            EXPECT_TRUE(isIntegerValue(value)) << "the thrown value is not an error id";
-            return isIntegerValue(value) ? integerOf(value) : -2;
-        });
-}
 
 }  // namespace Nerith::testing

@@ -37,7 +37,7 @@ TEST_F(ToplevelAliasesTest, BadArgumentsRaiseTheirErrors) {
              [&] { toplevel->writeObject(2, nullptr, kUndefinedValue); }},
         };
         for (const Case& c : cases)
-            EXPECT_EQ(thrownId(core, c.raise), c.expected) << c.call;
+            EXPECT_EQ(raisedErrorId(core, c.raise), c.expected) << c.call;
     });
 }
 

@@ -1,5 +1,5 @@
 // Scaffolding for tests that need a toplevel without builtin classes (its
-// throwers raise the bare error id), and the id a body raised.
+// throwers raise the bare error id; raisedErrorId reads it).
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,6 @@ namespace Nerith::testing {
 
 inline Toplevel* newToplevel(AvmCore& core) {
     return new (core.gc(), Toplevel::kAllocFlags) Toplevel(&core);
-}
-
-// The error id `body` raised, or -1 when it returned normally.
-template <class Body>
-int32_t thrownId(AvmCore& core, Body&& body) {
-    return raisedErrorId(core, body);
 }
 
 }  // namespace Nerith::testing

@@ -46,7 +46,7 @@ TEST_F(FunctionNativesTest, ApplyPassesNoArgumentsForNullAndRefusesWhatIsNoArray
             EXPECT_EQ(recordedCalls()[0].argc, 0u);
         }
         for (const TaggedValue notArray : {w.newBag()->toValue(), integerValue(3), w.str("a")})
-            EXPECT_EQ(errorIdOf(*w.core, [&] { functionApply(m, receiver, notArray); }),
+            EXPECT_EQ(raisedErrorId(*w.core, [&] { functionApply(m, receiver, notArray); }),
                       kErrorApplyArgumentsNotArray);
     });
 }
@@ -58,7 +58,7 @@ TEST_F(FunctionNativesTest, PrototypeIsAnObjectOrNone) {
         ScriptInstance* prototype = w.newBag();
         setFunctionPrototype(m, prototype->toValue());
         EXPECT_EQ(functionPrototype(m), prototype->toValue());
-        EXPECT_EQ(errorIdOf(*w.core, [&] { setFunctionPrototype(m, integerValue(1)); }),
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { setFunctionPrototype(m, integerValue(1)); }),
                   kErrorPrototypeNotVanillaObject);
         EXPECT_EQ(functionPrototype(m), prototype->toValue());
         setFunctionPrototype(m, kNullObjectValue);

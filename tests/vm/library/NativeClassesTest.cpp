@@ -18,10 +18,10 @@ TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
     run([](AvmCore& core) {
         ClassFixture f(core);
         auto* math = static_cast<MathClass*>(MathClass::createClassClosure(f.foo.classTable));
-        EXPECT_EQ(thrownId(core, [&] { math->abs(-1.0); }), kErrorNotImplemented);
+        EXPECT_EQ(raisedErrorId(core, [&] { math->abs(-1.0); }), kErrorNotImplemented);
         ClassClosure* date = DateClass::createClassClosure(f.foo.classTable);
         TaggedValue argv[1] = {date->toValue()};
-        EXPECT_EQ(thrownId(core, [&] { date->construct(0, argv); }), kErrorNotImplemented);
+        EXPECT_EQ(raisedErrorId(core, [&] { date->construct(0, argv); }), kErrorNotImplemented);
     });
 }
 
@@ -30,8 +30,9 @@ TEST_F(NativeClassesTest, FunctionRefusesABodyGivenAsText) {
         ClassFixture f(core);
         auto* function = new (core.gc(), f.foo.classType->totalSize()) FunctionClass(f.foo.classTable);
         TaggedValue argv[2] = {function->toValue(), stringValue(core.newStringFromCString("return 1"))};
-        EXPECT_EQ(thrownId(core, [&] { function->construct(1, argv); }), kErrorFunctionBodyFormNotSupported);
-        EXPECT_EQ(thrownId(core, [&] { function->call(1, argv); }), kErrorFunctionBodyFormNotSupported);
+        EXPECT_EQ(raisedErrorId(core, [&] { function->construct(1, argv); }),
+                  kErrorFunctionBodyFormNotSupported);
+        EXPECT_EQ(raisedErrorId(core, [&] { function->call(1, argv); }), kErrorFunctionBodyFormNotSupported);
     });
 }
 
@@ -43,7 +44,7 @@ TEST_F(NativeClassesTest, ErrorSubclassesMakeErrorObjectsOfTheirPrototype) {
         ScriptInstance* made = objectOf(rangeError->construct(0, argv));
         EXPECT_EQ(made->traits(), f.foo.instanceType);
         EXPECT_EQ(made->delegate(), rangeError->prototype());
-        EXPECT_EQ(thrownId(core, [&] { static_cast<ErrorObject*>(made)->getStackTrace(); }),
+        EXPECT_EQ(raisedErrorId(core, [&] { static_cast<ErrorObject*>(made)->getStackTrace(); }),
                   kErrorNotImplemented);
     });
 }

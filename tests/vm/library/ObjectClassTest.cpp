@@ -101,8 +101,8 @@ TEST_F(ObjectClassTest, EnumerabilityIsReadAndChangedOnObjectsOnly) {
         EXPECT_FALSE(w.object->_propertyIsEnumerable(ns, w.string("length")));
 
         EXPECT_EQ(
-            thrownId(core,
-                     [&] { w.object->_setPropertyIsEnumerable(integerValue(5), w.string("x"), false); }),
+            raisedErrorId(core,
+                          [&] { w.object->_setPropertyIsEnumerable(integerValue(5), w.string("x"), false); }),
             kErrorCannotCreateProperty);
     });
 }
@@ -128,8 +128,9 @@ TEST_F(ObjectClassTest, DefaultTextNamesTheClassAndRefusesNullAndUndefined) {
         ObjectWorldFixture w(core);
         EXPECT_EQ(text(w.object->_toString(w.object->createEmptyObject()->toValue())), "[object Object]");
         EXPECT_EQ(text(w.object->_toString(w.f.makeFooClass()->toValue())), "[class Foo]");
-        EXPECT_EQ(thrownId(core, [&] { w.object->_toString(kNullObjectValue); }), kErrorNullObjectReference);
-        EXPECT_EQ(thrownId(core, [&] { w.object->_toString(kUndefinedValue); }),
+        EXPECT_EQ(raisedErrorId(core, [&] { w.object->_toString(kNullObjectValue); }),
+                  kErrorNullObjectReference);
+        EXPECT_EQ(raisedErrorId(core, [&] { w.object->_toString(kUndefinedValue); }),
                   kErrorUndefinedTermHasNoProperties);
     });
 }
