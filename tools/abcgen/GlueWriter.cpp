@@ -94,6 +94,9 @@ struct MethodSite {
     std::string key;                 // the method constant's name
     std::string handlerKey;          // the default handler's member name (no "static_")
     std::string description;
+    std::string scriptName;     // as a script error names it: "Date/getTime", "Math.max"
+    bool ownerPending = false;  // its class or script is listed in `pending-bodies`
+    bool pending = false;       // its body raises Error 1001
 };
 
 std::string hex(uint8_t byte) {
@@ -144,34 +147,97 @@ private:
 
     void collectSites() {
         BlockCppNames names = nameBlock(model_);
+        std::set<const TypeInfo*> pendingClasses;
+        std::set<const ScriptInfo*> pendingScripts;
+        findPending(pendingClasses, pendingScripts);
         for (const TypeInfo* type : model_.classes) {
             const std::string& owner = names.types.at(type);
-            addSite(*type->constructor, Side::Instance, type, owner, "", type->dottedName);
-            addSite(*type->classInitializer, Side::Static, type, owner, "", type->dottedName + "$");
+            const std::string& dotted = type->dottedName;
+            bool pending = pendingClasses.count(type) != 0;
+            addSite(*type->constructor, Side::Instance, type, owner, "", dotted, dotted, pending);
+            addSite(*type->classInitializer, Side::Static, type, owner, "", dotted + "$", dotted + "$cinit",
+                    pending);
             for (const MemberInfo& member : type->instanceTraits.members) {
-                addSite(*member.method, Side::Instance, type, owner, member.cppPrefix, type->dottedName);
+                addSite(*member.method, Side::Instance, type, owner, member.cppPrefix, dotted,
+                        dotted + "/" + memberScriptName(member), pending);
             }
             for (const MemberInfo& member : type->classTraits.members) {
-                addSite(*member.method, Side::Static, type, owner, member.cppPrefix, type->dottedName + "$");
+                addSite(*member.method, Side::Static, type, owner, member.cppPrefix, dotted + "$",
+                        dotted + "." + memberScriptName(member), pending);
             }
         }
         for (const ScriptInfo* script : model_.scripts) {
             const std::string& owner = names.scripts.at(script);
             std::string file = std::filesystem::path(script->file->path).filename().string();
-            addSite(*script->initializer, Side::Script, nullptr, owner, "", file);
+            bool pending = pendingScripts.count(script) != 0;
+            addSite(*script->initializer, Side::Script, nullptr, owner, "", file, file + "$init", pending);
             for (const MemberInfo& member : script->traits.members) {
-                addSite(*member.method, Side::Script, nullptr, owner, member.cppPrefix, file);
+                std::string package = member.name.ns.uri.empty() ? "" : member.name.ns.uri + ".";
+                addSite(*member.method, Side::Script, nullptr, owner, member.cppPrefix, file,
+                        package + memberScriptName(member), pending);
             }
         }
     }
 
+    // The classes and scripts of the manifest's `pending-bodies` lines; a
+    // name that is neither is reported.
+    void findPending(std::set<const TypeInfo*>& classes, std::set<const ScriptInfo*>& scripts) {
+        for (const PendingBodies& entry : manifest_.pendingBodies) {
+            bool found = false;
+            if (entry.isScript) {
+                for (const ScriptInfo* script : model_.scripts) {
+                    if (script->file->path == entry.name) {
+                        scripts.insert(script);
+                        found = true;
+                    }
+                }
+            } else {
+                for (const TypeInfo* type : model_.classes) {
+                    if (type->dottedName == entry.name) {
+                        classes.insert(type);
+                        found = true;
+                    }
+                }
+            }
+            if (!found) {
+                diagnostics_.error(entry.location, std::string("'pending-bodies' names no ") +
+                                                       (entry.isScript ? "script" : "class") +
+                                                       " of the block: '" + entry.name + "'");
+            }
+        }
+    }
+
+    static std::string memberScriptName(const MemberInfo& member) {
+        switch (member.kind) {
+            case MemberInfo::Kind::Getter:
+                return "get " + member.name.name;
+            case MemberInfo::Kind::Setter:
+                return "set " + member.name.name;
+            case MemberInfo::Kind::Method:
+                break;
+        }
+        return member.name.name;
+    }
+
+    // Initializers are never pending: making a class runs its class
+    // initializer, and loading a script its script initializer, so a pending
+    // one would stop every use of the class or script, not just the calls of
+    // what is missing. Inner functions follow their method.
+    static bool mayBePending(const MethodModel& method) {
+        return method.role != MethodRole::ClassInitializer && method.role != MethodRole::ScriptInitializer;
+    }
+
     void addSite(const MethodModel& method, Side side, const TypeInfo* type, const std::string& owner,
-                 const std::string& prefix, const std::string& where) {
+                 const std::string& prefix, const std::string& where, const std::string& scriptName,
+                 bool pending) {
         MethodSite site;
         site.method = &method;
         site.side = side;
         site.type = type;
         site.owner = owner;
+        site.scriptName = scriptName;
+        site.ownerPending = pending;
+        site.pending = pending && mayBePending(method);
         site.handlerKey = methodKey(method, prefix);
         site.key = side == Side::Static && method.role != MethodRole::ClassInitializer
                        ? methodKey(method, "static_" + prefix)
@@ -193,6 +259,12 @@ private:
             child.description =
                 site.description + "/" + (function->abcName.empty() ? "(anonymous)" : function->abcName);
             inner.push_back(std::move(child));
+        }
+        for (MethodSite& child : inner) {
+            child.scriptName = site.scriptName + "/" +
+                               (child.method->abcName.empty() ? "<anonymous>" : child.method->abcName);
+            child.ownerPending = site.ownerPending;
+            child.pending = site.ownerPending;
         }
         sites_.push_back(std::move(site));
         for (MethodSite& child : inner) {
@@ -448,6 +520,11 @@ private:
     std::string source(const std::string& headerName) {
         std::string out = generatedBy();
         out += "#include \"" + headerName + "\"\n\n#include \"vm/NativeInvocation.h\"\n";
+        if (hasPendingBodies()) {
+            out +=
+                "#include \"vm/AvmCore.h\"\n#include \"vm/ErrorIds.h\"\n#include \"vm/MethodEnv.h\"\n"
+                "#include \"vm/Toplevel.h\"\n";
+        }
         if (manifest_.isLibrary) {
             out += "\n";
             for (const std::string& include : manifest_.nativeIncludes) {
@@ -467,6 +544,7 @@ private:
         out += "Nerith::PoolEnv* firstPoolEnv = nullptr;\n\n}  // namespace\n\n";
         writeDescriptor(out);
         writeCompiledInvokers(out);
+        writePendingBodies(out);
         if (manifest_.isLibrary) {
             writeNativeMethods(out);
             writeNativeClasses(out);
@@ -497,7 +575,7 @@ private:
             std::string comment = "  // " + std::to_string(index) + ": " + site.description;
             if (site.method->hasBody()) {
                 out += "    reinterpret_cast<Nerith::AotCompiledFunction>(&Compiled::" + site.owner +
-                       "::" + site.key + ")," + comment + "\n";
+                       "::" + site.key + ")," + comment + (site.pending ? " (pending)\n" : "\n");
             } else {
                 out += "    nullptr," + comment + (site.method->isNative ? " (native)\n" : " (no body)\n");
             }
@@ -550,6 +628,53 @@ private:
         out +=
             "const Nerith::CompiledInvokerRegistration registration(compiledInvokerTable);\n\n}  // "
             "namespace\n";
+    }
+
+    bool hasPendingBodies() const {
+        return std::any_of(sites_.begin(), sites_.end(),
+                           [](const MethodSite& site) { return site.pending && site.method->hasBody(); });
+    }
+
+    // The bodies of the pending classes and scripts: each raises Error 1001
+    // ("The method %1 is not implemented.") naming the method as a script
+    // error would. Defining one by hand as well is a duplicate definition.
+    void writePendingBodies(std::string& out) const {
+        if (!hasPendingBodies()) {
+            return;
+        }
+        out +=
+            "\nnamespace {\n\n// The end of every compiled body that is not written yet.\n"
+            "[[noreturn]] void compiledBodyPending(Nerith::MethodEnv* env, const char* name) {\n"
+            "    Nerith::Toplevel* toplevel = env->toplevel();\n"
+            "    toplevel->throwError(Nerith::kErrorNotImplemented, "
+            "toplevel->core()->newStringFromCString(name));\n}\n\n}  // namespace\n\n"
+            "// The compiled functions of the classes and scripts whose bodies are not\n"
+            "// written yet (`pending-bodies`); their initializers are written by hand.\n";
+        for (const MethodSite& site : sites_) {
+            if (!site.pending || !site.method->hasBody()) {
+                continue;
+            }
+            const MethodModel& method = *site.method;
+            const ResolvedType& result = method.signature.returnType;
+            std::string returned =
+                result.kind == ResolvedType::Kind::Void ? "Nerith::TaggedValue" : cppType(formOf(result));
+            std::string parameters = parameterTypes(method);
+            out += returned + " Compiled::" + site.owner + "::" + site.key + "(" +
+                   cppType(receiverForm(site)) + ", " + (parameters.empty() ? "" : parameters + ", ") +
+                   "Nerith::MethodEnv* env) {\n" + "    compiledBodyPending(env, " +
+                   cppStringLiteral(site.scriptName) + ");\n}\n";
+        }
+    }
+
+    static std::string cppStringLiteral(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                out += '\\';
+            }
+            out += c;
+        }
+        return out + "\"";
     }
 
     void writeNativeMethods(std::string& out) {

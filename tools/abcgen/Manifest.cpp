@@ -109,6 +109,10 @@ private:
             manifest_.isLibrary = true;
             return;
         }
+        if (directive == "pending-bodies") {
+            addPendingBodies(line);
+            return;
+        }
         expectArguments(line, 1);
         const std::string& argument = line.words[1];
         if (directive == "block") {
@@ -146,6 +150,20 @@ private:
             manifest_.nativeIncludes.push_back(argument);
         } else {
             throw DeclarationError(line.location, "unknown manifest directive '" + directive + "'");
+        }
+    }
+
+    // Names ending in ".as" are scripts (their file, as a `file` line gives
+    // it); any other name is a class's dotted name.
+    void addPendingBodies(const ManifestLine& line) {
+        if (line.words.size() < 2) {
+            throw DeclarationError(line.location, "'pending-bodies' takes one or more class or script names");
+        }
+        for (size_t i = 1; i < line.words.size(); ++i) {
+            const std::string& name = line.words[i];
+            bool isScript = name.size() > 3 && name.ends_with(".as");
+            manifest_.pendingBodies.push_back(
+                PendingBodies{isScript ? resolve(name) : name, isScript, line.location});
         }
     }
 

@@ -28,6 +28,14 @@ struct FixedClass {
     SourceLocation location;
 };
 
+// A class or script whose compiled bodies are not written yet: the glue
+// defines them to raise Error 1001 (see README.md, "Pending bodies").
+struct PendingBodies {
+    std::string name;  // a class's dotted name, or a script's file as resolved
+    bool isScript = false;
+    SourceLocation location;
+};
+
 struct Manifest {
     std::string path;
     std::string blockName;     // C++ identifier; names the output files
@@ -43,6 +51,7 @@ struct Manifest {
     // declare them, as #include spellings.
     std::string nativeNamespace;
     std::vector<std::string> nativeIncludes;
+    std::vector<PendingBodies> pendingBodies;
     SourceLocation location;  // the manifest itself
 };
 
