@@ -1,15 +1,50 @@
 #include "vm/library/ArrayClass.h"
 
-#include "vm/library/NativeClassCreation.h"
+#include "memory/GC.h"
+#include "vm/BuiltinClassTable.h"
+#include "vm/DispatchTable.h"
+#include "vm/NotBuiltYet.h"
+#include "vm/Toplevel.h"
+#include "vm/Traits.h"
 #include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
-ArrayClass::ArrayClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+ArrayClass::ArrayClass(DispatchTable* classTable) : ClassClosure(classTable, createArrayInstance) {
+    ClassClosure* objectClass = toplevel()->objectClass();
+    if (objectClass == nullptr)
+        notBuiltYet("the Array class before the toplevel has its Object class (ObjectClass)");
+    setPrototype(ArrayObject::create(instanceTable(), objectClass->prototype(), 0));
+}
 
 ClassClosure* ArrayClass::createClassClosure(DispatchTable* classTable) {
-    return createNativeClassObject<ArrayClass>(classTable);
+    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    return new (gc, classTable->traits()->totalSize()) ArrayClass(classTable);
 }
+
+ArrayClass* ArrayClass::ofToplevel(Toplevel* toplevel) {
+    return static_cast<ArrayClass*>(toplevel->builtinClass(kBuiltinClassArray));
+}
+
+// ---- Making arrays ----
+
+ArrayObject* ArrayClass::newArray(uint32_t capacity) {
+    return ArrayObject::create(instanceTable(), prototype(), capacity);
+}
+
+ArrayObject* ArrayClass::newArrayFromValues(const TaggedValue* values, uint32_t count) {
+    return ArrayObject::createFromValues(instanceTable(), prototype(), values, count);
+}
+
+ScriptInstance* ArrayClass::createArrayInstance(ClassClosure* cls) {
+    return ArrayObject::create(cls->instanceTable(), cls->prototype(), 0);
+}
+
+TaggedValue ArrayClass::call(uint32_t argc, TaggedValue* argv) {
+    return construct(argc, argv);
+}
+
+// ---- Natives of the generic algorithms ----
 
 TaggedValue ArrayClass::_pop(TaggedValue) {
     nativeNotImplemented(toplevel(), "Array._pop");
@@ -73,26 +108,6 @@ ScriptInstance* ArrayClass::_map(TaggedValue, ScriptInstance*, TaggedValue) {
 
 bool ArrayClass::_some(TaggedValue, ScriptInstance*, TaggedValue) {
     nativeNotImplemented(toplevel(), "Array._some");
-}
-
-uint32_t ArrayObject::get_length() {
-    nativeNotImplemented(toplevel(), "Array/get length");
-}
-
-void ArrayObject::set_length(uint32_t) {
-    nativeNotImplemented(toplevel(), "Array/set length");
-}
-
-TaggedValue ArrayObject::AS3_pop() {
-    nativeNotImplemented(toplevel(), "Array/pop");
-}
-
-uint32_t ArrayObject::AS3_push(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "Array/push");
-}
-
-uint32_t ArrayObject::AS3_unshift(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "Array/unshift");
 }
 
 }  // namespace Nerith

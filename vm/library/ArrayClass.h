@@ -1,23 +1,44 @@
-// ArrayClass and ArrayObject: the class object of Array and its dense or
-// sparse instances.
+// ArrayClass: the class object of Array. Engine code makes arrays through
+// it (newArray, newArrayFromValues) and appends with ArrayObject::push.
+// Calling Array as a function constructs, as new does.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// Its prototype is itself an empty array. The natives of the generic Array
+// algorithms (the static _pop ... _some) are later work: each raises Error
+// 1001 naming itself (see NativeNotImplemented.h).
 #pragma once
 
 #include <cstdint>
 
 #include "vm/ClassClosure.h"
 #include "vm/ScriptInstance.h"
+#include "vm/library/ArrayObject.h"
 
 namespace Nerith {
 
 class ArrayClass final : public ClassClosure {
 public:
+    // Makes the prototype: an empty array delegating to Object's
+    // prototype.
     explicit ArrayClass(DispatchTable* classTable);
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+    // The Array class of the toplevel's builtin class table.
+    static ArrayClass* ofToplevel(Toplevel* toplevel);
+
+    // ---- Making arrays ----
+    // An empty array with room for `capacity` elements.
+    ArrayObject* newArray(uint32_t capacity = 0);
+    // An array of copies of the `count` values, in order.
+    ArrayObject* newArrayFromValues(const TaggedValue* values, uint32_t count);
+    // The instance creator of Array and of every class derived from it: an
+    // empty array of the class's instance type, delegating to its
+    // prototype (no elements at all when that type is not dynamic).
+    static ScriptInstance* createArrayInstance(ClassClosure* cls);
+
+    // ---- ClassClosure operations ----
+    // Array(...) constructs, as new Array(...) does.
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
 
     // ---- Natives ----
     TaggedValue _pop(TaggedValue o);
@@ -38,20 +59,5 @@ public:
     bool _some(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject);
 };
 inline const uint32_t ArrayClass::kScriptSlotOffset = sizeof(ArrayClass);
-
-class ArrayObject final : public ScriptInstance {
-public:
-    using ScriptInstance::ScriptInstance;
-
-    // ---- ScriptInstance operations ----
-    ArrayObject* asArrayObject() override { return this; }
-
-    // ---- Natives ----
-    uint32_t get_length();
-    void set_length(uint32_t newLength);
-    TaggedValue AS3_pop();
-    uint32_t AS3_push(TaggedValue* rest, uint32_t restCount);
-    uint32_t AS3_unshift(TaggedValue* rest, uint32_t restCount);
-};
 
 }  // namespace Nerith
