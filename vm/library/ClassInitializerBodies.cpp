@@ -1,0 +1,639 @@
+// The class initializers of the core classes whose other bodies are not
+// written yet (see CoreLibrary.manifest): making a class runs its class
+// initializer, so these are written for every class. Most fill the
+// prototype with the class's prototype functions and make them
+// non-enumerable; constants with a declared value already hold it when the
+// class object is made, so only those computed at run time are stored here.
+#include "CoreLibraryConstants.h"
+#include "CoreLibraryGlue.h"
+#include "vm/ClassClosure.h"
+#include "vm/Toplevel.h"
+#include "vm/library/CoreLibraryBodies.h"
+#include "vm/library/NumberClass.h"
+
+namespace Nerith::CoreLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = Nerith::CoreLibraryAbc;
+namespace NumberStatics = Abc::Number::Static;
+
+constexpr auto kMinValue =
+    slotField<double, NumberClass>(NumberStatics::kAnchor, NumberStatics::Offset::MIN_VALUE);
+
+// Object.prototype.valueOf, which XML and XMLList share.
+TaggedValue objectValueOf(CompiledFrame& frame) {
+    return corelibrary::getPublic(frame, frame.toplevel()->objectClass()->prototype()->toValue(), "valueOf");
+}
+
+}  // namespace
+
+// `length` is its declared constant; the prototype gets valueOf and toString.
+TaggedValue Namespace::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Namespace::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_valueOf, "valueOf"},
+                                      {Method::classInitializer_toString, "toString"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; the prototype gets toString and valueOf.
+TaggedValue Boolean::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Boolean::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_valueOf, "valueOf"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The constants are declared but MIN_VALUE, which the floating-point unit decides;
+// the prototype gets the five formatting functions.
+TaggedValue Number::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kMinValue.set(self, static_cast<NumberClass*>(self)->_minValue());
+    namespace Method = Abc::Number::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
+                                      {Method::classInitializer_valueOf, "valueOf"},
+                                      {Method::classInitializer_toExponential, "toExponential"},
+                                      {Method::classInitializer_toPrecision, "toPrecision"},
+                                      {Method::classInitializer_toFixed, "toFixed"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The constants are declared; the prototype gets the five formatting functions.
+TaggedValue int_::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::int_::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
+                                      {Method::classInitializer_valueOf, "valueOf"},
+                                      {Method::classInitializer_toExponential, "toExponential"},
+                                      {Method::classInitializer_toPrecision, "toPrecision"},
+                                      {Method::classInitializer_toFixed, "toFixed"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The constants are declared; the prototype gets the five formatting functions.
+TaggedValue uint::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::uint::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
+                                      {Method::classInitializer_valueOf, "valueOf"},
+                                      {Method::classInitializer_toExponential, "toExponential"},
+                                      {Method::classInitializer_toPrecision, "toPrecision"},
+                                      {Method::classInitializer_toFixed, "toFixed"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; fromCharCode goes on the class object, the
+// methods on the prototype (the case mappings under their locale names first).
+TaggedValue String::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    corelibrary::installFunctions(frame, self, self->toValue(),
+                                  {{Abc::String::Method::classInitializer_fromCharCode, "fromCharCode"}});
+    namespace Method = Abc::String::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(
+        frame, self, prototype,
+        {
+            {Method::classInitializer_indexOf, "indexOf"},
+            {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+            {Method::classInitializer_charAt, "charAt"},
+            {Method::classInitializer_charCodeAt, "charCodeAt"},
+            {Method::classInitializer_concat, "concat"},
+            {Method::classInitializer_localeCompare, "localeCompare"},
+            {Method::classInitializer_match, "match"},
+            {Method::classInitializer_replace, "replace"},
+            {Method::classInitializer_search, "search"},
+            {Method::classInitializer_slice, "slice"},
+            {Method::classInitializer_split, "split"},
+            {Method::classInitializer_substring, "substring"},
+            {Method::classInitializer_substr, "substr"},
+            {Method::classInitializer_toLowerCase, "toLocaleLowerCase", "toLowerCase"},
+            {Method::classInitializer_toUpperCase, "toLocaleUpperCase", "toUpperCase"},
+            {Method::classInitializer_toString, "toString"},
+            {Method::classInitializer_valueOf, "valueOf"},
+        });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The constants are declared; the prototype gets the generic list functions.
+TaggedValue Array::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Array::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_join, "join"},
+                                      {Method::classInitializer_pop, "pop"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_push, "push"},
+                                      {Method::classInitializer_reverse, "reverse"},
+                                      {Method::classInitializer_concat, "concat"},
+                                      {Method::classInitializer_shift, "shift"},
+                                      {Method::classInitializer_slice, "slice"},
+                                      {Method::classInitializer_unshift, "unshift"},
+                                      {Method::classInitializer_splice, "splice"},
+                                      {Method::classInitializer_sort, "sort"},
+                                      {Method::classInitializer_sortOn, "sortOn"},
+                                      {Method::classInitializer_indexOf, "indexOf"},
+                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                      {Method::classInitializer_every, "every"},
+                                      {Method::classInitializer_filter, "filter"},
+                                      {Method::classInitializer_forEach, "forEach"},
+                                      {Method::classInitializer_map, "map"},
+                                      {Method::classInitializer_some, "some"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The unapplied class has nothing to set up.
+TaggedValue Vector::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// The prototype gets the nineteen list functions.
+TaggedValue Vector_object::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Vector_object::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_push, "push"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_join, "join"},
+                                      {Method::classInitializer_concat, "concat"},
+                                      {Method::classInitializer_every, "every"},
+                                      {Method::classInitializer_filter, "filter"},
+                                      {Method::classInitializer_forEach, "forEach"},
+                                      {Method::classInitializer_indexOf, "indexOf"},
+                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                      {Method::classInitializer_map, "map"},
+                                      {Method::classInitializer_pop, "pop"},
+                                      {Method::classInitializer_reverse, "reverse"},
+                                      {Method::classInitializer_shift, "shift"},
+                                      {Method::classInitializer_slice, "slice"},
+                                      {Method::classInitializer_some, "some"},
+                                      {Method::classInitializer_sort, "sort"},
+                                      {Method::classInitializer_splice, "splice"},
+                                      {Method::classInitializer_unshift, "unshift"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The prototype gets the nineteen list functions.
+TaggedValue Vector_int::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Vector_int::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_push, "push"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_join, "join"},
+                                      {Method::classInitializer_concat, "concat"},
+                                      {Method::classInitializer_every, "every"},
+                                      {Method::classInitializer_filter, "filter"},
+                                      {Method::classInitializer_forEach, "forEach"},
+                                      {Method::classInitializer_indexOf, "indexOf"},
+                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                      {Method::classInitializer_map, "map"},
+                                      {Method::classInitializer_pop, "pop"},
+                                      {Method::classInitializer_reverse, "reverse"},
+                                      {Method::classInitializer_shift, "shift"},
+                                      {Method::classInitializer_slice, "slice"},
+                                      {Method::classInitializer_some, "some"},
+                                      {Method::classInitializer_sort, "sort"},
+                                      {Method::classInitializer_splice, "splice"},
+                                      {Method::classInitializer_unshift, "unshift"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The prototype gets the nineteen list functions.
+TaggedValue Vector_uint::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Vector_uint::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_push, "push"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_join, "join"},
+                                      {Method::classInitializer_concat, "concat"},
+                                      {Method::classInitializer_every, "every"},
+                                      {Method::classInitializer_filter, "filter"},
+                                      {Method::classInitializer_forEach, "forEach"},
+                                      {Method::classInitializer_indexOf, "indexOf"},
+                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                      {Method::classInitializer_map, "map"},
+                                      {Method::classInitializer_pop, "pop"},
+                                      {Method::classInitializer_reverse, "reverse"},
+                                      {Method::classInitializer_shift, "shift"},
+                                      {Method::classInitializer_slice, "slice"},
+                                      {Method::classInitializer_some, "some"},
+                                      {Method::classInitializer_sort, "sort"},
+                                      {Method::classInitializer_splice, "splice"},
+                                      {Method::classInitializer_unshift, "unshift"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The prototype gets the nineteen list functions.
+TaggedValue Vector_double::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Vector_double::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_push, "push"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_join, "join"},
+                                      {Method::classInitializer_concat, "concat"},
+                                      {Method::classInitializer_every, "every"},
+                                      {Method::classInitializer_filter, "filter"},
+                                      {Method::classInitializer_forEach, "forEach"},
+                                      {Method::classInitializer_indexOf, "indexOf"},
+                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                      {Method::classInitializer_map, "map"},
+                                      {Method::classInitializer_pop, "pop"},
+                                      {Method::classInitializer_reverse, "reverse"},
+                                      {Method::classInitializer_shift, "shift"},
+                                      {Method::classInitializer_slice, "slice"},
+                                      {Method::classInitializer_some, "some"},
+                                      {Method::classInitializer_sort, "sort"},
+                                      {Method::classInitializer_splice, "splice"},
+                                      {Method::classInitializer_unshift, "unshift"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The constants are declared.
+TaggedValue Math::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; the prototype gets the time functions.
+TaggedValue Date::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Date::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_setTime, "setTime"},
+                                      {Method::classInitializer_valueOf, "valueOf"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toDateString, "toDateString"},
+                                      {Method::classInitializer_toTimeString, "toTimeString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_toLocaleDateString, "toLocaleDateString"},
+                                      {Method::classInitializer_toLocaleTimeString, "toLocaleTimeString"},
+                                      {Method::classInitializer_toUTCString, "toUTCString"},
+                                      {Method::classInitializer_toJSON, "toJSON"},
+                                      {Method::classInitializer_getUTCFullYear, "getUTCFullYear"},
+                                      {Method::classInitializer_getUTCMonth, "getUTCMonth"},
+                                      {Method::classInitializer_getUTCDate, "getUTCDate"},
+                                      {Method::classInitializer_getUTCDay, "getUTCDay"},
+                                      {Method::classInitializer_getUTCHours, "getUTCHours"},
+                                      {Method::classInitializer_getUTCMinutes, "getUTCMinutes"},
+                                      {Method::classInitializer_getUTCSeconds, "getUTCSeconds"},
+                                      {Method::classInitializer_getUTCMilliseconds, "getUTCMilliseconds"},
+                                      {Method::classInitializer_getFullYear, "getFullYear"},
+                                      {Method::classInitializer_getMonth, "getMonth"},
+                                      {Method::classInitializer_getDate, "getDate"},
+                                      {Method::classInitializer_getDay, "getDay"},
+                                      {Method::classInitializer_getHours, "getHours"},
+                                      {Method::classInitializer_getMinutes, "getMinutes"},
+                                      {Method::classInitializer_getSeconds, "getSeconds"},
+                                      {Method::classInitializer_getMilliseconds, "getMilliseconds"},
+                                      {Method::classInitializer_getTimezoneOffset, "getTimezoneOffset"},
+                                      {Method::classInitializer_getTime, "getTime"},
+                                      {Method::classInitializer_setFullYear, "setFullYear"},
+                                      {Method::classInitializer_setMonth, "setMonth"},
+                                      {Method::classInitializer_setDate, "setDate"},
+                                      {Method::classInitializer_setHours, "setHours"},
+                                      {Method::classInitializer_setMinutes, "setMinutes"},
+                                      {Method::classInitializer_setSeconds, "setSeconds"},
+                                      {Method::classInitializer_setMilliseconds, "setMilliseconds"},
+                                      {Method::classInitializer_setUTCFullYear, "setUTCFullYear"},
+                                      {Method::classInitializer_setUTCMonth, "setUTCMonth"},
+                                      {Method::classInitializer_setUTCDate, "setUTCDate"},
+                                      {Method::classInitializer_setUTCHours, "setUTCHours"},
+                                      {Method::classInitializer_setUTCMinutes, "setUTCMinutes"},
+                                      {Method::classInitializer_setUTCSeconds, "setUTCSeconds"},
+                                      {Method::classInitializer_setUTCMilliseconds, "setUTCMilliseconds"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; the prototype gets toString, exec and test.
+TaggedValue RegExp::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::RegExp::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_exec, "exec"},
+                                      {Method::classInitializer_test, "test"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// private static const as3ns:Namespace = AS3;
+TaggedValue JSON::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue as3 = frame.getDefinition(Abc::Script_Builtin::Global::Name::AS3);
+    frame.initProperty(Abc::JSON::Static::Name::as3ns, self->toValue(), as3);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue Walker::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; the settings functions go on the class
+// object, Object's valueOf and the forwarding functions on the prototype.
+TaggedValue XML::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    corelibrary::installFunctions(frame, self, self->toValue(),
+                                  {
+                                      {Abc::XML::Method::classInitializer_settings, "settings"},
+                                      {Abc::XML::Method::classInitializer_setSettings, "setSettings"},
+                                      {Abc::XML::Method::classInitializer_defaultSettings, "defaultSettings"},
+                                  });
+    namespace Method = Abc::XML::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::setPublic(frame, prototype, "valueOf", objectValueOf(frame));
+    corelibrary::installFunctions(
+        frame, self, prototype,
+        {
+            {Method::classInitializer_hasOwnProperty, "hasOwnProperty"},
+            {Method::classInitializer_propertyIsEnumerable, "propertyIsEnumerable"},
+            {Method::classInitializer_toString, "toString"},
+            {Method::classInitializer_addNamespace, "addNamespace"},
+            {Method::classInitializer_appendChild, "appendChild"},
+            {Method::classInitializer_attribute, "attribute"},
+            {Method::classInitializer_attributes, "attributes"},
+            {Method::classInitializer_child, "child"},
+            {Method::classInitializer_childIndex, "childIndex"},
+            {Method::classInitializer_children, "children"},
+            {Method::classInitializer_comments, "comments"},
+            {Method::classInitializer_contains, "contains"},
+            {Method::classInitializer_copy, "copy"},
+            {Method::classInitializer_descendants, "descendants"},
+            {Method::classInitializer_elements, "elements"},
+            {Method::classInitializer_hasComplexContent, "hasComplexContent"},
+            {Method::classInitializer_hasSimpleContent, "hasSimpleContent"},
+            {Method::classInitializer_inScopeNamespaces, "inScopeNamespaces"},
+            {Method::classInitializer_insertChildAfter, "insertChildAfter"},
+            {Method::classInitializer_insertChildBefore, "insertChildBefore"},
+            {Method::classInitializer_length, "length"},
+            {Method::classInitializer_localName, "localName"},
+            {Method::classInitializer_name, "name"},
+            {Method::classInitializer_namespace_, "namespace"},
+            {Method::classInitializer_namespaceDeclarations, "namespaceDeclarations"},
+            {Method::classInitializer_nodeKind, "nodeKind"},
+            {Method::classInitializer_normalize, "normalize"},
+            {Method::classInitializer_parent, "parent"},
+            {Method::classInitializer_processingInstructions, "processingInstructions"},
+            {Method::classInitializer_prependChild, "prependChild"},
+            {Method::classInitializer_removeNamespace, "removeNamespace"},
+            {Method::classInitializer_replace, "replace"},
+            {Method::classInitializer_setChildren, "setChildren"},
+            {Method::classInitializer_setLocalName, "setLocalName"},
+            {Method::classInitializer_setName, "setName"},
+            {Method::classInitializer_setNamespace, "setNamespace"},
+            {Method::classInitializer_text, "text"},
+            {Method::classInitializer_toXMLString, "toXMLString"},
+            {Method::classInitializer_toJSON, "toJSON"},
+        });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; Object's valueOf and the forwarding
+// functions go on the prototype.
+TaggedValue XMLList::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::XMLList::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::setPublic(frame, prototype, "valueOf", objectValueOf(frame));
+    corelibrary::installFunctions(
+        frame, self, prototype,
+        {
+            {Method::classInitializer_hasOwnProperty, "hasOwnProperty"},
+            {Method::classInitializer_propertyIsEnumerable, "propertyIsEnumerable"},
+            {Method::classInitializer_toString, "toString"},
+            {Method::classInitializer_addNamespace, "addNamespace"},
+            {Method::classInitializer_appendChild, "appendChild"},
+            {Method::classInitializer_attribute, "attribute"},
+            {Method::classInitializer_attributes, "attributes"},
+            {Method::classInitializer_child, "child"},
+            {Method::classInitializer_childIndex, "childIndex"},
+            {Method::classInitializer_children, "children"},
+            {Method::classInitializer_comments, "comments"},
+            {Method::classInitializer_contains, "contains"},
+            {Method::classInitializer_copy, "copy"},
+            {Method::classInitializer_descendants, "descendants"},
+            {Method::classInitializer_elements, "elements"},
+            {Method::classInitializer_hasComplexContent, "hasComplexContent"},
+            {Method::classInitializer_hasSimpleContent, "hasSimpleContent"},
+            {Method::classInitializer_inScopeNamespaces, "inScopeNamespaces"},
+            {Method::classInitializer_insertChildAfter, "insertChildAfter"},
+            {Method::classInitializer_insertChildBefore, "insertChildBefore"},
+            {Method::classInitializer_length, "length"},
+            {Method::classInitializer_localName, "localName"},
+            {Method::classInitializer_name, "name"},
+            {Method::classInitializer_namespace_, "namespace"},
+            {Method::classInitializer_namespaceDeclarations, "namespaceDeclarations"},
+            {Method::classInitializer_nodeKind, "nodeKind"},
+            {Method::classInitializer_normalize, "normalize"},
+            {Method::classInitializer_parent, "parent"},
+            {Method::classInitializer_processingInstructions, "processingInstructions"},
+            {Method::classInitializer_prependChild, "prependChild"},
+            {Method::classInitializer_removeNamespace, "removeNamespace"},
+            {Method::classInitializer_replace, "replace"},
+            {Method::classInitializer_setChildren, "setChildren"},
+            {Method::classInitializer_setLocalName, "setLocalName"},
+            {Method::classInitializer_setName, "setName"},
+            {Method::classInitializer_setNamespace, "setNamespace"},
+            {Method::classInitializer_text, "text"},
+            {Method::classInitializer_toXMLString, "toXMLString"},
+            {Method::classInitializer_toJSON, "toJSON"},
+        });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// `length` is its declared constant; the prototype gets toString.
+TaggedValue QName::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::QName::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toString, "toString"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IDataInput::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IDataOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IDynamicPropertyOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IDynamicPropertyWriter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IExternalizable::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IDataInput2::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// An interface has nothing to set up.
+TaggedValue IDataOutput2::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue Proxy::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// The prototype gets toJSON.
+TaggedValue Dictionary::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Dictionary::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toJSON, "toJSON"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// The constants are declared.
+TaggedValue ObjectEncoding::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue Mutex::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue Condition::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue ObjectInput::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// The constants are declared.
+TaggedValue CompressionAlgorithm::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// The prototype gets toJSON.
+TaggedValue ByteArray::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::ByteArray::Method;
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_toJSON, "toJSON"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue ObjectOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// Nothing to set up.
+TaggedValue DynamicPropertyOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+}  // namespace Nerith::CoreLibraryAbc::Compiled
