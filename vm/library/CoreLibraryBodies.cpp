@@ -82,12 +82,16 @@ void dontEnumPrototype(CompiledFrame& frame, TaggedValue prototype) {
     ScriptInstance* target = scriptObjectOf(prototype);
     ObjectClass* object = objectClass(frame);
     // The for-in protocol: the object's enumerable names, then its
-    // delegates'. Clearing the flag moves no entry, so the walk goes on
-    // where it was.
+    // delegates'. Clearing a flag on the object itself may renumber the
+    // names it still lists, so its walk starts again after each one cleared
+    // (a name that stays enumerable is passed over).
     for (ScriptInstance* holder = target; holder != nullptr; holder = holder->delegate()) {
-        for (uint32_t index = holder->nextNameIndex(0); index != 0; index = holder->nextNameIndex(index)) {
+        uint32_t index = holder->nextNameIndex(0);
+        while (index != 0) {
             String* name = aotCoerceToString(frame.rec(), holder->nextName(index));
             object->_setPropertyIsEnumerable(prototype, name, false);
+            const bool cleared = holder == target && !object->_propertyIsEnumerable(prototype, name);
+            index = holder->nextNameIndex(cleared ? 0 : index);
         }
     }
 }
