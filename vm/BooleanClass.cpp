@@ -1,11 +1,16 @@
 #include "vm/BooleanClass.h"
 
 #include "vm/AvmCore.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
 BooleanClass::BooleanClass(DispatchTable* classTable) : ClassClosure(classTable) {
     createDefaultPrototype();
+}
+
+ClassClosure* BooleanClass::createClassClosure(DispatchTable* classTable) {
+    return allocateNativeClassObject<BooleanClass>(classTable);
 }
 
 TaggedValue BooleanClass::call(uint32_t argc, TaggedValue* argv) {

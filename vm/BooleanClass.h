@@ -3,6 +3,8 @@
 // Boolean made with new is a primitive here.
 #pragma once
 
+#include <cstdint>
+
 #include "vm/ClassClosure.h"
 
 namespace Nerith {
@@ -10,9 +12,13 @@ namespace Nerith {
 class BooleanClass final : public ClassClosure {
 public:
     explicit BooleanClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // Where the script slots of the type begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
 
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
     TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
 };
+inline const uint32_t BooleanClass::kScriptSlotOffset = sizeof(BooleanClass);
 
 }  // namespace Nerith

@@ -3,11 +3,16 @@
 #include "vm/AvmCore.h"
 #include "vm/ErrorIds.h"
 #include "vm/Toplevel.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
 ClassClass::ClassClass(DispatchTable* classTable) : ClassClosure(classTable) {
     createDefaultPrototype();
+}
+
+ClassClosure* ClassClass::createClassClosure(DispatchTable* classTable) {
+    return allocateNativeClassObject<ClassClass>(classTable);
 }
 
 TaggedValue ClassClass::construct(uint32_t argc, TaggedValue* argv) {

@@ -131,6 +131,10 @@ TaggedValue ClassClosure::prototypeValue() const {
     return prototype != nullptr ? prototype->toValue() : kUndefinedValue;
 }
 
+TaggedValue ClassClosure::get_prototype() {
+    return prototypeValue();
+}
+
 void ClassClosure::setPrototypeValue(TaggedValue value) {
     if (isNullOrUndefined(value)) {
         setPrototype(nullptr);

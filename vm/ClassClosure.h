@@ -75,6 +75,8 @@ public:
     // Null and undefined store none; any other value must be an object
     // (TypeError 1049).
     void setPrototypeValue(TaggedValue value);
+    // The native getter of Class instances: prototypeValue().
+    TaggedValue get_prototype();
 
     // ---- Construction, conversion, type tests ----
     TaggedValue constructWithCreator(InstanceCreator creator, uint32_t argc, TaggedValue* argv);

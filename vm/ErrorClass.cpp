@@ -1,11 +1,16 @@
 #include "vm/ErrorClass.h"
 
+#include "vm/AvmCore.h"
 #include "vm/ToplevelErrorClasses.h"
 
 namespace Nerith {
 
 void ErrorClass::throwError(int32_t id, String* arg1, String* arg2, String* arg3) {
     raiseErrorObject(this, id, arg1, arg2, arg3);
+}
+
+String* ErrorClass::getErrorMessage(int32_t index) {
+    return core()->getErrorMessage(index);
 }
 
 }  // namespace Nerith

@@ -8,8 +8,7 @@
 // receiver runs with the global object of the scope it closes over.
 //
 // Not here yet: construction with new (a plain function used as a
-// constructor) and the script-visible Function properties (length, apply,
-// call): they arrive with the Function class.
+// constructor).
 #pragma once
 
 #include <cstddef>
@@ -36,6 +35,15 @@ public:
     // The object that new instances of the function delegate to.
     ScriptInstance* prototype() const { return m_prototype; }
     void setPrototype(ScriptInstance* prototype);
+
+    // ---- Natives of Function instances ----
+    // The handlers the core library's glue binds; each forwards to its
+    // function in vm/library/FunctionNatives.h, where they are defined.
+    TaggedValue get_prototype();
+    void set_prototype(TaggedValue p);
+    int32_t get_length();
+    TaggedValue AS3_call(TaggedValue thisArg, TaggedValue* rest, uint32_t restCount);
+    TaggedValue AS3_apply(TaggedValue thisArg, TaggedValue argArray);
 
     // ---- ScriptInstance operations ----
     bool traceExact(TXgc::GC* gc, size_t cursor) override;

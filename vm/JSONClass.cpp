@@ -1,15 +1,13 @@
 #include "vm/JSONClass.h"
 
-#include "vm/NotBuiltYet.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
-// JSON has no instances and keeps the prototype it is given.
 JSONClass::JSONClass(DispatchTable* classTable) : ClassClosure(classTable) {}
 
-TaggedValue JSONClass::parseCore(String* text) {
-    (void)text;
-    notBuiltYet("the JSON parser of the core library (JSON$/parseCore)");
+ClassClosure* JSONClass::createClassClosure(DispatchTable* classTable) {
+    return allocateNativeClassObject<JSONClass>(classTable);
 }
 
 }  // namespace Nerith

@@ -7,6 +7,7 @@
 #include "vm/Multiname.h"
 #include "vm/NotBuiltYet.h"
 #include "vm/Toplevel.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
@@ -30,6 +31,10 @@ MethodClosureClass::MethodClosureClass(DispatchTable* classTable) : ClassClosure
     TaggedValue argv[1] = {functionClass->toValue()};
     const TaggedValue function = functionClass->callProperty(&name, 0, argv);
     setPrototype(isObjectValue(function) ? scriptObjectOf(function) : nullptr);
+}
+
+ClassClosure* MethodClosureClass::createClassClosure(DispatchTable* classTable) {
+    return allocateNativeClassObject<MethodClosureClass>(classTable);
 }
 
 MethodClosure* MethodClosureClass::create(MethodEnv* env, TaggedValue receiver) {

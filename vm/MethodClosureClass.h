@@ -15,6 +15,7 @@ class MethodClosureClass final : public ClassClosure {
 public:
     // The prototype is an empty function of the Function class.
     explicit MethodClosureClass(DispatchTable* classTable);
+    static ClassClosure* createClassClosure(DispatchTable* classTable);
 
     // The closure of `env`'s method over `receiver`: the one made before
     // while it lives (the environment remembers it weakly), else a new one

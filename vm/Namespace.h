@@ -84,6 +84,12 @@ public:
     // This object plus its prefix string and URI string.
     size_t sizeInBytes() const;
 
+    // ---- Script getters of Namespace (NamespaceScriptMethods.cpp) ----
+    // The natives the core library's glue binds on namespace values: the
+    // prefix value as it is stored, and the URI.
+    TaggedValue get_prefix();
+    String* get_uri();
+
     // ---- VM object ----
     uintptr_t toValue() const override { return reinterpret_cast<uintptr_t>(this) | kTagNamespace; }
     bool traceExact(TXgc::GC* gc, size_t cursor) override;

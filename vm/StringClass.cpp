@@ -1,11 +1,16 @@
 #include "vm/StringClass.h"
 
 #include "vm/AvmCore.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
 StringClass::StringClass(DispatchTable* classTable) : ClassClosure(classTable) {
     createDefaultPrototype();
+}
+
+ClassClosure* StringClass::createClassClosure(DispatchTable* classTable) {
+    return allocateNativeClassObject<StringClass>(classTable);
 }
 
 TaggedValue StringClass::call(uint32_t argc, TaggedValue* argv) {

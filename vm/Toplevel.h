@@ -149,6 +149,45 @@ public:
     // an unknown alias decodes as a plain object.
     ClassClosure* getClassOfAlias(String* alias);
 
+    // ---- Script functions of the core library (ToplevelGlobalFunctions.cpp) ----
+    // The package functions whose natives the core library's glue binds
+    // on the toplevel. A String argument that arrives as null reads as
+    // "null".
+    // URIError 1052 for malformed escapes or UTF-8; decodeURI keeps the
+    // escapes of reserved characters.
+    String* decodeURI(String* uri);
+    String* decodeURIComponent(String* uri);
+    // URIError 1052 for an unpaired surrogate; encodeURI leaves reserved
+    // characters as they are.
+    String* encodeURI(String* uri);
+    String* encodeURIComponent(String* uri);
+    String* escape(String* s);
+    String* unescape(String* s);
+    bool isNaN(double n);
+    bool isFinite(double n);
+    // The longest leading number; NaN when there is none.
+    double parseInt(String* s, int32_t radix);
+    double parseFloat(String* s);
+    bool isXMLName(TaggedValue str);
+    // Whether the running code has the fix of a numbered bug.
+    bool bugzilla(int32_t n);
+    // A full memory barrier.
+    void mfence();
+    // Compare-and-swap of the 32-bit word at `addr` of the running code's
+    // domain memory: the expected value when swapped, else the word found.
+    // RangeError 1506 for an unaligned address or one past the end.
+    int32_t casi32(int32_t addr, int32_t expectedVal, int32_t newVal);
+    // The class alias functions as script calls them; the class argument
+    // is checked to be a class (TypeError 1034).
+    void scriptRegisterClassAlias(String* aliasName, ScriptInstance* classObject);
+    ScriptInstance* scriptGetClassByAlias(String* aliasName);
+    TaggedValue describeTypeJSON(TaggedValue o, uint32_t flags);
+    // The qualified name of the value's type ("*" for none).
+    String* getQualifiedClassName(TaggedValue value);
+    // The name of the base of the value's class; null at the root or when
+    // the base is Class.
+    String* getQualifiedSuperclassName(TaggedValue value);
+
     // ---- Shared objects (ToplevelAliases.cpp) ----
     // The first registration of an id wins.
     void registerSharedObject(int32_t id, ScriptInstance* object);

@@ -26,6 +26,7 @@
 //   VmStringDerive.cpp  substrings, concatenation, case mapping
 //   VmStringSearch.cpp  comparison and search
 //   VmStringIndex.cpp   hashing and the array-index tests of property names
+//   VmStringScriptMethods.cpp  the natives of the script class String
 //
 // Not here yet: conversion to a number and writing to a TextWriter (they
 // arrive with the number conversions and the text writer).
@@ -34,6 +35,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vm/TaggedValue.h"
 #include "vm/VmRCObject.h"
 
 namespace TXgc {
@@ -190,6 +192,30 @@ public:
     // Makes a dependent string owning when it keeps alive much more text than
     // its own, so that a short name never pins a long text.
     void pruneDependent();
+
+    // ---- Script methods of String (VmStringScriptMethods.cpp) ----
+    // The natives the core library's glue binds on string receivers. They
+    // work with the core of the calling thread. Positions are in code
+    // units; the Number forms do their own conversions, the `_` forms take
+    // integers the script side has converted.
+    int32_t get_length();
+    int32_t AS3_indexOf(String* s, double i);
+    int32_t AS3_lastIndexOf(String* s, double i);
+    String* AS3_charAt(double i);
+    double AS3_charCodeAt(double i);
+    // Code-unit order, no locale rules.
+    int32_t AS3_localeCompare(TaggedValue other);
+    String* AS3_slice(double start, double end);
+    String* AS3_substring(double start, double end);
+    String* AS3_substr(double start, double len);
+    String* AS3_toLowerCase();
+    String* AS3_toUpperCase();
+    int32_t _indexOf(String* s, int32_t i);
+    int32_t _lastIndexOf(String* s, int32_t i);
+    String* _slice(int32_t start, int32_t end);
+    String* _substring(int32_t start, int32_t end);
+    // A length of INT32_MAX reaches the end of the string.
+    String* _substr(int32_t start, int32_t len);
 
     // ---- Collector operations ----
     bool traceExact(TXgc::GC* gc, size_t cursor) override;

@@ -1,8 +1,8 @@
 // Class aliases of the object encoding.
 
 package zarvo.net {
-    [native("Toplevel::registerClassAlias")]
+    [native("Toplevel::scriptRegisterClassAlias")]
     public native function registerClassAlias(aliasName:String, classObject:Class):void;
-    [native("Toplevel::getClassByAlias")]
+    [native("Toplevel::scriptGetClassByAlias")]
     public native function getClassByAlias(aliasName:String):Class;
 }

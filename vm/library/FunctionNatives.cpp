@@ -52,4 +52,26 @@ TaggedValue functionApply(FunctionObject* function, TaggedValue thisArg, TaggedV
     nativeNotImplemented(function->toplevel(), "Function/apply");
 }
 
+// ---- The members the glue binds ----
+
+TaggedValue FunctionObject::get_prototype() {
+    return functionPrototype(this);
+}
+
+void FunctionObject::set_prototype(TaggedValue p) {
+    setFunctionPrototype(this, p);
+}
+
+int32_t FunctionObject::get_length() {
+    return functionLength(this);
+}
+
+TaggedValue FunctionObject::AS3_call(TaggedValue thisArg, TaggedValue* rest, uint32_t restCount) {
+    return functionCall(this, thisArg, rest, restCount);
+}
+
+TaggedValue FunctionObject::AS3_apply(TaggedValue thisArg, TaggedValue argArray) {
+    return functionApply(this, thisArg, argArray);
+}
+
 }  // namespace Nerith

@@ -11,11 +11,18 @@
 namespace Nerith {
 
 // A class object of engine type T, sized for its Traits (or for T when the
-// Traits are smaller), with a new empty Object as its prototype.
+// Traits are smaller), as T's constructor leaves it: for the classes whose
+// constructor makes their prototype.
+template <class T>
+T* allocateNativeClassObject(DispatchTable* classTable) {
+    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    return new (gc, classTable->traits()->totalSize()) T(classTable);
+}
+
+// The same with a new empty Object as its prototype.
 template <class T>
 T* createNativeClassObject(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
-    auto* cls = new (gc, classTable->traits()->totalSize()) T(classTable);
+    T* cls = allocateNativeClassObject<T>(classTable);
     cls->createDefaultPrototype();
     return cls;
 }

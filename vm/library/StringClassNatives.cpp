@@ -1,0 +1,114 @@
+// The natives of String's class object. The script side has converted the
+// string argument; patterns and replacements arrive as they were given.
+//
+// Regular expressions are later work: a RegExp pattern or delimiter, and
+// match and search (which always compile one), raise Error 1001 (see
+// NativeNotImplemented.h). Everything with a plain string pattern is here.
+#include <cstdint>
+
+#include "vm/AvmCore.h"
+#include "vm/StringClass.h"
+#include "vm/Toplevel.h"
+#include "vm/VmString.h"
+#include "vm/library/ArrayClass.h"
+#include "vm/library/ArrayObject.h"
+#include "vm/library/NativeNotImplemented.h"
+
+namespace Nerith {
+
+namespace {
+
+bool isRegExp(TaggedValue value) {
+    return AvmCore::isObjectOfBuiltinType(value, kBuiltinRegExp);
+}
+
+// An object of the Function class: a function or a method closure.
+bool isFunction(TaggedValue value) {
+    return AvmCore::isObjectOfBuiltinTypeMask(value,
+                                              (1u << kBuiltinFunction) | (1u << kBuiltinMethodClosure));
+}
+
+}  // namespace
+
+String* StringClass::AS3_fromCharCode(TaggedValue* rest, uint32_t restCount) {
+    AvmCore* core = this->core();
+    const SharedStrings* shared = core->sharedStrings();
+    // Appending to the newest result extends one buffer in place.
+    String* result = core->emptyString();
+    for (uint32_t i = 0; i < restCount; ++i) {
+        const char16_t unit = char16_t(uint32_t(core->valueToInt32(rest[i])) & 0xFFFFu);
+        if (unit < 256) {
+            const uint8_t narrow = uint8_t(unit);
+            result = result->appendChars(shared, nullptr, &narrow, 1, String::kWidth8);
+        } else {
+            result = result->appendChars(shared, nullptr, &unit, 1, String::kWidth16);
+        }
+    }
+    return result;
+}
+
+ScriptInstance* StringClass::_match(String*, TaggedValue) {
+    nativeNotImplemented(toplevel(), "String$/_match");
+}
+
+int32_t StringClass::_search(String*, TaggedValue) {
+    nativeNotImplemented(toplevel(), "String$/_search");
+}
+
+String* StringClass::_replace(String* s, TaggedValue p, TaggedValue repl) {
+    AvmCore* core = this->core();
+    const bool callback = isFunction(repl);
+    String* text = callback ? nullptr : core->valueToString(repl);
+    if (isRegExp(p))
+        nativeNotImplemented(toplevel(), "String$/_replace");
+
+    String* pattern = core->valueToString(p);
+    const int32_t at = s->indexOf(pattern, 0);
+    if (at < 0)
+        return s;
+    if (callback) {
+        TaggedValue argv[4] = {kUndefinedValue, stringValue(pattern), core->uintToValue(uint32_t(at)),
+                               stringValue(s)};
+        text = core->valueToString(toplevel()->callValue(repl, 3, argv));
+    }
+    // Only the first occurrence, and the text is taken literally.
+    const SharedStrings* shared = core->sharedStrings();
+    String* result = String::concatStrings(shared, s->substring(shared, 0, at), text);
+    return String::concatStrings(shared, result, s->substring(shared, at + pattern->length(), s->length()));
+}
+
+ScriptInstance* StringClass::_split(String* s, TaggedValue delim, uint32_t limit) {
+    if (limit == 0)
+        return ArrayClass::ofToplevel(toplevel())->newArray();
+    if (s->length() == 0) {
+        const TaggedValue only = stringValue(s);
+        return ArrayClass::ofToplevel(toplevel())->newArrayFromValues(&only, 1);
+    }
+    if (isRegExp(delim))
+        nativeNotImplemented(toplevel(), "String$/_split");
+
+    AvmCore* core = this->core();
+    ArrayClass* arrays = ArrayClass::ofToplevel(toplevel());
+    const SharedStrings* shared = core->sharedStrings();
+    String* d = core->valueToString(delim);
+    ArrayObject* pieces = arrays->newArray();
+    const int32_t length = s->length();
+    uint32_t count = 0;
+    if (d->length() == 0) {
+        for (int32_t i = 0; i < length && count < limit; ++i, ++count)
+            pieces->setIndexedProperty(count, stringValue(s->substr(shared, i, 1)));
+        return pieces;
+    }
+    // A delimiter at the very end leaves a last, empty piece.
+    for (int32_t position = 0; count < limit && position <= length; ++count) {
+        const int32_t found = s->indexOf(d, position);
+        pieces->setIndexedProperty(count,
+                                   stringValue(s->substring(shared, position, found < 0 ? length : found)));
+        if (found < 0)
+            break;
+        position = found + d->length();
+    }
+    return pieces;
+}
+
+}  // namespace Nerith
