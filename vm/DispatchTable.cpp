@@ -56,9 +56,8 @@ bool DispatchTable::traceExact(GC* gc, size_t cursor) {
         // collected resolver or environment, or none.
         for (uintptr_t entry : m_interfaceEntries)
             gc->markConservativePointer(entry, false);
-        return m_methodCount > 0;
     }
-    const size_t first = (cursor - 1) * kTraceChunk;
+    const size_t first = cursor * kTraceChunk;
     const size_t end = std::min<size_t>(first + kTraceChunk, m_methodCount);
     for (size_t i = first; i < end; i++)
         gc->markReachable(slots()[i].get());

@@ -76,7 +76,7 @@ public:
         TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
     // Entries traced per call of the tracer, so that a large table does not
     // make one long marking step.
-    static constexpr uint32_t kTraceChunk = 512;
+    static constexpr uint32_t kTraceChunk = 500;
 
     static MultinameEntryBlock* create(GC* gc, uint32_t capacity, bool pointerValues) {
         void* memory = gc->allocExtra(sizeof(MultinameEntryBlock), size_t(capacity) * sizeof(MultinameEntry),

@@ -1,5 +1,6 @@
 #include "vm/PoolEnv.h"
 
+#include <algorithm>
 #include <new>
 
 #include "memory/GC.h"
@@ -54,21 +55,28 @@ PoolEnv::~PoolEnv() {
     m_descriptorCell = nullptr;
 }
 
+// The method cells, then the name cells, each in chunks: a block with many
+// methods or names does not make one long marking step.
 bool PoolEnv::traceExact(GC* gc, size_t cursor) {
     if (cursor == 0) {
-        gc->markReachable(m_pool);
         gc->markReachable(m_domainEnv);
         gc->markReachable(m_invocationCounts);
-        for (uint32_t i = 0; i < m_methodCount; i++)
-            gc->markReachable(methodCells()[i]);
+        gc->markReachable(m_pool);
     }
-    const size_t first = cursor * kNameCacheChunk;
-    if (first >= m_nameCount)
-        return false;
-    const size_t end = first + kNameCacheChunk < m_nameCount ? first + kNameCacheChunk : m_nameCount;
-    for (size_t i = first; i < end; i++)
-        gc->markReachable(nameCells()[i].type);
-    return end < m_nameCount;
+    const size_t methodChunks = (size_t(m_methodCount) + kTraceChunk - 1) / kTraceChunk;
+    const size_t nameChunks = (size_t(m_nameCount) + kTraceChunk - 1) / kTraceChunk;
+    if (cursor < methodChunks) {
+        const size_t first = cursor * kTraceChunk;
+        const size_t end = std::min<size_t>(first + kTraceChunk, m_methodCount);
+        for (size_t i = first; i < end; i++)
+            gc->markReachable(methodCells()[i]);
+    } else if (cursor - methodChunks < nameChunks) {
+        const size_t first = (cursor - methodChunks) * kTraceChunk;
+        const size_t end = std::min<size_t>(first + kTraceChunk, m_nameCount);
+        for (size_t i = first; i < end; i++)
+            gc->markReachable(nameCells()[i].type);
+    }
+    return cursor + 1 < methodChunks + nameChunks;
 }
 
 GCMember<MethodEnv>* PoolEnv::methodCells() const {

@@ -42,9 +42,8 @@ class PoolEnv final : public TXgc::GCObject {
 public:
     static constexpr int kAllocFlags =
         TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
-    // The name cache is traced this many cells at a time, so a block with
-    // many names does not stall one marking step.
-    static constexpr uint32_t kNameCacheChunk = 500;
+    // Method and name cells are traced this many at a time.
+    static constexpr uint32_t kTraceChunk = 500;
 
     // The environment of `pool` in `domainEnv`, with one method cell per
     // method and one name cell per multiname of the pool.

@@ -26,10 +26,26 @@ StackTrace::~StackTrace() {
 }
 
 StackTrace* StackTrace::create(TXgc::GC* gc, uint32_t count) {
-    // Scanned as a whole: the methods and names it holds stay alive.
-    void* memory = gc->allocExtra(sizeof(StackTrace), size_t(count) * sizeof(Entry),
-                                  TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize);
+    void* memory = gc->allocExtra(
+        sizeof(StackTrace), size_t(count) * sizeof(Entry),
+        TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace);
     return ::new (memory) StackTrace(count);
+}
+
+bool StackTrace::traceExact(TXgc::GC* gc, size_t cursor) {
+    if (cursor == 0)
+        gc->markReachable(m_formatted);
+    const size_t first = cursor * kTraceChunk;
+    const size_t end = std::min<size_t>(first + kTraceChunk, m_count);
+    const Entry* tail = entries();
+    for (size_t i = first; i < end; i++) {
+        // The method word may be one of the two markers rather than a
+        // method. The extra word belongs to whoever made the record and
+        // holds nothing for the trace.
+        gc->markConservativePointer(tail[i].method, false);
+        gc->markReachable(tail[i].file);
+    }
+    return end < m_count;
 }
 
 StackTrace* StackTrace::capture(AvmCore* core) {

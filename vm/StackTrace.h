@@ -80,9 +80,14 @@ public:
     // a separator.
     static void writeSourcePath(TextWriter& out, const String* path);
 
+    // The cached text on the first call, then the entries in chunks of
+    // kTraceChunk.
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
     ~StackTrace() override;
 
 private:
+    static constexpr size_t kTraceChunk = 500;
+
     explicit StackTrace(uint32_t count);
     Entry* entries() { return reinterpret_cast<Entry*>(this + 1); }
     const Entry* entries() const { return reinterpret_cast<const Entry*>(this + 1); }

@@ -283,9 +283,12 @@ public:
 };
 
 // Pointer values are traced through the table: values only the table holds
-// survive collections and growth.
+// survive collections and growth. Enough of them that the entry block is
+// traced in several pieces.
+constexpr uint32_t kDefinitions = 1200;
+
 void fillWithDefinitions(AvmCore& core, MultinameHashtable<Definition*>* table, Namespace* u) {
-    for (uint32_t i = 0; i < 20; i++) {
+    for (uint32_t i = 0; i < kDefinitions; i++) {
         char text[16];
         std::snprintf(text, sizeof text, "key%u", i);
         table->put(core.internCString(text), u, new (core.gc(), TXgc::gcFlagZero) Definition(i + 100));
@@ -299,7 +302,7 @@ TEST_F(MultinameHashtableTest, PointerValuesAreKeptByTheTable) {
         fillWithDefinitions(core, table, u);
         core.gc()->collect();
         core.gc()->collect();
-        for (uint32_t i = 0; i < 20; i++) {
+        for (uint32_t i = 0; i < kDefinitions; i++) {
             char text[16];
             std::snprintf(text, sizeof text, "key%u", i);
             const Definition* value = table->get(core.internCString(text), u);
