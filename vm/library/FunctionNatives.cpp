@@ -9,7 +9,7 @@
 #include "vm/MethodInfo.h"
 #include "vm/MethodSignature.h"
 #include "vm/Toplevel.h"
-#include "vm/library/NativeNotImplemented.h"
+#include "vm/library/ArrayObject.h"
 
 namespace Nerith {
 
@@ -46,10 +46,18 @@ TaggedValue functionCall(FunctionObject* function, TaggedValue thisArg, TaggedVa
 TaggedValue functionApply(FunctionObject* function, TaggedValue thisArg, TaggedValue argArray) {
     if (isNullOrUndefined(argArray))
         return functionCall(function, thisArg, nullptr, 0);
-    if (!isObjectValue(argArray) || scriptObjectOf(argArray)->asArrayObject() == nullptr)
+    ArrayObject* array = isObjectValue(argArray) ? scriptObjectOf(argArray)->asArrayObject() : nullptr;
+    if (array == nullptr)
         function->toplevel()->throwTypeError(kErrorApplyArgumentsNotArray);
-    // Arrays hold no elements yet.
-    nativeNotImplemented(function->toplevel(), "Function/apply");
+    // The elements in order, a missing one as undefined, behind the
+    // receiver; on the collector's stack, as in functionCall.
+    const uint32_t count = array->getLength();
+    TXgc::GCAllocaScope area(function->gc(), sizeof(TaggedValue) * (size_t(count) + 1));
+    TaggedValue* argv = area.as<TaggedValue>();
+    argv[0] = function->receiverForCall(thisArg);
+    for (uint32_t i = 0; i < count; ++i)
+        argv[i + 1] = array->getIndexedProperty(i);
+    return function->methodEnvOfFunction()->invoke(count, argv);
 }
 
 // ---- The members the glue binds ----

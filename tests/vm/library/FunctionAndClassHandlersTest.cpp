@@ -3,6 +3,7 @@
 // prototype, and a class's prototype.
 #include "tests/vm/ClassClosureTestSupport.h"
 #include "tests/vm/MethodEnvTestSupport.h"
+#include "tests/vm/library/ArrayTestSupport.h"
 #include "vm/ErrorIds.h"
 #include "vm/FunctionObject.h"
 
@@ -34,6 +35,30 @@ TEST_F(FunctionHandlersTest, MembersRunTheFunctionsNatives) {
         EXPECT_EQ(probe->get_prototype(), prototype->toValue());
         EXPECT_EQ(raisedErrorId(*w.core, [&] { probe->set_prototype(w.str("p")); }),
                   kErrorPrototypeNotVanillaObject);
+    });
+}
+
+TEST_F(FunctionHandlersTest, ApplyPassesTheElementsOfAnArray) {
+    runWithEnvs([](EnvWorld& w) {
+        FunctionObject* probe = FunctionObject::create(w.closureTable, nullptr, w.probeEnv());
+        ArrayWorld arrays(*w.core);
+        const TaggedValue receiver = w.newDerived()->toValue();
+        for (const std::vector<int32_t>& items :
+             {std::vector<int32_t>{}, {1, 2, 3}, {4, ArrayWorld::kHole, 6}}) {
+            recordedCalls().clear();
+            ArrayObject* array = arrays.newArray(items);
+            EXPECT_EQ(probe->AS3_apply(receiver, array->toValue()), integerValue(int32_t(w.probeId)));
+            ASSERT_EQ(recordedCalls().size(), 1u);
+            EXPECT_EQ(recordedCalls()[0].receiver, receiver);
+            EXPECT_EQ(recordedCalls()[0].argc, uint32_t(items.size()));
+        }
+        // A class derived from Array is an array too.
+        TaggedValue argv[1] = {arrays.derivedClass->toValue()};
+        ScriptInstance* derived = objectOf(arrays.derivedClass->construct(0, argv));
+        recordedCalls().clear();
+        probe->AS3_apply(receiver, derived->toValue());
+        ASSERT_EQ(recordedCalls().size(), 1u);
+        EXPECT_EQ(recordedCalls()[0].argc, 0u);
     });
 }
 
