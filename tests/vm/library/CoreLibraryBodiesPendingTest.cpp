@@ -1,0 +1,47 @@
+// A compiled body that the core library does not have yet ends in Error
+// 1001, raised through the running environment's toplevel, whatever its
+// signature; it never returns a default. (With the error classes present
+// the error names the method; here the toplevel has none and raises the
+// bare id.)
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "CoreLibraryConstants.h"
+#include "CoreLibraryGlue.h"
+#include "tests/vm/MethodEnvTestSupport.h"
+#include "vm/ErrorIds.h"
+
+namespace Nerith::testing {
+namespace {
+
+namespace Compiled = Nerith::CoreLibraryAbc::Compiled;
+
+class CoreLibraryBodiesPendingTest : public EnvTest {};
+
+TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented) {
+    runWithEnvs([](EnvWorld& w) {
+        MethodEnv* env = w.probeEnv();
+        AvmCore& core = *w.core;
+        TaggedValue rest[] = {integerValue(1)};
+        const struct {
+            const char* kind;
+            std::function<void()> call;
+        } cases[] = {
+            {"a constructor", [&] { Compiled::Math::constructor(nullptr, env); }},
+            {"an instance method with a rest parameter",
+             [&] { Compiled::Array::AS3_concat(nullptr, rest, 1, env); }},
+            {"a method returning a number", [&] { Compiled::Number::AS3_valueOf(1.5, env); }},
+            {"a function a class initializer installs",
+             [&] { Compiled::Number::classInitializer_toFixed(integerValue(1), kUndefinedValue, env); }},
+            {"a package function of a pending script",
+             [&] { Compiled::Script_Builtin::describeType(nullptr, kNullObjectValue, 0, env); }},
+        };
+        for (const auto& [kind, call] : cases) {
+            EXPECT_EQ(raisedErrorId(core, call), kErrorNotImplemented) << kind;
+        }
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
