@@ -28,6 +28,7 @@
 #include "vm/MethodInfo.h"
 #include "vm/PoolNameTable.h"
 #include "vm/PoolObject.h"
+#include "vm/ScopeChain.h"
 #include "vm/ScriptInstance.h"
 #include "vm/TaggedValue.h"
 
@@ -158,7 +159,41 @@ public:
         return aotConstruct(rec(), classValue, uint32_t(sizeof...(A) + 1), argv);
     }
 
+    // A call through an interface method (`methodIndex` the interface's
+    // method of the running block): the receiver's implementation runs.
+    template <class... A>
+    TaggedValue callInterface(uint32_t methodIndex, ScriptInstance* receiver, A... args) {
+        if (receiver == nullptr) [[unlikely]]
+            aotThrowNullReference(env());
+        TaggedValue argv[] = {receiver->toValue(), value(args)...};
+        return aotCallInterfaceMethod(pool()->getMethodInfo(methodIndex), receiver, uint32_t(sizeof...(A)),
+                                      argv);
+    }
+
+    // ---- Enumeration ----
+    // for each (v in object) visit(v); the properties of the object, then
+    // of its prototype chain, as the object enumerates them.
+    template <class Visit>
+    void forEachValue(TaggedValue object, Visit&& visit) {
+        int32_t index = 0;
+        while (m_env->hasnext2(object, index))
+            visit(aotNextValue(rec(), object, index));
+    }
+    // for (name in object) visit(name).
+    template <class Visit>
+    void forEachName(TaggedValue object, Visit&& visit) {
+        int32_t index = 0;
+        while (m_env->hasnext2(object, index))
+            visit(aotNextName(rec(), object, index));
+    }
+
     // ---- Definitions and the scope ----
+    // A scope the running method closed over, counted from the innermost:
+    // a closure's activation, an instance method's class object.
+    TaggedValue capturedScope(uint32_t fromInnermost) const {
+        ScopeChain* chain = m_env->scope();
+        return chain->scope(chain->size() - 1 - fromInnermost);
+    }
     // The global object of the script that defines the name (its
     // initializer run on first use).
     ScriptInstance* findDefinition(uint32_t nameIndex) { return aotFindDefinition(name(nameIndex), env()); }

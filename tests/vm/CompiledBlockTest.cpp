@@ -1,0 +1,401 @@
+// A block whose bodies are written on the compiled-body layer
+// (tests/vm/blocks/compiled), run as script code runs: its script
+// initializer makes the classes, then instances are made, read and called
+// through the VM's generic entries and the layer's own paths.
+#if __has_include("CompiledBlockGlue.h")
+
+#include "CompiledBlockConstants.h"
+#include "CompiledBlockGlue.h"
+#include "tests/vm/NativeInvocationTestSupport.h"
+#include "tests/vm/blocks/AbcParserTestSupport.h"
+#include "vm/ClassClosure.h"
+#include "vm/CompiledBody.h"
+#include "vm/ErrorIds.h"
+#include "vm/TraitsBindings.h"
+#include "vm/VmString.h"
+
+namespace Nerith::testing {
+namespace {
+
+namespace Block = CompiledBlocks::Shapes;
+namespace Globals = Block::Script_Shapes::Global;
+
+class CompiledBlockTest : public CoreTest {
+protected:
+    struct Loaded {
+        TestCore* core;
+        Toplevel* toplevel;
+        PoolObject* pool;
+        ScriptInstance* global;
+    };
+
+    // Parses the block on a hand-made environment (a toplevel without
+    // builtin classes: errors raise their bare ids), makes its global object
+    // and runs its script initializer, then body(block).
+    //
+    // Making classes needs the global environment (the toplevel's Object
+    // class); on the hand-made one only the package functions run, without
+    // the script initializer. The tests that need the classes are disabled
+    // until the block loads on the real environment.
+    template <class Body>
+    void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings(),
+                      bool initialize = true) {
+        const bool completed = TXgc::testing::runWithGC(settings, [&](TXgc::GC& gc) {
+            TestCore* core = new TestCore(&gc);
+            load(*core, body, initialize);
+            delete core;
+        });
+        ASSERT_TRUE(completed) << "the test body was aborted";
+    }
+
+    template <class Body>
+    void runFunctions(Body&& body) {
+        runWithBlock(body, TXgc::CollectorSettings(), false);
+    }
+
+    // The name record of one of the block's multinames.
+    static const Multiname* name(const Loaded& block, uint32_t nameIndex) {
+        return &block.pool->buildNameTable()->at(nameIndex);
+    }
+    static TaggedValue get(const Loaded& block, TaggedValue object, uint32_t nameIndex) {
+        return block.toplevel->getProperty(object, name(block, nameIndex),
+                                           block.toplevel->dispatchTableOfValue(object));
+    }
+    static void set(const Loaded& block, TaggedValue object, uint32_t nameIndex, TaggedValue value) {
+        block.toplevel->setProperty(object, name(block, nameIndex), value,
+                                    block.toplevel->dispatchTableOfValue(object));
+    }
+    static TaggedValue classObject(const Loaded& block, uint32_t nameIndex) {
+        return get(block, block.global->toValue(), nameIndex);
+    }
+    // new C(args...).
+    static TaggedValue make(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
+        args.insert(args.begin(), kUndefinedValue);
+        return block.toplevel->constructValue(classObject(block, nameIndex), uint32_t(args.size() - 1),
+                                              args.data());
+    }
+    // o.name(args...), late-bound.
+    static TaggedValue call(const Loaded& block, TaggedValue receiver, uint32_t nameIndex,
+                            std::vector<TaggedValue> args = {}) {
+        args.insert(args.begin(), receiver);
+        return block.toplevel->callPropertyWithBinding(receiver, name(block, nameIndex),
+                                                       uint32_t(args.size() - 1), args.data(),
+                                                       block.toplevel->dispatchTableOfValue(receiver));
+    }
+    // A package function of the block.
+    static TaggedValue callGlobal(const Loaded& block, uint32_t nameIndex,
+                                  std::vector<TaggedValue> args = {}) {
+        return call(block, block.global->toValue(), nameIndex, std::move(args));
+    }
+    static double number(const Loaded& block, TaggedValue value) { return block.core->valueToNumber(value); }
+    static bool hasText(TaggedValue value, const char* text) {
+        return isStringValue(value) && stringOf(value) != nullptr && stringOf(value)->equalsLatin1(text);
+    }
+    static TaggedValue string(const Loaded& block, const char* characters) {
+        return stringValue(block.core->internCString(characters));
+    }
+
+private:
+    template <class Body>
+    static void load(TestCore& core, Body& body, bool initialize) {
+        core.setExecutionManager(ExecutionManager::create(&core));
+        NativeBindingInstaller installer(&core, nullptr, &Block::aotAbcDescriptor, Block::kMethodCount,
+                                         Block::kClassCount);
+        AbcParseEnvironment environment = testEnvironment(core);
+        // The engine's own sizes: the generated slot offsets count from
+        // the end of the real plain objects.
+        environment.plainSizes = {.scriptObject = uint16_t(sizeof(ScriptInstance)),
+                                  .classObject = uint16_t(sizeof(ClassClosure))};
+        PoolObject* pool = installer.parseAndInit(environment, nullptr);
+        // Without a core library nothing marks the block's own classes as
+        // the builtin types their names stand for.
+        const struct {
+            uint32_t classId;
+            BuiltinType builtin;
+        } builtins[] = {
+            {Block::Object::kClassId, kBuiltinObject},   {Block::String::kClassId, kBuiltinString},
+            {Block::int_::kClassId, kBuiltinInt},        {Block::uint::kClassId, kBuiltinUint},
+            {Block::Boolean::kClassId, kBuiltinBoolean}, {Block::Number::kClassId, kBuiltinNumber}};
+        for (const auto& b : builtins)
+            pool->classTraits(b.classId)->instanceTraits()->setBuiltinType(b.builtin);
+
+        Loaded block{&core, new (core.gc(), Toplevel::kAllocFlags) Toplevel(&core), pool, nullptr};
+        Traits* script = pool->scriptTraits(Block::Script_Shapes::kScriptId);
+        DispatchTable* table = DispatchTable::create(block.toplevel, script, nullptr);
+        ScopeShape* shape = ScopeShape::build(core.gc(), script, nullptr, nullptr, 0, nullptr, nullptr);
+        PoolEnv* poolEnv = PoolEnv::create(pool, nullptr);
+        table->bindMethods(ScopeChain::create(core.gc(), table, poolEnv, shape, nullptr, nullptr));
+        block.global = ScriptInstance::createPlain(table, nullptr);
+        TaggedValue receiver[] = {block.global->toValue()};
+        if (initialize) {
+            const int32_t failed = raisedId(core, [&] { table->initializer()->invoke(0, receiver); });
+            ASSERT_EQ(failed, -1) << "the script initializer raised";
+        }
+        body(block);
+        core.setExecutionManager(nullptr);
+    }
+};
+
+namespace Shape = Block::Shape;
+namespace Square = Block::Square;
+
+// Every slot field the bodies use lies where the VM's layout put the slot.
+TEST_F(CompiledBlockTest, SlotFieldsLieWhereTheTypesPutTheirSlots) {
+    runFunctions([](const Loaded& block) {
+        Traits* shape = block.pool->classTraits(Shape::kClassId);
+        Traits* square = block.pool->classTraits(Square::kClassId);
+        Traits* failure = block.pool->classTraits(Block::Failure::kClassId);
+        Traits* script = block.pool->scriptTraits(Block::Script_Shapes::kScriptId);
+        const struct {
+            const char* what;
+            Traits* type;
+            uint32_t slot;
+            uint32_t fieldOffset;
+        } cases[] = {
+            {"Shape.label", shape->instanceTraits(), Shape::Instance::Slot::label,
+             slotField<String*>(Shape::Instance::kAnchor, Shape::Instance::Offset::label).offset()},
+            {"Shape.sides", shape->instanceTraits(), Shape::Instance::Slot::sides,
+             slotField<int32_t>(Shape::Instance::kAnchor, Shape::Instance::Offset::sides).offset()},
+            {"Shape.scale", shape->instanceTraits(), Shape::Instance::Slot::scale,
+             slotField<double>(Shape::Instance::kAnchor, Shape::Instance::Offset::scale).offset()},
+            {"Shape.tag", shape->instanceTraits(), Shape::Instance::Slot::tag,
+             slotField<TaggedValue>(Shape::Instance::kAnchor, Shape::Instance::Offset::tag).offset()},
+            {"Shape.visible", shape->instanceTraits(), Shape::Instance::Slot::visible,
+             slotField<bool>(Shape::Instance::kAnchor, Shape::Instance::Offset::visible).offset()},
+            {"Square.side", square->instanceTraits(), Square::Instance::Slot::side,
+             slotField<double>(Square::Instance::kAnchor, Square::Instance::Offset::side).offset()},
+            {"Square.next", square->instanceTraits(), Square::Instance::Slot::next,
+             slotField<ScriptInstance*>(Square::Instance::kAnchor, Square::Instance::Offset::next).offset()},
+            {"Failure.code", failure->instanceTraits(), Block::Failure::Instance::Slot::code,
+             slotField<int32_t>(Block::Failure::Instance::kAnchor, Block::Failure::Instance::Offset::code)
+                 .offset()},
+            {"Shape$.KIND", shape, Shape::Static::Slot::KIND,
+             slotField<String*>(Shape::Static::kAnchor, Shape::Static::Offset::KIND).offset()},
+            {"Shape$.made", shape, Shape::Static::Slot::made,
+             slotField<int32_t>(Shape::Static::kAnchor, Shape::Static::Offset::made).offset()},
+            {"Square$.SIDES", square, Square::Static::Slot::SIDES,
+             slotField<int32_t>(Square::Static::kAnchor, Square::Static::Offset::SIDES).offset()},
+            {"global Failure", script, Globals::Slot::Failure,
+             slotField<ScriptInstance*>(Globals::kAnchor, Globals::Offset::Failure).offset()},
+        };
+        for (const auto& c : cases) {
+            c.type->resolve(block.toplevel);
+            EXPECT_EQ(c.fieldOffset, c.type->getTraitsBindings()->slotOffset(c.slot)) << c.what;
+        }
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_ClassesHaveTheirFieldsConstantsAndStatics) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue box = make(block, Globals::Name::Shape, {string(block, "box")});
+        EXPECT_TRUE(hasText(get(block, box, Shape::Instance::Name::label), "box"));
+        EXPECT_EQ(get(block, box, Shape::Instance::Name::sides), integerValue(0));
+        EXPECT_EQ(get(block, box, Shape::Instance::Name::visible), kTrueValue);
+        EXPECT_EQ(get(block, box, Shape::Instance::Name::tag), kUndefinedValue);
+        EXPECT_EQ(number(block, get(block, box, Shape::Instance::Name::size)), 1.0)
+            << "scale's initial value";
+        // The label's default.
+        const TaggedValue plain = make(block, Globals::Name::Shape);
+        EXPECT_TRUE(hasText(get(block, plain, Shape::Instance::Name::label), "shape"));
+
+        const TaggedValue shapeClass = classObject(block, Globals::Name::Shape);
+        EXPECT_TRUE(hasText(get(block, shapeClass, Shape::Static::Name::KIND), "shape"));
+        EXPECT_EQ(get(block, classObject(block, Globals::Name::Square), Square::Static::Name::SIDES),
+                  integerValue(4));
+        // Every construction counts, a square's too (through its super call).
+        make(block, Globals::Name::Square, {integerValue(2)});
+        EXPECT_EQ(get(block, shapeClass, Shape::Static::Name::made), integerValue(3));
+        EXPECT_EQ(raisedId(*block.core,
+                           [&] { set(block, shapeClass, Shape::Static::Name::KIND, kNullObjectValue); }),
+                  kErrorWriteToReadOnlyProperty)
+            << "a constant stays";
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_AccessorsOverridesAndSuperCalls) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue square = make(block, Globals::Name::Square, {block.core->doubleToValue(1.5)});
+        // area() reads the inherited getter by a direct call.
+        EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 2.25);
+        call(block, square, Shape::Instance::Name::resize, {integerValue(2)});
+        EXPECT_EQ(
+            raisedId(*block.core, [&] { set(block, square, Shape::Instance::Name::size, integerValue(1)); }),
+            kErrorWriteToReadOnlyProperty)
+            << "a getter without setter";
+        EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 4.5);
+        // The override calls the base's describe.
+        EXPECT_TRUE(hasText(call(block, square, Shape::Instance::Name::describe), "square of 4"));
+        const TaggedValue shape = make(block, Globals::Name::Shape, {string(block, "blob")});
+        EXPECT_TRUE(hasText(call(block, shape, Shape::Instance::Name::describe), "blob"));
+
+        // Through the interface the receiver's own area runs.
+        EXPECT_EQ(number(block, callGlobal(block, Globals::Name::areaOf, {square})), 4.5);
+        EXPECT_EQ(number(block, callGlobal(block, Globals::Name::areaOf, {shape})), 0.0);
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_LateBoundAccessAndCalls) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue square = make(block, Globals::Name::Square, {integerValue(3)});
+        EXPECT_TRUE(
+            hasText(callGlobal(block, Globals::Name::lateBound, {square, integerValue(3)}), "square of 4"));
+        EXPECT_EQ(number(block, get(block, square, Shape::Instance::Name::size)), 3.0);
+        EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 27.0);
+        // A value without the property: the late-bound read raises.
+        EXPECT_EQ(
+            raisedId(*block.core,
+                     [&] {
+                         callGlobal(block, Globals::Name::lateBound, {kNullObjectValue, integerValue(1)});
+                     }),
+            kErrorNullObjectReference);
+    });
+}
+
+TEST_F(CompiledBlockTest, RestArgumentsDefaultsAndTheArgumentCount) {
+    runFunctions([](const Loaded& block) {
+        EXPECT_EQ(callGlobal(block, Globals::Name::total, {integerValue(1)}), integerValue(11));
+        EXPECT_EQ(callGlobal(block, Globals::Name::total, {integerValue(1), integerValue(2)}),
+                  integerValue(3));
+        EXPECT_EQ(callGlobal(block, Globals::Name::total,
+                             {integerValue(1), integerValue(2), kNullObjectValue, string(block, "x")}),
+                  integerValue(5));
+        EXPECT_EQ(raisedId(*block.core, [&] { callGlobal(block, Globals::Name::total); }),
+                  kErrorArgumentCountMismatch);
+        EXPECT_EQ(raisedId(*block.core, [&] { callGlobal(block, Globals::Name::recurse); }),
+                  kErrorArgumentCountMismatch);
+        EXPECT_EQ(raisedId(*block.core,
+                           [&] {
+                               callGlobal(block, Globals::Name::recurse, {integerValue(1), integerValue(2)});
+                           }),
+                  kErrorArgumentCountMismatch);
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_AClosureKeepsItsActivation) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue first = callGlobal(block, Globals::Name::counter, {integerValue(5)});
+        const TaggedValue second = callGlobal(block, Globals::Name::counter, {integerValue(-1)});
+        TaggedValue argv[] = {kUndefinedValue};
+        EXPECT_EQ(block.toplevel->callValue(first, 0, argv), integerValue(5));
+        EXPECT_EQ(block.toplevel->callValue(first, 0, argv), integerValue(6));
+        EXPECT_EQ(block.toplevel->callValue(second, 0, argv), integerValue(-1));
+        EXPECT_EQ(block.toplevel->callValue(first, 0, argv), integerValue(7));
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_ForEachVisitsEveryValue) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue object = make(block, Globals::Name::Object);
+        block.toplevel->setPublicProperty(object, block.core->internCString("a"), integerValue(1));
+        block.toplevel->setPublicProperty(object, block.core->internCString("b"),
+                                          block.core->doubleToValue(2.5));
+        block.toplevel->setPublicProperty(object, block.core->internCString("c"), string(block, "4"));
+        EXPECT_EQ(number(block, callGlobal(block, Globals::Name::sumValues, {object})), 7.5);
+        EXPECT_EQ(
+            number(block, callGlobal(block, Globals::Name::sumValues, {make(block, Globals::Name::Shape)})),
+            0.0)
+            << "a sealed object's slots are not enumerated";
+        EXPECT_EQ(number(block, callGlobal(block, Globals::Name::sumValues, {kNullObjectValue})), 0.0);
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_AThrownErrorIsCaughtByItsClause) {
+    runWithBlock([](const Loaded& block) {
+        CallFrameRecord* head = block.core->frameListHead();
+        TryFrame* tryHead = block.core->innermostTryFrame();
+        EXPECT_EQ(callGlobal(block, Globals::Name::guarded, {integerValue(1)}), integerValue(7))
+            << "the typed clause, its variable in the catch scope";
+        EXPECT_EQ(callGlobal(block, Globals::Name::guarded, {integerValue(2)}), integerValue(-1))
+            << "a string passes the typed clause and lands in the untyped one";
+        EXPECT_EQ(callGlobal(block, Globals::Name::guarded, {integerValue(0)}), integerValue(0));
+        EXPECT_EQ(block.core->frameListHead(), head);
+        EXPECT_EQ(block.core->innermostTryFrame(), tryHead);
+    });
+}
+
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_AStoreOfTheWrongTypeRaisesACoercionError) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue square = make(block, Globals::Name::Square, {integerValue(1)});
+        const TaggedValue other = make(block, Globals::Name::Square, {integerValue(2)});
+        const TaggedValue shape = make(block, Globals::Name::Shape);
+        callGlobal(block, Globals::Name::link, {square, other});
+        EXPECT_EQ(get(block, square, Square::Instance::Name::next), other);
+        EXPECT_EQ(raisedId(*block.core,
+                           [&] {
+                               callGlobal(block, Globals::Name::link, {square, shape});
+                           }),
+                  kErrorCoercionFailed);
+        EXPECT_EQ(raisedId(*block.core,
+                           [&] {
+                               callGlobal(block, Globals::Name::link, {shape, other});
+                           }),
+                  kErrorCoercionFailed)
+            << "a Shape is no Square argument";
+        EXPECT_EQ(get(block, square, Square::Instance::Name::next), other);
+        callGlobal(block, Globals::Name::link, {square, kNullObjectValue});
+        EXPECT_EQ(get(block, square, Square::Instance::Name::next), kNullObjectValue);
+    });
+}
+
+// A throw inside a compiled frame captures a stack trace, which needs the
+// code context of the pool's environment (not built yet).
+TEST_F(CompiledBlockTest, DISABLED_UnboundedRecursionRaisesStackOverflow) {
+    runFunctions([](const Loaded& block) {
+        EXPECT_EQ(callGlobal(block, Globals::Name::recurse, {integerValue(50)}), integerValue(50));
+        // A limit well inside the thread's stack.
+        const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        block.core->setStackBoundary(here - 512 * 1024);
+        EXPECT_EQ(
+            raisedId(*block.core, [&] { callGlobal(block, Globals::Name::recurse, {integerValue(-1)}); }),
+            kErrorStackOverflow);
+        EXPECT_EQ(block.core->stackOverflows, 1) << "the embedder hears of it first";
+        EXPECT_EQ(block.core->stackLimit(), here - 512 * 1024) << "the limit is back";
+        EXPECT_EQ(callGlobal(block, Globals::Name::recurse, {integerValue(50)}), integerValue(50));
+        block.core->setStackBoundary(0);
+    });
+}
+
+// The same script run with a collection before every allocation gives the
+// same results.
+// Needs the global environment (see runWithBlock).
+TEST_F(CompiledBlockTest, DISABLED_ACollectionAtEveryAllocationChangesNothing) {
+    auto scenario = [](std::vector<double>& results) {
+        return [&results](const Loaded& block) {
+            const TaggedValue square = make(block, Globals::Name::Square, {integerValue(3)});
+            results.push_back(number(block, call(block, square, Shape::Instance::Name::area)));
+            results.push_back(hasText(callGlobal(block, Globals::Name::lateBound, {square, integerValue(2)}),
+                                      "square of 4"));
+            results.push_back(number(block, callGlobal(block, Globals::Name::areaOf, {square})));
+            const TaggedValue counter = callGlobal(block, Globals::Name::counter, {integerValue(1)});
+            TaggedValue argv[] = {kUndefinedValue};
+            block.toplevel->callValue(counter, 0, argv);
+            results.push_back(number(block, block.toplevel->callValue(counter, 0, argv)));
+            results.push_back(number(block, callGlobal(block, Globals::Name::guarded, {integerValue(1)})));
+            results.push_back(number(block, callGlobal(block, Globals::Name::guarded, {integerValue(2)})));
+            results.push_back(number(
+                block, callGlobal(block, Globals::Name::total, {integerValue(1), integerValue(2), square})));
+            results.push_back(number(
+                block, get(block, classObject(block, Globals::Name::Shape), Shape::Static::Name::made)));
+        };
+    };
+    std::vector<double> plain;
+    runWithBlock(scenario(plain));
+    TXgc::CollectorSettings stressed;
+    stressed.stress = true;
+    std::vector<double> underStress;
+    runWithBlock(scenario(underStress), stressed);
+    EXPECT_EQ(plain, (std::vector<double>{9, 1, 18, 2, 7, -1, 4, 1}));
+    EXPECT_EQ(underStress, plain);
+}
+
+}  // namespace
+}  // namespace Nerith::testing
+
+#endif
