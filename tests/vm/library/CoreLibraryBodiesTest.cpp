@@ -1,0 +1,232 @@
+// The core library's compiled bodies on the real block: the global
+// environment made over it, Object's prototype functions and builtin-
+// namespace methods called as script calls them, the error classes that the
+// VM's errors construct, Function's prototype functions, and a body the
+// library does not have yet raising Error 1001 with its name.
+//
+// Disabled until the first global environment comes up over the core
+// library: that needs the native class objects made through their engine
+// creators when a script defines them (Function's registering itself and
+// taking createEmptyFunction's result as its prototype, the error classes
+// making error objects), Number's _minValue native, which Number's class
+// initializer calls, and error raising through the error classes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CoreLibraryConstants.h"
+#include "CoreLibraryGlue.h"
+#include "tests/vm/TaggedValueTestSupport.h"
+#include "vm/ClassClosure.h"
+#include "vm/CompiledBodySlots.h"
+#include "vm/ErrorIds.h"
+#include "vm/Exception.h"
+#include "vm/StringText.h"
+#include "vm/TryFrame.h"
+#include "vm/library/ErrorObject.h"
+#include "vm/library/ObjectClass.h"
+
+namespace Nerith::testing {
+namespace {
+
+namespace Abc = Nerith::CoreLibraryAbc;
+namespace ErrorSlots = Abc::Error::Instance;
+
+constexpr auto kErrorId = slotField<int32_t, ErrorObject>(ErrorSlots::kAnchor, ErrorSlots::Offset::_errorID);
+constexpr auto kMessage =
+    slotField<TaggedValue, ErrorObject>(ErrorSlots::kAnchor, ErrorSlots::Offset::message);
+
+const BuiltinBlockBinding kCoreLibrary{
+    .descriptor = &Abc::aotAbcDescriptor,
+    .methods = Abc::nativeMethodTable,
+    .classes = Abc::nativeClassTable,
+    .methodCount = Abc::kMethodCount,
+    .classCount = Abc::kClassCount,
+};
+
+std::string text(String* string) {
+    return string != nullptr ? std::string(UTF8Text(string).c_str()) : std::string("(null)");
+}
+
+// A thrown value for a failure message: an error's text, or the value's.
+std::string describe(AvmCore& core, TaggedValue value) {
+    if (isObjectValue(value) && !isNull(value)) {
+        ScriptInstance* object = scriptObjectOf(value);
+        Toplevel* toplevel = object->toplevel();
+        return text(core.valueToString(toplevel->getPublicProperty(value, core.internCString("name")))) +
+               " " + text(core.valueToString(kMessage.get(object)));
+    }
+    return text(core.valueToString(value));
+}
+
+// What a script error carried: its class's name, id and message.
+struct Raised {
+    std::string name;
+    int32_t id = -1;
+    std::string message;
+};
+
+class CoreLibraryBodiesTest : public CoreTest {
+protected:
+    // body(core, toplevel) over the first global environment of the core
+    // library.
+    template <class Body>
+    void runWithEnvironment(Body&& body) {
+        run([&](TestCore& core) {
+            core.initBuiltinPool(kCoreLibrary);
+            Toplevel* toplevel = tryCatch(
+                &core, 0, [&] { return core.createGlobalEnvironment(); },
+                [&](Exception* exception) -> Toplevel* {
+                    ADD_FAILURE() << "making the global environment raised "
+                                  << describe(core, exception->value());
+                    return nullptr;
+                });
+            if (toplevel != nullptr)
+                body(core, toplevel);
+        });
+    }
+
+    // The script error `body` raised; an empty name when it returned.
+    template <class Body>
+    static Raised raised(AvmCore& core, Body&& body) {
+        return tryCatch(
+            &core, 0,
+            [&]() -> Raised {
+                body();
+                return {};
+            },
+            [&](Exception* exception) -> Raised {
+                const TaggedValue value = exception->value();
+                if (!isObjectValue(value) || isNull(value))
+                    return {"(not an object)", -1, ""};
+                ScriptInstance* error = scriptObjectOf(value);
+                Toplevel* toplevel = error->toplevel();
+                return {
+                    text(core.valueToString(toplevel->getPublicProperty(value, core.internCString("name")))),
+                    kErrorId.get(error), text(core.valueToString(kMessage.get(error)))};
+            });
+    }
+
+    static TaggedValue publicProperty(AvmCore& core, Toplevel* toplevel, TaggedValue object,
+                                      const char* name) {
+        return toplevel->getPublicProperty(object, core.internCString(name));
+    }
+
+    // object.name(arguments...) through the function the property holds.
+    template <class... A>
+    static TaggedValue callPublic(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name,
+                                  A... arguments) {
+        TaggedValue argv[] = {object, arguments...};
+        return toplevel->callValue(publicProperty(core, toplevel, object, name), uint32_t(sizeof...(A)),
+                                   argv);
+    }
+};
+
+TEST_F(CoreLibraryBodiesTest, DISABLED_ObjectsPrototypeFunctionsAnswerForOwnPropertiesAndStayOutOfForIn) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
+        ScriptInstance* object = objectClass->createEmptyObject();
+        const TaggedValue value = object->toValue();
+        toplevel->setPublicProperty(value, core.internCString("x"), integerValue(1));
+        toplevel->setPublicProperty(value, core.internCString("null"), integerValue(2));
+        const TaggedValue x = stringValue(core.internCString("x"));
+        const TaggedValue y = stringValue(core.internCString("y"));
+
+        EXPECT_EQ(callPublic(core, toplevel, value, "hasOwnProperty", x), kTrueValue);
+        EXPECT_EQ(callPublic(core, toplevel, value, "hasOwnProperty", y), kFalseValue);
+        // No argument is undefined, which names the property "null".
+        EXPECT_EQ(callPublic(core, toplevel, value, "hasOwnProperty"), kTrueValue);
+        EXPECT_EQ(callPublic(core, toplevel, value, "propertyIsEnumerable", x), kTrueValue);
+        EXPECT_EQ(callPublic(core, toplevel, value, "valueOf"), value);
+        EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, value, "toString"))), "[object Object]");
+        EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, value, "toLocaleString"))),
+                  "[object Object]");
+        const TaggedValue prototype = objectClass->prototype()->toValue();
+        EXPECT_EQ(callPublic(core, toplevel, prototype, "isPrototypeOf", value), kTrueValue);
+        EXPECT_EQ(callPublic(core, toplevel, value, "isPrototypeOf", prototype), kFalseValue);
+
+        callPublic(core, toplevel, value, "setPropertyIsEnumerable", x, kFalseValue);
+        EXPECT_EQ(callPublic(core, toplevel, value, "propertyIsEnumerable", x), kFalseValue);
+
+        // The prototype's functions are there but not enumerable.
+        EXPECT_EQ(objectClass->prototype()->nextNameIndex(0), 0u);
+        for (const char* name : {"hasOwnProperty", "propertyIsEnumerable", "setPropertyIsEnumerable",
+                                 "isPrototypeOf", "toString", "toLocaleString", "valueOf"}) {
+            EXPECT_TRUE(objectClass->_hasOwnProperty(prototype, core.internCString(name))) << name;
+        }
+    });
+}
+
+TEST_F(CoreLibraryBodiesTest, DISABLED_ErrorsTheVmRaisesAreObjectsOfTheErrorClassesWithTheirNames) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
+        const TaggedValue prototype = objectClass->prototype()->toValue();
+        // setPropertyIsEnumerable on a number: ReferenceError 1056.
+        Raised error = raised(core, [&] {
+            TaggedValue argv[] = {integerValue(5), stringValue(core.internCString("x")), kFalseValue};
+            toplevel->callValue(publicProperty(core, toplevel, prototype, "setPropertyIsEnumerable"), 2,
+                                argv);
+        });
+        EXPECT_EQ(error.name, "ReferenceError");
+        EXPECT_EQ(error.id, kErrorCannotCreateProperty);
+        EXPECT_NE(error.message.find("Error #1056"), std::string::npos) << error.message;
+    });
+}
+
+TEST_F(CoreLibraryBodiesTest, DISABLED_ErrorToStringJoinsNameAndMessage) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        ClassClosure* errorClass = toplevel->builtinClass(Abc::Error::kClassId);
+        ClassClosure* rangeErrorClass = toplevel->builtinClass(Abc::RangeError::kClassId);
+        TaggedValue noArguments[] = {errorClass->toValue()};
+        const TaggedValue plain = errorClass->construct(0, noArguments);
+        EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, plain, "toString"))), "Error");
+
+        TaggedValue withMessage[] = {rangeErrorClass->toValue(), stringValue(core.internCString("x")),
+                                     stringValue(core.internCString("12"))};
+        const TaggedValue range = rangeErrorClass->construct(2, withMessage);
+        EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, range, "toString"))), "RangeError: x");
+        EXPECT_EQ(kErrorId.get(scriptObjectOf(range)), 12);
+        // The getter reads the same id.
+        EXPECT_EQ(publicProperty(core, toplevel, range, "errorID"), integerValue(12));
+        // Not enumerable on Error's prototype.
+        EXPECT_EQ(callPublic(core, toplevel, errorClass->prototype()->toValue(), "propertyIsEnumerable",
+                             stringValue(core.internCString("toString"))),
+                  kFalseValue);
+    });
+}
+
+TEST_F(CoreLibraryBodiesTest, DISABLED_FunctionsPrototypeCallAndApplyRunTheirReceiver) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
+        ScriptInstance* object = objectClass->createEmptyObject();
+        const TaggedValue valueOf =
+            publicProperty(core, toplevel, objectClass->prototype()->toValue(), "valueOf");
+        // valueOf.call(object) is object.
+        EXPECT_EQ(callPublic(core, toplevel, valueOf, "call", object->toValue()), object->toValue());
+        EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, valueOf, "toString"))),
+                  "function Function() {}");
+        // call on a value that is no function: TypeError 1034.
+        Raised error = raised(core, [&] {
+            const TaggedValue call = publicProperty(core, toplevel, valueOf, "call");
+            TaggedValue argv[] = {object->toValue()};
+            toplevel->callValue(call, 0, argv);
+        });
+        EXPECT_EQ(error.name, "TypeError");
+        EXPECT_EQ(error.id, kErrorCoercionFailed);
+    });
+}
+
+TEST_F(CoreLibraryBodiesTest, DISABLED_APendingBodyRaisesError1001NamingItsMethod) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        ClassClosure* numberClass = toplevel->builtinClass(Abc::Number::kClassId);
+        Raised error = raised(core, [&] {
+            callPublic(core, toplevel, numberClass->prototype()->toValue(), "toFixed", integerValue(2));
+        });
+        EXPECT_EQ(error.name, "Error");
+        EXPECT_EQ(error.id, kErrorNotImplemented);
+        EXPECT_NE(error.message.find("Number$cinit/toFixed"), std::string::npos) << error.message;
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
