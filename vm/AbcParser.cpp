@@ -115,7 +115,11 @@ PoolObject* AbcParser::parse() {
     readMethods();
     readMetadata();
     readInstances();
+    if (m_env.coreLibrary)
+        recordBuiltinInstanceTypes();
     readClasses();
+    if (m_env.coreLibrary)
+        m_core->builtinTraits().initClassTypes(m_pool);
     readScripts();
     readBodies();
     return m_pool;

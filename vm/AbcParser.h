@@ -21,13 +21,18 @@
 // Every failure is a VerifyError raised through verifyError, the one place
 // that turns an id into a thrown error.
 //
+// The core library block (AbcParseEnvironment::coreLibrary) fills the core's
+// builtin type record as it is read: its first base-less instance type is
+// Object, the other builtin instance types and void are recorded between
+// the instances and the classes, the class-side types after the classes.
+// Every class type then has the core's Class type as base and every script
+// type its Object type; a block parsed while the core has no library falls
+// back to no base for class types and its own first base-less class for
+// scripts.
+//
 // Not built yet (each arrives with what it needs):
 //   - error objects: the parser runs without a toplevel, so verifyError
 //     throws the bare error id (see ToplevelVerifyError.h);
-//   - the core library's special steps (recording Object, Class and void in
-//     the core's builtin type record, the class-side record): they arrive
-//     with the loader of the core library block; until then class types get
-//     no base and script types no base but the first base-less class;
 //   - class creators, the core's running method counter, the debugger's
 //     method records and the verbose section dump (only the version line is
 //     written).
@@ -83,8 +88,8 @@ enum AbcErrorId : int32_t {
 };
 
 // The engine sizes that types without a native class start from: whoever
-// parses supplies them (the loader passes the sizes of ScriptInstance and
-// ClassClosure).
+// parses supplies them (the core passes the sizes of ScriptInstance and
+// ClassClosure, AvmCore::parseEnvironment).
 struct PlainObjectSizes {
     uint16_t scriptObject = 0;  // instances, scripts, activations
     uint16_t classObject = 0;   // class types
@@ -99,6 +104,9 @@ struct AbcParseEnvironment {
     PlainObjectSizes plainSizes;
     // The blocks a stub may select.
     const AotAbcDescriptorTable* compiledBlocks = nullptr;
+    // The block is the core library (see above); only the core's
+    // initBuiltinPool parses one.
+    bool coreLibrary = false;
 };
 
 class AbcParser {
@@ -158,6 +166,10 @@ private:
     uint32_t readTraitName(Multiname& name, NamespaceSet*& set);
     // The native class entry of class `index` when it gives sizes.
     void instanceSizeFor(uint32_t classIndex, Traits* base, uint16_t& size, uint16_t& slotOffset);
+    // The core library's steps between and after the instances and classes.
+    void recordBuiltinInstanceTypes();
+    // The base of every script type.
+    Traits* scriptBaseType() const;
     void bindInitializer(MethodInfo* init, Traits* type);
     void registerScriptDefinition(const Multiname& name, NamespaceSet* set, MethodInfo* script);
     void registerClassDefinition(const Multiname& name, NamespaceSet* set, Traits* instanceType);

@@ -23,6 +23,7 @@ void AbcParser::readConstantPool() {
     if (AotAbcDescriptor* descriptor = m_installer->descriptor()) {
         m_pool->setDescriptor(descriptor);
         descriptor->pool = m_pool;
+        m_core->noteDescriptorBound(descriptor, m_pool);
     }
     m_pool->setVerboseFlags(m_core->config().verbose);
 

@@ -53,9 +53,8 @@ void AbcParser::readMethods() {
         } else if (m_installer->lookupCompiled(record, compiled, returnType, m, numberType())) {
             implementation = &record;
         }
-        MethodInfo* method = MethodInfo::create(int32_t(m), m_pool, infoPosition, flags, implementation);
-        if (compiled != nullptr)
-            method->markCompiled(reinterpret_cast<uintptr_t>(compiled));
+        MethodInfo* method = MethodInfo::create(int32_t(m), m_pool, infoPosition, flags, implementation,
+                                                reinterpret_cast<uintptr_t>(compiled));
 
         if ((flags & MethodInfo::kHasOptional) != 0) {
             // Default values are read when the signature is built.
@@ -76,10 +75,9 @@ void AbcParser::readMethods() {
 }
 
 Traits* AbcParser::numberType() const {
-    // The core's builtin type record, which holds the Number type, is not
-    // built yet: every method gets the general adapter, as the core
-    // library's own methods do.
-    return nullptr;
+    // Null while the core library itself is read: its own methods all get
+    // the general adapter.
+    return m_core->builtinTraits().numberType;
 }
 
 void AbcParser::readMetadata() {

@@ -1,6 +1,8 @@
 // Instances, classes, scripts and the trait lists of every type, and the
 // registration of the definitions a block makes.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "vm/AbcParser.h"
 #include "vm/AotAbcDescriptor.h"
@@ -25,6 +27,15 @@ namespace {
 
 // More interfaces than this cannot be listed by any block.
 constexpr uint32_t kMaxInterfaceCount = (1u << 28) - 1;
+
+// A native class entry whose sizes would let script slots or the dynamic
+// table lie over engine fields is a fault of the engine declarations or the
+// generated glue, never of data: stop at once, naming the class.
+[[noreturn]] void engineClassOverlap(uint32_t classIndex, const char* what) {
+    std::fprintf(stderr, "native class %u of the block: %s\n", unsigned(classIndex), what);
+    std::fflush(stderr);
+    std::abort();
+}
 
 }  // namespace
 
@@ -97,6 +108,11 @@ void AbcParser::readInstances() {
         });
         if (base == nullptr && m_objectType == nullptr)
             m_objectType = type;
+        BuiltinTraits& builtins = m_core->builtinTraits();
+        if (m_env.coreLibrary && base == nullptr && builtins.objectType == nullptr) {
+            builtins.objectType = type;
+            type->setBuiltinType(kBuiltinObject);
+        }
         type->setDynamic((flags & kInstanceSealed) == 0);
         bindInitializer(init, type);
         m_instances.set(i, type);
@@ -105,15 +121,23 @@ void AbcParser::readInstances() {
 }
 
 void AbcParser::instanceSizeFor(uint32_t classIndex, Traits* base, uint16_t& size, uint16_t& slotOffset) {
+    const uint16_t plain = m_env.plainSizes.scriptObject;
     const NativeClassEntry* entry = m_installer->classEntry(classIndex);
     if (entry != nullptr && entry->instanceSize != 0) {
         size = uint16_t(entry->instanceSize);
         slotOffset = uint16_t(entry->instanceSlotOffset);
+        // An engine instance class extends its base's engine class, and
+        // its script slots begin after its own fields. (The primitive
+        // classes give the size of their value and derive from Object,
+        // whose instances have no engine part beyond a plain object's.)
+        if (base != nullptr && base->instanceSize() > plain && size < base->instanceSize())
+            engineClassOverlap(classIndex, "instances smaller than their base's");
+        if (slotOffset != 0 && slotOffset < size)
+            engineClassOverlap(classIndex, "instance slots begin inside the engine instance");
         return;
     }
     // A script class is as large as its nearest native ancestor, and its
     // slots follow that part.
-    const uint16_t plain = m_env.plainSizes.scriptObject;
     size = plain;
     slotOffset = 0;
     for (Traits* ancestor = base; ancestor != nullptr; ancestor = ancestor->base()) {
@@ -131,13 +155,18 @@ void AbcParser::readClasses() {
         Traits* instanceType = m_instances.get(i);
         const NativeClassEntry* entry = m_installer->classEntry(i);
         const bool native = entry != nullptr && entry->classSize != 0;
+        // Every class object's engine class extends the plain class object.
+        if (native && entry->classSize < m_env.plainSizes.classObject)
+            engineClassOverlap(i, "class object smaller than a plain class object");
+        if (native && entry->classSlotOffset != 0 && entry->classSlotOffset < entry->classSize)
+            engineClassOverlap(i, "class slots begin inside the engine class object");
         String* name = m_core->internString(
             m_core->concatStrings(instanceType->name(), m_core->sharedStrings()->ascii('$')));
         Traits* type = readTraits(TraitsShape{
             .instanceSize = native ? uint16_t(entry->classSize) : m_env.plainSizes.classObject,
             .slotOffset = native ? uint16_t(entry->classSlotOffset) : uint16_t(0),
-            // The core's Class type: not recorded by the core yet.
-            .base = nullptr,
+            // Null while the core has no library.
+            .base = m_core->builtinTraits().classType,
             .ns = instanceType->ns(),
             .name = name,
             .script = nullptr,
@@ -169,7 +198,7 @@ void AbcParser::readScripts() {
         Traits* type = readTraits(TraitsShape{
             .instanceSize = m_env.plainSizes.scriptObject,
             .slotOffset = 0,
-            .base = m_objectType,
+            .base = scriptBaseType(),
             .ns = m_core->publicNamespaceFor(m_env.apiVersion),
             .name = m_core->constant(kStrGlobal),
             .script = init,
@@ -185,6 +214,23 @@ void AbcParser::readScripts() {
         if (descriptor != nullptr && descriptor->scriptTraits != nullptr)
             descriptor->scriptTraits[i] = type;
     }
+}
+
+Traits* AbcParser::scriptBaseType() const {
+    Traits* object = m_core->builtinTraits().objectType;
+    return object != nullptr ? object : m_objectType;
+}
+
+void AbcParser::recordBuiltinInstanceTypes() {
+    BuiltinTraits& builtins = m_core->builtinTraits();
+    builtins.initInstanceTypes(m_pool);
+    // `void` is a type name of every block, though no class declares it.
+    Namespace* ns = m_core->publicNamespace();
+    String* name = builtins.voidType->name();
+    if (m_env.domain != nullptr)
+        DomainManager::of(m_core)->addTraitsToDomain(m_pool, name, ns, builtins.voidType);
+    else
+        m_pool->ownTypes()->put(name, ns, builtins.voidType);
 }
 
 void AbcParser::bindInitializer(MethodInfo* init, Traits* type) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "memory/GC.h"
+#include "vm/DomainManager.h"
 #include "vm/NamespaceSet.h"
 #include "vm/VmString.h"
 
@@ -122,6 +123,8 @@ AvmCore::AvmCore(TXgc::GC* gc, int32_t apiSeries)
     // above.
     internString(m_shared.empty());
     makePublicNamespaces();
+    // Held by the core, a root, for the core's life.
+    m_domainManager = DomainManager::create(this);
     // Last: a core whose construction was aborted is never found.
     registerWithCollector();
 }
@@ -133,11 +136,13 @@ void AvmCore::SweepHooks::presweep() {
 }
 
 void AvmCore::maintainTables() {
+    releaseBoundDescriptors(false);
     m_interned.dropUnmarked();
     m_namespaces.dropUnmarked();
 }
 
 AvmCore::~AvmCore() {
+    releaseBoundDescriptors(true);
     unregisterFromCollector();
     flushCaches();
     for (uint32_t i = 0; i < m_verboseSelectors.length(); i++)

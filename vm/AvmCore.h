@@ -23,6 +23,8 @@
 //   AvmCoreInterning.cpp        the string intern table
 //   AvmCoreNamespaces.cpp       making and interning namespaces
 //   AvmCoreStrings.cpp          string makers
+//   AvmCoreLoading.cpp          the core library block, the first global
+//                               environment, loading further blocks
 //   TaggedValueConversions.cpp  boxing, ToString, ToNumber, ToBoolean,
 //                               ToInt32, typeof, the increment helpers
 //   StringNumberConversion.h    numbers as VM strings and back
@@ -52,10 +54,15 @@
 //     here; an error object of a given class is raised through the
 //     toplevel (Toplevel::throwErrorOfClass).
 //   - The object model's records: the builtin Traits record, the execution
-//     manager and the domain manager (set by whoever sets the core up).
+//     manager (made when the core library block is loaded) and the domain
+//     manager (made with the core).
+//   - Loading: the core library block with its bindings, the first global
+//     environment over it, and further blocks, each handing back its main
+//     script. There is no code context yet (the pool environments have
+//     none), no debugger to tell of new pools and no sampler record around
+//     the creation of the first environment.
 //   - Not here yet: the sampler and the sample buffer, the debugger and the
-//     optional companion, the builtin pool and domain and the loading of the
-//     core library block, the regular-expression cache and the native stack
+//     optional companion, the regular-expression cache and the native stack
 //     check of its engine, the isolate reference, the pool list (and its
 //     step of table maintenance), the weak-reference list and the list of
 //     domain environments, the shared empty array, the printed names of
@@ -65,6 +72,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "memory/GCEventHooks.h"
 #include "memory/GCRoot.h"
@@ -92,6 +100,9 @@ class AvmCore;
 class CallFrameRecord;
 class CallStackRecord;
 class CodeContext;
+class DispatchTable;
+class Domain;
+class DomainEnv;
 class DomainManager;
 class ExecutionManager;
 class Exception;
@@ -99,13 +110,22 @@ class MethodEnv;
 class MethodInfo;
 class Multiname;
 class NamespaceSet;
+class NativeBindingInstaller;
 class PlainValueHashtableHolder;
+class PoolBytes;
 class PoolEnv;
+class PoolObject;
+class ScriptEnvironment;
 class StackTrace;
 class String;
 class Toplevel;
 class Traits;
 class TryFrame;
+struct AbcParseEnvironment;
+struct AotAbcDescriptor;
+struct AotAbcDescriptorTable;
+struct NativeClassEntry;
+struct NativeMethodEntry;
 
 // The constant strings of the core, in the order of their creation and
 // interning. The names of the XML
@@ -218,6 +238,16 @@ enum InterruptKind : int32_t {
     kScriptTimeoutInterrupt = 1,  // from the player's time-out thread
     kTerminationInterrupt = 2,    // another worker terminates this one
     kSafepointInterrupt = 3,      // the worker machinery needs every thread parked
+};
+
+// The core library block as its generated glue gives it: what
+// initBuiltinPool binds. The tables end with index -1.
+struct BuiltinBlockBinding {
+    AotAbcDescriptor* descriptor;
+    const NativeMethodEntry* methods;
+    const NativeClassEntry* classes;
+    uint32_t methodCount;
+    uint32_t classCount;
 };
 
 // The sizes of the core's caches at start; 0 means no limit.
@@ -386,8 +416,15 @@ public:
 
     // ---- Collection ----
     // Before every sweep: interned strings and namespaces the collector has
-    // not marked leave their tables.
+    // not marked leave their tables, and the descriptor of a compiled-in
+    // block whose pool dies forgets that pool and its types.
     void maintainTables();
+    // A parse bound `descriptor`'s writable tables to `pool`. While the pool
+    // lives it holds everything the tables name (its scripts, and the
+    // activation types of its methods); the descriptor is static data the
+    // collector never scans, so the tables are cleared when the pool dies
+    // or the core ends.
+    void noteDescriptorBound(AotAbcDescriptor* descriptor, PoolObject* pool);
 
     // ---- Numbers ----
     // The one box of NaN that undefined converts to.
@@ -518,9 +555,54 @@ public:
     // Decides how methods are entered; set by the embedder's set-up.
     ExecutionManager* executionManager() const { return m_executionManager; }
     void setExecutionManager(ExecutionManager* manager) { m_executionManager = manager; }
-    // Finds which type or script defines a name across pools and domains.
+    // Finds which type or script defines a name across pools and domains;
+    // made with the core.
     DomainManager* domainManager() const { return m_domainManager; }
-    void setDomainManager(DomainManager* manager) { m_domainManager = manager; }
+
+    // ---- Loading blocks (AvmCoreLoading.cpp) ----
+    // The execution manager initBuiltinPool gives the core; the player's
+    // core may make its own.
+    virtual ExecutionManager* createExecutionManager();
+    // Once, from the embedder's constructor: makes the execution manager,
+    // the builtin domain and the builtin compatibility flags, parses the
+    // core library block with its bindings into the builtin pool and marks
+    // every method of it builtin (interrupts wait for other code).
+    void initBuiltinPool(const BuiltinBlockBinding& block);
+    // Null until initBuiltinPool.
+    PoolObject* builtinPool() const { return m_builtinPool; }
+    Domain* builtinDomain() const { return m_builtinDomain; }
+    // The first global environment over the builtin pool: the toplevel of
+    // createToplevel, its global object, Object and Class, the builtin
+    // class table, every script of the pool with its environment, and
+    // (unless verifying only) the class initializers of Object and Class,
+    // the main script and the Error class run. Once per toplevel.
+    Toplevel* createGlobalEnvironment();
+    // Parses a further block (a stub of a compiled-in block, see
+    // setCompiledBlocks) into the domain of `domainEnv` and binds its
+    // scripts; VerifyError 1047 for a block without scripts. Nothing runs:
+    // the caller runs the main script's initializer when it chooses.
+    ScriptEnvironment* loadAbcBlock(PoolBytes* data, Toplevel* toplevel, DomainEnv* domainEnv,
+                                    int32_t apiVersion);
+    // The blocks a stub handed to loadAbcBlock may select; none until set.
+    void setCompiledBlocks(const AotAbcDescriptorTable* blocks) { m_compiledBlocks = blocks; }
+    // What every parse of this core runs in: the plain object sizes of
+    // the VM, the compiled-in blocks.
+    AbcParseEnvironment parseEnvironment(Toplevel* toplevel, Domain* domain, int32_t apiVersion);
+    // Parses `data` (with `installer`, or a stub without); a debugger
+    // would be handed the new pool here.
+    PoolObject* parseAbcBlockNotifying(const AbcParseEnvironment& env, PoolBytes* data,
+                                       NativeBindingInstaller* installer);
+    // One script environment per script of the pool environment's pool,
+    // the last script's (the main one) made first and returned, the others
+    // in pool order after it; all registered with the domain manager, and
+    // the execution manager told. Nothing runs.
+    ScriptEnvironment* bindPoolScripts(Toplevel* toplevel, PoolEnv* poolEnv);
+    // The environment of one script: its dispatch table over Object's
+    // instances, its scope chain (the shape cached in the script type) and
+    // the environment as the table's initializer.
+    ScriptEnvironment* makeScriptEnv(Toplevel* toplevel, PoolEnv* poolEnv, Traits* script);
+    // A table of `traits`' methods below `base`.
+    DispatchTable* newDispatchTable(Traits* traits, DispatchTable* base, Toplevel* toplevel);
 
     // ---- Errors and exceptions (AvmCoreErrors.cpp, AvmCoreExceptions.cpp) ----
     // Message texts. The base message is "Error #" and the id; the
@@ -583,6 +665,12 @@ private:
     };
 
     TaggedValue allocateDoubleBox(double value);
+    // The last steps of makeScriptEnv: the script type resolved for the
+    // toplevel, its table linked, and `env` the table's initializer.
+    void finishScriptEnv(Toplevel* toplevel, ScriptEnvironment* env, Traits* script);
+    // The engine class entry of core library class `classType` (Object or
+    // Class); stops loudly when the library binds none.
+    const NativeClassEntry& builtinClassEntry(Traits* classType) const;
     // Stores a string that a probe answered `slot` for (the table being at
     // `changes` then) as the canonical copy of its text.
     String* addInterned(String* string, uint32_t slot, uint32_t changes);
@@ -639,6 +727,23 @@ private:
     BuiltinTraits m_builtinTraits;
     ExecutionManager* m_executionManager = nullptr;
     DomainManager* m_domainManager = nullptr;
+    // Loading (AvmCoreLoading.cpp).
+    // A descriptor and the pool of this core its tables were last bound to
+    // (compared by address only: a record leaves before its pool is swept).
+    struct BoundDescriptor {
+        AotAbcDescriptor* descriptor;
+        uintptr_t pool;
+    };
+    std::vector<BoundDescriptor> m_boundDescriptors;
+    // Forgets the records whose descriptor names another pool by now, and
+    // clears the tables of those whose pool dies in this sweep (or of all,
+    // when the core ends).
+    void releaseBoundDescriptors(bool coreEnds);
+    PoolObject* m_builtinPool = nullptr;
+    Domain* m_builtinDomain = nullptr;
+    // The core library's class table: the creators of Object and Class.
+    const NativeClassEntry* m_builtinClassEntries = nullptr;
+    const AotAbcDescriptorTable* m_compiledBlocks = nullptr;
     bool m_debuggerAttached = false;
     bool m_reportEveryException = false;
 };

@@ -132,8 +132,6 @@ DomainManager* DomainManager::create(AvmCore* core) {
 }
 
 DomainManager* DomainManager::of(AvmCore* core) {
-    if (core->domainManager() == nullptr)
-        core->setDomainManager(create(core));
     return core->domainManager();
 }
 

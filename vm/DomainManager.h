@@ -54,8 +54,9 @@ public:
     // Holds nothing the collector must trace.
     static constexpr int kAllocFlags = TXgc::gcFlagZero;
 
+    // The core makes its own when it is made.
     static DomainManager* create(AvmCore* core);
-    // The core's manager, made and handed to the core on first need.
+    // The core's manager.
     static DomainManager* of(AvmCore* core);
 
     AvmCore* core() const { return m_core; }

@@ -191,6 +191,9 @@ public:
     ScriptInstance* global() const { return m_global; }
     // Makes the global object and runs the initializer, once.
     ScriptInstance* initGlobal();
+    // A global object made before the script runs (the core's first
+    // global environment runs its initializer on that object itself).
+    void setGlobal(ScriptInstance* global) { m_global.set(this, global); }
 
 private:
     TXgc::RCMember<ScriptInstance> m_global;

@@ -4,6 +4,7 @@
 #include "memory/GCWeakRef.h"
 #include "vm/AbcEncoding.h"
 #include "vm/AvmCore.h"
+#include "vm/ExecutionManager.h"
 #include "vm/MethodSignature.h"
 #include "vm/PoolErrors.h"
 #include "vm/PoolObject.h"
@@ -36,7 +37,7 @@ MethodInfo::MethodInfo(int32_t methodId, PoolObject* pool, uint32_t infoPosition
 }
 
 MethodInfo* MethodInfo::create(int32_t methodId, PoolObject* pool, uint32_t infoPosition, uint8_t abcFlags,
-                               const MethodImplementation* record) {
+                               const MethodImplementation* record, uintptr_t compiledFunction) {
     uint32_t flags = abcFlags;
     flags |= record != nullptr ? kHasImplementationRecord | kNeedsDxns : kHasBytecodeBody;
     auto* method = new (GC::gcOf(pool), kAllocFlags) MethodInfo(methodId, pool, infoPosition, flags);
@@ -46,6 +47,10 @@ MethodInfo* MethodInfo::create(int32_t methodId, PoolObject* pool, uint32_t info
         method->m_implementation = record->handler;
         method->m_adjustmentOrOsr = record->adjustment;
     }
+    if (compiledFunction != 0)
+        method->markCompiled(compiledFunction);
+    if (ExecutionManager* manager = method->core()->executionManager())
+        manager->initMethod(method);
     return method;
 }
 
@@ -160,6 +165,11 @@ void MethodInfo::resolveTypes(Toplevel* toplevel) {
         m_flags &= ~uint32_t(kHasBytecodeBody);
     m_flags |= kSignatureResolved;
     rememberSignature(signature);
+    // A method set up before its signature was known has no entries yet:
+    // it gets the preparing stubs now. Entries already chosen stay.
+    ExecutionManager* manager = core()->executionManager();
+    if (manager != nullptr && m_invokeEntry == nullptr)
+        manager->resetMethodEntries(this);
 }
 
 MethodSignature* MethodInfo::signature() {

@@ -17,10 +17,11 @@
 // method's generic entry (tagged arguments) and typed entry (the native
 // argument area, NativeBinding.h); both are empty until it does.
 //
+// The core's execution manager, when it has one, sets a new method up and
+// resets its entries once its signature is resolved; the implementation
+// record is stored here directly.
+//
 // Not here yet (each arrives with what it needs):
-//   - calling the execution manager when a method is made and when its
-//     signature is resolved (initMethod, resetMethodEntries); the
-//     implementation record is stored here directly;
 //   - the core's verbose warning when a method is bound twice;
 //   - the compiled activation initialiser, the debugger's frame access and
 //     records, the sampler's cached names and the verbose method selectors.
@@ -114,9 +115,11 @@ public:
     // Method `methodId` of `pool`, whose method_info entry lies at
     // `infoPosition`, with its ABC flags byte. Without an implementation
     // record the method has a byte-code body; with one it is native or
-    // compiled, and needs the default XML namespace.
+    // compiled (`compiledFunction` given: see markCompiled), and needs the
+    // default XML namespace. The execution manager sets the method up
+    // last, when it knows how the method runs.
     static MethodInfo* create(int32_t methodId, PoolObject* pool, uint32_t infoPosition, uint8_t abcFlags,
-                              const MethodImplementation* record);
+                              const MethodImplementation* record, uintptr_t compiledFunction = 0);
     // The initialiser synthesised for a type that has none: a byte-code
     // body of its own, no method_info entry, its signature resolved.
     static MethodInfo* createTypeInitializer(Traits* declarer);

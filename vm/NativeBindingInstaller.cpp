@@ -93,7 +93,7 @@ PoolObject* NativeBindingInstaller::parseAndInit(const AbcParseEnvironment& env,
     blockEnv.domain = domain;
     blockEnv.apiVersion = kApiVersionNewest;
     PoolBytes* bytes = PoolBytes::wrapStatic(m_core->gc(), m_descriptor->abcBytes, m_descriptor->abcLength);
-    return AbcParser::decode(blockEnv, bytes, this);
+    return m_core->parseAbcBlockNotifying(blockEnv, bytes, this);
 }
 
 const NativeMethodEntry* NativeBindingInstaller::methodEntry(uint32_t methodIndex) const {

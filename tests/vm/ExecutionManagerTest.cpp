@@ -15,14 +15,24 @@ class ExecutionManagerTest : public ExecTest {};
 
 TEST_F(ExecutionManagerTest, NativeMethodsEnterThroughStubsUntilPreparedThenThroughTheAdapterAndThunk) {
     runWithWorld([](ExecWorld& w) {
-        // A method made anew: no entries until its signature is resolved.
+        // A method made anew is set up by the manager: no entries until its
+        // signature is resolved.
         MethodInfo* linked = w.method(w.threeId);
         const MethodImplementation record{0, 0, linked->invoker()};
         MethodInfo* fresh =
             MethodInfo::create(w.threeId, w.pool, linked->infoPosition(), uint8_t(linked->flags()), &record);
-        w.manager->initMethod(fresh);
         EXPECT_EQ(fresh->invokeEntry(), nullptr);
+        EXPECT_EQ(fresh->typedEntry(), nullptr);
+        // A byte-code method gets the configured replacement threshold.
+        w.core->config().osrThreshold = 7;
+        MethodInfo* bytecode = MethodInfo::create(w.threeId, w.pool, linked->infoPosition(), 0, nullptr);
+        EXPECT_EQ(bytecode->adjustment(), 7);
+        EXPECT_NE(bytecode->state() & MethodInfo::kStateOsr, 0);
+        w.core->config().osrThreshold = 0;
+        // Resolving the signature installs the preparing stubs.
         fresh->resolveTypes(w.toplevel);
+        EXPECT_NE(fresh->invokeEntry(), nullptr);
+        EXPECT_NE(fresh->invokeEntry(), &nativeInvokeAdapter);
         w.manager->initMethod(fresh);
         EXPECT_NE(fresh->invokeEntry(), nullptr);
         EXPECT_NE(fresh->invokeEntry(), &nativeInvokeAdapter);
@@ -43,6 +53,7 @@ TEST_F(ExecutionManagerTest, NativeMethodsEnterThroughStubsUntilPreparedThenThro
 
         // Verify-all mode installs no stubs: the verifier would choose.
         w.core->config().verifyAll = true;
+        w.method(w.namedId)->setInvokeEntry(nullptr);
         w.manager->resetMethodEntries(w.method(w.namedId));
         EXPECT_EQ(w.method(w.namedId)->invokeEntry(), nullptr);
         w.core->config().verifyAll = false;

@@ -18,18 +18,19 @@
 #include "tests/vm/VmTestSupport.h"
 #include "vm/AvmCore.h"
 #include "vm/TaggedValue.h"
+#include "vm/Toplevel.h"
 #include "vm/VmString.h"
 
 namespace Nerith::testing {
 
 // A core with the operations that the player supplies: the default API
-// version is settable, and interrupts and stack overflows are counted
-// instead of thrown.
+// version is settable, interrupts and stack overflows are counted instead
+// of thrown, and a global environment gets the VM's own toplevel.
 class TestCore : public AvmCore {
 public:
     explicit TestCore(TXgc::GC* gc, int32_t apiSeries = 0) : AvmCore(gc, apiSeries) {}
 
-    Toplevel* createToplevel(PoolEnv*) override { return nullptr; }
+    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
     int32_t defaultApiVersion() override { return apiVersion; }
     void interrupt(MethodEnv*, InterruptKind kind) override { interrupts.push_back(kind); }
     void stackOverflow(MethodEnv*) override { stackOverflows++; }

@@ -11,11 +11,15 @@ class DispatchTable;
 
 namespace ParserBlocks::LibNatives {
 
+// Class objects extend the plain class object, so none is smaller than the
+// plain size the tests give it.
 struct ObjectClass {
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    std::uint64_t engineState[4] = {};
 };
 struct NumberClass {
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    std::uint64_t engineState[4] = {};
 };
 struct BoxClass {
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);

@@ -1,0 +1,3 @@
+package {
+    public var secondMark:*;
+}
