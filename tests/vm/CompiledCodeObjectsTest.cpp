@@ -3,8 +3,7 @@
 // whose per-site cells are set up on the first execution only.
 #include <gtest/gtest.h>
 
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "tests/vm/MethodEnvTestSupport.h"
+#include "tests/vm/ClassScopeTestSupport.h"
 #include "vm/BuiltinClassTable.h"
 #include "vm/CallFrameRecord.h"
 #include "vm/CompiledCodeSupport.h"
@@ -14,28 +13,7 @@
 namespace Nerith::testing {
 namespace {
 
-class CompiledCodeObjectsTest : public CoreTest {
-protected:
-    // Runs body(fixture, env): env runs in Object's class scope, every
-    // method enters through recordCall.
-    template <class Body>
-    void runWithClasses(Body&& body) {
-        recordedCalls().clear();
-        run([&](TestCore& core) {
-            ClassFixture fixture(core);
-            for (uint32_t i = 0; i < fixture.pool->methodCount(); i++)
-                fixture.pool->getMethodInfo(i)->setInvokeEntry(&recordCall);
-            DispatchTable* table = fixture.object.classTable;
-            ScopeShape* shape =
-                ScopeShape::build(core.gc(), table->traits(), nullptr, nullptr, 0, nullptr, nullptr);
-            ScopeChain* chain =
-                ScopeChain::create(core.gc(), table, fixture.poolEnv, shape, nullptr, nullptr);
-            MethodEnv* env = new (core.gc(), MethodEnv::kAllocFlags)
-                MethodEnv(fixture.object.classType->initializer(), chain);
-            body(fixture, env);
-        });
-    }
-};
+using CompiledCodeObjectsTest = ClassScopeTest;
 
 TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
     runWithClasses([](ClassFixture& f, MethodEnv* env) {

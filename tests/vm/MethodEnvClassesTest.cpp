@@ -3,35 +3,13 @@
 // on the new class object.
 #include <gtest/gtest.h>
 
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "tests/vm/MethodEnvTestSupport.h"
+#include "tests/vm/ClassScopeTestSupport.h"
 #include "vm/ErrorIds.h"
 
 namespace Nerith::testing {
 namespace {
 
-class MethodEnvClassesTest : public CoreTest {
-protected:
-    // Runs body(fixture, env): env runs in Object's class scope, every
-    // method enters through recordCall.
-    template <class Body>
-    void runWithClasses(Body&& body) {
-        recordedCalls().clear();
-        run([&](TestCore& core) {
-            ClassFixture fixture(core);
-            for (uint32_t i = 0; i < fixture.pool->methodCount(); i++)
-                fixture.pool->getMethodInfo(i)->setInvokeEntry(&recordCall);
-            DispatchTable* table = fixture.object.classTable;
-            ScopeShape* shape =
-                ScopeShape::build(core.gc(), table->traits(), nullptr, nullptr, 0, nullptr, nullptr);
-            ScopeChain* chain =
-                ScopeChain::create(core.gc(), table, fixture.poolEnv, shape, nullptr, nullptr);
-            MethodEnv* env = new (core.gc(), MethodEnv::kAllocFlags)
-                MethodEnv(fixture.object.classType->initializer(), chain);
-            body(fixture, env);
-        });
-    }
-};
+using MethodEnvClassesTest = ClassScopeTest;
 
 TEST_F(MethodEnvClassesTest, ANewClassDelegatesToItsBaseAndRunsItsInitializer) {
     runWithClasses([](ClassFixture& f, MethodEnv* env) {
