@@ -177,6 +177,7 @@ void AbcParser::readClasses() {
         });
         if (native) {
             type->setNativeClassFlags(entry->constructFlag != 0, false, false);
+            type->setClassCreator(entry->creator);
             instanceType->setNativeClassFlags(false, entry->restrictedFlag != 0, entry->instanceFlag != 0);
         }
         bindInitializer(init, type);

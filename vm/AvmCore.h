@@ -579,10 +579,11 @@ public:
     Toplevel* createGlobalEnvironment();
     // Parses a further block (a stub of a compiled-in block, see
     // setCompiledBlocks) into the domain of `domainEnv` and binds its
-    // scripts; VerifyError 1047 for a block without scripts. Nothing runs:
-    // the caller runs the main script's initializer when it chooses.
+    // scripts, which run in `codeContext`; VerifyError 1047 for a block
+    // without scripts. Nothing runs: the caller runs the main script's
+    // initializer when it chooses.
     ScriptEnvironment* loadAbcBlock(PoolBytes* data, Toplevel* toplevel, DomainEnv* domainEnv,
-                                    int32_t apiVersion);
+                                    CodeContext* codeContext, int32_t apiVersion);
     // The blocks a stub handed to loadAbcBlock may select; none until set.
     void setCompiledBlocks(const AotAbcDescriptorTable* blocks) { m_compiledBlocks = blocks; }
     // What every parse of this core runs in: the plain object sizes of
@@ -668,9 +669,6 @@ private:
     // The last steps of makeScriptEnv: the script type resolved for the
     // toplevel, its table linked, and `env` the table's initializer.
     void finishScriptEnv(Toplevel* toplevel, ScriptEnvironment* env, Traits* script);
-    // The engine class entry of core library class `classType` (Object or
-    // Class); stops loudly when the library binds none.
-    const NativeClassEntry& builtinClassEntry(Traits* classType) const;
     // Stores a string that a probe answered `slot` for (the table being at
     // `changes` then) as the canonical copy of its text.
     String* addInterned(String* string, uint32_t slot, uint32_t changes);
@@ -741,8 +739,6 @@ private:
     void releaseBoundDescriptors(bool coreEnds);
     PoolObject* m_builtinPool = nullptr;
     Domain* m_builtinDomain = nullptr;
-    // The core library's class table: the creators of Object and Class.
-    const NativeClassEntry* m_builtinClassEntries = nullptr;
     const AotAbcDescriptorTable* m_compiledBlocks = nullptr;
     bool m_debuggerAttached = false;
     bool m_reportEveryException = false;

@@ -3,10 +3,12 @@
 // flags and the API version; records without an answer are passed over.
 #include "vm/AvmCore.h"
 #include "vm/CallFrameRecord.h"
+#include "vm/CodeContext.h"
 #include "vm/CompatibilityFlags.h"
 #include "vm/MethodEnv.h"
 #include "vm/MethodInfo.h"
 #include "vm/NotBuiltYet.h"
+#include "vm/PoolEnv.h"
 #include "vm/PoolObject.h"
 #include "vm/ScopeChain.h"
 
@@ -20,15 +22,21 @@ CodeContext* AvmCore::currentCodeContext() const {
     for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
         if (CodeContext* context = record->codeContext())
             return context;
-        if (record->isMethodFrame())
-            notBuiltYet("the code context of a method frame's pool environment (CodeContext)");
+        // A pool with native bindings runs on behalf of its callers, and so
+        // does one loaded without a context of its own.
+        if (const MethodEnv* env = record->methodEnv()) {
+            if (!env->method()->pool()->mayHoldNatives()) {
+                if (CodeContext* context = env->scope()->poolEnv()->codeContext())
+                    return context;
+            }
+        }
     }
     return nullptr;
 }
 
 uint32_t AvmCore::currentCompatibilityFlags() const {
-    if (currentCodeContext() != nullptr)
-        notBuiltYet("the compatibility flags of a code context (CodeContext)");
+    if (const CodeContext* context = currentCodeContext())
+        return context->compatibilityFlags();
     return m_builtinCompatibilityFlags;
 }
 

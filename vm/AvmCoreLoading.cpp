@@ -13,6 +13,7 @@
 #include "vm/AvmCore.h"
 #include "vm/BuiltinClassTable.h"
 #include "vm/ClassClosure.h"
+#include "vm/CodeContext.h"
 #include "vm/DispatchTable.h"
 #include "vm/Domain.h"
 #include "vm/DomainEnv.h"
@@ -68,6 +69,16 @@ bool runsInitializers(AvmCore* core) {
     return !core->config().verifyOnly && !core->config().verifyAll;
 }
 
+// The engine class creator of core library class `classType` (Object or
+// Class); stops loudly when the library binds none.
+NativeClassCreator builtinClassCreator(Traits* classType) {
+    if (NativeClassCreator creator = classType->classCreator())
+        return creator;
+    std::fprintf(stderr, "the core library binds no engine class for Object or Class\n");
+    std::fflush(stderr);
+    std::abort();
+}
+
 }  // namespace
 
 ExecutionManager* AvmCore::createExecutionManager() {
@@ -102,7 +113,6 @@ void AvmCore::initBuiltinPool(const BuiltinBlockBinding& block) {
     AbcParseEnvironment env = parseEnvironment(nullptr, m_builtinDomain, kApiVersionNewest);
     env.coreLibrary = true;
     m_builtinPool = installer.parseAndInit(env, m_builtinDomain);
-    m_builtinClassEntries = block.classes;
 
     // Builtin code defers interrupts to the next code that may take them.
     PoolObject* pool = m_builtinPool;
@@ -118,28 +128,16 @@ void AvmCore::initBuiltinPool(const BuiltinBlockBinding& block) {
     }
 }
 
-const NativeClassEntry& AvmCore::builtinClassEntry(Traits* classType) const {
-    PoolObject* pool = m_builtinPool;
-    for (uint32_t i = 0; m_builtinClassEntries != nullptr && i < pool->classCount(); i++) {
-        if (pool->classTraits(i) != classType)
-            continue;
-        for (const NativeClassEntry* entry = m_builtinClassEntries; entry->classId != -1; entry++) {
-            if (uint32_t(entry->classId) == i)
-                return *entry;
-        }
-    }
-    std::fprintf(stderr, "the core library binds no engine class for Object or Class\n");
-    std::fflush(stderr);
-    std::abort();
-}
-
 // ---- The first global environment ----------------------------------------------
 
 Toplevel* AvmCore::createGlobalEnvironment() {
     GC* gc = m_gc;
     PoolObject* pool = m_builtinPool;
     DomainEnv* domainEnv = DomainEnv::create(this, m_builtinDomain, nullptr);
-    PoolEnv* poolEnv = PoolEnv::create(pool, domainEnv);
+    // Its frames never decide the running code's context; the context is
+    // there for code that asks its pool.
+    PoolEnv* poolEnv =
+        PoolEnv::create(pool, domainEnv, CodeContext::create(gc, domainEnv, m_builtinCompatibilityFlags));
     Toplevel* toplevel = createToplevel(poolEnv);
     domainEnv->setToplevel(toplevel);
     Namespace* dxns = findDefaultXmlNamespace();
@@ -189,8 +187,8 @@ Toplevel* AvmCore::createGlobalEnvironment() {
 
     // Object first: its class object registers with the toplevel, and every
     // other prototype is made from it.
-    ClassClosure* objectClass = builtinClassEntry(builtins.objectClassType).creator(objectClassTable);
-    ClassClosure* classClass = builtinClassEntry(builtins.classClassType).creator(classClassTable);
+    ClassClosure* objectClass = builtinClassCreator(builtins.objectClassType)(objectClassTable);
+    ClassClosure* classClass = builtinClassCreator(builtins.classClassType)(classClassTable);
     objectClass->setDelegate(classClass->prototype());
     classClass->prototype()->setDelegate(objectClass->prototype());
     classClass->setDelegate(classClass->prototype());
@@ -237,12 +235,12 @@ Toplevel* AvmCore::createGlobalEnvironment() {
 // ---- Further blocks ---------------------------------------------------------------
 
 ScriptEnvironment* AvmCore::loadAbcBlock(PoolBytes* data, Toplevel* toplevel, DomainEnv* domainEnv,
-                                         int32_t apiVersion) {
+                                         CodeContext* codeContext, int32_t apiVersion) {
     const AbcParseEnvironment env = parseEnvironment(toplevel, domainEnv->domain(), apiVersion);
     PoolObject* pool = parseAbcBlockNotifying(env, data, nullptr);
     if (pool->scriptCount() == 0)
         toplevel->throwVerifyError(kErrorNoEntryPoint);
-    PoolEnv* poolEnv = PoolEnv::create(pool, domainEnv);
+    PoolEnv* poolEnv = PoolEnv::create(pool, domainEnv, codeContext);
     return bindPoolScripts(toplevel, poolEnv);
 }
 

@@ -1,11 +1,14 @@
 #include "vm/BooleanClass.h"
 
 #include "vm/AvmCore.h"
+#include "vm/BuiltinClassTable.h"
+#include "vm/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
 BooleanClass::BooleanClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    toplevel()->registerBuiltinClass(kBuiltinClassBoolean, this);
     createDefaultPrototype();
 }
 

@@ -13,7 +13,9 @@
 
 #include "vm/AvmCore.h"
 #include "vm/CallFrameRecord.h"
+#include "vm/CodeContext.h"
 #include "vm/CompiledCodeSupport.h"
+#include "vm/DomainEnv.h"
 #include "vm/MethodEnv.h"
 #include "vm/NotBuiltYet.h"
 
@@ -48,7 +50,7 @@ Toplevel* aotToplevelOfRecord(const CallFrameRecord* rec) {
         return env->toplevel();
     if (!rec->isCodeContextFrame())
         emptyRecord();
-    notBuiltYet("the toplevel of a code-context frame (CodeContext)");
+    return rec->codeContext()->domainEnv()->toplevel();
 }
 
 MethodEnv* aotRunningMethodOfRecord(const CallFrameRecord* rec) {

@@ -1,15 +1,13 @@
 #include "vm/Exception.h"
 
 #include "vm/AvmCore.h"
-#include "vm/NotBuiltYet.h"
 
 namespace Nerith {
 
 Exception* Exception::create(AvmCore* core, TaggedValue value) {
     // The trace is taken before the record exists, so the record is never
-    // seen half made by a collection the capture runs.
-    if (isObjectValue(value))
-        notBuiltYet("the stack trace carried by a thrown Error object");
+    // seen half made by a collection the capture runs. Error objects do not
+    // keep a trace of their own yet, so every throw captures one.
     StackTrace* stackTrace = core->captureStackTrace();
     return new (core->gc(), kAllocFlags) Exception(core->gc(), value, stackTrace);
 }

@@ -38,8 +38,8 @@ public:
     // The throw is not reported to the telemetry stream.
     static constexpr uint32_t kNotReported = 1u << 2;
 
-    // The record for a thrown value. Its stack trace is the one an Error
-    // object already carries, else a new capture (AvmCore::captureStackTrace).
+    // The record for a thrown value, with the stack of the moment
+    // (AvmCore::captureStackTrace).
     static Exception* create(AvmCore* core, TaggedValue value);
 
     ~Exception() override;

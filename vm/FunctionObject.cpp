@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "CoreLibraryConstants.h"
 #include "memory/GC.h"
+#include "vm/ClassClosure.h"
 #include "vm/DispatchTable.h"
 #include "vm/MethodEnv.h"
+#include "vm/PoolEnv.h"
 #include "vm/ScopeChain.h"
 #include "vm/Toplevel.h"
 #include "vm/Traits.h"
@@ -26,6 +29,21 @@ void* FunctionObject::allocate(DispatchTable* vtable, size_t engineSize) {
 
 FunctionObject* FunctionObject::create(DispatchTable* vtable, ScriptInstance* delegate, MethodEnv* env) {
     return ::new (allocate(vtable, sizeof(FunctionObject))) FunctionObject(vtable, delegate, env);
+}
+
+CodeContext* FunctionObject::codeContextOfFunction() const {
+    MethodEnv* env = m_env;
+    return env != nullptr ? env->scope()->poolEnv()->codeContext() : nullptr;
+}
+
+ScriptInstance* FunctionObject::createEmpty(ClassClosure* functionClass) {
+    // The method is private to the class, so it is found by its index among
+    // the environments the class's table bound, not by name.
+    PoolEnv* poolEnv = functionClass->dispatchTable()->scope()->poolEnv();
+    MethodEnv* env = poolEnv->methodEnv(CoreLibraryAbc::Function::Method::static_createEmptyFunction);
+    TaggedValue receiver = functionClass->toValue();
+    const TaggedValue function = env->invoke(0, &receiver);
+    return scriptObjectOf(function);
 }
 
 bool FunctionObject::traceExact(GC* gc, size_t cursor) {

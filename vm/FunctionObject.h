@@ -28,6 +28,9 @@ public:
     // A function of the type of `vtable` (sized for it, or for this class
     // when its Traits are smaller).
     static FunctionObject* create(DispatchTable* vtable, ScriptInstance* delegate, MethodEnv* env);
+    // A function that does nothing, made by the Function class's own
+    // createEmptyFunction: the prototype of Function and of MethodClosure.
+    static ScriptInstance* createEmpty(ClassClosure* functionClass);
 
     // The receiver a call runs with, for the receiver argument it was given.
     virtual TaggedValue receiverForCall(TaggedValue given) const;
@@ -48,6 +51,7 @@ public:
     // ---- ScriptInstance operations ----
     bool traceExact(TXgc::GC* gc, size_t cursor) override;
     MethodEnv* methodEnvOfFunction() const override { return m_env; }
+    CodeContext* codeContextOfFunction() const override;
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
 
 protected:

@@ -2,6 +2,7 @@
 
 #include "vm/AvmCore.h"
 #include "vm/BuiltinClassTable.h"
+#include "vm/FunctionObject.h"
 #include "vm/MethodClosure.h"
 #include "vm/MethodEnv.h"
 #include "vm/Multiname.h"
@@ -23,14 +24,8 @@ ClassClosure* functionClassOf(Toplevel* toplevel) {
 }  // namespace
 
 MethodClosureClass::MethodClosureClass(DispatchTable* classTable) : ClassClosure(classTable) {
-    // The Function class's static createEmptyFunction makes the empty
-    // function that closures delegate to.
-    AvmCore* core = this->core();
-    ClassClosure* functionClass = functionClassOf(toplevel());
-    Multiname name(core->publicNamespace(), core->internCString("createEmptyFunction"));
-    TaggedValue argv[1] = {functionClass->toValue()};
-    const TaggedValue function = functionClass->callProperty(&name, 0, argv);
-    setPrototype(isObjectValue(function) ? scriptObjectOf(function) : nullptr);
+    // Closures delegate to an empty function, as functions do.
+    setPrototype(FunctionObject::createEmpty(functionClassOf(toplevel())));
 }
 
 ClassClosure* MethodClosureClass::createClassClosure(DispatchTable* classTable) {

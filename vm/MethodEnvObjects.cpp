@@ -126,7 +126,11 @@ ClassClosure* MethodEnv::newClass(Traits* classType, ClassClosure* base, const T
                                                    classChain->defaultXmlNamespace());
     classTable->bindMethods(classChain);
 
-    ClassClosure* cls = ClassClosure::createClassObject(classTable);
+    // A native class's object is its engine class, made by the creator the
+    // class table gave its type.
+    const NativeClassCreator creator = classType->classCreator();
+    ClassClosure* cls =
+        creator != nullptr ? creator(classTable) : ClassClosure::createClassObject(classTable);
     if (ScriptInstance* prototype = cls->prototype(); prototype != nullptr && base != nullptr)
         prototype->setDelegate(base->prototype());
     instanceChain->setScope(gc, classChain->size(), cls->toValue());

@@ -6,6 +6,7 @@
 #include "memory/GC.h"
 #include "vm/AotAbcDescriptor.h"
 #include "vm/AvmCore.h"
+#include "vm/CodeContext.h"
 #include "vm/DomainEnv.h"
 #include "vm/MethodEnv.h"
 #include "vm/PoolObject.h"
@@ -16,7 +17,7 @@ namespace Nerith {
 using TXgc::GC;
 using TXgc::GCMember;
 
-PoolEnv* PoolEnv::create(PoolObject* pool, DomainEnv* domainEnv) {
+PoolEnv* PoolEnv::create(PoolObject* pool, DomainEnv* domainEnv, CodeContext* codeContext) {
     static_assert(alignof(GCMember<MethodEnv>) <= alignof(PoolEnv));
     static_assert(alignof(PoolNameCacheCell) <= alignof(GCMember<MethodEnv>));
     const uint32_t methodCount = pool->methodCount();
@@ -24,7 +25,7 @@ PoolEnv* PoolEnv::create(PoolObject* pool, DomainEnv* domainEnv) {
     const size_t extra =
         size_t(methodCount) * sizeof(GCMember<MethodEnv>) + size_t(nameCount) * sizeof(PoolNameCacheCell);
     void* memory = pool->core()->gc()->allocExtra(sizeof(PoolEnv), extra, kAllocFlags);
-    PoolEnv* env = ::new (memory) PoolEnv(pool, domainEnv, methodCount, nameCount);
+    PoolEnv* env = ::new (memory) PoolEnv(pool, domainEnv, codeContext, methodCount, nameCount);
     if (AotAbcDescriptor* descriptor = pool->descriptor()) {
         if (descriptor->firstPoolEnv != nullptr && *descriptor->firstPoolEnv == nullptr) {
             *descriptor->firstPoolEnv = env;
@@ -34,10 +35,12 @@ PoolEnv* PoolEnv::create(PoolObject* pool, DomainEnv* domainEnv) {
     return env;
 }
 
-PoolEnv::PoolEnv(PoolObject* pool, DomainEnv* domainEnv, uint32_t methodCount, uint32_t nameCount)
+PoolEnv::PoolEnv(PoolObject* pool, DomainEnv* domainEnv, CodeContext* codeContext, uint32_t methodCount,
+                 uint32_t nameCount)
     : m_core(pool->core()),
       m_pool(pool),
       m_domainEnv(domainEnv),
+      m_codeContext(codeContext),
       m_methodCount(methodCount),
       m_nameCount(nameCount) {
     // The memory is zeroed: every cell starts empty, as its constructor
@@ -60,6 +63,7 @@ PoolEnv::~PoolEnv() {
 bool PoolEnv::traceExact(GC* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_domainEnv);
+        gc->markReachable(m_codeContext);
         gc->markReachable(m_invocationCounts);
         gc->markReachable(m_pool);
     }

@@ -8,9 +8,6 @@
 // compiled-in block is recorded in the block's descriptor, and leaves it
 // again when it dies.
 //
-// Not here yet: the code context the pool's code runs in (the CodeContext
-// type does not exist; the core's frame walk stops loudly on a method frame
-// that would need it).
 #pragma once
 
 #include <cstddef>
@@ -26,6 +23,7 @@ class GC;
 namespace Nerith {
 
 class AvmCore;
+class CodeContext;
 class DomainEnv;
 class MethodEnv;
 class PoolObject;
@@ -45,15 +43,18 @@ public:
     // Method and name cells are traced this many at a time.
     static constexpr uint32_t kTraceChunk = 500;
 
-    // The environment of `pool` in `domainEnv`, with one method cell per
-    // method and one name cell per multiname of the pool.
-    static PoolEnv* create(PoolObject* pool, DomainEnv* domainEnv);
+    // The environment of `pool` in `domainEnv`, its code running in
+    // `codeContext` (none: its frames leave the running code's context to
+    // their callers), with one method cell per method and one name cell per
+    // multiname of the pool.
+    static PoolEnv* create(PoolObject* pool, DomainEnv* domainEnv, CodeContext* codeContext = nullptr);
     ~PoolEnv() override;
     bool traceExact(TXgc::GC* gc, size_t cursor) override;
 
     AvmCore* core() const { return m_core; }
     PoolObject* pool() const { return m_pool; }
     DomainEnv* domainEnv() const { return m_domainEnv; }
+    CodeContext* codeContext() const { return m_codeContext; }
 
     // ---- Method environments, by method index ----
     uint32_t methodCount() const { return m_methodCount; }
@@ -74,7 +75,8 @@ public:
     PoolNameCacheCell& nameCacheCell(uint32_t nameIndex);
 
 private:
-    PoolEnv(PoolObject* pool, DomainEnv* domainEnv, uint32_t methodCount, uint32_t nameCount);
+    PoolEnv(PoolObject* pool, DomainEnv* domainEnv, CodeContext* codeContext, uint32_t methodCount,
+            uint32_t nameCount);
 
     // The method cells, then the name cells, follow the object.
     TXgc::GCMember<MethodEnv>* methodCells() const;
@@ -83,6 +85,7 @@ private:
     AvmCore* const m_core;
     TXgc::GCMember<PoolObject> m_pool;
     TXgc::GCMember<DomainEnv> m_domainEnv;
+    TXgc::GCMember<CodeContext> m_codeContext;
     // A pointer-free collected block of counters, or null.
     TXgc::GCMember<uint64_t> m_invocationCounts;
     const uint32_t m_methodCount;

@@ -1,11 +1,14 @@
 #include "vm/StringClass.h"
 
 #include "vm/AvmCore.h"
+#include "vm/BuiltinClassTable.h"
+#include "vm/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
 StringClass::StringClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    toplevel()->registerBuiltinClass(kBuiltinClassString, this);
     createDefaultPrototype();
 }
 

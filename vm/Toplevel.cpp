@@ -4,6 +4,7 @@
 
 #include "memory/GC.h"
 #include "vm/AvmCore.h"
+#include "vm/BuiltinClassTable.h"
 #include "vm/ClassClosure.h"
 #include "vm/MethodEnv.h"
 #include "vm/ValueHashtableHolder.h"
@@ -33,6 +34,11 @@ TXgc::GC* Toplevel::gc() const {
 void Toplevel::setBuiltinEnvironment(ScriptEnvironment* env, BuiltinClassTable* classes) {
     m_builtinEnvironment = env;
     m_builtinClasses = classes;
+}
+
+void Toplevel::registerBuiltinClass(uint32_t id, ClassClosure* cls) {
+    if (m_builtinClasses != nullptr)
+        m_builtinClasses->setClass(id, cls);
 }
 
 void Toplevel::setObjectClass(ClassClosure* cls) {

@@ -63,6 +63,10 @@ public:
     void setBuiltinEnvironment(ScriptEnvironment* env, BuiltinClassTable* classes);
     // The class object of builtin class `id` (made on first use).
     ClassClosure* builtinClass(uint32_t id);
+    // A builtin class object entering itself while it is made, so that what
+    // its own making runs (its prototype, its class initializer) finds it;
+    // nothing while the environment has no class table yet.
+    void registerBuiltinClass(uint32_t id, ClassClosure* cls);
     // Object's class object, the class of plain objects; null until set.
     ClassClosure* objectClass() const { return m_objectClass; }
     void setObjectClass(ClassClosure* cls);

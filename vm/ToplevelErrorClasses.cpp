@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vm/AvmCore.h"
 #include "vm/BuiltinClassTable.h"
-#include "vm/ErrorClass.h"
+#include "vm/ClassClosure.h"
 #include "vm/Toplevel.h"
 
 namespace Nerith {
@@ -23,9 +24,12 @@ ClassClosure* Toplevel::builtinClass(uint32_t id) {
 }
 
 void raiseErrorObject(ClassClosure* errorClass, int32_t id, String* arg1, String* arg2, String* arg3) {
-    // Every class the throwers name is Error or one of its builtin
-    // subclasses, whose class objects are ErrorClasses.
-    static_cast<ErrorClass*>(errorClass)->throwError(id, arg1, arg2, arg3);
+    // The error is constructed as script would construct it, with the
+    // message and the id; its stack trace travels with the exception record.
+    AvmCore* core = errorClass->core();
+    TaggedValue argv[3] = {kNullObjectValue, stringValue(core->formatErrorMessage(id, arg1, arg2, arg3)),
+                           core->intToValue(id)};
+    core->throwValue(errorClass->construct(2, argv));
 }
 
 }  // namespace Nerith

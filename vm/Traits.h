@@ -45,6 +45,7 @@
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
 #include "vm/Binding.h"
+#include "vm/NativeBinding.h"
 #include "vm/SlotLayout.h"
 #include "vm/TraitsKinds.h"
 
@@ -135,6 +136,10 @@ public:
     void setDeclaringScope(ScopeShape* scope) { m_declaringScope = scope; }
     // The flags a native class table gives its class.
     void setNativeClassFlags(bool ownConstruct, bool restrictedSubclassing, bool plainCreator);
+    // For a class type: the routine that makes its class object from the
+    // class dispatch table; null makes a plain script class object.
+    NativeClassCreator classCreator() const { return m_classCreator; }
+    void setClassCreator(NativeClassCreator creator) { m_classCreator = creator; }
 
     // ---- Fields ----
     AvmCore* core() const { return m_core; }
@@ -274,6 +279,7 @@ private:
     uint32_t m_metadataPos = kNoPosition;
     // The slot destroy map: inline bits (low bit 1) or a collected bit array.
     uintptr_t m_slotDestroyMap = 1;
+    NativeClassCreator m_classCreator = nullptr;
     TXgc::GCMember<TXgc::GCWeakRef> m_bindingsRef;
     TXgc::GCMember<TXgc::GCWeakRef> m_metadataRef;
     TXgc::RCMember<String> m_displayName;

@@ -2,6 +2,7 @@
 // interrupt and stack-limit state.
 #include "tests/vm/TaggedValueTestSupport.h"
 #include "vm/CallFrameRecord.h"
+#include "vm/CodeContext.h"
 #include "vm/CompatibilityFlags.h"
 #include "vm/NamespaceSet.h"
 
@@ -108,17 +109,24 @@ TEST_F(AvmCoreFramesTest, TheDefaultXmlNamespaceComesFromTheInnermostFrameThatSe
 
 class AvmCoreFramesDeathTest : public CoreTest {};
 
-TEST_F(AvmCoreFramesDeathTest, MethodAndContextFramesNeedTheirTypes) {
+TEST_F(AvmCoreFramesTest, AContextFrameGivesItsCompatibilityFlags) {
+    run([](AvmCore& core) {
+        core.setBuiltinCompatibilityFlags(core.createCompatibilityFlags(kBuiltinCompatibilityVersion));
+        CodeContext* context = CodeContext::create(core.gc(), nullptr, compatibilityFlagsForVersion(4));
+        {
+            CallFrameScope scope(&core, context);
+            EXPECT_EQ(core.currentCodeContext(), context);
+            EXPECT_EQ(core.currentCompatibilityFlags(), compatibilityFlagsForVersion(4));
+        }
+        EXPECT_EQ(core.currentCompatibilityFlags(), compatibilityFlagsForVersion(14));
+    });
+}
+
+TEST_F(AvmCoreFramesDeathTest, AContextFrameHasNoApiVersionYet) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     run([](AvmCore& core) {
-        {
-            CallFrameScope context(&core, kSomeCodeContext);
-            EXPECT_DEATH(core.currentCompatibilityFlags(),
-                         "not built yet: the compatibility flags of a code");
-            EXPECT_DEATH(core.currentApiVersion(), "not built yet: the API version of a code context");
-        }
-        CallFrameScope method(&core, kSomeMethodEnv);
-        EXPECT_DEATH(core.currentCodeContext(), "not built yet: the code context of a method frame");
+        CallFrameScope context(&core, kSomeCodeContext);
+        EXPECT_DEATH(core.currentApiVersion(), "not built yet: the API version of a code context");
     });
 }
 

@@ -18,6 +18,8 @@
 #include "vm/ApiVersions.h"
 #include "vm/BuiltinClassTable.h"
 #include "vm/ClassClosure.h"
+#include "vm/CodeContext.h"
+#include "vm/CompatibilityFlags.h"
 #include "vm/Domain.h"
 #include "vm/DomainEnv.h"
 #include "vm/ErrorIds.h"
@@ -322,10 +324,12 @@ TEST_F(AvmCoreLoadingTest, ABlockOfThreeScriptsHandsBackTheLastAndRunsNothing) {
         DomainEnv* domainEnv = DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()),
                                                  toplevel->builtinEnvironment()->poolEnv()->domainEnv());
         std::array<uint8_t, kAotAbcStubSize> stub;
+        CodeContext* context = CodeContext::create(core.gc(), domainEnv, compatibilityFlagsForVersion(9));
         ScriptEnvironment* main = core.loadAbcBlock(stubOf(core, Game::aotAbcDescriptor, stub), toplevel,
-                                                    domainEnv, kApiVersionNewest);
+                                                    domainEnv, context, kApiVersionNewest);
         PoolObject* pool = Game::aotAbcDescriptor.pool;
         ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->poolEnv()->codeContext(), context);
         ASSERT_EQ(pool->scriptCount(), 3u);
         EXPECT_EQ(main->method(), pool->scriptTraits(2)->initializer());
         EXPECT_EQ(main->global(), nullptr);
@@ -393,7 +397,7 @@ TEST_F(AvmCoreLoadingTest, ABlockWithoutScriptsHasNoEntryPoint) {
         std::array<uint8_t, kAotAbcStubSize> stub;
         EXPECT_EQ(raisedErrorId(core,
                                 [&] {
-                                    core.loadAbcBlock(stubOf(core, empty, stub), toplevel, domainEnv,
+                                    core.loadAbcBlock(stubOf(core, empty, stub), toplevel, domainEnv, nullptr,
                                                       kApiVersionNewest);
                                 }),
                   kErrorNoEntryPoint);

@@ -8,7 +8,10 @@
 
 #include "tests/vm/MethodEnvTestSupport.h"
 #include "vm/CallFrameRecord.h"
+#include "vm/CodeContext.h"
 #include "vm/CompiledCodeSupport.h"
+#include "vm/Domain.h"
+#include "vm/DomainEnv.h"
 #include "vm/ErrorIds.h"
 #include "vm/Namespace.h"
 
@@ -75,11 +78,14 @@ TEST_F(CompiledCodePropertiesTest, AMethodFrameAnswersItsEnvironmentCoreAndTople
 
 class CompiledCodePropertiesDeathTest : public CompiledCodePropertiesTest {};
 
-TEST_F(CompiledCodePropertiesDeathTest, ACodeContextFrameHasNoToplevelYet) {
+TEST_F(CompiledCodePropertiesDeathTest, ACodeContextFrameHasNoRunningMethod) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     runWithEnvs([](EnvWorld& w) {
-        CallFrameRecord context(kSomeCodeContext);
-        EXPECT_DEATH(aotToplevelOfRecord(&context), "not built yet: the toplevel of a code-context frame");
+        DomainEnv* domainEnv = DomainEnv::create(w.core, Domain::create(w.core, nullptr), nullptr);
+        domainEnv->setToplevel(w.toplevel);
+        CallFrameRecord context(CodeContext::create(w.core->gc(), domainEnv, 0));
+        // Its toplevel is its domain's.
+        EXPECT_EQ(aotToplevelOfRecord(&context), w.toplevel);
         const Multiname v = w.name("v");
         EXPECT_DEATH(aotGetSuper(&context, &v, kNullObjectValue), "not built yet: a method's operation");
     });

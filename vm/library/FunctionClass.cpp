@@ -1,25 +1,27 @@
 #include "vm/library/FunctionClass.h"
 
 #include "CoreLibraryConstants.h"
+#include "vm/BuiltinClassTable.h"
 #include "vm/ErrorIds.h"
-#include "vm/NotBuiltYet.h"
+#include "vm/FunctionObject.h"
 #include "vm/Toplevel.h"
+#include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
 
-namespace {
-
-[[noreturn]] void emptyFunctionNotBuilt() {
-    notBuiltYet("Function's empty functions (the compiled createEmptyFunction)");
+FunctionClass::FunctionClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    Toplevel* top = toplevel();
+    // Registered first: the empty function below is made as an instance of
+    // this class. It has no prototype to delegate to yet, so it gets
+    // Object's.
+    top->registerBuiltinClass(kBuiltinClassFunction, this);
+    ScriptInstance* prototype = FunctionObject::createEmpty(this);
+    setPrototype(prototype);
+    prototype->setDelegate(top->objectClass()->prototype());
 }
 
-}  // namespace
-
-FunctionClass::FunctionClass(DispatchTable* classTable) : ClassClosure(classTable) {}
-
-ClassClosure* FunctionClass::createClassClosure(DispatchTable*) {
-    // Its prototype is an empty function.
-    emptyFunctionNotBuilt();
+ClassClosure* FunctionClass::createClassClosure(DispatchTable* classTable) {
+    return allocateNativeClassObject<FunctionClass>(classTable);
 }
 
 TaggedValue FunctionClass::call(uint32_t argc, TaggedValue* argv) {
@@ -30,7 +32,7 @@ TaggedValue FunctionClass::construct(uint32_t argc, TaggedValue*) {
     if (argc != 0)
         toplevel()->throwErrorOfClass(CoreLibraryAbc::EvalError::kClassId,
                                       kErrorFunctionBodyFormNotSupported);
-    emptyFunctionNotBuilt();
+    return FunctionObject::createEmpty(this)->toValue();
 }
 
 }  // namespace Nerith

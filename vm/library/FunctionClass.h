@@ -1,11 +1,7 @@
 // FunctionClass: the class object of Function. Called or constructed with
 // arguments it refuses to compile a body from text (EvalError 1066); with
-// none it gives a new empty function.
-//
-// The empty functions (the class's prototype among them) are made by the
-// compiled createEmptyFunction of Function's script side, which is not
-// written yet: creating the class object and constructing without
-// arguments stop there loudly.
+// none it gives a new empty function. Its prototype is itself an empty
+// function, whose delegate is Object's prototype.
 #pragma once
 
 #include <cstdint>

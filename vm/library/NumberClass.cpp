@@ -1,14 +1,32 @@
 #include "vm/library/NumberClass.h"
 
+#include <bit>
+
+#include "vm/AvmCore.h"
+#include "vm/BuiltinClassTable.h"
+#include "vm/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
-NumberClass::NumberClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+// Numbers are tagged values, never objects: calling one of these classes and
+// constructing it both give the converted primitive.
+
+NumberClass::NumberClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    toplevel()->registerBuiltinClass(kBuiltinClassNumber, this);
+}
 
 ClassClosure* NumberClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<NumberClass>(classTable);
+}
+
+TaggedValue NumberClass::call(uint32_t argc, TaggedValue* argv) {
+    return construct(argc, argv);
+}
+
+TaggedValue NumberClass::construct(uint32_t argc, TaggedValue* argv) {
+    return argc == 0 ? kZeroValue : core()->toNumberValue(argv[1]);
 }
 
 String* NumberClass::_convert(double, int32_t, int32_t) {
@@ -20,7 +38,12 @@ String* NumberClass::_numberToString(double, int32_t) {
 }
 
 double NumberClass::_minValue() {
-    nativeNotImplemented(toplevel(), "Number._minValue");
+    // The smallest denormal, unless the floating-point unit flushes
+    // denormals to zero; then the smallest normal double.
+    const volatile double denormal = std::bit_cast<double>(uint64_t{1});
+    if (denormal != 0.0)
+        return denormal;
+    return std::bit_cast<double>(uint64_t{0x0010000000000000});
 }
 
 double NumberClass::abs(double) {
@@ -95,16 +118,36 @@ double NumberClass::random() {
     nativeNotImplemented(toplevel(), "Number.random");
 }
 
-IntClass::IntClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+IntClass::IntClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    toplevel()->registerBuiltinClass(kBuiltinClassInt, this);
+}
 
 ClassClosure* IntClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<IntClass>(classTable);
 }
 
-UIntClass::UIntClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+TaggedValue IntClass::call(uint32_t argc, TaggedValue* argv) {
+    return construct(argc, argv);
+}
+
+TaggedValue IntClass::construct(uint32_t argc, TaggedValue* argv) {
+    return argc == 0 ? kZeroValue : core()->intToValue(core()->valueToInt32(argv[1]));
+}
+
+UIntClass::UIntClass(DispatchTable* classTable) : ClassClosure(classTable) {
+    toplevel()->registerBuiltinClass(kBuiltinClassUint, this);
+}
 
 ClassClosure* UIntClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<UIntClass>(classTable);
+}
+
+TaggedValue UIntClass::call(uint32_t argc, TaggedValue* argv) {
+    return construct(argc, argv);
+}
+
+TaggedValue UIntClass::construct(uint32_t argc, TaggedValue* argv) {
+    return argc == 0 ? kZeroValue : core()->uintToValue(uint32_t(core()->valueToInt32(argv[1])));
 }
 
 }  // namespace Nerith

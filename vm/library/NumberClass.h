@@ -2,8 +2,9 @@
 // primitives. Number's natives take the receiver first, as its values are
 // doubles, not objects.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// Calling or constructing one converts its argument to the primitive (there
+// are no number objects). Number's natives other than _minValue are later
+// work: each raises Error 1001 naming itself (see NativeNotImplemented.h).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,10 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // ---- ScriptInstance operations ----
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
 
     // ---- Natives ----
     String* _convert(double n, int32_t precision, int32_t mode);
@@ -50,6 +55,10 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // ---- ScriptInstance operations ----
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
 };
 inline const uint32_t IntClass::kScriptSlotOffset = sizeof(IntClass);
 
@@ -59,6 +68,10 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // ---- ScriptInstance operations ----
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
 };
 inline const uint32_t UIntClass::kScriptSlotOffset = sizeof(UIntClass);
 

@@ -2,14 +2,7 @@
 // environment made over it, Object's prototype functions and builtin-
 // namespace methods called as script calls them, the error classes that the
 // VM's errors construct, Function's prototype functions, and a body the
-// library does not have yet raising Error 1001 with its name.
-//
-// Disabled until the first global environment comes up over the core
-// library: that needs the native class objects made through their engine
-// creators when a script defines them (Function's registering itself and
-// taking createEmptyFunction's result as its prototype, the error classes
-// making error objects), Number's _minValue native, which Number's class
-// initializer calls, and error raising through the error classes.
+// library does not have yet raising Error 1001.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,10 +10,13 @@
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "tests/vm/TaggedValueTestSupport.h"
+#include "vm/BuiltinClassTable.h"
 #include "vm/ClassClosure.h"
 #include "vm/CompiledBodySlots.h"
 #include "vm/ErrorIds.h"
 #include "vm/Exception.h"
+#include "vm/MethodClosure.h"
+#include "vm/MethodClosureClass.h"
 #include "vm/StringText.h"
 #include "vm/TryFrame.h"
 #include "vm/library/ErrorObject.h"
@@ -122,7 +118,7 @@ protected:
     }
 };
 
-TEST_F(CoreLibraryBodiesTest, DISABLED_ObjectsPrototypeFunctionsAnswerForOwnPropertiesAndStayOutOfForIn) {
+TEST_F(CoreLibraryBodiesTest, ObjectsPrototypeFunctionsAnswerForOwnPropertiesAndStayOutOfForIn) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
         ScriptInstance* object = objectClass->createEmptyObject();
@@ -157,7 +153,7 @@ TEST_F(CoreLibraryBodiesTest, DISABLED_ObjectsPrototypeFunctionsAnswerForOwnProp
     });
 }
 
-TEST_F(CoreLibraryBodiesTest, DISABLED_ErrorsTheVmRaisesAreObjectsOfTheErrorClassesWithTheirNames) {
+TEST_F(CoreLibraryBodiesTest, ErrorsTheVmRaisesAreObjectsOfTheErrorClassesWithTheirNames) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
         const TaggedValue prototype = objectClass->prototype()->toValue();
@@ -173,7 +169,7 @@ TEST_F(CoreLibraryBodiesTest, DISABLED_ErrorsTheVmRaisesAreObjectsOfTheErrorClas
     });
 }
 
-TEST_F(CoreLibraryBodiesTest, DISABLED_ErrorToStringJoinsNameAndMessage) {
+TEST_F(CoreLibraryBodiesTest, ErrorToStringJoinsNameAndMessage) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         ClassClosure* errorClass = toplevel->builtinClass(Abc::Error::kClassId);
         ClassClosure* rangeErrorClass = toplevel->builtinClass(Abc::RangeError::kClassId);
@@ -195,7 +191,7 @@ TEST_F(CoreLibraryBodiesTest, DISABLED_ErrorToStringJoinsNameAndMessage) {
     });
 }
 
-TEST_F(CoreLibraryBodiesTest, DISABLED_FunctionsPrototypeCallAndApplyRunTheirReceiver) {
+TEST_F(CoreLibraryBodiesTest, FunctionsPrototypeCallAndApplyRunTheirReceiver) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
         ScriptInstance* object = objectClass->createEmptyObject();
@@ -216,7 +212,89 @@ TEST_F(CoreLibraryBodiesTest, DISABLED_FunctionsPrototypeCallAndApplyRunTheirRec
     });
 }
 
-TEST_F(CoreLibraryBodiesTest, DISABLED_APendingBodyRaisesError1001NamingItsMethod) {
+TEST_F(CoreLibraryBodiesTest, FunctionMakesEmptyFunctionsAndRefusesABodyGivenAsText) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        ClassClosure* functionClass = toplevel->builtinClass(Abc::Function::kClassId);
+        // The prototype is itself a function, delegating to Object's.
+        ScriptInstance* prototype = functionClass->prototype();
+        EXPECT_NE(prototype->methodEnvOfFunction(), nullptr);
+        EXPECT_EQ(prototype->delegate(), toplevel->objectClass()->prototype());
+
+        TaggedValue none[] = {functionClass->toValue()};
+        const TaggedValue empty = functionClass->call(0, none);
+        EXPECT_EQ(toplevel->callValue(empty, 0, none), kUndefinedValue);
+
+        TaggedValue body[] = {functionClass->toValue(), stringValue(core.internCString("return 1"))};
+        for (bool construct : {true, false}) {
+            Raised error = raised(
+                core, [&] { construct ? functionClass->construct(1, body) : functionClass->call(1, body); });
+            EXPECT_EQ(error.name, "EvalError");
+            EXPECT_EQ(error.id, kErrorFunctionBodyFormNotSupported);
+        }
+    });
+}
+
+// MethodClosure's prototype is an empty function of its own; the class makes
+// one closure per method environment and receiver while that closure lives,
+// and new or a call of the class gives null.
+TEST_F(CoreLibraryBodiesTest, MethodClosuresAreMadeOncePerReceiver) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        auto* cls = static_cast<MethodClosureClass*>(toplevel->builtinClass(kBuiltinClassMethodClosure));
+        ScriptInstance* prototype = cls->prototype();
+        EXPECT_NE(prototype->methodEnvOfFunction(), nullptr);
+        EXPECT_NE(prototype, toplevel->builtinClass(kBuiltinClassFunction)->prototype());
+
+        auto* objectClass = static_cast<ObjectClass*>(toplevel->objectClass());
+        MethodEnv* env =
+            scriptObjectOf(publicProperty(core, toplevel, objectClass->prototype()->toValue(), "valueOf"))
+                ->methodEnvOfFunction();
+        const TaggedValue a = objectClass->createEmptyObject()->toValue();
+        const TaggedValue b = objectClass->createEmptyObject()->toValue();
+        MethodClosure* first = cls->create(env, a);
+        EXPECT_EQ(cls->create(env, a), first);
+        MethodClosure* other = cls->create(env, b);
+        EXPECT_NE(other, first);
+        EXPECT_EQ(cls->create(env, b), other);
+        EXPECT_EQ(first->delegate(), prototype);
+        EXPECT_EQ(first->prototype(), prototype);
+        EXPECT_EQ(first->traits(), cls->instanceTraits());
+        EXPECT_EQ(first->methodEnvOfFunction(), env);
+
+        TaggedValue argv[2] = {cls->toValue(), a};
+        EXPECT_EQ(cls->construct(1, argv), kNullObjectValue);
+        EXPECT_EQ(cls->call(1, argv), kNullObjectValue);
+    });
+}
+
+TEST_F(CoreLibraryBodiesTest, CallingOrConstructingANumericClassConvertsItsArgument) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        struct Case {
+            uint32_t classId;
+            const char* argument;  // null: no argument
+            const char* expected;
+        };
+        const Case cases[] = {
+            {Abc::Number::kClassId, nullptr, "0"},    {Abc::Number::kClassId, "2.5", "2.5"},
+            {Abc::Number::kClassId, "x", "NaN"},      {Abc::int_::kClassId, "-7.9", "-7"},
+            {Abc::int_::kClassId, "4294967297", "1"}, {Abc::uint::kClassId, "-1", "4294967295"},
+            {Abc::uint::kClassId, nullptr, "0"},
+        };
+        for (const Case& c : cases) {
+            ClassClosure* cls = toplevel->builtinClass(c.classId);
+            TaggedValue argv[] = {cls->toValue(), c.argument != nullptr
+                                                      ? stringValue(core.internCString(c.argument))
+                                                      : kUndefinedValue};
+            const uint32_t argc = c.argument != nullptr ? 1 : 0;
+            EXPECT_EQ(text(core.valueToString(cls->call(argc, argv))), c.expected) << c.argument;
+            EXPECT_EQ(text(core.valueToString(cls->construct(argc, argv))), c.expected) << c.argument;
+        }
+        // MIN_VALUE is the smallest denormal.
+        ClassClosure* number = toplevel->builtinClass(Abc::Number::kClassId);
+        EXPECT_EQ(core.valueToNumber(publicProperty(core, toplevel, number->toValue(), "MIN_VALUE")), 5e-324);
+    });
+}
+
+TEST_F(CoreLibraryBodiesTest, APendingBodyRaisesError1001) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         ClassClosure* numberClass = toplevel->builtinClass(Abc::Number::kClassId);
         Raised error = raised(core, [&] {
@@ -224,7 +302,9 @@ TEST_F(CoreLibraryBodiesTest, DISABLED_APendingBodyRaisesError1001NamingItsMetho
         });
         EXPECT_EQ(error.name, "Error");
         EXPECT_EQ(error.id, kErrorNotImplemented);
-        EXPECT_NE(error.message.find("Number$cinit/toFixed"), std::string::npos) << error.message;
+        // The method's name is in the message only while a debugger is
+        // attached.
+        EXPECT_EQ(error.message, "Error #1001");
     });
 }
 

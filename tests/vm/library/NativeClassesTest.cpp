@@ -1,11 +1,10 @@
 // The engine classes whose natives are later work raise Error 1001 from
-// their natives and their construction; Function's class object refuses a
-// body given as text; the error subclasses make error objects.
+// their natives and their construction; the error subclasses make error
+// objects.
 #include "tests/vm/ClassClosureTestSupport.h"
 #include "vm/ErrorIds.h"
 #include "vm/library/DateClass.h"
 #include "vm/library/ErrorObject.h"
-#include "vm/library/FunctionClass.h"
 #include "vm/library/MathClass.h"
 #include "vm/library/NativeErrorClasses.h"
 
@@ -22,17 +21,6 @@ TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
         ClassClosure* date = DateClass::createClassClosure(f.foo.classTable);
         TaggedValue argv[1] = {date->toValue()};
         EXPECT_EQ(raisedErrorId(core, [&] { date->construct(0, argv); }), kErrorNotImplemented);
-    });
-}
-
-TEST_F(NativeClassesTest, FunctionRefusesABodyGivenAsText) {
-    run([](AvmCore& core) {
-        ClassFixture f(core);
-        auto* function = new (core.gc(), f.foo.classType->totalSize()) FunctionClass(f.foo.classTable);
-        TaggedValue argv[2] = {function->toValue(), stringValue(core.newStringFromCString("return 1"))};
-        EXPECT_EQ(raisedErrorId(core, [&] { function->construct(1, argv); }),
-                  kErrorFunctionBodyFormNotSupported);
-        EXPECT_EQ(raisedErrorId(core, [&] { function->call(1, argv); }), kErrorFunctionBodyFormNotSupported);
     });
 }
 

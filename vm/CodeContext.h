@@ -1,0 +1,45 @@
+// CodeContext: on whose behalf code runs. Each pool environment names the
+// context its code runs in, and engine code can push one on the frame list
+// around a call into script; the innermost one that decides gives the
+// running code's domain and compatibility flags (AvmCore::
+// currentCodeContext). The embedder derives its own contexts (the player's
+// carries the content and its security context).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "memory/GCMember.h"
+#include "memory/GCObject.h"
+
+namespace TXgc {
+class GC;
+}
+
+namespace Nerith {
+
+class DomainEnv;
+
+class CodeContext : public TXgc::GCObject {
+public:
+    // Not finalized: it holds nothing counted.
+    static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagExactTrace;
+
+    // A context of code loaded into `domainEnv`, running with the flags
+    // record `compatibilityFlags` (see CompatibilityFlags.h).
+    static CodeContext* create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags);
+
+    DomainEnv* domainEnv() const { return m_domainEnv; }
+    uint32_t compatibilityFlags() const { return m_compatibilityFlags; }
+
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+
+protected:
+    CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags);
+
+private:
+    TXgc::GCMember<DomainEnv> m_domainEnv;
+    const uint32_t m_compatibilityFlags;
+};
+
+}  // namespace Nerith
