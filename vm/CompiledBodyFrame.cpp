@@ -17,8 +17,10 @@ namespace Nerith::compiledbody {
 namespace {
 
 // Room below the limit for building the stack-overflow error: its
-// construction runs compiled code whose own checks must pass.
-constexpr uintptr_t kOverflowReserve = 8192;
+// construction runs compiled code whose own checks must pass (the error's
+// constructor chain, the message formatting), and a check failing again
+// inside it would recurse until the real stack ends.
+constexpr uintptr_t kOverflowReserve = 64 * 1024;
 
 // Puts the boundary back when the error leaves the failed frame.
 class BoundaryRestore {

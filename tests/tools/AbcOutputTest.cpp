@@ -403,4 +403,28 @@ TEST(AbcOutput, TheSameDeclarationsGiveTheSameBytes) {
     EXPECT_EQ(first.block->constantsHeader, second.block->constantsHeader);
 }
 
+// Compiled code looks up the types of other blocks by name (a base class
+// object for its class); the header gives the name each reference used.
+TEST(AbcOutput, TheHeaderNamesTheTypesOfOtherBlocksByTheirReferences) {
+    TestRun run = AbcTest::runDeclarations(R"(package {
+    public class A {
+        public var list:Array;
+        public var own:A;
+    }
+})");
+    ASSERT_TRUE(run.decoded.has_value()) << run.errors << run.decodeError;
+    const AbcTest::Block& block = *run.decoded;
+    const std::string& header = run.block->constantsHeader;
+    const size_t begin = header.find("namespace Referenced {\n");
+    ASSERT_NE(begin, std::string::npos) << header;
+    const std::string referenced = header.substr(begin, header.find("}  // namespace Referenced") - begin);
+    const uint32_t objectName = block.instances.at(0).superName;
+    EXPECT_EQ(block.multinameText(objectName), "Object");
+    EXPECT_EQ(referenced,
+              "namespace Referenced {\ninline constexpr std::uint32_t Array = " +
+                  std::to_string(block.findTrait(block.instances.at(0).traits, "list")->typeName) +
+                  ";\ninline constexpr std::uint32_t Object = " + std::to_string(objectName) + ";\n")
+        << "the block's own types are not referenced";
+}
+
 }  // namespace

@@ -206,14 +206,6 @@ protected:
     }
 };
 
-// The stub that names `block`; the bytes live in `holder`, which outlives
-// the parse.
-PoolBytes* stubOf(AvmCore& core, const AotAbcDescriptor& block,
-                  std::array<uint8_t, kAotAbcStubSize>& holder) {
-    holder = AotAbcStub{0, block.identifier}.toBytes();
-    return PoolBytes::wrapStatic(core.gc(), holder.data(), uint32_t(holder.size()));
-}
-
 TEST_F(AvmCoreLoadingTest, TheLibraryIsTheBuiltinPoolWithItsTypesRecordedAndItsMethodsBuiltin) {
     runWithLibrary([](AvmCore& core) {
         PoolObject* pool = core.builtinPool();

@@ -44,8 +44,8 @@ class CoreTest : public TXgc::testing::GCTest {
 protected:
     // Runs body(core) with a new core on a new collector.
     template <class Body>
-    void run(Body&& body) {
-        const bool completed = TXgc::testing::runWithGC([&](TXgc::GC& gc) {
+    void run(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
+        const bool completed = TXgc::testing::runWithGC(settings, [&](TXgc::GC& gc) {
             TestCore* core = new TestCore(&gc);
             body(*core);
             delete core;

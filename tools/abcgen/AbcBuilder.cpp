@@ -82,6 +82,9 @@ private:
         }
         uint32_t base = file_.pool.qnameIndex(namespaceIndex(type.type->name.ns),
                                               file_.pool.stringIndex(type.type->name.name));
+        if (!type.type->inBlock) {
+            names_.referencedTypes[type.type] = base;
+        }
         if (!type.parameter) {
             return base;
         }

@@ -17,6 +17,10 @@ namespace AbcGen {
 // can name them.
 struct AbcNameIndexes {
     std::map<const void*, uint32_t> byDeclaration;  // SlotInfo*, MemberInfo*, TypeInfo* -> multiname index
+    // Types of other blocks that this block names (bases, interfaces,
+    // declared types) -> the multiname index of the name, which compiled
+    // code looks them up by.
+    std::map<const TypeInfo*, uint32_t> referencedTypes;
 };
 
 AbcFile buildAbc(const BlockModel& model, AbcNameIndexes& names);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "tools/abcgen/BlockCppNames.h"
@@ -85,6 +86,7 @@ public:
         for (const ScriptInfo* script : model_.scripts) {
             writeScript(*script);
         }
+        writeReferencedTypes();
         out_ += "\n}  // namespace " + manifest.cppNamespace + "\n";
         return out_;
     }
@@ -100,6 +102,29 @@ private:
             scriptNames_[script] = names.scripts.at(script);
             topScope_.declare(scriptNames_[script], SourceLocation{script->file->path, 0, 0}, diagnostics_);
         }
+    }
+
+    // The names of other blocks' types, by their simple names (dotted when
+    // two share one), for code that looks a type up by name (a base class
+    // object, a class to construct).
+    void writeReferencedTypes() {
+        if (names_.referencedTypes.empty()) {
+            return;
+        }
+        std::map<std::string, int> uses;
+        for (const auto& [type, name] : names_.referencedTypes) {
+            ++uses[type->name.name];
+        }
+        out_ += "\n// types of other blocks that this block names: their multiname indices\n";
+        out_ += "namespace Referenced {\n";
+        std::map<std::string, uint32_t> sorted;
+        for (const auto& [type, name] : names_.referencedTypes) {
+            sorted[cppIdentifier(uses[type->name.name] > 1 ? type->dottedName : type->name.name)] = name;
+        }
+        for (const auto& [cppName, name] : sorted) {
+            constant(cppName, name);
+        }
+        out_ += "}  // namespace Referenced\n";
     }
 
     void constant(const std::string& name, uint64_t value) {

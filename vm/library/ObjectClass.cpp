@@ -12,7 +12,9 @@
 
 namespace Nerith {
 
-ObjectClass::ObjectClass(DispatchTable* classTable) : ClassClosure(classTable) {
+// Its instances are plain objects; every class without an engine instance
+// of its own inherits that creator.
+ObjectClass::ObjectClass(DispatchTable* classTable) : ClassClosure(classTable, createPlainInstance) {
     toplevel()->setObjectClass(this);
     // Made while the prototype is still none, so it delegates to nothing.
     setPrototype(createEmptyObject());

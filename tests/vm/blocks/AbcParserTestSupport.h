@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "tests/vm/TaggedValueTestSupport.h"
 #include "vm/AbcParser.h"
+#include "vm/AotAbcStub.h"
 #include "vm/Exception.h"
 #include "vm/NativeBindingInstaller.h"
 #include "vm/PoolBytes.h"
@@ -83,6 +85,14 @@ int32_t raisedErrorId(AvmCore& core, F&& f) {
 inline PoolObject* parseContentBlock(AvmCore& core, const ExactBytes& bytes) {
     NativeBindingInstaller installer(&core, nullptr, nullptr, 0, 0);
     return AbcParser::decode(testEnvironment(core), bytes.wrap(core), &installer);
+}
+
+// The stub that names compiled-in `block`; the bytes live in `holder`,
+// which outlives the parse.
+inline PoolBytes* stubOf(AvmCore& core, const AotAbcDescriptor& block,
+                         std::array<uint8_t, kAotAbcStubSize>& holder) {
+    holder = AotAbcStub{0, block.identifier}.toBytes();
+    return PoolBytes::wrapStatic(core.gc(), holder.data(), uint32_t(holder.size()));
 }
 
 }  // namespace Nerith::testing

@@ -3,106 +3,20 @@
 // namespace methods called as script calls them, the error classes that the
 // VM's errors construct, Function's prototype functions, and a body the
 // library does not have yet raising Error 1001.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "CoreLibraryConstants.h"
-#include "CoreLibraryGlue.h"
-#include "tests/vm/TaggedValueTestSupport.h"
+#include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/BuiltinClassTable.h"
-#include "vm/ClassClosure.h"
-#include "vm/CompiledBodySlots.h"
 #include "vm/ErrorIds.h"
-#include "vm/Exception.h"
 #include "vm/MethodClosure.h"
 #include "vm/MethodClosureClass.h"
-#include "vm/StringText.h"
-#include "vm/TryFrame.h"
-#include "vm/library/ErrorObject.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {
 namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
-namespace ErrorSlots = Abc::Error::Instance;
 
-constexpr auto kErrorId = slotField<int32_t, ErrorObject>(ErrorSlots::kAnchor, ErrorSlots::Offset::_errorID);
-constexpr auto kMessage =
-    slotField<TaggedValue, ErrorObject>(ErrorSlots::kAnchor, ErrorSlots::Offset::message);
-
-const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &Abc::aotAbcDescriptor,
-    .methods = Abc::nativeMethodTable,
-    .classes = Abc::nativeClassTable,
-    .methodCount = Abc::kMethodCount,
-    .classCount = Abc::kClassCount,
-};
-
-std::string text(String* string) {
-    return string != nullptr ? std::string(UTF8Text(string).c_str()) : std::string("(null)");
-}
-
-// A thrown value for a failure message: an error's text, or the value's.
-std::string describe(AvmCore& core, TaggedValue value) {
-    if (isObjectValue(value) && !isNull(value)) {
-        ScriptInstance* object = scriptObjectOf(value);
-        Toplevel* toplevel = object->toplevel();
-        return text(core.valueToString(toplevel->getPublicProperty(value, core.internCString("name")))) +
-               " " + text(core.valueToString(kMessage.get(object)));
-    }
-    return text(core.valueToString(value));
-}
-
-// What a script error carried: its class's name, id and message.
-struct Raised {
-    std::string name;
-    int32_t id = -1;
-    std::string message;
-};
-
-class CoreLibraryBodiesTest : public CoreTest {
+class CoreLibraryBodiesTest : public CoreLibraryTest {
 protected:
-    // body(core, toplevel) over the first global environment of the core
-    // library.
-    template <class Body>
-    void runWithEnvironment(Body&& body) {
-        run([&](TestCore& core) {
-            core.initBuiltinPool(kCoreLibrary);
-            Toplevel* toplevel = tryCatch(
-                &core, 0, [&] { return core.createGlobalEnvironment(); },
-                [&](Exception* exception) -> Toplevel* {
-                    ADD_FAILURE() << "making the global environment raised "
-                                  << describe(core, exception->value());
-                    return nullptr;
-                });
-            if (toplevel != nullptr)
-                body(core, toplevel);
-        });
-    }
-
-    // The script error `body` raised; an empty name when it returned.
-    template <class Body>
-    static Raised raised(AvmCore& core, Body&& body) {
-        return tryCatch(
-            &core, 0,
-            [&]() -> Raised {
-                body();
-                return {};
-            },
-            [&](Exception* exception) -> Raised {
-                const TaggedValue value = exception->value();
-                if (!isObjectValue(value) || isNull(value))
-                    return {"(not an object)", -1, ""};
-                ScriptInstance* error = scriptObjectOf(value);
-                Toplevel* toplevel = error->toplevel();
-                return {
-                    text(core.valueToString(toplevel->getPublicProperty(value, core.internCString("name")))),
-                    kErrorId.get(error), text(core.valueToString(kMessage.get(error)))};
-            });
-    }
-
     static TaggedValue publicProperty(AvmCore& core, Toplevel* toplevel, TaggedValue object,
                                       const char* name) {
         return toplevel->getPublicProperty(object, core.internCString(name));
@@ -181,7 +95,7 @@ TEST_F(CoreLibraryBodiesTest, ErrorToStringJoinsNameAndMessage) {
                                      stringValue(core.internCString("12"))};
         const TaggedValue range = rangeErrorClass->construct(2, withMessage);
         EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, range, "toString"))), "RangeError: x");
-        EXPECT_EQ(kErrorId.get(scriptObjectOf(range)), 12);
+        EXPECT_EQ(kErrorIdField.get(scriptObjectOf(range)), 12);
         // The getter reads the same id.
         EXPECT_EQ(publicProperty(core, toplevel, range, "errorID"), integerValue(12));
         // Not enumerable on Error's prototype.

@@ -1,27 +1,3 @@
-package {
-    public dynamic class Object {
-        public function Object();
-    }
-
-    public dynamic class Class {
-    }
-
-    public final class String {
-    }
-
-    public final class int {
-    }
-
-    public final class uint {
-    }
-
-    public final class Boolean {
-    }
-
-    public final class Number {
-    }
-}
-
 package shapes {
     public interface IArea {
         function area():Number;
@@ -41,8 +17,7 @@ package shapes {
         public function area():Number;
         public function describe():String;
         public function get size():Number;
-        // A setter needs the void type, which only the core library declares.
-        public function resize(value:Number):*;
+        public function set size(value:Number):void;
     }
 
     public class Square extends Shape {
@@ -66,7 +41,7 @@ package shapes {
     public function total(first:int, second:int = 10, ...rest):int;
     // The area of any IArea, through its interface.
     public function areaOf(shape:IArea):Number;
-    // shape.resize(shape.size * factor), by name, then shape.describe() by name.
+    // shape.size = shape.size * factor, by name, then shape.describe() by name.
     public function lateBound(shape:*, factor:Number):*;
     // A function that counts up from `start` each time it is called.
     public function counter(start:int):* {

@@ -27,73 +27,51 @@ namespace CounterSlots = Block::Script_Shapes::Activation::counter;
 
 constexpr auto kLabel = slotField<VmString*>(ShapeSlots::kAnchor, ShapeSlots::Offset::label);
 constexpr auto kScale = slotField<double>(ShapeSlots::kAnchor, ShapeSlots::Offset::scale);
+constexpr auto kTag = slotField<TaggedValue>(ShapeSlots::kAnchor, ShapeSlots::Offset::tag);
+constexpr auto kVisible = slotField<bool>(ShapeSlots::kAnchor, ShapeSlots::Offset::visible);
+constexpr auto kKind = slotField<VmString*>(ShapeStatics::kAnchor, ShapeStatics::Offset::KIND);
 constexpr auto kMade = slotField<std::int32_t>(ShapeStatics::kAnchor, ShapeStatics::Offset::made);
+constexpr auto kSides =
+    slotField<std::int32_t>(Block::Square::Static::kAnchor, Block::Square::Static::Offset::SIDES);
 constexpr auto kSide = slotField<double>(SquareSlots::kAnchor, SquareSlots::Offset::side);
 constexpr auto kCode = slotField<std::int32_t>(FailureSlots::kAnchor, FailureSlots::Offset::code);
 constexpr auto kCount = slotField<std::int32_t>(CounterSlots::kAnchor, CounterSlots::Offset::count);
 
 }  // namespace
 
-// The block's own core classes: the types its declarations name.
-TaggedValue Object::constructor(TaggedValue, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Class::constructor(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue String::constructor(VmString*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue int_::constructor(std::int32_t, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue uint::constructor(std::uint32_t, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Boolean::constructor(bool, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Number::constructor(double, MethodEnv*) {
-    return kUndefinedValue;
-}
 // Class initializers without statements to run.
-TaggedValue Object::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue String::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue int_::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue uint::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Boolean::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Number::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
 TaggedValue IArea::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Shape::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Square::classInitializer(ScriptInstance*, MethodEnv*) {
     return kUndefinedValue;
 }
 TaggedValue Failure::classInitializer(ScriptInstance*, MethodEnv*) {
     return kUndefinedValue;
 }
 
+// Compiled initializers store the declared values that differ from a new
+// object's zeroed slots, as the compiler emits them: the class's statics in
+// its class initializer, the fields before the constructor's own statements.
+
+// public static const KIND:String = "shape";
+TaggedValue Shape::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kKind.set(self, frame.text("shape"));
+    return kUndefinedValue;
+}
+
+// public static const SIDES:int = 4;
+TaggedValue Square::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kSides.set(self, 4);
+    return kUndefinedValue;
+}
+
+// protected var scale:Number = 1; public var tag:*; public var visible:Boolean = true;
 // public function Shape(label:String = "shape") { super(); this.label = label; made++; }
 TaggedValue Shape::constructor(ScriptInstance* self, VmString* label, MethodEnv* env) {
     CompiledFrame frame(env);
+    kScale.set(self, 1);
+    kTag.set(self, kUndefinedValue);
+    kVisible.set(self, true);
     frame.constructSuper(self);
     kLabel.set(self, label);
     // `made` is found on the class object, the innermost scope of an
@@ -121,8 +99,8 @@ double Shape::get_size(ScriptInstance* self, MethodEnv* env) {
     return kScale.get(self);
 }
 
-// public function resize(value:Number):* { scale = value; }
-TaggedValue Shape::resize(ScriptInstance* self, double value, MethodEnv* env) {
+// public function set size(value:Number):void { scale = value; }
+TaggedValue Shape::set_size(ScriptInstance* self, double value, MethodEnv* env) {
     CompiledFrame frame(env);
     kScale.set(self, value);
     return kUndefinedValue;
@@ -159,13 +137,15 @@ TaggedValue Failure::constructor(ScriptInstance* self, std::int32_t code, Method
     return kUndefinedValue;
 }
 
-// The script: its classes, made in order over the scopes the compiler keeps.
+// The script: its classes, made in order over the scopes the compiler keeps
+// (each class's bases, outermost first).
 TaggedValue Script_Shapes::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ScopeStack<3> scopes;
     scopes.push(global);
-    Nerith::ClassClosure* object = Nerith::newClass(frame, Block::Object::kClassId, scopes, nullptr);
-    frame.initProperty(Globals::Name::Object, global->toValue(), object);
+    // The base of every class here, from the core library.
+    Nerith::ClassClosure* object =
+        Nerith::scriptObjectOf(frame.getDefinition(Block::Referenced::Object))->asClassClosure();
     Nerith::ClassClosure* area = Nerith::newClass(frame, Block::IArea::kClassId, scopes, nullptr);
     frame.initProperty(Globals::Name::IArea, global->toValue(), area);
 
@@ -194,11 +174,11 @@ double Script_Shapes::areaOf(ScriptInstance*, ScriptInstance* shape, MethodEnv* 
     return Nerith::aotToNumber(frame.callInterface(Block::IArea::Method::area, shape));
 }
 
-// shape.resize(shape.size * factor); return shape.describe();   (shape:*)
+// shape.size = shape.size * factor; return shape.describe();   (shape:*)
 TaggedValue Script_Shapes::lateBound(ScriptInstance*, TaggedValue shape, double factor, MethodEnv* env) {
     CompiledFrame frame(env);
     const double size = Nerith::aotToNumber(frame.getProperty(ShapeSlots::Name::size, shape));
-    frame.callProperty(ShapeSlots::Name::resize, shape, size * factor);
+    frame.setProperty(ShapeSlots::Name::size, shape, size * factor);
     return frame.callProperty(ShapeSlots::Name::describe, shape);
 }
 

@@ -1,18 +1,31 @@
 // A block whose bodies are written on the compiled-body layer
-// (tests/vm/blocks/compiled), run as script code runs: its script
-// initializer makes the classes, then instances are made, read and called
-// through the VM's generic entries and the layer's own paths.
+// (tests/vm/blocks/compiled), loaded over the core library as content is and
+// run as script code runs: its script initializer makes the classes, then
+// instances are made, read and called through the VM's generic entries and
+// the layer's own paths.
 #if __has_include("CompiledBlockGlue.h")
+
+#include <array>
 
 #include "CompiledBlockConstants.h"
 #include "CompiledBlockGlue.h"
-#include "tests/vm/NativeInvocationTestSupport.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
-#include "vm/ClassClosure.h"
+#include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "vm/ApiVersions.h"
+#include "vm/CodeContext.h"
+#include "vm/CompatibilityFlags.h"
 #include "vm/CompiledBody.h"
+#include "vm/Domain.h"
+#include "vm/DomainEnv.h"
 #include "vm/ErrorIds.h"
+#include "vm/MethodEnv.h"
+#include "vm/PoolEnv.h"
+#include "vm/ScopeChain.h"
+#include "vm/Traits.h"
 #include "vm/TraitsBindings.h"
 #include "vm/VmString.h"
+#include "vm/library/ArrayClass.h"
+#include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {
 namespace {
@@ -20,7 +33,14 @@ namespace {
 namespace Block = CompiledBlocks::Shapes;
 namespace Globals = Block::Script_Shapes::Global;
 
-class CompiledBlockTest : public CoreTest {
+const AotAbcDescriptor* const kCompiledDescriptors[] = {&Block::aotAbcDescriptor};
+const AotAbcDescriptorTable kCompiledBlocks{kCompiledDescriptors, 1};
+
+// The flags the block's code runs with: those of an older content version
+// than the library's, so that the block's frames are seen to decide.
+constexpr int32_t kBlockContentVersion = 9;
+
+class CompiledBlockTest : public CoreLibraryTest {
 protected:
     struct Loaded {
         TestCore* core;
@@ -29,28 +49,33 @@ protected:
         ScriptInstance* global;
     };
 
-    // Parses the block on a hand-made environment (a toplevel without
-    // builtin classes: errors raise their bare ids), makes its global object
-    // and runs its script initializer, then body(block).
-    //
-    // Making classes needs the global environment (the toplevel's Object
-    // class); on the hand-made one only the package functions run, without
-    // the script initializer. The tests that need the classes are disabled
-    // until the block loads on the real environment.
+    // Loads the block through its stub into a domain of its own under the
+    // core library's, runs its main script, then body(block).
     template <class Body>
-    void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings(),
-                      bool initialize = true) {
-        const bool completed = TXgc::testing::runWithGC(settings, [&](TXgc::GC& gc) {
-            TestCore* core = new TestCore(&gc);
-            load(*core, body, initialize);
-            delete core;
-        });
-        ASSERT_TRUE(completed) << "the test body was aborted";
-    }
-
-    template <class Body>
-    void runFunctions(Body&& body) {
-        runWithBlock(body, TXgc::CollectorSettings(), false);
+    void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
+        runWithEnvironment(
+            [&](TestCore& core, Toplevel* toplevel) {
+                core.setCompiledBlocks(&kCompiledBlocks);
+                DomainEnv* domainEnv =
+                    DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()),
+                                      toplevel->builtinEnvironment()->poolEnv()->domainEnv());
+                CodeContext* context = CodeContext::create(
+                    core.gc(), domainEnv, core.createCompatibilityFlags(kBlockContentVersion));
+                std::array<uint8_t, kAotAbcStubSize> stub;
+                ScriptInstance* global = nullptr;
+                const Raised error = raised(core, [&] {
+                    ScriptEnvironment* main =
+                        core.loadAbcBlock(stubOf(core, Block::aotAbcDescriptor, stub), toplevel, domainEnv,
+                                          context, kApiVersionNewest);
+                    global = main->initGlobal();
+                });
+                ASSERT_EQ(error.name, "") << "loading the block raised " << error.message;
+                const Raised escaped =
+                    raised(core, [&] { body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, global}); });
+                EXPECT_EQ(escaped.name, "") << "the test raised " << escaped.message;
+                core.setCompiledBlocks(nullptr);
+            },
+            settings);
     }
 
     // The name record of one of the block's multinames.
@@ -87,52 +112,17 @@ protected:
                                   std::vector<TaggedValue> args = {}) {
         return call(block, block.global->toValue(), nameIndex, std::move(args));
     }
+    // The id of the script error `body` raised, -1 when it returned.
+    template <class F>
+    static int32_t raisedId(const Loaded& block, F&& body) {
+        return raised(*block.core, std::forward<F>(body)).id;
+    }
     static double number(const Loaded& block, TaggedValue value) { return block.core->valueToNumber(value); }
     static bool hasText(TaggedValue value, const char* text) {
         return isStringValue(value) && stringOf(value) != nullptr && stringOf(value)->equalsLatin1(text);
     }
     static TaggedValue string(const Loaded& block, const char* characters) {
         return stringValue(block.core->internCString(characters));
-    }
-
-private:
-    template <class Body>
-    static void load(TestCore& core, Body& body, bool initialize) {
-        core.setExecutionManager(ExecutionManager::create(&core));
-        NativeBindingInstaller installer(&core, nullptr, &Block::aotAbcDescriptor, Block::kMethodCount,
-                                         Block::kClassCount);
-        AbcParseEnvironment environment = testEnvironment(core);
-        // The engine's own sizes: the generated slot offsets count from
-        // the end of the real plain objects.
-        environment.plainSizes = {.scriptObject = uint16_t(sizeof(ScriptInstance)),
-                                  .classObject = uint16_t(sizeof(ClassClosure))};
-        PoolObject* pool = installer.parseAndInit(environment, nullptr);
-        // Without a core library nothing marks the block's own classes as
-        // the builtin types their names stand for.
-        const struct {
-            uint32_t classId;
-            BuiltinType builtin;
-        } builtins[] = {
-            {Block::Object::kClassId, kBuiltinObject},   {Block::String::kClassId, kBuiltinString},
-            {Block::int_::kClassId, kBuiltinInt},        {Block::uint::kClassId, kBuiltinUint},
-            {Block::Boolean::kClassId, kBuiltinBoolean}, {Block::Number::kClassId, kBuiltinNumber}};
-        for (const auto& b : builtins)
-            pool->classTraits(b.classId)->instanceTraits()->setBuiltinType(b.builtin);
-
-        Loaded block{&core, new (core.gc(), Toplevel::kAllocFlags) Toplevel(&core), pool, nullptr};
-        Traits* script = pool->scriptTraits(Block::Script_Shapes::kScriptId);
-        DispatchTable* table = DispatchTable::create(block.toplevel, script, nullptr);
-        ScopeShape* shape = ScopeShape::build(core.gc(), script, nullptr, nullptr, 0, nullptr, nullptr);
-        PoolEnv* poolEnv = PoolEnv::create(pool, nullptr);
-        table->bindMethods(ScopeChain::create(core.gc(), table, poolEnv, shape, nullptr, nullptr));
-        block.global = ScriptInstance::createPlain(table, nullptr);
-        TaggedValue receiver[] = {block.global->toValue()};
-        if (initialize) {
-            const int32_t failed = raisedId(core, [&] { table->initializer()->invoke(0, receiver); });
-            ASSERT_EQ(failed, -1) << "the script initializer raised";
-        }
-        body(block);
-        core.setExecutionManager(nullptr);
     }
 };
 
@@ -141,7 +131,7 @@ namespace Square = Block::Square;
 
 // Every slot field the bodies use lies where the VM's layout put the slot.
 TEST_F(CompiledBlockTest, SlotFieldsLieWhereTheTypesPutTheirSlots) {
-    runFunctions([](const Loaded& block) {
+    runWithBlock([](const Loaded& block) {
         Traits* shape = block.pool->classTraits(Shape::kClassId);
         Traits* square = block.pool->classTraits(Square::kClassId);
         Traits* failure = block.pool->classTraits(Block::Failure::kClassId);
@@ -185,8 +175,7 @@ TEST_F(CompiledBlockTest, SlotFieldsLieWhereTheTypesPutTheirSlots) {
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_ClassesHaveTheirFieldsConstantsAndStatics) {
+TEST_F(CompiledBlockTest, ClassesHaveTheirFieldsConstantsAndStatics) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue box = make(block, Globals::Name::Shape, {string(block, "box")});
         EXPECT_TRUE(hasText(get(block, box, Shape::Instance::Name::label), "box"));
@@ -206,24 +195,21 @@ TEST_F(CompiledBlockTest, DISABLED_ClassesHaveTheirFieldsConstantsAndStatics) {
         // Every construction counts, a square's too (through its super call).
         make(block, Globals::Name::Square, {integerValue(2)});
         EXPECT_EQ(get(block, shapeClass, Shape::Static::Name::made), integerValue(3));
-        EXPECT_EQ(raisedId(*block.core,
+        EXPECT_EQ(raisedId(block,
                            [&] { set(block, shapeClass, Shape::Static::Name::KIND, kNullObjectValue); }),
                   kErrorWriteToReadOnlyProperty)
             << "a constant stays";
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_AccessorsOverridesAndSuperCalls) {
+TEST_F(CompiledBlockTest, AccessorsOverridesAndSuperCalls) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue square = make(block, Globals::Name::Square, {block.core->doubleToValue(1.5)});
         // area() reads the inherited getter by a direct call.
         EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 2.25);
-        call(block, square, Shape::Instance::Name::resize, {integerValue(2)});
-        EXPECT_EQ(
-            raisedId(*block.core, [&] { set(block, square, Shape::Instance::Name::size, integerValue(1)); }),
-            kErrorWriteToReadOnlyProperty)
-            << "a getter without setter";
+        // The store by name runs the setter, with the value coerced to Number.
+        set(block, square, Shape::Instance::Name::size, string(block, "2"));
+        EXPECT_EQ(number(block, get(block, square, Shape::Instance::Name::size)), 2.0);
         EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 4.5);
         // The override calls the base's describe.
         EXPECT_TRUE(hasText(call(block, square, Shape::Instance::Name::describe), "square of 4"));
@@ -236,8 +222,7 @@ TEST_F(CompiledBlockTest, DISABLED_AccessorsOverridesAndSuperCalls) {
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_LateBoundAccessAndCalls) {
+TEST_F(CompiledBlockTest, LateBoundAccessAndCalls) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue square = make(block, Globals::Name::Square, {integerValue(3)});
         EXPECT_TRUE(
@@ -246,7 +231,7 @@ TEST_F(CompiledBlockTest, DISABLED_LateBoundAccessAndCalls) {
         EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 27.0);
         // A value without the property: the late-bound read raises.
         EXPECT_EQ(
-            raisedId(*block.core,
+            raisedId(block,
                      [&] {
                          callGlobal(block, Globals::Name::lateBound, {kNullObjectValue, integerValue(1)});
                      }),
@@ -255,18 +240,18 @@ TEST_F(CompiledBlockTest, DISABLED_LateBoundAccessAndCalls) {
 }
 
 TEST_F(CompiledBlockTest, RestArgumentsDefaultsAndTheArgumentCount) {
-    runFunctions([](const Loaded& block) {
+    runWithBlock([](const Loaded& block) {
         EXPECT_EQ(callGlobal(block, Globals::Name::total, {integerValue(1)}), integerValue(11));
         EXPECT_EQ(callGlobal(block, Globals::Name::total, {integerValue(1), integerValue(2)}),
                   integerValue(3));
         EXPECT_EQ(callGlobal(block, Globals::Name::total,
                              {integerValue(1), integerValue(2), kNullObjectValue, string(block, "x")}),
                   integerValue(5));
-        EXPECT_EQ(raisedId(*block.core, [&] { callGlobal(block, Globals::Name::total); }),
+        EXPECT_EQ(raisedId(block, [&] { callGlobal(block, Globals::Name::total); }),
                   kErrorArgumentCountMismatch);
-        EXPECT_EQ(raisedId(*block.core, [&] { callGlobal(block, Globals::Name::recurse); }),
+        EXPECT_EQ(raisedId(block, [&] { callGlobal(block, Globals::Name::recurse); }),
                   kErrorArgumentCountMismatch);
-        EXPECT_EQ(raisedId(*block.core,
+        EXPECT_EQ(raisedId(block,
                            [&] {
                                callGlobal(block, Globals::Name::recurse, {integerValue(1), integerValue(2)});
                            }),
@@ -274,8 +259,7 @@ TEST_F(CompiledBlockTest, RestArgumentsDefaultsAndTheArgumentCount) {
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_AClosureKeepsItsActivation) {
+TEST_F(CompiledBlockTest, AClosureKeepsItsActivation) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue first = callGlobal(block, Globals::Name::counter, {integerValue(5)});
         const TaggedValue second = callGlobal(block, Globals::Name::counter, {integerValue(-1)});
@@ -287,10 +271,10 @@ TEST_F(CompiledBlockTest, DISABLED_AClosureKeepsItsActivation) {
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_ForEachVisitsEveryValue) {
+TEST_F(CompiledBlockTest, ForEachVisitsEveryValue) {
     runWithBlock([](const Loaded& block) {
-        const TaggedValue object = make(block, Globals::Name::Object);
+        auto* objectClass = static_cast<ObjectClass*>(block.toplevel->objectClass());
+        const TaggedValue object = objectClass->createEmptyObject()->toValue();
         block.toplevel->setPublicProperty(object, block.core->internCString("a"), integerValue(1));
         block.toplevel->setPublicProperty(object, block.core->internCString("b"),
                                           block.core->doubleToValue(2.5));
@@ -301,11 +285,17 @@ TEST_F(CompiledBlockTest, DISABLED_ForEachVisitsEveryValue) {
             0.0)
             << "a sealed object's slots are not enumerated";
         EXPECT_EQ(number(block, callGlobal(block, Globals::Name::sumValues, {kNullObjectValue})), 0.0);
+
+        // An array's elements in index order, holes skipped.
+        auto* arrayClass = static_cast<ArrayClass*>(block.toplevel->builtinClass(kBuiltinClassArray));
+        const TaggedValue values[] = {integerValue(1), block.core->doubleToValue(0.5), string(block, "10")};
+        ArrayObject* array = arrayClass->newArrayFromValues(values, 3);
+        block.toplevel->setPublicProperty(array->toValue(), block.core->internCString("7"), integerValue(100));
+        EXPECT_EQ(number(block, callGlobal(block, Globals::Name::sumValues, {array->toValue()})), 111.5);
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_AThrownErrorIsCaughtByItsClause) {
+TEST_F(CompiledBlockTest, AThrownErrorIsCaughtByItsClause) {
     runWithBlock([](const Loaded& block) {
         CallFrameRecord* head = block.core->frameListHead();
         TryFrame* tryHead = block.core->innermostTryFrame();
@@ -319,20 +309,19 @@ TEST_F(CompiledBlockTest, DISABLED_AThrownErrorIsCaughtByItsClause) {
     });
 }
 
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_AStoreOfTheWrongTypeRaisesACoercionError) {
+TEST_F(CompiledBlockTest, AStoreOfTheWrongTypeRaisesACoercionError) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue square = make(block, Globals::Name::Square, {integerValue(1)});
         const TaggedValue other = make(block, Globals::Name::Square, {integerValue(2)});
         const TaggedValue shape = make(block, Globals::Name::Shape);
         callGlobal(block, Globals::Name::link, {square, other});
         EXPECT_EQ(get(block, square, Square::Instance::Name::next), other);
-        EXPECT_EQ(raisedId(*block.core,
+        EXPECT_EQ(raisedId(block,
                            [&] {
                                callGlobal(block, Globals::Name::link, {square, shape});
                            }),
                   kErrorCoercionFailed);
-        EXPECT_EQ(raisedId(*block.core,
+        EXPECT_EQ(raisedId(block,
                            [&] {
                                callGlobal(block, Globals::Name::link, {shape, other});
                            }),
@@ -346,14 +335,14 @@ TEST_F(CompiledBlockTest, DISABLED_AStoreOfTheWrongTypeRaisesACoercionError) {
 
 // A throw inside a compiled frame captures a stack trace, which needs the
 // code context of the pool's environment (not built yet).
-TEST_F(CompiledBlockTest, DISABLED_UnboundedRecursionRaisesStackOverflow) {
-    runFunctions([](const Loaded& block) {
+TEST_F(CompiledBlockTest, UnboundedRecursionRaisesStackOverflow) {
+    runWithBlock([](const Loaded& block) {
         EXPECT_EQ(callGlobal(block, Globals::Name::recurse, {integerValue(50)}), integerValue(50));
         // A limit well inside the thread's stack.
         const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
         block.core->setStackBoundary(here - 512 * 1024);
         EXPECT_EQ(
-            raisedId(*block.core, [&] { callGlobal(block, Globals::Name::recurse, {integerValue(-1)}); }),
+            raisedId(block, [&] { callGlobal(block, Globals::Name::recurse, {integerValue(-1)}); }),
             kErrorStackOverflow);
         EXPECT_EQ(block.core->stackOverflows, 1) << "the embedder hears of it first";
         EXPECT_EQ(block.core->stackLimit(), here - 512 * 1024) << "the limit is back";
@@ -364,8 +353,7 @@ TEST_F(CompiledBlockTest, DISABLED_UnboundedRecursionRaisesStackOverflow) {
 
 // The same script run with a collection before every allocation gives the
 // same results.
-// Needs the global environment (see runWithBlock).
-TEST_F(CompiledBlockTest, DISABLED_ACollectionAtEveryAllocationChangesNothing) {
+TEST_F(CompiledBlockTest, ACollectionAtEveryAllocationChangesNothing) {
     auto scenario = [](std::vector<double>& results) {
         return [&results](const Loaded& block) {
             const TaggedValue square = make(block, Globals::Name::Square, {integerValue(3)});
