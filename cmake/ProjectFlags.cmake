@@ -37,10 +37,15 @@ function(add_subsystem_tests subsystem target)
     PROPERTIES TIMEOUT 300)
 endfunction()
 
-# add_collector_stress_test(subsystem target): runs the whole test binary once
-# more with the collector's stress mode on (a full collection before every
-# allocation), as "<subsystem>.StressMode.AllTests".
+# add_collector_stress_test(subsystem target [suite]): runs the whole test
+# binary once more with the collector's stress mode on (a full collection
+# before every allocation), as "<subsystem>.StressMode.<suite>" (suite
+# "AllTests" unless given, for a subsystem's second binary).
 function(add_collector_stress_test subsystem target)
-  add_test(NAME "${subsystem}.StressMode.AllTests" COMMAND ${target} --gtest_brief=1)
-  set_tests_properties("${subsystem}.StressMode.AllTests" PROPERTIES ENVIRONMENT "TXGC_STRESS=1" TIMEOUT 600)
+  set(suite AllTests)
+  if(ARGC GREATER 2)
+    set(suite ${ARGV2})
+  endif()
+  add_test(NAME "${subsystem}.StressMode.${suite}" COMMAND ${target} --gtest_brief=1)
+  set_tests_properties("${subsystem}.StressMode.${suite}" PROPERTIES ENVIRONMENT "TXGC_STRESS=1" TIMEOUT 600)
 endfunction()
