@@ -22,6 +22,10 @@ public:
     [[noreturn]] void throwError(int32_t id, String* arg1 = nullptr, String* arg2 = nullptr,
                                  String* arg3 = nullptr);
 
+    // ---- ScriptInstance operations ----
+    // Error("x") makes an error, as new Error("x") does.
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+
     // ---- Natives ----
     // The core's message template of `id`, placeholders unreplaced.
     String* getErrorMessage(int32_t index);

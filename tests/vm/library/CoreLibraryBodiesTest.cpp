@@ -8,6 +8,7 @@
 #include "vm/ErrorIds.h"
 #include "vm/MethodClosure.h"
 #include "vm/MethodClosureClass.h"
+#include "vm/MethodEnv.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {
@@ -83,6 +84,22 @@ TEST_F(CoreLibraryBodiesTest, ErrorsTheVmRaisesAreObjectsOfTheErrorClassesWithTh
     });
 }
 
+// The library block loads through its installer: the classes the VM needs
+// from the start are in the class table, and Error was defined without being
+// asked for.
+TEST_F(CoreLibraryBodiesTest, TheGlobalEnvironmentHasItsFirstClassesAndError) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        BuiltinClassTable* classes = toplevel->builtinClasses();
+        for (uint32_t id : {kBuiltinClassClass, kBuiltinClassFunction, kBuiltinClassError})
+            EXPECT_NE(classes->peekClass(id), nullptr) << id;
+        EXPECT_EQ(classes->peekClass(Abc::Object::kClassId), toplevel->objectClass());
+        // The main script's global holds the classes it defines.
+        EXPECT_EQ(
+            publicProperty(core, toplevel, toplevel->builtinEnvironment()->global()->toValue(), "Function"),
+            classes->peekClass(kBuiltinClassFunction)->toValue());
+    });
+}
+
 TEST_F(CoreLibraryBodiesTest, ErrorToStringJoinsNameAndMessage) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         ClassClosure* errorClass = toplevel->builtinClass(Abc::Error::kClassId);
@@ -90,6 +107,10 @@ TEST_F(CoreLibraryBodiesTest, ErrorToStringJoinsNameAndMessage) {
         TaggedValue noArguments[] = {errorClass->toValue()};
         const TaggedValue plain = errorClass->construct(0, noArguments);
         EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, plain, "toString"))), "Error");
+        // Called as a function, an error class constructs.
+        TaggedValue calledWith[] = {kUndefinedValue, stringValue(core.internCString("y"))};
+        const TaggedValue called = rangeErrorClass->call(1, calledWith);
+        EXPECT_EQ(text(core.valueToString(callPublic(core, toplevel, called, "toString"))), "RangeError: y");
 
         TaggedValue withMessage[] = {rangeErrorClass->toValue(), stringValue(core.internCString("x")),
                                      stringValue(core.internCString("12"))};
