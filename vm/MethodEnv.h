@@ -88,8 +88,14 @@ public:
     [[noreturn]] void throwNullCheckFailure(TaggedValue value);
 
     // ---- Objects made by an environment ----
+    // Arrays of a call's arguments (argv[0] the receiver, argc not counting
+    // it): those after the declared parameters, and all of them with a
+    // non-enumerable "callee".
     ScriptInstance* createRest(TaggedValue* argv, uint32_t argc);
     ScriptInstance* createArguments(TaggedValue* argv, uint32_t argc);
+    // What an arguments object names as its callee: a closure of this
+    // method over the receiver; a function names itself.
+    virtual TaggedValue calleeFor(TaggedValue receiver);
     // A function of `method` (made a function closure already) closing over
     // this environment's chain and the values `scopes` (as many as the
     // method's declaring scope captures beyond this chain).
@@ -147,6 +153,8 @@ public:
     Namespace* coerceToNamespace(TaggedValue value);
     TaggedValue getDescendants(TaggedValue object, const Multiname* name);
     void checkFilter(TaggedValue value);
+    // The values of the scope chain, innermost first; null for an empty
+    // chain.
     ScriptInstance* scopeValuesArray();
 
 protected:
@@ -175,6 +183,7 @@ public:
 
     FunctionObject* function() const { return m_function; }
     void setFunction(FunctionObject* function);
+    TaggedValue calleeFor(TaggedValue receiver) override;
 
 private:
     TXgc::RCMember<FunctionObject> m_function;

@@ -7,11 +7,15 @@
 #include "vm/BuiltinClassTable.h"
 #include "vm/BuiltinTraits.h"
 #include "vm/ClassClosure.h"
+#include "vm/CompiledCodeSupport.h"
 #include "vm/DispatchTable.h"
 #include "vm/ErrorIds.h"
 #include "vm/FunctionObject.h"
+#include "vm/MethodClosure.h"
+#include "vm/MethodClosureClass.h"
 #include "vm/MethodEnv.h"
 #include "vm/MethodInfo.h"
+#include "vm/MethodSignature.h"
 #include "vm/NotBuiltYet.h"
 #include "vm/PoolEnv.h"
 #include "vm/ScopeChain.h"
@@ -37,12 +41,31 @@ ScriptInstance* newEmptyObject(Toplevel* toplevel) {
 
 }  // namespace
 
-ScriptInstance* MethodEnv::createRest(TaggedValue*, uint32_t) {
-    notBuiltYet("the rest arguments of a call (the Array class)");
+ScriptInstance* MethodEnv::createRest(TaggedValue* argv, uint32_t argc) {
+    // argv[0] is the receiver; the declared parameters follow it.
+    const uint32_t declared = uint32_t(m_method->signature()->paramCount());
+    if (argc <= declared)
+        return aotNewArrayForEnv(this, nullptr, 0);
+    return aotNewArrayForEnv(this, argv + 1 + declared, argc - declared);
 }
 
-ScriptInstance* MethodEnv::createArguments(TaggedValue*, uint32_t) {
-    notBuiltYet("the arguments object of a call (the Array class)");
+ScriptInstance* MethodEnv::createArguments(TaggedValue* argv, uint32_t argc) {
+    ScriptInstance* arguments = aotNewArrayForEnv(this, argv + 1, argc);
+    const TaggedValue callee = stringValue(core()->internCString("callee"));
+    arguments->setNamedProperty(callee, calleeFor(argv[0]));
+    arguments->setNamedPropertyEnumerable(callee, false);
+    return arguments;
+}
+
+TaggedValue MethodEnv::calleeFor(TaggedValue receiver) {
+    // A method bound to a type is called through a closure over its receiver.
+    auto* closures = static_cast<MethodClosureClass*>(toplevel()->builtinClass(kBuiltinClassMethodClosure));
+    return closures->create(this, receiver)->toValue();
+}
+
+TaggedValue FunctionEnv::calleeFor(TaggedValue) {
+    FunctionObject* function = m_function;
+    return function->toValue();
 }
 
 ScopeChain* MethodEnv::newScopeChain(DispatchTable* vtable, PoolEnv* poolEnv, ScopeShape* shape,

@@ -1,8 +1,11 @@
 // MethodEnv: the opcode operations that are not plain property access:
 // delete, indexed access by number, enumeration, namespace coercion, the
 // descendants and filter checks, and the array of scope values.
+#include "memory/GC.h"
+#include "memory/GCStackMemory.h"
 #include "vm/AvmCore.h"
 #include "vm/BuiltinTraits.h"
+#include "vm/CompiledCodeSupport.h"
 #include "vm/DispatchTable.h"
 #include "vm/ErrorIds.h"
 #include "vm/MethodEnv.h"
@@ -216,9 +219,14 @@ void MethodEnv::checkFilter(TaggedValue value) {
 }
 
 ScriptInstance* MethodEnv::scopeValuesArray() {
-    if (m_scope->size() == 0)
+    const uint32_t size = m_scope->size();
+    if (size == 0)
         return nullptr;
-    notBuiltYet("the Array of a method's scope values (the Array class)");
+    TXgc::GCAllocaScope valuesScope(TXgc::GC::gcOf(this), sizeof(TaggedValue) * size);
+    auto* values = valuesScope.as<TaggedValue>();
+    for (uint32_t i = 0; i < size; i++)
+        values[i] = m_scope->scope(size - 1 - i);
+    return aotNewArrayForEnv(this, values, size);
 }
 
 }  // namespace Nerith
