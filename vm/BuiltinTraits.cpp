@@ -1,7 +1,7 @@
 #include "vm/BuiltinTraits.h"
 
 #include "vm/AvmCore.h"
-#include "vm/MultinameHashtable.h"
+#include "vm/DomainManager.h"
 #include "vm/PoolObject.h"
 #include "vm/Traits.h"
 
@@ -9,24 +9,16 @@ namespace Nerith {
 
 namespace {
 
-// The public type of that name among the pool's own types; null when absent.
-Traits* findPublicType(PoolObject* pool, const char* name) {
+// The instance type of that name among the pool's own types, by name alone;
+// null when absent. The library declares its types under versioned public
+// names (visible from some API version on), in the Vector package (the
+// specialisations package-internal) and in its builtin script's private
+// namespace: a lookup under one namespace at one version would miss them.
+// The block reader asks before it reads the classes, so the instance types
+// cannot be reached through the pool's classes yet.
+Traits* findNamedType(PoolObject* pool, const char* name) {
     AvmCore* core = pool->core();
-    return pool->ownTypes()->get(core->internCString(name), core->publicNamespace());
-}
-
-// The instance type of the pool's class of that name, found by scanning the
-// pool's classes: for the types that are not public names of the pool (the
-// package-internal Vector specialisations, and the XML types).
-Traits* findTypeOfClass(PoolObject* pool, const char* name) {
-    const String* interned = pool->core()->internCString(name);
-    for (uint32_t i = 0; i < pool->classCount(); i++) {
-        Traits* classType = pool->classTraits(i);
-        Traits* instanceType = classType != nullptr ? classType->instanceTraits() : nullptr;
-        if (instanceType != nullptr && instanceType->name() == interned)
-            return instanceType;
-    }
-    return nullptr;
+    return DomainManager::of(core)->findTraitsByName(pool, core->internCString(name));
 }
 
 Traits* withBuiltinType(Traits* type, BuiltinType builtin) {
@@ -50,28 +42,28 @@ Traits* makeSingletonType(PoolObject* pool, CoreString name, BuiltinType builtin
 }  // namespace
 
 void BuiltinTraits::initInstanceTypes(PoolObject* pool) {
-    arrayType = withBuiltinType(findPublicType(pool, "Array"), kBuiltinArray);
-    booleanType = withBuiltinType(findPublicType(pool, "Boolean"), kBuiltinBoolean);
-    classType = withBuiltinType(findPublicType(pool, "Class"), kBuiltinClass);
-    dateType = withBuiltinType(findPublicType(pool, "Date"), kBuiltinDate);
-    errorType = withBuiltinType(findPublicType(pool, "Error"), kBuiltinError);
-    functionType = withBuiltinType(findPublicType(pool, "Function"), kBuiltinFunction);
-    intType = withBuiltinType(findPublicType(pool, "int"), kBuiltinInt);
-    mathType = withBuiltinType(findPublicType(pool, "Math"), kBuiltinMath);
-    methodClosureType = withBuiltinType(findPublicType(pool, "MethodClosure"), kBuiltinMethodClosure);
-    namespaceType = withBuiltinType(findPublicType(pool, "Namespace"), kBuiltinNamespace);
-    numberType = withBuiltinType(findPublicType(pool, "Number"), kBuiltinNumber);
-    qnameType = withBuiltinType(findPublicType(pool, "QName"), kBuiltinQName);
-    regexpType = withBuiltinType(findPublicType(pool, "RegExp"), kBuiltinRegExp);
-    stringType = withBuiltinType(findPublicType(pool, "String"), kBuiltinString);
-    uintType = withBuiltinType(findPublicType(pool, "uint"), kBuiltinUint);
-    vectorType = withBuiltinType(findPublicType(pool, "Vector"), kBuiltinVector);
-    vectorDoubleType = withBuiltinType(findTypeOfClass(pool, "Vector$double"), kBuiltinVectorDouble);
-    vectorIntType = withBuiltinType(findTypeOfClass(pool, "Vector$int"), kBuiltinVectorInt);
-    vectorObjectType = withBuiltinType(findTypeOfClass(pool, "Vector$object"), kBuiltinVectorObject);
-    vectorUintType = withBuiltinType(findTypeOfClass(pool, "Vector$uint"), kBuiltinVectorUint);
-    xmlListType = withBuiltinType(findTypeOfClass(pool, "XMLList"), kBuiltinXMLList);
-    xmlType = withBuiltinType(findTypeOfClass(pool, "XML"), kBuiltinXML);
+    arrayType = withBuiltinType(findNamedType(pool, "Array"), kBuiltinArray);
+    booleanType = withBuiltinType(findNamedType(pool, "Boolean"), kBuiltinBoolean);
+    classType = withBuiltinType(findNamedType(pool, "Class"), kBuiltinClass);
+    dateType = withBuiltinType(findNamedType(pool, "Date"), kBuiltinDate);
+    errorType = withBuiltinType(findNamedType(pool, "Error"), kBuiltinError);
+    functionType = withBuiltinType(findNamedType(pool, "Function"), kBuiltinFunction);
+    intType = withBuiltinType(findNamedType(pool, "int"), kBuiltinInt);
+    mathType = withBuiltinType(findNamedType(pool, "Math"), kBuiltinMath);
+    methodClosureType = withBuiltinType(findNamedType(pool, "MethodClosure"), kBuiltinMethodClosure);
+    namespaceType = withBuiltinType(findNamedType(pool, "Namespace"), kBuiltinNamespace);
+    numberType = withBuiltinType(findNamedType(pool, "Number"), kBuiltinNumber);
+    qnameType = withBuiltinType(findNamedType(pool, "QName"), kBuiltinQName);
+    regexpType = withBuiltinType(findNamedType(pool, "RegExp"), kBuiltinRegExp);
+    stringType = withBuiltinType(findNamedType(pool, "String"), kBuiltinString);
+    uintType = withBuiltinType(findNamedType(pool, "uint"), kBuiltinUint);
+    vectorType = withBuiltinType(findNamedType(pool, "Vector"), kBuiltinVector);
+    vectorDoubleType = withBuiltinType(findNamedType(pool, "Vector$double"), kBuiltinVectorDouble);
+    vectorIntType = withBuiltinType(findNamedType(pool, "Vector$int"), kBuiltinVectorInt);
+    vectorObjectType = withBuiltinType(findNamedType(pool, "Vector$object"), kBuiltinVectorObject);
+    vectorUintType = withBuiltinType(findNamedType(pool, "Vector$uint"), kBuiltinVectorUint);
+    xmlListType = withBuiltinType(findNamedType(pool, "XMLList"), kBuiltinXMLList);
+    xmlType = withBuiltinType(findNamedType(pool, "XML"), kBuiltinXML);
 
     nullType = makeSingletonType(pool, kStrNull, kBuiltinNull);
     voidType = makeSingletonType(pool, kStrVoid, kBuiltinVoid);

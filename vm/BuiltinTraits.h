@@ -47,8 +47,10 @@ struct BuiltinTraits {
     Traits* booleanClassType = nullptr;
     Traits* vectorClassType = nullptr;
 
-    // Looks each instance type up in the core library's pool, sets the
-    // builtin type numbers and makes the null and void types.
+    // Looks each instance type up by name among the core library pool's own
+    // types (whatever their namespace and API version; the classes are not
+    // read yet), sets the builtin type numbers and makes the null and void
+    // types.
     void initInstanceTypes(PoolObject* pool);
     void initClassTypes(PoolObject* pool);
     // The class type of that name in the pool, by interned-name identity.

@@ -59,6 +59,7 @@ public:
                                          Namespace* ns, uint8_t kindByte, Toplevel* toplevel);
 
 private:
+    Traits* catchVariableType() const;
     bool explicitSlotIdsHonoured(TraitsBindings* baseBindings) const;
     void addTrait(const TraitDeclaration& decl, NewSlot* newSlots, uint32_t& newSlotCount,
                   NewMethod* newMethods, uint32_t& newMethodCount, uint32_t traitCount);
@@ -153,12 +154,7 @@ TraitsBindings* TraitsBindingsBuilder::build(bool withTypes) {
 // resolved as soon as it is made.
 TraitsBindings* TraitsBindingsBuilder::buildCatch() {
     Traits* traits = m_traits;
-    AbcDecoder decoder(traitspool::blockBytes(traits->pool()), traits->traitsPos());
-    const auto typeIndex = decoder.readU30();
-    if (!typeIndex && m_toplevel != nullptr) {
-        fail(kCorruptABCError);
-    }
-    Traits* type = traitspool::typeFromName(traits->pool(), typeIndex.value_or(0), m_toplevel);
+    Traits* type = catchVariableType();
     m_table->put(traits->name(), traits->ns(), makeBinding(BindingKind::Variable, 0));
     TraitsBindings* bindings = TraitsBindings::create(m_gc, traits, nullptr, m_table, 1, 0, true);
     const SlotStorage storage = slotStorageOf(type);
@@ -169,6 +165,22 @@ TraitsBindings* TraitsBindingsBuilder::buildCatch() {
     bindings->setSlot(0, type, offset, storage);
     bindings->m_slotAreaSize = end - start;
     return bindings;
+}
+
+// A catch scope made without a position has no type index in the block to
+// read (what lies at that offset is the block's version word), so its
+// variable is untyped.
+Traits* TraitsBindingsBuilder::catchVariableType() const {
+    Traits* traits = m_traits;
+    if (traits->traitsPos() == Traits::kNoPosition) {
+        return nullptr;
+    }
+    AbcDecoder decoder(traitspool::blockBytes(traits->pool()), traits->traitsPos());
+    const auto typeIndex = decoder.readU30();
+    if (!typeIndex && m_toplevel != nullptr) {
+        fail(kCorruptABCError);
+    }
+    return traitspool::typeFromName(traits->pool(), typeIndex.value_or(0), m_toplevel);
 }
 
 TraitsBindings* TraitsBindingsBuilder::finish(TraitsBindings* bindings, bool verbose) {

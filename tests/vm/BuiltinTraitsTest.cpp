@@ -1,7 +1,8 @@
-// The core's record of builtin types: found in the library's pool by name
-// (the public types through the pool's names, the others through its
-// classes), given their builtin codes, and the null and void types made.
+// The core's record of builtin types: found by name alone among the library
+// pool's own types (whatever their namespace and API version), given their
+// builtin codes, and the null and void types made.
 #include "tests/vm/TraitsTestSupport.h"
+#include "vm/ApiVersions.h"
 #include "vm/BuiltinTraits.h"
 #include "vm/MethodSignature.h"
 #include "vm/VmString.h"
@@ -108,6 +109,46 @@ TEST_F(BuiltinTraitsTest, InstanceTypesAreFoundAndNumbered) {
         // A synthesized initializer now returns void.
         MethodInfo* init = MethodInfo::createTypeInitializer(lib.array);
         EXPECT_EQ(init->signature()->returnType(), builtins.voidType);
+    });
+}
+
+// The library names its types in more than the unversioned public
+// namespace: public names visible from some API version on (its unversioned
+// names get the newest), the Vector package, its builtin script's private
+// namespace. Each is found by its name alone.
+TEST_F(BuiltinTraitsTest, InstanceTypesAreFoundWhateverTheirNamespace) {
+    run([](AvmCore& core) {
+        TestBlock block;
+        const uint32_t vec = block.ns("__AS3__.vec");
+        const uint32_t priv = block.ns("builtin.as$0", Namespace::kPrivate);
+        PoolObject* pool = block.makePool(core);
+        BuiltinTraits& builtins = core.builtinTraits();
+
+        const struct {
+            const char* name;
+            Namespace* ns;
+            Traits* const* found;
+            BuiltinType code;
+        } cases[] = {
+            {"Array", core.publicNamespaceFor(kApiVersionNewest), &builtins.arrayType, kBuiltinArray},
+            {"Error", core.publicNamespaceFor(10), &builtins.errorType, kBuiltinError},
+            {"Vector", pool->namespaceAt(vec), &builtins.vectorType, kBuiltinVector},
+            {"MethodClosure", pool->namespaceAt(priv), &builtins.methodClosureType, kBuiltinMethodClosure},
+        };
+        Traits* declared[std::size(cases)];
+        for (size_t i = 0; i < std::size(cases); i++) {
+            Traits* type = Traits::newTraits(pool, nullptr, kTestInstanceSize, 0, Traits::kNoPosition,
+                                             TraitsPosKind::Instance);
+            String* name = core.internCString(cases[i].name);
+            type->setName(cases[i].ns, name);
+            pool->ownTypes()->put(name, cases[i].ns, type);
+            declared[i] = type;
+        }
+        builtins.initInstanceTypes(pool);
+        for (size_t i = 0; i < std::size(cases); i++) {
+            EXPECT_EQ(*cases[i].found, declared[i]) << cases[i].name;
+            EXPECT_EQ(declared[i]->builtinType(), cases[i].code) << cases[i].name;
+        }
     });
 }
 

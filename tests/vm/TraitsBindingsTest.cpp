@@ -1,8 +1,9 @@
 // Name lookup on types: bindings per namespace through the chain of bases,
 // method entries shared by overrides and accessor halves, protected names,
 // interface names answered by public implementations, metadata positions,
-// rebuilding after the collector dropped the bindings, and the declaration
-// errors raised when a toplevel is given.
+// rebuilding after the collector dropped the bindings, the declaration
+// errors raised when a toplevel is given, and the exception variable of a
+// catch scope without a declared type.
 #include "memory/GCWeakRef.h"
 #include "tests/vm/ObjectTestSupport.h"
 #include "tests/vm/TraitsTestSupport.h"
@@ -299,6 +300,56 @@ TEST_F(TraitsTest, DeclarationErrorsWithAToplevel) {
                     makeTraits(pool, interfaceDecl, nullptr)->getTraitsBindings(verifyingToplevel(core));
                 }),
             1057);
+    });
+}
+
+// A catch scope made without a position in the block has an untyped
+// variable. The block's first bytes (its minor version, 16) must not be read
+// as a type index: here multiname 16 names Number, so a reader that did
+// would give the variable a Number slot.
+TEST_F(TraitsTest, CatchScopeWithoutPositionHasAnUntypedVariable) {
+    run([](AvmCore& core) {
+        TestBlock block;
+        const uint32_t pub = block.ns("");
+        uint32_t numberName = 0;
+        for (uint32_t i = 1; i <= kAbcMinorVersion; i++)
+            numberName = block.qname(pub, i < kAbcMinorVersion ? "filler" + std::to_string(i) : "Number");
+        ASSERT_EQ(numberName, uint32_t(kAbcMinorVersion));
+        const uint32_t numberIndexPos = block.u30(numberName);
+        PoolObject* pool = block.makePool(core);
+        Traits* number = makeBuiltin(pool, numberName, kBuiltinNumber);
+        String* e = core.internCString("e");
+        Namespace* ns = pool->namespaceAt(pub);
+
+        const struct {
+            uint32_t pos;
+            bool verifying;
+            Traits* type;
+            SlotStorage storage;
+        } cases[] = {
+            {numberIndexPos, false, number, SlotStorage::Number},
+            {Traits::kNoPosition, false, nullptr, SlotStorage::Value},
+            {Traits::kNoPosition, true, nullptr, SlotStorage::Value},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "position " << c.pos << " verifying " << c.verifying);
+            Traits* scope = nullptr;
+            EXPECT_EQ(raisedErrorId(core,
+                                    [&] {
+                                        scope = Traits::newCatchTraits(
+                                            c.verifying ? verifyingToplevel(core) : nullptr, pool, c.pos, e,
+                                            ns, kTestInstanceSize);
+                                    }),
+                      -1);
+            ASSERT_NE(scope, nullptr);
+            TraitsBindings* bindings = scope->getTraitsBindings();
+            EXPECT_EQ(bindings->findBinding(e, ns), makeBinding(BindingKind::Variable, 0));
+            EXPECT_EQ(bindings->slotType(0), c.type);
+            EXPECT_EQ(bindings->slotStorage(0), c.storage);
+            EXPECT_EQ(bindings->slotOffset(0), kTestInstanceSize);
+            // An untyped variable holds a reference the collector must see.
+            EXPECT_EQ(scope->hasSlotReferences(), c.storage == SlotStorage::Value);
+        }
     });
 }
 
