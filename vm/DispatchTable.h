@@ -11,10 +11,6 @@
 //
 // Files: DispatchTable.cpp (creation, fields, tracing, size),
 // DispatchTableLinking.cpp (bindMethods, newMethodEnv).
-//
-// Not here yet: the Traits' declaring scope and dictionary flag. Traits has
-// no setter for either, so bindMethods keeps the chain it was linked with
-// here (scope()), whose shape is the declaring scope, and leaves the flag.
 #pragma once
 
 #include <cstddef>
@@ -63,17 +59,17 @@ public:
     // The instances' table of a class object's table (null otherwise).
     DispatchTable* instanceTable() const { return m_instanceTable; }
     void setInstanceTable(DispatchTable* table);
-    // The environment of the type's initializer (null until linked, or
-    // when the type has none).
+    // The environment of the type's initializer (null until linked or set,
+    // or when the type has none).
     MethodEnv* initializer() const { return m_initializer; }
     // For tables whose initializer is made elsewhere (a script's
-    // environment, a shared initializer).
+    // environment, a shared initializer); set before linking, it is kept.
     void setInitializer(MethodEnv* env);
     InstanceCreator createInstance() const { return m_createInstance; }
     void setCreateInstance(InstanceCreator creator) { m_createInstance = creator; }
 
-    // Links the table once: resolves the Traits, binds the initializer and
-    // every method slot to `scope`.
+    // Links the table once: resolves the Traits, binds the initializer
+    // (unless one was set) and every method slot to `scope`.
     void bindMethods(ScopeChain* scope);
     bool isLinked() const { return m_linked; }
     // The chain the table was linked with (null before); its shape is the

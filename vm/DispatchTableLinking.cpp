@@ -26,7 +26,10 @@ void DispatchTable::bindMethods(ScopeChain* scope) {
     m_scope.set(GC::gcOf(this), this, scope);
     if (traits->declaringScope() == nullptr)
         traits->setDeclaringScope(scope->shape());
-    if (MethodInfo* init = traits->initializer())
+    // An initializer made before linking stays: a script's table gets its
+    // script environment (the one that holds the global object) first.
+    MethodInfo* init = traits->initializer();
+    if (init != nullptr && m_initializer == nullptr)
         setInitializer(newMethodEnv(init, scope));
 
     AvmCore* core = traits->core();

@@ -30,25 +30,44 @@ Binding bindingIn(DispatchTable* vtable, const Multiname* name, Traits** declare
     return vtable->traits()->getTraitsBindings()->findBindingAndDeclarer(*name, declarer);
 }
 
-}  // namespace
-
 // A method of the base type bound to `receiver`, through the MethodClosure
 // class (which hands out the closure made earlier while it lives).
-static TaggedValue closureOver(Toplevel* toplevel, MethodEnv* method, TaggedValue receiver) {
+TaggedValue closureOver(Toplevel* toplevel, MethodEnv* method, TaggedValue receiver) {
     auto* cls = static_cast<MethodClosureClass*>(toplevel->builtinClass(kBuiltinClassMethodClosure));
     return cls->create(method, receiver)->toValue();
 }
 
-TaggedValue MethodEnv::callSuper(const Multiname* name, uint32_t argc, TaggedValue* argv) {
-    const TaggedValue receiver = argv[0];
+// What super access works on: the base type's table (none for a type
+// without base) and the name's binding there.
+struct SuperTarget {
+    DispatchTable* base;
+    Binding binding;
+    // The base type, for the errors that name it.
+    Traits* baseType() const { return base != nullptr ? base->traits() : nullptr; }
+};
+
+// The preamble every super access shares: the receiver must be an object
+// (null and undefined raise their own errors) and the name must bind to one
+// member of the base type.
+SuperTarget superTarget(MethodEnv* env, TaggedValue receiver, const Multiname* name) {
     if (isNullOrUndefined(receiver))
-        throwNullCheckFailure(receiver);
-    DispatchTable* base = dispatchTable()->base();
+        env->throwNullCheckFailure(receiver);
+    DispatchTable* base = env->dispatchTable()->base();
     Traits* declarer;
     const Binding binding = bindingIn(base, name, &declarer);
-    Toplevel* top = toplevel();
     if (binding == kBindingAmbiguous)
-        top->throwReferenceError(kErrorAmbiguousBinding, name);
+        env->toplevel()->throwReferenceError(kErrorAmbiguousBinding, name);
+    return {base, binding};
+}
+
+}  // namespace
+
+TaggedValue MethodEnv::callSuper(const Multiname* name, uint32_t argc, TaggedValue* argv) {
+    const TaggedValue receiver = argv[0];
+    const SuperTarget target = superTarget(this, receiver, name);
+    DispatchTable* base = target.base;
+    const Binding binding = target.binding;
+    Toplevel* top = toplevel();
     TaggedValue function;
     switch (bindingKind(binding)) {
         case BindingKind::Method:
@@ -64,24 +83,20 @@ TaggedValue MethodEnv::callSuper(const Multiname* name, uint32_t argc, TaggedVal
             break;
         }
         case BindingKind::Setter:
-            top->throwReferenceError(kErrorReadOfWriteOnlyProperty, name, base->traits());
+            top->throwReferenceError(kErrorReadOfWriteOnlyProperty, name, target.baseType());
         default:
-            top->throwReferenceError(kErrorMethodNotFound, name, base != nullptr ? base->traits() : nullptr);
+            top->throwReferenceError(kErrorMethodNotFound, name, target.baseType());
     }
-    if (!isObjectValue(function))
-        top->throwTypeError(kErrorCallOfNonFunction, core()->errorArgFromMultiname(name));
-    return objectOf(function)->call(argc, argv);
+    // The value is called as any value is: what is not a function is
+    // reported as "value", not by the member's name.
+    return top->callValue(function, argc, argv);
 }
 
 TaggedValue MethodEnv::getSuper(TaggedValue receiver, const Multiname* name) {
-    if (isNullOrUndefined(receiver))
-        throwNullCheckFailure(receiver);
-    DispatchTable* base = dispatchTable()->base();
-    Traits* declarer;
-    const Binding binding = bindingIn(base, name, &declarer);
+    const SuperTarget target = superTarget(this, receiver, name);
+    DispatchTable* base = target.base;
+    const Binding binding = target.binding;
     Toplevel* top = toplevel();
-    if (binding == kBindingAmbiguous)
-        top->throwReferenceError(kErrorAmbiguousBinding, name);
     switch (bindingKind(binding)) {
         case BindingKind::Method:
             return closureOver(top, base->methodEnv(methodIdOf(binding)), receiver);
@@ -94,31 +109,26 @@ TaggedValue MethodEnv::getSuper(TaggedValue receiver, const Multiname* name) {
             return base->methodEnv(getterIdOf(binding))->invoke(0, getterArgs);
         }
         case BindingKind::Setter:
-            top->throwReferenceError(kErrorReadOfWriteOnlyProperty, name, base->traits());
+            top->throwReferenceError(kErrorReadOfWriteOnlyProperty, name, target.baseType());
         default:
-            top->throwReferenceError(kErrorPropertyNotFound, name,
-                                     base != nullptr ? base->traits() : nullptr);
+            top->throwReferenceError(kErrorPropertyNotFound, name, target.baseType());
     }
 }
 
 void MethodEnv::setSuper(TaggedValue receiver, const Multiname* name, TaggedValue value) {
-    if (isNullOrUndefined(receiver))
-        throwNullCheckFailure(receiver);
-    DispatchTable* base = dispatchTable()->base();
-    Traits* declarer;
-    const Binding binding = bindingIn(base, name, &declarer);
+    const SuperTarget target = superTarget(this, receiver, name);
+    DispatchTable* base = target.base;
+    const Binding binding = target.binding;
     Toplevel* top = toplevel();
-    if (binding == kBindingAmbiguous)
-        top->throwReferenceError(kErrorAmbiguousBinding, name);
     switch (bindingKind(binding)) {
         case BindingKind::Method:
-            top->throwReferenceError(kErrorCannotAssignToMethod, name, base->traits());
+            top->throwReferenceError(kErrorCannotAssignToMethod, name, target.baseType());
         case BindingKind::Variable:
             objectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
             return;
         case BindingKind::Constant:
         case BindingKind::Getter:
-            top->throwReferenceError(kErrorWriteToReadOnlyProperty, name, base->traits());
+            top->throwReferenceError(kErrorWriteToReadOnlyProperty, name, target.baseType());
         case BindingKind::Setter:
         case BindingKind::GetterSetter: {
             TaggedValue setterArgs[2] = {receiver, value};
@@ -126,8 +136,7 @@ void MethodEnv::setSuper(TaggedValue receiver, const Multiname* name, TaggedValu
             return;
         }
         default:
-            top->throwReferenceError(kErrorCannotCreateProperty, name,
-                                     base != nullptr ? base->traits() : nullptr);
+            top->throwReferenceError(kErrorCannotCreateProperty, name, target.baseType());
     }
 }
 

@@ -168,6 +168,37 @@ TEST_F(DispatchTableTest, LinkingSharesInheritedEnvironments) {
     });
 }
 
+// The loader gives a script's table its script environment before linking
+// it; linking must not put a second environment of the initializer in its
+// place (nor try to register one).
+TEST_F(DispatchTableTest, LinkingKeepsAnInitializerSetBeforehand) {
+    run([](AvmCore& core) {
+        Hierarchy h(core);
+        h.base->resolve(h.toplevel);
+        DispatchTable* table = DispatchTable::create(h.toplevel, h.base, nullptr);
+        ScopeChain* chain = h.chainFor(core, table);
+        MethodInfo* init = h.base->initializer();
+        ASSERT_NE(init, nullptr);
+        auto* preset = new (core.gc(), MethodEnv::kAllocFlags) MethodEnv(init, chain);
+        h.env->registerMethodEnv(uint32_t(init->methodId()), preset);
+        table->setInitializer(preset);
+
+        StringBuffer console(core.gc());
+        core.setConsoleStream(&console);
+        core.config().verbose = kVerboseTraits;
+        table->bindMethods(chain);
+        core.config().verbose = 0;
+        core.setConsoleStream(nullptr);
+
+        EXPECT_EQ(table->initializer(), preset);
+        EXPECT_EQ(h.env->methodEnv(uint32_t(init->methodId())), preset);
+        EXPECT_EQ(text(console).find("re-register"), std::string::npos) << text(console);
+        // The method entries are bound as usual.
+        ASSERT_NE(table->methodEnv(0), nullptr);
+        EXPECT_EQ(table->methodEnv(0)->method(), h.method(h.baseM));
+    });
+}
+
 TEST_F(DispatchTableTest, EmptySlotLinksAndWarnsOnlyWhenVerbose) {
     for (const bool verbose : {false, true}) {
         run([verbose](AvmCore& core) {
