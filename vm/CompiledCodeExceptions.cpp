@@ -15,12 +15,10 @@
 #include "vm/MethodEnv.h"
 #include "vm/MethodInfo.h"
 #include "vm/Multiname.h"
-#include "vm/NotBuiltYet.h"
 #include "vm/PoolObject.h"
 #include "vm/ScriptInstance.h"
 #include "vm/Toplevel.h"
 #include "vm/Traits.h"
-#include "vm/TraitsBindings.h"
 #include "vm/TryFrame.h"
 
 namespace Nerith {
@@ -56,16 +54,8 @@ Traits* catchScopeType(MethodEnv* env, const AotCatchHandler& handler) {
         return Traits::newCatchTraits(toplevel, pool, uint32_t(handler.declaration), name.name(), name.ns(),
                                       headerSize);
     }
-    // Without a declaration in the block the variable is untyped: the type
-    // builder reads no type for a catch type without a position. Nothing is
-    // raised for what it reads, so a builder that still reads the block
-    // there is caught by the check below rather than giving the variable a
-    // wrong type.
-    Traits* type =
-        Traits::newCatchTraits(nullptr, pool, Traits::kNoPosition, name.name(), name.ns(), headerSize);
-    if (type->getTraitsBindings()->slotType(0) != nullptr)
-        notBuiltYet("an untyped catch variable (the catch type builder reads a type at no position)");
-    return type;
+    // Without a declaration in the block the variable is untyped.
+    return Traits::newCatchTraits(nullptr, pool, Traits::kNoPosition, name.name(), name.ns(), headerSize);
 }
 
 }  // namespace
