@@ -11,7 +11,7 @@
 
 namespace Nerith {
 
-Toplevel::Toplevel(AvmCore* core) : m_core(core) {}
+Toplevel::Toplevel(AvmCore* core) : m_core(core), m_aliasTables(core->gc(), 0) {}
 
 Toplevel::~Toplevel() = default;
 
@@ -21,8 +21,7 @@ bool Toplevel::traceExact(TXgc::GC* gc, size_t) {
     gc->markReachable(m_objectClass.value());
     gc->markReachable(m_classToAlias.get());
     gc->markReachable(m_aliasRegistry.get());
-    for (ValueHashtableWeakKeys* table : m_aliasTables)
-        gc->markReachable(table);
+    m_aliasTables.traceExact(gc);
     gc->markReachable(m_sharedObjects.get());
     return false;
 }

@@ -13,8 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
@@ -268,7 +268,9 @@ private:
     // Interned alias to the index of its table in m_aliasTables (the tables
     // are not values a table could hold).
     TXgc::GCMember<PlainValueHashtableHolder> m_aliasRegistry;
-    std::vector<ValueHashtableWeakKeys*> m_aliasTables;
+    // The per-alias tables. Nothing else refers to them, so they live in a
+    // collector list this object traces.
+    TXgc::GCList<ValueHashtableWeakKeys> m_aliasTables;
     // Integer id to object.
     TXgc::GCMember<PlainValueHashtableHolder> m_sharedObjects;
 };

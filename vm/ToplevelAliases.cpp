@@ -58,16 +58,12 @@ ValueHashtableWeakKeys* Toplevel::aliasTable(String* alias, bool create) {
     const TaggedValue name = stringValue(m_core->internString(alias));
     const TaggedValue index = m_aliasRegistry->table().get(name);
     if (kindOf(index) == kTagInteger)
-        return m_aliasTables[uint32_t(integerOf(index))];
+        return m_aliasTables.get(uint32_t(integerOf(index)));
     if (!create)
         return nullptr;
     ValueHashtableWeakKeys* table = ValueHashtableWeakKeys::create(gc(), kInitialCapacity);
-    m_aliasTables.push_back(table);
-    // The list is traced with this object: a new table must not slip past
-    // a collector that is marking.
-    if (gc()->isMarking())
-        gc()->regreyContainerOf(this);
-    m_aliasRegistry->table().add(name, integerValue(int32_t(m_aliasTables.size() - 1)));
+    m_aliasTables.add(table);
+    m_aliasRegistry->table().add(name, integerValue(int32_t(m_aliasTables.length() - 1)));
     return table;
 }
 

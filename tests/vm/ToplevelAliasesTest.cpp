@@ -2,7 +2,10 @@
 // builtin environment (aliases live under the toplevel's own key), and the
 // object-encoding entry points' refusal of the player's encodings.
 #include <functional>
+#include <string>
 
+#include "memory/GC.h"
+#include "tests/memory/GCTestSupport.h"
 #include "tests/vm/ClassClosureTestSupport.h"
 #include "vm/ErrorIds.h"
 
@@ -62,6 +65,48 @@ TEST_F(ToplevelAliasesTest, ReRegisteringAnAliasMovesItToTheNewClass) {
         EXPECT_EQ(toplevel->getClassByAlias(interned), foo);
         EXPECT_EQ(toplevel->getAliasOfClass(f.foo.instanceType), interned);
     });
+}
+
+// Only a root holds the toplevel and the classes, and the collections below
+// do not scan the stack: the alias tables live only if the toplevel's tracer
+// reaches them. Enough aliases that the list of tables and the registry both
+// grow; registered either before the mark or while it runs, after the
+// toplevel has been traced. A lost alias would decode as Object.
+TEST_F(ToplevelAliasesTest, AliasesSurviveCollectionsThatSeeOnlyTheToplevel) {
+    constexpr int kAliases = 20;
+    for (const bool duringMark : {false, true}) {
+        SCOPED_TRACE(duringMark ? "registered during the mark" : "registered before the mark");
+        run([&](AvmCore& core) {
+            TXgc::GC* gc = core.gc();
+            ClassFixture f(core);
+            f.linkClassTable(f.closure.classTable, f.objectClass->toValue());
+            auto* root = new TXgc::testing::TestRoot<3>(gc);
+            ClassClosure* const classes[] = {f.makeFooClass(),
+                                             ClassClosure::createClassObject(f.closure.classTable)};
+            root->slots[0] = f.toplevel;
+            root->slots[1] = classes[0];
+            root->slots[2] = classes[1];
+            auto aliasName = [&](int i) { return latin1(core, ("alias" + std::to_string(i)).c_str()); };
+
+            if (duringMark) {
+                gc->startIncrementalMark();
+                for (int slice = 0; slice < 1000 && !TXgc::GC::isBlack(f.toplevel); slice++)
+                    gc->incrementalMark();
+                ASSERT_TRUE(TXgc::GC::isBlack(f.toplevel));
+            }
+            for (int i = 0; i < kAliases; i++)
+                f.toplevel->registerClassAlias(aliasName(i), classes[i % 2]);
+            // A stress collection may have finished the mark already.
+            if (gc->isMarking())
+                gc->finishIncrementalMark(false, true);
+            gc->collect(false);
+            gc->collect(false);
+
+            for (int i = 0; i < kAliases; i++)
+                EXPECT_EQ(f.toplevel->getClassOfAlias(aliasName(i)), classes[i % 2]) << "alias" << i;
+            delete root;
+        });
+    }
 }
 
 TEST_F(ToplevelAliasesTest, AnUnknownAliasDecodesAsObject) {
