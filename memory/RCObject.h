@@ -35,8 +35,9 @@ public:
 
     // Allocates from the counted allocator set of `gc` (holds pointers,
     // finalized); extraFlags may add gcFlagExactTrace or gcFlagZero
-    // (never gcFlagMayFail: construction needs the memory). Fields are not
-    // zeroed unless gcFlagZero is given.
+    // (never gcFlagMayFail: construction needs the memory). A small item
+    // comes as its last owner left it, whatever the flags: the class
+    // initialises every field.
     static void* operator new(size_t size, GC* gc, int extraFlags = 0);
     // Both free through the object's allocator: the deleting destructor, and
     // the cleanup of a constructor that throws.

@@ -83,9 +83,14 @@ void releaseInlineTable(ValueHashtable* table) {
 
 void* ScriptInstance::operator new(size_t size, TXgc::GC* gc, size_t totalSize) {
     // Counted, finalized, holding pointers (the counted allocator adds
-    // those), zeroed and exactly traced.
-    return TXgc::RCObject::operator new(std::max(size, totalSize), gc,
-                                        TXgc::gcFlagZero | TXgc::gcFlagExactTrace);
+    // those) and exactly traced.
+    const size_t bytes = std::max(size, totalSize);
+    void* memory = TXgc::RCObject::operator new(bytes, gc, TXgc::gcFlagZero | TXgc::gcFlagExactTrace);
+    // The counted allocator hands an item out as its last owner left it (a
+    // string's length, say): the slots and the dynamic table, which no
+    // constructor writes, must start zeroed.
+    std::memset(memory, 0, bytes);
+    return memory;
 }
 
 void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {

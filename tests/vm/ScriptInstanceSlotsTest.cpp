@@ -1,6 +1,7 @@
 // Declared slots: each storage kind coerces on store and reads back as a
 // value; the object and namespace kinds refuse values of other types.
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -185,6 +186,22 @@ TEST_F(ScriptInstanceSlotsTest, TypeTests) {
         EXPECT_EQ(core.typeofString(subThing), core.constant(kStrFunction));
         EXPECT_EQ(core.typeofString(date), core.constant(kStrObject));
         core.builtinTraits().functionType = nullptr;
+    });
+}
+
+// The counted allocator hands an item out as its last owner left it; a new
+// object's slots start zeroed all the same.
+TEST_F(ScriptInstanceSlotsTest, ANewObjectsSlotsStartZeroedInAReusedItem) {
+    runWithObjects([](ObjectWorld& w) {
+        const size_t size = w.sealedType->totalSize();
+        void* previous = TXgc::RCObject::operator new(size, w.core->gc());
+        std::memset(previous, 0xA5, size);
+        TXgc::GC::freeObject(previous);
+        ScriptInstance* object = w.newSealed();
+        ASSERT_EQ(static_cast<void*>(object), previous) << "the freed item is handed out again";
+        const auto* bytes = reinterpret_cast<const unsigned char*>(object);
+        for (size_t i = sizeof(ScriptInstance); i < size; i++)
+            ASSERT_EQ(bytes[i], 0u) << "byte " << i;
     });
 }
 
