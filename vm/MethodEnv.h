@@ -93,6 +93,8 @@ public:
     // non-enumerable "callee".
     ScriptInstance* createRest(TaggedValue* argv, uint32_t argc);
     ScriptInstance* createArguments(TaggedValue* argv, uint32_t argc);
+    // This method bound to `receiver`: its MethodClosure.
+    TaggedValue closureOver(TaggedValue receiver);
     // What an arguments object names as its callee: a closure of this
     // method over the receiver; a function names itself.
     virtual TaggedValue calleeFor(TaggedValue receiver);

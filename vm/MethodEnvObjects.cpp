@@ -57,10 +57,15 @@ ScriptInstance* MethodEnv::createArguments(TaggedValue* argv, uint32_t argc) {
     return arguments;
 }
 
-TaggedValue MethodEnv::calleeFor(TaggedValue receiver) {
-    // A method bound to a type is called through a closure over its receiver.
+TaggedValue MethodEnv::closureOver(TaggedValue receiver) {
+    // The MethodClosure class hands out the closure made earlier while it
+    // lives.
     auto* closures = static_cast<MethodClosureClass*>(toplevel()->builtinClass(kBuiltinClassMethodClosure));
     return closures->create(this, receiver)->toValue();
+}
+
+TaggedValue MethodEnv::calleeFor(TaggedValue receiver) {
+    return closureOver(receiver);
 }
 
 TaggedValue FunctionEnv::calleeFor(TaggedValue) {

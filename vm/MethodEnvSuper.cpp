@@ -5,7 +5,6 @@
 #include "vm/DispatchTable.h"
 #include "vm/ErrorIds.h"
 #include "vm/MethodClosure.h"
-#include "vm/MethodClosureClass.h"
 #include "vm/MethodEnv.h"
 #include "vm/MethodInfo.h"
 #include "vm/Multiname.h"
@@ -28,13 +27,6 @@ Binding bindingIn(DispatchTable* vtable, const Multiname* name, Traits** declare
     if (vtable == nullptr)
         return kBindingNone;
     return vtable->traits()->getTraitsBindings()->findBindingAndDeclarer(*name, declarer);
-}
-
-// A method of the base type bound to `receiver`, through the MethodClosure
-// class (which hands out the closure made earlier while it lives).
-TaggedValue closureOver(Toplevel* toplevel, MethodEnv* method, TaggedValue receiver) {
-    auto* cls = static_cast<MethodClosureClass*>(toplevel->builtinClass(kBuiltinClassMethodClosure));
-    return cls->create(method, receiver)->toValue();
 }
 
 // What super access works on: the base type's table (none for a type
@@ -99,7 +91,7 @@ TaggedValue MethodEnv::getSuper(TaggedValue receiver, const Multiname* name) {
     Toplevel* top = toplevel();
     switch (bindingKind(binding)) {
         case BindingKind::Method:
-            return closureOver(top, base->methodEnv(methodIdOf(binding)), receiver);
+            return base->methodEnv(methodIdOf(binding))->closureOver(receiver);
         case BindingKind::Variable:
         case BindingKind::Constant:
             return objectOf(receiver)->getSlotValue(slotIdOf(binding));
