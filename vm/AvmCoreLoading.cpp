@@ -284,10 +284,10 @@ ScriptEnvironment* AvmCore::makeScriptEnv(Toplevel* toplevel, PoolEnv* poolEnv, 
 void AvmCore::finishScriptEnv(Toplevel* toplevel, ScriptEnvironment* env, Traits* script) {
     script->resolve(toplevel);
     DispatchTable* table = env->dispatchTable();
-    table->bindMethods(env->scope());
-    // Linking gives the table an initializer of its own; the script's
-    // environment is the one that keeps the global object.
+    // The script's environment, which keeps the global object, is the
+    // table's initializer before linking, so linking makes no other.
     table->setInitializer(env);
+    table->bindMethods(env->scope());
 }
 
 DispatchTable* AvmCore::newDispatchTable(Traits* traits, DispatchTable* base, Toplevel* toplevel) {
