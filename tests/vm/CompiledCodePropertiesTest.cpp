@@ -95,9 +95,24 @@ TEST_F(CompiledCodePropertiesDeathTest, ACodeContextFrameHasNoRunningMethod) {
 // binding on the target. -1: no error.
 struct NameCase {
     const char* name;
-    int32_t get;
+    int32_t get;  // 0: the read is not checked
     int32_t set;
 };
+
+// Each case's read through `get` and write of `stored` through `set` on
+// `self`, from the frame `rec`.
+template <size_t N, class Get, class Set>
+void checkNameCases(EnvWorld& w, CallFrameRecord* rec, TaggedValue self, const NameCase (&cases)[N], Get get,
+                    Set set, TaggedValue stored) {
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Multiname name = w.name(c.name);
+        if (c.get != 0) {
+            EXPECT_EQ(raisedErrorId(*w.core, [&] { get(rec, &name, self); }), c.get);
+        }
+        EXPECT_EQ(raisedErrorId(*w.core, [&] { set(rec, &name, self, stored); }), c.set);
+    }
+}
 
 TEST_F(CompiledCodePropertiesTest, ByNameTheBindingKindDecides) {
     const NameCase cases[] = {
@@ -111,15 +126,7 @@ TEST_F(CompiledCodePropertiesTest, ByNameTheBindingKindDecides) {
     runWithEnvs([&](EnvWorld& w) {
         CallFrameRecord rec(w.probeEnv());
         const TaggedValue self = w.newDerived()->toValue();
-        for (const NameCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            const Multiname name = w.name(c.name);
-            if (c.get != 0) {
-                EXPECT_EQ(raisedErrorId(*w.core, [&] { aotGetProperty(&rec, &name, self); }), c.get);
-            }
-            EXPECT_EQ(raisedErrorId(*w.core, [&] { aotSetProperty(&rec, &name, self, integerValue(5)); }),
-                      c.set);
-        }
+        checkNameCases(w, &rec, self, cases, aotGetProperty, aotSetProperty, integerValue(5));
         const Multiname v = w.name("v"), g = w.name("g");
         EXPECT_EQ(aotGetProperty(&rec, &v, self), integerValue(5));
         EXPECT_EQ(aotGetProperty(&rec, &g, self), integerValue(int32_t(w.getterId)));
@@ -288,15 +295,7 @@ TEST_F(CompiledCodePropertiesTest, SuperAccessGoesThroughTheBaseBindings) {
     runWithEnvs([&](EnvWorld& w) {
         CallFrameRecord rec(w.probeEnv());
         const TaggedValue self = w.newDerived()->toValue();
-        for (const NameCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            const Multiname name = w.name(c.name);
-            if (c.get != 0) {
-                EXPECT_EQ(raisedErrorId(*w.core, [&] { aotGetSuper(&rec, &name, self); }), c.get);
-            }
-            EXPECT_EQ(raisedErrorId(*w.core, [&] { aotSetSuper(&rec, &name, self, integerValue(6)); }),
-                      c.set);
-        }
+        checkNameCases(w, &rec, self, cases, aotGetSuper, aotSetSuper, integerValue(6));
         const Multiname v = w.name("v");
         EXPECT_EQ(aotGetSuper(&rec, &v, self), integerValue(6));
         EXPECT_EQ(raisedErrorId(*w.core, [&] { aotGetSuper(&rec, &v, kUndefinedValue); }),
