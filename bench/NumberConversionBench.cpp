@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "vm/NumberConversion.h"
+#include "vm/numbers/NumberConversion.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "vm/AbcEncoding.h"
+#include "vm/abc/AbcEncoding.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "vm/SlotLayout.h"
+#include "vm/types/SlotLayout.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/abcgen/AbcOutputError.h"
 
-#include "vm/AbcEncoding.h"
+#include "vm/abc/AbcEncoding.h"
 
 namespace AbcGen {
 

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "tools/abcgen/AbcOutputError.h"
-#include "vm/AbcEncoding.h"
+#include "vm/abc/AbcEncoding.h"
 
 namespace AbcGen {
 

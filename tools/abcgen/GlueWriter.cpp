@@ -470,11 +470,11 @@ private:
 
     std::string header() const {
         std::string out = generatedBy();
-        out += "#pragma once\n\n#include <cstdint>\n\n#include \"vm/AotAbcDescriptor.h\"\n";
+        out += "#pragma once\n\n#include <cstdint>\n\n#include \"vm/abc/AotAbcDescriptor.h\"\n";
         if (manifest_.isLibrary) {
-            out += "#include \"vm/NativeBinding.h\"\n";
+            out += "#include \"vm/abc/NativeBinding.h\"\n";
         }
-        out += "#include \"vm/TaggedValue.h\"\n\n";
+        out += "#include \"vm/values/TaggedValue.h\"\n\n";
         out +=
             "namespace Nerith {\nclass MethodEnv;\nclass Namespace;\nclass ScriptInstance;\nclass String;\n"
             "}  // namespace Nerith\n\n";
@@ -519,11 +519,11 @@ private:
 
     std::string source(const std::string& headerName) {
         std::string out = generatedBy();
-        out += "#include \"" + headerName + "\"\n\n#include \"vm/NativeInvocation.h\"\n";
+        out += "#include \"" + headerName + "\"\n\n#include \"vm/exec/NativeInvocation.h\"\n";
         if (hasPendingBodies()) {
             out +=
-                "#include \"vm/AvmCore.h\"\n#include \"vm/ErrorIds.h\"\n#include \"vm/MethodEnv.h\"\n"
-                "#include \"vm/Toplevel.h\"\n";
+                "#include \"vm/core/AvmCore.h\"\n#include \"vm/errors/ErrorIds.h\"\n#include \"vm/exec/MethodEnv.h\"\n"
+                "#include \"vm/core/Toplevel.h\"\n";
         }
         if (manifest_.isLibrary) {
             out += "\n";

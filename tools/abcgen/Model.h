@@ -13,7 +13,7 @@
 
 #include "tools/abcgen/Ast.h"
 #include "tools/abcgen/Manifest.h"
-#include "vm/SlotLayout.h"
+#include "vm/types/SlotLayout.h"
 
 namespace AbcGen {
 

@@ -1,11 +1,11 @@
 #include "vm/library/ArrayClass.h"
 
 #include "memory/GC.h"
-#include "vm/BuiltinClassTable.h"
-#include "vm/DispatchTable.h"
-#include "vm/NotBuiltYet.h"
-#include "vm/Toplevel.h"
-#include "vm/Traits.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/core/Toplevel.h"
+#include "vm/types/Traits.h"
 #include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {

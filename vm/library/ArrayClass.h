@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "vm/ClassClosure.h"
-#include "vm/ScriptInstance.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
 #include "vm/library/ArrayObject.h"
 
 namespace Nerith {

@@ -11,7 +11,7 @@
 #include "memory/ListData.h"
 #include "memory/ListImpl.h"
 #include "memory/TaggedSlot.h"
-#include "vm/TaggedValue.h"
+#include "vm/values/TaggedValue.h"
 
 namespace Nerith {
 

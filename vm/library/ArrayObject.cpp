@@ -5,11 +5,11 @@
 #include "vm/library/ArrayObject.h"
 
 #include "memory/GC.h"
-#include "vm/AvmCore.h"
-#include "vm/DispatchTable.h"
-#include "vm/TextWriter.h"
-#include "vm/Traits.h"
-#include "vm/VmString.h"
+#include "vm/core/AvmCore.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/strings/TextWriter.h"
+#include "vm/types/Traits.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-#include "vm/ScriptInstance.h"
+#include "vm/objects/ScriptInstance.h"
 #include "vm/library/ArrayElementList.h"
 
 namespace Nerith {

@@ -2,12 +2,12 @@
 // storage, deleting, the length, and push, pop and unshift.
 #include <algorithm>
 
-#include "vm/AvmCore.h"
-#include "vm/ErrorIds.h"
-#include "vm/Toplevel.h"
-#include "vm/ValueHashtable.h"
-#include "vm/ValueHashtableArray.h"
-#include "vm/VmString.h"
+#include "vm/core/AvmCore.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/core/Toplevel.h"
+#include "vm/values/ValueHashtable.h"
+#include "vm/values/ValueHashtableArray.h"
+#include "vm/strings/VmString.h"
 #include "vm/library/ArrayObject.h"
 
 namespace Nerith {

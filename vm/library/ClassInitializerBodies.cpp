@@ -6,8 +6,8 @@
 // class object is made, so only those computed at run time are stored here.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "vm/ClassClosure.h"
-#include "vm/Toplevel.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/NumberClass.h"
 

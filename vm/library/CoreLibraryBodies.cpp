@@ -1,7 +1,7 @@
 #include "vm/library/CoreLibraryBodies.h"
 
-#include "vm/ClassClosure.h"
-#include "vm/Toplevel.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::corelibrary {

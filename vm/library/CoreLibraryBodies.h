@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "vm/CompiledBody.h"
+#include "vm/exec/CompiledBody.h"
 
 namespace Nerith {
 

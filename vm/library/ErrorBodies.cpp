@@ -3,9 +3,9 @@
 // class's prototype, Error's prototype toString, errorID and throwError.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "vm/BuiltinTraits.h"
-#include "vm/Toplevel.h"
-#include "vm/VmString.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/core/Toplevel.h"
+#include "vm/strings/VmString.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/ErrorObject.h"
 #include "vm/library/ObjectClass.h"

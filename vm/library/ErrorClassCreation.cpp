@@ -2,9 +2,9 @@
 // delegating to Object's prototype, so that errors inherit Error's
 // prototype functions through an error.
 #include "memory/GC.h"
-#include "vm/ErrorClass.h"
-#include "vm/NotBuiltYet.h"
-#include "vm/Toplevel.h"
+#include "vm/objects/ErrorClass.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/ErrorObject.h"
 #include "vm/library/NativeClassCreation.h"
 

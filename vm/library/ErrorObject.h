@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vm/ScriptInstance.h"
+#include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
 

@@ -4,10 +4,10 @@
 // read-only prototype.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "vm/BuiltinTraits.h"
-#include "vm/ErrorIds.h"
-#include "vm/FunctionObject.h"
-#include "vm/Toplevel.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {

@@ -1,10 +1,10 @@
 #include "vm/library/FunctionClass.h"
 
 #include "CoreLibraryConstants.h"
-#include "vm/BuiltinClassTable.h"
-#include "vm/ErrorIds.h"
-#include "vm/FunctionObject.h"
-#include "vm/Toplevel.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {

@@ -3,12 +3,12 @@
 #include <cstddef>
 
 #include "memory/GCStackMemory.h"
-#include "vm/ErrorIds.h"
-#include "vm/FunctionObject.h"
-#include "vm/MethodEnv.h"
-#include "vm/MethodInfo.h"
-#include "vm/MethodSignature.h"
-#include "vm/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/abc/MethodSignature.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/ArrayObject.h"
 
 namespace Nerith {

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "vm/TaggedValue.h"
+#include "vm/values/TaggedValue.h"
 
 namespace Nerith {
 

@@ -1,6 +1,6 @@
 // The natives of JSON's class object. The JSON scanner and serializer are
 // later work: both raise Error 1001 (see NativeNotImplemented.h).
-#include "vm/JSONClass.h"
+#include "vm/objects/JSONClass.h"
 #include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vm/ClassClosure.h"
+#include "vm/objects/ClassClosure.h"
 
 namespace Nerith {
 

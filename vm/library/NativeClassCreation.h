@@ -4,9 +4,9 @@
 #pragma once
 
 #include "memory/GC.h"
-#include "vm/ClassClosure.h"
-#include "vm/DispatchTable.h"
-#include "vm/Traits.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith {
 

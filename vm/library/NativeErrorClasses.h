@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vm/ErrorClass.h"
+#include "vm/objects/ErrorClass.h"
 #include "vm/library/ErrorObject.h"
 
 namespace Nerith {

@@ -1,10 +1,10 @@
 #include "vm/library/NativeNotImplemented.h"
 
-#include "vm/AvmCore.h"
-#include "vm/ClassClosure.h"
-#include "vm/ErrorIds.h"
-#include "vm/Toplevel.h"
-#include "vm/Traits.h"
+#include "vm/core/AvmCore.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/core/Toplevel.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith {
 

@@ -2,9 +2,9 @@
 
 #include <bit>
 
-#include "vm/AvmCore.h"
-#include "vm/BuiltinClassTable.h"
-#include "vm/Toplevel.h"
+#include "vm/core/AvmCore.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/NativeNotImplemented.h"
 

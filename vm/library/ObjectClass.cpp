@@ -1,14 +1,14 @@
 #include "vm/library/ObjectClass.h"
 
-#include "vm/ApiVersions.h"
-#include "vm/AvmCore.h"
-#include "vm/ErrorIds.h"
-#include "vm/Multiname.h"
-#include "vm/Namespace.h"
-#include "vm/NotBuiltYet.h"
-#include "vm/Toplevel.h"
-#include "vm/Traits.h"
-#include "vm/TraitsBindings.h"
+#include "vm/names/ApiVersions.h"
+#include "vm/core/AvmCore.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/names/Multiname.h"
+#include "vm/names/Namespace.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/core/Toplevel.h"
+#include "vm/types/Traits.h"
+#include "vm/types/TraitsBindings.h"
 
 namespace Nerith {
 

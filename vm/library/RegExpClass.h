@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "vm/ClassClosure.h"
-#include "vm/ScriptInstance.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
 

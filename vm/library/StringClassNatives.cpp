@@ -6,10 +6,10 @@
 // NativeNotImplemented.h). Everything with a plain string pattern is here.
 #include <cstdint>
 
-#include "vm/AvmCore.h"
-#include "vm/StringClass.h"
-#include "vm/Toplevel.h"
-#include "vm/VmString.h"
+#include "vm/core/AvmCore.h"
+#include "vm/objects/StringClass.h"
+#include "vm/core/Toplevel.h"
+#include "vm/strings/VmString.h"
 #include "vm/library/ArrayClass.h"
 #include "vm/library/ArrayObject.h"
 #include "vm/library/NativeNotImplemented.h"

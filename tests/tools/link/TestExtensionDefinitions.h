@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vm/TaggedValue.h"
+#include "vm/values/TaggedValue.h"
 
 namespace TestBlocks::ExtensionDefinitions {
 

@@ -12,14 +12,14 @@
 #include <span>
 #include <vector>
 
-#include "tests/vm/TaggedValueTestSupport.h"
-#include "vm/AbcParser.h"
-#include "vm/AotAbcStub.h"
-#include "vm/Exception.h"
-#include "vm/NativeBindingInstaller.h"
-#include "vm/PoolBytes.h"
-#include "vm/PoolObject.h"
-#include "vm/TryFrame.h"
+#include "tests/vm/support/TaggedValueTestSupport.h"
+#include "vm/abc/AbcParser.h"
+#include "vm/abc/AotAbcStub.h"
+#include "vm/errors/Exception.h"
+#include "vm/abc/NativeBindingInstaller.h"
+#include "vm/abc/PoolBytes.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/exec/TryFrame.h"
 
 namespace Nerith::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vm/AbcEncoding.h"
+#include "vm/abc/AbcEncoding.h"
 
 namespace Nerith::testing {
 

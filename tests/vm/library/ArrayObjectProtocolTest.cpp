@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "memory/GC.h"
-#include "tests/vm/VmTestSupport.h"
+#include "tests/vm/support/VmTestSupport.h"
 #include "tests/vm/library/ArrayTestSupport.h"
-#include "vm/StringBuffer.h"
-#include "vm/TextWriter.h"
-#include "vm/VmString.h"
+#include "vm/strings/StringBuffer.h"
+#include "vm/strings/TextWriter.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

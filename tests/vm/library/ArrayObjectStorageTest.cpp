@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/vm/library/ArrayTestSupport.h"
-#include "vm/ErrorIds.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace Nerith::testing {
 namespace {

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "tests/vm/ObjectTestSupport.h"
-#include "vm/BuiltinClassTable.h"
+#include "tests/vm/support/ClassClosureTestSupport.h"
+#include "tests/vm/support/ObjectTestSupport.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/library/ArrayClass.h"
 #include "vm/library/ArrayObject.h"
 

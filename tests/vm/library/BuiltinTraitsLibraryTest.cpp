@@ -9,10 +9,10 @@
 #include <string>
 
 #include "tests/vm/library/CoreLibraryTestSupport.h"
-#include "vm/BuiltinTraits.h"
-#include "vm/Namespace.h"
-#include "vm/PoolObject.h"
-#include "vm/Traits.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/names/Namespace.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith::testing {
 namespace {

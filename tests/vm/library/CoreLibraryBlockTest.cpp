@@ -11,10 +11,10 @@
 
 #include "CoreLibraryConstants.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
-#include "vm/MethodInfo.h"
-#include "vm/Namespace.h"
-#include "vm/NativeBinding.h"
-#include "vm/Traits.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/names/Namespace.h"
+#include "vm/abc/NativeBinding.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith::testing {
 namespace {

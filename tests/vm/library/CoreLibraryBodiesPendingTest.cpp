@@ -9,8 +9,8 @@
 
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "tests/vm/MethodEnvTestSupport.h"
-#include "vm/ErrorIds.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace Nerith::testing {
 namespace {

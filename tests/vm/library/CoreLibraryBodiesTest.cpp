@@ -4,11 +4,11 @@
 // VM's errors construct, Function's prototype functions, and a body the
 // library does not have yet raising Error 1001.
 #include "tests/vm/library/CoreLibraryTestSupport.h"
-#include "vm/BuiltinClassTable.h"
-#include "vm/ErrorIds.h"
-#include "vm/MethodClosure.h"
-#include "vm/MethodClosureClass.h"
-#include "vm/MethodEnv.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/MethodClosure.h"
+#include "vm/objects/MethodClosureClass.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {

@@ -9,13 +9,13 @@
 
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "tests/vm/TaggedValueTestSupport.h"
-#include "vm/ClassClosure.h"
-#include "vm/CompiledBodySlots.h"
-#include "vm/Exception.h"
-#include "vm/StringText.h"
-#include "vm/Toplevel.h"
-#include "vm/TryFrame.h"
+#include "tests/vm/support/TaggedValueTestSupport.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/exec/CompiledBodySlots.h"
+#include "vm/errors/Exception.h"
+#include "vm/strings/StringText.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/ErrorObject.h"
 
 namespace Nerith::testing {

@@ -1,8 +1,8 @@
 // Error's class object: its prototype is an error delegating to Object's
 // prototype, its instances delegate to that prototype, and its
 // getErrorMessage native gives the core's message of an id.
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "vm/ErrorClass.h"
+#include "tests/vm/support/ClassClosureTestSupport.h"
+#include "vm/objects/ErrorClass.h"
 #include "vm/library/ErrorObject.h"
 
 namespace Nerith::testing {

@@ -1,11 +1,11 @@
 // The members the core library's glue binds for Function and Class
 // instances reach the natives: a function's length, call, apply and
 // prototype, and a class's prototype.
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "tests/vm/MethodEnvTestSupport.h"
+#include "tests/vm/support/ClassClosureTestSupport.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "tests/vm/library/ArrayTestSupport.h"
-#include "vm/ErrorIds.h"
-#include "vm/FunctionObject.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
 
 namespace Nerith::testing {
 namespace {

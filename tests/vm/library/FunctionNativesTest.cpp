@@ -1,8 +1,8 @@
 // The natives of Function instances (length, call, apply, prototype) and
 // Function's class object refusing a body given as text.
-#include "tests/vm/MethodEnvTestSupport.h"
-#include "vm/ErrorIds.h"
-#include "vm/FunctionObject.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
 #include "vm/library/FunctionNatives.h"
 
 namespace Nerith::testing {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "tests/vm/library/CoreLibraryTestSupport.h"
-#include "vm/DispatchTable.h"
-#include "vm/MethodClosure.h"
-#include "vm/MethodEnv.h"
-#include "vm/ScopeChain.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/objects/MethodClosure.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/types/ScopeChain.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {

@@ -3,10 +3,10 @@
 // access names (the member, the base type, or the called value) is only seen
 // in the message, so the core's messages carry their texts here.
 #include "tests/vm/library/CoreLibraryTestSupport.h"
-#include "vm/ErrorIds.h"
-#include "vm/ErrorMessages.h"
-#include "vm/MethodEnv.h"
-#include "vm/Multiname.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/errors/ErrorMessages.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/names/Multiname.h"
 
 namespace Nerith::testing {
 namespace {

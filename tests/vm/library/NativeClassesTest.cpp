@@ -1,8 +1,8 @@
 // The engine classes whose natives are later work raise Error 1001 from
 // their natives and their construction; the error subclasses make error
 // objects.
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "vm/ErrorIds.h"
+#include "tests/vm/support/ClassClosureTestSupport.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/library/DateClass.h"
 #include "vm/library/ErrorObject.h"
 #include "vm/library/MathClass.h"

@@ -2,10 +2,10 @@
 // it makes, and the natives behind Object's prototype functions.
 #include <string>
 
-#include "tests/vm/ClassClosureTestSupport.h"
-#include "vm/ErrorIds.h"
-#include "vm/Namespace.h"
-#include "vm/VmString.h"
+#include "tests/vm/support/ClassClosureTestSupport.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/names/Namespace.h"
+#include "vm/strings/VmString.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {

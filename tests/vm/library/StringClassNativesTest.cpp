@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/vm/VmTestSupport.h"
+#include "tests/vm/support/VmTestSupport.h"
 #include "tests/vm/library/ArrayTestSupport.h"
-#include "vm/ErrorIds.h"
-#include "vm/StringClass.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/StringClass.h"
 
 namespace Nerith::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vm/TaggedValue.h"
+#include "vm/values/TaggedValue.h"
 
 namespace Nerith {
 class ClassClosure;

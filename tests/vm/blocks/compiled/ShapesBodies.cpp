@@ -2,8 +2,8 @@
 // as a compiler would emit them from the script each comment shows.
 #include "CompiledBlockConstants.h"
 #include "CompiledBlockGlue.h"
-#include "vm/CompiledBody.h"
-#include "vm/VmString.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Shapes::Compiled {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vm/TaggedValue.h"
-#include "vm/Toplevel.h"
+#include "vm/values/TaggedValue.h"
+#include "vm/core/Toplevel.h"
 
 namespace ExecBlocks::Natives {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vm/ClassClosure.h"
+#include "vm/objects/ClassClosure.h"
 
 namespace LoadingBlocks::Natives {
 

@@ -1,0 +1,139 @@
+// The objects compiled code makes: object literals (pairs stored from the
+// last, names that must be strings), array literals, and the class and function objects
+// whose per-site cells are set up on the first execution only.
+#include <gtest/gtest.h>
+
+#include "tests/vm/support/ClassScopeTestSupport.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/exec/CallFrameRecord.h"
+#include "vm/exec/CompiledCodeSupport.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
+
+namespace Nerith::testing {
+namespace {
+
+using CompiledCodeObjectsTest = ClassScopeTest;
+
+TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
+    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+        CallFrameRecord rec(env);
+        auto str = [&](const char* text) { return stringValue(f.core.newStringFromCString(text)); };
+        TaggedValue words[] = {str("a"),        integerValue(1), str("b"),
+                               integerValue(2), str("a"),        integerValue(3)};
+        ScriptInstance* object = aotNewObject(&rec, 6, words);
+        EXPECT_EQ(object->traits(), f.object.instanceType);
+        EXPECT_EQ(object->delegate(), f.objectClass->prototype());
+        // Of two equal names the first pair's value is the one left.
+        EXPECT_EQ(object->getNamedProperty(str("a")), integerValue(1));
+        EXPECT_EQ(object->getNamedProperty(str("b")), integerValue(2));
+
+        const TaggedValue badNames[] = {kNullStringValue, kNullObjectValue, kUndefinedValue, integerValue(4)};
+        for (TaggedValue name : badNames) {
+            TaggedValue pair[] = {name, integerValue(0)};
+            EXPECT_EQ(raisedErrorId(f.core, [&] { aotNewObject(&rec, 2, pair); }), kErrorNullObjectReference)
+                << name;
+        }
+    });
+}
+
+TEST_F(CompiledCodeObjectsTest, ArrayLiteralsHoldTheirValuesInOrder) {
+    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+        ScriptEnvironment* script = emptyScriptEnvironment(f);
+        BuiltinClassTable* classes = BuiltinClassTable::create(script, kBuiltinClassCount);
+        f.toplevel->setBuiltinEnvironment(script, classes);
+        // Object's class object stands in for Array's: its instances keep
+        // what is stored at an index.
+        classes->setClass(kBuiltinClassArray, f.objectClass);
+        CallFrameRecord rec(env);
+        TaggedValue values[] = {integerValue(4), kUndefinedValue, stringValue(f.core.emptyString())};
+        ScriptInstance* array = aotNewArray(&rec, 3, values);
+        EXPECT_EQ(array->traits(), f.object.instanceType);
+        EXPECT_EQ(array->delegate(), f.objectClass->prototype());
+        for (uint32_t i = 0; i < 3; i++)
+            EXPECT_EQ(array->getIndexedProperty(i), values[i]) << i;
+        EXPECT_FALSE(array->hasIndexedProperty(3));
+        EXPECT_FALSE(aotNewArrayForEnv(env, values, 0)->hasIndexedProperty(0));
+    });
+}
+
+TEST_F(CompiledCodeObjectsTest, AClassSiteIsSetUpOnceAndThenFollowsItsCells) {
+    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+        f.pool->initClasses(1);
+        f.pool->setClassTraits(0, f.foo.classType);
+        Traits* scopeTypes[] = {f.object.classType};
+        const TaggedValue scopeValues[] = {f.objectClass->toValue()};
+        Traits* classCell = nullptr;
+        Traits* instanceCell = nullptr;
+        ClassClosure* foo =
+            aotNewClass(env, 0, &classCell, &instanceCell, scopeTypes, f.objectClass, 1, 1, scopeValues);
+        EXPECT_EQ(foo->instanceTraits(), f.foo.instanceType);
+        EXPECT_EQ(classCell, f.foo.classType);
+        EXPECT_EQ(instanceCell, f.foo.instanceType);
+        // The class sees the scope entry (here a with-scope) and itself; the
+        // instances see the class object besides.
+        ScopeShape* classShape = f.foo.classType->declaringScope();
+        ASSERT_NE(classShape, nullptr);
+        EXPECT_EQ(classShape->capturedCount(), 1u);
+        EXPECT_EQ(classShape->entryTraits(0), f.object.classType);
+        EXPECT_TRUE(classShape->isWithScope(0));
+        EXPECT_EQ(classShape->extraTraits(), f.foo.classType);
+        ScopeShape* instanceShape = f.foo.instanceType->declaringScope();
+        ASSERT_NE(instanceShape, nullptr);
+        EXPECT_EQ(instanceShape->capturedCount(), 2u);
+        EXPECT_EQ(instanceShape->entryTraits(1), f.foo.classType);
+        EXPECT_EQ(instanceShape->extraTraits(), f.foo.instanceType);
+
+        // Filled cells decide the class; the pool's class index is not read.
+        classCell = f.closure.classType;
+        instanceCell = f.closure.instanceType;
+        ClassClosure* closure =
+            aotNewClass(env, 0, &classCell, &instanceCell, scopeTypes, f.objectClass, 0, 1, scopeValues);
+        EXPECT_EQ(closure->instanceTraits(), f.closure.instanceType);
+        EXPECT_EQ(classCell, f.closure.classType);
+    });
+}
+
+TEST_F(CompiledCodeObjectsTest, AFunctionSiteGivesItsMethodOneDeclaringScope) {
+    runWithClasses([](ClassFixture& f, MethodEnv* env) {
+        ScriptEnvironment* script = emptyScriptEnvironment(f);
+        BuiltinClassTable* classes = BuiltinClassTable::create(script, kBuiltinClassCount);
+        f.toplevel->setBuiltinEnvironment(script, classes);
+        // Object's class object stands in for Function's.
+        classes->setClass(kBuiltinClassFunction, f.objectClass);
+        // A method no type has claimed.
+        const uint32_t index = f.pool->methodCount();
+        f.pool->initMethods(index + 1);
+        MethodInfo* method =
+            MethodInfo::create(int32_t(index), f.pool, f.pool->getMethodInfo(0)->infoPosition(), 0, nullptr);
+        f.pool->setMethodInfo(index, method);
+
+        Traits* scopeTypes[] = {f.foo.instanceType};
+        const TaggedValue scopeValues[] = {
+            ScriptInstance::createPlain(f.foo.instanceTable, nullptr)->toValue()};
+        uintptr_t cell = 0;
+        FunctionObject* first = aotNewFunction(env, index, &cell, scopeTypes, 0, 1, scopeValues);
+        ScopeShape* shape = method->declaringScope();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_TRUE(method->isFunctionClosure());
+        EXPECT_EQ(cell, reinterpret_cast<uintptr_t>(shape));
+        EXPECT_EQ(shape->capturedCount(), 1u);
+        EXPECT_EQ(shape->entryTraits(0), f.foo.instanceType);
+        EXPECT_FALSE(shape->isWithScope(0));
+        EXPECT_EQ(first->methodEnvOfFunction()->method(), method);
+        EXPECT_EQ(first->methodEnvOfFunction()->scope()->scope(0), scopeValues[0]);
+
+        // Later executions, at this site or another, keep the shape.
+        FunctionObject* second = aotNewFunction(env, index, &cell, scopeTypes, 1, 1, scopeValues);
+        uintptr_t otherSite = 0;
+        FunctionObject* third = aotNewFunction(env, index, &otherSite, scopeTypes, 1, 1, scopeValues);
+        EXPECT_NE(second, first);
+        EXPECT_NE(third, second);
+        EXPECT_EQ(method->declaringScope(), shape);
+        EXPECT_EQ(cell, reinterpret_cast<uintptr_t>(shape));
+        EXPECT_EQ(otherSite, reinterpret_cast<uintptr_t>(shape));
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing

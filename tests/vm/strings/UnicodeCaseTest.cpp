@@ -1,0 +1,95 @@
+// Simple case mapping of single code units, tier by tier: the Latin-1 flips,
+// the arithmetic runs (with their edges and exceptions), and the pair tables.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "vm/strings/UnicodeCase.h"
+
+namespace Nerith {
+namespace {
+
+struct CaseCase {
+    char16_t unit;
+    char16_t upper;
+    char16_t lower;
+};
+
+TEST(UnicodeCaseTest, MapsEachTier) {
+    const std::vector<CaseCase> cases = {
+        // Latin-1
+        {u'a', u'A', u'a'},
+        {u'Z', u'Z', u'z'},
+        {u'@', u'@', u'@'},
+        {u'[', u'[', u'['},
+        {0xE0, 0xC0, 0xE0},
+        {0xDE, 0xDE, 0xFE},
+        {0xD7, 0xD7, 0xD7},  // multiplication sign
+        {0xF7, 0xF7, 0xF7},  // division sign
+        {0xDF, 0xDF, 0xDF},  // sharp s has no single-unit capital
+        {0xB5, 0x39C, 0xB5},
+        {0xFF, 0x178, 0xFF},
+        {0x178, 0x178, 0xFF},
+        // Runs at a fixed distance
+        {0x3B1, 0x391, 0x3B1},
+        {0x3CB, 0x3AB, 0x3CB},
+        {0x3C2, 0x3A3, 0x3C2},  // final sigma
+        {0x3A3, 0x3A3, 0x3C3},
+        {0x430, 0x410, 0x430},
+        {0x42F, 0x42F, 0x44F},
+        {0x450, 0x400, 0x450},
+        {0x40F, 0x40F, 0x45F},
+        {0x561, 0x531, 0x561},
+        {0x556, 0x556, 0x586},
+        {0x24D0, 0x24B6, 0x24D0},
+        {0x2170, 0x2160, 0x2170},
+        {0x1F00, 0x1F08, 0x1F00},
+        {0x1F3F, 0x1F3F, 0x1F37},
+        {0xFF41, 0xFF21, 0xFF41},
+        {0xFF3A, 0xFF3A, 0xFF5A},
+        {0x10A0, 0x10A0, 0x10D0},
+        // Alternating runs
+        {0x101, 0x100, 0x101},
+        {0x12E, 0x12E, 0x12F},
+        {0x13A, 0x139, 0x13A},
+        {0x147, 0x147, 0x148},
+        {0x177, 0x176, 0x177},
+        {0x221, 0x221, 0x221},
+        {0x233, 0x232, 0x233},
+        {0x483, 0x483, 0x483},
+        {0x4BF, 0x4BE, 0x4BF},
+        {0x1E95, 0x1E94, 0x1E95},
+        {0x1EF9, 0x1EF8, 0x1EF9},
+        // Pair tables
+        {0x131, 0x49, 0x131},
+        {0x130, 0x130, 0x69},
+        {0x17F, 0x53, 0x17F},
+        {0x1C5, 0x1C4, 0x1C6},
+        {0x1FF3, 0x1FFC, 0x1FF3},
+        {0x2126, 0x2126, 0x3C9},
+        {0x212A, 0x212A, 0x6B},
+        {0x212B, 0x212B, 0xE5},
+        {0x2C30, 0x2C00, 0x2C30},
+        {0xA641, 0xA640, 0xA641},
+        // No case
+        {u'7', u'7', u'7'},
+        {0x4E2D, 0x4E2D, 0x4E2D},
+        {0xD800, 0xD800, 0xD800},
+        {0xFFFF, 0xFFFF, 0xFFFF},
+    };
+    for (const CaseCase& c : cases) {
+        EXPECT_EQ(int(unicodeToUpper(c.unit)), int(c.upper)) << std::hex << int(c.unit);
+        EXPECT_EQ(int(unicodeToLower(c.unit)), int(c.lower)) << std::hex << int(c.unit);
+    }
+}
+
+// Within the alternating and fixed-distance runs, mapping a letter to the
+// other case and back returns it (the runs are letter pairs).
+TEST(UnicodeCaseTest, RunsRoundTrip) {
+    for (char16_t unit : {u'q', char16_t(0xE9), char16_t(0x3B4), char16_t(0x4D3), char16_t(0x1E01),
+                          char16_t(0x1F21), char16_t(0x561), char16_t(0xFF45)})
+        EXPECT_EQ(int(unicodeToLower(unicodeToUpper(unit))), int(unit)) << std::hex << int(unit);
+}
+
+}  // namespace
+}  // namespace Nerith

@@ -1,0 +1,69 @@
+// Scaffolding for tests of the VM core and its value conversions: each test
+// body runs with a fresh collector, entered through a guard, and a core made
+// on it the way the player makes its own.
+//
+// The suite must pass with TXGC_STRESS=1 (a full collection before every
+// allocation): keep the strings and boxes a test still reads in locals,
+// which the conservative stack scan sees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "tests/memory/GCTestSupport.h"
+#include "tests/vm/support/VmTestSupport.h"
+#include "vm/core/AvmCore.h"
+#include "vm/values/TaggedValue.h"
+#include "vm/core/Toplevel.h"
+#include "vm/strings/VmString.h"
+
+namespace Nerith::testing {
+
+// A core with the operations that the player supplies: the default API
+// version is settable, interrupts and stack overflows are counted instead
+// of thrown, and a global environment gets the VM's own toplevel.
+class TestCore : public AvmCore {
+public:
+    explicit TestCore(TXgc::GC* gc, int32_t apiSeries = 0) : AvmCore(gc, apiSeries) {}
+
+    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
+    int32_t defaultApiVersion() override { return apiVersion; }
+    void interrupt(MethodEnv*, InterruptKind kind) override { interrupts.push_back(kind); }
+    void stackOverflow(MethodEnv*) override { stackOverflows++; }
+
+    int32_t apiVersion = 0;
+    std::vector<InterruptKind> interrupts;
+    int stackOverflows = 0;
+};
+
+class CoreTest : public TXgc::testing::GCTest {
+protected:
+    // Runs body(core) with a new core on a new collector.
+    template <class Body>
+    void run(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
+        const bool completed = TXgc::testing::runWithGC(settings, [&](TXgc::GC& gc) {
+            TestCore* core = new TestCore(&gc);
+            body(*core);
+            delete core;
+        });
+        ASSERT_TRUE(completed) << "the test body was aborted";
+    }
+};
+
+inline String* latin1(AvmCore& core, const char* text, int32_t length = -1) {
+    return String::createLatin1(core.gc(), core.sharedStrings(), text, length);
+}
+
+// Doubles compared as a conversion must reproduce them: NaN equals NaN, and
+// the two zeros differ.
+inline bool sameDouble(double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+
+}  // namespace Nerith::testing

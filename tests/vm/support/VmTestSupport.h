@@ -1,0 +1,64 @@
+// Scaffolding for VM tests that make strings: each test body runs inside a
+// heap entry frame with a fresh collector, entered through a guard, and with
+// the shared strings that the VM core would own.
+//
+// The suite must pass with TXGC_STRESS=1 (a full collection before every
+// allocation): keep the strings a test still reads in locals, which the
+// conservative stack scan sees.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "memory/GC.h"
+#include "tests/memory/GCTestSupport.h"
+#include "vm/strings/SharedStrings.h"
+#include "vm/strings/VmString.h"
+
+namespace Nerith::testing {
+
+// What a test body needs to make strings.
+struct StringMaker {
+    TXgc::GC* gc;
+    const SharedStrings* shared;
+
+    String* latin1(const char* text, int32_t length = -1) const {
+        return String::createLatin1(gc, shared, text, length);
+    }
+    String* utf16(const char16_t* text, int32_t length = -1) const {
+        return String::createUTF16(gc, shared, text, length);
+    }
+    String* utf8(const char* text, int32_t length = -1, bool strict = false) const {
+        return String::createUTF8(gc, shared, text, length, String::kWidthAuto, false, strict);
+    }
+    // An owning 8-bit string with no spare room beyond what the collector's
+    // size class adds.
+    String* owning(const char* text) const {
+        return String::createDynamic(gc, text, int32_t(std::char_traits<char>::length(text)), String::kWidth8,
+                                     false);
+    }
+};
+
+// The text of a string, for comparisons and failure messages.
+inline std::u16string textOf(const String* string) {
+    std::u16string text;
+    for (int32_t i = 0; i < string->length(); i++)
+        text.push_back(string->charAt(i));
+    return text;
+}
+
+class VmStringTest : public TXgc::testing::GCTest {
+protected:
+    // Runs body(maker) with a collector and its shared strings.
+    template <class Body>
+    void run(Body&& body) {
+        const bool completed = TXgc::testing::runWithGC([&](TXgc::GC& gc) {
+            SharedStrings shared(&gc);
+            body(StringMaker{&gc, &shared});
+        });
+        ASSERT_TRUE(completed) << "the test body was aborted";
+    }
+};
+
+}  // namespace Nerith::testing

@@ -1,0 +1,20 @@
+#include "vm/core/CodeContext.h"
+
+#include "memory/GC.h"
+#include "vm/core/DomainEnv.h"
+
+namespace Nerith {
+
+CodeContext* CodeContext::create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags) {
+    return new (gc, kAllocFlags) CodeContext(domainEnv, compatibilityFlags);
+}
+
+CodeContext::CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags)
+    : m_domainEnv(domainEnv), m_compatibilityFlags(compatibilityFlags) {}
+
+bool CodeContext::traceExact(TXgc::GC* gc, size_t) {
+    gc->markReachable(m_domainEnv.get());
+    return false;
+}
+
+}  // namespace Nerith

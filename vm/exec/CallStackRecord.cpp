@@ -1,0 +1,61 @@
+#include "vm/exec/CallStackRecord.h"
+
+#include "vm/core/AvmCore.h"
+
+namespace Nerith {
+
+void CallStackRecord::clear() {
+    m_hostWords[0] = 0;
+    m_hostWords[1] = 0;
+    m_core = nullptr;
+    m_env = nullptr;
+    m_method = nullptr;
+    m_next = nullptr;
+    m_pseudoName = 0;
+    m_position = {nullptr, 0};
+    m_frame = nullptr;
+    m_frameTypes = nullptr;
+    m_depth = 0;
+}
+
+void CallStackRecord::link(AvmCore* core) {
+    m_core = core;
+    m_next = core->callStackHead();
+    m_depth = m_next != nullptr ? m_next->m_depth + 1 : 1;
+    core->setCallStackHead(this);
+}
+
+void CallStackRecord::enter(AvmCore* core, MethodEnv* env, MethodInfo* method, void* frame,
+                            const void* frameTypes, String* file) {
+    clear();
+    m_env = env;
+    m_method = method;
+    m_frame = frame;
+    m_frameTypes = frameTypes;
+    m_position.file = file;
+    link(core);
+}
+
+CallStackRecord::SourcePosition* CallStackRecord::enter(AvmCore* core, PseudoName name) {
+    clear();
+    if (name != 0) {
+        m_pseudoName = name;
+        link(core);
+    }
+    return &m_position;
+}
+
+void CallStackRecord::exit() {
+    if (m_core == nullptr)
+        return;
+    m_core->setCallStackHead(m_next);
+    m_next = nullptr;
+    m_core = nullptr;
+}
+
+void CallStackRecord::initUnlinked(MethodInfo* method) {
+    clear();
+    m_method = method;
+}
+
+}  // namespace Nerith

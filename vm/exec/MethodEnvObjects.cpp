@@ -1,0 +1,227 @@
+// MethodEnv: the objects an environment makes for compiled code: functions,
+// class objects, activations, catch scopes and object literals, and the
+// scope chains they close over.
+#include "memory/GC.h"
+#include "memory/GCStackMemory.h"
+#include "vm/core/AvmCore.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/exec/CompiledCodeSupport.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/objects/MethodClosure.h"
+#include "vm/objects/MethodClosureClass.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/abc/MethodSignature.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/types/ScopeChain.h"
+#include "vm/types/ScopeShape.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/core/Toplevel.h"
+#include "vm/types/Traits.h"
+#include "vm/strings/VmString.h"
+
+namespace Nerith {
+
+using TXgc::GC;
+
+namespace {
+
+// A new empty Object.
+ScriptInstance* newEmptyObject(Toplevel* toplevel) {
+    ClassClosure* objectClass = toplevel->objectClass();
+    if (objectClass == nullptr)
+        notBuiltYet("a plain Object before the toplevel has the Object class");
+    return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype());
+}
+
+}  // namespace
+
+ScriptInstance* MethodEnv::createRest(TaggedValue* argv, uint32_t argc) {
+    // argv[0] is the receiver; the declared parameters follow it.
+    const uint32_t declared = uint32_t(m_method->signature()->paramCount());
+    if (argc <= declared)
+        return aotNewArrayForEnv(this, nullptr, 0);
+    return aotNewArrayForEnv(this, argv + 1 + declared, argc - declared);
+}
+
+ScriptInstance* MethodEnv::createArguments(TaggedValue* argv, uint32_t argc) {
+    ScriptInstance* arguments = aotNewArrayForEnv(this, argv + 1, argc);
+    const TaggedValue callee = stringValue(core()->internCString("callee"));
+    arguments->setNamedProperty(callee, calleeFor(argv[0]));
+    arguments->setNamedPropertyEnumerable(callee, false);
+    return arguments;
+}
+
+TaggedValue MethodEnv::closureOver(TaggedValue receiver) {
+    // The MethodClosure class hands out the closure made earlier while it
+    // lives.
+    auto* closures = static_cast<MethodClosureClass*>(toplevel()->builtinClass(kBuiltinClassMethodClosure));
+    return closures->create(this, receiver)->toValue();
+}
+
+TaggedValue MethodEnv::calleeFor(TaggedValue receiver) {
+    return closureOver(receiver);
+}
+
+TaggedValue FunctionEnv::calleeFor(TaggedValue) {
+    FunctionObject* function = m_function;
+    return function->toValue();
+}
+
+ScopeChain* MethodEnv::newScopeChain(DispatchTable* vtable, PoolEnv* poolEnv, ScopeShape* shape,
+                                     const TaggedValue* scopes) {
+    GC* gc = GC::gcOf(this);
+    ScopeChain* chain =
+        ScopeChain::create(gc, vtable, poolEnv, shape, m_scope, core()->currentPublicNamespace());
+    const uint32_t outer = m_scope->size();
+    for (uint32_t i = outer; i < chain->size(); i++)
+        chain->setScope(gc, i, scopes[i - outer]);
+    return chain;
+}
+
+ScriptInstance* MethodEnv::newFunction(MethodInfo* method, const TaggedValue* scopes) {
+    Toplevel* top = toplevel();
+    ScopeShape* shape = method->declaringScope();
+    if (shape == nullptr)
+        top->throwVerifyError(kErrorCorruptAbc, core()->errorArgFromMethod(method));
+    ClassClosure* functionClass = top->builtinClass(kBuiltinClassFunction);
+    DispatchTable* vtable = functionClass->instanceTable();
+    ScopeChain* chain = newScopeChain(vtable, poolEnv(), shape, scopes);
+
+    GC* gc = GC::gcOf(this);
+    auto* env = new (gc, MethodEnv::kAllocFlags) FunctionEnv(method, chain);
+    if (method->methodId() >= 0)
+        poolEnv()->registerMethodEnv(uint32_t(method->methodId()), env);
+    FunctionObject* function = FunctionObject::create(vtable, functionClass->prototype(), env);
+    env->setFunction(function);
+
+    ScriptInstance* prototype = newEmptyObject(top);
+    const TaggedValue constructorName = stringValue(core()->constant(kStrConstructor));
+    prototype->setNamedProperty(constructorName, function->toValue());
+    prototype->setNamedPropertyEnumerable(constructorName, false);
+    function->setPrototype(prototype);
+    return function;
+}
+
+ClassClosure* MethodEnv::newClass(Traits* classType, ClassClosure* base, const TaggedValue* scopes,
+                                  uint32_t scopeCount) {
+    Toplevel* top = toplevel();
+    AvmCore* avm = core();
+    Traits* instanceType = classType->instanceTraits();
+    const BuiltinTraits& builtins = avm->builtinTraits();
+    // Object and Class exist before any script runs their class bodies.
+    if (instanceType == builtins.classType && instanceType != nullptr)
+        return top->builtinClass(kBuiltinClassClass);
+    if (instanceType == builtins.objectType && instanceType != nullptr)
+        return top->objectClass();
+
+    if (instanceType->base() != nullptr) {
+        if (base == nullptr)
+            top->throwTypeError(kErrorNullObjectReference);
+        if (base->instanceTraits() != instanceType->base())
+            top->throwVerifyError(kErrorNewClassWithWrongBaseClass);
+    }
+    classType->resolve(top);
+    instanceType->resolve(top);
+
+    // The shapes: the class sees this environment's scopes and the given
+    // values; its instances see those and the class object.
+    GC* gc = GC::gcOf(this);
+    TXgc::GCAllocaScope typesScope(gc, sizeof(Traits*) * (scopeCount + 1));
+    auto** types = typesScope.as<Traits*>();
+    for (uint32_t i = 0; i < scopeCount; i++)
+        types[i] = top->traitsOfValue(scopes[i]);
+    ScopeShape* classShape =
+        ScopeShape::fromScopeTraits(gc, classType, m_scope->shape(), types, scopeCount, 0, nullptr, nullptr);
+    ScopeShape* instanceShape = ScopeShape::fromScopeTraits(gc, instanceType, m_scope->shape(), types,
+                                                            scopeCount, 0, classType, nullptr);
+
+    ClassClosure* classClass =
+        builtins.classType != nullptr ? top->builtinClass(kBuiltinClassClass) : nullptr;
+    DispatchTable* classTable =
+        DispatchTable::create(top, classType, classClass != nullptr ? classClass->instanceTable() : nullptr);
+    DispatchTable* instanceTable =
+        DispatchTable::create(top, instanceType, base != nullptr ? base->instanceTable() : nullptr);
+    classTable->setInstanceTable(instanceTable);
+
+    ScopeChain* classChain = newScopeChain(classTable, poolEnv(), classShape, scopes);
+    ScopeChain* instanceChain = ScopeChain::create(gc, instanceTable, poolEnv(), instanceShape, classChain,
+                                                   classChain->defaultXmlNamespace());
+    classTable->bindMethods(classChain);
+
+    // A native class's object is its engine class, made by the creator the
+    // class table gave its type.
+    const NativeClassCreator creator = classType->classCreator();
+    ClassClosure* cls =
+        creator != nullptr ? creator(classTable) : ClassClosure::createClassObject(classTable);
+    if (ScriptInstance* prototype = cls->prototype(); prototype != nullptr && base != nullptr)
+        prototype->setDelegate(base->prototype());
+    instanceChain->setScope(gc, classChain->size(), cls->toValue());
+    instanceTable->bindMethods(instanceChain);
+    if (classClass != nullptr)
+        cls->setDelegate(classClass->prototype());
+
+    if (MethodEnv* init = classTable->initializer()) {
+        TaggedValue receiver = cls->toValue();
+        init->invoke(0, &receiver);
+    }
+    return cls;
+}
+
+ScriptInstance* MethodEnv::newActivation() {
+    DispatchTable* table = activationTable();
+    if (table == nullptr) {
+        Toplevel* top = toplevel();
+        Traits* type = m_method->activationTraits();
+        if (type == nullptr)
+            top->throwVerifyError(kErrorCorruptAbc, core()->errorArgFromMethod(m_method));
+        type->resolve(top);
+        ClassClosure* objectClass = top->objectClass();
+        table =
+            DispatchTable::create(top, type, objectClass != nullptr ? objectClass->instanceTable() : nullptr);
+        ScopeShape* shape = m_method->activationScope();
+        GC* gc = GC::gcOf(this);
+        ScopeChain* chain = shape != nullptr ? ScopeChain::create(gc, table, poolEnv(), shape, m_scope,
+                                                                  m_scope->defaultXmlNamespace())
+                                             : m_scope->forDispatchTable(gc, table, poolEnv(), nullptr);
+        table->bindMethods(chain);
+        setActivationTable(table);
+    }
+    return ScriptInstance::createPlain(table, nullptr);
+}
+
+ScriptInstance* MethodEnv::newActivationAndInit() {
+    ScriptInstance* activation = newActivation();
+    if (MethodEnv* init = activationTable()->initializer()) {
+        TaggedValue receiver = activation->toValue();
+        init->invoke(0, &receiver);
+    }
+    return activation;
+}
+
+ScriptInstance* MethodEnv::newCatchScope(Traits* type) {
+    Toplevel* top = toplevel();
+    if (type == core()->builtinTraits().objectType)
+        return newEmptyObject(top);
+    type->resolve(top);
+    return ScriptInstance::createPlain(DispatchTable::create(top, type, nullptr), nullptr);
+}
+
+ScriptInstance* MethodEnv::newObject(TaggedValue* pairs, uint32_t count) {
+    Toplevel* top = toplevel();
+    ScriptInstance* object = newEmptyObject(top);
+    for (uint32_t i = 0; i < count; i++) {
+        const TaggedValue name = pairs[2 * i];
+        if (!isStringValue(name))
+            top->throwTypeError(kErrorNullObjectReference);
+        object->setNamedProperty(stringValue(core()->internString(stringOf(name))), pairs[2 * i + 1]);
+    }
+    return object;
+}
+
+}  // namespace Nerith

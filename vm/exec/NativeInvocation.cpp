@@ -1,0 +1,226 @@
+#include "vm/exec/NativeInvocation.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "memory/GCHeap.h"
+#include "vm/core/AvmCore.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/exec/ExecutionManager.h"
+#include "vm/numbers/MathUtils.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/abc/MethodSignature.h"
+#include "vm/types/ScopeChain.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/core/Toplevel.h"
+#include "vm/types/Traits.h"
+
+namespace Nerith {
+
+namespace {
+
+[[noreturn]] void coercionFailed(Toplevel* toplevel, TaggedValue value, Traits* type) {
+    AvmCore* core = toplevel->core();
+    toplevel->throwTypeError(kErrorCoercionFailed, core->errorArgFromValue(value),
+                             core->errorArgFromTraits(type));
+}
+
+// Types whose values are objects of exactly the type (no script subclass
+// can exist: the classes are final or their subclasses are other builtins).
+bool acceptsOnlyExactType(BuiltinType builtin) {
+    switch (builtin) {
+        case kBuiltinMath:
+        case kBuiltinMethodClosure:
+        case kBuiltinQName:
+        case kBuiltinVector:
+        case kBuiltinVectorDouble:
+        case kBuiltinVectorInt:
+        case kBuiltinVectorUint:
+        case kBuiltinXMLList:
+        case kBuiltinXML:
+            return true;
+        default:
+            return false;
+    }
+}
+
+NativeArgument objectPointer(TaggedValue value) {
+    return reinterpret_cast<NativeArgument>(pointerOf(value));
+}
+
+}  // namespace
+
+void checkArgumentCount(Toplevel* toplevel, MethodInfo* method, MethodSignature* signature, uint32_t argc) {
+    const uint32_t required = uint32_t(signature->requiredParamCount());
+    const uint32_t declared = uint32_t(signature->paramCount());
+    if (argc >= required && (argc <= declared || signature->takesAnyArgs()))
+        return;
+    AvmCore* core = toplevel->core();
+    toplevel->throwArgumentError(kErrorArgumentCountMismatch, core->errorArgFromMethod(method),
+                                 core->intToString(int32_t(required)), core->unsignedToText(argc));
+}
+
+uint32_t argumentSizeOfType(const Traits*) {
+    return uint32_t(sizeof(NativeArgument));
+}
+
+uint32_t argumentAreaSize(MethodSignature* signature, uint32_t argc) {
+    const uint32_t declared = uint32_t(signature->paramCount());
+    const uint64_t extra = argc > declared ? uint64_t(argc - declared) : 0;
+    const uint64_t bytes = uint64_t(signature->argumentAreaSize()) + extra * sizeof(NativeArgument);
+    if (bytes > UINT32_MAX)
+        TXgc::GCHeap::instance()->abortObjectTooLarge();
+    return uint32_t(bytes);
+}
+
+NativeArgument unboxReceiver(TaggedValue receiver, const Traits* type) {
+    switch (type != nullptr ? type->builtinType() : kBuiltinAny) {
+        case kBuiltinAny:
+        case kBuiltinObject:
+        case kBuiltinVoid:
+            return receiver;
+        case kBuiltinBoolean:
+            return AvmCore::valueToBoolean(receiver) ? 1 : 0;
+        case kBuiltinInt:
+            return nativeResultWord(isIntegerValue(receiver) ? integerOf(receiver)
+                                                             : saturatingDoubleToInt32(doubleOf(receiver)));
+        case kBuiltinUint:
+            return nativeResultWord(isIntegerValue(receiver) ? uint32_t(integerOf(receiver))
+                                                             : saturatingDoubleToUint32(doubleOf(receiver)));
+        case kBuiltinNumber:
+            return nativeResultWord(isIntegerValue(receiver) ? double(integerOf(receiver))
+                                                             : doubleOf(receiver));
+        default:
+            return objectPointer(receiver);
+    }
+}
+
+NativeArgument coerceAndUnboxArgument(Toplevel* toplevel, TaggedValue value, Traits* type) {
+    if (type == nullptr)
+        return value;
+    AvmCore* core = toplevel->core();
+    const BuiltinType builtin = type->builtinType();
+    switch (builtin) {
+        case kBuiltinAny:
+            return value;
+        case kBuiltinObject:
+            return value == kUndefinedValue ? kNullObjectValue : value;
+        case kBuiltinBoolean:
+            return AvmCore::valueToBoolean(value) ? 1 : 0;
+        case kBuiltinInt:
+            return nativeResultWord(core->valueToInt32(value));
+        case kBuiltinUint:
+            return nativeResultWord(uint32_t(core->valueToInt32(value)));
+        case kBuiltinNumber:
+            return nativeResultWord(core->valueToNumber(value));
+        case kBuiltinString:
+            return isNullOrUndefined(value) ? 0
+                                            : reinterpret_cast<NativeArgument>(core->valueToString(value));
+        case kBuiltinNamespace:
+            if (isNullOrUndefined(value))
+                return 0;
+            if (isNamespaceValue(value))
+                return objectPointer(value);
+            coercionFailed(toplevel, value, type);
+        case kBuiltinNull:
+        case kBuiltinVoid:
+            return 0;
+        default:
+            break;
+    }
+    if (isNullOrUndefined(value))
+        return 0;
+    if (isObjectValue(value)) {
+        Traits* actual = static_cast<ScriptInstance*>(pointerOf(value))->traits();
+        if (acceptsOnlyExactType(builtin) ? actual == type : actual->subtypeof(type))
+            return objectPointer(value);
+    }
+    coercionFailed(toplevel, value, type);
+}
+
+void unboxArguments(Toplevel* toplevel, MethodSignature* signature, uint32_t argc, const TaggedValue* argv,
+                    NativeArgument* args) {
+    args[0] = unboxReceiver(argv[0], signature->receiverType());
+    const uint32_t declared = uint32_t(signature->paramCount());
+    for (uint32_t p = 1; p <= declared; p++) {
+        const TaggedValue value = p <= argc ? argv[p] : signature->defaultValueOfParam(int32_t(p));
+        args[p] = coerceAndUnboxArgument(toplevel, value, signature->paramType(int32_t(p)));
+    }
+    for (uint32_t p = declared + 1; p <= argc; p++)
+        args[p] = argv[p];
+}
+
+ArgumentBuffer::ArgumentBuffer(TXgc::GC* gc, uint32_t bytes) : m_words(m_local) {
+    if (bytes > sizeof(m_local)) {
+        m_heap.emplace(gc, bytes);
+        m_words = m_heap->as<NativeArgument>();
+    }
+}
+
+TaggedValue boxNativeResult(AvmCore* core, NativeArgument word, const Traits* returnType) {
+    switch (returnType != nullptr ? returnType->builtinType() : kBuiltinAny) {
+        case kBuiltinAny:
+        case kBuiltinObject:
+        case kBuiltinVoid:
+            return word;
+        case kBuiltinNumber:
+            return core->doubleToValue(nativeArgumentAs<double>(word));
+        case kBuiltinBoolean:
+            return booleanValue(word != 0);
+        case kBuiltinInt:
+            return core->intToValue(nativeArgumentAs<int32_t>(word));
+        case kBuiltinUint:
+            return core->uintToValue(nativeArgumentAs<uint32_t>(word));
+        case kBuiltinNamespace:
+            return word | kTagNamespace;
+        case kBuiltinString:
+            return word | kTagString;
+        default:
+            return word | kTagObject;
+    }
+}
+
+TaggedValue aotCallAndBox(MethodEnv* env, TypedEntry entry, Traits* returnType, uint32_t argc,
+                          NativeArgument* args) {
+    const NativeArgument word = entry(env, argc, args);
+    return boxNativeResult(env->method()->core(), word, returnType);
+}
+
+TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
+    MethodInfo* method = env->method();
+    Toplevel* toplevel = env->toplevel();
+    method->resolveTypes(toplevel);
+    MethodSignature* signature = method->signature();
+    checkArgumentCount(toplevel, method, signature, argc);
+
+    ArgumentBuffer area(method->core()->gc(), argumentAreaSize(signature, argc));
+    NativeArgument* args = area.words();
+    unboxArguments(toplevel, signature, argc, argv, args);
+    return aotCallAndBox(env, ExecutionManager::typedEntryOf(env), signature->returnType(), argc, args);
+}
+
+NativeHandler nativeHandlerOfMethod(MethodEnv* env) {
+    MethodInfo* method = env->method();
+    return NativeHandler{method->implementation(), method->adjustment()};
+}
+
+uintptr_t compiledFunctionWord(MethodEnv* env) {
+    return env->method()->implementation();
+}
+
+void* nativeToplevelObject(MethodEnv* env) {
+    return env->toplevel();
+}
+
+void* nativeDeclaringClassObject(MethodEnv* env) {
+    // An instance method's scope chain ends with its class object.
+    ScopeChain* scope = env->scope();
+    if (scope == nullptr || scope->size() == 0 || !isObjectValue(scope->scope(scope->size() - 1))) {
+        std::fprintf(stderr, "a native instance method runs in a scope without its class object\n");
+        std::abort();
+    }
+    return pointerOf(scope->scope(scope->size() - 1));
+}
+
+}  // namespace Nerith

@@ -1,0 +1,303 @@
+// Text to number: ToNumber, parseFloat's decimal parser and parseInt's
+// integer parser. The parsers are written once over the code-unit type and
+// run on either storage form of the VM's strings.
+
+#include <bit>
+#include <cmath>
+
+#include "vm/numbers/DecimalToDouble.h"
+#include "vm/numbers/NumberConversion.h"
+
+namespace Nerith {
+
+namespace {
+
+constexpr double kTwoTo53 = 9007199254740992.0;
+// The exponent stops growing here: beyond it every value is infinite or 0
+// whatever the digit count of a text of at most 2^32 units.
+constexpr int64_t kExponentCap = 1000000000000;
+
+template <typename Unit>
+struct Units {
+    const Unit* data;
+    uint32_t length;
+
+    Unit operator[](uint32_t index) const { return data[index]; }
+};
+
+template <typename Result, typename Function>
+Result withUnits(TextView text, Function function) {
+    if (text.isWide()) {
+        return function(Units<char16_t>{text.wideUnits(), text.length()});
+    }
+    return function(Units<uint8_t>{text.narrowUnits(), text.length()});
+}
+
+bool isSpace(uint32_t unit) {
+    if (unit <= 32) {
+        return unit == 32 || (unit >= 9 && unit <= 13);
+    }
+    return (unit >= 0x2000 && unit <= 0x200B) || unit == 0x2028 || unit == 0x2029 || unit == 0x205F ||
+           unit == 0x3000;
+}
+
+bool isDecimalDigit(uint32_t unit) {
+    return unit >= '0' && unit <= '9';
+}
+
+template <typename Unit>
+uint32_t skipSpacesIn(Units<Unit> text, uint32_t index) {
+    while (index < text.length && isSpace(text[index])) {
+        index++;
+    }
+    return index;
+}
+
+template <typename Unit>
+uint32_t skipSign(Units<Unit> text, uint32_t index, bool& negative) {
+    negative = false;
+    if (index < text.length && (text[index] == '+' || text[index] == '-')) {
+        negative = text[index] == '-';
+        index++;
+    }
+    return index;
+}
+
+// "Infinity" at index, ending the text or followed by white space (only white
+// space in strict mode).
+template <typename Unit>
+bool readInfinity(Units<Unit> text, uint32_t index, bool strict) {
+    static constexpr char kWord[] = "Infinity";
+    constexpr uint32_t kWordLength = sizeof(kWord) - 1;
+    if (text.length - index < kWordLength) {
+        return false;
+    }
+    for (uint32_t i = 0; i < kWordLength; i++) {
+        if (text[index + i] != static_cast<Unit>(kWord[i])) {
+            return false;
+        }
+    }
+    index += kWordLength;
+    if (index < text.length && !isSpace(text[index])) {
+        return false;
+    }
+    return !strict || skipSpacesIn(text, index) == text.length;
+}
+
+// The value of the digits in [start, end) x 10^exponent. A point restarts the
+// count of fraction digits, which matters only where the range may hold more
+// than one point; the scan stops at anything else.
+template <typename Unit>
+double decimalValue(Units<Unit> text, uint32_t start, uint32_t end, int64_t exponent) {
+    uint8_t digits[kMaxSignificantDigits];
+    uint32_t kept = 0;
+    int64_t dropped = 0;
+    int64_t fractionDigits = 0;
+    bool seenPoint = false;
+    bool droppedNonZero = false;
+    for (uint32_t i = start; i < end; i++) {
+        uint32_t unit = text[i];
+        if (unit == '.') {
+            seenPoint = true;
+            fractionDigits = 0;
+            continue;
+        }
+        if (!isDecimalDigit(unit)) {
+            break;
+        }
+        if (seenPoint) {
+            fractionDigits++;
+        }
+        uint8_t digit = static_cast<uint8_t>(unit - '0');
+        if (kept == 0 && digit == 0) {
+            continue;
+        }
+        if (kept < kMaxSignificantDigits - 1) {
+            digits[kept++] = digit;
+        } else {
+            dropped++;
+            droppedNonZero |= digit != 0;
+        }
+    }
+    if (kept == 0) {
+        return 0.0;
+    }
+    if (droppedNonZero) {
+        digits[kept++] = 1;
+        dropped--;
+    }
+    return decimalToDouble(digits, kept, dropped - fractionDigits + exponent);
+}
+
+template <typename Unit>
+bool parseDecimal(Units<Unit> text, double& value, bool strict, uint32_t compatibilityFlags) {
+    uint32_t i = skipSpacesIn(text, 0);
+    if (i == text.length) {
+        value = 0;
+        return strict;
+    }
+    bool negative;
+    i = skipSign(text, i, negative);
+    uint32_t numberStart = i;
+    uint32_t digitCount = 0;
+    while (i < text.length && isDecimalDigit(text[i])) {
+        i++;
+        digitCount++;
+    }
+    if (i < text.length && text[i] == '.') {
+        i++;
+        while (i < text.length && isDecimalDigit(text[i])) {
+            i++;
+            digitCount++;
+        }
+    }
+    if (digitCount == 0) {
+        if (!readInfinity(text, numberStart, strict)) {
+            return false;
+        }
+        value = negative ? -INFINITY : INFINITY;
+        return true;
+    }
+    uint32_t numberEnd = i;
+    // A 0 unit right after the digits ends the text: what follows is ignored.
+    uint32_t end = (i < text.length && text[i] == 0) ? i : text.length;
+
+    int64_t exponent = 0;
+    if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+        i++;
+        bool exponentNegative = false;
+        if (i < end && (text[i] == '+' || text[i] == '-')) {
+            exponentNegative = text[i] == '-';
+            i++;
+            if (i == end) {
+                return false;
+            }
+        }
+        while (i < end && isDecimalDigit(text[i])) {
+            if (exponent < kExponentCap) {
+                exponent = exponent * 10 + (text[i] - '0');
+            }
+            i++;
+        }
+        if (exponentNegative) {
+            exponent = -exponent;
+        }
+    }
+    i = skipSpacesIn(text, i);
+    if (strict && i != end) {
+        return false;
+    }
+    // Older content's parseFloat reads digits and points up to the end of the
+    // text, so "1.2.3" is 12.3.
+    bool scanToEnd = !strict && (compatibilityFlags & kCompatDecimalParsing) == 0;
+    double magnitude = decimalValue(text, numberStart, scanToEnd ? end : numberEnd, exponent);
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+// Digits in a radix 2^bitsPerDigit, correctly rounded (ties to even).
+template <typename Unit>
+double powerOfTwoRadixValue(Units<Unit> text, uint32_t start, uint32_t end, int bitsPerDigit) {
+    uint64_t significand = 0;
+    int64_t significandBits = 0;
+    int64_t droppedBits = 0;
+    bool droppedNonZero = false;
+    for (uint32_t i = start; i < end; i++) {
+        uint64_t digit = static_cast<uint64_t>(digitValue(text[i]));
+        if (significandBits == 0) {
+            significand = digit;
+            significandBits = std::bit_width(digit);
+        } else if (significandBits + bitsPerDigit <= 64) {
+            significand = (significand << bitsPerDigit) | digit;
+            significandBits += bitsPerDigit;
+        } else {
+            droppedBits += bitsPerDigit;
+            droppedNonZero |= digit != 0;
+        }
+    }
+    return roundToNearestDouble(significand, droppedNonZero, droppedBits);
+}
+
+template <typename Unit>
+double parseInteger(Units<Unit> text, int32_t radix, bool strict) {
+    uint32_t i = skipSpacesIn(text, 0);
+    bool negative;
+    i = skipSign(text, i, negative);
+    if ((radix == 0 || radix == 16) && text.length - i >= 2 && text[i] == '0' &&
+        (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        i += 2;
+        radix = 16;
+    } else if (radix == 0) {
+        radix = 10;
+    }
+    if (radix < 2 || radix > 36 || i == text.length) {
+        return NAN;
+    }
+    uint32_t digitsStart = i;
+    double sum = 0;
+    while (i < text.length) {
+        int32_t digit = digitValue(text[i]);
+        if (digit < 0 || digit >= radix) {
+            break;
+        }
+        sum = sum * radix + digit;
+        i++;
+    }
+    if (i == digitsStart || (strict && skipSpacesIn(text, i) != text.length)) {
+        return NAN;
+    }
+    // Above 2^53 the running sum has rounded more than once; in a power-of-two
+    // radix the digits are bits, so the value is rounded again from them.
+    if (sum >= kTwoTo53 && std::has_single_bit(static_cast<uint32_t>(radix))) {
+        sum = powerOfTwoRadixValue(text, digitsStart, i, std::countr_zero(static_cast<uint32_t>(radix)));
+    }
+    return negative ? -sum : sum;
+}
+
+}  // namespace
+
+uint32_t skipSpaces(TextView text, uint32_t index) {
+    return withUnits<uint32_t>(text, [index](auto units) { return skipSpacesIn(units, index); });
+}
+
+uint32_t handleSign(TextView text, uint32_t index, bool& negative) {
+    return withUnits<uint32_t>(text,
+                               [index, &negative](auto units) { return skipSign(units, index, negative); });
+}
+
+int32_t digitValue(char16_t unit) {
+    if (unit >= '0' && unit <= '9') {
+        return unit - '0';
+    }
+    if (unit >= 'a' && unit <= 'z') {
+        return unit - 'a' + 10;
+    }
+    if (unit >= 'A' && unit <= 'Z') {
+        return unit - 'A' + 10;
+    }
+    return -1;
+}
+
+bool convertStringToDouble(TextView text, double& value, bool strict, uint32_t compatibilityFlags) {
+    return withUnits<bool>(text, [&value, strict, compatibilityFlags](auto units) {
+        return parseDecimal(units, value, strict, compatibilityFlags);
+    });
+}
+
+double parseIntDigits(TextView text, int32_t radix, bool strict) {
+    return withUnits<double>(text,
+                             [radix, strict](auto units) { return parseInteger(units, radix, strict); });
+}
+
+double convertStringToNumber(TextView text) {
+    if (text.length() == 0) {
+        return 0.0;
+    }
+    double value;
+    if (convertStringToDouble(text, value, true, 0)) {
+        return value;
+    }
+    return parseIntDigits(text, 0, true);
+}
+
+}  // namespace Nerith

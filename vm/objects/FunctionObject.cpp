@@ -1,0 +1,78 @@
+#include "vm/objects/FunctionObject.h"
+
+#include <algorithm>
+#include <new>
+
+#include "CoreLibraryConstants.h"
+#include "memory/GC.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/types/ScopeChain.h"
+#include "vm/core/Toplevel.h"
+#include "vm/types/Traits.h"
+
+namespace Nerith {
+
+using TXgc::GC;
+
+FunctionObject::FunctionObject(DispatchTable* vtable, ScriptInstance* delegate, MethodEnv* env)
+    : ScriptInstance(vtable, delegate), m_env(env) {}
+
+FunctionObject::~FunctionObject() = default;
+
+void* FunctionObject::allocate(DispatchTable* vtable, size_t engineSize) {
+    const size_t size = std::max<size_t>(engineSize, vtable->traits()->totalSize());
+    return ScriptInstance::operator new(engineSize, vtable->toplevel()->gc(), size);
+}
+
+FunctionObject* FunctionObject::create(DispatchTable* vtable, ScriptInstance* delegate, MethodEnv* env) {
+    return ::new (allocate(vtable, sizeof(FunctionObject))) FunctionObject(vtable, delegate, env);
+}
+
+CodeContext* FunctionObject::codeContextOfFunction() const {
+    MethodEnv* env = m_env;
+    return env != nullptr ? env->scope()->poolEnv()->codeContext() : nullptr;
+}
+
+ScriptInstance* FunctionObject::createEmpty(ClassClosure* functionClass) {
+    // The method is private to the class, so it is found by its index among
+    // the environments the class's table bound, not by name.
+    PoolEnv* poolEnv = functionClass->dispatchTable()->scope()->poolEnv();
+    MethodEnv* env = poolEnv->methodEnv(CoreLibraryAbc::Function::Method::static_createEmptyFunction);
+    TaggedValue receiver = functionClass->toValue();
+    const TaggedValue function = env->invoke(0, &receiver);
+    return scriptObjectOf(function);
+}
+
+bool FunctionObject::traceExact(GC* gc, size_t cursor) {
+    const bool more = ScriptInstance::traceExact(gc, cursor);
+    if (cursor == 0) {
+        gc->markReachable(m_env);
+        gc->markReachable(m_prototype.value());
+    }
+    return more;
+}
+
+void FunctionObject::setPrototype(ScriptInstance* prototype) {
+    m_prototype.set(this, prototype);
+}
+
+TaggedValue FunctionObject::receiverForCall(TaggedValue given) const {
+    if (!isNullOrUndefined(given))
+        return given;
+    // A function called on nothing runs on the global object of the scope
+    // it closes over (the outermost captured scope).
+    ScopeChain* scope = m_env->scope();
+    if (scope->size() == 0)
+        return given;
+    return scope->scope(0);
+}
+
+TaggedValue FunctionObject::call(uint32_t argc, TaggedValue* argv) {
+    argv[0] = receiverForCall(argv[0]);
+    return m_env->invoke(argc, argv);
+}
+
+}  // namespace Nerith

@@ -1,0 +1,226 @@
+// Script objects: construction, destruction, tracing and size. The slot area
+// beyond the native part is described by the type's slot destroy map (one
+// bit per 32-bit word that starts a reference slot); the dynamic-property
+// table lies at the type's hash-table offset, inline or as a pointer to a
+// separate holder for dictionary-kind types.
+#include "vm/objects/ScriptInstance.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "memory/GC.h"
+#include "memory/TaggedWord.h"
+#include "vm/core/AvmCore.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/Traits.h"
+#include "vm/values/ValueHashtable.h"
+#include "vm/values/ValueHashtableArray.h"
+#include "vm/values/ValueHashtableHolder.h"
+
+namespace Nerith {
+
+namespace {
+
+// The end of the slot area: the dynamic table follows it when there is one.
+uint32_t slotAreaEnd(const Traits* traits) {
+    return traits->hashTableOffset() != 0 ? traits->hashTableOffset() : traits->totalSize();
+}
+
+// Calls visit(word address) for every reference slot that the destroy map
+// marks. Slots the native class fixes inside its own part are its own
+// fields, traced and released by the native class.
+template <class Visit>
+void forEachReferenceSlot(const ScriptInstance* object, const Traits* traits, Visit visit) {
+    if (!traits->hasSlotReferences())
+        return;
+    const uint32_t start = traits->instanceSize();
+    const uint32_t end = slotAreaEnd(traits);
+    char* base = reinterpret_cast<char*>(const_cast<ScriptInstance*>(object));
+    for (uint32_t word = 0; start + 4 * word < end; word++) {
+        if (traits->slotWordHoldsReference(word))
+            visit(reinterpret_cast<uintptr_t*>(base + start + 4 * word));
+    }
+}
+
+// A reference slot holds a tagged value (value slots) or a bare pointer
+// (String, Namespace and object slots); no value slot holds a non-zero word
+// of kind 0, so the tag tells the two apart.
+uintptr_t referentOfSlotWord(uintptr_t word) {
+    return TXgc::taggedKind(word) == 0 ? word : TXgc::countedReferent(word);
+}
+
+// The type's slots and dynamic table hold the only counts this object
+// owns beyond the delegate. The referents may die in the same sweep, so the
+// counts go through the dying-holder release.
+void releaseSlots(ScriptInstance* object, const Traits* traits) {
+    forEachReferenceSlot(object, traits, [](uintptr_t* slot) {
+        const uintptr_t word = *slot;
+        *slot = 0;
+        TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referentOfSlotWord(word)));
+    });
+    const uint32_t start = traits->instanceSize();
+    const uint32_t end = slotAreaEnd(traits);
+    if (end > start)
+        std::memset(reinterpret_cast<char*>(object) + start, 0, end - start);
+}
+
+void releaseInlineTable(ValueHashtable* table) {
+    if (ValueHashtableArray* array = table->valueArray()) {
+        uintptr_t* slots = array->slots();
+        for (uint32_t i = 0; i < array->capacity(); i++) {
+            const uintptr_t word = slots[i];
+            slots[i] = 0;
+            TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
+        }
+    }
+    table->destroy();
+}
+
+}  // namespace
+
+// ---- Allocation ----
+
+void* ScriptInstance::operator new(size_t size, TXgc::GC* gc, size_t totalSize) {
+    // Counted, finalized, holding pointers (the counted allocator adds
+    // those) and exactly traced.
+    const size_t bytes = std::max(size, totalSize);
+    void* memory = TXgc::RCObject::operator new(bytes, gc, TXgc::gcFlagZero | TXgc::gcFlagExactTrace);
+    // The counted allocator hands an item out as its last owner left it (a
+    // string's length, say): the slots and the dynamic table, which no
+    // constructor writes, must start zeroed.
+    std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
+    TXgc::GC::freeObject(object);
+}
+
+ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate) {
+    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate);
+}
+
+// ---- Construction and destruction ----
+
+ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate) {
+    m_vtable.set(gc(), this, vtable);
+    m_delegate.set(this, delegate);
+}
+
+ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity)
+    : ScriptInstance(vtable, delegate) {
+    Traits* type = traits();
+    if (capacity == 0 || type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
+        return;
+    ValueHashtable* table = existingTable();
+    table->setDontEnumerate();
+    table->initialize(gc(), capacity);
+}
+
+ScriptInstance::~ScriptInstance() {
+    // A sweep (or the collector's teardown) may have finalized the table or
+    // the type first: the layout is gone with them, and the counts the slots
+    // hold are left to the tracing collector.
+    DispatchTable* vtable = m_vtable;
+    if (vtable == nullptr)
+        return;
+    Traits* type = vtable->traits();
+    if (type == nullptr || !TXgc::GC::isFinalized(type))
+        return;
+    releaseSlots(this, type);
+    if (type->hashTableOffset() == 0)
+        return;
+    uintptr_t* tableWord = reinterpret_cast<uintptr_t*>(fieldAt(type->hashTableOffset()));
+    if ((type->flags() & Traits::kFlagDictionary) != 0) {
+        // The holder is collected and ends its table itself.
+        *tableWord = 0;
+        return;
+    }
+    releaseInlineTable(reinterpret_cast<ValueHashtable*>(tableWord));
+}
+
+// ---- The type ----
+
+Traits* ScriptInstance::traits() const {
+    return m_vtable->traits();
+}
+
+Toplevel* ScriptInstance::toplevel() const {
+    return m_vtable->toplevel();
+}
+
+AvmCore* ScriptInstance::core() const {
+    return traits()->core();
+}
+
+TXgc::GC* ScriptInstance::gc() const {
+    return TXgc::GC::gcOf(this);
+}
+
+void ScriptInstance::setDelegate(ScriptInstance* delegate) {
+    m_delegate.set(this, delegate);
+}
+
+bool ScriptInstance::hasDynamicTable() const {
+    return traits()->hashTableOffset() != 0;
+}
+
+uintptr_t ScriptInstance::toValue() const {
+    return reinterpret_cast<uintptr_t>(this) | kTagObject;
+}
+
+// ---- Tracing and size ----
+
+bool ScriptInstance::traceExact(TXgc::GC* gc, size_t) {
+    DispatchTable* vtable = m_vtable;
+    gc->markReachable(m_delegate.value());
+    // A collection during construction may see the object before its table
+    // is stored.
+    if (vtable == nullptr)
+        return false;
+    gc->markReachable(vtable);
+    const Traits* type = vtable->traits();
+    if (type == nullptr)
+        return false;
+    forEachReferenceSlot(this, type, [gc](uintptr_t* slot) {
+        const uintptr_t word = *slot;
+        if (TXgc::taggedKind(word) == 0)
+            gc->markReachable(reinterpret_cast<const void*>(word));
+        else
+            gc->markTaggedValue(word);
+    });
+    if (type->hashTableOffset() == 0)
+        return false;
+    const uintptr_t* tableWord = reinterpret_cast<const uintptr_t*>(fieldAt(type->hashTableOffset()));
+    if ((type->flags() & Traits::kFlagDictionary) != 0)
+        gc->markReachable(reinterpret_cast<const void*>(*tableWord));
+    else
+        reinterpret_cast<const ValueHashtable*>(tableWord)->traceExact(gc);
+    return false;
+}
+
+size_t ScriptInstance::memorySize() const {
+    const Traits* type = traits();
+    size_t size = type->totalSize();
+    if (type->hashTableOffset() == 0)
+        return size;
+    if ((type->flags() & Traits::kFlagDictionary) != 0) {
+        // The holder's own size counts its table.
+        auto* holder = *reinterpret_cast<ValueHashtableHolder* const*>(fieldAt(type->hashTableOffset()));
+        return holder != nullptr ? size + holder->memorySize() : size;
+    }
+    const ValueHashtable* table = existingTable();
+    size += size_t(table->slotCapacity()) * sizeof(uintptr_t);
+    if (table->hasEnumerationCache())
+        size += ValueHashtableArray::kCacheWords * sizeof(uintptr_t);
+    return size;
+}
+
+void ScriptInstance::reportReferences(ObjectReferenceVisitor& visitor) const {
+    if (const ValueHashtable* table = existingTable())
+        visitor.visitTable(this, table);
+}
+
+}  // namespace Nerith

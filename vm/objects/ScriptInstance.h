@@ -1,0 +1,178 @@
+// ScriptInstance: the base of every script object (plain objects, class
+// objects, functions, arrays, errors and every native class of the script
+// libraries). It owns the object's link to its type (the DispatchTable,
+// which leads to the Traits and the Toplevel), its prototype link (the
+// delegate), the fixed slots its Traits declare and, for dynamic types, the
+// table of dynamic properties. Its virtual operations are the property
+// protocol that the whole VM and all compiled code use; native classes
+// override them.
+//
+// Calling form: `argv[0]` is the receiver and `argc` counts the arguments
+// after it, so argv holds argc + 1 values.
+//
+// Layout: the counted-object header, the DispatchTable, the delegate, then
+// at the Traits' slot offset the declared slots and, for dynamic types, at
+// the Traits' hash-table offset the dynamic-property table (inline, or a
+// pointer to a ValueHashtableHolder for dictionary-kind types). An object's
+// size is its Traits' total size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "memory/GCMember.h"
+#include "memory/RCMember.h"
+#include "vm/values/TaggedValue.h"
+#include "vm/values/VmRCObject.h"
+
+namespace TXgc {
+class GC;
+}
+
+namespace Nerith {
+
+class ArrayObject;
+class AvmCore;
+class ClassClosure;
+class CodeContext;
+class DispatchTable;
+class MethodClosure;
+class MethodEnv;
+class Multiname;
+class String;
+class TextWriter;
+class Toplevel;
+class Traits;
+class ValueHashtable;
+
+// Receives the dynamic-property tables of objects (the memory profiler's
+// walk of object references).
+class ObjectReferenceVisitor {
+public:
+    virtual void visitTable(const class ScriptInstance* object, const ValueHashtable* table) = 0;
+
+protected:
+    ~ObjectReferenceVisitor() = default;
+};
+
+class ScriptInstance : public VmRCObject {
+public:
+    // Script objects are exactly traced, finalized and counted.
+    static constexpr int kAllocFlags =
+        TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
+
+    // ---- Construction ----
+    ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate);
+    // With a non-zero capacity a dynamic type's inline table is made at once.
+    ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity);
+    ~ScriptInstance() override;
+
+    // A plain object of the type of `vtable`, sized by its Traits.
+    static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate);
+    // Memory for an object of `totalSize` bytes (the Traits' total size,
+    // at least sizeof the engine class).
+    static void* operator new(size_t size, TXgc::GC* gc, size_t totalSize);
+    static void operator delete(void* object, TXgc::GC* gc, size_t totalSize);
+    using VmRCObject::operator delete;
+
+    // ---- The type ----
+    DispatchTable* dispatchTable() const { return m_vtable; }
+    Traits* traits() const;
+    Toplevel* toplevel() const;
+    AvmCore* core() const;
+    TXgc::GC* gc() const;
+    ScriptInstance* delegate() const { return m_delegate; }
+    void setDelegate(ScriptInstance* delegate);
+
+    // ---- Virtual operations: the property protocol ----
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    uintptr_t toValue() const override;
+    virtual size_t memorySize() const;
+    virtual void reportReferences(ObjectReferenceVisitor& visitor) const;
+    virtual TaggedValue getDescendants(const Multiname* name);
+    virtual TaggedValue callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv);
+    virtual TaggedValue getNamedProperty(TaggedValue name) const;
+    virtual void setNamedProperty(TaggedValue name, TaggedValue value);
+    virtual bool deleteNamedProperty(TaggedValue name);
+    virtual bool hasNamedProperty(TaggedValue name) const;
+    virtual bool isNamedPropertyEnumerable(TaggedValue name) const;
+    virtual void setNamedPropertyEnumerable(TaggedValue name, bool enumerable);
+    virtual TaggedValue getPropertyByMultiname(const Multiname* name) const;
+    virtual void setPropertyByMultiname(const Multiname* name, TaggedValue value);
+    virtual bool deletePropertyByMultiname(const Multiname* name);
+    virtual bool hasPropertyByMultiname(const Multiname* name) const;
+    virtual TaggedValue getIndexedProperty(uint32_t index) const;
+    virtual void setIndexedProperty(uint32_t index, TaggedValue value);
+    virtual bool deleteIndexedProperty(uint32_t index);
+    virtual bool hasIndexedProperty(uint32_t index) const;
+    virtual TaggedValue defaultValue();
+    virtual String* toString();
+    virtual TaggedValue call(uint32_t argc, TaggedValue* argv);
+    virtual TaggedValue construct(uint32_t argc, TaggedValue* argv);
+    virtual TaggedValue nextName(uint32_t index);
+    virtual TaggedValue nextValue(uint32_t index);
+    virtual uint32_t nextNameIndex(uint32_t index);
+    virtual TaggedValue applyTypeArguments(uint32_t argc, TaggedValue* argv);
+    virtual MethodClosure* asMethodClosure();
+    virtual String* formatObjectText();
+    virtual CodeContext* codeContextOfFunction() const;
+    virtual ArrayObject* asArrayObject();
+    virtual uint32_t getLengthValue();
+    virtual void setLengthValue(uint32_t length);
+    virtual ClassClosure* asClassClosure();
+    virtual void formatForDebugger(TextWriter& writer) const;
+    virtual MethodEnv* methodEnvOfFunction() const;
+    virtual bool findOwnDynamicProperty(TaggedValue name, TaggedValue* value) const;
+
+    // ---- Slots (by slot index of the Traits' bindings) ----
+    TaggedValue getSlotValue(uint32_t slot) const;
+    // The object a slot holds, or null.
+    ScriptInstance* slotObject(uint32_t slot) const;
+    // Coerces the value to the slot's type and stores it (TypeError 1034).
+    void storeSlotValue(uint32_t slot, TaggedValue value);
+
+    // ---- Helpers of the protocol ----
+    // The own dynamic-property table; null for sealed types. Made on first
+    // use.
+    ValueHashtable* dynamicTable() const;
+    // construct() with no arguments; ArgumentError 2012 when the result is
+    // not an object.
+    ScriptInstance* constructNoArguments();
+    // The creation routine of classes that cannot be instantiated.
+    [[noreturn]] void raiseNotInstantiable();
+    // Whether instances of this type carry a dynamic-property table (a
+    // dynamic type, or a sealed subtype of one).
+    bool hasDynamicTable() const;
+
+protected:
+    // The table without making it: null for sealed types, and for
+    // dictionary-kind types before their holder is made; an inline table
+    // may still be without storage (empty).
+    ValueHashtable* existingTable() const;
+    // Calls the public method `name` of this object with no arguments;
+    // TypeError 1006 when the property is not an object.
+    TaggedValue callPublicMethod(String* name);
+    // The first of the two methods whose result is not an object; TypeError
+    // 1050 when both give objects.
+    TaggedValue primitiveThrough(String* first, String* second);
+    // The byte at `offset` of the instance (slots, the table word).
+    char* fieldAt(uint32_t offset) const {
+        return reinterpret_cast<char*>(const_cast<ScriptInstance*>(this)) + offset;
+    }
+
+    TXgc::GCMember<DispatchTable> m_vtable;
+    TXgc::RCMember<ScriptInstance> m_delegate;
+};
+
+// The object of a non-null object value.
+inline ScriptInstance* scriptObjectOf(TaggedValue value) {
+    return static_cast<ScriptInstance*>(pointerOf(value));
+}
+
+// A name value for the dynamic-property tables: a string that is a
+// canonical decimal integer below 2^28 becomes that integer value, any other
+// string its interned copy; other values are named by their interned string
+// (and become integers by the same rule).
+TaggedValue normalizePropertyName(AvmCore* core, TaggedValue name);
+
+}  // namespace Nerith

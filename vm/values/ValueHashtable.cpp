@@ -1,0 +1,328 @@
+#include "vm/values/ValueHashtable.h"
+
+#include <bit>
+#include <cstring>
+
+#include "memory/GC.h"
+#include "memory/GCHeap.h"
+#include "memory/TaggedSlot.h"
+#include "vm/numbers/MathUtils.h"
+#include "vm/values/TaggedValue.h"
+#include "vm/values/ValueHashtableArray.h"
+
+namespace Nerith {
+
+namespace {
+
+constexpr uintptr_t kEmptyKey = 0;
+constexpr uintptr_t kTombstoneWord = kUndefinedValue;
+// Bit of the cached position that says it lies among the integer keys.
+constexpr uintptr_t kIntegerPhaseBit = uintptr_t(1) << 31;
+
+bool isLiveKey(uintptr_t key) {
+    return key != kEmptyKey && key != kTombstoneWord;
+}
+
+}  // namespace
+
+// ---- Life -------------------------------------------------------------------
+
+void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
+    if (capacity > kMaxSlots / 2)
+        TXgc::GCHeap::instance()->abortObjectTooLarge();
+    const uint32_t slots = 2 * nextPowerOfTwo(capacity);
+    setArray(ValueHashtableArray::create(gc, slots, hasEnumerationCache(), isDontEnumerate()));
+    setCount(0, slots);
+}
+
+void ValueHashtable::destroy() {
+    if (ValueHashtableArray* array = valueArray()) {
+        uintptr_t* slots = array->slots();
+        for (uint32_t i = 0; i < array->capacity(); i++)
+            TXgc::taggedRelease(&slots[i], 0);
+        ValueHashtableArray::destroy(array);
+    }
+    m_array = 0;
+    m_countAndCapacity = 0;
+}
+
+void ValueHashtable::traceExact(TXgc::GC* gc) const {
+    gc->markReachable(valueArray());
+}
+
+void ValueHashtable::setDontEnumerate() {
+    m_array |= kDontEnumerateBit;
+    if (ValueHashtableArray* array = valueArray())
+        array->setDontEnumerate();
+}
+
+uint32_t ValueHashtable::slotCapacity() const {
+    const uint32_t log = m_countAndCapacity >> kCapacityShift;
+    return log == 0 ? 0 : 1u << (log - 1);
+}
+
+void ValueHashtable::setArray(ValueHashtableArray* array) {
+    // A fresh array is white: while marking, an owner that is already black
+    // must be scanned again or the array would be swept with it in use.
+    TXgc::GC* gc = TXgc::GC::gcOf(array);
+    if (gc->isMarking())
+        gc->regreyContainerOf(this);
+    m_array = reinterpret_cast<uintptr_t>(array) | (m_array & kModeMask);
+}
+
+void ValueHashtable::setCount(uint32_t count, uint32_t capacity) {
+    const uint32_t log = uint32_t(std::countr_zero(capacity)) + 1;
+    m_countAndCapacity = count | log << kCapacityShift;
+}
+
+// ---- Probing ----------------------------------------------------------------
+
+uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, uintptr_t mask, TaggedValue key) {
+    // Pair (key >> 3) mod capacity/2 first, then strides of 8, 9, 10 ...
+    // pairs; within 2 × pairs probes every pair is visited, and growth
+    // always leaves an empty one.
+    const uint32_t last = capacity - 1;
+    const uintptr_t wanted = key & mask;
+    uint32_t slot = uint32_t(key >> 2) & last & ~1u;
+    uint32_t stride = 16;
+    for (;;) {
+        const uintptr_t stored = slots[slot] & mask;
+        if (stored == wanted || stored == kEmptyKey)
+            return slot;
+        slot = (slot + stride) & last;
+        stride += 2;
+    }
+}
+
+int64_t ValueHashtable::lookup(TaggedValue key) const {
+    const ValueHashtableArray* array = valueArray();
+    if (array == nullptr)
+        return -1;
+    const uintptr_t* slots = array->slots();
+    const uint32_t slot = find(slots, array->capacity(), keyMask(), key);
+    return isLiveKey(slots[slot] & keyMask()) ? int64_t(slot) : -1;
+}
+
+// ---- The map ----------------------------------------------------------------
+
+bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
+    ValueHashtableArray* array = valueArray();
+    TXgc::GC* gc = TXgc::GC::gcOf(array);
+    uintptr_t* slots = array->slots();
+    const uint32_t slot = find(slots, array->capacity(), keyMask(), key);
+    const bool isNew = (slots[slot] & keyMask()) == kEmptyKey;
+    if (isNew) {
+        TXgc::taggedWriteBarrier(gc, array, &slots[slot], key);
+        setCount(count() + 1, array->capacity());
+        invalidateEnumerationCache();
+    }
+    TXgc::taggedWriteBarrier(gc, array, &slots[slot + 1], value);
+    return isNew;
+}
+
+void ValueHashtable::add(TaggedValue key, TaggedValue value) {
+    if (put(key, value) && needsGrowth())
+        grow();
+}
+
+TaggedValue ValueHashtable::get(TaggedValue key) const {
+    const int64_t slot = lookup(key);
+    return slot < 0 ? kUndefinedValue : valueArray()->slots()[slot + 1];
+}
+
+bool ValueHashtable::contains(TaggedValue key) const {
+    return lookup(key) >= 0;
+}
+
+TaggedValue ValueHashtable::remove(TaggedValue key) {
+    const int64_t slot = lookup(key);
+    if (slot < 0)
+        return kUndefinedValue;
+    uintptr_t* slots = valueArray()->slots();
+    const uintptr_t value = slots[slot + 1];
+    tombstone(slots, uint32_t(slot));
+    return value;
+}
+
+void ValueHashtable::tombstone(uintptr_t* slots, uint32_t keySlot) {
+    TXgc::taggedRelease(&slots[keySlot], kTombstoneWord);
+    TXgc::taggedRelease(&slots[keySlot + 1], kTombstoneWord);
+    m_array |= kTombstonesBit;
+    invalidateEnumerationCache();
+}
+
+bool ValueHashtable::isEnumerable(TaggedValue key) const {
+    const int64_t slot = lookup(key);
+    return slot >= 0 && !(isDontEnumerate() && (valueArray()->slots()[slot] & 1) != 0);
+}
+
+void ValueHashtable::setEnumerable(TaggedValue key, bool enumerable) {
+    if (!isDontEnumerate())
+        return;
+    const int64_t slot = lookup(key);
+    if (slot < 0)
+        return;
+    // The mark leaves the referent and its count as they are: no barrier.
+    uintptr_t& stored = valueArray()->slots()[slot];
+    stored = enumerable ? stored & ~uintptr_t(1) : stored | 1;
+    invalidateEnumerationCache();
+}
+
+// ---- Growth -----------------------------------------------------------------
+
+bool ValueHashtable::needsGrowth() const {
+    return 5 * (uint64_t(count()) + 1) >= 2 * uint64_t(slotCapacity());
+}
+
+void ValueHashtable::grow() {
+    const uint32_t capacity = slotCapacity();
+    const uint64_t grown = hasTombstones() ? capacity : 2 * uint64_t(capacity);
+    if (grown > kMaxSlots)
+        TXgc::GCHeap::instance()->abortObjectTooLarge();
+    rebuild(uint32_t(grown));
+}
+
+void ValueHashtable::rebuild(uint32_t capacity) {
+    ValueHashtableArray* old = valueArray();
+    ValueHashtableArray* fresh =
+        ValueHashtableArray::create(TXgc::GC::gcOf(old), capacity, hasEnumerationCache(), isDontEnumerate());
+    // Pairs move bitwise: each keeps the references it holds. Old positions
+    // mean nothing in the new array, so the cache starts empty.
+    const uintptr_t mask = keyMask();
+    const uintptr_t* from = old->slots();
+    uintptr_t* to = fresh->slots();
+    uint32_t copied = 0;
+    for (uint32_t i = 0; i < old->capacity(); i += 2) {
+        // Empty pairs and tombstones hold no references: they just go.
+        if (!isLiveKey(from[i]))
+            continue;
+        const uint32_t slot = find(to, capacity, mask, from[i]);
+        to[slot] = from[i];
+        to[slot + 1] = from[i + 1];
+        copied++;
+    }
+    m_array &= ~kTombstonesBit;
+    setArray(fresh);
+    setCount(copied, capacity);
+    ValueHashtableArray::destroy(old);
+}
+
+void ValueHashtable::removePairsIf(bool (*doomed)(TaggedValue key, TaggedValue value)) {
+    ValueHashtableArray* array = valueArray();
+    if (array == nullptr)
+        return;
+    uintptr_t* slots = array->slots();
+    for (uint32_t i = 0; i < array->capacity(); i += 2) {
+        if (isLiveKey(slots[i]) && doomed(slots[i], slots[i + 1]))
+            tombstone(slots, i);
+    }
+}
+
+// ---- Enumeration ------------------------------------------------------------
+
+void ValueHashtable::addEnumerationCache() {
+    ValueHashtableArray* old = valueArray();
+    ValueHashtableArray* fresh =
+        ValueHashtableArray::create(TXgc::GC::gcOf(old), old->capacity(), true, isDontEnumerate());
+    std::memcpy(static_cast<void*>(fresh->slots()), old->slots(),
+                size_t(old->capacity()) * sizeof(uintptr_t));
+    m_array |= kCacheBit;
+    setArray(fresh);
+    ValueHashtableArray::destroy(old);
+}
+
+void ValueHashtable::invalidateEnumerationCache() {
+    if (hasEnumerationCache()) {
+        ValueHashtableArray* array = valueArray();
+        array->slots()[array->capacity()] = 0;
+    }
+}
+
+bool ValueHashtable::isEnumerationKey(TaggedValue key, bool integers) const {
+    // A marked integer key reads as kind 7, so it is in neither group.
+    if (integers)
+        return kindOf(key) == kTagInteger;
+    return isLiveKey(key) && kindOf(key) != kTagInteger && !(isDontEnumerate() && (key & 1) != 0);
+}
+
+bool ValueHashtable::seek(Position& position) const {
+    const ValueHashtableArray* array = valueArray();
+    const uintptr_t* slots = array->slots();
+    const uint32_t capacity = array->capacity();
+    if (position.integers) {
+        for (; position.slot < capacity; position.slot += 2) {
+            if (isEnumerationKey(slots[position.slot], true))
+                return true;
+        }
+        position = {0, false};
+    }
+    for (; position.slot < capacity; position.slot += 2) {
+        if (isEnumerationKey(slots[position.slot], false))
+            return true;
+    }
+    return false;
+}
+
+bool ValueHashtable::positionOf(uint32_t index, Position& position) const {
+    const ValueHashtableArray* array = valueArray();
+    if (index == 0 || array == nullptr)
+        return false;
+    uint32_t reached = 0;
+    if (hasEnumerationCache()) {
+        const uintptr_t* cache = array->slots() + array->capacity();
+        if (cache[0] != 0 && cache[0] <= index) {
+            reached = uint32_t(cache[0]);
+            position = {uint32_t(cache[1] & ~kIntegerPhaseBit), (cache[1] & kIntegerPhaseBit) != 0};
+        }
+    }
+    if (reached == 0) {
+        position = {0, true};
+        if (!seek(position))
+            return false;
+        reached = 1;
+    }
+    while (reached < index) {
+        position.slot += 2;
+        if (!seek(position))
+            return false;
+        reached++;
+    }
+    return true;
+}
+
+uint32_t ValueHashtable::nextIndex(uint32_t index) {
+    if (valueArray() == nullptr)
+        return 0;
+    if (!hasEnumerationCache())
+        addEnumerationCache();
+    Position position;
+    if (!positionOf(index + 1, position))
+        return 0;
+    ValueHashtableArray* array = valueArray();
+    uintptr_t* cache = array->slots() + array->capacity();
+    cache[0] = index + 1;
+    cache[1] = position.slot | (position.integers ? kIntegerPhaseBit : 0);
+    return index + 1;
+}
+
+TaggedValue ValueHashtable::keyAt(uint32_t index) const {
+    Position position;
+    if (!positionOf(index, position))
+        return kNullStringValue;
+    return valueArray()->slots()[position.slot] & keyMask();
+}
+
+TaggedValue ValueHashtable::valueAt(uint32_t index) const {
+    Position position;
+    if (!positionOf(index, position))
+        return kUndefinedValue;
+    return valueArray()->slots()[position.slot + 1];
+}
+
+void ValueHashtable::removeAt(uint32_t index) {
+    Position position;
+    if (positionOf(index, position))
+        tombstone(valueArray()->slots(), position.slot);
+}
+
+}  // namespace Nerith

@@ -1,0 +1,154 @@
+// ValueHashtable: the VM's map from tagged value to tagged value (dynamic
+// properties, Dictionary objects, caches). It is embedded by value in its
+// owner: one word holding the value array's address with three mode bits
+// below it, one word holding the pair count and the capacity. Every pair
+// lives in the one flat array, so adding a pair never allocates unless the
+// table grows.
+//
+// Keys compare as words: strings used as keys are interned, so equal names
+// are equal words, and the hash is the word itself. Keys are never 0 or
+// undefined (4): those words mark empty pairs and tombstones.
+//
+// Open addressing with a growing stride; a removed pair becomes a tombstone,
+// which keeps probes going and is reclaimed only when the table is rebuilt.
+// The count includes the tombstones, so a table with tombstones is rebuilt at
+// the same capacity, and one without at twice its capacity, once count + 1
+// reaches 80 % of its pairs.
+//
+// The owner traces the table (traceExact) and ends it (destroy, also run by
+// the destructor); the array's collector is the owner's. Stores take the
+// value write barrier, so counted keys and values hold a reference.
+//
+// Not here yet: telling the collector's sampler hook about growth and
+// destruction (it arrives with the sampler), and the script error 1000 for
+// a table that would grow beyond the limit (it needs the toplevel's error
+// classes): until then that growth takes the heap's too-large abort.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/values/TaggedValue.h"
+
+namespace TXgc {
+class GC;
+}
+
+namespace Nerith {
+
+class ValueHashtableArray;
+
+class ValueHashtable {
+public:
+    // The largest value array, in slots; the count field is sized for it.
+    static constexpr uint32_t kMaxSlots = 0x8000000;
+
+    // A table without an array: empty, and read-only until initialize.
+    ValueHashtable() = default;
+    ~ValueHashtable() { destroy(); }
+    ValueHashtable(const ValueHashtable&) = delete;
+    ValueHashtable& operator=(const ValueHashtable&) = delete;
+
+    // ---- Life ----
+    // Gives a table without an array room for `capacity` pairs, rounded up
+    // to a power of two (at least 2).
+    void initialize(TXgc::GC* gc, uint32_t capacity);
+    // Releases every key and value, frees the array and clears the table,
+    // modes included.
+    void destroy();
+    // For the owner's exact tracer: marks the array, whose tracer marks the
+    // keys and values.
+    void traceExact(TXgc::GC* gc) const;
+
+    // ---- Don't-enumerate mode ----
+    // Bit 0 of every key becomes its don't-enumerate mark and is ignored by
+    // comparisons. Only for tables whose keys are strings and integers.
+    void setDontEnumerate();
+    bool isDontEnumerate() const { return (m_array & kDontEnumerateBit) != 0; }
+
+    // ---- The map ----
+    // Stores the value at the key's pair; true when the key was new. Never
+    // grows the table: inserting code uses add.
+    bool put(TaggedValue key, TaggedValue value);
+    // put, then growth once a new key brings count + 1 to 80 % of the pairs.
+    void add(TaggedValue key, TaggedValue value);
+    // The value, or undefined.
+    TaggedValue get(TaggedValue key) const;
+    bool contains(TaggedValue key) const;
+    // Leaves a tombstone and returns the value, or undefined when absent.
+    TaggedValue remove(TaggedValue key);
+    // Present, and not marked in don't-enumerate mode.
+    bool isEnumerable(TaggedValue key) const;
+    // Sets or clears the mark of a present key in don't-enumerate mode only.
+    void setEnumerable(TaggedValue key, bool enumerable);
+
+    // ---- Enumeration ----
+    // Index n (from 1) is the n-th pair in enumeration order: the pairs with
+    // integer keys in slot order, then the other enumerable pairs in slot
+    // order. nextIndex(0) starts, 0 ends. Walking 1, 2, 3 ... takes constant
+    // time per step through a cache that the first call adds to the array;
+    // any change of the pairs invalidates it.
+    uint32_t nextIndex(uint32_t index);
+    // The key without its mark, or the null string past the end.
+    TaggedValue keyAt(uint32_t index) const;
+    // The value, or undefined past the end.
+    TaggedValue valueAt(uint32_t index) const;
+    void removeAt(uint32_t index);
+
+    // ---- Growth ----
+    // Whether add would grow the table after the last new key.
+    bool needsGrowth() const;
+    // Rebuilds at the same capacity when there are tombstones, else at
+    // twice the capacity.
+    void grow();
+    // Tombstones every pair for which doomed(key, value) holds (the weak
+    // tables drop pairs whose referent was collected).
+    void removePairsIf(bool (*doomed)(TaggedValue key, TaggedValue value));
+
+    // ---- Shape ----
+    // Value slots (two per pair), 0 without an array.
+    uint32_t slotCapacity() const;
+    // Pairs inserted since the last rebuild, tombstones included.
+    uint32_t count() const { return m_countAndCapacity & kCountMask; }
+    bool hasTombstones() const { return (m_array & kTombstonesBit) != 0; }
+    bool hasEnumerationCache() const { return (m_array & kCacheBit) != 0; }
+    ValueHashtableArray* valueArray() const {
+        return reinterpret_cast<ValueHashtableArray*>(m_array & ~kModeMask);
+    }
+
+private:
+    static constexpr uintptr_t kDontEnumerateBit = 1;
+    static constexpr uintptr_t kTombstonesBit = 2;
+    static constexpr uintptr_t kCacheBit = 4;
+    static constexpr uintptr_t kModeMask = 7;
+    static constexpr uint32_t kCountMask = (1u << 27) - 1;
+    static constexpr uint32_t kCapacityShift = 27;
+
+    // A place in enumeration order: a key slot, and whether the walk is
+    // still among the integer keys.
+    struct Position {
+        uint32_t slot;
+        bool integers;
+    };
+
+    uintptr_t keyMask() const { return isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0); }
+    // The key slot where the key is, or the empty pair where it would go.
+    static uint32_t find(const uintptr_t* slots, uint32_t capacity, uintptr_t mask, TaggedValue key);
+    // The key slot of a present key, or -1.
+    int64_t lookup(TaggedValue key) const;
+    void tombstone(uintptr_t* slots, uint32_t keySlot);
+    // Replaces the array, with the barrier the owner needs while marking.
+    void setArray(ValueHashtableArray* array);
+    void setCount(uint32_t count, uint32_t capacity);
+    void rebuild(uint32_t capacity);
+    void addEnumerationCache();
+    void invalidateEnumerationCache();
+    bool isEnumerationKey(TaggedValue key, bool integers) const;
+    // Moves to the first enumerable pair at or after the position.
+    bool seek(Position& position) const;
+    bool positionOf(uint32_t index, Position& position) const;
+
+    uintptr_t m_array = 0;
+    uint32_t m_countAndCapacity = 0;
+};
+
+}  // namespace Nerith
