@@ -111,7 +111,12 @@ uint32_t GCAllocationPolicy::sliceMilliseconds() const {
         return 1;
     if (m_minorBudget <= 0)
         return uint32_t(kSliceSeconds * 1000);
-    return uint32_t(kSliceSeconds * 1000 * double(m_minorBudget - m_remainingMinor) / double(m_minorBudget));
+    // Frees credited since the budget was set can leave more than the whole
+    // budget (counted objects freed by the reap that opens a collection,
+    // before its first slice): nothing was allocated, so the slice is the
+    // shortest. An overrun lengthens the slice, up to what the count holds.
+    const double allocated = std::max(0.0, double(m_minorBudget - m_remainingMinor));
+    return uint32_t(std::min(kSliceSeconds * 1000 * allocated / double(m_minorBudget), double(UINT32_MAX)));
 }
 
 void GCAllocationPolicy::endSlice() {

@@ -100,6 +100,17 @@ TEST_F(GCAllocationPolicyTest, SliceLengthFollowsWhatWasAllocated) {
     EXPECT_EQ(policy.sliceMilliseconds(), 2u);
     policy.chargeAllocation(629145 / 2 + 1);
     EXPECT_EQ(policy.sliceMilliseconds(), 5u);
+    // Twice the budget overrun: twice the slice.
+    policy.chargeAllocation(629145);
+    EXPECT_EQ(policy.sliceMilliseconds(), 10u);
+    // Frees credited past the whole budget (a reap before the first slice
+    // of a cycle) leave nothing allocated: the shortest slice.
+    policy.creditFree(4 * 629145);
+    EXPECT_GT(policy.remainingMinor(), policy.minorBudget());
+    EXPECT_EQ(policy.sliceMilliseconds(), 0u);
+    // A budget overrun that the millisecond count cannot hold is cut there.
+    policy.chargeAllocation(size_t(1) << 62);
+    EXPECT_EQ(policy.sliceMilliseconds(), UINT32_MAX);
 
     CollectorSettings validating;
     validating.incrementalValidation = true;

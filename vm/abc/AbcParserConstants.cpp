@@ -219,22 +219,29 @@ void AbcParser::checkTypeNames() {
         links.parameter = *entry.readU30();
         return links;
     };
-    std::vector<bool> visited;
+    // A chain of parameters that comes back to an entry would never end
+    // when the type is built. Each TypeName has one parameter, so the
+    // chains form paths into cycles: every entry is walked once, marked
+    // while on the walk and done after it, and a walk that meets an entry of
+    // its own finds a cycle.
+    enum : uint8_t { kUnseen, kOnWalk, kDone };
+    std::vector<uint8_t> state(m_multinameCount, kUnseen);
     for (uint32_t i = 1; i < m_multinameCount; i++) {
         if (kindOf(i) != kNameTypeName)
             continue;
         if (kindOf(linksOf(i).base) == kNameTypeName)
             fail(kAbcCorrupt);
-        // A chain of parameters that comes back to an entry would never
-        // end when the type is built.
-        visited.assign(m_multinameCount, false);
-        visited[i] = true;
-        for (uint32_t at = linksOf(i).parameter; at != 0 && kindOf(at) == kNameTypeName;
-             at = linksOf(at).parameter) {
-            if (visited[at])
-                fail(kAbcCorrupt);
-            visited[at] = true;
+        if (state[i] != kUnseen)
+            continue;
+        uint32_t at = i;
+        while (at != 0 && kindOf(at) == kNameTypeName && state[at] == kUnseen) {
+            state[at] = kOnWalk;
+            at = linksOf(at).parameter;
         }
+        if (at != 0 && state[at] == kOnWalk)
+            fail(kAbcCorrupt);
+        for (at = i; at != 0 && state[at] == kOnWalk; at = linksOf(at).parameter)
+            state[at] = kDone;
     }
 }
 

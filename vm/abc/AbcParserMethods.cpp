@@ -7,6 +7,7 @@
 #include "vm/abc/AotAbcDescriptor.h"
 #include "vm/core/AvmCore.h"
 #include "vm/abc/MethodInfo.h"
+#include "vm/abc/MethodSignature.h"
 #include "vm/names/Multiname.h"
 #include "vm/abc/NativeBindingInstaller.h"
 #include "vm/abc/PoolObject.h"
@@ -146,10 +147,15 @@ void AbcParser::readBodies() {
     for (uint32_t i = 0; i < count; i++) {
         MethodInfo* method = readMethod();
         const uint32_t bodyPosition = position();
-        readU30();  // max_stack
-        readU30();  // local_count
-        readU30();  // init_scope_depth
-        readU30();  // max_scope_depth
+        const uint32_t maxStack = readU30();
+        const uint32_t localCount = readU30();
+        const uint32_t initScopeDepth = readU30();
+        const uint32_t maxScopeDepth = readU30();
+        // A frame that large is no program's: refusing it here keeps every
+        // frame size the signature computes within 32 bits.
+        if (MethodSignature::frameSizeFor(maxStack, localCount, int64_t(maxScopeDepth) - initScopeDepth) >
+            MethodSignature::kMaxFrameSize)
+            fail(kAbcCorrupt);
         skipBytes(readU30());
 
         const uint32_t exceptionCount = readCount();

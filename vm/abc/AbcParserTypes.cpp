@@ -75,6 +75,11 @@ void AbcParser::readInstances() {
             if (base->isInterface())
                 fail(kAbcCannotExtend, {&name, base});
         }
+        // The secondary supertype list the type would have: at most its
+        // base's, the base, and each interface with those it extends.
+        uint64_t listed = base != nullptr ? uint64_t(base->secondaryCount()) + 1 : 0;
+        if (listed > Traits::kMaxSecondaryCount)
+            fail(kAbcCannotExtend, {&name, base});
 
         const uint8_t flags = readU8();
         Namespace* protectedNamespace = (flags & kInstanceProtectedNs) != 0 ? readNamespace() : nullptr;
@@ -87,6 +92,9 @@ void AbcParser::readInstances() {
                 fail(kAbcCpoolIndexRange, {index, m_multinameCount});
             Traits* face = m_pool->typeFromNameIndex(index, m_env.toplevel, false);
             if (face == nullptr || !face->isInterface())
+                fail(kAbcCannotImplement, {&name, face});
+            listed += uint64_t(face->secondaryCount()) + 1;
+            if (listed > Traits::kMaxSecondaryCount)
                 fail(kAbcCannotImplement, {&name, face});
         }
         MethodInfo* init = readMethod();
@@ -137,15 +145,12 @@ void AbcParser::instanceSizeFor(uint32_t classIndex, Traits* base, uint16_t& siz
         return;
     }
     // A script class is as large as its nearest native ancestor, and its
-    // slots follow that part.
-    size = plain;
+    // slots follow that part. The base already has that size: a native
+    // class no larger than a plain object has no larger ancestor (checked
+    // above), and a script class took its ancestor's. So one step, not a
+    // walk per class down a chain.
+    size = base != nullptr && base->instanceSize() > plain ? base->instanceSize() : plain;
     slotOffset = 0;
-    for (Traits* ancestor = base; ancestor != nullptr; ancestor = ancestor->base()) {
-        if (ancestor->instanceSize() > plain) {
-            size = ancestor->instanceSize();
-            return;
-        }
-    }
 }
 
 void AbcParser::readClasses() {

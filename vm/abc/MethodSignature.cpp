@@ -1,5 +1,6 @@
 #include "vm/abc/MethodSignature.h"
 
+#include <cassert>
 #include <new>
 
 #include "memory/GC.h"
@@ -51,8 +52,10 @@ void MethodSignature::setBody(uint32_t codePosition, int32_t maxStack, int32_t l
 }
 
 void MethodSignature::finishFrame() {
-    const int32_t size = m_localCount + m_scopeDepth + m_maxStack + 1;
-    m_frameSize = size + (size & 1);
+    const int64_t size = frameSizeFor(m_maxStack, m_localCount, m_scopeDepth);
+    // Every body passed the parser's bound.
+    assert(size <= kMaxFrameSize);
+    m_frameSize = int32_t(size);
 }
 
 }  // namespace Nerith

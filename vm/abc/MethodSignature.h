@@ -70,6 +70,16 @@ public:
     // localCount + scopeDepth + maxStack + 1, rounded up to even.
     int32_t frameSize() const { return m_frameSize; }
 
+    // The most slots a frame may take. The parser refuses a body asking for
+    // more (1107), so frame sizes, and their sizes in bytes, fit in 32 bits.
+    static constexpr int64_t kMaxFrameSize = int64_t(1) << 20;
+    // The frame size of a body, summed in 64 bits: each size is a u30, and
+    // their sum may pass 2^31.
+    static int64_t frameSizeFor(int64_t maxStack, int64_t localCount, int64_t scopeDepth) {
+        const int64_t size = localCount + scopeDepth + maxStack + 1;
+        return size + (size & 1);
+    }
+
 private:
     friend class MethodInfo;
 

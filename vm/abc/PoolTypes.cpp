@@ -1,6 +1,8 @@
 // Type names to types. A name is looked up through the domain manager, which
 // sees the pool, its domain and the domain's bases; a parameterised name
 // (TypeName) instantiates the generic Vector type.
+#include <vector>
+
 #include "memory/GC.h"
 #include "vm/core/DomainManager.h"
 #include "vm/names/Multiname.h"
@@ -19,45 +21,77 @@ Traits* const kAmbiguousType = MultinameTypeTable::ambiguous();
 }  // namespace
 
 Traits* PoolObject::typeFromNameIndex(uint32_t index, Toplevel* toplevel, bool allowVoid) {
-    if (index == 0)
-        return nullptr;
-    if (index >= multinameCount()) {
-        if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorCpoolIndexOutOfRange, {index, multinameCount()});
-        return nullptr;
+    // A TypeName's parameter may be another TypeName, in a chain as long as
+    // the pool: the chain is walked down to its element type, then the
+    // Vector types are made from the inside out, with no recursion per link.
+    // `chain` holds the TypeNames whose base is the Vector type, outermost
+    // first.
+    std::vector<uint32_t> chain;
+    Traits* type = nullptr;
+    for (uint32_t at = index;;) {
+        const bool outermost = chain.empty();
+        if (at == 0)
+            break;
+        if (at >= multinameCount()) {
+            if (toplevel != nullptr)
+                raiseVerifyError(toplevel, kErrorCpoolIndexOutOfRange, {at, multinameCount()});
+            break;
+        }
+        Multiname name;
+        decodeMultiname(multinamePosition(at), name);
+        if (name.isParameterizedType()) {
+            // The base first: only the Vector type takes a parameter, and any
+            // other base makes the name one of no type, whatever the
+            // parameter names.
+            Multiname baseName = name;
+            baseName.setFlags(name.flags() & ~uint32_t(Multiname::kTypeParam));
+            Traits* base = findTypeByMultiname(baseName);
+            if (base == kAmbiguousType) {
+                if (toplevel != nullptr)
+                    raisePoolError(toplevel, PoolErrorClass::ReferenceError, kErrorAmbiguousBinding, {&baseName});
+                break;
+            }
+            if (base != nullptr && base->builtinType() == kBuiltinVector) {
+                chain.push_back(at);
+                at = name.typeParameter();
+                continue;
+            }
+            type = nullptr;
+        } else {
+            type = findTypeByMultiname(name);
+            if (type == kAmbiguousType) {
+                if (toplevel != nullptr)
+                    raisePoolError(toplevel, PoolErrorClass::ReferenceError, kErrorAmbiguousBinding, {&name});
+                type = nullptr;
+                break;
+            }
+        }
+        if (type == nullptr) {
+            if (toplevel != nullptr)
+                raiseVerifyError(toplevel, kErrorClassNotFound, {&name});
+            break;
+        }
+        // Only the outermost name may be void; a parameter never is.
+        if (!(outermost && allowVoid) && type->builtinType() == kBuiltinVoid) {
+            if (toplevel != nullptr)
+                raiseVerifyError(toplevel, kErrorVoidNotReturnType);
+            type = nullptr;
+        }
+        break;
     }
-    Multiname name;
-    decodeMultiname(multinamePosition(index), name);
-
-    Traits* type;
-    if (name.isParameterizedType()) {
+    // `type` is the element type of the innermost Vector (none: Vector.<*>).
+    while (!chain.empty()) {
+        Multiname name;
+        decodeMultiname(multinamePosition(chain.back()), name);
+        chain.pop_back();
         Multiname baseName = name;
         baseName.setFlags(name.flags() & ~uint32_t(Multiname::kTypeParam));
-        Traits* base = findTypeByMultiname(baseName);
-        if (base == kAmbiguousType) {
+        type = vectorTypeFor(toplevel, findTypeByMultiname(baseName), type);
+        if (type == nullptr) {
             if (toplevel != nullptr)
-                raisePoolError(toplevel, PoolErrorClass::ReferenceError, kErrorAmbiguousBinding, {&baseName});
+                raiseVerifyError(toplevel, kErrorClassNotFound, {&name});
             return nullptr;
         }
-        Traits* parameter = typeFromNameIndex(name.typeParameter(), toplevel, false);
-        type = vectorTypeFor(toplevel, base, parameter);
-    } else {
-        type = findTypeByMultiname(name);
-        if (type == kAmbiguousType) {
-            if (toplevel != nullptr)
-                raisePoolError(toplevel, PoolErrorClass::ReferenceError, kErrorAmbiguousBinding, {&name});
-            return nullptr;
-        }
-    }
-    if (type == nullptr) {
-        if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorClassNotFound, {&name});
-        return nullptr;
-    }
-    if (!allowVoid && type->builtinType() == kBuiltinVoid) {
-        if (toplevel != nullptr)
-            raiseVerifyError(toplevel, kErrorVoidNotReturnType);
-        return nullptr;
     }
     return type;
 }

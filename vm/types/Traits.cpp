@@ -209,15 +209,25 @@ void Traits::initSecondarySupertypes() {
         }
         TXgc::GCAllocaScope scope(gc, room * sizeof(Traits*));
         added = static_cast<Traits**>(scope.memory());
+        // The secondary supertypes of the base, and the interfaces already
+        // added, carry the listing mark: each candidate is tested once, in
+        // constant time, however long the lists. (A primary candidate is a
+        // supertype of the base exactly when the display says so.)
+        auto setMarks = [](Traits* const* list, uint32_t length, bool on) {
+            for (uint32_t i = 0; i < length; i++) {
+                list[i]->setFlag(kFlagListing, on);
+            }
+        };
+        const uint32_t baseLength = secondaryLength(baseList);
+        setMarks(baseList, baseLength, true);
+        if (base != nullptr && base->isSecondary()) {
+            base->setFlag(kFlagListing, true);
+        }
         auto addOnce = [&](Traits* itf) {
-            if (itf == nullptr || (base != nullptr && base->subtypeof(itf))) {
+            if ((itf->m_flags & kFlagListing) != 0 || (!itf->isSecondary() && base != nullptr && base->subtypeof(itf))) {
                 return;
             }
-            for (uint32_t i = 0; i < found; i++) {
-                if (added[i] == itf) {
-                    return;
-                }
-            }
+            itf->setFlag(kFlagListing, true);
             added[found++] = itf;
         };
         reader.forEachInterface([&](uint32_t index) {
@@ -230,8 +240,12 @@ void Traits::initSecondarySupertypes() {
                 addOnce(*p);
             }
         });
+        setMarks(baseList, baseLength, false);
+        setMarks(added, found, false);
+        if (base != nullptr) {
+            base->setFlag(kFlagListing, false);
+        }
         if (found > 0) {
-            const uint32_t baseLength = secondaryLength(baseList);
             Traits** list = allocSecondaryList(gc, size_t(baseLength) + found + (baseNeedsEntry ? 1 : 0));
             uint32_t n = 0;
             for (uint32_t i = 0; i < baseLength; i++) {
@@ -260,6 +274,10 @@ void Traits::initSecondarySupertypes() {
         return;
     }
     setSecondarySupertypes(const_cast<Traits**>(baseList));
+}
+
+uint32_t Traits::secondaryCount() const {
+    return secondaryLength(m_secondary);
 }
 
 void Traits::setSecondarySupertypes(Traits** list) {

@@ -93,6 +93,9 @@ public:
         kFlagInterfacesAdded = 1 << 6,  // this type added interfaces to its secondary list
         kFlagRestrictedSubclassing = 1 << 7,
         kFlagPlainCreator = 1 << 8,
+        // Set only while a subtype's secondary list is built: the type is
+        // already listed or is a supertype of the new type's base.
+        kFlagListing = 1 << 9,
     };
 
     // ---- Creation (the block reader and the VM) ----
@@ -204,6 +207,13 @@ public:
     Traits* primarySupertype(uint32_t d) const { return m_supertypes[d]; }
     // The null-terminated secondary list.
     Traits* const* secondarySupertypes() const { return m_secondary; }
+    uint32_t secondaryCount() const;
+    // The most entries a secondary list may hold. Every class level past
+    // the display and every interface a type inherits takes one, and each
+    // list copies its base's: the parser refuses types that would list
+    // more, far beyond any program's hierarchy, so that building the lists
+    // stays cheap.
+    static constexpr uint32_t kMaxSecondaryCount = 512;
 
     // ---- Names ----
     // The live name table. Built when dropped; with types only for a

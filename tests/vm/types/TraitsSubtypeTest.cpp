@@ -56,6 +56,40 @@ TEST_F(TraitsTest, SubtypesThroughDisplayAndInterfaces) {
     });
 }
 
+// I; J extends I; K extends I; A implements J; B extends A implements K,
+// J, I: B lists only what A lacks, once, and no type keeps a mark of the
+// listing.
+TEST_F(TraitsTest, InterfacesAreListedOnceAfterTheBase) {
+    run([](AvmCore& core) {
+        TestBlock block;
+        const uint32_t pub = block.ns("");
+        const uint32_t iName = block.qname(pub, "I");
+        const uint32_t jName = block.qname(pub, "J");
+        const uint32_t kName = block.qname(pub, "K");
+        const TestDeclaration iDecl = block.instance(iName, 0, kInstanceInterface, {});
+        const TestDeclaration jDecl = block.instance(jName, 0, kInstanceInterface, {}, {iName});
+        const TestDeclaration kDecl = block.instance(kName, 0, kInstanceInterface, {}, {iName});
+        const TestDeclaration aDecl = block.instance(block.qname(pub, "A"), 0, 0, {}, {jName});
+        const TestDeclaration bDecl = block.instance(block.qname(pub, "B"), 0, 0, {}, {kName, jName, iName});
+        PoolObject* pool = block.makePool(core);
+        Traits* i = makeTraits(pool, iDecl, nullptr);
+        Traits* j = makeTraits(pool, jDecl, nullptr);
+        Traits* k = makeTraits(pool, kDecl, nullptr);
+        Traits* a = makeTraits(pool, aDecl, nullptr);
+        Traits* b = makeTraits(pool, bDecl, a);
+
+        const std::vector<Traits*> expected = {j, i, k};
+        std::vector<Traits*> listed;
+        for (Traits* const* p = b->secondarySupertypes(); *p != nullptr; p++)
+            listed.push_back(*p);
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(b->secondaryCount(), 3u);
+        EXPECT_EQ(a->secondaryCount(), 2u);
+        for (Traits* t : {i, j, k, a, b})
+            EXPECT_EQ(t->flags() & Traits::kFlagListing, 0);
+    });
+}
+
 // A chain ten types long: the display holds depths 0..7, deeper types are
 // secondary. A secondary type enters its own list when its first subtype is
 // made, so every later subtype finds it there.
