@@ -69,7 +69,9 @@ TEST(FixedHeapRef, AssigningTheHeldObjectKeepsItAlive) {
         ref = ref.get();
         EXPECT_EQ(object.destroyed, 0);
         EXPECT_EQ(object.refCount(), 1);
-        ref = ref;
+        // Through a reference: assigning a handle to itself.
+        const FixedHeapRef<Counted>& same = ref;
+        ref = same;
         EXPECT_EQ(object.destroyed, 0);
         EXPECT_EQ(object.refCount(), 1);
     }

@@ -61,7 +61,6 @@ NativeBindingInstaller::NativeBindingInstaller(AvmCore* core, const char* const*
                                                AotAbcDescriptor* descriptor, uint32_t methodCount,
                                                uint32_t classCount)
     : m_core(core),
-      m_packageNames(packageNames),
       m_descriptor(descriptor),
       m_methodCount(checkedCount(methodCount)),
       m_classCount(checkedCount(classCount)),

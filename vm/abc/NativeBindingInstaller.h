@@ -87,7 +87,6 @@ public:
 
 private:
     AvmCore* const m_core;
-    const char* const* const m_packageNames;
     AotAbcDescriptor* const m_descriptor;
     const uint32_t m_methodCount;
     const uint32_t m_classCount;

@@ -18,7 +18,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Words of kinds whose types do not exist yet; the cases that need their
 // type or conversions stop before reading through them.
 constexpr TaggedValue kSomeObject = TaggedValue(0x10000) | kTagObject;
-constexpr TaggedValue kOtherObject = TaggedValue(0x20000) | kTagObject;
 constexpr TaggedValue kSomeNamespace = TaggedValue(0x10000) | kTagNamespace;
 constexpr TaggedValue kOtherNamespace = TaggedValue(0x20000) | kTagNamespace;
 
