@@ -4,7 +4,8 @@
 // points and the reflection names.
 //
 // The coders build their output as plain code units (no collected pointers)
-// and make one string at the end.
+// and make one string at the end. An output can be six times its input, so
+// its size is checked in 64 bits against what a string holds as it grows.
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -177,6 +178,7 @@ bool encodeUriInto(const String* s, bool keepReserved, std::string& out) {
         }
         uint8_t bytes[kUtf8MaxSequenceLength];
         const int count = utf8EncodeOne(codePoint, bytes);
+        String::checkedLength(int64_t(out.size()) + 3 * count);
         for (int i = 0; i < count; ++i)
             appendHexByte(out, bytes[i]);
     }
@@ -191,7 +193,7 @@ String* Toplevel::decodeURI(String* uri) {
         uri = m_core->constant(kStrNull);
     if (!decodeUriInto(m_core, uri, true, out))
         throwErrorOfClass(kBuiltinClassURIError, kErrorInvalidUri, m_core->newStringFromCString("decodeURI"));
-    return m_core->newStringUTF16(out.data(), int32_t(out.size()));
+    return m_core->newStringUTF16(out.data(), String::checkedLength(int64_t(out.size())));
 }
 
 String* Toplevel::decodeURIComponent(String* uri) {
@@ -201,7 +203,7 @@ String* Toplevel::decodeURIComponent(String* uri) {
     if (!decodeUriInto(m_core, uri, false, out))
         throwErrorOfClass(kBuiltinClassURIError, kErrorInvalidUri,
                           m_core->newStringFromCString("decodeURIComponent"));
-    return m_core->newStringUTF16(out.data(), int32_t(out.size()));
+    return m_core->newStringUTF16(out.data(), String::checkedLength(int64_t(out.size())));
 }
 
 String* Toplevel::encodeURI(String* uri) {
@@ -210,7 +212,7 @@ String* Toplevel::encodeURI(String* uri) {
         uri = m_core->constant(kStrNull);
     if (!encodeUriInto(uri, true, out))
         throwErrorOfClass(kBuiltinClassURIError, kErrorInvalidUri, m_core->newStringFromCString("encodeURI"));
-    return m_core->makeStringLatin1(out.data(), int32_t(out.size()));
+    return m_core->makeStringLatin1(out.data(), String::checkedLength(int64_t(out.size())));
 }
 
 String* Toplevel::encodeURIComponent(String* uri) {
@@ -220,7 +222,7 @@ String* Toplevel::encodeURIComponent(String* uri) {
     if (!encodeUriInto(uri, false, out))
         throwErrorOfClass(kBuiltinClassURIError, kErrorInvalidUri,
                           m_core->newStringFromCString("encodeURIComponent"));
-    return m_core->makeStringLatin1(out.data(), int32_t(out.size()));
+    return m_core->makeStringLatin1(out.data(), String::checkedLength(int64_t(out.size())));
 }
 
 // ---- escape and unescape ----
@@ -232,6 +234,8 @@ String* Toplevel::escape(String* s) {
     const int32_t length = s->length();
     for (int32_t k = 0; k < length; ++k) {
         const char16_t unit = s->charAt(k);
+        // Up to six units for one: the sum may pass what a string holds.
+        String::checkedLength(int64_t(out.size()) + 6);
         if (unit < 128 && isLeftByEscape(unit)) {
             out += char(unit);
         } else if (unit >= 256) {
@@ -242,7 +246,7 @@ String* Toplevel::escape(String* s) {
             appendHexByte(out, unit);
         }
     }
-    return m_core->makeStringLatin1(out.data(), int32_t(out.size()));
+    return m_core->makeStringLatin1(out.data(), String::checkedLength(int64_t(out.size())));
 }
 
 String* Toplevel::unescape(String* s) {
@@ -279,7 +283,7 @@ String* Toplevel::unescape(String* s) {
         out += char16_t(value);
         k = first + digits;
     }
-    return m_core->newStringUTF16(out.data(), int32_t(out.size()));
+    return m_core->newStringUTF16(out.data(), String::checkedLength(int64_t(out.size())));
 }
 
 // ---- Numbers ----

@@ -1,16 +1,29 @@
 // RegExpClass and RegExpObject: the class object of RegExp and its
-// compiled patterns.
+// instances, a pattern compiled by PCRE (CompiledRegExp) with its flags.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// Matching works on the UTF-8 form of the subject (Utf8IndexMap); every
+// position a script sees is a UTF-16 index. Files: RegExpClass.cpp (the
+// class object, construction, the flags and the natives),
+// RegExpOperations.cpp (exec, search, match, replace and split, which the
+// String natives use too).
+//
+// Not here yet: the core's small cache of compiled patterns; every
+// construction compiles its pattern.
 #pragma once
 
 #include <cstdint>
 
+#include "memory/GCMember.h"
+#include "memory/RCMember.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
+
+class ArrayObject;
+class CompiledRegExp;
+class RegExpObject;
+class Utf8IndexMap;
 
 class RegExpClass final : public ClassClosure {
 public:
@@ -18,12 +31,52 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // RegExp(re) gives re itself; anything else constructs.
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    // new RegExp(pattern, flags): a copy of a RegExp pattern (TypeError
+    // 1100 with flags), else the pattern's text with the flags' text.
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
+
+    // A new expression of this class: `flags` null reads the flags after a
+    // second unescaped '/' of the source.
+    RegExpObject* newRegExp(String* source, String* flags);
 };
 inline const uint32_t RegExpClass::kScriptSlotOffset = sizeof(RegExpClass);
 
 class RegExpObject final : public ScriptInstance {
 public:
-    using ScriptInstance::ScriptInstance;
+    RegExpObject(DispatchTable* vtable, ScriptInstance* delegate);
+    ~RegExpObject() override;
+
+    // An expression of `source` and `flags` (see RegExpClass::newRegExp).
+    static RegExpObject* create(DispatchTable* vtable, ScriptInstance* delegate, String* source,
+                                String* flags);
+    // A copy sharing the pattern, with the other's type and delegate and
+    // lastIndex 0.
+    static RegExpObject* copyOf(RegExpObject* other);
+
+    // ---- Matching (RegExpOperations.cpp) ----
+    // The match array ("index", "input", the match and every group), or
+    // null; a global expression starts at and updates lastIndex.
+    TaggedValue exec(String* subject);
+    // The index of the first match, or -1; lastIndex is left alone.
+    int32_t search(String* subject);
+    // A global expression's matches as an Array; otherwise exec.
+    TaggedValue match(String* subject);
+    // The subject with the first match, or every match of a global
+    // expression, replaced by the expanded text or by what `function`
+    // returns for it.
+    String* replace(String* subject, String* replacement);
+    String* replaceWithFunction(String* subject, TaggedValue function);
+    // The pieces between matches and the groups of each match, at most
+    // `limit` (1 or more) of them.
+    ArrayObject* split(String* subject, uint32_t limit);
+
+    // ---- ScriptInstance operations ----
+    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    // Calling an expression execs the text of its first argument.
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
 
     // ---- Natives ----
     String* get_source();
@@ -35,6 +88,23 @@ public:
     bool get_dotall();
     bool get_extended();
     TaggedValue AS3_exec(String* s);
+
+private:
+    // Reads the flags and compiles the pattern (the stack-overflow error
+    // when PCRE runs out of native stack).
+    void compile(String* source, String* flags);
+    // The match from byte `start` into `offsets` (sized for the pattern's
+    // groups); false when there is none.
+    bool matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets);
+    // The match array of a successful matchAt.
+    ArrayObject* matchArray(String* subject, const Utf8IndexMap& map, const int32_t* offsets);
+
+    TXgc::RCMember<String> m_source;
+    TXgc::GCMember<CompiledRegExp> m_compiled;
+    int32_t m_lastIndex = 0;
+    int32_t m_options = 0;
+    bool m_global = false;
+    bool m_hasNamedGroups = false;
 };
 
 }  // namespace Nerith

@@ -1,9 +1,6 @@
 // The natives of String's class object. The script side has converted the
-// string argument; patterns and replacements arrive as they were given.
-//
-// Regular expressions are later work: a RegExp pattern or delimiter, and
-// match and search (which always compile one), raise Error 1001 (see
-// NativeNotImplemented.h). Everything with a plain string pattern is here.
+// string argument; patterns and replacements arrive as they were given. A
+// regular-expression pattern does its own work (RegExpOperations.cpp).
 #include <cstdint>
 
 #include "vm/core/AvmCore.h"
@@ -12,7 +9,7 @@
 #include "vm/strings/VmString.h"
 #include "vm/library/ArrayClass.h"
 #include "vm/library/ArrayObject.h"
-#include "vm/library/NativeNotImplemented.h"
+#include "vm/library/RegExpClass.h"
 
 namespace Nerith {
 
@@ -20,6 +17,20 @@ namespace {
 
 bool isRegExp(TaggedValue value) {
     return AvmCore::isObjectOfBuiltinType(value, kBuiltinRegExp);
+}
+
+RegExpObject* regExpOf(TaggedValue value) {
+    return static_cast<RegExpObject*>(scriptObjectOf(value));
+}
+
+// The pattern itself when it is a RegExp, else one made from its text
+// with no flags.
+RegExpObject* patternOf(Toplevel* toplevel, TaggedValue pattern) {
+    if (isRegExp(pattern))
+        return regExpOf(pattern);
+    AvmCore* core = toplevel->core();
+    auto* regExpClass = static_cast<RegExpClass*>(toplevel->builtinClass(kBuiltinClassRegExp));
+    return regExpClass->newRegExp(core->valueToString(pattern), core->emptyString());
 }
 
 // An object of the Function class: a function or a method closure.
@@ -47,12 +58,13 @@ String* StringClass::AS3_fromCharCode(TaggedValue* rest, uint32_t restCount) {
     return result;
 }
 
-ScriptInstance* StringClass::_match(String*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "String$/_match");
+ScriptInstance* StringClass::_match(String* s, TaggedValue p) {
+    const TaggedValue result = patternOf(toplevel(), p)->match(s);
+    return isNull(result) ? nullptr : scriptObjectOf(result);
 }
 
-int32_t StringClass::_search(String*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "String$/_search");
+int32_t StringClass::_search(String* s, TaggedValue p) {
+    return patternOf(toplevel(), p)->search(s);
 }
 
 String* StringClass::_replace(String* s, TaggedValue p, TaggedValue repl) {
@@ -60,7 +72,7 @@ String* StringClass::_replace(String* s, TaggedValue p, TaggedValue repl) {
     const bool callback = isFunction(repl);
     String* text = callback ? nullptr : core->valueToString(repl);
     if (isRegExp(p))
-        nativeNotImplemented(toplevel(), "String$/_replace");
+        return callback ? regExpOf(p)->replaceWithFunction(s, repl) : regExpOf(p)->replace(s, text);
 
     String* pattern = core->valueToString(p);
     const int32_t at = s->indexOf(pattern, 0);
@@ -85,7 +97,7 @@ ScriptInstance* StringClass::_split(String* s, TaggedValue delim, uint32_t limit
         return ArrayClass::ofToplevel(toplevel())->newArrayFromValues(&only, 1);
     }
     if (isRegExp(delim))
-        nativeNotImplemented(toplevel(), "String$/_split");
+        return regExpOf(delim)->split(s, limit);
 
     AvmCore* core = this->core();
     ArrayClass* arrays = ArrayClass::ofToplevel(toplevel());

@@ -39,6 +39,12 @@ int32_t checkedLength(const char16_t* units) {
 
 }  // namespace units
 
+int32_t String::checkedLength(int64_t length) {
+    if (length < 0 || length > kMaxLength)
+        units::abortTooLarge();
+    return int32_t(length);
+}
+
 namespace {
 
 // Every string: zeroed, holds pointers, finalized, counted (the last three

@@ -70,6 +70,12 @@ public:
     static constexpr uint32_t kMaxIndex = 0xFFFFFFFEu;
     static constexpr uint32_t kSmallIndexLimit = 1u << 28;
 
+    // The most units a string holds. Code that sums the size of a result
+    // first checks the sum, in 64 bits, with checkedLength.
+    static constexpr int64_t kMaxLength = INT32_MAX;
+    // `length` when a string may have it, else the heap's too-large abort.
+    static int32_t checkedLength(int64_t length);
+
     // ---- Creation ----
     // `length` -1 means up to the terminating 0 unit; an absent text is the
     // empty text. Text is read after allocations, so text inside another

@@ -32,8 +32,8 @@ TEST_F(NativeClassesTest, ErrorSubclassesMakeErrorObjectsOfTheirPrototype) {
         ScriptInstance* made = objectOf(rangeError->construct(0, argv));
         EXPECT_EQ(made->traits(), f.foo.instanceType);
         EXPECT_EQ(made->delegate(), rangeError->prototype());
-        EXPECT_EQ(raisedErrorId(core, [&] { static_cast<ErrorObject*>(made)->getStackTrace(); }),
-                  kErrorNotImplemented);
+        EXPECT_EQ(static_cast<ErrorObject*>(made)->getStackTrace(), nullptr)
+            << "no trace without a debugger or the flag";
     });
 }
 

@@ -1,6 +1,5 @@
 // The natives of String's class object: fromCharCode, and replace and split
-// with plain string patterns (regular expressions raise Error 1001 until
-// they exist).
+// with plain string patterns (regular expressions: TextBlockTest.cpp).
 #include <string>
 #include <vector>
 
@@ -140,21 +139,6 @@ TEST_F(StringClassNativesTest, SplitCutsAtEachDelimiterUpToTheLimit) {
                     << c.s << " at " << c.delimiter << " limit " << c.limit;
             }
         });
-    });
-}
-
-TEST_F(StringClassNativesTest, RegularExpressionsAreNotImplementedYet) {
-    runWithArrays([](ArrayWorld& w) {
-        AvmCore& core = w.f.core;
-        StringClass* strings = stringClassOf(w);
-        w.f.foo.instanceType->setBuiltinType(kBuiltinRegExp);
-        const TaggedValue regexp = ScriptInstance::createPlain(w.f.foo.instanceTable, nullptr)->toValue();
-        String* s = latin1(core, "abc");
-        EXPECT_EQ(raisedErrorId(core, [&] { strings->_match(s, w.str("b")); }), kErrorNotImplemented);
-        EXPECT_EQ(raisedErrorId(core, [&] { strings->_search(s, w.str("b")); }), kErrorNotImplemented);
-        EXPECT_EQ(raisedErrorId(core, [&] { strings->_replace(s, regexp, w.str("x")); }),
-                  kErrorNotImplemented);
-        EXPECT_EQ(raisedErrorId(core, [&] { strings->_split(s, regexp, 5); }), kErrorNotImplemented);
     });
 }
 

@@ -1,0 +1,93 @@
+// CompiledRegExp: one pattern compiled by PCRE, shared by the regular
+// expressions made from the same source and options, and the only place
+// that calls PCRE.
+//
+// PCRE's frames are C frames: nothing is thrown through them. Compiling and
+// matching report what went wrong as a result, and the caller raises the
+// script error once PCRE has returned.
+//
+// PCRE recurses on the machine stack, while compiling (where it asks a stack
+// guard) and while matching (where only its recursion limit stops it). Both
+// are bounded by the native stack that remains above the floor the caller
+// gives: the core's stack limit, or the thread's own stack end.
+#pragma once
+
+#include <cstdint>
+
+#include "memory/GCObject.h"
+
+struct real_pcre;
+
+namespace TXgc {
+class GC;
+}
+
+namespace Nerith {
+
+class AvmCore;
+class String;
+class Utf8IndexMap;
+
+class CompiledRegExp final : public TXgc::GCObject {
+public:
+    // PCRE's compile options of the flags.
+    static constexpr int32_t kUtf8 = 0x800;
+    static constexpr int32_t kCaseless = 0x1;
+    static constexpr int32_t kMultiline = 0x2;
+    static constexpr int32_t kDotAll = 0x4;
+    static constexpr int32_t kExtended = 0x8;
+
+    enum class Outcome {
+        kMatched,
+        kNoMatch,
+        // The native stack ran out (the compile's stack guard, the match's
+        // recursion limit): the caller raises the stack-overflow error.
+        kStackExhausted,
+    };
+
+    // The pattern of `source` with `options`; a pattern PCRE refuses gives
+    // an object that never matches. kStackExhausted comes back in `outcome`
+    // when the compile ran out of stack.
+    static CompiledRegExp* compile(AvmCore* core, String* source, int32_t options, Outcome& outcome);
+
+    bool isValid() const { return m_code != nullptr; }
+    int32_t captureCount() const { return m_captureCount; }
+    // Pairs of byte offsets, one for the whole match and one per group;
+    // -1 for a group that did not take part.
+    int32_t offsetVectorSize() const { return (m_captureCount + 1) * 3; }
+
+    // Matches `subject` from byte `start` (a sequence boundary) into
+    // `offsets`, which holds offsetVectorSize() ints. A match that hits the
+    // match limit counts as none.
+    Outcome match(AvmCore* core, const Utf8IndexMap& subject, int32_t start, int32_t* offsets) const;
+
+    // Each named group: visit(groupNumber, nameBytes) in PCRE's table order.
+    template <class Visit>
+    void forEachName(Visit&& visit) const {
+        int32_t count = 0;
+        int32_t entrySize = 0;
+        const unsigned char* table = nullptr;
+        if (!nameTable(count, entrySize, table))
+            return;
+        for (int32_t i = 0; i < count; ++i) {
+            const unsigned char* entry = table + size_t(i) * size_t(entrySize);
+            visit(int32_t(entry[0]) << 8 | entry[1], reinterpret_cast<const char*>(entry + 2));
+        }
+    }
+
+    // The work PCRE may do for one match before it gives up: enough for
+    // any reasonable pattern, small enough that a pattern that backtracks
+    // without end stops within a fraction of a second.
+    static constexpr unsigned long kMatchLimit = 2000000;
+
+    ~CompiledRegExp() override;
+
+private:
+    explicit CompiledRegExp(real_pcre* code);
+    bool nameTable(int32_t& count, int32_t& entrySize, const unsigned char*& table) const;
+
+    real_pcre* const m_code;
+    int32_t m_captureCount = 0;
+};
+
+}  // namespace Nerith

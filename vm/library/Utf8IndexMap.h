@@ -1,0 +1,48 @@
+// Utf8IndexMap: the text a regular expression matches, the UTF-8 form of a
+// string, with the map between the string's UTF-16 indexes and the byte
+// offsets of that form.
+//
+// The text is always valid UTF-8, so the matcher may skip its own check:
+// every unit becomes one sequence, a valid surrogate pair one four-byte
+// sequence, and a lone surrogate the three bytes of U+FFFD, without taking
+// the next unit with it. So each sequence stands for exactly one unit, or
+// two for a pair, and every index has an offset.
+//
+// The bytes hold no collected pointers, so they live in plain memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Nerith {
+
+class String;
+
+class Utf8IndexMap {
+public:
+    explicit Utf8IndexMap(const String* text);
+
+    const char* bytes() const { return m_bytes.data(); }
+    int32_t byteLength() const { return int32_t(m_bytes.size()); }
+    // The string's length in UTF-16 units.
+    int32_t unitLength() const { return m_units; }
+
+    // The offset of the sequence holding unit `index` (clamped to the
+    // text): an index inside a pair gives the pair's start.
+    int32_t toByteOffset(int32_t index) const;
+    // The unit index of the sequence at or after byte `offset` (clamped).
+    int32_t toIndex(int32_t offset) const;
+    // The offset just past the sequence that starts at `offset`; one past
+    // the end at the end.
+    int32_t nextSequence(int32_t offset) const;
+
+private:
+    std::string m_bytes;
+    // The offset of every unit index and of the end; empty when every unit
+    // is a single byte (indexes and offsets coincide).
+    std::vector<int32_t> m_offsets;
+    int32_t m_units = 0;
+};
+
+}  // namespace Nerith
