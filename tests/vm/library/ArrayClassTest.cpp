@@ -68,12 +68,5 @@ TEST_F(ArrayClassTest, TheLengthAndElementNativesAreTheArrayOperations) {
     });
 }
 
-TEST_F(ArrayClassTest, TheGenericAlgorithmsAreNotBuiltYet) {
-    runWithArrays([](ArrayWorld& w) {
-        EXPECT_EQ(raisedErrorId(w.f.core, [&] { w.arrayClass->_reverse(w.newArray()->toValue()); }),
-                  kErrorNotImplemented);
-    });
-}
-
 }  // namespace
 }  // namespace Nerith::testing
