@@ -24,6 +24,16 @@ namespace Abc = Nerith::CoreLibraryAbc;
 
 constexpr uint32_t kMaxLength = 0xFFFFFFFFu;
 
+namespace Statics = Abc::Array::Static;
+constexpr auto kCaseInsensitive =
+    slotField<uint32_t, ArrayClass>(Statics::kAnchor, Statics::Offset::CASEINSENSITIVE);
+constexpr auto kDescending = slotField<uint32_t, ArrayClass>(Statics::kAnchor, Statics::Offset::DESCENDING);
+constexpr auto kUniqueSort = slotField<uint32_t, ArrayClass>(Statics::kAnchor, Statics::Offset::UNIQUESORT);
+constexpr auto kReturnIndexedArray =
+    slotField<uint32_t, ArrayClass>(Statics::kAnchor, Statics::Offset::RETURNINDEXEDARRAY);
+constexpr auto kNumeric = slotField<uint32_t, ArrayClass>(Statics::kAnchor, Statics::Offset::NUMERIC);
+constexpr auto kLength = slotField<int32_t, ArrayClass>(Statics::kAnchor, Statics::Offset::length);
+
 ArrayClass* arrayClass(CompiledFrame& frame) {
     return ArrayClass::ofToplevel(frame.toplevel());
 }
@@ -101,18 +111,60 @@ Nerith::String* Array::static__join(ScriptInstance*, TaggedValue o, TaggedValue 
 //     else if (bugzilla(661330)) Error.throwError(RangeError, 2108, newLength);
 //     else length = newLengthUint;
 // }
+// The store is the array's own (the length native's), not the public
+// setter, which a derived class may override to come back here.
 TaggedValue Array::_set_length(ScriptInstance* self, TaggedValue newLength, std::uint32_t newLengthUint,
                                MethodEnv* env) {
     CompiledFrame frame(env);
+    ArrayObject* array = self->asArrayObject();
     const double number = isNumberValue(newLength) ? aotToNumber(newLength) : NAN;
     if (number >= 0 && number <= 4294967295.0 && number == std::floor(number)) {
-        self->setLengthValue(uint32_t(number));
+        array->setLength(uint32_t(number));
     } else if (frame.toplevel()->bugzilla(661330)) {
         frame.toplevel()->throwErrorOfClass(Abc::RangeError::kClassId, kErrorInvalidArrayLength,
                                             frame.core()->valueToString(newLength));
     } else {
-        self->setLengthValue(newLengthUint);
+        array->setLength(newLengthUint);
     }
+    return kUndefinedValue;
+}
+
+// The six constants are stored; the prototype gets the generic list
+// functions, none of them enumerable.
+TaggedValue Array::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Method = Abc::Array::Method;
+    kCaseInsensitive.set(self, 1);
+    kDescending.set(self, 2);
+    kUniqueSort.set(self, 4);
+    kReturnIndexedArray.set(self, 8);
+    kNumeric.set(self, 16);
+    kLength.set(self, 1);
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::installFunctions(frame, self, prototype,
+                                  {
+                                      {Method::classInitializer_join, "join"},
+                                      {Method::classInitializer_pop, "pop"},
+                                      {Method::classInitializer_toString, "toString"},
+                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                      {Method::classInitializer_push, "push"},
+                                      {Method::classInitializer_reverse, "reverse"},
+                                      {Method::classInitializer_concat, "concat"},
+                                      {Method::classInitializer_shift, "shift"},
+                                      {Method::classInitializer_slice, "slice"},
+                                      {Method::classInitializer_unshift, "unshift"},
+                                      {Method::classInitializer_splice, "splice"},
+                                      {Method::classInitializer_sort, "sort"},
+                                      {Method::classInitializer_sortOn, "sortOn"},
+                                      {Method::classInitializer_indexOf, "indexOf"},
+                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                      {Method::classInitializer_every, "every"},
+                                      {Method::classInitializer_filter, "filter"},
+                                      {Method::classInitializer_forEach, "forEach"},
+                                      {Method::classInitializer_map, "map"},
+                                      {Method::classInitializer_some, "some"},
+                                  });
+    corelibrary::dontEnumPrototype(frame, prototype);
     return kUndefinedValue;
 }
 

@@ -251,12 +251,19 @@ void ArrayObject::formatForDebugger(TextWriter& writer) const {
 
 // ---- Natives ----
 
-uint32_t ArrayObject::get_length() {
-    return getLength();
+TaggedValue ArrayObject::get_length() {
+    return core()->uintToValue(getLength());
 }
 
-void ArrayObject::set_length(uint32_t newLength) {
-    setLength(newLength);
+void ArrayObject::set_length(TaggedValue newLength) {
+    const double number = core()->valueToNumber(newLength);
+    if (isNumberValue(newLength) && number >= 0 && number <= 4294967295.0 && number == double(int64_t(number))) {
+        setLength(uint32_t(int64_t(number)));
+        return;
+    }
+    if (toplevel()->bugzilla(661330))
+        toplevel()->throwRangeError(kErrorInvalidArrayLength, core()->valueToString(newLength));
+    setLength(uint32_t(core()->valueToInt32(newLength)));
 }
 
 TaggedValue ArrayObject::AS3_pop() {

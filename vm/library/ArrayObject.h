@@ -130,8 +130,12 @@ public:
     bool findOwnDynamicProperty(TaggedValue name, TaggedValue* value) const override;
 
     // ---- Natives ----
-    uint32_t get_length();
-    void set_length(uint32_t newLength);
+    // The length as a uint value.
+    TaggedValue get_length();
+    // A length that is no uint raises RangeError 2108 where the running
+    // code has the fix of bug 661330 (every level but the first), else it
+    // is wrapped to uint.
+    void set_length(TaggedValue newLength);
     TaggedValue AS3_pop();
     uint32_t AS3_push(TaggedValue* rest, uint32_t restCount);
     uint32_t AS3_unshift(TaggedValue* rest, uint32_t restCount);
