@@ -62,13 +62,14 @@ ArrayObject* sparseArrayOf(TaggedValue o) {
 }
 
 template <class TextOf>
-String* join(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separator, TextOf&& textOf) {
+String* join(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separator, bool nullsAsText,
+             TextOf&& textOf) {
     JoinText out(frame);
     if (length == 0)
         return out.text();
     auto appendElement = [&](uint32_t index) {
         const TaggedValue element = elementOf(frame, o, index);
-        if (!isNullOrUndefined(element))
+        if (nullsAsText || !isNullOrUndefined(element))
             out.append(textOf(element));
     };
     if (ArrayObject* sparse = sparseArrayOf(o)) {
@@ -93,16 +94,17 @@ String* join(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separ
 
 }  // namespace
 
-String* joinElements(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separator) {
+String* joinElements(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separator,
+                     bool nullsAsText) {
     AvmCore* core = frame.core();
-    return join(frame, o, length, separator,
+    return join(frame, o, length, separator != nullptr ? separator : core->constant(kStrNull), nullsAsText,
                 [&](TaggedValue element) { return core->valueToString(aotToPrimitive(element)); });
 }
 
 String* joinLocaleElements(CompiledFrame& frame, TaggedValue o, uint32_t length) {
     AvmCore* core = frame.core();
     String* name = frame.text("toLocaleString");
-    return join(frame, o, length, frame.text(","), [&](TaggedValue element) {
+    return join(frame, o, length, frame.text(","), false, [&](TaggedValue element) {
         const TaggedValue method = frame.toplevel()->getPublicProperty(element, name);
         TaggedValue argv[1] = {element};
         const TaggedValue text = frame.toplevel()->callValue(method, 0, argv);

@@ -16,10 +16,12 @@ class CompiledFrame;
 class String;
 
 // Elements 0 .. length - 1 of `o` by their `+` text (ToPrimitive, then
-// ToString). An element that is the array itself, directly or through
+// ToString); null and undefined give nothing, or with `nullsAsText` (a
+// Vector's join) their names. An element that is the array itself, directly or through
 // others, recurses through the compiled toString until the stack check
 // raises its catchable error.
-String* joinElements(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separator);
+String* joinElements(CompiledFrame& frame, TaggedValue o, uint32_t length, String* separator,
+                     bool nullsAsText = false);
 // The same with each element's own toLocaleString() and "," between them.
 String* joinLocaleElements(CompiledFrame& frame, TaggedValue o, uint32_t length);
 
