@@ -137,6 +137,41 @@ TEST_F(ArrayBlockTest, ScriptsGiveWhatTheCoreLibraryGivesWhereItDiffers) {
     });
 }
 
+TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue yes = kTrueValue;
+        const TaggedValue no = kFalseValue;
+        // A fixed vector of length 2 refuses every change of length.
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {yes, integerValue(2)}).id, kErrorIndexOutOfRange);
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorPush, {yes}).id, kErrorFixedVectorLengthChange);
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorSetLength, {yes, integerValue(3)}).id,
+                  kErrorFixedVectorLengthChange);
+        EXPECT_EQ(answer(block, Globals::Name::vectorStore, {yes, integerValue(1)}), "2;0,1");
+        // One that may grow appends at its length, and only there.
+        EXPECT_EQ(answer(block, Globals::Name::vectorStore, {no, integerValue(2)}), "3;0,0,1");
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {no, integerValue(4)}).id, kErrorIndexOutOfRange);
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {no, integerValue(-1)}).name, "RangeError");
+        EXPECT_EQ(answer(block, Globals::Name::vectorPush, {no}), "0,0,3");
+        EXPECT_EQ(answer(block, Globals::Name::vectorSetLength, {no, integerValue(3)}), "0,0,0");
+        // A length no element block can hold is an error, not the end of
+        // the process.
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorSetLength, {no, block.core->uintToValue(0xFFFFFFFFu)}).id,
+                  kErrorOutOfMemory);
+
+        const Raised twoArguments = raisedBy(block, Globals::Name::convertWithTwoArguments);
+        EXPECT_EQ(twoArguments.name, "ArgumentError");
+        EXPECT_EQ(twoArguments.id, kErrorClassCoercionArgumentCount);
+        EXPECT_EQ(answer(block, Globals::Name::convertAnArray), "1,2,3;true");
+        EXPECT_EQ(answer(block, Globals::Name::uintVectorOfMinusOne), "4294967295");
+        EXPECT_EQ(answer(block, Globals::Name::objectVectorOfUndefined), "null,null");
+        EXPECT_EQ(callGlobal(block, Globals::Name::vectorOfMarkerTwice), kTrueValue);
+        const Raised number = raisedBy(block, Globals::Name::markerVectorOfANumber);
+        EXPECT_EQ(number.name, "TypeError");
+        EXPECT_EQ(number.id, kErrorCoercionFailed);
+        EXPECT_EQ(answer(block, Globals::Name::intVectorMethods), "2,3,10;3,10;2;2,3,10,2,3,10;10,2,3");
+    });
+}
+
 // What a script can ask for that would once have stopped the process, or
 // wrapped around, ends in an error it can catch.
 TEST_F(ArrayBlockTest, LimitsEndInErrorsAScriptCatches) {
@@ -177,6 +212,8 @@ TEST_F(ArrayBlockTest, ACollectionAtEveryAllocationChangesNothing) {
             EXPECT_EQ(answer(block, Globals::Name::sortReturningIndexes), "1|2|0;30|10|20");
             EXPECT_EQ(answer(block, Globals::Name::sparseHugeLength),
                       "100;5;7;undefined;7;9;7;9;false;4294967295;7-9----");
+            EXPECT_EQ(callGlobal(block, Globals::Name::vectorOfMarkerTwice), kTrueValue);
+            EXPECT_EQ(answer(block, Globals::Name::intVectorMethods), "2,3,10;3,10;2;2,3,10,2,3,10;10,2,3");
         },
         stressed);
 }

@@ -46,6 +46,34 @@ package arrays {
     // indexOf, lastIndexOf, slice, reverse, sort, then join of it cut short.
     public function sparseHugeLength():String;
 
+    // var v = new Vector.<int>(2, fixed); v[index] = 1; return v.length + ";" + v.join();
+    public function vectorStore(fixed:Boolean, index:int):String;
+    // var v = new Vector.<int>(2, fixed); v.push(3); return v.join();
+    public function vectorPush(fixed:Boolean):String;
+    // var v = new Vector.<int>(2, fixed); v.length = n; return v.join();
+    public function vectorSetLength(fixed:Boolean, n:*):String;
+    // Vector.<int>(1, 2)
+    public function convertWithTwoArguments():*;
+    // var v = Vector.<int>([1, 2.7, "3"]); return v.join() + ";" + (Vector.<int>(v) === v);
+    public function convertAnArray():String;
+    // var u = new Vector.<uint>(); u.push(-1); return String(u[0]);
+    public function uintVectorOfMinusOne():String;
+    // var v = new Vector.<*>(); v.push(undefined); v[1] = undefined; return v.join();
+    public function objectVectorOfUndefined():String;
+    // return Vector.<Marker> === Vector.<Marker>;
+    public function vectorOfMarkerTwice():Boolean;
+    // var v = new Vector.<Marker>(); v.push(new Marker()); v.push(1) throws TypeError 1034
+    public function markerVectorOfANumber():*;
+    // var v = Vector.<int>([3, 10, 2]); v.sort(Array.NUMERIC); v.sort(function...) by strings;
+    // return v.join() + ";" + v.slice(1).join() + ";" + v.indexOf(10) + ";" + v.concat(v).join();
+    public function intVectorMethods():String;
+
+    // The types the bodies apply and make, named once so that the block
+    // refers to them.
+    internal var anyVector:Vector;
+    internal var anyInt:int;
+    internal var anyUint:uint;
+
     public class Marker {
         public function Marker();
     }

@@ -92,6 +92,16 @@ VmString* parts(CompiledFrame& frame, std::initializer_list<VmString*> texts) {
     return out;
 }
 
+// Vector.<T> for a class value (null: *).
+TaggedValue vectorOf(CompiledFrame& frame, TaggedValue elementClass) {
+    TaggedValue argv[] = {frame.getDefinition(Block::Referenced::Vector), elementClass};
+    return Nerith::aotApplyType(frame.rec(), 2, argv);
+}
+
+TaggedValue intVectorOf(CompiledFrame& frame) {
+    return vectorOf(frame, frame.getDefinition(Block::Referenced::int_));
+}
+
 }  // namespace
 
 TaggedValue Marker::classInitializer(ScriptInstance*, MethodEnv*) {
@@ -323,6 +333,97 @@ VmString* Script_Arrays::sparseHugeLength(ScriptInstance*, MethodEnv* env) {
                                      toText(frame, get(frame, a, "length"))});
     frame.toplevel()->setPublicProperty(a, frame.text("length"), Nerith::integerValue(6));
     return parts(frame, {searched, reversed, sorted, toText(frame, call(frame, a, "join", text(frame, "-")))});
+}
+
+// var v = new Vector.<int>(2, fixed); v[index] = 1; return v.length + ";" + v.join();
+VmString* Script_Arrays::vectorStore(ScriptInstance*, bool fixed, std::int32_t index, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue v = frame.construct(intVectorOf(frame), Nerith::integerValue(2), fixed);
+    frame.setIndex(v, index, Nerith::integerValue(1));
+    return parts(frame, {toText(frame, get(frame, v, "length")), toText(frame, call(frame, v, "join"))});
+}
+
+// var v = new Vector.<int>(2, fixed); v.push(3); return v.join();
+VmString* Script_Arrays::vectorPush(ScriptInstance*, bool fixed, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue v = frame.construct(intVectorOf(frame), Nerith::integerValue(2), fixed);
+    call(frame, v, "push", Nerith::integerValue(3));
+    return toText(frame, call(frame, v, "join"));
+}
+
+// var v = new Vector.<int>(2, fixed); v.length = n; return v.join();
+VmString* Script_Arrays::vectorSetLength(ScriptInstance*, bool fixed, TaggedValue n, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue v = frame.construct(intVectorOf(frame), Nerith::integerValue(2), fixed);
+    frame.toplevel()->setPublicProperty(v, frame.text("length"), n);
+    return toText(frame, call(frame, v, "join"));
+}
+
+// return Vector.<int>(1, 2);
+TaggedValue Script_Arrays::convertWithTwoArguments(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return frame.call(intVectorOf(frame), kUndefinedValue, Nerith::integerValue(1), Nerith::integerValue(2));
+}
+
+// var v = Vector.<int>([1, 2.7, "3"]); return v.join() + ";" + (Vector.<int>(v) === v);
+VmString* Script_Arrays::convertAnArray(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue type = intVectorOf(frame);
+    const TaggedValue v =
+        frame.call(type, kUndefinedValue, list(frame, {Nerith::integerValue(1), number(frame, 2.7), text(frame, "3")}));
+    const bool same = frame.call(type, kUndefinedValue, v) == v;
+    return parts(frame, {toText(frame, call(frame, v, "join")), toText(frame, Nerith::booleanValue(same))});
+}
+
+// var u = new Vector.<uint>(); u.push(-1); return String(u[0]);
+VmString* Script_Arrays::uintVectorOfMinusOne(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue u = frame.construct(vectorOf(frame, frame.getDefinition(Block::Referenced::uint)));
+    call(frame, u, "push", Nerith::integerValue(-1));
+    return toText(frame, frame.getIndex(u, 0));
+}
+
+// var v = new Vector.<*>(); v.push(undefined); v[1] = undefined; return v.join();
+VmString* Script_Arrays::objectVectorOfUndefined(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue v = frame.construct(vectorOf(frame, Nerith::kNullObjectValue));
+    call(frame, v, "push", kUndefinedValue);
+    frame.setIndex(v, 1, kUndefinedValue);
+    return toText(frame, call(frame, v, "join"));
+}
+
+// return Vector.<Marker> === Vector.<Marker>;
+bool Script_Arrays::vectorOfMarkerTwice(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue marker = frame.getProperty(Globals::Name::Marker, global);
+    return vectorOf(frame, marker) == vectorOf(frame, marker);
+}
+
+// var v = new Vector.<Marker>(); v.push(new Marker()); v.push(1);
+TaggedValue Script_Arrays::markerVectorOfANumber(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue marker = frame.getProperty(Globals::Name::Marker, global);
+    const TaggedValue v = frame.construct(vectorOf(frame, marker));
+    call(frame, v, "push", frame.construct(marker));
+    call(frame, v, "push", Nerith::integerValue(1));
+    return v;
+}
+
+// var v = Vector.<int>([3, 10, 2]); v.sort(Array.NUMERIC);
+// var s = v.join() + ";" + v.slice(1).join() + ";" + v.indexOf(10) + ";" + v.concat(v).join();
+// v.sort(0); return s + ";" + v.join();
+VmString* Script_Arrays::intVectorMethods(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue v = frame.call(
+        intVectorOf(frame), kUndefinedValue,
+        list(frame, {Nerith::integerValue(3), Nerith::integerValue(10), Nerith::integerValue(2)}));
+    call(frame, v, "sort", get(frame, arrayClass(frame), "NUMERIC"));
+    VmString* numeric = parts(frame, {toText(frame, call(frame, v, "join")),
+                                      toText(frame, call(frame, call(frame, v, "slice", Nerith::integerValue(1)), "join")),
+                                      toText(frame, call(frame, v, "indexOf", Nerith::integerValue(10))),
+                                      toText(frame, call(frame, call(frame, v, "concat", v), "join"))});
+    call(frame, v, "sort", Nerith::integerValue(0));
+    return parts(frame, {numeric, toText(frame, call(frame, v, "join"))});
 }
 
 }  // namespace CompiledBlocks::Arrays::Compiled
