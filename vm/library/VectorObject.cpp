@@ -107,10 +107,9 @@ bool VectorObject<Kind>::traceExact(TXgc::GC* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_vectorClass.value());
+        // The number kinds' blocks are outside the collected heap.
         if constexpr (std::is_same_v<Kind, ObjectVectorKind>)
             m_elements.traceExact(gc);
-        else
-            gc->markReachable(m_elements.data());
     }
     return more;
 }
@@ -119,7 +118,10 @@ template <class Kind>
 size_t VectorObject<Kind>::memorySize() const {
     if (m_constructed == 0)
         return 0;
-    return ScriptInstance::memorySize() + TXgc::GC::itemSize(m_elements.data());
+    if constexpr (std::is_same_v<Kind, ObjectVectorKind>)
+        return ScriptInstance::memorySize() + TXgc::GC::itemSize(m_elements.data());
+    else
+        return ScriptInstance::memorySize() + TXgc::ListBlockMemory::untracedUsableSize(m_elements.data());
 }
 
 // ---- Storage ----
