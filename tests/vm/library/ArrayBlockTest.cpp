@@ -20,6 +20,8 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith::testing {
 namespace {
@@ -169,6 +171,19 @@ TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
         EXPECT_EQ(number.name, "TypeError");
         EXPECT_EQ(number.id, kErrorCoercionFailed);
         EXPECT_EQ(answer(block, Globals::Name::intVectorMethods), "2,3,10;3,10;2;2,3,10,2,3,10;10,2,3");
+
+        // A declared Vector.<int> is the class's own type: a vector of it
+        // is stored, an Array is refused.
+        Traits* global = block.pool->scriptTraits(Block::Script_Arrays::kScriptId);
+        global->resolve(block.toplevel);
+        ScriptInstance* ints = block.toplevel->builtinClass(kBuiltinClassVectorInt)->constructNoArguments();
+        block.global->storeSlotValue(Globals::Slot::ints, ints->toValue());
+        EXPECT_EQ(block.global->getSlotValue(Globals::Slot::ints), ints->toValue());
+        const Raised array = raised(*block.core, [&] {
+            block.global->storeSlotValue(Globals::Slot::ints,
+                                         block.toplevel->builtinClass(kBuiltinClassArray)->constructNoArguments()->toValue());
+        });
+        EXPECT_EQ(array.id, kErrorCoercionFailed);
     });
 }
 

@@ -73,6 +73,10 @@ package arrays {
     internal var anyVector:Vector;
     internal var anyInt:int;
     internal var anyUint:uint;
+    // Declared vector types of the builtin element kinds resolve to the
+    // core library's own classes' types.
+    public var ints:Vector.<int>;
+    public var anything:Vector.<*>;
 
     public class Marker {
         public function Marker();
