@@ -20,8 +20,8 @@
 // PoolBytes.
 //
 // Not here yet:
-//   - the Vector.<T> types of a TypeName (vectorTypeFor): they stop loudly
-//     until the core library's Vector types are recorded by its loader;
+//   - the Vector.<T> types of a TypeName (vectorTypeFor) for a class T:
+//     they stop loudly (those of *, int, uint and Number are answered);
 //   - per-method debugger records (the debugger does not exist).
 #pragma once
 

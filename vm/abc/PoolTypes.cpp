@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "memory/GC.h"
+#include "vm/core/AvmCore.h"
 #include "vm/core/DomainManager.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/MultinameHashtable.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/abc/PoolErrors.h"
 #include "vm/abc/PoolObject.h"
+#include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith {
@@ -98,10 +100,25 @@ Traits* PoolObject::typeFromNameIndex(uint32_t index, Toplevel* toplevel, bool a
 
 Traits* PoolObject::vectorTypeFor(Toplevel* toplevel, Traits* base, Traits* parameter) {
     (void)toplevel;
-    (void)parameter;
     if (base == nullptr || base->builtinType() != kBuiltinVector)
         return nullptr;
-    notBuiltYet("Vector.<T> types (they need the core's builtin Vector types and the domain)");
+    // The four builtin element kinds have their types from the start; a
+    // Vector.<T> of a class T gets its types when its class is made (by
+    // applying Vector to T's class object), which a declaration cannot do.
+    const BuiltinTraits& builtins = m_core->builtinTraits();
+    if (parameter == nullptr)
+        return builtins.vectorObjectType;
+    switch (parameter->builtinType()) {
+        case kBuiltinInt:
+            return builtins.vectorIntType;
+        case kBuiltinUint:
+            return builtins.vectorUintType;
+        case kBuiltinNumber:
+            return builtins.vectorDoubleType;
+        default:
+            break;
+    }
+    notBuiltYet("declared Vector.<T> types of a class T (Vector.<T> is made when script applies Vector to T)");
 }
 
 Traits* PoolObject::findTypeByMultiname(const Multiname& name) {

@@ -1,12 +1,13 @@
 #include "vm/library/ArrayClass.h"
 
+#include <algorithm>
+
 #include "memory/GC.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
-#include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
@@ -29,7 +30,9 @@ ArrayClass* ArrayClass::ofToplevel(Toplevel* toplevel) {
 // ---- Making arrays ----
 
 ArrayObject* ArrayClass::newArray(uint32_t capacity) {
-    return ArrayObject::create(instanceTable(), prototype(), capacity);
+    // The capacity is a hint, often computed from lengths a script set:
+    // beyond a bound the list grows as elements arrive instead.
+    return ArrayObject::create(instanceTable(), prototype(), std::min(capacity, kCapacityHintLimit));
 }
 
 ArrayObject* ArrayClass::newArrayFromValues(const TaggedValue* values, uint32_t count) {
@@ -42,72 +45,6 @@ ScriptInstance* ArrayClass::createArrayInstance(ClassClosure* cls) {
 
 TaggedValue ArrayClass::call(uint32_t argc, TaggedValue* argv) {
     return construct(argc, argv);
-}
-
-// ---- Natives of the generic algorithms ----
-
-TaggedValue ArrayClass::_pop(TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._pop");
-}
-
-TaggedValue ArrayClass::_reverse(TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._reverse");
-}
-
-ScriptInstance* ArrayClass::_concat(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "Array._concat");
-}
-
-TaggedValue ArrayClass::_shift(TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._shift");
-}
-
-ScriptInstance* ArrayClass::_slice(TaggedValue, double, double) {
-    nativeNotImplemented(toplevel(), "Array._slice");
-}
-
-uint32_t ArrayClass::_unshift(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "Array._unshift");
-}
-
-ScriptInstance* ArrayClass::_splice(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "Array._splice");
-}
-
-TaggedValue ArrayClass::_sort(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "Array._sort");
-}
-
-TaggedValue ArrayClass::_sortOn(TaggedValue, TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._sortOn");
-}
-
-int32_t ArrayClass::_indexOf(TaggedValue, TaggedValue, int32_t) {
-    nativeNotImplemented(toplevel(), "Array._indexOf");
-}
-
-int32_t ArrayClass::_lastIndexOf(TaggedValue, TaggedValue, int32_t) {
-    nativeNotImplemented(toplevel(), "Array._lastIndexOf");
-}
-
-bool ArrayClass::_every(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._every");
-}
-
-ScriptInstance* ArrayClass::_filter(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._filter");
-}
-
-void ArrayClass::_forEach(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._forEach");
-}
-
-ScriptInstance* ArrayClass::_map(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._map");
-}
-
-bool ArrayClass::_some(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "Array._some");
 }
 
 }  // namespace Nerith

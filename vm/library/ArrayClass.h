@@ -3,8 +3,8 @@
 // Calling Array as a function constructs, as new does.
 //
 // Its prototype is itself an empty array. The natives of the generic Array
-// algorithms (the static _pop ... _some) are later work: each raises Error
-// 1001 naming itself (see NativeNotImplemented.h).
+// algorithms (the static _pop ... _some) are in ArrayClassNatives.cpp,
+// sorting in ArraySort.cpp.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ public:
     static ArrayClass* ofToplevel(Toplevel* toplevel);
 
     // ---- Making arrays ----
+    // Capacities above this are taken as this: a capacity is a hint.
+    static constexpr uint32_t kCapacityHintLimit = 1u << 20;
     // An empty array with room for `capacity` elements.
     ArrayObject* newArray(uint32_t capacity = 0);
     // An array of copies of the `count` values, in order.
@@ -57,6 +59,20 @@ public:
     void _forEach(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject);
     ScriptInstance* _map(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject);
     bool _some(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject);
+
+    // The generic unshift of an object that is no array: each element k
+    // that the object or its prototypes have moves to k + count, each one
+    // they lack leaves k + count deleted; then the `count` values of
+    // `values` go to 0 onward. RangeError 2108, before any change, when the
+    // length would pass 2^32 - 1. The result is the new length.
+    uint32_t unshiftGeneric(ScriptInstance* object, ScriptInstance* values, uint32_t count);
+
+private:
+    // The shared walk of the iteration natives: step(index, element,
+    // callback result) for each element, until it answers false.
+    template <class Step>
+    void iterate(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject, bool checkClosure,
+                 Step&& step);
 };
 inline const uint32_t ArrayClass::kScriptSlotOffset = sizeof(ArrayClass);
 

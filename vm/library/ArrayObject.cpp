@@ -6,6 +6,8 @@
 
 #include "memory/GC.h"
 #include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/strings/TextWriter.h"
 #include "vm/types/Traits.h"
@@ -89,6 +91,17 @@ bool ArrayObject::isLengthKey(TaggedValue key) const {
 
 // ---- By name ----
 
+uint32_t ArrayObject::lengthOfValue(TaggedValue value) const {
+    // Any integer of 32 bits is taken as its bits (-1 is 2^32 - 1); a
+    // number beyond them or a fraction would wrap to an unrelated length
+    // (4294967296 to 0, emptying the array), so it is refused as the length
+    // setter refuses it.
+    const double number = core()->valueToNumber(value);
+    if (number >= -2147483648.0 && number <= 4294967295.0 && number == double(int64_t(number)))
+        return uint32_t(int64_t(number));
+    toplevel()->throwRangeError(kErrorInvalidArrayLength, core()->numberToText(number));
+}
+
 TaggedValue ArrayObject::getNamedProperty(TaggedValue name) const {
     const TaggedValue key = normalizePropertyName(core(), name);
     uint32_t index;
@@ -128,8 +141,7 @@ void ArrayObject::setNamedProperty(TaggedValue name, TaggedValue value) {
     if (keyIsIndex(key, index)) {
         setIndexedProperty(index, value);
     } else if (isLengthKey(key)) {
-        // Taken as it converts, without a range check: -1 is 2^32 - 1.
-        setLength(uint32_t(core()->valueToInt32(value)));
+        setLength(lengthOfValue(value));
     } else {
         ScriptInstance::setNamedProperty(key, value);
     }
@@ -239,12 +251,19 @@ void ArrayObject::formatForDebugger(TextWriter& writer) const {
 
 // ---- Natives ----
 
-uint32_t ArrayObject::get_length() {
-    return getLength();
+TaggedValue ArrayObject::get_length() {
+    return core()->uintToValue(getLength());
 }
 
-void ArrayObject::set_length(uint32_t newLength) {
-    setLength(newLength);
+void ArrayObject::set_length(TaggedValue newLength) {
+    const double number = core()->valueToNumber(newLength);
+    if (isNumberValue(newLength) && number >= 0 && number <= 4294967295.0 && number == double(int64_t(number))) {
+        setLength(uint32_t(int64_t(number)));
+        return;
+    }
+    if (toplevel()->bugzilla(661330))
+        toplevel()->throwRangeError(kErrorInvalidArrayLength, core()->valueToString(newLength));
+    setLength(uint32_t(core()->valueToInt32(newLength)));
 }
 
 TaggedValue ArrayObject::AS3_pop() {

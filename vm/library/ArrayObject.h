@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vm/objects/ScriptInstance.h"
 #include "vm/library/ArrayElementList.h"
@@ -63,8 +64,15 @@ public:
         return n <= 32 || (n <= 4 * u + 4 && n < 0x80000000u);
     }
 
+    // The indexes in [from, to) at which this array itself holds an
+    // element, ascending. The generic algorithms walk these over a sparse
+    // array instead of every index up to its length, which may be 2^32 - 1.
+    void presentIndexes(uint32_t from, uint32_t to, std::vector<uint32_t>& out) const;
+
     // ---- Elements ----
-    // Append the values; the result is the new length.
+    // Append the values; the result is the new length. Both raise
+    // RangeError 2108 before changing anything when the new length would
+    // pass 2^32 - 1.
     uint32_t push(const TaggedValue* values, uint32_t count);
     // Removes the last element (undefined when missing or the array is
     // empty).
@@ -122,8 +130,12 @@ public:
     bool findOwnDynamicProperty(TaggedValue name, TaggedValue* value) const override;
 
     // ---- Natives ----
-    uint32_t get_length();
-    void set_length(uint32_t newLength);
+    // The length as a uint value.
+    TaggedValue get_length();
+    // A length that is no uint raises RangeError 2108 where the running
+    // code has the fix of bug 661330 (every level but the first), else it
+    // is wrapped to uint.
+    void set_length(TaggedValue newLength);
     TaggedValue AS3_pop();
     uint32_t AS3_push(TaggedValue* rest, uint32_t restCount);
     uint32_t AS3_unshift(TaggedValue* rest, uint32_t restCount);
@@ -139,6 +151,9 @@ protected:
     // Whether a normalised property key names an array index.
     static bool keyIsIndex(TaggedValue key, uint32_t& index);
     bool isLengthKey(TaggedValue key) const;
+    // A value stored under the name "length" as a length; RangeError 2108
+    // for a number that is no integer of 32 bits.
+    uint32_t lengthOfValue(TaggedValue value) const;
 
     // Moves every present dense element into the dynamic table; the array
     // is sparse from then on.
@@ -153,6 +168,9 @@ protected:
     // Removes every index key at or above `newLength` from the dynamic
     // table.
     void removeSparseIndexesFrom(uint32_t newLength);
+    // RangeError 2108 when `count` more elements would take the length past
+    // 2^32 - 1.
+    void checkGrowth(uint32_t count) const;
     // Stores each value at the next index, one by one.
     void pushEach(const TaggedValue* values, uint32_t count);
 

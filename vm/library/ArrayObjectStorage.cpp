@@ -187,7 +187,45 @@ void ArrayObject::removeSparseIndexesFrom(uint32_t newLength) {
     }
 }
 
+// ---- Present elements ----
+
+void ArrayObject::presentIndexes(uint32_t from, uint32_t to, std::vector<uint32_t>& out) const {
+    out.clear();
+    if (from >= to)
+        return;
+    if (m_denseBase >= 0) {
+        const uint32_t base = uint32_t(m_denseBase);
+        for (uint32_t position = 0; position < m_dense.length(); position++) {
+            const uint32_t index = base + position;
+            if (index >= from && index < to && m_dense.get(position) != kArrayHole)
+                out.push_back(index);
+        }
+        return;
+    }
+    ValueHashtable* table = existingTable();
+    ValueHashtableArray* array = table != nullptr ? table->valueArray() : nullptr;
+    if (array == nullptr)
+        return;
+    const uintptr_t mask = table->isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0);
+    const uintptr_t* slots = array->slots();
+    for (uint32_t slot = 0; slot < array->capacity(); slot += 2) {
+        const TaggedValue key = slots[slot] & mask;
+        if (key == 0 || key == kUndefinedValue)
+            continue;
+        uint32_t index;
+        if (keyIsIndex(key, index) && index >= from && index < to)
+            out.push_back(index);
+    }
+    std::sort(out.begin(), out.end());
+}
+
 // ---- push, pop, unshift ----
+
+void ArrayObject::checkGrowth(uint32_t count) const {
+    const uint64_t newLength = uint64_t(getLength()) + count;
+    if (newLength > kNotAnIndex)
+        toplevel()->throwRangeError(kErrorInvalidArrayLength, core()->numberToText(double(newLength)));
+}
 
 void ArrayObject::pushEach(const TaggedValue* values, uint32_t count) {
     for (uint32_t i = 0; i < count; i++)
@@ -197,6 +235,7 @@ void ArrayObject::pushEach(const TaggedValue* values, uint32_t count) {
 uint32_t ArrayObject::push(const TaggedValue* values, uint32_t count) {
     if (count == 0)
         return getLength();
+    checkGrowth(count);
     if (m_denseBase < 0) {
         pushEach(values, count);
         return getLength();
@@ -245,6 +284,7 @@ TaggedValue ArrayObject::pop() {
 uint32_t ArrayObject::unshift(const TaggedValue* values, uint32_t count) {
     if (count == 0)
         return getLength();
+    checkGrowth(count);
     if (m_denseBase > 0) {
         const uint64_t newCount = uint64_t(m_denseBase) + count + m_dense.length();
         if (!isDenseEnough(newCount, uint64_t(m_presentCount) + count)) {
@@ -260,11 +300,17 @@ uint32_t ArrayObject::unshift(const TaggedValue* values, uint32_t count) {
         m_length += count;
         return getLength();
     }
-    // Sparse: every element moves up by count, missing ones becoming
-    // undefined values.
+    // Sparse: every element present moves up by count, from the highest
+    // down, so that each move lands on a place already vacated; missing
+    // ones stay missing (walking every index up to a length of 2^32 - 1
+    // would not end).
     const uint32_t length = getLength();
-    for (uint32_t i = length; i > 0; i--)
-        setIndexedProperty(i - 1 + count, getIndexedProperty(i - 1));
+    std::vector<uint32_t> present;
+    presentIndexes(0, length, present);
+    for (auto index = present.rbegin(); index != present.rend(); ++index) {
+        setIndexedProperty(*index + count, getIndexedProperty(*index));
+        deleteIndexedProperty(*index);
+    }
     for (uint32_t k = 0; k < count; k++)
         setIndexedProperty(k, values[k]);
     setLength(length + count);

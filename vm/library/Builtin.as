@@ -351,8 +351,12 @@ package {
 
         public function Array(...args);
 
-        public native function get length():uint;
-        public native function set length(newLength:uint):void;
+        // Untyped, so that a value beyond uint reaches the setter before a
+        // conversion wraps it (4294967296 would become 0 and empty the
+        // array): the setter raises RangeError 2108 as _set_length does. The
+        // getter answers a uint value; the pair must agree on the type.
+        public native function get length():*;
+        public native function set length(newLength:*):void;
         // The length store of the natives; the second argument is the first
         // already wrapped to uint. Its name would be set_length, but the
         // generator gives that C++ name to the length setter above, so the

@@ -142,38 +142,6 @@ TaggedValue String::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// The constants are declared; the prototype gets the generic list functions.
-TaggedValue Array::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Method = Abc::Array::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_join, "join"},
-                                      {Method::classInitializer_pop, "pop"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_push, "push"},
-                                      {Method::classInitializer_reverse, "reverse"},
-                                      {Method::classInitializer_concat, "concat"},
-                                      {Method::classInitializer_shift, "shift"},
-                                      {Method::classInitializer_slice, "slice"},
-                                      {Method::classInitializer_unshift, "unshift"},
-                                      {Method::classInitializer_splice, "splice"},
-                                      {Method::classInitializer_sort, "sort"},
-                                      {Method::classInitializer_sortOn, "sortOn"},
-                                      {Method::classInitializer_indexOf, "indexOf"},
-                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
-                                      {Method::classInitializer_every, "every"},
-                                      {Method::classInitializer_filter, "filter"},
-                                      {Method::classInitializer_forEach, "forEach"},
-                                      {Method::classInitializer_map, "map"},
-                                      {Method::classInitializer_some, "some"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
-
 // The unapplied class has nothing to set up.
 TaggedValue Vector::classInitializer(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);

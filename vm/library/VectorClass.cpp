@@ -1,314 +1,252 @@
 #include "vm/library/VectorClass.h"
 
+#include "memory/GC.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Domain.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/ArrayClass.h"
+#include "vm/library/ArraySort.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/VmString.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/ScopeChain.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith {
 
-VectorClass::VectorClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+namespace {
+
+// Vectors are made only by their class's construct, never by the generic
+// creator.
+ScriptInstance* refuseGenericCreation(ClassClosure* cls) {
+    cls->toplevel()->throwTypeError(kErrorCorruptAbc);
+}
+
+TypedVectorClass* builtinVectorClass(Toplevel* toplevel, uint32_t id) {
+    return static_cast<TypedVectorClass*>(toplevel->builtinClass(id));
+}
+
+// The types of Vector.<T>: run-time types derived from Vector.<*>'s, so
+// that they share its methods and initializer, with T as their parameter,
+// linked over Vector.<*>'s scopes.
+DispatchTable* instantiateTables(Toplevel* toplevel, TypedVectorClass* objectVectors, Traits* elementType) {
+    AvmCore* core = toplevel->core();
+    TXgc::GC* gc = core->gc();
+    DispatchTable* baseClassTable = objectVectors->dispatchTable();
+    DispatchTable* baseInstanceTable = objectVectors->instanceTable();
+    Traits* baseClassType = baseClassTable->traits();
+    Traits* baseInstanceType = baseInstanceTable->traits();
+
+    String* name = core->concatStrings(core->newStringFromCString("Vector.<"), elementType->formatName());
+    name = core->internString(core->concatStrings(name, core->newStringFromCString(">")));
+    Traits* instanceType =
+        Traits::newParameterizedTraits(baseInstanceType, name, baseInstanceType->ns(), baseInstanceType, elementType);
+    Traits* classType = Traits::newParameterizedTraits(
+        baseClassType, core->internString(core->concatStrings(name, core->newStringFromCString("$"))),
+        baseClassType->ns(), baseClassType, elementType);
+    classType->setInstanceTraits(instanceType);
+    instanceType->resolve(toplevel);
+    classType->resolve(toplevel);
+
+    DispatchTable* instanceTable = DispatchTable::create(toplevel, instanceType, baseInstanceTable);
+    instanceTable->setInitializer(baseInstanceTable->initializer());
+    DispatchTable* classTable = DispatchTable::create(toplevel, classType, baseClassTable);
+    classTable->setInstanceTable(instanceTable);
+    ScopeChain* classScope = baseClassTable->scope();
+    ScopeChain* instanceScope = baseInstanceTable->scope();
+    classTable->bindMethods(classScope->forDispatchTable(gc, classTable, classScope->poolEnv(), nullptr));
+    instanceTable->bindMethods(instanceScope->forDispatchTable(gc, instanceTable, instanceScope->poolEnv(), nullptr));
+    return classTable;
+}
+
+}  // namespace
+
+// ---- The unapplied class ----
+
+VectorClass::VectorClass(DispatchTable* classTable) : ClassClosure(classTable, refuseGenericCreation) {}
 
 ClassClosure* VectorClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<VectorClass>(classTable);
 }
 
-ObjectVectorClass::ObjectVectorClass(DispatchTable* classTable)
-    : ClassClosure(classTable, constructNotImplemented) {}
+TaggedValue VectorClass::construct(uint32_t, TaggedValue*) {
+    toplevel()->throwTypeError(kErrorConstructOfNonConstructor);
+}
+
+TaggedValue VectorClass::applyTypeArguments(uint32_t argc, TaggedValue* argv) {
+    AvmCore* vm = core();
+    if (argc != 1)
+        toplevel()->throwTypeError(kErrorTypeParameterCountMismatch, vm->newStringFromCString("__AS3__.vec::Vector"),
+                                   vm->intToString(1), vm->intToString(int32_t(argc)));
+    const TaggedValue type = argv[1];
+    if (isNullOrUndefined(type) && type != kUndefinedValue)
+        return getTypedVectorClass(toplevel(), nullptr)->toValue();
+    ClassClosure* elementClass = isObjectValue(type) ? scriptObjectOf(type)->asClassClosure() : nullptr;
+    if (elementClass == nullptr || elementClass->instanceTraits() == nullptr)
+        toplevel()->throwVerifyError(kErrorCorruptAbc);
+    return getTypedVectorClass(toplevel(), elementClass)->toValue();
+}
+
+TypedVectorClass* VectorClass::getTypedVectorClass(Toplevel* toplevel, ClassClosure* elementClass) {
+    if (elementClass == nullptr)
+        return builtinVectorClass(toplevel, kBuiltinClassVectorObject);
+    Traits* elementType = elementClass->instanceTraits();
+    if (elementType == nullptr)
+        toplevel->throwVerifyError(kErrorCorruptAbc);
+    switch (elementType->builtinType()) {
+        case kBuiltinInt:
+            return builtinVectorClass(toplevel, kBuiltinClassVectorInt);
+        case kBuiltinUint:
+            return builtinVectorClass(toplevel, kBuiltinClassVectorUint);
+        case kBuiltinNumber:
+            return builtinVectorClass(toplevel, kBuiltinClassVectorDouble);
+        default:
+            break;
+    }
+    Domain* domain = elementType->pool()->domain();
+    if (ClassClosure* known = domain->getParameterizedType(elementClass))
+        return static_cast<TypedVectorClass*>(known);
+    TypedVectorClass* objectVectors = builtinVectorClass(toplevel, kBuiltinClassVectorObject);
+    DispatchTable* classTable = instantiateTables(toplevel, objectVectors, elementType);
+    auto* cls = new (toplevel->gc(), classTable->traits()->totalSize()) ObjectVectorClass(classTable, elementClass);
+    cls->setPrototype(objectVectors->prototype());
+    cls->setDelegate(toplevel->builtinClass(kBuiltinClassClass)->prototype());
+    domain->setParameterizedType(elementClass, cls);
+    return cls;
+}
+
+ScriptInstance* VectorClass::newVector(Toplevel* toplevel, ClassClosure* elementClass, uint32_t length) {
+    return getTypedVectorClass(toplevel, elementClass)->newVector(length, false);
+}
+
+// ---- The typed classes ----
+
+TypedVectorClass::TypedVectorClass(DispatchTable* classTable, ClassClosure* elementClass)
+    : ClassClosure(classTable, refuseGenericCreation) {
+    m_elementClass.set(this, elementClass);
+}
+
+ClassClosure* TypedVectorClass::elementClass() const {
+    ScriptInstance* element = m_elementClass.value();
+    return element != nullptr ? element->asClassClosure() : nullptr;
+}
+
+bool TypedVectorClass::traceExact(TXgc::GC* gc, size_t cursor) {
+    if (cursor == 0)
+        gc->markReachable(m_elementClass.value());
+    return ClassClosure::traceExact(gc, cursor);
+}
+
+TaggedValue TypedVectorClass::coerceElement(TaggedValue value) {
+    ClassClosure* element = elementClass();
+    if (element == nullptr)
+        return value == kUndefinedValue ? kNullObjectValue : value;
+    return element->coerce(value);
+}
+
+template <class Object>
+ScriptInstance* TypedVectorClass::makeVector(uint32_t length, bool fixed) {
+    if (length > kMaxVectorLength)
+        toplevel()->throwError(kErrorOutOfMemory);
+    DispatchTable* vtable = instanceTable();
+    auto* vector = new (gc(), vtable->traits()->totalSize()) Object(vtable, prototype());
+    vector->setVectorClass(this);
+    if (length != 0)
+        vector->setLength(length);
+    // Last, so that a fixed vector can be made with its length.
+    vector->setFixed(fixed);
+    return vector;
+}
+
+ScriptInstance* TypedVectorClass::newFromObject(ScriptInstance* source, uint32_t length) {
+    ScriptInstance* vector = newVector(length, false);
+    for (uint32_t i = 0; i < length; i++)
+        vector->setIndexedProperty(i, source->getIndexedProperty(i));
+    return vector;
+}
+
+TaggedValue TypedVectorClass::construct(uint32_t argc, TaggedValue* argv) {
+    AvmCore* vm = core();
+    if (argc > 2)
+        toplevel()->throwArgumentError(kErrorArgumentCountMismatch, vm->valueToString(toValue()),
+                                       vm->intToString(2), vm->intToString(int32_t(argc)));
+    // ToInt32 taken as unsigned: -1 asks for 2^32 - 1 elements, which is
+    // refused with Error 1000 like every length past the limit.
+    const uint32_t length = argc >= 1 ? uint32_t(vm->valueToInt32(argv[1])) : 0;
+    const bool fixed = argc >= 2 && AvmCore::valueToBoolean(argv[2]);
+    return newVector(length, fixed)->toValue();
+}
+
+TaggedValue TypedVectorClass::call(uint32_t argc, TaggedValue* argv) {
+    if (argc != 1)
+        toplevel()->throwArgumentError(kErrorClassCoercionArgumentCount, core()->intToString(int32_t(argc)));
+    const TaggedValue value = argv[1];
+    if (isObjectValue(value) && scriptObjectOf(value)->dispatchTable()->traits() == instanceTraits())
+        return value;
+    if (!isObjectValue(value))
+        toplevel()->throwCoercionError(value, instanceTraits());
+    ScriptInstance* source = scriptObjectOf(value);
+    return newFromObject(source, source->getLengthValue())->toValue();
+}
+
+bool TypedVectorClass::_every(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject) {
+    return ArrayClass::ofToplevel(toplevel())->_every(o, callback, thisObject);
+}
+
+void TypedVectorClass::_forEach(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject) {
+    ArrayClass::ofToplevel(toplevel())->_forEach(o, callback, thisObject);
+}
+
+bool TypedVectorClass::_some(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject) {
+    return ArrayClass::ofToplevel(toplevel())->_some(o, callback, thisObject);
+}
+
+TaggedValue TypedVectorClass::_sort(TaggedValue o, ScriptInstance* args) {
+    return arraysort::sort(toplevel(), o, args);
+}
+
+ObjectVectorClass::ObjectVectorClass(DispatchTable* classTable, ClassClosure* elementClass)
+    : TypedVectorClass(classTable, elementClass) {}
 
 ClassClosure* ObjectVectorClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<ObjectVectorClass>(classTable);
 }
 
-bool ObjectVectorClass::_every(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object._every");
+ScriptInstance* ObjectVectorClass::newVector(uint32_t length, bool fixed) {
+    return makeVector<ObjectVectorObject>(length, fixed);
 }
 
-void ObjectVectorClass::_forEach(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object._forEach");
-}
-
-bool ObjectVectorClass::_some(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object._some");
-}
-
-TaggedValue ObjectVectorClass::_sort(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object._sort");
-}
-
-ScriptInstance* ObjectVectorObject::newThisType() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/newThisType");
-}
-
-uint32_t ObjectVectorObject::get_length() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/get length");
-}
-
-void ObjectVectorObject::set_length(uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/set length");
-}
-
-bool ObjectVectorObject::get_fixed() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/get fixed");
-}
-
-void ObjectVectorObject::set_fixed(bool) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/set fixed");
-}
-
-uint32_t ObjectVectorObject::AS3_push(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/push");
-}
-
-void ObjectVectorObject::_reverse() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/_reverse");
-}
-
-void ObjectVectorObject::_spliceHelper(uint32_t, uint32_t, uint32_t, TaggedValue, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/_spliceHelper");
-}
-
-uint32_t ObjectVectorObject::AS3_unshift(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/unshift");
-}
-
-TaggedValue ObjectVectorObject::_filter(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/_filter");
-}
-
-TaggedValue ObjectVectorObject::_map(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/_map");
-}
-
-TaggedValue ObjectVectorObject::AS3_pop() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/pop");
-}
-
-TaggedValue ObjectVectorObject::AS3_shift() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$object/shift");
-}
-
-IntVectorClass::IntVectorClass(DispatchTable* classTable)
-    : ClassClosure(classTable, constructNotImplemented) {}
+IntVectorClass::IntVectorClass(DispatchTable* classTable) : TypedVectorClass(classTable, nullptr) {}
 
 ClassClosure* IntVectorClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<IntVectorClass>(classTable);
 }
 
-bool IntVectorClass::_every(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int._every");
+ScriptInstance* IntVectorClass::newVector(uint32_t length, bool fixed) {
+    return makeVector<IntVectorObject>(length, fixed);
 }
 
-void IntVectorClass::_forEach(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int._forEach");
-}
-
-bool IntVectorClass::_some(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int._some");
-}
-
-TaggedValue IntVectorClass::_sort(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int._sort");
-}
-
-ScriptInstance* IntVectorObject::newThisType() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/newThisType");
-}
-
-uint32_t IntVectorObject::get_length() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/get length");
-}
-
-void IntVectorObject::set_length(uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/set length");
-}
-
-bool IntVectorObject::get_fixed() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/get fixed");
-}
-
-void IntVectorObject::set_fixed(bool) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/set fixed");
-}
-
-uint32_t IntVectorObject::AS3_push(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/push");
-}
-
-void IntVectorObject::_reverse() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/_reverse");
-}
-
-void IntVectorObject::_spliceHelper(uint32_t, uint32_t, uint32_t, TaggedValue, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/_spliceHelper");
-}
-
-uint32_t IntVectorObject::AS3_unshift(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/unshift");
-}
-
-TaggedValue IntVectorObject::_filter(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/_filter");
-}
-
-TaggedValue IntVectorObject::_map(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/_map");
-}
-
-int32_t IntVectorObject::AS3_pop() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/pop");
-}
-
-int32_t IntVectorObject::AS3_shift() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$int/shift");
-}
-
-UIntVectorClass::UIntVectorClass(DispatchTable* classTable)
-    : ClassClosure(classTable, constructNotImplemented) {}
+UIntVectorClass::UIntVectorClass(DispatchTable* classTable) : TypedVectorClass(classTable, nullptr) {}
 
 ClassClosure* UIntVectorClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<UIntVectorClass>(classTable);
 }
 
-bool UIntVectorClass::_every(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint._every");
+ScriptInstance* UIntVectorClass::newVector(uint32_t length, bool fixed) {
+    return makeVector<UIntVectorObject>(length, fixed);
 }
 
-void UIntVectorClass::_forEach(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint._forEach");
-}
-
-bool UIntVectorClass::_some(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint._some");
-}
-
-TaggedValue UIntVectorClass::_sort(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint._sort");
-}
-
-ScriptInstance* UIntVectorObject::newThisType() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/newThisType");
-}
-
-uint32_t UIntVectorObject::get_length() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/get length");
-}
-
-void UIntVectorObject::set_length(uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/set length");
-}
-
-bool UIntVectorObject::get_fixed() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/get fixed");
-}
-
-void UIntVectorObject::set_fixed(bool) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/set fixed");
-}
-
-uint32_t UIntVectorObject::AS3_push(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/push");
-}
-
-void UIntVectorObject::_reverse() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/_reverse");
-}
-
-void UIntVectorObject::_spliceHelper(uint32_t, uint32_t, uint32_t, TaggedValue, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/_spliceHelper");
-}
-
-uint32_t UIntVectorObject::AS3_unshift(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/unshift");
-}
-
-TaggedValue UIntVectorObject::_filter(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/_filter");
-}
-
-TaggedValue UIntVectorObject::_map(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/_map");
-}
-
-uint32_t UIntVectorObject::AS3_pop() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/pop");
-}
-
-uint32_t UIntVectorObject::AS3_shift() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$uint/shift");
-}
-
-DoubleVectorClass::DoubleVectorClass(DispatchTable* classTable)
-    : ClassClosure(classTable, constructNotImplemented) {}
+DoubleVectorClass::DoubleVectorClass(DispatchTable* classTable) : TypedVectorClass(classTable, nullptr) {}
 
 ClassClosure* DoubleVectorClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<DoubleVectorClass>(classTable);
 }
 
-bool DoubleVectorClass::_every(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double._every");
-}
-
-void DoubleVectorClass::_forEach(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double._forEach");
-}
-
-bool DoubleVectorClass::_some(TaggedValue, ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double._some");
-}
-
-TaggedValue DoubleVectorClass::_sort(TaggedValue, ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double._sort");
-}
-
-ScriptInstance* DoubleVectorObject::newThisType() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/newThisType");
-}
-
-uint32_t DoubleVectorObject::get_length() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/get length");
-}
-
-void DoubleVectorObject::set_length(uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/set length");
-}
-
-bool DoubleVectorObject::get_fixed() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/get fixed");
-}
-
-void DoubleVectorObject::set_fixed(bool) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/set fixed");
-}
-
-uint32_t DoubleVectorObject::AS3_push(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/push");
-}
-
-void DoubleVectorObject::_reverse() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/_reverse");
-}
-
-void DoubleVectorObject::_spliceHelper(uint32_t, uint32_t, uint32_t, TaggedValue, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/_spliceHelper");
-}
-
-uint32_t DoubleVectorObject::AS3_unshift(TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/unshift");
-}
-
-TaggedValue DoubleVectorObject::_filter(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/_filter");
-}
-
-TaggedValue DoubleVectorObject::_map(ScriptInstance*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/_map");
-}
-
-double DoubleVectorObject::AS3_pop() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/pop");
-}
-
-double DoubleVectorObject::AS3_shift() {
-    nativeNotImplemented(toplevel(), "__AS3__.vec.Vector$double/shift");
+ScriptInstance* DoubleVectorClass::newVector(uint32_t length, bool fixed) {
+    return makeVector<DoubleVectorObject>(length, fixed);
 }
 
 }  // namespace Nerith

@@ -62,16 +62,9 @@ TEST_F(ArrayClassTest, TheLengthAndElementNativesAreTheArrayOperations) {
         EXPECT_EQ(a->AS3_unshift(rest, 1), 4u);
         EXPECT_EQ(ArrayWorld::elements(a), (std::vector<int32_t>{2, 1, 2, 3}));
         EXPECT_EQ(a->AS3_pop(), integerValue(3));
-        EXPECT_EQ(a->get_length(), 3u);
-        a->set_length(1);
+        EXPECT_EQ(a->get_length(), integerValue(3));
+        a->set_length(integerValue(1));
         EXPECT_EQ(ArrayWorld::elements(a), std::vector<int32_t>{2});
-    });
-}
-
-TEST_F(ArrayClassTest, TheGenericAlgorithmsAreNotBuiltYet) {
-    runWithArrays([](ArrayWorld& w) {
-        EXPECT_EQ(raisedErrorId(w.f.core, [&] { w.arrayClass->_reverse(w.newArray()->toValue()); }),
-                  kErrorNotImplemented);
     });
 }
 

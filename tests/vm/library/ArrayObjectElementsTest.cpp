@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tests/vm/library/ArrayTestSupport.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace Nerith::testing {
 namespace {
@@ -163,12 +164,26 @@ TEST_F(ArrayObjectElementsTest, UnshiftFillsTheMissingFrontOrMovesSparseElements
         EXPECT_EQ(a->denseBase(), 0);
         EXPECT_EQ(ArrayWorld::elements(a), (Items{9, kHole, kHole, kHole, 4}));
 
+        // A sparse array moves the elements it holds; the missing ones stay
+        // missing, so a huge length costs nothing.
         ArrayObject* sparse = sparseArray(w, {1, kHole, 3});
         EXPECT_FALSE(sparse->hasIndexedProperty(1));
         EXPECT_EQ(sparse->unshift(nine, 1), 4u);
-        EXPECT_TRUE(sparse->hasIndexedProperty(2));
-        EXPECT_EQ(sparse->getIndexedProperty(2), kUndefinedValue);
-        EXPECT_EQ(sparse->getIndexedProperty(3), integerValue(3));
+        EXPECT_EQ(ArrayWorld::elements(sparse), (Items{9, 1, kHole, 3}));
+        sparse->setLength(0xFFFFFFF0u);
+        EXPECT_EQ(sparse->unshift(nine, 1), 0xFFFFFFF1u);
+        EXPECT_EQ(sparse->getIndexedProperty(4), integerValue(3));
+        EXPECT_FALSE(sparse->hasIndexedProperty(3));
+
+        // Past 2^32 - 1 nothing moves: RangeError 2108.
+        const TaggedValue many[] = {integerValue(1), integerValue(2), integerValue(3), integerValue(4),
+                                    integerValue(5), integerValue(6), integerValue(7), integerValue(8),
+                                    integerValue(9), integerValue(10), integerValue(11), integerValue(12),
+                                    integerValue(13), integerValue(14), integerValue(15)};
+        EXPECT_EQ(raisedErrorId(w.f.core, [&] { sparse->unshift(many, 15); }), kErrorInvalidArrayLength);
+        EXPECT_EQ(raisedErrorId(w.f.core, [&] { sparse->push(many, 15); }), kErrorInvalidArrayLength);
+        EXPECT_EQ(sparse->getLength(), 0xFFFFFFF1u);
+        EXPECT_EQ(sparse->getIndexedProperty(0), integerValue(9));
     });
 }
 

@@ -30,7 +30,7 @@ TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented
         } cases[] = {
             {"a constructor", [&] { Compiled::Math::constructor(nullptr, env); }},
             {"an instance method with a rest parameter",
-             [&] { Compiled::Array::AS3_concat(nullptr, rest, 1, env); }},
+             [&] { Compiled::String::AS3_concat(core.emptyString(), rest, 1, env); }},
             {"a method returning a number", [&] { Compiled::Number::AS3_valueOf(1.5, env); }},
             {"a function a class initializer installs",
              [&] { Compiled::Number::classInitializer_toFixed(integerValue(1), kUndefinedValue, env); }},
