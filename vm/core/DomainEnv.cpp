@@ -7,7 +7,6 @@
 #include "vm/core/Domain.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/core/Toplevel.h"
 
@@ -62,6 +61,7 @@ bool DomainEnv::traceExact(GC* gc, size_t) {
     m_scriptEnvs.traceExact(gc);
     gc->markReachable(m_domain);
     gc->markReachable(m_toplevel);
+    gc->markReachable(m_memoryObject.value());
     for (uint32_t i = 0; i < m_baseCount; i++)
         gc->markReachable(bases()[i]);
     return false;
@@ -89,13 +89,6 @@ void DomainEnv::addScriptEnv(MethodInfo* script, ScriptEnvironment* env) {
 }
 
 // ---- Domain memory --------------------------------------------------------------
-
-bool DomainEnv::setDomainMemory(ByteArray* array) {
-    if (array != nullptr)
-        notBuiltYet("domain memory backed by a ByteArray");
-    notifyMemoryChanged(m_ownMemory, kMinMemoryLength);
-    return true;
-}
 
 void DomainEnv::notifyMemoryChanged(uint8_t* base, size_t length) {
     m_memoryBase = base;

@@ -8,14 +8,12 @@
 // its base's chain.
 //
 // Domain memory starts as a 1024-byte zero-filled buffer of the environment
-// itself. A ByteArray can take its place (setDomainMemory) and then tells
-// the environment whenever its storage moves or changes length
-// (notifyMemoryChanged).
+// itself. A ByteArray can take its place (setDomainMemory, with the core
+// library: vm/library/DomainMemory.cpp) and then tells the environment
+// whenever its storage moves or changes length (notifyMemoryChanged); the
+// environment keeps the byte array alive meanwhile.
 //
 // Not here yet:
-//   - ByteArray-backed domain memory: the byte array does not exist, so the
-//     environment never holds one and setDomainMemory with a byte array
-//     stops loudly;
 //   - the telemetry metric on memory changes: there is no telemetry sink to
 //     report to, so no toplevel can have an active one;
 //   - entering each new environment in the core's weak list of domain
@@ -28,12 +26,13 @@
 #include "memory/GC.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCMember.h"
 #include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
 class AvmCore;
-class ByteArray;
+class ByteArrayObject;
 class Domain;
 class MethodInfo;
 class ScriptEnvironment;
@@ -78,7 +77,9 @@ public:
     uint32_t memorySize() const { return m_memorySize; }
     // Null: back to the environment's own buffer, true. A byte array is
     // refused (false, nothing changed) below kMinMemoryLength bytes.
-    bool setDomainMemory(ByteArray* array);
+    bool setDomainMemory(ByteArrayObject* array);
+    // The byte array serving as domain memory, or null.
+    ByteArrayObject* memoryObject() const { return m_memoryObject; }
     // The memory now lies at `base` and has `length` bytes.
     void notifyMemoryChanged(uint8_t* base, size_t length);
 
@@ -98,6 +99,7 @@ private:
     TXgc::GCMember<Domain> m_domain;
     TXgc::GCMember<Toplevel> m_toplevel;
     uint8_t* const m_ownMemory;
+    TXgc::RCMember<ByteArrayObject> m_memoryObject;
     uint8_t* m_memoryBase;
     uint32_t m_memorySize;
     const uint32_t m_baseCount;

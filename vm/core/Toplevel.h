@@ -200,7 +200,8 @@ public:
     // ---- Hooks the player's toplevel overrides (ToplevelHooks.cpp) ----
     // Whether the running code may use privileged operations.
     virtual bool isPrivilegedCode();
-    // The character-set id of a character-set name.
+    // The character-set id of a character-set name; ArgumentError 2008
+    // (naming "charSet") for one this toplevel cannot convert.
     virtual int32_t charsetId(String* name);
     // `length` bytes of `source` in character set `charset` as a string.
     virtual String* decodeBytes(DataInput* source, uint32_t length, int32_t charset);

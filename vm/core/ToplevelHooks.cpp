@@ -1,12 +1,21 @@
 // What a toplevel without a player does where the player's toplevel has a
-// say: all code is privileged, there are no character sets beyond the
-// default one, and aliases are registered under the builtin code's domain.
+// say: all code is privileged, UTF-8 is the one character set (any other
+// name is refused rather than read or written as nothing), and aliases are
+// registered under the builtin code's domain.
+#include <strings.h>
+
+#include <memory>
+
+#include "memory/SystemMalloc.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/DataInput.h"
+#include "vm/library/DataOutput.h"
+#include "vm/strings/StringText.h"
 
 namespace Nerith {
 
@@ -16,21 +25,42 @@ namespace {
 // ones are the player's to read and write.
 constexpr uint32_t kFirstCoreObjectEncoding = 3;
 
+// The id of the one character set a core toplevel knows.
+constexpr int32_t kCharsetUTF8 = 0;
+
+struct SystemFree {
+    void operator()(char* block) const { TXgc::systemFree(block); }
+};
+
 }  // namespace
 
 bool Toplevel::isPrivilegedCode() {
     return true;
 }
 
-int32_t Toplevel::charsetId(String*) {
-    return 0;
+// ArgumentError 2008 naming "charSet" for anything but UTF-8.
+int32_t Toplevel::charsetId(String* name) {
+    UTF8Text text(name);
+    if (strcasecmp(text.c_str(), "utf-8") != 0 && strcasecmp(text.c_str(), "utf8") != 0)
+        throwArgumentErrorName(kErrorParameterNotAcceptedValue, "charSet");
+    return kCharsetUTF8;
 }
 
-String* Toplevel::decodeBytes(DataInput*, uint32_t, int32_t) {
-    return m_core->emptyString();
+// The text ends at the first zero byte; every byte is consumed.
+String* Toplevel::decodeBytes(DataInput* source, uint32_t length, int32_t) {
+    std::unique_ptr<char, SystemFree> text(
+        static_cast<char*>(TXgc::systemMalloc(size_t(length) + 1, TXgc::kSystemMallocCanFail)));
+    if (text == nullptr)
+        throwMemoryError(kErrorOutOfMemory);
+    source->read(text.get(), length);
+    text.get()[length] = 0;
+    return m_core->newStringUTF8(text.get());
 }
 
-void Toplevel::encodeString(String*, int32_t, DataOutput*) {}
+void Toplevel::encodeString(String* text, int32_t, DataOutput* sink) {
+    UTF8Text utf8(text);
+    sink->write(utf8.bytes(), uint32_t(utf8.length()));
+}
 
 String* Toplevel::fromPlatformCodePage(const char*) {
     return nullptr;

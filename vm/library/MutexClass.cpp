@@ -1,65 +1,75 @@
 #include "vm/library/MutexClass.h"
 
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
-MutexClass::MutexClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+namespace {
+
+// Whether the platform offers locks shared between workers: there are no
+// other workers to share them with.
+constexpr bool kConcurrencySupported = false;
+
+}  // namespace
+
+MutexClass::MutexClass(DispatchTable* classTable) : ClassClosure(classTable, createNativeInstance<MutexObject>) {}
 
 ClassClosure* MutexClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<MutexClass>(classTable);
 }
 
 bool MutexClass::get_isSupported() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Mutex.get_isSupported");
+    return kConcurrencySupported;
 }
 
 void MutexObject::lock() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Mutex/lock");
+    toplevel()->throwError(kErrorMutexInitialization);
 }
 
 bool MutexObject::tryLock() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Mutex/tryLock");
+    toplevel()->throwError(kErrorMutexInitialization);
 }
 
 void MutexObject::unlock() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Mutex/unlock");
+    toplevel()->throwError(kErrorMutexInitialization);
 }
 
 void MutexObject::ctor() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Mutex/ctor");
+    toplevel()->throwError(kErrorMutexInitialization);
 }
 
 ConditionClass::ConditionClass(DispatchTable* classTable)
-    : ClassClosure(classTable, constructNotImplemented) {}
+    : ClassClosure(classTable, createNativeInstance<ConditionObject>) {}
 
 ClassClosure* ConditionClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<ConditionClass>(classTable);
 }
 
 bool ConditionClass::get_isSupported() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Condition.get_isSupported");
+    return kConcurrencySupported;
 }
 
 ScriptInstance* ConditionObject::get_mutex() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Condition/get mutex");
+    toplevel()->throwError(kErrorConditionInitialization);
 }
 
 bool ConditionObject::wait(double) {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Condition/wait");
+    toplevel()->throwError(kErrorConditionInitialization);
 }
 
 void ConditionObject::notify() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Condition/notify");
+    toplevel()->throwError(kErrorConditionInitialization);
 }
 
 void ConditionObject::notifyAll() {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Condition/notifyAll");
+    toplevel()->throwError(kErrorConditionInitialization);
 }
 
+// Support is checked first, so a null mutex meets the same error.
 void ConditionObject::ctor(ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "zarvo.concurrent.Condition/ctor");
+    toplevel()->throwError(kErrorConditionInitialization);
 }
 
 }  // namespace Nerith

@@ -1,8 +1,11 @@
 // MutexClass, ConditionClass and their instances: the lock and the
 // condition variable of the concurrency classes.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// Only the main worker exists in this system, so the platform supports
+// neither: both isSupported getters answer false, and constructing either
+// class ends with its error (Mutex 1520, Condition 1519). No instance ever
+// finishes construction, so the other natives can only meet an object
+// without state; they raise the same error.
 #pragma once
 
 #include <cstdint>
