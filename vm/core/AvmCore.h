@@ -685,9 +685,18 @@ private:
     const int32_t m_apiSeries;
     const uint32_t m_apiSeriesBit;
     SharedStrings m_shared;
-    // After the objects they may hold, before the hooks that maintain them.
+    // After the objects they may hold, before the hooks that maintain them
+    // (a collection may run while the later members are made).
     InternTable m_interned;
     NamespaceInternTable m_namespaces;
+    // A descriptor and the pool of this core its tables were last bound to
+    // (compared by address only: a record leaves before its pool is swept).
+    // Loading (AvmCoreLoading.cpp) fills it; the hooks maintain it.
+    struct BoundDescriptor {
+        AotAbcDescriptor* descriptor;
+        uintptr_t pool;
+    };
+    std::vector<BoundDescriptor> m_boundDescriptors;
     SweepHooks m_sweepHooks;
     CoreConfiguration m_config;
     TextWriter m_console;
@@ -726,13 +735,6 @@ private:
     ExecutionManager* m_executionManager = nullptr;
     DomainManager* m_domainManager = nullptr;
     // Loading (AvmCoreLoading.cpp).
-    // A descriptor and the pool of this core its tables were last bound to
-    // (compared by address only: a record leaves before its pool is swept).
-    struct BoundDescriptor {
-        AotAbcDescriptor* descriptor;
-        uintptr_t pool;
-    };
-    std::vector<BoundDescriptor> m_boundDescriptors;
     // Forgets the records whose descriptor names another pool by now, and
     // clears the tables of those whose pool dies in this sweep (or of all,
     // when the core ends).
