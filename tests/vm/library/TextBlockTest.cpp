@@ -21,6 +21,8 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
@@ -250,6 +252,16 @@ TEST_F(TextBlockTest, ErrorsTheirTextAndTheirTraces) {
         EXPECT_EQ(plain.name, "URIError");
         EXPECT_EQ(plain.id, 1052);
         EXPECT_EQ(plain.message, "Error #1052");
+
+        // String's prototype toString names itself through throwError.
+        const TaggedValue prototype = b.toplevel->builtinClass(kBuiltinClassString)->prototype()->toValue();
+        const TaggedValue toString = b.property(prototype, "toString");
+        TaggedValue onNumber[] = {integerValue(42)};
+        const Raised incompatible = raised(*b.core, [&] { b.toplevel->callValue(toString, 0, onNumber); });
+        EXPECT_EQ(incompatible.name, "TypeError");
+        EXPECT_EQ(incompatible.id, kErrorInvokeOnIncompatibleObject);
+        TaggedValue onPrototype[] = {prototype};
+        EXPECT_EQ(b.textOf(b.toplevel->callValue(toString, 0, onPrototype)), "");
     });
 }
 
