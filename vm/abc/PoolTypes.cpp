@@ -118,7 +118,8 @@ Traits* PoolObject::vectorTypeFor(Toplevel* toplevel, Traits* base, Traits* para
         default:
             break;
     }
-    notBuiltYet("declared Vector.<T> types of a class T (Vector.<T> is made when script applies Vector to T)");
+    notBuiltYet(
+        "declared Vector.<T> types of a class T (Vector.<T> is made when script applies Vector to T)");
 }
 
 Traits* PoolObject::findTypeByMultiname(const Multiname& name) {

@@ -64,7 +64,8 @@ uint32_t lengthOf(CompiledFrame& frame, TaggedValue o) {
 void checkGrowth(CompiledFrame& frame, uint32_t length, uint32_t count) {
     const uint64_t newLength = uint64_t(length) + count;
     if (newLength > kMaxLength)
-        frame.toplevel()->throwRangeError(kErrorInvalidArrayLength, frame.core()->numberToText(double(newLength)));
+        frame.toplevel()->throwRangeError(kErrorInvalidArrayLength,
+                                          frame.core()->numberToText(double(newLength)));
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ void checkGrowth(CompiledFrame& frame, uint32_t length, uint32_t count) {
 //         for (var i:int = 0; i < n; i++) this[i] = args[i];
 //     }
 // }
-TaggedValue Array::constructor(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) {
+TaggedValue Array::constructor(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount,
+                               MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self);
     if (restCount == 1 && isNumberValue(rest[0])) {
@@ -185,7 +187,8 @@ ScriptInstance* Array::AS3_reverse(ScriptInstance* self, MethodEnv* env) {
 }
 
 // AS3 function concat(...args):Array { return _concat(this, args); }
-ScriptInstance* Array::AS3_concat(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) {
+ScriptInstance* Array::AS3_concat(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount,
+                                  MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_concat(self->toValue(), restArray(frame, rest, restCount));
 }
@@ -203,7 +206,8 @@ ScriptInstance* Array::AS3_slice(ScriptInstance* self, TaggedValue A, TaggedValu
 }
 
 // AS3 function splice(...args):* { return args.length == 0 ? undefined : _splice(this, args); }
-TaggedValue Array::AS3_splice(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) {
+TaggedValue Array::AS3_splice(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount,
+                              MethodEnv* env) {
     CompiledFrame frame(env);
     if (restCount == 0)
         return kUndefinedValue;
@@ -211,7 +215,8 @@ TaggedValue Array::AS3_splice(ScriptInstance* self, TaggedValue* rest, std::uint
 }
 
 // AS3 function sort(...args):* { return _sort(this, args); }
-TaggedValue Array::AS3_sort(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) {
+TaggedValue Array::AS3_sort(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount,
+                            MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_sort(self->toValue(), restArray(frame, rest, restCount));
 }
@@ -223,7 +228,8 @@ TaggedValue Array::AS3_sortOn(ScriptInstance* self, TaggedValue names, TaggedVal
     return arrayClass(frame)->_sortOn(self->toValue(), names, options);
 }
 
-// AS3 function indexOf(searchElement:*, fromIndex:* = 0):int { return _indexOf(this, searchElement, int(fromIndex)); }
+// AS3 function indexOf(searchElement:*, fromIndex:* = 0):int { return _indexOf(this, searchElement,
+// int(fromIndex)); }
 std::int32_t Array::AS3_indexOf(ScriptInstance* self, TaggedValue searchElement, TaggedValue fromIndex,
                                 MethodEnv* env) {
     CompiledFrame frame(env);
@@ -237,8 +243,10 @@ std::int32_t Array::AS3_lastIndexOf(ScriptInstance* self, TaggedValue searchElem
     return arrayClass(frame)->_lastIndexOf(self->toValue(), searchElement, aotToInt(fromIndex));
 }
 
-// AS3 function every(callback:Function, thisObject:* = null):Boolean { return _every(this, callback, thisObject); }
-bool Array::AS3_every(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject, MethodEnv* env) {
+// AS3 function every(callback:Function, thisObject:* = null):Boolean { return _every(this, callback,
+// thisObject); }
+bool Array::AS3_every(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,
+                      MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_every(self->toValue(), callback, thisObject);
 }
@@ -341,7 +349,8 @@ TaggedValue Array::classInitializer_shift(TaggedValue self, MethodEnv* env) {
 }
 
 // function slice(A:* = 0, B:* = 4294967295):Array { return _slice(this, Number(A), Number(B)); }
-ScriptInstance* Array::classInitializer_slice(TaggedValue self, TaggedValue A, TaggedValue B, MethodEnv* env) {
+ScriptInstance* Array::classInitializer_slice(TaggedValue self, TaggedValue A, TaggedValue B,
+                                              MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_slice(self, aotToNumber(A), aotToNumber(B));
 }
@@ -391,15 +400,16 @@ TaggedValue Array::classInitializer_sort(TaggedValue self, TaggedValue* rest, st
 }
 
 // function sortOn(names:*, options:* = 0, ...ignored):* { return _sortOn(this, names, options); }
-TaggedValue Array::classInitializer_sortOn(TaggedValue self, TaggedValue names, TaggedValue options, TaggedValue*,
-                                           std::uint32_t, MethodEnv* env) {
+TaggedValue Array::classInitializer_sortOn(TaggedValue self, TaggedValue names, TaggedValue options,
+                                           TaggedValue*, std::uint32_t, MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_sortOn(self, names, options);
 }
 
-// function indexOf(searchElement:*, fromIndex:* = 0):int { return _indexOf(this, searchElement, int(fromIndex)); }
-std::int32_t Array::classInitializer_indexOf(TaggedValue self, TaggedValue searchElement, TaggedValue fromIndex,
-                                             MethodEnv* env) {
+// function indexOf(searchElement:*, fromIndex:* = 0):int { return _indexOf(this, searchElement,
+// int(fromIndex)); }
+std::int32_t Array::classInitializer_indexOf(TaggedValue self, TaggedValue searchElement,
+                                             TaggedValue fromIndex, MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_indexOf(self, searchElement, aotToInt(fromIndex));
 }
@@ -410,28 +420,29 @@ std::int32_t Array::classInitializer_lastIndexOf(TaggedValue self, TaggedValue s
     return arrayClass(frame)->_lastIndexOf(self, searchElement, aotToInt(fromIndex));
 }
 
-// function every(callback:Function, thisObject:* = null):Boolean { return _every(this, callback, thisObject); }
+// function every(callback:Function, thisObject:* = null):Boolean { return _every(this, callback, thisObject);
+// }
 bool Array::classInitializer_every(TaggedValue self, ScriptInstance* callback, TaggedValue thisObject,
                                    MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_every(self, callback, thisObject);
 }
 
-ScriptInstance* Array::classInitializer_filter(TaggedValue self, ScriptInstance* callback, TaggedValue thisObject,
-                                               MethodEnv* env) {
+ScriptInstance* Array::classInitializer_filter(TaggedValue self, ScriptInstance* callback,
+                                               TaggedValue thisObject, MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_filter(self, callback, thisObject);
 }
 
-TaggedValue Array::classInitializer_forEach(TaggedValue self, ScriptInstance* callback, TaggedValue thisObject,
-                                            MethodEnv* env) {
+TaggedValue Array::classInitializer_forEach(TaggedValue self, ScriptInstance* callback,
+                                            TaggedValue thisObject, MethodEnv* env) {
     CompiledFrame frame(env);
     arrayClass(frame)->_forEach(self, callback, thisObject);
     return kUndefinedValue;
 }
 
-ScriptInstance* Array::classInitializer_map(TaggedValue self, ScriptInstance* callback, TaggedValue thisObject,
-                                            MethodEnv* env) {
+ScriptInstance* Array::classInitializer_map(TaggedValue self, ScriptInstance* callback,
+                                            TaggedValue thisObject, MethodEnv* env) {
     CompiledFrame frame(env);
     return arrayClass(frame)->_map(self, callback, thisObject);
 }

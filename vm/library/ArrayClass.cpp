@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "memory/GC.h"
-#include "vm/objects/BuiltinClassTable.h"
-#include "vm/types/DispatchTable.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith {

@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
+#include "vm/library/ArrayObject.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/library/ArrayObject.h"
 
 namespace Nerith {
 

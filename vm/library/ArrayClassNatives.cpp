@@ -267,15 +267,15 @@ ScriptInstance* ArrayClass::_splice(TaggedValue o, ScriptInstance* args) {
     if (argumentCount >= 2) {
         const double requested = integerArgument(vm, args->getIndexedProperty(1));
         // ToUint32 of a whole number that is not negative.
-        const uint32_t asked =
-            requested < 0 || std::isinf(requested) ? 0 : uint32_t(uint64_t(std::fmod(requested, 4294967296.0)));
+        const uint32_t asked = requested < 0 || std::isinf(requested)
+                                   ? 0
+                                   : uint32_t(uint64_t(std::fmod(requested, 4294967296.0)));
         deleteCount = std::min(asked, length - insertPoint);
     }
     const uint32_t insertCount = argumentCount >= 3 ? argumentCount - 2 : 0;
     if (uint64_t(length) - deleteCount + insertCount > kMaxLength)
-        toplevel()->throwRangeError(
-            kErrorInvalidArrayLength,
-            vm->numberToText(double(uint64_t(length) - deleteCount + insertCount)));
+        toplevel()->throwRangeError(kErrorInvalidArrayLength,
+                                    vm->numberToText(double(uint64_t(length) - deleteCount + insertCount)));
 
     ArrayObject* array = object->asArrayObject();
     ArrayObject* argumentsArray = args->asArrayObject();

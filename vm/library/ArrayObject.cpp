@@ -8,10 +8,10 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/types/DispatchTable.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/types/Traits.h"
 #include "vm/strings/VmString.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith {
 
@@ -257,7 +257,8 @@ TaggedValue ArrayObject::get_length() {
 
 void ArrayObject::set_length(TaggedValue newLength) {
     const double number = core()->valueToNumber(newLength);
-    if (isNumberValue(newLength) && number >= 0 && number <= 4294967295.0 && number == double(int64_t(number))) {
+    if (isNumberValue(newLength) && number >= 0 && number <= 4294967295.0 &&
+        number == double(int64_t(number))) {
         setLength(uint32_t(int64_t(number)));
         return;
     }

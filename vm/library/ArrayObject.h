@@ -30,8 +30,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "vm/objects/ScriptInstance.h"
 #include "vm/library/ArrayElementList.h"
+#include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
 

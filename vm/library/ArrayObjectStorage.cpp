@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "vm/core/AvmCore.h"
-#include "vm/errors/ErrorIds.h"
 #include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/ArrayObject.h"
+#include "vm/strings/VmString.h"
 #include "vm/values/ValueHashtable.h"
 #include "vm/values/ValueHashtableArray.h"
-#include "vm/strings/VmString.h"
-#include "vm/library/ArrayObject.h"
 
 namespace Nerith {
 

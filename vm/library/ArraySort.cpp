@@ -224,8 +224,10 @@ int32_t Sorter::compareStrings(TaggedValue a, TaggedValue b, bool lowerCase) {
 int32_t Sorter::compareNumbers(TaggedValue a, TaggedValue b) {
     if (isIntegerValue(a) && isIntegerValue(b))
         return sign(double(integerOf(a)) - double(integerOf(b)));
-    const double x = isIntegerValue(a) ? integerOf(a) : (isDoubleValue(a) ? doubleOf(a) : m_core->valueToNumber(a));
-    const double y = isIntegerValue(b) ? integerOf(b) : (isDoubleValue(b) ? doubleOf(b) : m_core->valueToNumber(b));
+    const double x =
+        isIntegerValue(a) ? integerOf(a) : (isDoubleValue(a) ? doubleOf(a) : m_core->valueToNumber(a));
+    const double y =
+        isIntegerValue(b) ? integerOf(b) : (isDoubleValue(b) ? doubleOf(b) : m_core->valueToNumber(b));
     if (x < y)
         return -1;
     if (x > y)
@@ -275,7 +277,8 @@ int32_t Sorter::compareFields(TaggedValue a, TaggedValue b) {
             else if (y != kUndefinedValue)
                 result = 1;
             else
-                result = int32_t(hasField(scriptObjectOf(b), name)) - int32_t(hasField(scriptObjectOf(a), name));
+                result =
+                    int32_t(hasField(scriptObjectOf(b), name)) - int32_t(hasField(scriptObjectOf(a), name));
         } else if ((options & kSortNumeric) != 0) {
             result = compareNumbers(m_core->toNumberValue(x), m_core->toNumberValue(y));
         } else {
@@ -442,7 +445,8 @@ TaggedValue sort(Toplevel* toplevel, TaggedValue o, ScriptInstance* args) {
             toplevel->throwCoercionError(first, core->builtinTraits().functionType);
         }
     }
-    const Comparison comparison = comparator != kUndefinedValue ? Comparison::Script : comparisonOfOptions(options);
+    const Comparison comparison =
+        comparator != kUndefinedValue ? Comparison::Script : comparisonOfOptions(options);
     Sorter sorter(toplevel, receiver, options, comparison, comparator);
     return sorter.run();
 }

@@ -31,7 +31,9 @@ template <class Element>
 struct Search;
 template <>
 struct Search<TaggedValue> {
-    static TaggedValue convert(TaggedValue value) { return value == kUndefinedValue ? kNullObjectValue : value; }
+    static TaggedValue convert(TaggedValue value) {
+        return value == kUndefinedValue ? kNullObjectValue : value;
+    }
     static bool equal(AvmCore* core, TaggedValue element, TaggedValue value) {
         return strictEqualsValues(core, ObjectVectorKind::box(core, element), value) == kTrueValue;
     }
@@ -192,7 +194,8 @@ struct Bodies {
         return -1;
     }
 
-    static bool every(ScriptInstance* receiver, ScriptInstance* callback, TaggedValue thisObject, MethodEnv* env) {
+    static bool every(ScriptInstance* receiver, ScriptInstance* callback, TaggedValue thisObject,
+                      MethodEnv* env) {
         CompiledFrame frame(env);
         return classOf(receiver)->_every(receiver->toValue(), callback, thisFilter(thisObject));
     }
@@ -204,7 +207,8 @@ struct Bodies {
     }
     static bool some(ScriptInstance* receiver, TaggedValue callback, TaggedValue thisObject, MethodEnv* env) {
         CompiledFrame frame(env);
-        return classOf(receiver)->_some(receiver->toValue(), asFunction(frame, callback), thisFilter(thisObject));
+        return classOf(receiver)->_some(receiver->toValue(), asFunction(frame, callback),
+                                        thisFilter(thisObject));
     }
     // Without the fix of bug 574600 the builtin-namespace map answers
     // undefined.
@@ -237,8 +241,8 @@ struct Bodies {
     static ScriptInstance* sliceAs(ScriptInstance* receiver, double start, double end, MethodEnv* env) {
         return scriptObjectOf(slice(receiver, start, end, env));
     }
-    static ScriptInstance* spliceRest(ScriptInstance* receiver, double start, double deleteCount, TaggedValue* rest,
-                                      uint32_t restCount, MethodEnv* env) {
+    static ScriptInstance* spliceRest(ScriptInstance* receiver, double start, double deleteCount,
+                                      TaggedValue* rest, uint32_t restCount, MethodEnv* env) {
         CompiledFrame frame(env);
         return scriptObjectOf(splice(receiver, frame.value(start), frame.value(deleteCount),
                                      restArray(frame, rest, restCount), env));
@@ -252,7 +256,8 @@ struct Bodies {
 
     // A fixed vector refuses even an empty push; the values are converted
     // before any is stored.
-    static uint32_t protoPush(TaggedValue receiverValue, TaggedValue* rest, uint32_t restCount, MethodEnv* env) {
+    static uint32_t protoPush(TaggedValue receiverValue, TaggedValue* rest, uint32_t restCount,
+                              MethodEnv* env) {
         CompiledFrame frame(env);
         return receiver(frame, receiverValue)->AS3_push(rest, restCount);
     }
@@ -267,7 +272,8 @@ struct Bodies {
     static VmString* protoJoin(TaggedValue receiverValue, TaggedValue separator, MethodEnv* env) {
         CompiledFrame frame(env);
         Object* vector = receiver(frame, receiverValue);
-        VmString* text = isNullOrUndefined(separator) ? frame.text(",") : frame.core()->valueToString(separator);
+        VmString* text =
+            isNullOrUndefined(separator) ? frame.text(",") : frame.core()->valueToString(separator);
         return join(vector, text, env);
     }
     static TaggedValue protoConcat(TaggedValue receiverValue, TaggedValue* rest, uint32_t restCount,
@@ -300,9 +306,11 @@ struct Bodies {
         CompiledFrame frame(env);
         return receiver(frame, receiverValue)->_map(asFunction(frame, callback), thisFilter(thisObject));
     }
-    static double protoIndexOf(TaggedValue receiverValue, TaggedValue value, TaggedValue from, MethodEnv* env) {
+    static double protoIndexOf(TaggedValue receiverValue, TaggedValue value, TaggedValue from,
+                               MethodEnv* env) {
         CompiledFrame frame(env);
-        return indexOf(receiver(frame, receiverValue), Search<Element>::convert(value), aotToNumber(from), env);
+        return indexOf(receiver(frame, receiverValue), Search<Element>::convert(value), aotToNumber(from),
+                       env);
     }
     static double protoLastIndexOf(TaggedValue receiverValue, TaggedValue value, TaggedValue from,
                                    MethodEnv* env) {
@@ -322,7 +330,8 @@ struct Bodies {
         CompiledFrame frame(env);
         return reverse(receiver(frame, receiverValue), env)->toValue();
     }
-    static TaggedValue protoSlice(TaggedValue receiverValue, TaggedValue start, TaggedValue end, MethodEnv* env) {
+    static TaggedValue protoSlice(TaggedValue receiverValue, TaggedValue start, TaggedValue end,
+                                  MethodEnv* env) {
         CompiledFrame frame(env);
         Object* vector = receiver(frame, receiverValue);
         return slice(vector, isNullOrUndefined(start) ? 0 : aotToNumber(start),
@@ -349,144 +358,148 @@ struct Bodies {
 }  // namespace
 
 // Each class's functions, forwarding to the shared bodies above.
-#define NERITH_VECTOR_BODIES(Class, Object)                                                                        \
-    TaggedValue Class::constructor(ScriptInstance* self, std::uint32_t, bool, MethodEnv* env) {                    \
-        return Bodies<Object>::constructor(self, env);                                                             \
-    }                                                                                                              \
-    Nerith::String* Class::AS3_toString(ScriptInstance* self, MethodEnv* env) {                                    \
-        return Bodies<Object>::toString(self, env);                                                                \
-    }                                                                                                              \
-    Nerith::String* Class::AS3_toLocaleString(ScriptInstance* self, MethodEnv* env) {                              \
-        return Bodies<Object>::toLocaleString(self, env);                                                          \
-    }                                                                                                              \
-    Nerith::String* Class::AS3_join(ScriptInstance* self, Nerith::String* separator, MethodEnv* env) {             \
-        return Bodies<Object>::join(self, separator, env);                                                         \
-    }                                                                                                              \
-    TaggedValue Class::_concat(ScriptInstance* self, ScriptInstance* items, MethodEnv* env) {                      \
-        return Bodies<Object>::concat(self, items, env);                                                           \
-    }                                                                                                              \
-    bool Class::AS3_every(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject, MethodEnv* env) { \
-        return Bodies<Object>::every(self, callback, thisObject, env);                                             \
-    }                                                                                                              \
-    TaggedValue Class::AS3_forEach(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,         \
-                                   MethodEnv* env) {                                                               \
-        return Bodies<Object>::forEach(self, callback, thisObject, env);                                           \
-    }                                                                                                              \
-    TaggedValue Class::AS3_map(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,             \
-                               MethodEnv* env) {                                                                   \
-        return Bodies<Object>::map(self, callback, thisObject, env);                                               \
-    }                                                                                                              \
-    bool Class::AS3_some(ScriptInstance* self, TaggedValue callback, TaggedValue thisObject, MethodEnv* env) {     \
-        return Bodies<Object>::some(self, callback, thisObject, env);                                              \
-    }                                                                                                              \
-    TaggedValue Class::_slice(ScriptInstance* self, double start, double end, MethodEnv* env) {                    \
-        return Bodies<Object>::slice(self, start, end, env);                                                       \
-    }                                                                                                              \
-    TaggedValue Class::_splice(ScriptInstance* self, TaggedValue start, TaggedValue deleteCount,                   \
-                               ScriptInstance* items, MethodEnv* env) {                                            \
-        return Bodies<Object>::splice(self, start, deleteCount, items, env);                                       \
-    }                                                                                                              \
-    std::uint32_t Class::clamp(ScriptInstance*, double val, std::uint32_t len, MethodEnv* env) {                   \
-        CompiledFrame frame(env);                                                                                  \
-        return Bodies<Object>::clamp(val, len);                                                                    \
-    }                                                                                                              \
-    ScriptInstance* Class::AS3_concat(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount,            \
-                                      MethodEnv* env) {                                                            \
-        return Bodies<Object>::concatRest(self, rest, restCount, env);                                             \
-    }                                                                                                              \
-    ScriptInstance* Class::AS3_filter(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,      \
-                                      MethodEnv* env) {                                                            \
-        return Bodies<Object>::filter(self, callback, thisObject, env);                                            \
-    }                                                                                                              \
-    ScriptInstance* Class::AS3_reverse(ScriptInstance* self, MethodEnv* env) {                                     \
-        return Bodies<Object>::reverse(self, env);                                                                 \
-    }                                                                                                              \
-    ScriptInstance* Class::AS3_slice(ScriptInstance* self, double start, double end, MethodEnv* env) {             \
-        return Bodies<Object>::sliceAs(self, start, end, env);                                                     \
-    }                                                                                                              \
-    ScriptInstance* Class::AS3_sort(ScriptInstance* self, TaggedValue comparefn, MethodEnv* env) {                 \
-        return Bodies<Object>::sort(self, comparefn, env);                                                         \
-    }                                                                                                              \
-    ScriptInstance* Class::AS3_splice(ScriptInstance* self, double start, double deleteCount, TaggedValue* rest,   \
-                                      std::uint32_t restCount, MethodEnv* env) {                                   \
-        return Bodies<Object>::spliceRest(self, start, deleteCount, rest, restCount, env);                         \
-    }                                                                                                              \
-    double Class::AS3_indexOf(ScriptInstance* self, Object::Element value, double from, MethodEnv* env) {          \
-        return Bodies<Object>::indexOf(self, value, from, env);                                                    \
-    }                                                                                                              \
-    double Class::AS3_lastIndexOf(ScriptInstance* self, Object::Element value, double from, MethodEnv* env) {      \
-        return Bodies<Object>::lastIndexOf(self, value, from, env);                                                \
-    }                                                                                                              \
-    ScriptInstance* Class::static_castToThisType(ScriptInstance* self, TaggedValue item, MethodEnv* env) {         \
-        return Bodies<Object>::castToThisType(self, item, env);                                                    \
-    }                                                                                                              \
-    std::uint32_t Class::classInitializer_push(TaggedValue self, TaggedValue* rest, std::uint32_t restCount,       \
-                                               MethodEnv* env) {                                                   \
-        return Bodies<Object>::protoPush(self, rest, restCount, env);                                              \
-    }                                                                                                              \
-    Nerith::String* Class::classInitializer_toString(TaggedValue self, MethodEnv* env) {                           \
-        return Bodies<Object>::protoToString(self, env);                                                           \
-    }                                                                                                              \
-    Nerith::String* Class::classInitializer_toLocaleString(TaggedValue self, MethodEnv* env) {                     \
-        return Bodies<Object>::protoToLocaleString(self, env);                                                     \
-    }                                                                                                              \
-    Nerith::String* Class::classInitializer_join(TaggedValue self, TaggedValue separator, MethodEnv* env) {        \
-        return Bodies<Object>::protoJoin(self, separator, env);                                                    \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_concat(TaggedValue self, TaggedValue* rest, std::uint32_t restCount,       \
-                                               MethodEnv* env) {                                                   \
-        return Bodies<Object>::protoConcat(self, rest, restCount, env);                                            \
-    }                                                                                                              \
-    bool Class::classInitializer_every(TaggedValue self, TaggedValue callback, TaggedValue thisObject,             \
-                                       MethodEnv* env) {                                                           \
-        return Bodies<Object>::protoEvery(self, callback, thisObject, env);                                        \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_filter(TaggedValue self, TaggedValue callback, TaggedValue thisObject,     \
-                                               MethodEnv* env) {                                                   \
-        return Bodies<Object>::protoFilter(self, callback, thisObject, env);                                       \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_forEach(TaggedValue self, TaggedValue callback, TaggedValue thisObject,    \
-                                                MethodEnv* env) {                                                  \
-        return Bodies<Object>::protoForEach(self, callback, thisObject, env);                                      \
-    }                                                                                                              \
-    double Class::classInitializer_indexOf(TaggedValue self, TaggedValue value, TaggedValue from, MethodEnv* env) { \
-        return Bodies<Object>::protoIndexOf(self, value, from, env);                                               \
-    }                                                                                                              \
-    double Class::classInitializer_lastIndexOf(TaggedValue self, TaggedValue value, TaggedValue from,              \
-                                               MethodEnv* env) {                                                   \
-        return Bodies<Object>::protoLastIndexOf(self, value, from, env);                                           \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_map(TaggedValue self, TaggedValue callback, TaggedValue thisObject,        \
-                                            MethodEnv* env) {                                                      \
-        return Bodies<Object>::protoMap(self, callback, thisObject, env);                                          \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_pop(TaggedValue self, MethodEnv* env) {                                    \
-        return Bodies<Object>::protoPop(self, env);                                                                \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_reverse(TaggedValue self, MethodEnv* env) {                                \
-        return Bodies<Object>::protoReverse(self, env);                                                            \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_shift(TaggedValue self, MethodEnv* env) {                                  \
-        return Bodies<Object>::protoShift(self, env);                                                              \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_slice(TaggedValue self, TaggedValue start, TaggedValue end,                \
-                                              MethodEnv* env) {                                                    \
-        return Bodies<Object>::protoSlice(self, start, end, env);                                                  \
-    }                                                                                                              \
-    bool Class::classInitializer_some(TaggedValue self, TaggedValue callback, TaggedValue thisObject,              \
-                                      MethodEnv* env) {                                                            \
-        return Bodies<Object>::protoSome(self, callback, thisObject, env);                                         \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_sort(TaggedValue self, TaggedValue comparefn, MethodEnv* env) {            \
-        return Bodies<Object>::protoSort(self, comparefn, env);                                                    \
-    }                                                                                                              \
-    TaggedValue Class::classInitializer_splice(TaggedValue self, TaggedValue start, TaggedValue deleteCount,       \
-                                               TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) {       \
-        return Bodies<Object>::protoSplice(self, start, deleteCount, rest, restCount, env);                        \
-    }                                                                                                              \
-    std::uint32_t Class::classInitializer_unshift(TaggedValue self, TaggedValue* rest, std::uint32_t restCount,    \
-                                                  MethodEnv* env) {                                                \
-        return Bodies<Object>::protoUnshift(self, rest, restCount, env);                                           \
+#define NERITH_VECTOR_BODIES(Class, Object)                                                                  \
+    TaggedValue Class::constructor(ScriptInstance* self, std::uint32_t, bool, MethodEnv* env) {              \
+        return Bodies<Object>::constructor(self, env);                                                       \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_toString(ScriptInstance* self, MethodEnv* env) {                              \
+        return Bodies<Object>::toString(self, env);                                                          \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_toLocaleString(ScriptInstance* self, MethodEnv* env) {                        \
+        return Bodies<Object>::toLocaleString(self, env);                                                    \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_join(ScriptInstance* self, Nerith::String* separator, MethodEnv* env) {       \
+        return Bodies<Object>::join(self, separator, env);                                                   \
+    }                                                                                                        \
+    TaggedValue Class::_concat(ScriptInstance* self, ScriptInstance* items, MethodEnv* env) {                \
+        return Bodies<Object>::concat(self, items, env);                                                     \
+    }                                                                                                        \
+    bool Class::AS3_every(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,            \
+                          MethodEnv* env) {                                                                  \
+        return Bodies<Object>::every(self, callback, thisObject, env);                                       \
+    }                                                                                                        \
+    TaggedValue Class::AS3_forEach(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,   \
+                                   MethodEnv* env) {                                                         \
+        return Bodies<Object>::forEach(self, callback, thisObject, env);                                     \
+    }                                                                                                        \
+    TaggedValue Class::AS3_map(ScriptInstance* self, ScriptInstance* callback, TaggedValue thisObject,       \
+                               MethodEnv* env) {                                                             \
+        return Bodies<Object>::map(self, callback, thisObject, env);                                         \
+    }                                                                                                        \
+    bool Class::AS3_some(ScriptInstance* self, TaggedValue callback, TaggedValue thisObject,                 \
+                         MethodEnv* env) {                                                                   \
+        return Bodies<Object>::some(self, callback, thisObject, env);                                        \
+    }                                                                                                        \
+    TaggedValue Class::_slice(ScriptInstance* self, double start, double end, MethodEnv* env) {              \
+        return Bodies<Object>::slice(self, start, end, env);                                                 \
+    }                                                                                                        \
+    TaggedValue Class::_splice(ScriptInstance* self, TaggedValue start, TaggedValue deleteCount,             \
+                               ScriptInstance* items, MethodEnv* env) {                                      \
+        return Bodies<Object>::splice(self, start, deleteCount, items, env);                                 \
+    }                                                                                                        \
+    std::uint32_t Class::clamp(ScriptInstance*, double val, std::uint32_t len, MethodEnv* env) {             \
+        CompiledFrame frame(env);                                                                            \
+        return Bodies<Object>::clamp(val, len);                                                              \
+    }                                                                                                        \
+    ScriptInstance* Class::AS3_concat(ScriptInstance* self, TaggedValue* rest, std::uint32_t restCount,      \
+                                      MethodEnv* env) {                                                      \
+        return Bodies<Object>::concatRest(self, rest, restCount, env);                                       \
+    }                                                                                                        \
+    ScriptInstance* Class::AS3_filter(ScriptInstance* self, ScriptInstance* callback,                        \
+                                      TaggedValue thisObject, MethodEnv* env) {                              \
+        return Bodies<Object>::filter(self, callback, thisObject, env);                                      \
+    }                                                                                                        \
+    ScriptInstance* Class::AS3_reverse(ScriptInstance* self, MethodEnv* env) {                               \
+        return Bodies<Object>::reverse(self, env);                                                           \
+    }                                                                                                        \
+    ScriptInstance* Class::AS3_slice(ScriptInstance* self, double start, double end, MethodEnv* env) {       \
+        return Bodies<Object>::sliceAs(self, start, end, env);                                               \
+    }                                                                                                        \
+    ScriptInstance* Class::AS3_sort(ScriptInstance* self, TaggedValue comparefn, MethodEnv* env) {           \
+        return Bodies<Object>::sort(self, comparefn, env);                                                   \
+    }                                                                                                        \
+    ScriptInstance* Class::AS3_splice(ScriptInstance* self, double start, double deleteCount,                \
+                                      TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) {          \
+        return Bodies<Object>::spliceRest(self, start, deleteCount, rest, restCount, env);                   \
+    }                                                                                                        \
+    double Class::AS3_indexOf(ScriptInstance* self, Object::Element value, double from, MethodEnv* env) {    \
+        return Bodies<Object>::indexOf(self, value, from, env);                                              \
+    }                                                                                                        \
+    double Class::AS3_lastIndexOf(ScriptInstance* self, Object::Element value, double from,                  \
+                                  MethodEnv* env) {                                                          \
+        return Bodies<Object>::lastIndexOf(self, value, from, env);                                          \
+    }                                                                                                        \
+    ScriptInstance* Class::static_castToThisType(ScriptInstance* self, TaggedValue item, MethodEnv* env) {   \
+        return Bodies<Object>::castToThisType(self, item, env);                                              \
+    }                                                                                                        \
+    std::uint32_t Class::classInitializer_push(TaggedValue self, TaggedValue* rest, std::uint32_t restCount, \
+                                               MethodEnv* env) {                                             \
+        return Bodies<Object>::protoPush(self, rest, restCount, env);                                        \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_toString(TaggedValue self, MethodEnv* env) {                     \
+        return Bodies<Object>::protoToString(self, env);                                                     \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_toLocaleString(TaggedValue self, MethodEnv* env) {               \
+        return Bodies<Object>::protoToLocaleString(self, env);                                               \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_join(TaggedValue self, TaggedValue separator, MethodEnv* env) {  \
+        return Bodies<Object>::protoJoin(self, separator, env);                                              \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_concat(TaggedValue self, TaggedValue* rest, std::uint32_t restCount, \
+                                               MethodEnv* env) {                                             \
+        return Bodies<Object>::protoConcat(self, rest, restCount, env);                                      \
+    }                                                                                                        \
+    bool Class::classInitializer_every(TaggedValue self, TaggedValue callback, TaggedValue thisObject,       \
+                                       MethodEnv* env) {                                                     \
+        return Bodies<Object>::protoEvery(self, callback, thisObject, env);                                  \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_filter(TaggedValue self, TaggedValue callback,                       \
+                                               TaggedValue thisObject, MethodEnv* env) {                     \
+        return Bodies<Object>::protoFilter(self, callback, thisObject, env);                                 \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_forEach(TaggedValue self, TaggedValue callback,                      \
+                                                TaggedValue thisObject, MethodEnv* env) {                    \
+        return Bodies<Object>::protoForEach(self, callback, thisObject, env);                                \
+    }                                                                                                        \
+    double Class::classInitializer_indexOf(TaggedValue self, TaggedValue value, TaggedValue from,            \
+                                           MethodEnv* env) {                                                 \
+        return Bodies<Object>::protoIndexOf(self, value, from, env);                                         \
+    }                                                                                                        \
+    double Class::classInitializer_lastIndexOf(TaggedValue self, TaggedValue value, TaggedValue from,        \
+                                               MethodEnv* env) {                                             \
+        return Bodies<Object>::protoLastIndexOf(self, value, from, env);                                     \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_map(TaggedValue self, TaggedValue callback, TaggedValue thisObject,  \
+                                            MethodEnv* env) {                                                \
+        return Bodies<Object>::protoMap(self, callback, thisObject, env);                                    \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_pop(TaggedValue self, MethodEnv* env) {                              \
+        return Bodies<Object>::protoPop(self, env);                                                          \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_reverse(TaggedValue self, MethodEnv* env) {                          \
+        return Bodies<Object>::protoReverse(self, env);                                                      \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_shift(TaggedValue self, MethodEnv* env) {                            \
+        return Bodies<Object>::protoShift(self, env);                                                        \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_slice(TaggedValue self, TaggedValue start, TaggedValue end,          \
+                                              MethodEnv* env) {                                              \
+        return Bodies<Object>::protoSlice(self, start, end, env);                                            \
+    }                                                                                                        \
+    bool Class::classInitializer_some(TaggedValue self, TaggedValue callback, TaggedValue thisObject,        \
+                                      MethodEnv* env) {                                                      \
+        return Bodies<Object>::protoSome(self, callback, thisObject, env);                                   \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_sort(TaggedValue self, TaggedValue comparefn, MethodEnv* env) {      \
+        return Bodies<Object>::protoSort(self, comparefn, env);                                              \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_splice(TaggedValue self, TaggedValue start, TaggedValue deleteCount, \
+                                               TaggedValue* rest, std::uint32_t restCount, MethodEnv* env) { \
+        return Bodies<Object>::protoSplice(self, start, deleteCount, rest, restCount, env);                  \
+    }                                                                                                        \
+    std::uint32_t Class::classInitializer_unshift(TaggedValue self, TaggedValue* rest,                       \
+                                                  std::uint32_t restCount, MethodEnv* env) {                 \
+        return Bodies<Object>::protoUnshift(self, rest, restCount, env);                                     \
     }
 
 NERITH_VECTOR_BODIES(Vector_object, ObjectVectorObject)

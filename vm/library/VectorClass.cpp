@@ -42,8 +42,8 @@ DispatchTable* instantiateTables(Toplevel* toplevel, TypedVectorClass* objectVec
 
     String* name = core->concatStrings(core->newStringFromCString("Vector.<"), elementType->formatName());
     name = core->internString(core->concatStrings(name, core->newStringFromCString(">")));
-    Traits* instanceType =
-        Traits::newParameterizedTraits(baseInstanceType, name, baseInstanceType->ns(), baseInstanceType, elementType);
+    Traits* instanceType = Traits::newParameterizedTraits(baseInstanceType, name, baseInstanceType->ns(),
+                                                          baseInstanceType, elementType);
     Traits* classType = Traits::newParameterizedTraits(
         baseClassType, core->internString(core->concatStrings(name, core->newStringFromCString("$"))),
         baseClassType->ns(), baseClassType, elementType);
@@ -58,7 +58,8 @@ DispatchTable* instantiateTables(Toplevel* toplevel, TypedVectorClass* objectVec
     ScopeChain* classScope = baseClassTable->scope();
     ScopeChain* instanceScope = baseInstanceTable->scope();
     classTable->bindMethods(classScope->forDispatchTable(gc, classTable, classScope->poolEnv(), nullptr));
-    instanceTable->bindMethods(instanceScope->forDispatchTable(gc, instanceTable, instanceScope->poolEnv(), nullptr));
+    instanceTable->bindMethods(
+        instanceScope->forDispatchTable(gc, instanceTable, instanceScope->poolEnv(), nullptr));
     return classTable;
 }
 
@@ -79,8 +80,9 @@ TaggedValue VectorClass::construct(uint32_t, TaggedValue*) {
 TaggedValue VectorClass::applyTypeArguments(uint32_t argc, TaggedValue* argv) {
     AvmCore* vm = core();
     if (argc != 1)
-        toplevel()->throwTypeError(kErrorTypeParameterCountMismatch, vm->newStringFromCString("__AS3__.vec::Vector"),
-                                   vm->intToString(1), vm->intToString(int32_t(argc)));
+        toplevel()->throwTypeError(kErrorTypeParameterCountMismatch,
+                                   vm->newStringFromCString("__AS3__.vec::Vector"), vm->intToString(1),
+                                   vm->intToString(int32_t(argc)));
     const TaggedValue type = argv[1];
     if (isNullOrUndefined(type) && type != kUndefinedValue)
         return getTypedVectorClass(toplevel(), nullptr)->toValue();
@@ -111,7 +113,8 @@ TypedVectorClass* VectorClass::getTypedVectorClass(Toplevel* toplevel, ClassClos
         return static_cast<TypedVectorClass*>(known);
     TypedVectorClass* objectVectors = builtinVectorClass(toplevel, kBuiltinClassVectorObject);
     DispatchTable* classTable = instantiateTables(toplevel, objectVectors, elementType);
-    auto* cls = new (toplevel->gc(), classTable->traits()->totalSize()) ObjectVectorClass(classTable, elementClass);
+    auto* cls =
+        new (toplevel->gc(), classTable->traits()->totalSize()) ObjectVectorClass(classTable, elementClass);
     cls->setPrototype(objectVectors->prototype());
     cls->setDelegate(toplevel->builtinClass(kBuiltinClassClass)->prototype());
     domain->setParameterizedType(elementClass, cls);

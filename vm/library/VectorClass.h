@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "memory/RCMember.h"
+#include "vm/library/VectorObject.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/library/VectorObject.h"
 
 namespace Nerith {
 

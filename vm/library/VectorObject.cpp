@@ -199,7 +199,8 @@ TaggedValue VectorObject<Kind>::getNamedProperty(TaggedValue name) const {
         if (rangeErrors)
             throwOutOfRange(core()->valueToString(name));
         if (kind == VectorName::InvalidIndex)
-            toplevel()->throwReferenceErrorString(kErrorPropertyNotFound, core()->valueToString(name), traits());
+            toplevel()->throwReferenceErrorString(kErrorPropertyNotFound, core()->valueToString(name),
+                                                  traits());
     }
     const TaggedValue key = normalizePropertyName(core(), name);
     for (ScriptInstance* holder = delegate(); holder != nullptr; holder = holder->delegate()) {
@@ -218,7 +219,8 @@ void VectorObject<Kind>::setNamedProperty(TaggedValue name, TaggedValue value) {
         setIndexedProperty(index, value);
         return;
     }
-    if (kind != VectorName::Ordinary && (core()->currentCompatibilityFlags() & kCompatVectorIndexRangeError) != 0)
+    if (kind != VectorName::Ordinary &&
+        (core()->currentCompatibilityFlags() & kCompatVectorIndexRangeError) != 0)
         throwOutOfRange(core()->valueToString(name));
     toplevel()->throwReferenceErrorString(kErrorCannotCreateProperty, core()->valueToString(name), traits());
 }

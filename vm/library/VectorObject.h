@@ -57,7 +57,9 @@ struct ObjectVectorKind {
     using Element = TaggedValue;
     using List = ArrayElementList;
     static Element convert(TypedVectorClass* cls, TaggedValue value);
-    static TaggedValue box(AvmCore*, Element element) { return element == kArrayHole ? kNullObjectValue : element; }
+    static TaggedValue box(AvmCore*, Element element) {
+        return element == kArrayHole ? kNullObjectValue : element;
+    }
 };
 
 // What a name is to a vector.

@@ -62,15 +62,17 @@ protected:
                     global = main->initGlobal();
                 });
                 ASSERT_EQ(error.name, "") << "loading the block raised " << error.message;
-                const Raised escaped =
-                    raised(core, [&] { body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, global}); });
+                const Raised escaped = raised(core, [&] {
+                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, global});
+                });
                 EXPECT_EQ(escaped.name, "") << "the test raised " << escaped.name << " " << escaped.message;
                 core.setCompiledBlocks(nullptr);
             },
             settings);
     }
 
-    static TaggedValue callGlobal(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
+    static TaggedValue callGlobal(const Loaded& block, uint32_t nameIndex,
+                                  std::vector<TaggedValue> args = {}) {
         const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
         const TaggedValue receiver = block.global->toValue();
         args.insert(args.begin(), receiver);
@@ -112,8 +114,7 @@ TEST_F(ArrayBlockTest, ScriptsGiveWhatECMAScriptGives) {
         ScriptInstance* a = scriptObjectOf(callGlobal(block, Globals::Name::newArrayOf, {three}));
         EXPECT_EQ(a->getLengthValue(), 3u);
         EXPECT_FALSE(a->hasIndexedProperty(0));
-        const Raised fraction =
-            raisedBy(block, Globals::Name::newArrayOf, {block.core->doubleToValue(3.5)});
+        const Raised fraction = raisedBy(block, Globals::Name::newArrayOf, {block.core->doubleToValue(3.5)});
         EXPECT_EQ(fraction.name, "RangeError");
         EXPECT_EQ(fraction.id, kErrorArrayIndexNotInteger);
     });
@@ -144,21 +145,24 @@ TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
         const TaggedValue yes = kTrueValue;
         const TaggedValue no = kFalseValue;
         // A fixed vector of length 2 refuses every change of length.
-        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {yes, integerValue(2)}).id, kErrorIndexOutOfRange);
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {yes, integerValue(2)}).id,
+                  kErrorIndexOutOfRange);
         EXPECT_EQ(raisedBy(block, Globals::Name::vectorPush, {yes}).id, kErrorFixedVectorLengthChange);
         EXPECT_EQ(raisedBy(block, Globals::Name::vectorSetLength, {yes, integerValue(3)}).id,
                   kErrorFixedVectorLengthChange);
         EXPECT_EQ(answer(block, Globals::Name::vectorStore, {yes, integerValue(1)}), "2;0,1");
         // One that may grow appends at its length, and only there.
         EXPECT_EQ(answer(block, Globals::Name::vectorStore, {no, integerValue(2)}), "3;0,0,1");
-        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {no, integerValue(4)}).id, kErrorIndexOutOfRange);
+        EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {no, integerValue(4)}).id,
+                  kErrorIndexOutOfRange);
         EXPECT_EQ(raisedBy(block, Globals::Name::vectorStore, {no, integerValue(-1)}).name, "RangeError");
         EXPECT_EQ(answer(block, Globals::Name::vectorPush, {no}), "0,0,3");
         EXPECT_EQ(answer(block, Globals::Name::vectorSetLength, {no, integerValue(3)}), "0,0,0");
         // A length no element block can hold is an error, not the end of
         // the process.
-        EXPECT_EQ(raisedBy(block, Globals::Name::vectorSetLength, {no, block.core->uintToValue(0xFFFFFFFFu)}).id,
-                  kErrorOutOfMemory);
+        EXPECT_EQ(
+            raisedBy(block, Globals::Name::vectorSetLength, {no, block.core->uintToValue(0xFFFFFFFFu)}).id,
+            kErrorOutOfMemory);
 
         const Raised twoArguments = raisedBy(block, Globals::Name::convertWithTwoArguments);
         EXPECT_EQ(twoArguments.name, "ArgumentError");
@@ -180,8 +184,9 @@ TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
         block.global->storeSlotValue(Globals::Slot::ints, ints->toValue());
         EXPECT_EQ(block.global->getSlotValue(Globals::Slot::ints), ints->toValue());
         const Raised array = raised(*block.core, [&] {
-            block.global->storeSlotValue(Globals::Slot::ints,
-                                         block.toplevel->builtinClass(kBuiltinClassArray)->constructNoArguments()->toValue());
+            block.global->storeSlotValue(
+                Globals::Slot::ints,
+                block.toplevel->builtinClass(kBuiltinClassArray)->constructNoArguments()->toValue());
         });
         EXPECT_EQ(array.id, kErrorCoercionFailed);
     });
@@ -203,7 +208,8 @@ TEST_F(ArrayBlockTest, LimitsEndInErrorsAScriptCatches) {
         EXPECT_EQ(push.id, kErrorInvalidArrayLength);
 
         EXPECT_EQ(answer(block, Globals::Name::storeLength, {integerValue(1)}), "1;1");
-        const Raised tooLong = raisedBy(block, Globals::Name::storeLength, {block.core->doubleToValue(4294967296.0)});
+        const Raised tooLong =
+            raisedBy(block, Globals::Name::storeLength, {block.core->doubleToValue(4294967296.0)});
         EXPECT_EQ(tooLong.name, "RangeError");
         EXPECT_EQ(tooLong.id, kErrorInvalidArrayLength);
 

@@ -176,9 +176,9 @@ TEST_F(ArrayObjectElementsTest, UnshiftFillsTheMissingFrontOrMovesSparseElements
         EXPECT_FALSE(sparse->hasIndexedProperty(3));
 
         // Past 2^32 - 1 nothing moves: RangeError 2108.
-        const TaggedValue many[] = {integerValue(1), integerValue(2), integerValue(3), integerValue(4),
-                                    integerValue(5), integerValue(6), integerValue(7), integerValue(8),
-                                    integerValue(9), integerValue(10), integerValue(11), integerValue(12),
+        const TaggedValue many[] = {integerValue(1),  integerValue(2),  integerValue(3),  integerValue(4),
+                                    integerValue(5),  integerValue(6),  integerValue(7),  integerValue(8),
+                                    integerValue(9),  integerValue(10), integerValue(11), integerValue(12),
                                     integerValue(13), integerValue(14), integerValue(15)};
         EXPECT_EQ(raisedErrorId(w.f.core, [&] { sparse->unshift(many, 15); }), kErrorInvalidArrayLength);
         EXPECT_EQ(raisedErrorId(w.f.core, [&] { sparse->push(many, 15); }), kErrorInvalidArrayLength);

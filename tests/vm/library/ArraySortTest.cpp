@@ -43,7 +43,7 @@ TEST_F(ArraySortTest, NumericSortsAgreeWithStdSortOverManyOrders) {
                     // tagged words' difference would wrap), boxed numbers,
                     // and runs of equal values.
                     const uint32_t pick = random() % 4;
-                    double value = fewValues ? double(random() % 3)
+                    double value = fewValues   ? double(random() % 3)
                                    : pick == 0 ? double(kIntegerValueMax - int32_t(random() % 5))
                                    : pick == 1 ? double(kIntegerValueMin + int32_t(random() % 5))
                                    : pick == 2 ? double(int32_t(random() % 2000) - 1000) / 8
@@ -65,7 +65,8 @@ TEST_F(ArraySortTest, NumericSortsAgreeWithStdSortOverManyOrders) {
 
 TEST_F(ArraySortTest, StringsOrderByCodeUnits) {
     runWithArrays([](ArrayWorld& w) {
-        const std::u16string words[] = {u"b", u"a", u"", u"ab", u"B", u"aa", u"\u00e9", u"Z", u"a", u"\u4e00"};
+        const std::u16string words[] = {u"b",  u"a",      u"",  u"ab", u"B",
+                                        u"aa", u"\u00e9", u"Z", u"a",  u"\u4e00"};
         ArrayObject* a = w.arrayClass->newArray();
         std::vector<std::u16string> expected;
         for (const std::u16string& word : words) {
@@ -87,8 +88,8 @@ TEST_F(ArraySortTest, NaNSortsLastAndEqualInfinitiesAreEqual) {
     runWithArrays([](ArrayWorld& w) {
         AvmCore& core = w.f.core;
         w.withArrayClassInstalled([&] {
-            const TaggedValue values[] = {core.doubleToValue(NAN), core.doubleToValue(INFINITY), integerValue(1),
-                                          core.doubleToValue(-INFINITY)};
+            const TaggedValue values[] = {core.doubleToValue(NAN), core.doubleToValue(INFINITY),
+                                          integerValue(1), core.doubleToValue(-INFINITY)};
             ArrayObject* a = w.arrayClass->newArrayFromValues(values, 4);
             sortWith(w, a, kSortNumeric);
             const std::vector<double> sorted = numbersOf(w, a);
@@ -97,7 +98,8 @@ TEST_F(ArraySortTest, NaNSortsLastAndEqualInfinitiesAreEqual) {
             EXPECT_EQ(sorted[2], INFINITY);
             EXPECT_TRUE(std::isnan(sorted[3]));
 
-            const TaggedValue twice[] = {core.doubleToValue(INFINITY), integerValue(2), core.doubleToValue(INFINITY)};
+            const TaggedValue twice[] = {core.doubleToValue(INFINITY), integerValue(2),
+                                         core.doubleToValue(INFINITY)};
             ArrayObject* b = w.arrayClass->newArrayFromValues(twice, 3);
             EXPECT_EQ(sortWith(w, b, kSortNumeric | kSortUniqueSort), integerValue(0));
             EXPECT_EQ(b->getIndexedProperty(1), integerValue(2)) << "a refused unique sort changes nothing";
@@ -188,8 +190,9 @@ TEST_F(ArraySortTest, SortOnOrdersObjectsByTheirFields) {
             std::vector<int32_t> result;
             for (uint32_t i = 0; i < a->getLength(); i++) {
                 const TaggedValue e = a->getIndexedProperty(i);
-                result.push_back(isObjectValue(e) ? integerOf(scriptObjectOf(e)->getNamedProperty(w.str(field)))
-                                                  : -integerOf(e));
+                result.push_back(isObjectValue(e)
+                                     ? integerOf(scriptObjectOf(e)->getNamedProperty(w.str(field)))
+                                     : -integerOf(e));
             }
             return result;
         };
@@ -200,7 +203,8 @@ TEST_F(ArraySortTest, SortOnOrdersObjectsByTheirFields) {
         EXPECT_EQ(xs(a, "x"), (std::vector<int32_t>{10, 100, 9, -7}));
         arraysort::sortOn(w.f.toplevel, a->toValue(), w.str("x"), integerValue(kSortNumeric));
         EXPECT_EQ(xs(a, "x"), (std::vector<int32_t>{9, 10, 100, -7}));
-        arraysort::sortOn(w.f.toplevel, a->toValue(), w.str("x"), integerValue(kSortNumeric | kSortDescending));
+        arraysort::sortOn(w.f.toplevel, a->toValue(), w.str("x"),
+                          integerValue(kSortNumeric | kSortDescending));
         EXPECT_EQ(xs(a, "x"), (std::vector<int32_t>{100, 10, 9, -7}));
 
         // Two names: y first, numeric, then x.

@@ -2,9 +2,9 @@
 // compiled-body layer as a compiler would emit them from the script each
 // declaration shows: array literals, late-bound calls by public name (which
 // reach the prototype functions), class constants read from the class.
+#include <cmath>
 #include "ArrayBlockConstants.h"
 #include "ArrayBlockGlue.h"
-#include <cmath>
 
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
@@ -140,23 +140,24 @@ VmString* Script_Arrays::sortWithHoles(ScriptInstance*, MethodEnv* env) {
 // return [10, 9, 1].sort().join();
 VmString* Script_Arrays::sortAsStrings(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue a = list(frame, {Nerith::integerValue(10), Nerith::integerValue(9), Nerith::integerValue(1)});
+    const TaggedValue a =
+        list(frame, {Nerith::integerValue(10), Nerith::integerValue(9), Nerith::integerValue(1)});
     return toText(frame, call(frame, call(frame, a, "sort"), "join"));
 }
 
 // return [1, null, undefined, 2].join();
 VmString* Script_Arrays::joinNulls(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue a =
-        list(frame, {Nerith::integerValue(1), Nerith::kNullObjectValue, kUndefinedValue, Nerith::integerValue(2)});
+    const TaggedValue a = list(
+        frame, {Nerith::integerValue(1), Nerith::kNullObjectValue, kUndefinedValue, Nerith::integerValue(2)});
     return toText(frame, call(frame, a, "join"));
 }
 
 // var a = [10, 20, 30, 40]; var r = a.splice(1); return r + ";" + a;
 VmString* Script_Arrays::spliceToTheEnd(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue a = list(frame, {Nerith::integerValue(10), Nerith::integerValue(20), Nerith::integerValue(30),
-                                       Nerith::integerValue(40)});
+    const TaggedValue a = list(frame, {Nerith::integerValue(10), Nerith::integerValue(20),
+                                       Nerith::integerValue(30), Nerith::integerValue(40)});
     const TaggedValue removed = call(frame, a, "splice", Nerith::integerValue(1));
     return parts(frame, {elements(frame, removed), elements(frame, a)});
 }
@@ -165,8 +166,8 @@ VmString* Script_Arrays::spliceToTheEnd(ScriptInstance*, MethodEnv* env) {
 // var n = Array.prototype.unshift.call(o, "a", "b"); return n + ";" + elements(o);
 VmString* Script_Arrays::unshiftOnAnObject(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    TaggedValue pairs[] = {text(frame, "0"), text(frame, "p"), text(frame, "2"), text(frame, "q"),
-                           text(frame, "length"), Nerith::integerValue(3)};
+    TaggedValue pairs[] = {text(frame, "0"), text(frame, "p"),      text(frame, "2"),
+                           text(frame, "q"), text(frame, "length"), Nerith::integerValue(3)};
     const TaggedValue o = Nerith::aotNewObject(frame.rec(), 6, pairs)->toValue();
     const TaggedValue unshift = get(frame, get(frame, arrayClass(frame), "prototype"), "unshift");
     const TaggedValue n = call(frame, unshift, "call", o, text(frame, "a"), text(frame, "b"));
@@ -195,7 +196,8 @@ VmString* Script_Arrays::everyAnsweringOne(ScriptInstance* global, MethodEnv* en
     scopes.push(global);
     ScriptInstance* callback =
         Nerith::newFunction(frame, Block::Script_Arrays::Method::everyAnsweringOne_function1, scopes);
-    const TaggedValue a = list(frame, {Nerith::integerValue(1), Nerith::integerValue(2), Nerith::integerValue(3)});
+    const TaggedValue a =
+        list(frame, {Nerith::integerValue(1), Nerith::integerValue(2), Nerith::integerValue(3)});
     return toText(frame, call(frame, a, "every", callback));
 }
 
@@ -217,7 +219,8 @@ VmString* Script_Arrays::sortNumericDescending(ScriptInstance*, MethodEnv* env) 
     const TaggedValue cls = arrayClass(frame);
     const int32_t options =
         Nerith::aotToInt(get(frame, cls, "NUMERIC")) | Nerith::aotToInt(get(frame, cls, "DESCENDING"));
-    const TaggedValue a = list(frame, {Nerith::integerValue(10), Nerith::integerValue(9), Nerith::integerValue(1)});
+    const TaggedValue a =
+        list(frame, {Nerith::integerValue(10), Nerith::integerValue(9), Nerith::integerValue(1)});
     return toText(frame, call(frame, call(frame, a, "sort", options), "join"));
 }
 
@@ -233,7 +236,8 @@ VmString* Script_Arrays::sortReturningIndexes(ScriptInstance*, MethodEnv* env) {
 // var a = [2, 1, 2]; var r = a.sort(Array.UNIQUESORT); return r + ";" + a;
 VmString* Script_Arrays::sortUnique(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue a = list(frame, {Nerith::integerValue(2), Nerith::integerValue(1), Nerith::integerValue(2)});
+    const TaggedValue a =
+        list(frame, {Nerith::integerValue(2), Nerith::integerValue(1), Nerith::integerValue(2)});
     const TaggedValue r = call(frame, a, "sort", get(frame, arrayClass(frame), "UNIQUESORT"));
     return parts(frame, {toText(frame, r), elements(frame, a)});
 }
@@ -252,10 +256,11 @@ VmString* Script_Arrays::sortFarApartAndInfinite(ScriptInstance*, MethodEnv* env
     CompiledFrame frame(env);
     const TaggedValue cls = arrayClass(frame);
     const int32_t numeric = Nerith::aotToInt(get(frame, cls, "NUMERIC"));
-    const TaggedValue a = list(frame, {Nerith::integerValue(268435455), Nerith::integerValue(-268435456),
-                                       Nerith::integerValue(0)});
+    const TaggedValue a = list(
+        frame, {Nerith::integerValue(268435455), Nerith::integerValue(-268435456), Nerith::integerValue(0)});
     call(frame, a, "sort", numeric);
-    const TaggedValue b = list(frame, {number(frame, INFINITY), number(frame, -INFINITY), number(frame, INFINITY)});
+    const TaggedValue b =
+        list(frame, {number(frame, INFINITY), number(frame, -INFINITY), number(frame, INFINITY)});
     const TaggedValue r = call(frame, b, "sort", numeric | Nerith::aotToInt(get(frame, cls, "UNIQUESORT")));
     return parts(frame, {elements(frame, a), toText(frame, r), elements(frame, b)});
 }
@@ -265,9 +270,10 @@ TaggedValue Script_Arrays::sortWithThrowingComparator(ScriptInstance* global, Me
     CompiledFrame frame(env);
     Nerith::ScopeStack<1> scopes;
     scopes.push(global);
-    ScriptInstance* comparator =
-        Nerith::newFunction(frame, Block::Script_Arrays::Method::sortWithThrowingComparator_function1, scopes);
-    const TaggedValue a = list(frame, {Nerith::integerValue(3), Nerith::integerValue(1), Nerith::integerValue(2)});
+    ScriptInstance* comparator = Nerith::newFunction(
+        frame, Block::Script_Arrays::Method::sortWithThrowingComparator_function1, scopes);
+    const TaggedValue a =
+        list(frame, {Nerith::integerValue(3), Nerith::integerValue(1), Nerith::integerValue(2)});
     call(frame, a, "sort", comparator);
     return a;
 }
@@ -320,19 +326,21 @@ VmString* Script_Arrays::sparseHugeLength(ScriptInstance*, MethodEnv* env) {
     const TaggedValue found[] = {call(frame, a, "indexOf", Nerith::integerValue(9)),
                                  call(frame, a, "lastIndexOf", Nerith::integerValue(7))};
     const TaggedValue tail = call(frame, a, "slice", number(frame, 4294967288.0));
-    VmString* searched = parts(frame, {toText(frame, found[0]), toText(frame, found[1]),
-                                       toText(frame, get(frame, tail, "length")),
-                                       toText(frame, Nerith::aotGetUintIndex(rec, 2, tail))});
+    VmString* searched = parts(
+        frame, {toText(frame, found[0]), toText(frame, found[1]), toText(frame, get(frame, tail, "length")),
+                toText(frame, Nerith::aotGetUintIndex(rec, 2, tail))});
     call(frame, a, "reverse");
     VmString* reversed = parts(frame, {toText(frame, Nerith::aotGetUintIndex(rec, 4294967289u, a)),
                                        toText(frame, Nerith::aotGetUintIndex(rec, 4294967194u, a))});
     call(frame, a, "sort");
-    VmString* sorted = parts(frame, {toText(frame, Nerith::aotGetUintIndex(rec, 0, a)),
-                                     toText(frame, Nerith::aotGetUintIndex(rec, 1, a)),
-                                     toText(frame, Nerith::booleanValue(Nerith::aotIn(rec, frame.value(2), a))),
-                                     toText(frame, get(frame, a, "length"))});
+    VmString* sorted =
+        parts(frame, {toText(frame, Nerith::aotGetUintIndex(rec, 0, a)),
+                      toText(frame, Nerith::aotGetUintIndex(rec, 1, a)),
+                      toText(frame, Nerith::booleanValue(Nerith::aotIn(rec, frame.value(2), a))),
+                      toText(frame, get(frame, a, "length"))});
     frame.toplevel()->setPublicProperty(a, frame.text("length"), Nerith::integerValue(6));
-    return parts(frame, {searched, reversed, sorted, toText(frame, call(frame, a, "join", text(frame, "-")))});
+    return parts(frame,
+                 {searched, reversed, sorted, toText(frame, call(frame, a, "join", text(frame, "-")))});
 }
 
 // var v = new Vector.<int>(2, fixed); v[index] = 1; return v.length + ";" + v.join();
@@ -369,8 +377,8 @@ TaggedValue Script_Arrays::convertWithTwoArguments(ScriptInstance*, MethodEnv* e
 VmString* Script_Arrays::convertAnArray(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue type = intVectorOf(frame);
-    const TaggedValue v =
-        frame.call(type, kUndefinedValue, list(frame, {Nerith::integerValue(1), number(frame, 2.7), text(frame, "3")}));
+    const TaggedValue v = frame.call(
+        type, kUndefinedValue, list(frame, {Nerith::integerValue(1), number(frame, 2.7), text(frame, "3")}));
     const bool same = frame.call(type, kUndefinedValue, v) == v;
     return parts(frame, {toText(frame, call(frame, v, "join")), toText(frame, Nerith::booleanValue(same))});
 }
@@ -414,14 +422,15 @@ TaggedValue Script_Arrays::markerVectorOfANumber(ScriptInstance* global, MethodE
 // v.sort(0); return s + ";" + v.join();
 VmString* Script_Arrays::intVectorMethods(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue v = frame.call(
-        intVectorOf(frame), kUndefinedValue,
-        list(frame, {Nerith::integerValue(3), Nerith::integerValue(10), Nerith::integerValue(2)}));
+    const TaggedValue v =
+        frame.call(intVectorOf(frame), kUndefinedValue,
+                   list(frame, {Nerith::integerValue(3), Nerith::integerValue(10), Nerith::integerValue(2)}));
     call(frame, v, "sort", get(frame, arrayClass(frame), "NUMERIC"));
-    VmString* numeric = parts(frame, {toText(frame, call(frame, v, "join")),
-                                      toText(frame, call(frame, call(frame, v, "slice", Nerith::integerValue(1)), "join")),
-                                      toText(frame, call(frame, v, "indexOf", Nerith::integerValue(10))),
-                                      toText(frame, call(frame, call(frame, v, "concat", v), "join"))});
+    VmString* numeric =
+        parts(frame, {toText(frame, call(frame, v, "join")),
+                      toText(frame, call(frame, call(frame, v, "slice", Nerith::integerValue(1)), "join")),
+                      toText(frame, call(frame, v, "indexOf", Nerith::integerValue(10))),
+                      toText(frame, call(frame, call(frame, v, "concat", v), "join"))});
     call(frame, v, "sort", Nerith::integerValue(0));
     return parts(frame, {numeric, toText(frame, call(frame, v, "join"))});
 }
