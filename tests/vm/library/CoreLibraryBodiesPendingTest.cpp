@@ -28,12 +28,12 @@ TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented
             const char* kind;
             std::function<void()> call;
         } cases[] = {
-            {"a constructor", [&] { Compiled::Math::constructor(nullptr, env); }},
+            {"a constructor", [&] { Compiled::XML::constructor(nullptr, kUndefinedValue, env); }},
             {"an instance method with a rest parameter",
              [&] { Compiled::Array::AS3_concat(nullptr, rest, 1, env); }},
-            {"a method returning a number", [&] { Compiled::Number::AS3_valueOf(1.5, env); }},
+            {"a method returning a number", [&] { Compiled::Vector_double::AS3_indexOf(nullptr, 1.5, 0, env); }},
             {"a function a class initializer installs",
-             [&] { Compiled::Number::classInitializer_toFixed(integerValue(1), kUndefinedValue, env); }},
+             [&] { Compiled::XML::classInitializer_toString(integerValue(1), env); }},
             {"a package function of a pending script",
              [&] { Compiled::Script_Builtin::describeType(nullptr, kNullObjectValue, 0, env); }},
         };
