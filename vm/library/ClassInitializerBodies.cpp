@@ -1,7 +1,8 @@
 // The class initializers of the core classes whose other bodies are not
 // written yet (see CoreLibrary.manifest): making a class runs its class
-// initializer, so these are written for every class. Most fill the
-// prototype with the class's prototype functions and make them
+// initializer, so these are written for every class (those of Number, int,
+// uint, Boolean, Namespace and Math are with their other bodies). Most fill
+// the prototype with the class's prototype functions and make them
 // non-enumerable; constants with a declared value already hold it when the
 // class object is made, so only those computed at run time are stored here.
 #include "CoreLibraryConstants.h"
@@ -9,105 +10,18 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
-#include "vm/library/NumberClass.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
 namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
-namespace NumberStatics = Abc::Number::Static;
-
-constexpr auto kMinValue =
-    slotField<double, NumberClass>(NumberStatics::kAnchor, NumberStatics::Offset::MIN_VALUE);
-
 // Object.prototype.valueOf, which XML and XMLList share.
 TaggedValue objectValueOf(CompiledFrame& frame) {
     return corelibrary::getPublic(frame, frame.toplevel()->objectClass()->prototype()->toValue(), "valueOf");
 }
 
 }  // namespace
-
-// `length` is its declared constant; the prototype gets valueOf and toString.
-TaggedValue Namespace::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Method = Abc::Namespace::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                      {Method::classInitializer_toString, "toString"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
-
-// `length` is its declared constant; the prototype gets toString and valueOf.
-TaggedValue Boolean::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Method = Abc::Boolean::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
-
-// The constants are declared but MIN_VALUE, which the floating-point unit decides;
-// the prototype gets the five formatting functions.
-TaggedValue Number::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kMinValue.set(self, static_cast<NumberClass*>(self)->_minValue());
-    namespace Method = Abc::Number::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                      {Method::classInitializer_toExponential, "toExponential"},
-                                      {Method::classInitializer_toPrecision, "toPrecision"},
-                                      {Method::classInitializer_toFixed, "toFixed"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
-
-// The constants are declared; the prototype gets the five formatting functions.
-TaggedValue int_::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Method = Abc::int_::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                      {Method::classInitializer_toExponential, "toExponential"},
-                                      {Method::classInitializer_toPrecision, "toPrecision"},
-                                      {Method::classInitializer_toFixed, "toFixed"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
-
-// The constants are declared; the prototype gets the five formatting functions.
-TaggedValue uint::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Method = Abc::uint::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                      {Method::classInitializer_toExponential, "toExponential"},
-                                      {Method::classInitializer_toPrecision, "toPrecision"},
-                                      {Method::classInitializer_toFixed, "toFixed"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
 
 // `length` is its declared constant; fromCharCode goes on the class object, the
 // methods on the prototype (the case mappings under their locale names first).
@@ -269,12 +183,6 @@ TaggedValue Vector_double::classInitializer(ScriptInstance* self, MethodEnv* env
                                       {Method::classInitializer_unshift, "unshift"},
                                   });
     corelibrary::dontEnumPrototype(frame, prototype);
-    return kUndefinedValue;
-}
-
-// The constants are declared.
-TaggedValue Math::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
     return kUndefinedValue;
 }
 

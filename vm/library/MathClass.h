@@ -1,11 +1,12 @@
-// MathClass: the class object of Math, a class of static natives only.
-//
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// MathClass: the class object of Math, a class of static natives only. It
+// owns the pseudo-random generator behind Math.random (and Number.random);
+// each toplevel's Math has its own. Math can be neither called nor
+// constructed.
 #pragma once
 
 #include <cstdint>
 
+#include "vm/numbers/RandomGenerator.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace Nerith {
@@ -16,6 +17,14 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // ---- ScriptInstance operations ----
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
+
+    // Restarts the generator from `seed` (0: from the clock at the next
+    // draw), for repeatable sequences.
+    void seedRandom(uint32_t seed);
 
     // ---- Natives ----
     double abs(double x);
@@ -38,6 +47,9 @@ public:
     double random();
     double _max(double x, double y);
     double _min(double x, double y);
+
+private:
+    TRandomFast m_random;
 };
 inline const uint32_t MathClass::kScriptSlotOffset = sizeof(MathClass);
 

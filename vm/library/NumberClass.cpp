@@ -1,12 +1,16 @@
 #include "vm/library/NumberClass.h"
 
 #include <bit>
+#include <cmath>
 
+#include "CoreLibraryConstants.h"
 #include "vm/core/AvmCore.h"
-#include "vm/objects/BuiltinClassTable.h"
 #include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/MathClass.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
+#include "vm/numbers/StringNumberConversion.h"
+#include "vm/objects/BuiltinClassTable.h"
 
 namespace Nerith {
 
@@ -29,12 +33,30 @@ TaggedValue NumberClass::construct(uint32_t argc, TaggedValue* argv) {
     return argc == 0 ? kZeroValue : core()->toNumberValue(argv[1]);
 }
 
-String* NumberClass::_convert(double, int32_t, int32_t) {
-    nativeNotImplemented(toplevel(), "Number._convert");
+// The accepted precisions: 1 to 21 significant digits, or 0 to 20 places
+// (compared unsigned, so negative ones are refused too).
+String* NumberClass::_convert(double n, int32_t precision, int32_t mode) {
+    bool significant = mode == kNumberFormatPrecision;
+    uint32_t lowest = significant ? 1 : 0;
+    uint32_t highest = significant ? 21 : 20;
+    if (static_cast<uint32_t>(precision) - lowest > highest - lowest) {
+        AvmCore* vm = core();
+        toplevel()->throwRangeError(kErrorInvalidPrecision, vm->intToString(precision), vm->intToString(int32_t(lowest)),
+                                    vm->intToString(int32_t(highest)));
+    }
+    return convertDoubleToString(core(), n, static_cast<NumberFormatMode>(mode), precision);
 }
 
-String* NumberClass::_numberToString(double, int32_t) {
-    nativeNotImplemented(toplevel(), "Number._numberToString");
+// Radix 10 and the values that have no digits take the ordinary conversion,
+// whatever the radix.
+String* NumberClass::_numberToString(double n, int32_t radix) {
+    if (radix == 10 || !std::isfinite(n)) {
+        return convertDoubleToString(core(), n, kNumberFormatNormal, 15);
+    }
+    if (radix < 2 || radix > 36) {
+        toplevel()->throwRangeError(kErrorInvalidRadix, core()->intToString(radix));
+    }
+    return convertDoubleToStringRadix(core(), n, radix);
 }
 
 double NumberClass::_minValue() {
@@ -46,76 +68,82 @@ double NumberClass::_minValue() {
     return std::bit_cast<double>(uint64_t{0x0010000000000000});
 }
 
-double NumberClass::abs(double) {
-    nativeNotImplemented(toplevel(), "Number.abs");
+// The static functions are Math's, random drawing from the generator of this
+// toplevel's Math.
+MathClass* NumberClass::math() {
+    return static_cast<MathClass*>(toplevel()->builtinClass(CoreLibraryAbc::Math::kClassId));
 }
 
-double NumberClass::acos(double) {
-    nativeNotImplemented(toplevel(), "Number.acos");
+double NumberClass::abs(double x) {
+    return math()->abs(x);
 }
 
-double NumberClass::asin(double) {
-    nativeNotImplemented(toplevel(), "Number.asin");
+double NumberClass::acos(double x) {
+    return math()->acos(x);
 }
 
-double NumberClass::atan(double) {
-    nativeNotImplemented(toplevel(), "Number.atan");
+double NumberClass::asin(double x) {
+    return math()->asin(x);
 }
 
-double NumberClass::ceil(double) {
-    nativeNotImplemented(toplevel(), "Number.ceil");
+double NumberClass::atan(double x) {
+    return math()->atan(x);
 }
 
-double NumberClass::cos(double) {
-    nativeNotImplemented(toplevel(), "Number.cos");
+double NumberClass::ceil(double x) {
+    return math()->ceil(x);
 }
 
-double NumberClass::exp(double) {
-    nativeNotImplemented(toplevel(), "Number.exp");
+double NumberClass::cos(double x) {
+    return math()->cos(x);
 }
 
-double NumberClass::floor(double) {
-    nativeNotImplemented(toplevel(), "Number.floor");
+double NumberClass::exp(double x) {
+    return math()->exp(x);
 }
 
-double NumberClass::log(double) {
-    nativeNotImplemented(toplevel(), "Number.log");
+double NumberClass::floor(double x) {
+    return math()->floor(x);
 }
 
-double NumberClass::round(double) {
-    nativeNotImplemented(toplevel(), "Number.round");
+double NumberClass::log(double x) {
+    return math()->log(x);
 }
 
-double NumberClass::sin(double) {
-    nativeNotImplemented(toplevel(), "Number.sin");
+double NumberClass::round(double x) {
+    return math()->round(x);
 }
 
-double NumberClass::sqrt(double) {
-    nativeNotImplemented(toplevel(), "Number.sqrt");
+double NumberClass::sin(double x) {
+    return math()->sin(x);
 }
 
-double NumberClass::tan(double) {
-    nativeNotImplemented(toplevel(), "Number.tan");
+double NumberClass::sqrt(double x) {
+    return math()->sqrt(x);
 }
 
-double NumberClass::atan2(double, double) {
-    nativeNotImplemented(toplevel(), "Number.atan2");
+double NumberClass::tan(double x) {
+    return math()->tan(x);
 }
 
-double NumberClass::pow(double, double) {
-    nativeNotImplemented(toplevel(), "Number.pow");
+double NumberClass::atan2(double y, double x) {
+    return math()->atan2(y, x);
 }
 
-double NumberClass::max(double, double, TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "Number.max");
+double NumberClass::pow(double x, double y) {
+    return math()->pow(x, y);
 }
 
-double NumberClass::min(double, double, TaggedValue*, uint32_t) {
-    nativeNotImplemented(toplevel(), "Number.min");
+double NumberClass::max(double x, double y, TaggedValue* rest, uint32_t restCount) {
+    return math()->max(x, y, rest, restCount);
+}
+
+double NumberClass::min(double x, double y, TaggedValue* rest, uint32_t restCount) {
+    return math()->min(x, y, rest, restCount);
 }
 
 double NumberClass::random() {
-    nativeNotImplemented(toplevel(), "Number.random");
+    return math()->random();
 }
 
 IntClass::IntClass(DispatchTable* classTable) : ClassClosure(classTable) {

@@ -3,8 +3,7 @@
 // doubles, not objects.
 //
 // Calling or constructing one converts its argument to the primitive (there
-// are no number objects). Number's natives other than _minValue are later
-// work: each raises Error 1001 naming itself (see NativeNotImplemented.h).
+// are no number objects). Number's static mathematical functions are Math's.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include "vm/objects/ClassClosure.h"
 
 namespace Nerith {
+
+class MathClass;
 
 class NumberClass final : public ClassClosure {
 public:
@@ -46,6 +47,9 @@ public:
     double max(double x, double y, TaggedValue* rest, uint32_t restCount);
     double min(double x, double y, TaggedValue* rest, uint32_t restCount);
     double random();
+
+private:
+    MathClass* math();
 };
 inline const uint32_t NumberClass::kScriptSlotOffset = sizeof(NumberClass);
 

@@ -50,13 +50,13 @@ void setPowerOfTwo(BigInteger& target, uint32_t exponent) {
 
 }  // namespace
 
-DigitGenerator::DigitGenerator(double value, bool exactDigits, int32_t precision) {
-    if (!setUpFast(value, exactDigits, precision)) {
-        setUpBig(value, exactDigits, precision);
+DigitGenerator::DigitGenerator(double value, bool exactDigits) {
+    if (!setUpFast(value, exactDigits)) {
+        setUpBig(value, exactDigits);
     }
 }
 
-bool DigitGenerator::setUpFast(double value, bool exactDigits, int32_t precision) {
+bool DigitGenerator::setUpFast(double value, bool exactDigits) {
     Decomposed parts = decompose(value);
     int trailingZeros = std::countr_zero(parts.mantissa);
     uint64_t significant = parts.mantissa >> trailingZeros;
@@ -97,23 +97,6 @@ bool DigitGenerator::setUpFast(double value, bool exactDigits, int32_t precision
     if (!exactDigits && count > kUniqueDigitCount) {
         return false;
     }
-    if (exactDigits && precision > 0 && count > precision) {
-        bool roundUp = digits_[precision] >= 5;
-        count = precision;
-        if (roundUp) {
-            int32_t i = count - 1;
-            while (i >= 0 && digits_[i] == 9) {
-                digits_[i--] = 0;
-            }
-            if (i < 0) {
-                digits_[0] = 1;
-                count = 1;
-                k_++;
-            } else {
-                digits_[i]++;
-            }
-        }
-    }
     while (count > 1 && digits_[count - 1] == 0) {
         count--;
     }
@@ -122,7 +105,7 @@ bool DigitGenerator::setUpFast(double value, bool exactDigits, int32_t precision
     return true;
 }
 
-void DigitGenerator::setUpBig(double value, bool exactDigits, int32_t precision) {
+void DigitGenerator::setUpBig(double value, bool exactDigits) {
     Decomposed parts = decompose(value);
     uint32_t gapShift = parts.unequalGaps ? 2 : 1;
     // value = r / s, with the distances to the neighbouring doubles' halfway
@@ -153,39 +136,21 @@ void DigitGenerator::setUpBig(double value, bool exactDigits, int32_t precision)
         multiplyByPowerOfTen(mMinus_, scale);
     }
 
-    bool roundedMargins = exactDigits && precision > 0;
     if (exactDigits) {
-        // Margins of half a unit in the last requested digit: with r / s in
-        // [0.1, 1) that is s / (2 x 10^precision), so r and s are scaled by
-        // 2 x 10^precision and the margins take the unscaled s. Without a
-        // precision the margins are 0 and every digit of the value comes out.
+        // No margins: every digit of the value comes out, up to a remainder of 0.
         inclusive_ = true;
-        roundHalfUp_ = true;
-        if (roundedMargins) {
-            mPlus_.copyWords(s_, 0, s_.wordCount());
-            mMinus_.copyWords(s_, 0, s_.wordCount());
-            multiplyByPowerOfTen(r_, static_cast<uint32_t>(precision));
-            r_.multAndIncrementBy(2, 0);
-            multiplyByPowerOfTen(s_, static_cast<uint32_t>(precision));
-            s_.multAndIncrementBy(2, 0);
-        } else {
-            mPlus_.setFromDouble(0);
-            mMinus_.setFromDouble(0);
-        }
+        mPlus_.setFromDouble(0);
+        mMinus_.setFromDouble(0);
     } else {
         // Round-half-even reading: a decimal exactly halfway to a neighbour
         // reads back as this double only when its mantissa is even.
         inclusive_ = (parts.mantissa & 1) == 0;
     }
 
-    // Correct k when the value (or its rounding) reaches 10^k.
+    // Correct k when the value (or its shortest rounding) reaches 10^k.
     while (reachesHigh(r_)) {
         s_.multAndIncrementBy(10, 0);
         k_++;
-        if (roundedMargins) {
-            mPlus_.multAndIncrementBy(10, 0);
-            mMinus_.multAndIncrementBy(10, 0);
-        }
     }
 }
 
@@ -218,12 +183,11 @@ int DigitGenerator::nextDigit() {
     finished_ = true;
     if (low && high) {
         // Both neighbours of the last digit read back: the nearer one, and on
-        // a tie the even one for the shortest form (as ECMAScript's ToString
-        // asks) but the larger one for exact digits (as toFixed and
-        // toPrecision ask).
+        // a tie the even one (as ECMAScript's ToString asks). Only the
+        // shortest form gets here: exact digits have no margins.
         r_.lshift(1, scratch_);
         int order = scratch_.compare(s_);
-        if (order > 0 || (order == 0 && (roundHalfUp_ || (digit & 1) != 0))) {
+        if (order > 0 || (order == 0 && (digit & 1) != 0)) {
             digit++;
         }
     } else if (high) {

@@ -2,9 +2,9 @@
 //
 // Normal mode yields the shortest digit string that reads back to the same
 // double; of two such strings equally near the value, the one ending in an
-// even digit. Exact mode yields the
-// digits of the double's exact value, rounded half up at `precision`
-// significant digits, or all of them (unrounded) when precision is 0.
+// even digit. Exact mode yields every digit of the double's exact value: the
+// printer takes them where the standard library's rounding (ties to even)
+// differs from its own (ties up).
 //
 // Values whose mantissa bits and binary exponent are small enough work in
 // double arithmetic (fast mode), which is exact for them; the others keep the
@@ -23,8 +23,8 @@ namespace Nerith {
 
 class DigitGenerator {
 public:
-    // value must be positive and finite; precision >= 0.
-    DigitGenerator(double value, bool exactDigits, int32_t precision);
+    // value must be positive and finite.
+    DigitGenerator(double value, bool exactDigits);
 
     // The value is 0.d1 d2 d3 ... x 10^k.
     int32_t decimalExponent() const { return k_; }
@@ -36,8 +36,8 @@ public:
     int nextDigit();
 
 private:
-    bool setUpFast(double value, bool exactDigits, int32_t precision);
-    void setUpBig(double value, bool exactDigits, int32_t precision);
+    bool setUpFast(double value, bool exactDigits);
+    void setUpBig(double value, bool exactDigits);
     bool reachesHigh(const BigInteger& remainder);
 
     // Fast mode: every digit is worked out up front. A double with fewer than
@@ -56,7 +56,6 @@ private:
     BigInteger mMinus_;
     BigInteger scratch_;
     bool inclusive_ = false;
-    bool roundHalfUp_ = false;
 
     int32_t k_ = 0;
     bool finished_ = false;

@@ -3,7 +3,9 @@
 // run on either storage form of the VM's strings.
 
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "vm/numbers/DecimalToDouble.h"
 #include "vm/numbers/NumberConversion.h"
@@ -33,7 +35,10 @@ Result withUnits(TextView text, Function function) {
     return function(Units<uint8_t>{text.narrowUnits(), text.length()});
 }
 
-bool isSpace(uint32_t unit) {
+inline bool isSpace(uint32_t unit) {
+    if (unit > 32 && unit < 0x2000) {
+        return false;
+    }
     if (unit <= 32) {
         return unit == 32 || (unit >= 9 && unit <= 13);
     }
@@ -129,15 +134,44 @@ double decimalValue(Units<Unit> text, uint32_t start, uint32_t end, int64_t expo
     return decimalToDouble(digits, kept, dropped - fractionDigits + exponent);
 }
 
+// The standard library's correctly rounded parser on [start, end), which the
+// caller has checked holds only digits, a point, an exponent mark and its
+// sign. False when it stops early (an exponent mark without digits) or the
+// value is out of range: the exact parser decides those.
+constexpr uint32_t kWideCopyCapacity = 64;
+
+bool standardDecimalValue(Units<uint8_t> text, uint32_t start, uint32_t end, double& value) {
+    const char* first = reinterpret_cast<const char*>(text.data + start);
+    const char* last = reinterpret_cast<const char*>(text.data + end);
+    std::from_chars_result result = std::from_chars(first, last, value);
+    return result.ec == std::errc() && result.ptr == last;
+}
+
+bool standardDecimalValue(Units<char16_t> text, uint32_t start, uint32_t end, double& value) {
+    if (end - start > kWideCopyCapacity) {
+        return false;
+    }
+    char narrow[kWideCopyCapacity];
+    for (uint32_t i = start; i < end; i++) {
+        narrow[i - start] = static_cast<char>(text[i]);
+    }
+    uint32_t length = end - start;
+    std::from_chars_result result = std::from_chars(narrow, narrow + length, value);
+    return result.ec == std::errc() && result.ptr == narrow + length;
+}
+
 template <typename Unit>
 bool parseDecimal(Units<Unit> text, double& value, bool strict, uint32_t compatibilityFlags) {
-    uint32_t i = skipSpacesIn(text, 0);
+    uint32_t i = text.length > 0 && !isSpace(text[0]) ? 0 : skipSpacesIn(text, 0);
     if (i == text.length) {
         value = 0;
         return strict;
     }
     bool negative;
     i = skipSign(text, i, negative);
+    // Older content's parseFloat reads digits and points up to the end of the
+    // text, so "1.2.3" is 12.3.
+    bool scanToEnd = !strict && (compatibilityFlags & kCompatDecimalParsing) == 0;
     uint32_t numberStart = i;
     uint32_t digitCount = 0;
     while (i < text.length && isDecimalDigit(text[i])) {
@@ -183,14 +217,15 @@ bool parseDecimal(Units<Unit> text, double& value, bool strict, uint32_t compati
             exponent = -exponent;
         }
     }
+    uint32_t textEnd = i;
     i = skipSpacesIn(text, i);
     if (strict && i != end) {
         return false;
     }
-    // Older content's parseFloat reads digits and points up to the end of the
-    // text, so "1.2.3" is 12.3.
-    bool scanToEnd = !strict && (compatibilityFlags & kCompatDecimalParsing) == 0;
-    double magnitude = decimalValue(text, numberStart, scanToEnd ? end : numberEnd, exponent);
+    double magnitude;
+    if (scanToEnd || !standardDecimalValue(text, numberStart, textEnd, magnitude)) {
+        magnitude = decimalValue(text, numberStart, scanToEnd ? end : numberEnd, exponent);
+    }
     value = negative ? -magnitude : magnitude;
     return true;
 }
@@ -279,6 +314,22 @@ int32_t digitValue(char16_t unit) {
 }
 
 bool convertStringToDouble(TextView text, double& value, bool strict, uint32_t compatibilityFlags) {
+    // The common case in one step: an 8-bit text that is a plain decimal
+    // number from its first unit to its last, which the standard library reads
+    // correctly rounded. Anything else (white space, a '+', "Infinity", an
+    // exponent mark without digits, values out of range, older content's
+    // parseFloat) takes the full parser.
+    uint32_t length = text.length();
+    if (!text.isWide() && length > 0 && (strict || (compatibilityFlags & kCompatDecimalParsing) != 0)) {
+        const char* first = reinterpret_cast<const char*>(text.narrowUnits());
+        const char* digits = first[0] == '-' ? first + 1 : first;
+        if (digits < first + length && (isDecimalDigit(static_cast<uint8_t>(*digits)) || *digits == '.')) {
+            std::from_chars_result result = std::from_chars(first, first + length, value);
+            if (result.ec == std::errc() && result.ptr == first + length) {
+                return true;
+            }
+        }
+    }
     return withUnits<bool>(text, [&value, strict, compatibilityFlags](auto units) {
         return parseDecimal(units, value, strict, compatibilityFlags);
     });

@@ -1,9 +1,13 @@
-// Number to decimal text (formatDouble). The digits come from a
-// DigitGenerator: the shortest round-trip digits for the normal mode, and
-// exact digits for the others, already rounded to the requested significant
-// digits for the precision and exponential modes. Only the fixed mode rounds
-// here, since its last place depends on where the point falls.
+// Number to decimal text (formatDouble). The standard library gives the
+// digits: the shortest round-trip ones for the normal mode, and correctly
+// rounded ones for the others. Its rounding sends exact ties to the even
+// digit where ours sends them up, so a value that lies exactly halfway takes
+// its exact digits from a DigitGenerator and is rounded here. The older
+// content's fixed-point rule, which looks at the first significant digit, takes
+// that digit from the generator too.
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -17,12 +21,16 @@ namespace Nerith {
 
 namespace {
 
-// Ordinary results fit well within this; it only bounds the work buffer.
-constexpr int32_t kWorkCapacity = static_cast<int32_t>(kDoubleTextCapacity);
 // ToString leaves the positional form above this power of ten of the first
 // digit, and below its negative.
 constexpr int32_t kLargestPositionalExponent = 20;
 constexpr int32_t kSmallestPositionalExponent = -6;
+// Every digit of a double's exact value (the smallest subnormal has 751
+// significant digits).
+constexpr int32_t kMaxDigits = 800;
+// Text of std::to_chars: at most 21 significant digits in the scientific
+// forms, or a fixed form of the largest double with kMaxFormatPrecision places.
+constexpr size_t kStandardTextCapacity = 340;
 
 uint32_t copyText(const char* text, char* out) {
     uint32_t length = static_cast<uint32_t>(std::strlen(text));
@@ -33,9 +41,8 @@ uint32_t copyText(const char* text, char* out) {
 // The generator is big, so it lives in system memory for one conversion.
 class ScopedDigitGenerator {
 public:
-    ScopedDigitGenerator(double value, bool exactDigits, int32_t precision)
-        : generator_(new (TXgc::systemMalloc(sizeof(DigitGenerator)))
-                         DigitGenerator(value, exactDigits, precision)) {}
+    explicit ScopedDigitGenerator(double value)
+        : generator_(new (TXgc::systemMalloc(sizeof(DigitGenerator))) DigitGenerator(value, true)) {}
     ~ScopedDigitGenerator() {
         generator_->~DigitGenerator();
         TXgc::systemFree(generator_);
@@ -49,251 +56,343 @@ private:
     DigitGenerator* generator_;
 };
 
-// The digits the layouts consume: the generator's, then 0 once it has
-// finished. Zero has no generator: its one digit is 0 with k = 1.
-class Digits {
-public:
-    explicit Digits(DigitGenerator* generator)
-        : generator_(generator), k_(generator != nullptr ? generator->decimalExponent() : 1) {}
-
-    int32_t k() const { return k_; }
-    bool finished() const { return generator_ == nullptr || generator_->finished(); }
-    char next() { return static_cast<char>('0' + (finished() ? 0 : generator_->nextDigit())); }
-
-private:
-    DigitGenerator* generator_;
-    int32_t k_;
+// value = m x 2^q with an integer m.
+struct BinaryParts {
+    uint64_t mantissa;
+    int32_t exponent;
 };
 
-// The text being laid out; position 0 is kept for a '-'.
-class WorkBuffer {
+BinaryParts binaryParts(double positive) {
+    uint64_t bits = std::bit_cast<uint64_t>(positive);
+    int32_t biased = static_cast<int32_t>(bits >> 52);
+    uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+    if (biased == 0) {
+        return {fraction, -1074};
+    }
+    return {fraction | (uint64_t{1} << 52), biased - 1075};
+}
+
+uint64_t powerOfFive(int32_t exponent) {
+    uint64_t power = 1;
+    for (int32_t i = 0; i < exponent; i++) {
+        power *= 5;
+    }
+    return power;
+}
+
+// Whether a positive value lies exactly halfway between two multiples of
+// 10^unit, that is 2 x value = odd x 10^unit. 2 x value = odd' x 2^t, so t
+// must be unit, and for a positive unit the odd part must hold 5^unit (which
+// above 5^22 no 53-bit mantissa can).
+bool isExactTie(double positive, int32_t unit) {
+    BinaryParts parts = binaryParts(positive);
+    int32_t zeros = std::countr_zero(parts.mantissa);
+    if (parts.exponent + zeros + 1 != unit) {
+        return false;
+    }
+    if (unit <= 0) {
+        return true;
+    }
+    return unit <= 22 && ((parts.mantissa >> zeros) % powerOfFive(unit)) == 0;
+}
+
+// Whether a positive value is below 10^-places (places 0..21), exactly:
+// m x 2^q x 10^places < 1, that is m x 5^places < 2^-(q + places).
+bool isBelowPlaces(double positive, int32_t places) {
+    BinaryParts parts = binaryParts(positive);
+    unsigned __int128 scaled = static_cast<unsigned __int128>(parts.mantissa) * powerOfFive(places);
+    int32_t shift = -(parts.exponent + places);
+    if (shift <= 0) {
+        return false;
+    }
+    if (shift >= 128) {
+        return true;
+    }
+    return scaled < (static_cast<unsigned __int128>(1) << shift);
+}
+
+// Decimal digits of a magnitude: value = 0.d1 d2 ... x 10^k, the digits as
+// characters. Zero has no digits and k = 1.
+class DecimalDigits {
 public:
-    void put(char c) { text_[length_++] = c; }
-    void putZeros(int32_t count) {
-        for (int32_t i = 0; i < count; i++) {
-            put('0');
+    char* digits = nullptr;
+    int32_t count = 0;
+    int32_t k = 1;
+
+    // The standard library's scientific form, shortest (fractionDigits < 0)
+    // or rounded to fractionDigits, read in place: "d.ddde+xx" becomes the
+    // digits "dddd" by moving the first one over the point.
+    void readStandard(double positive, int32_t fractionDigits) {
+        char* end = fractionDigits < 0
+                        ? std::to_chars(standard_, standard_ + sizeof standard_, positive,
+                                        std::chars_format::scientific)
+                              .ptr
+                        : std::to_chars(standard_, standard_ + sizeof standard_, positive,
+                                        std::chars_format::scientific, fractionDigits)
+                              .ptr;
+        // The exponent has two or three digits after its sign.
+        char* mark = end[-4] == 'e' ? end - 4 : end - 5;
+        int32_t exponent = 0;
+        for (char* p = mark + 2; p < end; p++) {
+            exponent = exponent * 10 + (*p - '0');
         }
-    }
-    void putDigits(Digits& digits, int32_t count) {
-        for (int32_t i = 0; i < count; i++) {
-            put(digits.next());
-        }
-    }
-    void putRemainingDigits(Digits& digits) {
-        while (!digits.finished()) {
-            put(digits.next());
+        k = (mark[1] == '-' ? -exponent : exponent) + 1;
+        if (mark == standard_ + 1) {
+            digits = standard_;
+            count = 1;
+        } else {
+            standard_[1] = standard_[0];
+            digits = standard_ + 1;
+            count = static_cast<int32_t>(mark - digits);
         }
     }
 
-    // Adds one unit in the last place; a 9 becomes 0 and the carry moves left,
-    // past the point, into the leading '0' that every fixed layout starts
-    // with.
-    void incrementLastDigit() {
-        for (int32_t i = length_ - 1; i >= 1; i--) {
-            if (text_[i] == '.') {
-                continue;
-            }
-            if (text_[i] != '9') {
-                text_[i]++;
-                return;
-            }
-            text_[i] = '0';
+    // Every digit of the exact value.
+    void readExact(double positive) {
+        ScopedDigitGenerator generator(positive);
+        DigitGenerator& digitSource = generator.get();
+        k = digitSource.decimalExponent();
+        digits = exact_;
+        count = 0;
+        while (!digitSource.finished()) {
+            digits[count++] = static_cast<char>('0' + digitSource.nextDigit());
         }
     }
 
-    // Trailing zeros of the fraction and a point left bare.
-    void trimFraction() {
-        if (std::memchr(text_ + 1, '.', static_cast<size_t>(length_ - 1)) == nullptr) {
+    // Keeps `kept` digits (0 or more), rounding up when the next digit is 5 or
+    // more; a carry out of the first digit makes it 1 and grows k.
+    void roundTo(int32_t kept) {
+        if (count <= kept) {
             return;
         }
-        while (text_[length_ - 1] == '0') {
-            length_--;
+        bool up = digits[kept] >= '5';
+        count = kept;
+        if (!up) {
+            return;
         }
-        if (text_[length_ - 1] == '.') {
-            length_--;
+        int32_t i = kept - 1;
+        while (i >= 0 && digits[i] == '9') {
+            digits[i--] = '0';
         }
+        if (i >= 0) {
+            digits[i]++;
+            return;
+        }
+        // All nines (or nothing kept): 10^k, kept as its first digit.
+        digits[0] = '1';
+        count = kept > 0 ? kept : 1;
+        k++;
     }
 
-    void dropPointAndFraction() {
-        const void* point = std::memchr(text_ + 1, '.', static_cast<size_t>(length_ - 1));
-        if (point != nullptr) {
-            length_ = static_cast<int32_t>(static_cast<const char*>(point) - text_);
+private:
+    char standard_[kStandardTextCapacity];
+    char exact_[kMaxDigits];
+};
+
+// Writes text forward from a position of the caller's buffer.
+class TextCursor {
+public:
+    explicit TextCursor(char* start) : start_(start), position_(start) {}
+
+    void put(char c) { *position_++ = c; }
+    void putText(const char* text, int32_t length) {
+        std::memcpy(position_, text, static_cast<size_t>(length));
+        position_ += length;
+    }
+    void putZeros(int32_t count) {
+        if (count > 0) {
+            std::memset(position_, '0', static_cast<size_t>(count));
+            position_ += count;
         }
     }
-
-    // The spare leading '0' of the fixed layout, unless a carry reached it or
-    // it is the integer part of "0.".
-    void dropSpareZero() {
-        if (length_ > 2 && text_[1] == '0' && text_[2] != '.') {
-            std::memmove(text_ + 1, text_ + 2, static_cast<size_t>(length_ - 2));
-            length_--;
+    // count digits from index on, zeros past the last one.
+    void putDigits(const DecimalDigits& digits, int32_t index, int32_t count) {
+        int32_t available = digits.count - index;
+        if (available < 0) {
+            available = 0;
         }
+        int32_t copied = count < available ? count : available;
+        putText(digits.digits + index, copied);
+        putZeros(count - copied);
     }
 
     void putExponent(int32_t exponent) {
         put('e');
         put(exponent < 0 ? '-' : '+');
-        char reversed[8];
-        int32_t count = 0;
         uint32_t magnitude = static_cast<uint32_t>(exponent < 0 ? -exponent : exponent);
-        do {
-            reversed[count++] = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        while (count > 0) {
-            put(reversed[--count]);
+        if (magnitude >= 100) {
+            put(static_cast<char>('0' + magnitude / 100));
         }
+        if (magnitude >= 10) {
+            put(static_cast<char>('0' + magnitude / 10 % 10));
+        }
+        put(static_cast<char>('0' + magnitude % 10));
     }
 
-    uint32_t finish(bool negative, char* out) {
-        int32_t start = 1;
-        if (negative) {
-            text_[0] = '-';
-            start = 0;
-        }
-        uint32_t length = static_cast<uint32_t>(length_ - start);
-        std::memcpy(out, text_ + start, length);
-        out[length] = '\0';
-        return length;
+    uint32_t finish() {
+        *position_ = '\0';
+        return static_cast<uint32_t>(position_ - start_);
     }
 
 private:
-    char text_[kWorkCapacity];
-    int32_t length_ = 1;
+    char* start_;
+    char* position_;
 };
 
-void layOutNormal(WorkBuffer& work, Digits& digits, int32_t precision) {
-    int32_t e = digits.k() - 1;
+void layOutNormal(TextCursor& text, DecimalDigits& digits) {
+    while (digits.count > 1 && digits.digits[digits.count - 1] == '0') {
+        digits.count--;
+    }
+    int32_t e = digits.k - 1;
     if (e >= kSmallestPositionalExponent && e <= -1) {
-        work.put('0');
-        work.put('.');
-        work.putZeros(-e - 1);
-        work.putRemainingDigits(digits);
-        work.trimFraction();
+        text.put('0');
+        text.put('.');
+        text.putZeros(-e - 1);
+        text.putText(digits.digits, digits.count);
         return;
     }
     if (e >= 0 && e <= kLargestPositionalExponent) {
-        work.putDigits(digits, e + 1);
-        if (!digits.finished()) {
-            work.put('.');
-            work.putRemainingDigits(digits);
+        text.putDigits(digits, 0, e + 1);
+        if (digits.count > e + 1) {
+            text.put('.');
+            text.putText(digits.digits + e + 1, digits.count - e - 1);
         }
-        work.trimFraction();
         return;
     }
-    work.put(digits.next());
-    if (!digits.finished()) {
-        work.put('.');
-        if (e > kLargestPositionalExponent) {
-            for (int32_t i = 1; i < precision && !digits.finished(); i++) {
-                work.put(digits.next());
-            }
-        } else {
-            work.putRemainingDigits(digits);
-        }
+    text.put(digits.digits[0]);
+    if (digits.count > 1) {
+        text.put('.');
+        text.putText(digits.digits + 1, digits.count - 1);
     }
-    work.trimFraction();
-    work.putExponent(e);
+    text.putExponent(e);
 }
 
-void layOutFixed(WorkBuffer& work, Digits& digits, int32_t places, uint32_t compatibilityFlags) {
-    int32_t k = digits.k();
-    bool belowOne = k <= 0;
-    if (!belowOne) {
-        work.put('0');
-        work.putDigits(digits, k);
-        if (places > 0) {
-            work.put('.');
-            work.putDigits(digits, places);
-        }
-    } else {
-        work.put('0');
-        work.put('.');
-        int32_t zeros = -k < places ? -k : places;
-        work.putZeros(zeros);
-        work.putDigits(digits, places - zeros);
-    }
-    bool fixedPointRules = (compatibilityFlags & kCompatFixedPointPrinting) != 0;
-    // Newer content rounds a value below 1 only when some of its places hold
-    // digits; older content rounds on the first digit even when the leading
-    // zeros fill every place.
-    bool rounds = !(fixedPointRules && belowOne && places <= -k);
-    if (rounds && digits.next() >= '5') {
-        work.incrementLastDigit();
-    }
-    if (places == 0 && fixedPointRules) {
-        work.dropPointAndFraction();
-    }
-    work.dropSpareZero();
-}
-
-void layOutPrecision(WorkBuffer& work, Digits& digits, int32_t precision) {
-    int32_t e = digits.k() - 1;
+void layOutPrecision(TextCursor& text, const DecimalDigits& digits, int32_t precision) {
+    int32_t e = digits.k - 1;
     if (e < 0) {
-        work.put('0');
-        work.put('.');
-        work.putZeros(-e - 1);
-        work.putDigits(digits, precision);
+        text.put('0');
+        text.put('.');
+        text.putZeros(-e - 1);
+        text.putDigits(digits, 0, precision);
     } else if (e < precision) {
-        work.putDigits(digits, e + 1);
+        text.putDigits(digits, 0, e + 1);
         if (precision > e + 1) {
-            work.put('.');
-            work.putDigits(digits, precision - e - 1);
+            text.put('.');
+            text.putDigits(digits, e + 1, precision - e - 1);
         }
     } else {
-        work.put(digits.next());
+        text.putDigits(digits, 0, 1);
         if (precision > 1) {
-            work.put('.');
-            work.putDigits(digits, precision - 1);
+            text.put('.');
+            text.putDigits(digits, 1, precision - 1);
         }
-        work.putExponent(e);
+        text.putExponent(e);
     }
 }
 
-void layOutExponential(WorkBuffer& work, Digits& digits, int32_t places) {
-    work.put(digits.next());
+void layOutExponential(TextCursor& text, const DecimalDigits& digits, int32_t places) {
+    text.putDigits(digits, 0, 1);
     if (places > 0) {
-        work.put('.');
-        work.putDigits(digits, places);
+        text.put('.');
+        text.putDigits(digits, 1, places);
     }
-    work.putExponent(digits.k() - 1);
+    text.putExponent(digits.k - 1);
+}
+
+// The shortest round-trip digits; ToString of numbers from 10^21 up keeps
+// at most `precision` of them, rounded on the next one.
+void shortestDigits(double positive, int32_t precision, DecimalDigits& digits) {
+    digits.readStandard(positive, -1);
+    if (digits.k - 1 > kLargestPositionalExponent) {
+        digits.roundTo(precision);
+    }
+}
+
+// `significant` digits of the value rounded half up.
+void roundedDigits(double positive, int32_t significant, DecimalDigits& digits) {
+    digits.readStandard(positive, significant - 1);
+    // A carry that reached a new power of ten cannot come from a tie at the
+    // new scale, and at the old scale ties to even and up agree on it.
+    if (isExactTie(positive, digits.k - significant)) {
+        digits.readExact(positive);
+        digits.roundTo(significant);
+    }
+}
+
+// Fixed-point text of a magnitude with `places` fraction digits, rounded half
+// up.
+void fixedDigits(TextCursor& text, double positive, int32_t places) {
+    if (positive == 0 || !isExactTie(positive, -places)) {
+        char standard[kStandardTextCapacity];
+        char* end =
+            std::to_chars(standard, standard + sizeof standard, positive, std::chars_format::fixed, places).ptr;
+        text.putText(standard, static_cast<int32_t>(end - standard));
+        return;
+    }
+    DecimalDigits digits;
+    digits.readExact(positive);
+    // Leading zeros of a value below 1 become digits, so that rounding counts
+    // from the point: then k is the count of integer digits, 0 or more.
+    if (digits.k < 0) {
+        int32_t zeros = -digits.k;
+        std::memmove(digits.digits + zeros, digits.digits, static_cast<size_t>(digits.count));
+        std::memset(digits.digits, '0', static_cast<size_t>(zeros));
+        digits.count += zeros;
+        digits.k = 0;
+    }
+    digits.roundTo(digits.k + places);
+    int32_t integerDigits = digits.k;
+    if (integerDigits == 0) {
+        text.put('0');
+    } else {
+        text.putDigits(digits, 0, integerDigits);
+    }
+    if (places > 0) {
+        text.put('.');
+        text.putDigits(digits, integerDigits, places);
+    }
+}
+
+// Older content rounds a value below 10^-places on its first significant
+// digit, which fills the last place: "0.01" for 0.006 to 2 places.
+void belowPlacesOldContent(TextCursor& text, double positive, int32_t places) {
+    DecimalDigits digits;
+    digits.readExact(positive);
+    char last = digits.digits[0] >= '5' ? '1' : '0';
+    if (places == 0) {
+        // The point stays: "1." for 0.7.
+        text.put(last);
+        text.put('.');
+        return;
+    }
+    text.put('0');
+    text.put('.');
+    text.putZeros(places - 1);
+    text.put(last);
+}
+
+void layOutFixed(TextCursor& text, double positive, int32_t places, uint32_t compatibilityFlags) {
+    bool newerContent = (compatibilityFlags & kCompatFixedPointPrinting) != 0;
+    bool belowPlaces = positive != 0 && isBelowPlaces(positive, places);
+    if (belowPlaces && newerContent) {
+        // Newer content cuts what the places cannot show.
+        text.put('0');
+        if (places > 0) {
+            text.put('.');
+            text.putZeros(places);
+        }
+        return;
+    }
+    if (belowPlaces) {
+        belowPlacesOldContent(text, positive, places);
+        return;
+    }
+    fixedDigits(text, positive, places);
 }
 
 bool precisionInRange(NumberFormatMode mode, int32_t precision) {
     int32_t smallest = (mode == kNumberFormatNormal || mode == kNumberFormatPrecision) ? 1 : 0;
     return precision >= smallest && precision <= kMaxFormatPrecision;
-}
-
-// Significant digits the generator rounds to; 0 asks for every exact digit.
-int32_t generatorPrecision(NumberFormatMode mode, int32_t precision) {
-    switch (mode) {
-        case kNumberFormatPrecision:
-            return precision;
-        case kNumberFormatExponential:
-            return precision + 1;
-        default:
-            return 0;
-    }
-}
-
-uint32_t layOut(double value, Digits& digits, NumberFormatMode mode, int32_t precision,
-                uint32_t compatibilityFlags, char* out) {
-    WorkBuffer work;
-    switch (mode) {
-        case kNumberFormatNormal:
-            layOutNormal(work, digits, precision);
-            break;
-        case kNumberFormatFixed:
-            layOutFixed(work, digits, precision, compatibilityFlags);
-            break;
-        case kNumberFormatPrecision:
-            layOutPrecision(work, digits, precision);
-            break;
-        case kNumberFormatExponential:
-            layOutExponential(work, digits, precision);
-            break;
-    }
-    return work.finish(value < 0, out);
 }
 
 }  // namespace
@@ -318,14 +417,34 @@ uint32_t formatDouble(double value, NumberFormatMode mode, int32_t precision, ui
         }
     }
     double magnitude = std::fabs(value);
-    if (magnitude == 0) {
-        Digits digits(nullptr);
-        return layOut(value, digits, mode, precision, compatibilityFlags, out);
+    TextCursor text(out);
+    if (value < 0) {
+        text.put('-');
     }
-    ScopedDigitGenerator generator(magnitude, mode != kNumberFormatNormal,
-                                   generatorPrecision(mode, precision));
-    Digits digits(&generator.get());
-    return layOut(value, digits, mode, precision, compatibilityFlags, out);
+    if (mode == kNumberFormatFixed) {
+        layOutFixed(text, magnitude, precision, compatibilityFlags);
+        return text.finish();
+    }
+    DecimalDigits digits;
+    if (magnitude != 0) {
+        if (mode == kNumberFormatNormal) {
+            shortestDigits(magnitude, precision, digits);
+        } else {
+            roundedDigits(magnitude, mode == kNumberFormatPrecision ? precision : precision + 1, digits);
+        }
+    }
+    switch (mode) {
+        case kNumberFormatPrecision:
+            layOutPrecision(text, digits, precision);
+            break;
+        case kNumberFormatExponential:
+            layOutExponential(text, digits, precision);
+            break;
+        default:
+            layOutNormal(text, digits);
+            break;
+    }
+    return text.finish();
 }
 
 }  // namespace Nerith

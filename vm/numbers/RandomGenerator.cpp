@@ -26,8 +26,12 @@ void seedRandom(TRandomFast& state, uint32_t seed) {
     state.sequenceLength = kSequenceLength;
 }
 
+// A tick count whose low 32 bits are 0 would leave the shift register at 0,
+// where it stays: every draw would give the same value. Such a seed becomes
+// the feedback mask instead.
 void initRandom(TRandomFast& state) {
-    seedRandom(state, static_cast<uint32_t>(vmpiTicks()));
+    uint32_t seed = static_cast<uint32_t>(vmpiTicks());
+    seedRandom(state, seed != 0 ? seed : kXorMask);
 }
 
 uint32_t nextRandom(TRandomFast& state) {

@@ -12,7 +12,7 @@ struct TRandomFast {
     uint32_t sequenceLength;  // kept for the record layout; not read
 };
 
-// Seeds from the low 32 bits of the high-resolution clock.
+// Seeds from the low 32 bits of the high-resolution clock, never with 0.
 void initRandom(TRandomFast& state);
 // Seeds with a chosen value, for repeatable sequences (tests, replays). A seed
 // of 0 leaves the state unseeded, so the next draw seeds from the clock.

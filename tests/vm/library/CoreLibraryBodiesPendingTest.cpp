@@ -28,12 +28,13 @@ TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented
             const char* kind;
             std::function<void()> call;
         } cases[] = {
-            {"a constructor", [&] { Compiled::Math::constructor(nullptr, env); }},
+            {"a constructor", [&] { Compiled::XML::constructor(nullptr, kUndefinedValue, env); }},
             {"an instance method with a rest parameter",
-             [&] { Compiled::String::AS3_concat(core.emptyString(), rest, 1, env); }},
-            {"a method returning a number", [&] { Compiled::Number::AS3_valueOf(1.5, env); }},
+             [&] { Compiled::Proxy::zarvo_proxy_callProperty(nullptr, kUndefinedValue, rest, 1, env); }},
+            {"a method returning a number",
+             [&] { Compiled::Date::classInitializer_getUTCMonth(kUndefinedValue, env); }},
             {"a function a class initializer installs",
-             [&] { Compiled::Number::classInitializer_toFixed(integerValue(1), kUndefinedValue, env); }},
+             [&] { Compiled::XML::classInitializer_toString(integerValue(1), env); }},
             {"a package function of a pending script",
              [&] { Compiled::Script_Builtin::describeType(nullptr, kNullObjectValue, 0, env); }},
         };

@@ -231,9 +231,9 @@ TEST_F(CoreLibraryBodiesTest, CallingOrConstructingANumericClassConvertsItsArgum
 
 TEST_F(CoreLibraryBodiesTest, APendingBodyRaisesError1001) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
-        ClassClosure* numberClass = toplevel->builtinClass(Abc::Number::kClassId);
+        ClassClosure* qnameClass = toplevel->builtinClass(Abc::QName::kClassId);
         Raised error = raised(core, [&] {
-            callPublic(core, toplevel, numberClass->prototype()->toValue(), "toFixed", integerValue(2));
+            callPublic(core, toplevel, qnameClass->prototype()->toValue(), "toString");
         });
         EXPECT_EQ(error.name, "Error");
         EXPECT_EQ(error.id, kErrorNotImplemented);

@@ -7,6 +7,7 @@
 #include "vm/library/ErrorObject.h"
 #include "vm/library/MathClass.h"
 #include "vm/library/NativeErrorClasses.h"
+#include "vm/library/XMLClass.h"
 
 namespace Nerith::testing {
 namespace {
@@ -16,11 +17,21 @@ class NativeClassesTest : public CoreTest {};
 TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
     run([](AvmCore& core) {
         ClassFixture f(core);
-        auto* math = static_cast<MathClass*>(MathClass::createClassClosure(f.foo.classTable));
-        EXPECT_EQ(raisedErrorId(core, [&] { math->abs(-1.0); }), kErrorNotImplemented);
+        auto* xml = static_cast<XMLClass*>(XMLClass::createClassClosure(f.foo.classTable));
+        EXPECT_EQ(raisedErrorId(core, [&] { xml->get_ignoreComments(); }), kErrorNotImplemented);
         ClassClosure* date = DateClass::createClassClosure(f.foo.classTable);
         TaggedValue argv[1] = {date->toValue()};
         EXPECT_EQ(raisedErrorId(core, [&] { date->construct(0, argv); }), kErrorNotImplemented);
+    });
+}
+
+TEST_F(NativeClassesTest, MathCanBeNeitherCalledNorConstructed) {
+    run([](AvmCore& core) {
+        ClassFixture f(core);
+        ClassClosure* math = MathClass::createClassClosure(f.foo.classTable);
+        TaggedValue argv[1] = {math->toValue()};
+        EXPECT_EQ(raisedErrorId(core, [&] { math->call(0, argv); }), kErrorMathNotFunction);
+        EXPECT_EQ(raisedErrorId(core, [&] { math->construct(0, argv); }), kErrorMathNotConstructor);
     });
 }
 

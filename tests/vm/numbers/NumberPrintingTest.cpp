@@ -75,8 +75,8 @@ ShortestDigits referenceShortest(double value) {
     return {digits, std::atoi(scientific.c_str() + e + 1) + 1};
 }
 
-ShortestDigits generatedDigits(double value, bool exact, int precision, bool* fast = nullptr) {
-    DigitGenerator generator(value, exact, precision);
+ShortestDigits generatedDigits(double value, bool exact, bool* fast = nullptr) {
+    DigitGenerator generator(value, exact);
     ShortestDigits result{"", generator.decimalExponent()};
     if (fast != nullptr) {
         *fast = generator.fastMode();
@@ -125,6 +125,11 @@ ShortestDigits referenceRounded(double value, int significant) {
     return {kept, k};
 }
 
+// Every digit of |value|'s exact value (no double has 1100 of them).
+ShortestDigits referenceExact(double value) {
+    return referenceRounded(value, 1099);
+}
+
 // ---- The digit generator ------------------------------------------------------
 
 TEST(DigitGenerator, ShortestDigitsMatchTheStandardLibrary) {
@@ -135,7 +140,7 @@ TEST(DigitGenerator, ShortestDigitsMatchTheStandardLibrary) {
             continue;
         }
         ShortestDigits expected = referenceShortest(value);
-        ShortestDigits actual = generatedDigits(value, false, 0);
+        ShortestDigits actual = generatedDigits(value, false);
         EXPECT_EQ(actual.digits, expected.digits) << value;
         EXPECT_EQ(actual.k, expected.k) << value;
     }
@@ -164,7 +169,7 @@ TEST(DigitGenerator, HardShortestCases) {
                             2.4703282292062328e-323};
     for (double value : cases) {
         ShortestDigits expected = referenceShortest(value);
-        ShortestDigits actual = generatedDigits(value, false, 0);
+        ShortestDigits actual = generatedDigits(value, false);
         EXPECT_EQ(actual.digits, expected.digits) << value;
         EXPECT_EQ(actual.k, expected.k) << value;
     }
@@ -181,34 +186,32 @@ TEST(DigitGenerator, FastModeGivesTheSameDigits) {
         uint64_t mantissa = (random() & ((uint64_t{1} << bits) - 1)) | (uint64_t{1} << (bits - 1)) | 1;
         double value = std::ldexp(static_cast<double>(mantissa), exponent);
         bool fast = false;
-        ShortestDigits shortest = generatedDigits(value, false, 0, &fast);
+        ShortestDigits shortest = generatedDigits(value, false, &fast);
         ShortestDigits expected = referenceShortest(value);
         EXPECT_EQ(shortest.digits, expected.digits) << value;
         EXPECT_EQ(shortest.k, expected.k) << value;
         fastCount += fast ? 1 : 0;
 
-        int precision = 1 + static_cast<int>(random() % 22);
-        ShortestDigits rounded = generatedDigits(value, true, precision, &fast);
+        ShortestDigits exact = generatedDigits(value, true, &fast);
         EXPECT_TRUE(fast) << value;
-        ShortestDigits roundedExpected = referenceRounded(value, precision);
-        EXPECT_EQ(rounded.digits, roundedExpected.digits) << value << " to " << precision;
-        EXPECT_EQ(rounded.k, roundedExpected.k) << value;
+        ShortestDigits exactExpected = referenceExact(value);
+        EXPECT_EQ(exact.digits, exactExpected.digits) << value;
+        EXPECT_EQ(exact.k, exactExpected.k) << value;
     }
     // Most of these have 15 digits or fewer and stay in fast mode.
     EXPECT_GT(fastCount, 10000);
 }
 
-TEST(DigitGenerator, ExactDigitsRoundHalfUpAtThePrecision) {
+TEST(DigitGenerator, ExactDigitsAreEveryDigitOfTheValue) {
     RandomDoubles random(31337);
     for (int i = 0; i < 3000; i++) {
         double value = std::fabs(random.next());
         if (value == 0) {
             continue;
         }
-        int precision = 1 + static_cast<int>(random.bits() % 22);
-        ShortestDigits expected = referenceRounded(value, precision);
-        ShortestDigits actual = generatedDigits(value, true, precision);
-        EXPECT_EQ(actual.digits, expected.digits) << value << " to " << precision;
+        ShortestDigits expected = referenceExact(value);
+        ShortestDigits actual = generatedDigits(value, true);
+        EXPECT_EQ(actual.digits, expected.digits) << value;
         EXPECT_EQ(actual.k, expected.k) << value;
     }
 }
@@ -226,23 +229,23 @@ TEST(DigitGenerator, ExactDigitsWithoutPrecisionAreTheWholeValue) {
         {std::ldexp(1.0, -30), "931322574615478515625", -9},
     };
     for (const Case& c : cases) {
-        ShortestDigits actual = generatedDigits(c.value, true, 0);
+        ShortestDigits actual = generatedDigits(c.value, true);
         EXPECT_EQ(actual.digits, c.digits);
         EXPECT_EQ(actual.k, c.k);
     }
-    ShortestDigits tiny = generatedDigits(5e-324, true, 0);
+    ShortestDigits tiny = generatedDigits(5e-324, true);
     EXPECT_EQ(tiny.digits.size(), 751u);
     EXPECT_EQ(tiny.digits.substr(0, 20), "49406564584124654417");
     EXPECT_EQ(tiny.k, -323);
 }
 
 TEST(DigitGenerator, ChoosesFastModeForShortDyadicValues) {
-    EXPECT_TRUE(DigitGenerator(9.5, true, 1).fastMode());
-    EXPECT_TRUE(DigitGenerator(12345, false, 0).fastMode());
-    EXPECT_FALSE(DigitGenerator(0.1, false, 0).fastMode());
-    EXPECT_FALSE(DigitGenerator(std::ldexp(1.0, 60), false, 0).fastMode());
+    EXPECT_TRUE(DigitGenerator(9.5, true).fastMode());
+    EXPECT_TRUE(DigitGenerator(12345, false).fastMode());
+    EXPECT_FALSE(DigitGenerator(0.1, false).fastMode());
+    EXPECT_FALSE(DigitGenerator(std::ldexp(1.0, 60), false).fastMode());
     // Exact, but with more than 15 digits the shortest form needs the margins.
-    EXPECT_FALSE(DigitGenerator(std::ldexp(1.0, -30), false, 0).fastMode());
+    EXPECT_FALSE(DigitGenerator(std::ldexp(1.0, -30), false).fastMode());
 }
 
 // ---- formatDouble ------------------------------------------------------------
@@ -291,12 +294,16 @@ TEST(FormatDouble, NormalMode) {
         {1e21, kNumberFormatNormal, 15, 0, "1e+21"},
         {1e23, kNumberFormatNormal, 15, 0, "1e+23"},
         {1.5e300, kNumberFormatNormal, 15, 0, "1.5e+300"},
-        // From 10^21 on, at most `precision` significant digits, cut.
-        {1.2345678901234567e21, kNumberFormatNormal, 15, 0, "1.23456789012345e+21"},
-        {kMaxDouble, kNumberFormatNormal, 15, 0, "1.79769313486231e+308"},
-        {-kMaxDouble, kNumberFormatNormal, 15, 0, "-1.79769313486231e+308"},
+        // From 10^21 on, at most `precision` significant digits, rounded on
+        // the next one.
+        {1.2345678901234567e21, kNumberFormatNormal, 15, 0, "1.23456789012346e+21"},
+        {1.2345678901234547e21, kNumberFormatNormal, 15, 0, "1.23456789012345e+21"},
+        {9.999999999999999e22, kNumberFormatNormal, 15, 0, "1e+23"},
+        {kMaxDouble, kNumberFormatNormal, 15, 0, "1.79769313486232e+308"},
+        {-kMaxDouble, kNumberFormatNormal, 15, 0, "-1.79769313486232e+308"},
         {kMaxDouble, kNumberFormatNormal, 17, 0, "1.7976931348623157e+308"},
-        {1.25e21, kNumberFormatNormal, 2, 0, "1.2e+21"},
+        {1.25e21, kNumberFormatNormal, 2, 0, "1.3e+21"},
+        {1.24e21, kNumberFormatNormal, 2, 0, "1.2e+21"},
     };
     expectFormats(std::begin(cases), std::end(cases));
 }
@@ -309,7 +316,8 @@ TEST(FormatDouble, NormalModeRoundTrips) {
         std::string text = toStringOf(value);
         ShortestDigits shortest = referenceShortest(value);
         if (shortest.k - 1 > 20) {
-            // Exponential with at most 15 significant digits.
+            // Exponential with at most 15 significant digits, rounded on the
+            // next one.
             std::string mantissa = text.substr(value < 0 ? 1 : 0, text.find('e') - (value < 0 ? 1 : 0));
             std::string digits;
             for (char c : mantissa) {
@@ -318,6 +326,17 @@ TEST(FormatDouble, NormalModeRoundTrips) {
                 }
             }
             std::string cut = shortest.digits.substr(0, 15);
+            if (shortest.digits.size() > 15 && shortest.digits[15] >= '5') {
+                size_t i = cut.size();
+                while (i > 0 && cut[i - 1] == '9') {
+                    cut[--i] = '0';
+                }
+                if (i == 0) {
+                    cut = "1";
+                } else {
+                    cut[i - 1]++;
+                }
+            }
             while (cut.size() > 1 && cut.back() == '0') {
                 cut.pop_back();
             }
@@ -347,6 +366,16 @@ TEST(FormatDouble, FixedMode) {
         {0.25, kNumberFormatFixed, 1, kNewContent, "0.3"},  // exact tie goes up
         {2.5, kNumberFormatFixed, 0, kNewContent, "3"},
         {2.5, kNumberFormatFixed, 0, kOldContent, "3"},
+        {0.125, kNumberFormatFixed, 2, kNewContent, "0.13"},
+        {0.375, kNumberFormatFixed, 2, kNewContent, "0.38"},
+        {1023.5, kNumberFormatFixed, 0, kNewContent, "1024"},
+        {0.7, kNumberFormatFixed, 0, kOldContent, "1."},
+        {0.4, kNumberFormatFixed, 0, kOldContent, "0."},
+        {0.0, kNumberFormatFixed, 0, kOldContent, "0"},
+        {0.01, kNumberFormatFixed, 2, kOldContent, "0.01"},
+        {0.00999, kNumberFormatFixed, 2, kNewContent, "0.00"},
+        {0.00999, kNumberFormatFixed, 2, kOldContent, "0.01"},
+        {0.0049, kNumberFormatFixed, 2, kOldContent, "0.00"},
         {9.5, kNumberFormatFixed, 0, kNewContent, "10"},
         {-1.5, kNumberFormatFixed, 0, kNewContent, "-2"},
         {1.005, kNumberFormatFixed, 2, kNewContent, "1.00"},  // 1.00499999999999989...
@@ -437,6 +466,12 @@ TEST(FormatDouble, PrecisionMode) {
         {0.1, kNumberFormatPrecision, 21, 0, "0.100000000000000005551"},
         {1e21, kNumberFormatPrecision, 21, 0, "1.00000000000000000000e+21"},
         {kMaxDouble, kNumberFormatPrecision, 3, 0, "1.80e+308"},
+        // Exact ties go up where the standard library goes to the even digit.
+        {290843009948730.5, kNumberFormatPrecision, 15, 0, "290843009948731"},
+        {290843009948731.5, kNumberFormatPrecision, 15, 0, "290843009948732"},
+        {0.125, kNumberFormatPrecision, 2, 0, "0.13"},
+        {4.5e15, kNumberFormatPrecision, 1, 0, "5e+15"},
+        {9.5, kNumberFormatPrecision, 1, 0, "1e+1"},
     };
     expectFormats(std::begin(cases), std::end(cases));
 }
@@ -455,6 +490,10 @@ TEST(FormatDouble, ExponentialMode) {
         {5e-324, kNumberFormatExponential, 2, 0, "4.94e-324"},
         {kMaxDouble, kNumberFormatExponential, 20, 0, "1.79769313486231570815e+308"},
         {9.9999, kNumberFormatExponential, 2, 0, "1.00e+1"},
+        {12355.0, kNumberFormatExponential, 2, 0, "1.24e+4"},
+        {12345.0, kNumberFormatExponential, 3, 0, "1.235e+4"},
+        {290843009948730.5, kNumberFormatExponential, 14, 0, "2.90843009948731e+14"},
+        {0.5, kNumberFormatExponential, 0, 0, "5e-1"},
     };
     expectFormats(std::begin(cases), std::end(cases));
 }

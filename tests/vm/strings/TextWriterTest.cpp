@@ -108,7 +108,7 @@ TEST(TextWriterTest, NumbersInDecimalAndHexadecimal) {
         {[](TextWriter& w) { w.writeDouble(0.5); }, "0.5"},
         {[](TextWriter& w) { w.writeDouble(-0.0); }, "0"},
         {[](TextWriter& w) { w.writeDouble(1e21); }, "1e+21"},
-        {[](TextWriter& w) { w.writeDouble(1.2345678901234567e25); }, "1.23456789012345e+25"},
+        {[](TextWriter& w) { w.writeDouble(1.2345678901234567e25); }, "1.23456789012346e+25"},
         {[](TextWriter& w) { w.writeDouble(std::nan("")); }, "NaN"},
         {[](TextWriter& w) { w.writeDouble(-std::numeric_limits<double>::infinity()); }, "-Infinity"},
         {[](TextWriter& w) { w.writeHex(0x1F); }, "1f"},
