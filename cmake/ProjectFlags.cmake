@@ -27,10 +27,19 @@ endfunction()
 # add_subsystem_tests(subsystem target sources... LIBS libs...): one GoogleTest
 # binary per subsystem; every test is registered as "<subsystem>.<Suite>.<Test>"
 # so that `ctest -R '^subsystem\.'` runs one subsystem.
+#
+# Test code is most of the build's cost and little of the suite's run time:
+# in every optimised build type it builds with -Og (the engine's libraries keep
+# the build type's flags), and it builds in unity batches of TEST_UNITY_BATCH
+# files, which parse the headers and emit their inline functions once per
+# batch. The files of one binary therefore keep their file-local names distinct.
+set(TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one unit (1: one by one)")
 function(add_subsystem_tests subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock project_flags)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TEST_UNITY_BATCH})
   gtest_discover_tests(${target}
     TEST_PREFIX "${subsystem}."
     DISCOVERY_TIMEOUT 60

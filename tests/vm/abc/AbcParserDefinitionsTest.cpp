@@ -128,7 +128,7 @@ TEST_F(AbcParserDefinitionsTest, MetadataChangesTheMethodItIsOn) {
             }
         }
         const ExactBytes& unparsable = exact(definitionsBlock("soon").bytes());
-        EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, unparsable); }), 1107);
+        EXPECT_EQ(raisedVerifyErrorId(core, [&] { parseContentBlock(core, unparsable); }), 1107);
     });
 }
 
@@ -150,7 +150,7 @@ TEST_F(AbcParserDefinitionsTest, VerifyOnlyModeAcceptsNativeMethodsWithoutEntry)
         // ExecPolicy leaves native methods alone.
         EXPECT_EQ(pool->getMethodInfo(kMethodM)->state() & MethodInfo::kStateOsr, 0);
         core.config().verifyOnly = false;
-        EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, bytes); }), 1079);
+        EXPECT_EQ(raisedVerifyErrorId(core, [&] { parseContentBlock(core, bytes); }), 1079);
     });
 }
 

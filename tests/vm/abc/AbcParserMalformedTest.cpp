@@ -19,14 +19,14 @@ namespace Nerith::testing {
 namespace {
 
 // Strings, namespaces and multinames of the base block.
-constexpr uint32_t kEmptyText = 1, kTextC = 2, kTextM = 3, kTextD = 4;
-constexpr uint32_t kPublicNs = 1;
-constexpr uint32_t kNameC = 1, kNameM = 2, kNameD = 3;
+constexpr uint32_t kEmptyText = 1, kMalformedTextC = 2, kMalformedTextM = 3, kTextD = 4;
+constexpr uint32_t kMalformedPublicNs = 1;
+constexpr uint32_t kMalformedNameC = 1, kMalformedNameM = 2, kNameD = 3;
 // Methods: 0 C's constructor, 1 C's class initialiser, 2 the script
 // initialiser, 3 C's method m.
-constexpr uint32_t kMethodM = 3;
+constexpr uint32_t kMalformedMethodM = 3;
 
-Raw body(uint32_t method) {
+Raw malformedBody(uint32_t method) {
     // max_stack, local_count, init_scope_depth, max_scope_depth, one byte of
     // code (returnvoid), no handlers, no traits.
     return Raw{method, 1, 1, 0, 1, 1}.u8(0x47).u30(0).u30(0);
@@ -41,17 +41,17 @@ HandBlock baseBlock() {
     HandBlock block;
     block.strings = {"", "C", "m", "D"};
     block.namespaces = {Raw().u8(kHandPackageNs).u30(kEmptyText)};
-    block.namespaceSets = {Raw{1, kPublicNs}};
-    block.multinames = {Raw().u8(kHandQName).u30(kPublicNs).u30(kTextC),
-                        Raw().u8(kHandQName).u30(kPublicNs).u30(kTextM),
-                        Raw().u8(kHandQName).u30(kPublicNs).u30(kTextD)};
+    block.namespaceSets = {Raw{1, kMalformedPublicNs}};
+    block.multinames = {Raw().u8(kHandQName).u30(kMalformedPublicNs).u30(kMalformedTextC),
+                        Raw().u8(kHandQName).u30(kMalformedPublicNs).u30(kMalformedTextM),
+                        Raw().u8(kHandQName).u30(kMalformedPublicNs).u30(kTextD)};
     block.methods = {plainMethod(), plainMethod(), plainMethod(), plainMethod()};
     // name, super, flags (sealed), interfaces, iinit, traits: m
-    block.instances = {Raw{kNameC, 0}.u8(0x01).u30(0).u30(0).u30(1).u30(kNameM).u8(1).u30(0).u30(kMethodM)};
+    block.instances = {Raw{kMalformedNameC, 0}.u8(0x01).u30(0).u30(0).u30(1).u30(kMalformedNameM).u8(1).u30(0).u30(kMalformedMethodM)};
     block.classes = {Raw{1, 0}};
     // init, traits: class C
-    block.scripts = {Raw{2, 1}.u30(kNameC).u8(4).u30(0).u30(0)};
-    block.bodies = {body(0), body(1), body(2), body(3)};
+    block.scripts = {Raw{2, 1}.u30(kMalformedNameC).u8(4).u30(0).u30(0)};
+    block.bodies = {malformedBody(0), malformedBody(1), malformedBody(2), malformedBody(3)};
     return block;
 }
 
@@ -65,7 +65,7 @@ void addClassD(HandBlock& block, uint8_t flags, uint32_t base, std::vector<uint3
     block.instances.push_back(instance);
     block.methods.push_back(plainMethod());  // 4: D's class initialiser
     block.classes.push_back(Raw{4, 0});
-    block.bodies.push_back(body(4));
+    block.bodies.push_back(malformedBody(4));
 }
 
 class AbcParserMalformedTest : public ParserTest {};
@@ -84,16 +84,16 @@ TEST_F(AbcParserMalformedTest, ValidBlocksParse) {
         // The fifth byte of a u30 contributes only its low four bits.
         {"a five-byte name index",
          [](HandBlock& b) {
-             b.multinames[1] = Raw().u8(kHandQName).u30(kPublicNs).raw({0x83, 0x80, 0x80, 0x80, 0xF0});
+             b.multinames[1] = Raw().u8(kHandQName).u30(kMalformedPublicNs).raw({0x83, 0x80, 0x80, 0x80, 0xF0});
          }},
         {"a class D extending C and a TypeName",
          [](HandBlock& b) {
-             addClassD(b, 0x01, kNameC, {}, 0);
-             b.instances[1] = Raw{kNameD, kNameC}.u8(0x01).u30(0).u30(4).u30(0);
+             addClassD(b, 0x01, kMalformedNameC, {}, 0);
+             b.instances[1] = Raw{kNameD, kMalformedNameC}.u8(0x01).u30(0).u30(4).u30(0);
              b.methods.push_back(plainMethod());
              b.classes[1] = Raw{5, 0};
-             b.bodies.push_back(body(5));
-             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kNameC).u30(1).u30(kNameD));
+             b.bodies.push_back(malformedBody(5));
+             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kMalformedNameC).u30(1).u30(kNameD));
          }},
         {"a method with two optional parameters",
          [](HandBlock& b) {
@@ -107,17 +107,17 @@ TEST_F(AbcParserMalformedTest, ValidBlocksParse) {
             c.change(block);
             const ExactBytes& bytes = exact(block.bytes());
             PoolObject* pool = nullptr;
-            EXPECT_EQ(raisedErrorId(core, [&] { pool = parseContentBlock(core, bytes); }), 0) << c.what;
+            EXPECT_EQ(raisedVerifyErrorId(core, [&] { pool = parseContentBlock(core, bytes); }), 0) << c.what;
             ASSERT_NE(pool, nullptr) << c.what;
             Traits* c0 = pool->classTraits(0);
             ASSERT_NE(c0, nullptr) << c.what;
             Traits* instance = c0->instanceTraits();
             EXPECT_EQ(textOf(instance->name()), u"C") << c.what;
             EXPECT_EQ(textOf(c0->name()), u"C$") << c.what;
-            EXPECT_EQ(pool->getMethodInfo(kMethodM)->declaringTraits(), instance) << c.what;
+            EXPECT_EQ(pool->getMethodInfo(kMalformedMethodM)->declaringTraits(), instance) << c.what;
             EXPECT_EQ(pool->getMethodInfo(0)->declaringTraits(), instance) << c.what;
-            EXPECT_TRUE(pool->getMethodInfo(kMethodM)->hasBytecodeBody()) << c.what;
-            EXPECT_NE(pool->getMethodInfo(kMethodM)->bodyPosition(), 0u) << c.what;
+            EXPECT_TRUE(pool->getMethodInfo(kMalformedMethodM)->hasBytecodeBody()) << c.what;
+            EXPECT_NE(pool->getMethodInfo(kMalformedMethodM)->bodyPosition(), 0u) << c.what;
             ASSERT_EQ(pool->scriptCount(), 1u) << c.what;
             EXPECT_EQ(pool->scriptTraits(0)->initializer(), pool->getMethodInfo(2)) << c.what;
             EXPECT_TRUE(pool->getMethodInfo(1)->hasFlag(MethodInfo::kTypeInitializer)) << c.what;
@@ -140,9 +140,9 @@ TEST_F(AbcParserMalformedTest, EachBreakRaisesItsError) {
          1042},
         {"a u30 of 2^30", [](HandBlock& b) { b.methods[0] = Raw{1u << 30}; }, 1107},
         {"a string index beyond the strings",
-         [](HandBlock& b) { b.multinames[0] = Raw().u8(kHandQName).u30(kPublicNs).u30(9); }, 1032},
+         [](HandBlock& b) { b.multinames[0] = Raw().u8(kHandQName).u30(kMalformedPublicNs).u30(9); }, 1032},
         {"a namespace index beyond the namespaces",
-         [](HandBlock& b) { b.multinames[0] = Raw().u8(kHandQName).u30(5).u30(kTextC); }, 1032},
+         [](HandBlock& b) { b.multinames[0] = Raw().u8(kHandQName).u30(5).u30(kMalformedTextC); }, 1032},
         {"a namespace of unknown kind", [](HandBlock& b) { b.namespaces[0] = Raw().u8(0x42).u30(1); }, 1033},
         {"a namespace set holding namespace 0",
          [](HandBlock& b) {
@@ -154,23 +154,23 @@ TEST_F(AbcParserMalformedTest, EachBreakRaisesItsError) {
          [](HandBlock& b) { b.multinames[2] = Raw().u8(kHandMultiname).u30(kTextD).u30(0); }, 1032},
         {"a TypeName with two parameters",
          [](HandBlock& b) {
-             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kNameC).u30(2).u30(1).u30(2));
+             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kMalformedNameC).u30(2).u30(1).u30(2));
          },
          1107},
         {"a TypeName whose base is a TypeName",
          [](HandBlock& b) {
-             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kNameC).u30(1).u30(0));
+             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kMalformedNameC).u30(1).u30(0));
              b.multinames.push_back(Raw().u8(kHandTypeName).u30(4).u30(1).u30(0));
          },
          1107},
         {"two TypeNames naming each other",
          [](HandBlock& b) {
-             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kNameC).u30(1).u30(5));
-             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kNameC).u30(1).u30(4));
+             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kMalformedNameC).u30(1).u30(5));
+             b.multinames.push_back(Raw().u8(kHandTypeName).u30(kMalformedNameC).u30(1).u30(4));
          },
          1107},
         {"a TypeName naming itself",
-         [](HandBlock& b) { b.multinames.push_back(Raw().u8(kHandTypeName).u30(kNameC).u30(1).u30(4)); },
+         [](HandBlock& b) { b.multinames.push_back(Raw().u8(kHandTypeName).u30(kMalformedNameC).u30(1).u30(4)); },
          1107},
         {"no optional values",
          [](HandBlock& b) {
@@ -195,35 +195,35 @@ TEST_F(AbcParserMalformedTest, EachBreakRaisesItsError) {
          1032},
         {"a metadata index beyond the metadata",
          [](HandBlock& b) {
-             b.instances[0] = Raw{kNameC, 0}
+             b.instances[0] = Raw{kMalformedNameC, 0}
                                   .u8(0x01)
                                   .u30(0)
                                   .u30(0)
                                   .u30(1)
-                                  .u30(kNameM)
+                                  .u30(kMalformedNameM)
                                   .u8(0x41)
                                   .u30(0)
-                                  .u30(kMethodM)
+                                  .u30(kMalformedMethodM)
                                   .u30(1)
                                   .u30(0);
          },
          1107},
         {"an initialiser beyond the methods",
          [](HandBlock& b) {
-             b.instances[0] = Raw{kNameC, 0}.u8(0x01).u30(0).u30(9).u30(0);
+             b.instances[0] = Raw{kMalformedNameC, 0}.u8(0x01).u30(0).u30(9).u30(0);
          },
          1027},
         {"a class name that is not a qualified name",
-         [](HandBlock& b) { b.multinames[0] = Raw().u8(0x0F).u30(kTextC); }, 1033},
+         [](HandBlock& b) { b.multinames[0] = Raw().u8(0x0F).u30(kMalformedTextC); }, 1033},
         {"a trait of kind function",
          [](HandBlock& b) {
              b.instances[0] =
-                 Raw{kNameC, 0}.u8(0x01).u30(0).u30(0).u30(1).u30(kNameM).u8(5).u30(0).u30(kMethodM);
+                 Raw{kMalformedNameC, 0}.u8(0x01).u30(0).u30(0).u30(1).u30(kMalformedNameM).u8(5).u30(0).u30(kMalformedMethodM);
          },
          1045},
         {"a class trait beyond the classes",
          [](HandBlock& b) {
-             b.scripts[0] = Raw{2, 1}.u30(kNameC).u8(4).u30(0).u30(3);
+             b.scripts[0] = Raw{2, 1}.u30(kMalformedNameC).u8(4).u30(0).u30(3);
          },
          1060},
         {"a class trait naming a later class",
@@ -231,7 +231,7 @@ TEST_F(AbcParserMalformedTest, EachBreakRaisesItsError) {
              addClassD(b, 0x01, 0, {}, 4);
              b.methods.push_back(plainMethod());  // 5: D's class initialiser
              b.classes[1] = Raw{5, 0};
-             b.bodies.push_back(body(5));
+             b.bodies.push_back(malformedBody(5));
              b.classes[0] = Raw{1, 1}.u30(kNameD).u8(4).u30(0).u30(1);
          },
          1059},
@@ -243,42 +243,42 @@ TEST_F(AbcParserMalformedTest, EachBreakRaisesItsError) {
          1071},
         {"a method bound to two types",
          [](HandBlock& b) {
-             b.classes[0] = Raw{1, 1}.u30(kNameM).u8(1).u30(0).u30(kMethodM);
+             b.classes[0] = Raw{1, 1}.u30(kMalformedNameM).u8(1).u30(0).u30(kMalformedMethodM);
          },
          1107},
         {"a base that is not a type",
          [](HandBlock& b) {
              b.methods.push_back(plainMethod());
-             addClassD(b, 0x01, kNameM, {}, 5);
+             addClassD(b, 0x01, kMalformedNameM, {}, 5);
          },
          1014},
         {"a base that is final",
          [](HandBlock& b) {
-             b.instances[0] = Raw{kNameC, 0}.u8(0x03).u30(0).u30(0).u30(0);
+             b.instances[0] = Raw{kMalformedNameC, 0}.u8(0x03).u30(0).u30(0).u30(0);
              b.methods.push_back(plainMethod());
-             addClassD(b, 0x01, kNameC, {}, 5);
+             addClassD(b, 0x01, kMalformedNameC, {}, 5);
          },
          1103},
         {"an interface with a base",
          [](HandBlock& b) {
              b.methods.push_back(plainMethod());
-             addClassD(b, 0x05, kNameC, {}, 5);
+             addClassD(b, 0x05, kMalformedNameC, {}, 5);
          },
          1110},
         {"a class implementing a class",
          [](HandBlock& b) {
              b.methods.push_back(plainMethod());
-             addClassD(b, 0x01, 0, {kNameC}, 5);
+             addClassD(b, 0x01, 0, {kMalformedNameC}, 5);
          },
          1111},
         {"an interface method with a body",
          [](HandBlock& b) {
              b.instances[0] =
-                 Raw{kNameC, 0}.u8(0x05).u30(0).u30(0).u30(1).u30(kNameM).u8(1).u30(0).u30(kMethodM);
-             b.bodies = {body(1), body(2), body(kMethodM)};
+                 Raw{kMalformedNameC, 0}.u8(0x05).u30(0).u30(0).u30(1).u30(kMalformedNameM).u8(1).u30(0).u30(kMalformedMethodM);
+             b.bodies = {malformedBody(1), malformedBody(2), malformedBody(kMalformedMethodM)};
          },
          1122},
-        {"a second body", [](HandBlock& b) { b.bodies.push_back(body(kMethodM)); }, 1121},
+        {"a second body", [](HandBlock& b) { b.bodies.push_back(malformedBody(kMalformedMethodM)); }, 1121},
         {"a body whose code passes the end", [](HandBlock& b) { b.bodies[3] = Raw{3, 1, 1, 0, 1, 200}; },
          1107},
         {"a handler's variable name beyond the multinames",
@@ -292,7 +292,7 @@ TEST_F(AbcParserMalformedTest, EachBreakRaisesItsError) {
             HandBlock block = baseBlock();
             c.change(block);
             const ExactBytes& bytes = exact(block.bytes());
-            EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, bytes); }), c.id) << c.what;
+            EXPECT_EQ(raisedVerifyErrorId(core, [&] { parseContentBlock(core, bytes); }), c.id) << c.what;
         }
     });
 }
@@ -302,7 +302,7 @@ TEST_F(AbcParserMalformedTest, AStringReachingTheEndOfTheBlockIsCorrupt) {
     const std::vector<uint8_t> block = {16, 0, 46, 0, 0, 0, 0, 2, 3, 'a', 'b', 'c'};
     run([&](AvmCore& core) {
         const ExactBytes& bytes = exact(block);
-        EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, bytes); }), 1107);
+        EXPECT_EQ(raisedVerifyErrorId(core, [&] { parseContentBlock(core, bytes); }), 1107);
     });
 }
 
@@ -311,7 +311,7 @@ TEST_F(AbcParserMalformedTest, EveryTruncationIsCorruptAndReadsNothingBeyond) {
     run([&](AvmCore& core) {
         for (size_t length = 0; length < whole.size(); length++) {
             const ExactBytes& bytes = exact(std::span<const uint8_t>(whole.data(), length));
-            EXPECT_EQ(raisedErrorId(core, [&] { parseContentBlock(core, bytes); }), 1107) << length;
+            EXPECT_EQ(raisedVerifyErrorId(core, [&] { parseContentBlock(core, bytes); }), 1107) << length;
         }
     });
 }
@@ -332,7 +332,7 @@ TEST_F(AbcParserMalformedTest, DamagedBlocksFailCleanly) {
             for (int i = 0; i < changes; i++)
                 damaged[4 + random() % (damaged.size() - 4)] = uint8_t(random());
             const ExactBytes& bytes = exact(damaged);
-            const int32_t id = raisedErrorId(core, [&] { parseContentBlock(core, bytes); });
+            const int32_t id = raisedVerifyErrorId(core, [&] { parseContentBlock(core, bytes); });
             EXPECT_TRUE(parserErrors.count(id) != 0) << "round " << round << " raised " << id;
         }
     });
@@ -345,7 +345,7 @@ TEST_F(AbcParserMalformedTest, NamespaceConstantsWithoutName) {
         block.namespaces.push_back(Raw().u8(kHandPackageNs).u30(0));
         block.namespaces.push_back(Raw().u8(kHandPrivateNs).u30(0));
         block.namespaces.push_back(Raw().u8(kHandPrivateNs).u30(0));
-        block.namespaces.push_back(Raw().u8(kHandPrivateNs).u30(kTextC));
+        block.namespaces.push_back(Raw().u8(kHandPrivateNs).u30(kMalformedTextC));
         const ExactBytes& bytes = exact(block.bytes());
         PoolObject* pool = parseContentBlock(core, bytes);
         EXPECT_EQ(textOf(pool->namespaceAt(2)->uri()), u"undefined");
@@ -358,7 +358,7 @@ TEST_F(AbcParserMalformedTest, NamespaceConstantsWithoutName) {
         EXPECT_FALSE(first->equals(second));
         EXPECT_EQ(textOf(pool->namespaceAt(5)->uri()), u"C");
         // A content block's public names take its own API version.
-        EXPECT_EQ(pool->namespaceAt(kPublicNs)->apiVersion(), 36);
+        EXPECT_EQ(pool->namespaceAt(kMalformedPublicNs)->apiVersion(), 36);
     });
 }
 

@@ -14,7 +14,7 @@
 #include "vm/types/Traits.h"
 
 namespace {
-[[noreturn]] void neverRuns() {
+[[noreturn]] void neverRunningStub() {
     std::fprintf(stderr, "a compiled body of the parser's test game ran\n");
     std::abort();
 }
@@ -27,55 +27,55 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 TaggedValue Object::constructor(TaggedValue, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Object::classInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Class::constructor(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Number::constructor(double, TaggedValue, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Number::classInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue IMovable::classInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Piece::constructor(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Piece::classInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 double Piece::value(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Runner::constructor(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Runner::classInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Runner::move(ScriptInstance*, double, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 double Runner::run(ScriptInstance*, double, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Runner::run_function1(TaggedValue, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Script_Game::scriptInitializer(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 TaggedValue Script_Game::start(ScriptInstance*, MethodEnv*) {
-    neverRuns();
+    neverRunningStub();
 }
 }  // namespace ParserBlocks::Game::Compiled
 
@@ -110,7 +110,7 @@ TEST_F(StubSelectionTest, AStubSelectsAndParsesItsBlock) {
         const ExactBytes& stub = exact(gameStub());
         PoolObject* pool = nullptr;
         ASSERT_EQ(
-            raisedErrorId(
+            raisedVerifyErrorId(
                 core,
                 [&] { pool = AbcParser::decode(testEnvironment(core, &table), stub.wrap(core), nullptr); }),
             0);
@@ -196,7 +196,7 @@ TEST_F(StubSelectionTest, EveryOtherPayloadWithoutInstallerIsRefused) {
         for (const auto& c : cases) {
             const ExactBytes& bytes = exact(c.payload);
             EXPECT_EQ(
-                raisedErrorId(
+                raisedVerifyErrorId(
                     core,
                     [&] { AbcParser::decode(testEnvironment(core, c.blocks), bytes.wrap(core), nullptr); }),
                 1107)
@@ -221,7 +221,7 @@ TEST_F(StubSelectionTest, TheVersionWordIsCheckedFirst) {
     run([&](AvmCore& core) {
         for (const auto& c : cases) {
             const ExactBytes& bytes = exact(c.payload);
-            EXPECT_EQ(raisedErrorId(
+            EXPECT_EQ(raisedVerifyErrorId(
                           core, [&] { AbcParser::decode(testEnvironment(core), bytes.wrap(core), nullptr); }),
                       c.id);
             EXPECT_EQ(AbcParser::checkVersion(c.payload), c.id);

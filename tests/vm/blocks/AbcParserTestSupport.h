@@ -70,7 +70,7 @@ inline AbcParseEnvironment testEnvironment(AvmCore& core, const AotAbcDescriptor
 // Runs f, which may raise. The VerifyError id it raised, or 0 when it
 // returned.
 template <class F>
-int32_t raisedErrorId(AvmCore& core, F&& f) {
+int32_t raisedVerifyErrorId(AvmCore& core, F&& f) {
     return tryCatch(
         &core, TryFrame::kCatchAll,
         [&] {

@@ -387,7 +387,7 @@ TEST_F(AvmCoreLoadingTest, ABlockWithoutScriptsHasNoEntryPoint) {
         Toplevel* toplevel = core.createToplevel(nullptr);
         DomainEnv* domainEnv = DomainEnv::create(&core, Domain::create(&core, nullptr), nullptr);
         std::array<uint8_t, kAotAbcStubSize> stub;
-        EXPECT_EQ(raisedErrorId(core,
+        EXPECT_EQ(raisedVerifyErrorId(core,
                                 [&] {
                                     core.loadAbcBlock(stubOf(core, empty, stub), toplevel, domainEnv, nullptr,
                                                       kApiVersionNewest);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/vm/support/ClassClosureTestSupport.h"
+#include "tests/vm/support/TaggedValueTestSupport.h"
 #include "tests/vm/support/VmTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 
@@ -15,9 +16,6 @@ namespace Nerith::testing {
 namespace {
 
 class ToplevelGlobalFunctionsTest : public CoreTest {};
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 String* utf16(AvmCore& core, const std::u16string& text) {
     return core.newStringUTF16(text.data(), int32_t(text.size()));

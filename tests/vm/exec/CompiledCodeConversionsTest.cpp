@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tests/vm/support/MethodEnvTestSupport.h"
+#include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/errors/ErrorIds.h"
@@ -15,9 +16,6 @@
 
 namespace Nerith::testing {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 class CompiledCodeConversionsTest : public EnvTest {};
 

@@ -11,7 +11,6 @@ namespace {
 
 class ArrayObjectElementsTest : public ArrayTest {};
 
-constexpr int32_t kHole = ArrayWorld::kHole;
 using Items = std::vector<int32_t>;
 
 std::vector<TaggedValue> values(const Items& items) {
@@ -31,15 +30,15 @@ ArrayObject* sparseArray(ArrayWorld& w, const Items& items) {
     return a;
 }
 
-enum class Shape { Dense, Gapped, Sparse };
+enum class ArrayShape { Dense, Gapped, Sparse };
 
 // The items in one of three storages: dense, sparse, or dense with two
 // missing elements after the dense part (a deleted far element leaves the
 // length and an empty dense part, which the items then fill from 0).
-ArrayObject* arrayOf(ArrayWorld& w, Shape shape, const Items& items) {
-    if (shape == Shape::Dense)
+ArrayObject* arrayOf(ArrayWorld& w, ArrayShape shape, const Items& items) {
+    if (shape == ArrayShape::Dense)
         return w.newArray(items);
-    if (shape == Shape::Sparse)
+    if (shape == ArrayShape::Sparse)
         return sparseArray(w, items);
     ArrayObject* a = w.newArray();
     const uint32_t far = uint32_t(items.size()) + 1;
@@ -55,7 +54,7 @@ ArrayObject* arrayOf(ArrayWorld& w, Shape shape, const Items& items) {
 
 struct ElementCase {
     const char* name;
-    Shape shape;
+    ArrayShape shape;
     Items items;
     Items arguments;
     Items expected;
@@ -63,10 +62,10 @@ struct ElementCase {
 
 TEST_F(ArrayObjectElementsTest, PushAppendsInEveryStorage) {
     const ElementCase cases[] = {
-        {"dense", Shape::Dense, {1, 2}, {3, 4}, {1, 2, 3, 4}},
-        {"dense with holes", Shape::Dense, {1, kHole, kHole}, {4}, {1, kHole, kHole, 4}},
-        {"sparse", Shape::Sparse, {1, 2}, {3}, {1, 2, 3}},
-        {"empty", Shape::Dense, {}, {7}, {7}},
+        {"dense", ArrayShape::Dense, {1, 2}, {3, 4}, {1, 2, 3, 4}},
+        {"dense with holes", ArrayShape::Dense, {1, kHole, kHole}, {4}, {1, kHole, kHole, 4}},
+        {"sparse", ArrayShape::Sparse, {1, 2}, {3}, {1, 2, 3}},
+        {"empty", ArrayShape::Dense, {}, {7}, {7}},
     };
     for (const ElementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +74,7 @@ TEST_F(ArrayObjectElementsTest, PushAppendsInEveryStorage) {
             const std::vector<TaggedValue> args = values(c.arguments);
             EXPECT_EQ(a->push(args.data(), uint32_t(args.size())), uint32_t(c.expected.size()));
             EXPECT_EQ(ArrayWorld::elements(a), c.expected);
-            EXPECT_EQ(a->isSparse(), c.shape == Shape::Sparse);
+            EXPECT_EQ(a->isSparse(), c.shape == ArrayShape::Sparse);
         });
     }
 }
@@ -83,7 +82,7 @@ TEST_F(ArrayObjectElementsTest, PushAppendsInEveryStorage) {
 TEST_F(ArrayObjectElementsTest, PushAfterAGapPadsOrTurnsSparse) {
     runWithArrays([](ArrayWorld& w) {
         const TaggedValue two[] = {integerValue(2)};
-        ArrayObject* a = arrayOf(w, Shape::Gapped, {1});
+        ArrayObject* a = arrayOf(w, ArrayShape::Gapped, {1});
         EXPECT_EQ(a->push(two, 1), 4u);
         EXPECT_FALSE(a->isSparse());
         EXPECT_EQ(a->denseCount(), 4u);
@@ -117,7 +116,7 @@ TEST_F(ArrayObjectElementsTest, PopRemovesTheLastElement) {
         ArrayObject* holes = w.newArray({1, kHole});
         EXPECT_EQ(holes->pop(), kUndefinedValue);
         EXPECT_EQ(holes->getLength(), 1u);
-        ArrayObject* gapped = arrayOf(w, Shape::Gapped, {1});
+        ArrayObject* gapped = arrayOf(w, ArrayShape::Gapped, {1});
         EXPECT_EQ(gapped->pop(), kUndefinedValue);
         EXPECT_EQ(gapped->getLength(), 2u);
         EXPECT_EQ(gapped->denseCount(), 1u);
@@ -137,11 +136,11 @@ TEST_F(ArrayObjectElementsTest, PopRemovesTheLastElement) {
 
 TEST_F(ArrayObjectElementsTest, UnshiftInsertsAtTheFront) {
     const ElementCase cases[] = {
-        {"dense", Shape::Dense, {1, 2}, {7, 8}, {7, 8, 1, 2}},
-        {"gapped", Shape::Gapped, {1, 2}, {7}, {7, 1, 2, kHole, kHole}},
+        {"dense", ArrayShape::Dense, {1, 2}, {7, 8}, {7, 8, 1, 2}},
+        {"gapped", ArrayShape::Gapped, {1, 2}, {7}, {7, 1, 2, kHole, kHole}},
         // Sparse: elements move one by one, a missing one becoming undefined.
-        {"sparse", Shape::Sparse, {1, 2}, {7}, {7, 1, 2}},
-        {"nothing", Shape::Dense, {1}, {}, {1}},
+        {"sparse", ArrayShape::Sparse, {1, 2}, {7}, {7, 1, 2}},
+        {"nothing", ArrayShape::Dense, {1}, {}, {1}},
     };
     for (const ElementCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +188,7 @@ TEST_F(ArrayObjectElementsTest, UnshiftFillsTheMissingFrontOrMovesSparseElements
 
 TEST_F(ArrayObjectElementsTest, ConcatAppendsDenseElementsHolesIncluded) {
     runWithArrays([](ArrayWorld& w) {
-        ArrayObject* a = arrayOf(w, Shape::Gapped, {1, 2});
+        ArrayObject* a = arrayOf(w, ArrayShape::Gapped, {1, 2});
         ArrayObject* b = w.newArray();
         b->setIndexedProperty(1, integerValue(5));
         b->setIndexedProperty(3, integerValue(6));
@@ -222,7 +221,7 @@ TEST_F(ArrayObjectElementsTest, ReverseAndShiftOnTheDensePart) {
         a->setIndexedProperty(3, integerValue(4));
         EXPECT_TRUE(a->tryReverse());
         EXPECT_EQ(ArrayWorld::elements(a), (Items{4, 3, kHole, kHole}));
-        EXPECT_FALSE(arrayOf(w, Shape::Gapped, {1})->tryReverse());
+        EXPECT_FALSE(arrayOf(w, ArrayShape::Gapped, {1})->tryReverse());
         EXPECT_FALSE(sparseArray(w, {1})->tryReverse());
 
         ArrayObject* b = w.newArray();

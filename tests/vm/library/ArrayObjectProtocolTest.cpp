@@ -17,8 +17,6 @@ namespace {
 
 class ArrayObjectProtocolTest : public ArrayTest {};
 
-constexpr int32_t kHole = ArrayWorld::kHole;
-
 struct Enumerated {
     std::vector<TaggedValue> names;
     std::vector<TaggedValue> values;

@@ -12,8 +12,6 @@ namespace {
 
 class ArrayObjectStorageTest : public ArrayTest {};
 
-constexpr int32_t kHole = ArrayWorld::kHole;
-
 // Stores each index (its value is the index itself, as an integer while it
 // fits) into a new array.
 struct StoreCase {

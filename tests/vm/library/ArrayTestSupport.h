@@ -126,6 +126,9 @@ struct ArrayWorld {
     TaggedValue str(const char* text) const { return stringValue(f.core.internCString(text)); }
 };
 
+// A missing element in the tests' tables of items.
+constexpr int32_t kHole = ArrayWorld::kHole;
+
 class ArrayTest : public CoreTest {
 protected:
     template <class Body>

@@ -16,15 +16,15 @@
 namespace Nerith::testing {
 namespace {
 
-class StringOutput : public TextOutput {
+class NamespaceStringOutput : public TextOutput {
 public:
     void writeCString(const char* text) override { this->text += text; }
     void writeBytes(const char* bytes, size_t length) override { text.append(bytes, length); }
     std::string text;
 };
 
-std::string printed(const std::function<void(TextWriter&)>& write) {
-    StringOutput output;
+std::string namespacePrinted(const std::function<void(TextWriter&)>& write) {
+    NamespaceStringOutput output;
     TextWriter writer(&output);
     write(writer);
     return output.text;
@@ -110,10 +110,10 @@ TEST_F(NamespaceTest, PrintsItsUriAndCountsItsStringsInItsSize) {
     run([](AvmCore& core) {
         String* prefix = core.internCString("prefix");
         Namespace* ns = makeNamespace(core, stringValue(prefix), "a.b", Namespace::kExplicit);
-        EXPECT_EQ(printed([&](TextWriter& w) { ns->print(w); }), "a.b");
-        EXPECT_EQ(printed([&](TextWriter& w) { w.writeNamespace(ns); }), "a.b");
-        EXPECT_EQ(printed([&](TextWriter& w) { w.writeValue(ns->toValue()); }), "a.b");
-        EXPECT_EQ(printed([&](TextWriter& w) { w.writeNamespace(nullptr); }), "null");
+        EXPECT_EQ(namespacePrinted([&](TextWriter& w) { ns->print(w); }), "a.b");
+        EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeNamespace(ns); }), "a.b");
+        EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeValue(ns->toValue()); }), "a.b");
+        EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeNamespace(nullptr); }), "null");
         EXPECT_EQ(ns->sizeInBytes(), sizeof(Namespace) + ns->uri()->memorySize() + prefix->memorySize());
 
         Namespace* unprefixed = makeNamespace(core, kUndefinedValue, "a.b", Namespace::kPublic);
@@ -175,15 +175,15 @@ TEST_F(NamespaceTest, ASetKnowsWhetherItHoldsThePublicNamespaceAndPrintsItsMembe
             EXPECT_EQ(set->containsAnyPublic(), t.containsAnyPublic) << t.name;
             for (uint32_t i = 0; i < t.count; i++)
                 EXPECT_EQ(set->namespaceAt(i), t.members[i]) << t.name << " member " << i;
-            EXPECT_EQ(printed([&](TextWriter& w) { set->print(w); }), t.printed) << t.name;
-            EXPECT_EQ(printed([&](TextWriter& w) { w.writeNamespaceSet(set); }), t.printed) << t.name;
+            EXPECT_EQ(namespacePrinted([&](TextWriter& w) { set->print(w); }), t.printed) << t.name;
+            EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeNamespaceSet(set); }), t.printed) << t.name;
         }
 
         NamespaceSet* single = NamespaceSet::single(core.gc(), pub);
         EXPECT_EQ(single->count(), 1u);
         EXPECT_TRUE(single->containsAnyPublic());
         EXPECT_EQ(single->namespaceAt(0), pub);
-        EXPECT_EQ(printed([&](TextWriter& w) { w.writeNamespaceSet(nullptr); }), "null");
+        EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeNamespaceSet(nullptr); }), "null");
     });
 }
 

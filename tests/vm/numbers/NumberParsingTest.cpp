@@ -51,7 +51,7 @@ private:
 };
 
 // Same double, NaN included, and the same sign of zero.
-::testing::AssertionResult sameDouble(double actual, double expected) {
+::testing::AssertionResult sameParsedDouble(double actual, double expected) {
     if ((std::isnan(actual) && std::isnan(expected)) ||
         std::bit_cast<uint64_t>(actual) == std::bit_cast<uint64_t>(expected)) {
         return ::testing::AssertionSuccess();
@@ -115,7 +115,7 @@ TEST(ConvertStringToNumber, EdgeCases) {
     for (const NumberCase& c : cases) {
         Text text(c.text);
         for (TextView view : text.views()) {
-            EXPECT_TRUE(sameDouble(convertStringToNumber(view), c.value))
+            EXPECT_TRUE(sameParsedDouble(convertStringToNumber(view), c.value))
                 << std::string(c.text.begin(), c.text.end()) << (view.isWide() ? " (wide)" : " (narrow)");
         }
     }
@@ -159,7 +159,7 @@ TEST(ConvertStringToDouble, PrefixMode) {
             EXPECT_EQ(convertStringToDouble(view, value, false, c.flags), c.found)
                 << std::string(c.text.begin(), c.text.end());
             if (c.found) {
-                EXPECT_TRUE(sameDouble(value, c.value)) << std::string(c.text.begin(), c.text.end());
+                EXPECT_TRUE(sameParsedDouble(value, c.value)) << std::string(c.text.begin(), c.text.end());
             }
         }
     }
@@ -168,7 +168,7 @@ TEST(ConvertStringToDouble, PrefixMode) {
 TEST(ConvertStringToDouble, StrictModeTakesWhiteSpaceAsZero) {
     double value = -1;
     EXPECT_TRUE(convertStringToDouble(TextView::fromCString(" \t "), value, true, 0));
-    EXPECT_TRUE(sameDouble(value, 0.0));
+    EXPECT_TRUE(sameParsedDouble(value, 0.0));
     EXPECT_FALSE(convertStringToDouble(TextView::fromCString("1.2.3"), value, true, kOldContent));
 }
 
@@ -240,7 +240,7 @@ TEST(ConvertStringToDouble, HardCasesRoundCorrectly) {
         std::string(1000, '9') + "e-1000",
     };
     for (const std::string& text : cases) {
-        EXPECT_TRUE(sameDouble(parsed(text), referenceStrtod(text))) << text;
+        EXPECT_TRUE(sameParsedDouble(parsed(text), referenceStrtod(text))) << text;
     }
 }
 
@@ -256,12 +256,12 @@ TEST(ConvertStringToDouble, RandomDecimalsMatchTheStandardLibrary) {
         }
         text.insert(random() % (text.size() + 1), ".");
         text += "e" + std::to_string(static_cast<int>(random() % 680) - 360);
-        EXPECT_TRUE(sameDouble(parsed(text), referenceStrtod(text))) << text;
+        EXPECT_TRUE(sameParsedDouble(parsed(text), referenceStrtod(text))) << text;
 
         double fromChars = 0;
         std::from_chars(text.data(), text.data() + text.size(), fromChars);
         if (std::isfinite(fromChars) && fromChars != 0) {
-            EXPECT_TRUE(sameDouble(parsed(text), fromChars)) << text;
+            EXPECT_TRUE(sameParsedDouble(parsed(text), fromChars)) << text;
         }
     }
 }
@@ -281,7 +281,7 @@ TEST(ConvertStringToDouble, RandomLongMantissasNearOneMatchTheStandardLibrary) {
             std::fill(text.begin() + 12, text.end(), random() % 2 ? '0' : '9');
         }
         text += "e" + std::to_string(static_cast<int>(random() % 71) - 35);
-        EXPECT_TRUE(sameDouble(parsed(text), referenceStrtod(text))) << text;
+        EXPECT_TRUE(sameParsedDouble(parsed(text), referenceStrtod(text))) << text;
     }
 }
 
@@ -295,9 +295,9 @@ TEST(ConvertStringToDouble, RandomDoublesReadBackFromEveryDigitCount) {
         int digits = 1 + static_cast<int>(random() % 25);
         char text[64];
         std::snprintf(text, sizeof text, "%.*e", digits, value);
-        EXPECT_TRUE(sameDouble(parsed(text), referenceStrtod(text))) << text;
+        EXPECT_TRUE(sameParsedDouble(parsed(text), referenceStrtod(text))) << text;
         std::snprintf(text, sizeof text, "%.17g", value);
-        EXPECT_TRUE(sameDouble(parsed(text), value)) << text;
+        EXPECT_TRUE(sameParsedDouble(parsed(text), value)) << text;
     }
 }
 
@@ -348,7 +348,7 @@ TEST(ParseIntDigits, EdgeCases) {
     for (const IntegerCase& c : cases) {
         Text text(c.text);
         for (TextView view : text.views()) {
-            EXPECT_TRUE(sameDouble(parseIntDigits(view, c.radix, c.strict), c.value))
+            EXPECT_TRUE(sameParsedDouble(parseIntDigits(view, c.radix, c.strict), c.value))
                 << std::string(c.text.begin(), c.text.end()) << " radix " << c.radix;
         }
     }
@@ -391,7 +391,7 @@ TEST(ParseIntDigits, PowerOfTwoRadixesRoundToNearestEven) {
         Text text(digits);
         for (TextView view : text.views()) {
             EXPECT_TRUE(
-                sameDouble(parseIntDigits(view, radix, true), referencePowerOfTwoRadix(digits, bitsPerDigit)))
+                sameParsedDouble(parseIntDigits(view, radix, true), referencePowerOfTwoRadix(digits, bitsPerDigit)))
                 << digits << " radix " << radix;
         }
     }

@@ -13,10 +13,10 @@
 namespace Nerith {
 namespace {
 
-constexpr uint32_t kOldContent = 0;
-constexpr uint32_t kNewContent = kCompatFixedPointPrinting;
+constexpr uint32_t kOldPrintingContent = 0;
+constexpr uint32_t kNewPrintingContent = kCompatFixedPointPrinting;
 
-std::string format(double value, NumberFormatMode mode, int32_t precision, uint32_t flags = kNewContent) {
+std::string format(double value, NumberFormatMode mode, int32_t precision, uint32_t flags = kNewPrintingContent) {
     char out[kDoubleTextCapacity];
     uint32_t length = formatDouble(value, mode, precision, flags, out);
     EXPECT_EQ(std::string(out).size(), length);
@@ -352,50 +352,50 @@ TEST(FormatDouble, NormalModeRoundTrips) {
 
 TEST(FormatDouble, FixedMode) {
     const FormatCase cases[] = {
-        {0.5, kNumberFormatFixed, 0, kNewContent, "0"},
-        {0.5, kNumberFormatFixed, 0, kOldContent, "1."},
-        {0.5, kNumberFormatFixed, 1, kNewContent, "0.5"},
-        {0.006, kNumberFormatFixed, 2, kOldContent, "0.01"},
-        {0.006, kNumberFormatFixed, 2, kNewContent, "0.00"},
-        {0.016, kNumberFormatFixed, 2, kOldContent, "0.02"},
-        {0.016, kNumberFormatFixed, 2, kNewContent, "0.02"},
-        {0.0006, kNumberFormatFixed, 2, kOldContent, "0.01"},
-        {0.0006, kNumberFormatFixed, 2, kNewContent, "0.00"},
-        {0.05, kNumberFormatFixed, 1, kOldContent, "0.1"},
-        {0.05, kNumberFormatFixed, 0, kOldContent, "1."},
-        {0.25, kNumberFormatFixed, 1, kNewContent, "0.3"},  // exact tie goes up
-        {2.5, kNumberFormatFixed, 0, kNewContent, "3"},
-        {2.5, kNumberFormatFixed, 0, kOldContent, "3"},
-        {0.125, kNumberFormatFixed, 2, kNewContent, "0.13"},
-        {0.375, kNumberFormatFixed, 2, kNewContent, "0.38"},
-        {1023.5, kNumberFormatFixed, 0, kNewContent, "1024"},
-        {0.7, kNumberFormatFixed, 0, kOldContent, "1."},
-        {0.4, kNumberFormatFixed, 0, kOldContent, "0."},
-        {0.0, kNumberFormatFixed, 0, kOldContent, "0"},
-        {0.01, kNumberFormatFixed, 2, kOldContent, "0.01"},
-        {0.00999, kNumberFormatFixed, 2, kNewContent, "0.00"},
-        {0.00999, kNumberFormatFixed, 2, kOldContent, "0.01"},
-        {0.0049, kNumberFormatFixed, 2, kOldContent, "0.00"},
-        {9.5, kNumberFormatFixed, 0, kNewContent, "10"},
-        {-1.5, kNumberFormatFixed, 0, kNewContent, "-2"},
-        {1.005, kNumberFormatFixed, 2, kNewContent, "1.00"},  // 1.00499999999999989...
-        {1.45, kNumberFormatFixed, 1, kNewContent, "1.4"},    // 1.44999999999999995...
-        {0.995, kNumberFormatFixed, 2, kNewContent, "0.99"},
-        {0.9951, kNumberFormatFixed, 2, kNewContent, "1.00"},
-        {99.995, kNumberFormatFixed, 2, kNewContent, "100.00"},  // 99.99500000000000454...
-        {99.9949, kNumberFormatFixed, 2, kNewContent, "99.99"},
-        {99.9951, kNumberFormatFixed, 2, kNewContent, "100.00"},
-        {123.456, kNumberFormatFixed, 2, kNewContent, "123.46"},
-        {0.0, kNumberFormatFixed, 2, kNewContent, "0.00"},
-        {-0.0, kNumberFormatFixed, 2, kNewContent, "0.00"},
-        {0.0, kNumberFormatFixed, 0, kNewContent, "0"},
-        {-0.0001, kNumberFormatFixed, 2, kNewContent, "-0.00"},
-        {1e20, kNumberFormatFixed, 2, kNewContent, "100000000000000000000.00"},
-        {123456789012345680000.0, kNumberFormatFixed, 0, kNewContent, "123456789012345683968"},
-        {0.1, kNumberFormatFixed, 20, kNewContent, "0.10000000000000000555"},
-        {0.1, kNumberFormatFixed, 21, kNewContent, "0.100000000000000005551"},
-        {5e-324, kNumberFormatFixed, 20, kNewContent, "0.00000000000000000000"},
-        {kMaxDouble, kNumberFormatFixed, 0, kNewContent,
+        {0.5, kNumberFormatFixed, 0, kNewPrintingContent, "0"},
+        {0.5, kNumberFormatFixed, 0, kOldPrintingContent, "1."},
+        {0.5, kNumberFormatFixed, 1, kNewPrintingContent, "0.5"},
+        {0.006, kNumberFormatFixed, 2, kOldPrintingContent, "0.01"},
+        {0.006, kNumberFormatFixed, 2, kNewPrintingContent, "0.00"},
+        {0.016, kNumberFormatFixed, 2, kOldPrintingContent, "0.02"},
+        {0.016, kNumberFormatFixed, 2, kNewPrintingContent, "0.02"},
+        {0.0006, kNumberFormatFixed, 2, kOldPrintingContent, "0.01"},
+        {0.0006, kNumberFormatFixed, 2, kNewPrintingContent, "0.00"},
+        {0.05, kNumberFormatFixed, 1, kOldPrintingContent, "0.1"},
+        {0.05, kNumberFormatFixed, 0, kOldPrintingContent, "1."},
+        {0.25, kNumberFormatFixed, 1, kNewPrintingContent, "0.3"},  // exact tie goes up
+        {2.5, kNumberFormatFixed, 0, kNewPrintingContent, "3"},
+        {2.5, kNumberFormatFixed, 0, kOldPrintingContent, "3"},
+        {0.125, kNumberFormatFixed, 2, kNewPrintingContent, "0.13"},
+        {0.375, kNumberFormatFixed, 2, kNewPrintingContent, "0.38"},
+        {1023.5, kNumberFormatFixed, 0, kNewPrintingContent, "1024"},
+        {0.7, kNumberFormatFixed, 0, kOldPrintingContent, "1."},
+        {0.4, kNumberFormatFixed, 0, kOldPrintingContent, "0."},
+        {0.0, kNumberFormatFixed, 0, kOldPrintingContent, "0"},
+        {0.01, kNumberFormatFixed, 2, kOldPrintingContent, "0.01"},
+        {0.00999, kNumberFormatFixed, 2, kNewPrintingContent, "0.00"},
+        {0.00999, kNumberFormatFixed, 2, kOldPrintingContent, "0.01"},
+        {0.0049, kNumberFormatFixed, 2, kOldPrintingContent, "0.00"},
+        {9.5, kNumberFormatFixed, 0, kNewPrintingContent, "10"},
+        {-1.5, kNumberFormatFixed, 0, kNewPrintingContent, "-2"},
+        {1.005, kNumberFormatFixed, 2, kNewPrintingContent, "1.00"},  // 1.00499999999999989...
+        {1.45, kNumberFormatFixed, 1, kNewPrintingContent, "1.4"},    // 1.44999999999999995...
+        {0.995, kNumberFormatFixed, 2, kNewPrintingContent, "0.99"},
+        {0.9951, kNumberFormatFixed, 2, kNewPrintingContent, "1.00"},
+        {99.995, kNumberFormatFixed, 2, kNewPrintingContent, "100.00"},  // 99.99500000000000454...
+        {99.9949, kNumberFormatFixed, 2, kNewPrintingContent, "99.99"},
+        {99.9951, kNumberFormatFixed, 2, kNewPrintingContent, "100.00"},
+        {123.456, kNumberFormatFixed, 2, kNewPrintingContent, "123.46"},
+        {0.0, kNumberFormatFixed, 2, kNewPrintingContent, "0.00"},
+        {-0.0, kNumberFormatFixed, 2, kNewPrintingContent, "0.00"},
+        {0.0, kNumberFormatFixed, 0, kNewPrintingContent, "0"},
+        {-0.0001, kNumberFormatFixed, 2, kNewPrintingContent, "-0.00"},
+        {1e20, kNumberFormatFixed, 2, kNewPrintingContent, "100000000000000000000.00"},
+        {123456789012345680000.0, kNumberFormatFixed, 0, kNewPrintingContent, "123456789012345683968"},
+        {0.1, kNumberFormatFixed, 20, kNewPrintingContent, "0.10000000000000000555"},
+        {0.1, kNumberFormatFixed, 21, kNewPrintingContent, "0.100000000000000005551"},
+        {5e-324, kNumberFormatFixed, 20, kNewPrintingContent, "0.00000000000000000000"},
+        {kMaxDouble, kNumberFormatFixed, 0, kNewPrintingContent,
          "179769313486231570814527423731704356798070567525844996598917476803157260780028538760589558632766878"
          "17154045"
          "895351438246423432132688946418276846754670353751698604991057655128207624549009038932894407586850845"

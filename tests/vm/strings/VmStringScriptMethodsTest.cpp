@@ -16,10 +16,7 @@ namespace {
 
 class VmStringScriptMethodsTest : public CoreTest {};
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-struct RangeCase {
+struct MethodRangeCase {
     double a;
     double b;
     std::u16string expected;
@@ -27,26 +24,26 @@ struct RangeCase {
 
 TEST_F(VmStringScriptMethodsTest, NumberRangesConvertAndNormaliseTheirPositions) {
     // On "abcde".
-    const std::vector<RangeCase> slices = {
+    const std::vector<MethodRangeCase> slices = {
         {1, 3, u"bc"},           {-2, 5, u"de"},
         {-2, 100, u"de"},        {3, 1, u""},
         {kNaN, 2, u"ab"},        {1.9, kInfinity, u"bcde"},
         {-kInfinity, -3, u"ab"},
     };
-    const std::vector<RangeCase> substrings = {
+    const std::vector<MethodRangeCase> substrings = {
         {5, 2, u"cde"}, {2, 5, u"cde"}, {-3, 2, u"ab"}, {kNaN, 1, u"a"}, {1, kInfinity, u"bcde"},
     };
-    const std::vector<RangeCase> substrs = {
+    const std::vector<MethodRangeCase> substrs = {
         {1, 2, u"bc"},           {-2, 1, u"d"},     {0, -1, u"abcd"},        {2, -1, u""},
         {2, 0x7fffffff, u"cde"}, {kNaN, kNaN, u""}, {1, kInfinity, u"bcde"},
     };
     run([&](AvmCore& core) {
         String* s = latin1(core, "abcde");
-        for (const RangeCase& c : slices)
+        for (const MethodRangeCase& c : slices)
             EXPECT_EQ(textOf(s->AS3_slice(c.a, c.b)), c.expected) << "slice " << c.a << " " << c.b;
-        for (const RangeCase& c : substrings)
+        for (const MethodRangeCase& c : substrings)
             EXPECT_EQ(textOf(s->AS3_substring(c.a, c.b)), c.expected) << "substring " << c.a << " " << c.b;
-        for (const RangeCase& c : substrs)
+        for (const MethodRangeCase& c : substrs)
             EXPECT_EQ(textOf(s->AS3_substr(c.a, c.b)), c.expected) << "substr " << c.a << " " << c.b;
     });
 }

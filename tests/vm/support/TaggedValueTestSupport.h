@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "tests/memory/GCTestSupport.h"
@@ -22,6 +23,10 @@
 #include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
+
+// Doubles of the tests' tables of cases.
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // A core with the operations that the player supplies: the default API
 // version is settable, interrupts and stack overflows are counted instead

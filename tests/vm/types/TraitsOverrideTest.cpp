@@ -34,7 +34,7 @@ struct ReturnMismatch {
     }
 };
 
-std::string text(const StringBuffer& buffer) {
+std::string bufferText(const StringBuffer& buffer) {
     return std::string(buffer.data(), buffer.length());
 }
 
@@ -50,7 +50,7 @@ TEST_F(TraitsTest, MismatchedOverrideIsReported) {
         sub->resolve(nullptr);
         core.setConsoleStream(nullptr);
         EXPECT_TRUE(sub->isResolved());
-        const std::string report = text(console);
+        const std::string report = bufferText(console);
         EXPECT_EQ(report.rfind("\nreturn types dont match\n   virt int ", 0), 0u) << report;
         EXPECT_NE(report.find("\n   over * "), std::string::npos) << report;
     });
@@ -108,7 +108,7 @@ TEST_F(TraitsTest, VerboseTraitsOutput) {
         makeTraits(pool, decl, nullptr)->resolve(nullptr);
         core.config().verbose = 0;
         core.setConsoleStream(nullptr);
-        const std::string output = text(console);
+        const std::string output = bufferText(console);
         for (const char* line :
              {"Generate TraitsBindings for A\n", "A bindings\n", "x:10\n", "m:1\n", "A end bindings \n",
               "WARNING: slot 1 on A not defined by compiler.  Using *\n",

@@ -10,9 +10,6 @@
 namespace Nerith::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
 // Words of kinds whose types do not exist yet; conversions that need only
 // the kind never read through them.
 constexpr TaggedValue kSomeObject = TaggedValue(0x10000) | kTagObject;

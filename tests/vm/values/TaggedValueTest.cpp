@@ -9,9 +9,6 @@
 namespace Nerith::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
 class TaggedValueTest : public CoreTest {};
 
 TEST(TaggedValueEncodingTest, NullAndUndefinedAreSingleComparisons) {

@@ -12,13 +12,10 @@
 namespace Nerith::testing {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
 // Words of kinds whose types do not exist yet; the cases that need their
 // type or conversions stop before reading through them.
-constexpr TaggedValue kSomeObject = TaggedValue(0x10000) | kTagObject;
-constexpr TaggedValue kSomeNamespace = TaggedValue(0x10000) | kTagNamespace;
+constexpr TaggedValue kOneObject = TaggedValue(0x10000) | kTagObject;
+constexpr TaggedValue kOneNamespace = TaggedValue(0x10000) | kTagNamespace;
 constexpr TaggedValue kOtherNamespace = TaggedValue(0x20000) | kTagNamespace;
 
 class ValueOperatorsTest : public CoreTest {};
@@ -129,12 +126,12 @@ TEST_F(ValueOperatorsTest, EqualityAndStrictEquality) {
             {"true, \"true\"", kTrueValue, sTrue, false, false},
             {"true, 2", kTrueValue, integerValue(2), false, false},
             // Namespaces against other kinds need no conversion.
-            {"namespace, itself (strict)", kSomeNamespace, kSomeNamespace, true, true},
-            {"namespace, string", kSomeNamespace, sAbc, false, false},
-            {"namespace, null", kSomeNamespace, kNullNamespaceValue, false, false},
-            {"namespace, undefined", kSomeNamespace, kUndefinedValue, false, false},
-            {"namespace, true", kSomeNamespace, kTrueValue, false, false},
-            {"namespace, 0", kSomeNamespace, zero, false, false},
+            {"namespace, itself (strict)", kOneNamespace, kOneNamespace, true, true},
+            {"namespace, string", kOneNamespace, sAbc, false, false},
+            {"namespace, null", kOneNamespace, kNullNamespaceValue, false, false},
+            {"namespace, undefined", kOneNamespace, kUndefinedValue, false, false},
+            {"namespace, true", kOneNamespace, kTrueValue, false, false},
+            {"namespace, 0", kOneNamespace, zero, false, false},
         };
         for (const auto& t : cases) {
             EXPECT_EQ(equalsValues(c, t.lhs, t.rhs), booleanValue(t.equal)) << "== " << t.name;
@@ -145,12 +142,12 @@ TEST_F(ValueOperatorsTest, EqualityAndStrictEquality) {
         }
         // Strict equality of objects and namespaces needs no type while the
         // words decide.
-        EXPECT_EQ(strictEqualsValues(c, kSomeObject, kSomeObject), kTrueValue);
-        EXPECT_EQ(strictEqualsValues(c, kSomeObject, kNullObjectValue), kFalseValue);
-        EXPECT_EQ(strictEqualsValues(c, kNullStringValue, kSomeObject), kFalseValue);
-        EXPECT_EQ(strictEqualsValues(c, kSomeObject, sAbc), kFalseValue);
-        EXPECT_EQ(strictEqualsValues(c, kSomeNamespace, kOtherNamespace), kFalseValue);
-        EXPECT_EQ(strictEqualsValues(c, kSomeObject, kSomeNamespace), kFalseValue);
+        EXPECT_EQ(strictEqualsValues(c, kOneObject, kOneObject), kTrueValue);
+        EXPECT_EQ(strictEqualsValues(c, kOneObject, kNullObjectValue), kFalseValue);
+        EXPECT_EQ(strictEqualsValues(c, kNullStringValue, kOneObject), kFalseValue);
+        EXPECT_EQ(strictEqualsValues(c, kOneObject, sAbc), kFalseValue);
+        EXPECT_EQ(strictEqualsValues(c, kOneNamespace, kOtherNamespace), kFalseValue);
+        EXPECT_EQ(strictEqualsValues(c, kOneObject, kOneNamespace), kFalseValue);
     });
 }
 
