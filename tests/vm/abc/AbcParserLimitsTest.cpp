@@ -75,7 +75,7 @@ TEST_F(AbcParserLimitsTest, FixtureBlocksParseOrRaiseTheirError) {
         for (Installer kind : {Installer::Content, Installer::Library}) {
             run([&](AvmCore& core) {
                 const ExactBytes& bytes = exact(fixture(c.file));
-                EXPECT_EQ(raisedErrorId(core,
+                EXPECT_EQ(raisedVerifyErrorId(core,
                                         [&] {
                                             PoolObject* pool = parseWith(core, bytes, kind);
                                             ASSERT_NE(pool, nullptr);
@@ -134,7 +134,7 @@ TEST_F(AbcParserLimitsTest, SupertypeChainsUpToTheBound) {
         run([&](AvmCore& core) {
             const ExactBytes& bytes = exact(chainBlock(c.length, c.interfaces).bytes());
             PoolObject* pool = nullptr;
-            EXPECT_EQ(raisedErrorId(core, [&] { pool = parseContentBlock(core, bytes); }), c.id) << c.what;
+            EXPECT_EQ(raisedVerifyErrorId(core, [&] { pool = parseContentBlock(core, bytes); }), c.id) << c.what;
             if (c.id != 0)
                 return;
             Traits* first = pool->classTraits(0)->instanceTraits();
@@ -166,7 +166,7 @@ TEST_F(AbcParserLimitsTest, FrameSizesUpToTheBound) {
             block.bodies = {Raw{0, c.sizes[0], c.sizes[1], c.sizes[2], c.sizes[3], 1}.u8(0x47).u30(0).u30(0)};
             const ExactBytes& bytes = exact(block.bytes());
             PoolObject* pool = nullptr;
-            EXPECT_EQ(raisedErrorId(core, [&] { pool = parseContentBlock(core, bytes); }), c.id) << c.what;
+            EXPECT_EQ(raisedVerifyErrorId(core, [&] { pool = parseContentBlock(core, bytes); }), c.id) << c.what;
             if (c.id == 0) {
                 EXPECT_EQ(pool->getMethodInfo(0)->signature()->frameSize(), c.frameSize) << c.what;
             }
