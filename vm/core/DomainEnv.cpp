@@ -10,6 +10,7 @@
 #include "vm/core/NotBuiltYet.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/core/Toplevel.h"
+#include "memory/GC.h"
 
 namespace Nerith {
 
@@ -58,7 +59,7 @@ DomainEnv::~DomainEnv() {
     TXgc::systemFree(m_ownMemory);
 }
 
-bool DomainEnv::traceExact(GC* gc, size_t) {
+bool DomainEnv::traceExact(TXgc::GCBase* gc, size_t) {
     m_scriptEnvs.traceExact(gc);
     gc->markReachable(m_domain);
     gc->markReachable(m_toplevel);
