@@ -135,18 +135,19 @@ GCAllocatorSet GC::allocatorSetFor(int flags) {
     }
 }
 
-void* GC::alloc(size_t size, int flags) {
-    if (m_stress)
-        runStressCollection();
+void* GCBase::alloc(size_t size, int flags) {
+    GC* const gc = static_cast<GC*>(this);
+    if (gc->m_stress)
+        gc->runStressCollection();
     flags = normalizeFlags(flags);
     if (size <= kMaxSmallObjectSize)
-        return allocSmall(size, flags);
-    return allocLarge(size, flags);
+        return gc->allocSmall(size, flags);
+    return gc->allocLarge(size, flags);
 }
 
-void* GC::allocExtra(size_t size, size_t extra, int flags) {
+void* GCBase::allocExtra(size_t size, size_t extra, int flags) {
     if (size + extra < size)
-        m_heap->abortObjectTooLarge();
+        static_cast<GC*>(this)->m_heap->abortObjectTooLarge();
     return alloc(size + extra, flags);
 }
 
@@ -178,7 +179,7 @@ void* GC::allocLarge(size_t size, int flags) {
     return m_largeAllocator.alloc(rounded, flags);
 }
 
-void GC::freeObject(void* object) {
+void GCBase::freeObject(void* object) {
     if (object == nullptr)
         return;
     pageHeaderOf(object)->alloc->free(object);
@@ -244,11 +245,15 @@ size_t GC::dependentMemory(int kind) const {
 
 // ---- Finding objects ---------------------------------------------------------
 
-GC* GC::gcOf(const void* object) {
+GC* GCBase::gcOf(const void* object) {
     return pageHeaderOf(object)->gc;
 }
 
-size_t GC::itemSize(const void* object) {
+GCBase* GCBase::of(const void* object) {
+    return pageHeaderOf(object)->gc;
+}
+
+size_t GCBase::itemSize(const void* object) {
     return pageHeaderOf(object)->size;
 }
 

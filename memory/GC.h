@@ -22,6 +22,7 @@
 
 #include "memory/CollectorSettings.h"
 #include "memory/GCAllocationPolicy.h"
+#include "memory/GCBase.h"
 #include "memory/GCBlocks.h"
 #include "memory/GCLargeObjectAllocator.h"
 #include "memory/GCPointerHashtable.h"
@@ -41,15 +42,6 @@ class GCWeakRef;
 class GCEntryGuard;
 class GCEventHooks;
 
-enum GCAllocFlags : int {
-    gcFlagZero = 1,         // the object's memory starts zeroed
-    gcFlagHasPointers = 2,  // scanned for collected pointers
-    gcFlagFinalize = 4,     // its destructor runs when it dies (a GCObject)
-    gcFlagCounted = 8,      // reference counted (an RCObject); implies 2 and 4
-    gcFlagExactTrace = 16,  // scanned through GCObject::traceExact
-    gcFlagMayFail = 32,     // null instead of the out-of-memory abort
-};
-
 // The allocator sets, chosen by (flags & 14).
 enum GCAllocatorSet : int {
     kSetPointerFree = 0,
@@ -60,7 +52,7 @@ enum GCAllocatorSet : int {
     kAllocatorSetCount = 5,
 };
 
-class GC final : public MemoryStatusListener {
+class GC final : public GCBase, public MemoryStatusListener {
 public:
     // Conservative marking scans at most this deep recursively before it
     // queues objects on the mark stack.
@@ -81,13 +73,6 @@ public:
     GC& operator=(const GC&) = delete;
 
     // ---- Allocation ----
-    // Never null unless gcFlagMayFail is given; sizes beyond the 32-bit
-    // limits are the too-large abort.
-    void* alloc(size_t size, int flags);
-    // alloc(size + extra): the usual entry for objects with a variable tail.
-    void* allocExtra(size_t size, size_t extra, int flags);
-    // Explicit free through the allocator named in the object's page.
-    static void freeObject(void* object);
     // Memory owned by collected objects but allocated elsewhere (kind 0 byte
     // array storage, kind 1 list storage, other kinds only feed the policy).
     void signalDependentAllocation(size_t bytes, int kind);
@@ -95,15 +80,11 @@ public:
     size_t dependentMemory(int kind) const;
 
     // ---- Finding objects ----
-    // The collector owning a collected object (read from its page header).
-    static GC* gcOf(const void* object);
     // Start of this collector's object holding `address`, or null.
     void* findObjectStart(const void* address) const;
     bool isPointerIntoGCPage(const void* address) const;
     uintptr_t lowestPageAddress() const { return m_pageMap.lowest(); }
     uintptr_t highestPageAddress() const { return m_pageMap.highest() + kPageSize - 1; }
-    // Size of the object's size class, or the usable size of a large object.
-    static size_t itemSize(const void* object);
 
     // ---- Object bits ----
     static bool isBlack(const void* object) { return colourOf(object) == kBlack; }
@@ -119,11 +100,6 @@ public:
     static bool isCounted(const void* object) { return pageHeaderOf(object)->counted; }
 
     // ---- Marking (exact tracers and services) ----
-    // White objects become grey and queued (or black when pointer-free).
-    void markReachable(const void* object);
-    // Marks the object a tagged value refers to (tags 1, 2, 3, 4 and 7).
-    void markTaggedValue(uintptr_t value);
-    void markConservativePointer(uintptr_t word, bool interior);
     // Every aligned word of the range through markConservativePointer.
     void markConservativeRange(const void* start, size_t length, bool interior);
     // Makes a white object grey and queues it (weak-reference reads during
@@ -131,33 +107,6 @@ public:
     void markGreyAndPush(const void* object);
     // One raw word on the mark stack; false when the stack cannot grow.
     bool pushMarkItem(uintptr_t word);
-
-    // ---- Barriers ----
-    // Stores value into slot, a field of container; while marking, a black
-    // container is queued for rescanning first.
-    void writeBarrier(const void* container, void* slot, const void* value);
-    // Same, finding the container and collector from the addresses; a slot
-    // outside collected memory is just stored to.
-    static void writeBarrierFindContainer(void* slot, const void* value);
-    // The barrier's container step alone.
-    void regreyContainerOf(const void* address);
-    // Moves `count` words inside a container (byte offsets from its start),
-    // optionally zeroing the words vacated by the move.
-    void movePointers(void* container, size_t destinationOffset, size_t sourceOffset, size_t count,
-                      bool zeroVacated);
-    void reversePointers(void* container, size_t offset, size_t count);
-    // Counted stores (reference counts plus the incremental barrier).
-    void writeBarrierRC(const void* container, void* slot, const void* value);
-    static void writeBarrierRCFindContainer(void* slot, const void* value);
-    // Drops a counted field without a barrier and leaves it 0 (destructors).
-    // The field's word may carry a tag in its low 3 bits.
-    static void clearRCField(void* slot);
-    // A dying holder's count drop on `object` (null for none). A sweep
-    // finalizes the objects that die in it in block order, so the referent
-    // may have been destroyed already: its count no longer matters and it
-    // must not be touched. The finalize bit, which every counted object
-    // carries and loses just before its destructor runs, tells them apart.
-    static void releaseFromDyingHolder(const void* object);
 
     // ---- Collection ----
     void collect(bool scanStack = true, bool okToShrink = true);
@@ -176,7 +125,6 @@ public:
     void abandonCollection();
 
     // ---- State ----
-    bool isMarking() const { return m_marking; }
     bool isSweeping() const { return m_sweeping; }
     bool isPresweepRunning() const { return m_presweepRunning; }
     bool isDestroying() const { return m_destroying; }
@@ -205,7 +153,6 @@ public:
     bool isOwnedByCurrentThread() const;
 
     // ---- Weak references ----
-    GCWeakRef* getWeakRef(const void* object);
     // First step of the sweep's finalize pass.
     void finalizeWeakRefs();
     // Explicit free of an object that has the weak-reference bit.
@@ -240,6 +187,7 @@ public:
     bool markStackOverflowed() const { return m_markStackOverflow; }
 
 private:
+    friend class GCBase;
     friend class GCSizeClassAllocator;
     friend class GCLargeObjectAllocator;
     friend class GCRoot;
@@ -266,6 +214,9 @@ private:
     void releasePages(void* start, size_t pages);
 
     // ---- Marking internals ----
+    // The bodies of markConservativePointer and getWeakRef.
+    void markConservativeWord(uintptr_t word, bool interior);
+    GCWeakRef* weakRefOf(const void* object);
     void markRoots(bool drainEach, bool finalPass);
     void markRoot(GCRoot* root, bool drainEach);
     void drainMarkStack();
@@ -323,7 +274,6 @@ private:
 
     // ---- Phase state ----
     bool m_destroying = false;
-    bool m_marking = false;
     bool m_sweeping = false;
     bool m_presweepRunning = false;
     bool m_inStressCollection = false;

@@ -22,13 +22,13 @@ void GC::queueForRescan(const void* container) {
     m_markStackOverflow = true;
 }
 
-void GC::writeBarrier(const void* container, void* slot, const void* value) {
+void GCBase::writeBarrier(const void* container, void* slot, const void* value) {
     if (m_marking && colourOf(container) == kBlack)
-        queueForRescan(container);
+        static_cast<GC*>(this)->queueForRescan(container);
     std::memcpy(slot, &value, sizeof value);
 }
 
-void GC::writeBarrierFindContainer(void* slot, const void* value) {
+void GCBase::writeBarrierFindContainer(void* slot, const void* value) {
     // The collector comes from the value, so storing null needs no barrier.
     if (value != nullptr) {
         GC* gc = gcOf(value);
@@ -38,10 +38,11 @@ void GC::writeBarrierFindContainer(void* slot, const void* value) {
     std::memcpy(slot, &value, sizeof value);
 }
 
-void GC::regreyContainerOf(const void* address) {
-    const void* container = findObjectStart(address);
+void GCBase::regreyContainerOf(const void* address) {
+    GC* const gc = static_cast<GC*>(this);
+    const void* container = gc->findObjectStart(address);
     if (container != nullptr && colourOf(container) == kBlack)
-        queueForRescan(container);
+        gc->queueForRescan(container);
 }
 
 // Only objects scanned in pieces can miss a word that moves from a part not
@@ -52,9 +53,9 @@ void GC::regreyForMove(const void* container) {
         queueForRescan(container);
 }
 
-void GC::movePointers(void* container, size_t destinationOffset, size_t sourceOffset, size_t count,
-                      bool zeroVacated) {
-    regreyForMove(container);
+void GCBase::movePointers(void* container, size_t destinationOffset, size_t sourceOffset, size_t count,
+                          bool zeroVacated) {
+    static_cast<GC*>(this)->regreyForMove(container);
     char* base = static_cast<char*>(container);
     const size_t bytes = count * sizeof(void*);
     std::memmove(base + destinationOffset, base + sourceOffset, bytes);
@@ -72,8 +73,8 @@ void GC::movePointers(void* container, size_t destinationOffset, size_t sourceOf
         std::memset(base + begin, 0, end - begin);
 }
 
-void GC::reversePointers(void* container, size_t offset, size_t count) {
-    regreyForMove(container);
+void GCBase::reversePointers(void* container, size_t offset, size_t count) {
+    static_cast<GC*>(this)->regreyForMove(container);
     auto* words = reinterpret_cast<uintptr_t*>(static_cast<char*>(container) + offset);
     std::reverse(words, words + count);
 }

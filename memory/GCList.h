@@ -3,7 +3,7 @@
 // the container; removed items are just cleared.
 #pragma once
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/ListData.h"
 #include "memory/ListImpl.h"
 
@@ -19,7 +19,7 @@ struct GCListPolicy {
     static Stored wrap(Block*, T* value) { return const_cast<void*>(static_cast<const void*>(value)); }
     static T* unwrap(Stored item) { return static_cast<T*>(item); }
     static void store(Block* block, Stored* slot, Stored item) {
-        block->gc()->writeBarrier(block, slot, item);
+        GCBase::of(block)->writeBarrier(block, slot, item);
     }
     static void release(Stored* slot) { *slot = nullptr; }
 };
@@ -33,7 +33,7 @@ public:
     using Base::lastIndexOf;
     // Called by the owner's exact tracer: marks the block, whose tracer
     // marks the items.
-    void traceExact(GC* gc) const { this->traceBlock(gc); }
+    void traceExact(GCBase* gc) const { this->traceBlock(gc); }
 };
 
 }  // namespace TXgc

@@ -66,9 +66,10 @@ bool GC::needsScanning(const void* object) {
     return false;
 }
 
-void GC::markReachable(const void* object) {
-    if (object != nullptr && needsScanning(object))
-        pushGrey(const_cast<void*>(object));
+void GCBase::markReachable(const void* object) {
+    GC* const gc = static_cast<GC*>(this);
+    if (object != nullptr && gc->needsScanning(object))
+        gc->pushGrey(const_cast<void*>(object));
 }
 
 void GC::markGreyAndPush(const void* object) {
@@ -77,7 +78,7 @@ void GC::markGreyAndPush(const void* object) {
     pushGrey(const_cast<void*>(object));
 }
 
-void GC::markTaggedValue(uintptr_t value) {
+void GCBase::markTaggedValue(uintptr_t value) {
     // The undefined kind is treated as a reference kind too (its payload is
     // normally 0); booleans and integers carry no reference.
     if (collectedReferent(value) != 0 || taggedKind(value) == kTagUndefined)
@@ -88,7 +89,11 @@ bool GC::pushMarkItem(uintptr_t word) {
     return m_markStack.push(word);
 }
 
-void GC::markConservativePointer(uintptr_t word, bool interior) {
+void GCBase::markConservativePointer(uintptr_t word, bool interior) {
+    static_cast<GC*>(this)->markConservativeWord(word, interior);
+}
+
+void GC::markConservativeWord(uintptr_t word, bool interior) {
     const void* address = reinterpret_cast<const void*>(word);
     void* object;
     switch (m_pageMap.kindOf(address)) {
@@ -227,7 +232,7 @@ __attribute__((no_sanitize("address"))) void GC::scanRange(const void* start, si
     const uintptr_t* word = reinterpret_cast<const uintptr_t*>(begin);
     const uintptr_t* const stop = word + bytes / sizeof(uintptr_t);
     for (; word < stop; word++)
-        markConservativePointer(*word, interior);
+        markConservativeWord(*word, interior);
 }
 
 // ---- The mark stack ------------------------------------------------------------

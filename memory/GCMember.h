@@ -4,7 +4,7 @@
 // such a field is a bug.
 #pragma once
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 
 namespace TXgc {
 
@@ -25,7 +25,7 @@ public:
 
     // The faster store when the containing object and its collector are
     // known.
-    void set(GC* gc, const void* container, T* value) { gc->writeBarrier(container, &m_value, value); }
+    void set(GCBase* gc, const void* container, T* value) { gc->writeBarrier(container, &m_value, value); }
 
     T* get() const { return m_value; }
     operator T*() const { return m_value; }  // NOLINT
@@ -34,7 +34,7 @@ public:
     explicit operator bool() const { return m_value != nullptr; }
 
 private:
-    void store(T* value) { GC::writeBarrierFindContainer(&m_value, value); }
+    void store(T* value) { GCBase::writeBarrierFindContainer(&m_value, value); }
 
     T* m_value = nullptr;
 };

@@ -4,7 +4,7 @@
 
 namespace TXgc {
 
-bool GCObject::traceExact(GC*, size_t) {
+bool GCObject::traceExact(GCBase*, size_t) {
     return false;
 }
 

@@ -10,6 +10,7 @@
 namespace TXgc {
 
 class GC;
+class GCBase;
 
 class GCObject {
 public:
@@ -17,7 +18,7 @@ public:
     // Marks the collected references this object holds (GC::markReachable,
     // GC::markTaggedValue). Objects with long arrays trace them in chunks:
     // called with cursor 0, 1, 2, ... until it returns false.
-    virtual bool traceExact(GC* gc, size_t cursor);
+    virtual bool traceExact(GCBase* gc, size_t cursor);
 
     // `new (gc, flags) T(...)`: the memory comes from the collector.
     static void* operator new(size_t size, GC* gc, int flags);

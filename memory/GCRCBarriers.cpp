@@ -6,16 +6,16 @@
 
 namespace TXgc {
 
-void GC::writeBarrierRC(const void* container, void* slot, const void* value) {
+void GCBase::writeBarrierRC(const void* container, void* slot, const void* value) {
     if (m_marking && colourOf(container) == kBlack)
-        queueForRescan(container);
+        static_cast<GC*>(this)->queueForRescan(container);
     uintptr_t* field = static_cast<uintptr_t*>(slot);
     RCObject::decrementValue(*field);
     *field = uintptr_t(value);
     RCObject::incrementValue(uintptr_t(value));
 }
 
-void GC::writeBarrierRCFindContainer(void* slot, const void* value) {
+void GCBase::writeBarrierRCFindContainer(void* slot, const void* value) {
     const uintptr_t word = uintptr_t(value);
     // The collector comes from the value: storing null needs no barrier.
     if (word >= 8) {
@@ -29,7 +29,7 @@ void GC::writeBarrierRCFindContainer(void* slot, const void* value) {
     RCObject::incrementValue(word);
 }
 
-void GC::clearRCField(void* slot) {
+void GCBase::clearRCField(void* slot) {
     uintptr_t* field = static_cast<uintptr_t*>(slot);
     const uintptr_t value = *field;
     *field = 0;
@@ -37,8 +37,8 @@ void GC::clearRCField(void* slot) {
         releaseFromDyingHolder(reinterpret_cast<const void*>(value & ~uintptr_t(7)));
 }
 
-void GC::releaseFromDyingHolder(const void* object) {
-    if (object != nullptr && isFinalized(object))
+void GCBase::releaseFromDyingHolder(const void* object) {
+    if (object != nullptr && GC::isFinalized(object))
         static_cast<RCObject*>(const_cast<void*>(object))->decrementRef();
 }
 

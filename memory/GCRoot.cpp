@@ -33,7 +33,7 @@ GCRoot::~GCRoot() {
         m_gc->removeRoot(this);
 }
 
-bool GCRoot::traceExact(GC*, size_t) {
+bool GCRoot::traceExact(GCBase*, size_t) {
     return false;
 }
 

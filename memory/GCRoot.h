@@ -12,6 +12,7 @@
 namespace TXgc {
 
 class GC;
+class GCBase;
 
 class GCRoot {
 public:
@@ -22,7 +23,7 @@ public:
 
     // Exact roots mark what they hold themselves; called with cursor 0, 1,
     // ... until it returns false.
-    virtual bool traceExact(GC* gc, size_t cursor);
+    virtual bool traceExact(GCBase* gc, size_t cursor);
     virtual ~GCRoot();
     // The current length of a dynamic-size root's range.
     virtual size_t size() const { return m_size; }

@@ -7,7 +7,11 @@
 
 namespace TXgc {
 
-GCWeakRef* GC::getWeakRef(const void* object) {
+GCWeakRef* GCBase::getWeakRef(const void* object) {
+    return static_cast<GC*>(this)->weakRefOf(object);
+}
+
+GCWeakRef* GC::weakRefOf(const void* object) {
     if (void* existing = m_weakRefs.get(object))
         return static_cast<GCWeakRef*>(existing);
     // The sweep is about to free an unmarked object: nothing may name it.

@@ -1,6 +1,7 @@
 #include "memory/ListData.h"
 
 #include "memory/FixedAllocHeap.h"
+#include "memory/GC.h"
 
 namespace TXgc {
 namespace {

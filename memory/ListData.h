@@ -21,7 +21,7 @@
 #include <cstring>
 #include <new>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCObject.h"
 
 namespace TXgc {
@@ -33,7 +33,7 @@ struct ListBlockMemory {
 
     // Zeroed, pointer-holding, exactly traced collected memory.
     static void* allocTraced(GC* gc, size_t bytes);
-    static void freeTraced(void* block) { GC::freeObject(block); }
+    static void freeTraced(void* block) { GCBase::freeObject(block); }
     // Zeroed FixedAllocHeap memory, charged to gc (dependent memory kind 1).
     static void* allocUntraced(GC* gc, size_t bytes);
     static void freeUntraced(GC* gc, void* block);
@@ -43,7 +43,7 @@ struct ListBlockMemory {
 // How the items of a traced block are marked.
 struct PointerItemTracer {
     using Item = void*;
-    static void mark(GC* gc, void* item) {
+    static void mark(GCBase* gc, void* item) {
         if (item != nullptr)
             gc->markReachable(item);
     }
@@ -51,7 +51,7 @@ struct PointerItemTracer {
 
 struct TaggedItemTracer {
     using Item = uintptr_t;
-    static void mark(GC* gc, uintptr_t item) { gc->markTaggedValue(item); }
+    static void mark(GCBase* gc, uintptr_t item) { gc->markTaggedValue(item); }
 };
 
 template <class Tracer>
@@ -68,10 +68,10 @@ public:
     }
     static void destroy(TracedListData* block) { ListBlockMemory::freeTraced(block); }
 
-    GC* gc() const { return GC::gcOf(this); }
+    GC* gc() const { return GCBase::gcOf(this); }
     uint32_t length() const { return m_length; }
     void setLength(uint32_t length) { m_length = length; }
-    uint32_t capacity() const { return uint32_t((GC::itemSize(this) - itemsOffset()) / sizeof(Item)); }
+    uint32_t capacity() const { return uint32_t((GCBase::itemSize(this) - itemsOffset()) / sizeof(Item)); }
     Item* items() { return reinterpret_cast<Item*>(reinterpret_cast<char*>(this) + itemsOffset()); }
     const Item* items() const {
         return reinterpret_cast<const Item*>(reinterpret_cast<const char*>(this) + itemsOffset());
@@ -82,16 +82,16 @@ public:
     // could otherwise miss a moved item.
     void moveItems(uint32_t to, uint32_t from, uint32_t count) {
         if (count != 0 && to != from)
-            gc()->movePointers(this, offsetOf(to), offsetOf(from), count, true);
+            GCBase::of(this)->movePointers(this, offsetOf(to), offsetOf(from), count, true);
     }
     void reverseItems(uint32_t from, uint32_t count) {
         if (count > 1)
-            gc()->reversePointers(this, offsetOf(from), count);
+            GCBase::of(this)->reversePointers(this, offsetOf(from), count);
     }
 
     // Cursor n marks items 500n .. 500n + 499 (as far as the length goes)
     // and answers whether items remain after them.
-    bool traceExact(GC* gc, size_t cursor) override {
+    bool traceExact(GCBase* gc, size_t cursor) override {
         const size_t begin = cursor * ListBlockMemory::kTraceSlice;
         if (begin >= m_length)
             return false;

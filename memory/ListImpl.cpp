@@ -1,5 +1,6 @@
 #include "memory/ListImpl.h"
 
+#include "memory/GC.h"
 #include "memory/GCHeap.h"
 
 namespace TXgc {

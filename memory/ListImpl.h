@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/ListData.h"
 
 namespace TXgc {
@@ -220,7 +220,7 @@ protected:
     void reverse() { block()->reverseItems(0, length()); }
     // For the owner's exact tracer: the block, whose own tracer marks the
     // items.
-    void traceBlock(GC* gc) const { gc->markReachable(block()); }
+    void traceBlock(GCBase* gc) const { gc->markReachable(block()); }
 
     Block* block() const { return static_cast<Block*>(m_data); }
     // Releases the items [from, to) and leaves the slots empty.

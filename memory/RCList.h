@@ -3,7 +3,7 @@
 // with the block as the container; removing an item drops its count.
 #pragma once
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/ListData.h"
 #include "memory/ListImpl.h"
 #include "memory/RCObject.h"
@@ -20,9 +20,9 @@ struct RCListPolicy {
     static Stored wrap(Block*, T* value) { return static_cast<RCObject*>(value); }
     static T* unwrap(Stored item) { return static_cast<T*>(static_cast<RCObject*>(item)); }
     static void store(Block* block, Stored* slot, Stored item) {
-        block->gc()->writeBarrierRC(block, slot, item);
+        GCBase::of(block)->writeBarrierRC(block, slot, item);
     }
-    static void release(Stored* slot) { GC::clearRCField(slot); }
+    static void release(Stored* slot) { GCBase::clearRCField(slot); }
 };
 
 template <class T>
@@ -33,7 +33,7 @@ public:
     using Base::Base;
     // Called by the owner's exact tracer: marks the block, whose tracer
     // marks the items.
-    void traceExact(GC* gc) const { this->traceBlock(gc); }
+    void traceExact(GCBase* gc) const { this->traceBlock(gc); }
 };
 
 }  // namespace TXgc

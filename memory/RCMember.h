@@ -4,7 +4,7 @@
 // new value's count up.
 #pragma once
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/RCObject.h"
 
 namespace TXgc {
@@ -17,7 +17,7 @@ public:
     explicit RCMember(T* value) : m_value(nullptr) { set(value); }
     RCMember(const RCMember& other) : m_value(nullptr) { set(other.m_value); }
     // Dropping the count without a barrier: the holder is dying.
-    ~RCMember() { GC::clearRCField(&m_value); }
+    ~RCMember() { GCBase::clearRCField(&m_value); }
 
     RCMember& operator=(T* value) {
         set(value);
@@ -31,9 +31,9 @@ public:
     // The store when the container's address is at hand (cheaper than
     // finding it from the field's address).
     void set(const void* container, T* value) {
-        GC::gcOf(container)->writeBarrierRC(container, &m_value, value);
+        GCBase::of(container)->writeBarrierRC(container, &m_value, value);
     }
-    void set(T* value) { GC::writeBarrierRCFindContainer(&m_value, value); }
+    void set(T* value) { GCBase::writeBarrierRCFindContainer(&m_value, value); }
 
     T* value() const { return m_value; }
     operator T*() const { return m_value; }

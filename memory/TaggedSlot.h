@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/RCObject.h"
 #include "memory/TaggedWord.h"
 
@@ -32,7 +32,7 @@ inline void releaseTaggedWord(uintptr_t word) {
 
 // Stores `value` into `slot`, a field of `container` (a collected object of
 // `gc`).
-inline void taggedWriteBarrier(GC* gc, const void* container, uintptr_t* slot, uintptr_t value) {
+inline void taggedWriteBarrier(GCBase* gc, const void* container, uintptr_t* slot, uintptr_t value) {
     if (collectedReferent(value) != 0 && gc->isMarking())
         gc->regreyContainerOf(container);
     releaseTaggedWord(*slot);
@@ -41,7 +41,7 @@ inline void taggedWriteBarrier(GC* gc, const void* container, uintptr_t* slot, u
 }
 
 // The same for a slot that holds no value yet: nothing to release.
-inline void taggedWriteBarrierInit(GC* gc, const void* container, uintptr_t* slot, uintptr_t value) {
+inline void taggedWriteBarrierInit(GCBase* gc, const void* container, uintptr_t* slot, uintptr_t value) {
     if (collectedReferent(value) != 0 && gc->isMarking())
         gc->regreyContainerOf(container);
     *slot = value;
@@ -64,7 +64,7 @@ public:
     TaggedSlot(const TaggedSlot& other) : TaggedSlot(other.m_word) {}
     // The holder is dying: drop the count, no barrier.
     ~TaggedSlot() {
-        GC::releaseFromDyingHolder(reinterpret_cast<const void*>(countedReferent(m_word)));
+        GCBase::releaseFromDyingHolder(reinterpret_cast<const void*>(countedReferent(m_word)));
         m_word = 0;
     }
 
@@ -79,14 +79,14 @@ public:
 
     // The store when the container's address is at hand.
     void set(const void* container, uintptr_t value) {
-        taggedWriteBarrier(GC::gcOf(container), container, &m_word, value);
+        taggedWriteBarrier(GCBase::of(container), container, &m_word, value);
     }
     // The store that finds the container from the field's address; the
     // collector comes from the new value, so a value without a referent
     // needs no barrier.
     void set(uintptr_t value) {
         if (const uintptr_t referent = collectedReferent(value)) {
-            GC* gc = GC::gcOf(reinterpret_cast<const void*>(referent));
+            GCBase* gc = GCBase::of(reinterpret_cast<const void*>(referent));
             if (gc->isMarking())
                 gc->regreyContainerOf(&m_word);
         }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/ListData.h"
 #include "memory/ListImpl.h"
 #include "memory/TaggedSlot.h"
@@ -22,7 +22,7 @@ struct TaggedValueListPolicy {
     static Stored wrap(Block*, uintptr_t value) { return value; }
     static uintptr_t unwrap(Stored item) { return item; }
     static void store(Block* block, Stored* slot, Stored item) {
-        taggedWriteBarrier(block->gc(), block, slot, item);
+        taggedWriteBarrier(GCBase::of(block), block, slot, item);
     }
     static void release(Stored* slot) { taggedRelease(slot, kNullObjectWord); }
 };
@@ -35,7 +35,7 @@ public:
     using Base::reverse;
     // Called by the owner's exact tracer: marks the block, whose tracer
     // marks the referents.
-    void traceExact(GC* gc) const { traceBlock(gc); }
+    void traceExact(GCBase* gc) const { traceBlock(gc); }
 };
 
 }  // namespace TXgc

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
 #include "memory/ListData.h"
 #include "memory/ListImpl.h"
@@ -21,13 +21,13 @@ struct WeakRefListPolicy {
     static constexpr bool kCounted = false;
 
     static Stored wrap(Block* block, T* value) {
-        return value == nullptr ? nullptr : block->gc()->getWeakRef(value);
+        return value == nullptr ? nullptr : GCBase::of(block)->getWeakRef(value);
     }
     static T* unwrap(Stored item) {
         return item == nullptr ? nullptr : static_cast<T*>(static_cast<GCWeakRef*>(item)->get());
     }
     static void store(Block* block, Stored* slot, Stored item) {
-        block->gc()->writeBarrier(block, slot, item);
+        GCBase::of(block)->writeBarrier(block, slot, item);
     }
     static void release(Stored* slot) { *slot = nullptr; }
 };
@@ -69,7 +69,7 @@ public:
 
     // Called by the owner's exact tracer: marks the block, whose tracer
     // marks the weak references (not their referents).
-    void traceExact(GC* gc) const { this->traceBlock(gc); }
+    void traceExact(GCBase* gc) const { this->traceBlock(gc); }
 
 private:
     static bool isCollected(void* item) { return item != nullptr && static_cast<GCWeakRef*>(item)->isNull(); }

@@ -103,7 +103,7 @@ public:
         for (Node*& child : children)
             child = Node::make(gc);
     }
-    bool traceExact(GC* gc, size_t cursor) override {
+    bool traceExact(GCBase* gc, size_t cursor) override {
         // An explicitly freed object is traced once more, cleared.
         if (children[0] != nullptr) {
             EXPECT_EQ(cursor, nextCursor);
@@ -151,7 +151,7 @@ TEST_F(GCMarkingTest, ExactTracersAreCalledWithIncreasingCursors) {
 class ExactTestRoot : public GCRoot {
 public:
     explicit ExactTestRoot(GC* gc) : GCRoot(gc, ExactRoot{}) {}
-    bool traceExact(GC* gc, size_t cursor) override {
+    bool traceExact(GCBase* gc, size_t cursor) override {
         gc->markReachable(objects[cursor]);
         return cursor + 1 < 3;
     }
@@ -261,7 +261,7 @@ public:
         for (Node*& child : children)
             child = Node::make(gc);
     }
-    bool traceExact(GC* gc, size_t cursor) override {
+    bool traceExact(GCBase* gc, size_t cursor) override {
         for (Node* child : children)
             gc->markReachable(child);
         return Node::traceExact(gc, cursor);

@@ -93,7 +93,7 @@ public:
     static Node* make(GC& gc, int id = 0) { return new (&gc, kFlags) Node(id); }
     explicit Node(int id) : id(id) {}
     ~Node() override { destroyed++; }
-    bool traceExact(GC* gc, size_t) override {
+    bool traceExact(GCBase* gc, size_t) override {
         gc->markReachable(next);
         gc->markReachable(side);
         return false;

@@ -53,7 +53,7 @@ public:
     static Owner* create(GC& gc) {
         return new (&gc, gcFlagZero | gcFlagHasPointers | gcFlagFinalize | gcFlagExactTrace) Owner(&gc);
     }
-    bool traceExact(GC* gc, size_t) override {
+    bool traceExact(GCBase* gc, size_t) override {
         items.traceExact(gc);
         weak.traceExact(gc);
         otherWeak.traceExact(gc);

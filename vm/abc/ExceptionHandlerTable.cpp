@@ -21,7 +21,7 @@ ExceptionHandlerTable::ExceptionHandlerTable(uint32_t count) : m_count(count) {
         ::new (&handlers()[i]) ExceptionHandler{nullptr, nullptr, 0, 0, 0};
 }
 
-bool ExceptionHandlerTable::traceExact(TXgc::GC* gc, size_t cursor) {
+bool ExceptionHandlerTable::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const size_t begin = cursor * kTraceChunk;
     if (begin >= m_count)
         return false;

@@ -37,7 +37,7 @@ public:
     const ExceptionHandler& handler(uint32_t index) const { return handlers()[index]; }
 
     // The two types of each handler, in chunks of 500 handlers.
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 private:
     static constexpr size_t kTraceChunk = 500;

@@ -62,7 +62,7 @@ MethodInfo* MethodInfo::createTypeInitializer(Traits* declarer) {
     return method;
 }
 
-bool MethodInfo::traceExact(GC* gc, size_t) {
+bool MethodInfo::traceExact(TXgc::GCBase* gc, size_t) {
     // Only a byte-code method's implementation is a collected object.
     if ((m_state & kStateHasRecord) == 0 && !isNative())
         gc->markReachable(reinterpret_cast<const void*>(m_implementation));

@@ -123,7 +123,7 @@ public:
     // The initialiser synthesised for a type that has none: a byte-code
     // body of its own, no method_info entry, its signature resolved.
     static MethodInfo* createTypeInitializer(Traits* declarer);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- What the block reader sets ----
     // A compiled method: NATIVE, no byte-code body, `function` its

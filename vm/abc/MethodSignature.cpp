@@ -29,7 +29,7 @@ MethodSignature::~MethodSignature() {
     }
 }
 
-bool MethodSignature::traceExact(TXgc::GC* gc, size_t) {
+bool MethodSignature::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_returnType);
     gc->markReachable(m_receiverType);
     for (int32_t i = 0; i < m_paramCount; i++)

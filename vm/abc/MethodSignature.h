@@ -35,7 +35,7 @@ public:
     // defaults, all empty.
     static MethodSignature* create(TXgc::GC* gc, int32_t paramCount, int32_t optionalCount);
     ~MethodSignature() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Types ----
     // Null is the any type.

@@ -20,7 +20,7 @@ PoolNameTable::PoolNameTable(uint32_t count) : m_count(count) {
         ::new (&records()[i]) HeapMultiname();
 }
 
-bool PoolNameTable::traceExact(TXgc::GC* gc, size_t cursor) {
+bool PoolNameTable::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const size_t begin = cursor * kTraceChunk;
     if (begin >= m_count)
         return false;

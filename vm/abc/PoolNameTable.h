@@ -25,7 +25,7 @@ public:
     void set(uint32_t index, const Multiname& name) { records()[index].set(name); }
 
     // Name and namespace of each record, in chunks of 500.
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ~PoolNameTable() override;
 
 private:

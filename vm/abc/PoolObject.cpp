@@ -89,7 +89,7 @@ PoolObject::~PoolObject() {
     delete m_deathWatch;
 }
 
-bool PoolObject::traceExact(GC* gc, size_t) {
+bool PoolObject::traceExact(TXgc::GCBase* gc, size_t) {
     m_doubleConstants.traceExact(gc);
     m_namespaces.traceExact(gc);
     m_namespaceSets.traceExact(gc);

@@ -102,7 +102,7 @@ public:
     // (the byte after the version word).
     static PoolObject* create(AvmCore* core, PoolBytes* data, uint32_t constantPoolStart, int32_t apiVersion);
     ~PoolObject() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- The block ----
     AvmCore* core() const { return m_core; }

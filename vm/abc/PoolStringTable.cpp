@@ -38,7 +38,7 @@ void PoolStringTable::release(uint32_t index) {
         TXgc::GC::clearRCField(&cells()[index]);
 }
 
-bool PoolStringTable::traceExact(TXgc::GC* gc, size_t cursor) {
+bool PoolStringTable::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const size_t begin = cursor * kTraceChunk;
     if (begin >= m_count)
         return false;

@@ -38,7 +38,7 @@ public:
     void clear();
 
     // Cells in chunks of 500; positions are not marked.
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ~PoolStringTable() override;
 
 private:

@@ -533,11 +533,11 @@ public:
     // collected object (a double box too) regreys a black container while
     // the collector marks. One barrier serves the collector's containers and
     // the VM: these delegate to memory/TaggedSlot.h.
-    static void valueWriteBarrier(TXgc::GC* gc, const void* container, TaggedValue* slot, TaggedValue value) {
+    static void valueWriteBarrier(TXgc::GCBase* gc, const void* container, TaggedValue* slot, TaggedValue value) {
         TXgc::taggedWriteBarrier(gc, container, slot, value);
     }
     // For a slot that holds no value yet.
-    static void valueWriteBarrierInit(TXgc::GC* gc, const void* container, TaggedValue* slot,
+    static void valueWriteBarrierInit(TXgc::GCBase* gc, const void* container, TaggedValue* slot,
                                       TaggedValue value) {
         TXgc::taggedWriteBarrierInit(gc, container, slot, value);
     }

@@ -12,7 +12,7 @@ CodeContext* CodeContext::create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t co
 CodeContext::CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags)
     : m_domainEnv(domainEnv), m_compatibilityFlags(compatibilityFlags) {}
 
-bool CodeContext::traceExact(TXgc::GC* gc, size_t) {
+bool CodeContext::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_domainEnv.get());
     return false;
 }

@@ -32,7 +32,7 @@ public:
     DomainEnv* domainEnv() const { return m_domainEnv; }
     uint32_t compatibilityFlags() const { return m_compatibilityFlags; }
 
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 protected:
     CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags);

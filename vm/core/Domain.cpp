@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "vm/core/AvmCore.h"
 #include "vm/objects/ClassClosure.h"
@@ -49,7 +50,7 @@ Domain::Domain(AvmCore* core, uint32_t baseCount) : m_core(core), m_baseCount(ba
     m_parameterizedTypes = PlainValueHashtableHolder::create(gc, kParameterizedTypesCapacity);
 }
 
-bool Domain::traceExact(GC* gc, size_t) {
+bool Domain::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_definedTypes);
     gc->markReachable(m_typeCache);
     gc->markReachable(m_definedScripts);

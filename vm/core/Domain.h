@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "vm/names/MultinameHashtable.h"
@@ -34,7 +34,7 @@ public:
 
     // A domain below `base` (none: a root domain).
     static Domain* create(AvmCore* core, Domain* base);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     AvmCore* core() const { return m_core; }
     // The base domain, or null for a root.

@@ -9,6 +9,7 @@
 #include "vm/abc/MethodInfo.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/core/Toplevel.h"
+#include "memory/GC.h"
 
 namespace Nerith {
 
@@ -57,7 +58,7 @@ DomainEnv::~DomainEnv() {
     TXgc::systemFree(m_ownMemory);
 }
 
-bool DomainEnv::traceExact(GC* gc, size_t) {
+bool DomainEnv::traceExact(TXgc::GCBase* gc, size_t) {
     m_scriptEnvs.traceExact(gc);
     gc->markReachable(m_domain);
     gc->markReachable(m_toplevel);

@@ -23,7 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
@@ -51,7 +51,7 @@ public:
     // The environment of `domain`, below `base` (none: a root environment).
     static DomainEnv* create(AvmCore* core, Domain* domain, DomainEnv* base);
     ~DomainEnv() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     AvmCore* core() const { return m_core; }
     Domain* domain() const { return m_domain; }

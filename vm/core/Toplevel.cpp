@@ -15,7 +15,7 @@ Toplevel::Toplevel(AvmCore* core) : m_core(core), m_aliasTables(core->gc(), 0) {
 
 Toplevel::~Toplevel() = default;
 
-bool Toplevel::traceExact(TXgc::GC* gc, size_t) {
+bool Toplevel::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_builtinEnvironment.get());
     gc->markReachable(m_builtinClasses.get());
     gc->markReachable(m_objectClass.value());

@@ -52,7 +52,7 @@ public:
 
     explicit Toplevel(AvmCore* core);
     ~Toplevel() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     AvmCore* core() const { return m_core; }
     TXgc::GC* gc() const;

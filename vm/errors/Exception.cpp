@@ -1,5 +1,6 @@
 #include "vm/errors/Exception.h"
 
+#include "memory/GC.h"
 #include "vm/core/AvmCore.h"
 
 namespace Nerith {
@@ -21,7 +22,7 @@ Exception::~Exception() {
     AvmCore::valueWriteBarrierClear(&m_value);
 }
 
-bool Exception::traceExact(TXgc::GC* gc, size_t) {
+bool Exception::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markTaggedValue(m_value);
     gc->markReachable(m_stackTrace.get());
     return false;

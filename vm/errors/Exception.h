@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "vm/values/TaggedValue.h"
@@ -43,7 +43,7 @@ public:
     static Exception* create(AvmCore* core, TaggedValue value);
 
     ~Exception() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     TaggedValue value() const { return m_value; }
     StackTrace* stackTrace() const { return m_stackTrace; }

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
@@ -78,9 +78,9 @@ public:
         char* field = reinterpret_cast<char*>(object) + m_offset;
         if constexpr (std::is_pointer_v<T>) {
             // Every reference a slot holds is counted.
-            object->gc()->writeBarrierRC(object, field, value);
+            TXgc::GCBase::of(object)->writeBarrierRC(object, field, value);
         } else if constexpr (std::is_same_v<T, TaggedValue>) {
-            AvmCore::valueWriteBarrier(object->gc(), object, reinterpret_cast<TaggedValue*>(field), value);
+            AvmCore::valueWriteBarrier(TXgc::GCBase::of(object), object, reinterpret_cast<TaggedValue*>(field), value);
         } else {
             const compiledbody::SlotWord<T> word = value;
             std::memcpy(field, &word, sizeof(word));

@@ -62,7 +62,7 @@ ExecutionManager* ExecutionManager::create(AvmCore* core) {
 
 ExecutionManager::ExecutionManager(AvmCore* core) : m_core(core), m_config(&core->config()) {}
 
-bool ExecutionManager::traceExact(TXgc::GC*, size_t) {
+bool ExecutionManager::traceExact(TXgc::GCBase*, size_t) {
     // The core outlives its manager and is a root of its own.
     return false;
 }

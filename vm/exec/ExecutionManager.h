@@ -34,7 +34,7 @@
 
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCObject.h"
 #include "vm/abc/NativeBinding.h"
 #include "vm/values/TaggedValue.h"
@@ -57,7 +57,7 @@ public:
     // Reads the core's configuration block whenever a method is set up, so
     // changes apply to the methods set up afterwards.
     static ExecutionManager* create(AvmCore* core);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Methods and environments ----
     // When a method has been made (its native or compiled implementation

@@ -162,7 +162,7 @@ InterfaceDispatcher* InterfaceDispatcher::createDispatcher(DispatchTable* table,
     return dispatcher;
 }
 
-bool InterfaceDispatcher::traceExact(GC* gc, size_t) {
+bool InterfaceDispatcher::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_table);
     return false;
 }

@@ -50,7 +50,7 @@ public:
     // A dispatcher over `count` pairs, which it copies and sorts.
     static InterfaceDispatcher* createDispatcher(DispatchTable* table, const InterfacePair* pairs,
                                                  uint32_t count);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     TaggedValue call(uint32_t argc, TaggedValue* argv, uintptr_t interfaceId) {
         return m_entry(this, argc, argv, interfaceId);

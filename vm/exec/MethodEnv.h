@@ -60,7 +60,7 @@ public:
     // VerifyError 1107 when the method's declarer is not the scope's type.
     MethodEnv(MethodInfo* method, ScopeChain* scope);
     ~MethodEnv() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     MethodInfo* method() const { return m_method; }
     ScopeChain* scope() const { return m_scope; }
@@ -181,7 +181,7 @@ protected:
 class FunctionEnv : public MethodEnv {
 public:
     FunctionEnv(MethodInfo* method, ScopeChain* scope);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     FunctionObject* function() const { return m_function; }
     void setFunction(FunctionObject* function);
@@ -196,7 +196,7 @@ private:
 class ScriptEnvironment : public MethodEnv {
 public:
     ScriptEnvironment(MethodInfo* method, ScopeChain* scope);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // Null until the script has run.
     ScriptInstance* global() const { return m_global; }

@@ -44,7 +44,7 @@ public:
 
     ActivationAndClosures(DispatchTable* table, ValueHashtableWeakValues* cache)
         : activation(table), closures(cache) {}
-    bool traceExact(GC* gc, size_t) override {
+    bool traceExact(TXgc::GCBase* gc, size_t) override {
         gc->markReachable(activation);
         gc->markReachable(closures);
         return false;
@@ -91,7 +91,7 @@ MethodEnv::~MethodEnv() {
     m_activationOrClosures = 0;
 }
 
-bool MethodEnv::traceExact(GC* gc, size_t) {
+bool MethodEnv::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_method);
     gc->markReachable(m_scope);
     gc->markReachable(reinterpret_cast<const void*>(m_activationOrClosures & ~kWordTagMask));
@@ -243,7 +243,7 @@ void MethodEnv::rememberClosure(TaggedValue receiver, MethodClosure* closure) {
 
 FunctionEnv::FunctionEnv(MethodInfo* method, ScopeChain* scope) : MethodEnv(method, scope) {}
 
-bool FunctionEnv::traceExact(GC* gc, size_t cursor) {
+bool FunctionEnv::traceExact(TXgc::GCBase* gc, size_t cursor) {
     MethodEnv::traceExact(gc, cursor);
     gc->markReachable(m_function.value());
     return false;
@@ -257,7 +257,7 @@ void FunctionEnv::setFunction(FunctionObject* function) {
 
 ScriptEnvironment::ScriptEnvironment(MethodInfo* method, ScopeChain* scope) : MethodEnv(method, scope) {}
 
-bool ScriptEnvironment::traceExact(GC* gc, size_t cursor) {
+bool ScriptEnvironment::traceExact(TXgc::GCBase* gc, size_t cursor) {
     MethodEnv::traceExact(gc, cursor);
     gc->markReachable(m_global.value());
     return false;

@@ -60,7 +60,7 @@ PoolEnv::~PoolEnv() {
 
 // The method cells, then the name cells, each in chunks: a block with many
 // methods or names does not make one long marking step.
-bool PoolEnv::traceExact(GC* gc, size_t cursor) {
+bool PoolEnv::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_domainEnv);
         gc->markReachable(m_codeContext);

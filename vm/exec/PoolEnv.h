@@ -49,7 +49,7 @@ public:
     // multiname of the pool.
     static PoolEnv* create(PoolObject* pool, DomainEnv* domainEnv, CodeContext* codeContext = nullptr);
     ~PoolEnv() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     AvmCore* core() const { return m_core; }
     PoolObject* pool() const { return m_pool; }

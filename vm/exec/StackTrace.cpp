@@ -32,7 +32,7 @@ StackTrace* StackTrace::create(TXgc::GC* gc, uint32_t count) {
     return ::new (memory) StackTrace(count);
 }
 
-bool StackTrace::traceExact(TXgc::GC* gc, size_t cursor) {
+bool StackTrace::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0)
         gc->markReachable(m_formatted);
     const size_t first = cursor * kTraceChunk;

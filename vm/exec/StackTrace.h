@@ -82,7 +82,7 @@ public:
 
     // The cached text on the first call, then the entries in chunks of
     // kTraceChunk.
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ~StackTrace() override;
 
 private:

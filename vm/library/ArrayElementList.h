@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/ListData.h"
 #include "memory/ListImpl.h"
 #include "memory/TaggedSlot.h"
@@ -27,7 +27,7 @@ struct ArrayElementListPolicy {
     static Stored wrap(Block*, uintptr_t value) { return value; }
     static uintptr_t unwrap(Stored item) { return item; }
     static void store(Block* block, Stored* slot, Stored item) {
-        TXgc::taggedWriteBarrier(block->gc(), block, slot, item);
+        TXgc::taggedWriteBarrier(TXgc::GCBase::of(block), block, slot, item);
     }
     static void release(Stored* slot) { TXgc::taggedRelease(slot, kArrayHole); }
 };
@@ -40,7 +40,7 @@ public:
     using Base::reverse;
     // Called by the owner's exact tracer: marks the block, whose tracer
     // marks the referents in slices.
-    void traceExact(TXgc::GC* gc) const { traceBlock(gc); }
+    void traceExact(TXgc::GCBase* gc) const { traceBlock(gc); }
     // The owner is dying: each counted referent loses its count the way a
     // dying holder drops it (the referent may have died in the same sweep),
     // and every slot is left a hole, so the list's own release has nothing
@@ -51,7 +51,7 @@ public:
         for (uint32_t i = 0; i < data->length(); i++) {
             const uintptr_t word = items[i];
             items[i] = kArrayHole;
-            TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
+            TXgc::GCBase::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
         }
     }
 };

@@ -49,7 +49,7 @@ ArrayObject* ArrayObject::createFromValues(DispatchTable* vtable, ScriptInstance
 
 // ---- Tracing and size ----
 
-bool ArrayObject::traceExact(TXgc::GC* gc, size_t cursor) {
+bool ArrayObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     // The list's block traces its slots itself, in slices.
     if (cursor == 0)

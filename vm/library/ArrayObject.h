@@ -103,7 +103,7 @@ public:
     bool tryUnshift(ArrayObject* arguments);
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     size_t memorySize() const override;
     void reportReferences(ObjectReferenceVisitor& visitor) const override;
     TaggedValue getNamedProperty(TaggedValue name) const override;

@@ -3,7 +3,7 @@
 // objects install.
 #pragma once
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
@@ -15,7 +15,7 @@ namespace Nerith {
 // constructor makes their prototype.
 template <class T>
 T* allocateNativeClassObject(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     return new (gc, classTable->traits()->totalSize()) T(classTable);
 }
 
@@ -32,7 +32,7 @@ T* createNativeClassObject(DispatchTable* classTable) {
 template <class T>
 ScriptInstance* createNativeInstance(ClassClosure* cls) {
     DispatchTable* vtable = cls->instanceTable();
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     return new (gc, vtable->traits()->totalSize()) T(vtable, cls->prototype());
 }
 

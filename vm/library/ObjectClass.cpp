@@ -21,7 +21,7 @@ ObjectClass::ObjectClass(DispatchTable* classTable) : ClassClosure(classTable, c
 }
 
 ClassClosure* ObjectClass::createClassClosure(DispatchTable* classTable) {
-    return new (TXgc::GC::gcOf(classTable), classTable->traits()->totalSize()) ObjectClass(classTable);
+    return new (TXgc::GCBase::gcOf(classTable), classTable->traits()->totalSize()) ObjectClass(classTable);
 }
 
 ScriptInstance* ObjectClass::createEmptyObject() {

@@ -101,7 +101,7 @@ HeapMultiname::~HeapMultiname() {
         TXgc::GC::clearRCField(&m_value.m_namespaceOrSet);
 }
 
-void HeapMultiname::traceExact(GC* gc) const {
+void HeapMultiname::traceExact(TXgc::GCBase* gc) const {
     if (m_value.m_name != nullptr)
         gc->markReachable(m_value.m_name);
     if (m_value.m_namespaceOrSet != 0)

@@ -17,6 +17,7 @@
 
 namespace TXgc {
 class GC;
+class GCBase;
 }
 
 namespace Nerith {
@@ -150,7 +151,7 @@ public:
     const Multiname* operator->() const { return &m_value; }
 
     // For the exact tracer of the holder.
-    void traceExact(TXgc::GC* gc) const;
+    void traceExact(TXgc::GCBase* gc) const;
 
 private:
     Multiname m_value;

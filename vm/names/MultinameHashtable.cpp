@@ -3,6 +3,7 @@
 #include <bit>
 #include <new>
 
+#include "memory/GC.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
@@ -106,7 +107,7 @@ public:
         entry.apiWord = 0;
     }
 
-    bool traceExact(GC* gc, size_t cursor) override {
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override {
         const uint64_t begin = uint64_t(cursor) * kTraceChunk;
         const uint64_t end = begin + kTraceChunk < m_capacity ? begin + kTraceChunk : m_capacity;
         for (uint64_t i = begin; i < end; i++) {
@@ -143,7 +144,7 @@ MultinameHashtableBase::MultinameHashtableBase(GC* gc, uint32_t capacity, bool p
     m_entries.set(gc, this, MultinameEntryBlock::create(gc, m_capacity, pointerValues));
 }
 
-bool MultinameHashtableBase::traceExact(GC* gc, size_t) {
+bool MultinameHashtableBase::traceExact(TXgc::GCBase* gc, size_t) {
     if (m_entries)
         gc->markReachable(m_entries.get());
     return false;

@@ -36,7 +36,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
@@ -82,7 +82,7 @@ public:
     uintptr_t apiWordAt(uint32_t index) const;
 
     // ---- Collector operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 protected:
     MultinameHashtableBase(TXgc::GC* gc, uint32_t capacity, bool pointerValues);

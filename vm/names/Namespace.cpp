@@ -57,7 +57,7 @@ size_t Namespace::sizeInBytes() const {
     return size;
 }
 
-bool Namespace::traceExact(GC* gc, size_t) {
+bool Namespace::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markTaggedValue(m_prefix);
     gc->markReachable(uri());
     return false;

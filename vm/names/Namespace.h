@@ -25,7 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/values/VmRCObject.h"
 
@@ -92,7 +92,7 @@ public:
 
     // ---- VM object ----
     uintptr_t toValue() const override { return reinterpret_cast<uintptr_t>(this) | kTagNamespace; }
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ~Namespace() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "memory/GC.h"
 #include "vm/names/Namespace.h"
 #include "vm/strings/TextWriter.h"
 
@@ -44,7 +45,7 @@ void NamespaceSet::printMembers(TextWriter& writer) const {
     }
 }
 
-bool NamespaceSet::traceExact(GC* gc, size_t) {
+bool NamespaceSet::traceExact(TXgc::GCBase* gc, size_t) {
     // Sets are short (the namespaces open at one site): one piece.
     for (uint32_t i = 0; i < count(); i++) {
         if (Namespace* ns = namespaceAt(i))

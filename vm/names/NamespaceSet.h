@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCObject.h"
 
 namespace Nerith {
@@ -51,7 +51,7 @@ public:
     void printMembers(TextWriter& writer) const;
 
     // ---- Collector operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ~NamespaceSet() override;
 
 private:

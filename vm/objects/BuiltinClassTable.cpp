@@ -56,7 +56,7 @@ ClassClosure* BuiltinClassTable::lookupClass(uint32_t id) {
     return cls;
 }
 
-bool BuiltinClassTable::traceExact(GC* gc, size_t cursor) {
+bool BuiltinClassTable::traceExact(TXgc::GCBase* gc, size_t cursor) {
     (void)cursor;
     gc->markReachable(m_scriptEnv.get());
     for (uint32_t i = 0; i < m_count; ++i)

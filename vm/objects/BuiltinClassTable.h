@@ -93,7 +93,7 @@ public:
     ClassClosure* peekClass(uint32_t id) const { return m_classes[id]; }
 
     // Marks the environment and every cell in one call, whatever the count.
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 private:
     BuiltinClassTable(ScriptEnvironment* scriptEnv, uint32_t count);

@@ -86,7 +86,7 @@ public:
     TaggedValue asInstance(TaggedValue value);
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     size_t memorySize() const override;
     // The conversion call: exactly one argument (ArgumentError 1112).
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;

@@ -138,7 +138,7 @@ TaggedValue ClassClosure::asInstance(TaggedValue value) {
 
 // ---- Collector and printing ----
 
-bool ClassClosure::traceExact(TXgc::GC* gc, size_t cursor) {
+bool ClassClosure::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0)
         gc->markReachable(m_prototype.value());
     return ScriptInstance::traceExact(gc, cursor);

@@ -46,7 +46,7 @@ ScriptInstance* FunctionObject::createEmpty(ClassClosure* functionClass) {
     return scriptObjectOf(function);
 }
 
-bool FunctionObject::traceExact(GC* gc, size_t cursor) {
+bool FunctionObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_env);

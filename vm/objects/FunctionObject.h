@@ -49,7 +49,7 @@ public:
     TaggedValue AS3_apply(TaggedValue thisArg, TaggedValue argArray);
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     MethodEnv* methodEnvOfFunction() const override { return m_env; }
     CodeContext* codeContextOfFunction() const override;
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;

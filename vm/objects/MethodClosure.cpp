@@ -32,7 +32,7 @@ MethodClosure* MethodClosure::create(DispatchTable* vtable, ScriptInstance* dele
     return ::new (allocate(vtable, sizeof(MethodClosure))) MethodClosure(vtable, delegate, env, receiver);
 }
 
-bool MethodClosure::traceExact(GC* gc, size_t cursor) {
+bool MethodClosure::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = FunctionObject::traceExact(gc, cursor);
     if (cursor == 0)
         gc->markTaggedValue(m_receiver.value());
@@ -111,7 +111,7 @@ WeakMethodClosure::WeakMethodClosure(DispatchTable* vtable, ScriptInstance* dele
     m_receiverRef.set(gc, this, gc->getWeakRef(receiver));
 }
 
-bool WeakMethodClosure::traceExact(GC* gc, size_t cursor) {
+bool WeakMethodClosure::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = MethodClosure::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_envRef);

@@ -52,7 +52,7 @@ public:
 
     // ---- FunctionObject and ScriptInstance operations ----
     TaggedValue receiverForCall(TaggedValue given) const override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
     // TypeError 1064: a method is not a constructor.
     TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
@@ -78,7 +78,7 @@ public:
     TaggedValue identityReceiver() const override;
 
     TaggedValue receiverForCall(TaggedValue given) const override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     MethodEnv* methodEnvOfFunction() const override;
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
 

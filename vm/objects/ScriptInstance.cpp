@@ -173,7 +173,7 @@ uintptr_t ScriptInstance::toValue() const {
 
 // ---- Tracing and size ----
 
-bool ScriptInstance::traceExact(TXgc::GC* gc, size_t) {
+bool ScriptInstance::traceExact(TXgc::GCBase* gc, size_t) {
     DispatchTable* vtable = m_vtable;
     gc->markReachable(m_delegate.value());
     // A collection during construction may see the object before its table

@@ -85,7 +85,7 @@ public:
     void setDelegate(ScriptInstance* delegate);
 
     // ---- Virtual operations: the property protocol ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     uintptr_t toValue() const override;
     virtual size_t memorySize() const;
     virtual void reportReferences(ObjectReferenceVisitor& visitor) const;

@@ -140,7 +140,7 @@ size_t String::memorySize() const {
     return size;
 }
 
-bool String::traceExact(GC* gc, size_t) {
+bool String::traceExact(TXgc::GCBase* gc, size_t) {
     if (isDependent())
         gc->markReachable(reinterpret_cast<const void*>(m_master));
     else if (kind() == kOwning)

@@ -224,7 +224,7 @@ public:
     String* _substr(int32_t start, int32_t len);
 
     // ---- Collector operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ~String() override;
 
 private:

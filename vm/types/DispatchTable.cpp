@@ -44,7 +44,7 @@ DispatchTable::DispatchTable(Toplevel* toplevel, Traits* traits, DispatchTable* 
     m_createInstance = base != nullptr ? base->m_createInstance : refuseInstance;
 }
 
-bool DispatchTable::traceExact(GC* gc, size_t cursor) {
+bool DispatchTable::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_toplevel);
         gc->markReachable(m_initializer);

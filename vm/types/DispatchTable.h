@@ -51,7 +51,7 @@ public:
     // TypeError 1107 without a base.
     static DispatchTable* create(Toplevel* toplevel, Traits* traits, DispatchTable* base);
 
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     Toplevel* toplevel() const { return m_toplevel; }
     Traits* traits() const { return m_traits; }

@@ -45,7 +45,7 @@ ScopeChain::~ScopeChain() {
     }
 }
 
-bool ScopeChain::traceExact(GC* gc, size_t) {
+bool ScopeChain::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_vtable);
     gc->markReachable(m_poolEnv);
     gc->markReachable(m_shape);

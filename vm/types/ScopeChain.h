@@ -44,7 +44,7 @@ public:
     static ScopeChain* create(TXgc::GC* gc, DispatchTable* vtable, PoolEnv* poolEnv, ScopeShape* shape,
                               const ScopeChain* outer, Namespace* dxns);
     ~ScopeChain() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // This chain when both the table and the pool environment are its own;
     // else a new chain with the same values and default XML namespace,

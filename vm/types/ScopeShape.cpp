@@ -93,7 +93,7 @@ bool ScopeShape::sameAs(const ScopeShape* a, const ScopeShape* b) {
     return true;
 }
 
-bool ScopeShape::traceExact(GC* gc, size_t) {
+bool ScopeShape::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_traits);
     for (uint32_t i = 0; i < m_entryCount; i++)
         gc->markReachable(entryTraits(i));

@@ -63,7 +63,7 @@ public:
     // entries.
     static bool sameAs(const ScopeShape* a, const ScopeShape* b);
 
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Fields ----
     // The Traits whose declaring scope this is.

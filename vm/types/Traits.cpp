@@ -134,7 +134,7 @@ void Traits::setNativeClassFlags(bool ownConstruct, bool restrictedSubclassing, 
     setFlag(kFlagPlainCreator, plainCreator);
 }
 
-bool Traits::traceExact(TXgc::GC* gc, size_t) {
+bool Traits::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_base);
     gc->markReachable(m_typeParameter);
     for (const auto& entry : m_supertypes) {

@@ -118,7 +118,7 @@ public:
                                           Traits* typeParameter);
 
     ~Traits() override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // What the block reader sets after creation, before the type is used.
     void setName(Namespace* ns, String* name);

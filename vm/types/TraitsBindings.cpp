@@ -40,7 +40,7 @@ TraitsBindings::TraitsBindings(Traits* owner, TraitsBindings* base, MultinameBin
     m_table = table;
 }
 
-bool TraitsBindings::traceExact(TXgc::GC* gc, size_t) {
+bool TraitsBindings::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_owner);
     gc->markReachable(m_base);
     gc->markReachable(m_table);

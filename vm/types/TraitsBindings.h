@@ -49,7 +49,7 @@ public:
                                   MultinameBindingTable* table, uint32_t slotCount, uint32_t methodCount,
                                   bool typesValid);
 
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Fields ----
     Traits* owner() const { return m_owner; }

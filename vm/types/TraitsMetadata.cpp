@@ -72,7 +72,7 @@ TraitsMetadata::TraitsMetadata(TraitsMetadata* base, PoolObject* pool, uint32_t 
     m_pool = pool;
 }
 
-bool TraitsMetadata::traceExact(TXgc::GC* gc, size_t) {
+bool TraitsMetadata::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_base);
     gc->markReachable(m_pool);
     return false;

@@ -25,7 +25,7 @@ public:
 
     // Reads the declaration of `traits` (which also builds its bindings).
     static TraitsMetadata* build(Traits* traits);
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     TraitsMetadata* base() const { return m_base; }
     PoolObject* pool() const { return m_pool; }

@@ -46,7 +46,7 @@ void ValueHashtable::destroy() {
     m_countAndCapacity = 0;
 }
 
-void ValueHashtable::traceExact(TXgc::GC* gc) const {
+void ValueHashtable::traceExact(TXgc::GCBase* gc) const {
     gc->markReachable(valueArray());
 }
 

@@ -31,6 +31,7 @@
 
 namespace TXgc {
 class GC;
+class GCBase;
 }
 
 namespace Nerith {
@@ -57,7 +58,7 @@ public:
     void destroy();
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values.
-    void traceExact(TXgc::GC* gc) const;
+    void traceExact(TXgc::GCBase* gc) const;
 
     // ---- Don't-enumerate mode ----
     // Bit 0 of every key becomes its don't-enumerate mark and is ignored by

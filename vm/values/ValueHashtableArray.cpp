@@ -21,7 +21,7 @@ void ValueHashtableArray::destroy(ValueHashtableArray* array) {
     TXgc::GC::freeObject(array);
 }
 
-bool ValueHashtableArray::traceExact(TXgc::GC* gc, size_t cursor) {
+bool ValueHashtableArray::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const size_t begin = cursor * kTraceSlice;
     if (begin >= m_capacity)
         return false;

@@ -38,7 +38,7 @@ public:
 
     // Cursor n marks slots 500n .. 500n + 499 and answers whether more
     // remain.
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 private:
     ValueHashtableArray(uint32_t capacity, bool dontEnumerate)

@@ -7,6 +7,7 @@
 #include "vm/values/TaggedValue.h"
 #include "vm/values/ValueHashtableArray.h"
 #include "vm/strings/VmString.h"
+#include "memory/GC.h"
 
 namespace Nerith {
 
@@ -63,7 +64,7 @@ ValueHashtableHolder* ValueHashtableHolder::create(GC* gc, uint32_t capacity) {
     return new (gc, kAllocFlags) ValueHashtableHolder(gc, capacity);
 }
 
-bool ValueHashtableHolder::traceExact(GC* gc, size_t) {
+bool ValueHashtableHolder::traceExact(TXgc::GCBase* gc, size_t) {
     m_table.traceExact(gc);
     return false;
 }
@@ -180,7 +181,7 @@ PlainValueHashtableHolder* PlainValueHashtableHolder::create(GC* gc, uint32_t ca
     return new (gc, ValueHashtableHolder::kAllocFlags) PlainValueHashtableHolder(gc, capacity);
 }
 
-bool PlainValueHashtableHolder::traceExact(GC* gc, size_t) {
+bool PlainValueHashtableHolder::traceExact(TXgc::GCBase* gc, size_t) {
     m_table.traceExact(gc);
     return false;
 }

@@ -26,7 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCObject.h"
 #include "vm/values/ValueHashtable.h"
 
@@ -42,7 +42,7 @@ public:
     // A table with room for `capacity` pairs.
     static ValueHashtableHolder* create(TXgc::GC* gc, uint32_t capacity);
 
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // The table operations, after the weak wrapping of keys or values.
     virtual uint32_t nextIndex(uint32_t index);
@@ -106,7 +106,7 @@ class PlainValueHashtableHolder final : public TXgc::GCObject {
 public:
     static PlainValueHashtableHolder* create(TXgc::GC* gc, uint32_t capacity);
 
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     ValueHashtable& table() { return m_table; }
 
 private:

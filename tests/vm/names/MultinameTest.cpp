@@ -227,7 +227,7 @@ class Holder final : public TXgc::GCObject {
 public:
     static constexpr int kFlags =
         TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize | TXgc::gcFlagExactTrace;
-    bool traceExact(GC* gc, size_t) override {
+    bool traceExact(TXgc::GCBase* gc, size_t) override {
         name.traceExact(gc);
         return false;
     }

@@ -215,10 +215,10 @@ public:
         return new (&gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize |
                              TXgc::gcFlagExactTrace) WriterOwner();
     }
-    bool traceExact(GC* gc, size_t) override {
+    bool traceExact(TXgc::GCBase* gc, size_t) override {
         // The writer may also be bound to an output outside the collector.
         TextOutput* sink = writer.sink();
-        if (sink != nullptr && gc->isPointerIntoGCPage(sink))
+        if (sink != nullptr && static_cast<GC*>(gc)->isPointerIntoGCPage(sink))
             gc->markReachable(static_cast<CollectedSink*>(sink));
         return false;
     }
