@@ -76,7 +76,7 @@ ByteArray::~ByteArray() {
         m_gc->signalDependentDeallocation(buffer.capacity, kDependentMemoryKind);
 }
 
-void ByteArray::traceExact(TXgc::GC* gc) const {
+void ByteArray::traceExact(TXgc::GCBase* gc) const {
     gc->markReachable(m_toplevel);
     gc->markReachable(m_copyOnWriteOwner);
     m_subscribers.traceExact(gc);

@@ -58,7 +58,7 @@ public:
     ByteArray& operator=(const ByteArray&) = delete;
 
     // The owner's exact tracer calls this.
-    void traceExact(TXgc::GC* gc) const;
+    void traceExact(TXgc::GCBase* gc) const;
 
     // ---- The stream ----
     Toplevel* toplevel() const override { return m_toplevel; }

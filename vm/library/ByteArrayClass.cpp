@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
+#include "memory/GC.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -62,7 +63,7 @@ ByteArrayObject::ByteArrayObject(DispatchTable* vtable, ScriptInstance* delegate
     m_store.setObjectEncoding(objectEncoding);
 }
 
-bool ByteArrayObject::traceExact(TXgc::GC* gc, size_t cursor) {
+bool ByteArrayObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0)
         m_store.traceExact(gc);

@@ -46,7 +46,7 @@ public:
     static CompressionAlgorithmId algorithmFromName(Toplevel* toplevel, String* name);
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     size_t memorySize() const override;
     TaggedValue getNamedProperty(TaggedValue name) const override;
     void setNamedProperty(TaggedValue name, TaggedValue value) override;

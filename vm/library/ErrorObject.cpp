@@ -25,7 +25,7 @@ ErrorObject::ErrorObject(DispatchTable* vtable, ScriptInstance* delegate) : Scri
 
 ErrorObject::~ErrorObject() = default;
 
-bool ErrorObject::traceExact(TXgc::GC* gc, size_t cursor) {
+bool ErrorObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0)
         gc->markReachable(m_stackTrace);

@@ -23,7 +23,7 @@ public:
     StackTrace* stackTrace() const { return m_stackTrace; }
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Natives ----
     // Null unless traces are asked for (see above); else the error's own

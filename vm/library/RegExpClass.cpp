@@ -1,5 +1,6 @@
 #include "vm/library/RegExpClass.h"
 
+#include "memory/GC.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -154,7 +155,7 @@ void RegExpObject::compile(String* source, String* flags) {
         toplevel()->throwError(kErrorStackOverflow);
 }
 
-bool RegExpObject::traceExact(TXgc::GC* gc, size_t cursor) {
+bool RegExpObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_source.value());

@@ -74,7 +74,7 @@ public:
     ArrayObject* split(String* subject, uint32_t limit);
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     // Calling an expression execs the text of its first argument.
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
 

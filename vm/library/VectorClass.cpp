@@ -137,7 +137,7 @@ ClassClosure* TypedVectorClass::elementClass() const {
     return element != nullptr ? element->asClassClosure() : nullptr;
 }
 
-bool TypedVectorClass::traceExact(TXgc::GC* gc, size_t cursor) {
+bool TypedVectorClass::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0)
         gc->markReachable(m_elementClass.value());
     return ClassClosure::traceExact(gc, cursor);

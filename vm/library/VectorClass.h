@@ -66,7 +66,7 @@ public:
     // of its elements; ArgumentError 1112 unless one argument, TypeError
     // 1034 for a value that is no object.
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Natives (the Array algorithms, on the vector as receiver) ----
     bool _every(TaggedValue o, ScriptInstance* callback, TaggedValue thisObject);

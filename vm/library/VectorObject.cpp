@@ -103,7 +103,7 @@ void VectorObject<Kind>::setVectorClass(TypedVectorClass* cls) {
 }
 
 template <class Kind>
-bool VectorObject<Kind>::traceExact(TXgc::GC* gc, size_t cursor) {
+bool VectorObject<Kind>::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = ScriptInstance::traceExact(gc, cursor);
     if (cursor == 0) {
         gc->markReachable(m_vectorClass.value());

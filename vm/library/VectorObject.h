@@ -91,7 +91,7 @@ public:
     TaggedValue valueAt(uint32_t index) const;
 
     // ---- ScriptInstance operations ----
-    bool traceExact(TXgc::GC* gc, size_t cursor) override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     size_t memorySize() const override;
     TaggedValue getNamedProperty(TaggedValue name) const override;
     void setNamedProperty(TaggedValue name, TaggedValue value) override;
