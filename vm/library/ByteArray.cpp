@@ -94,6 +94,8 @@ uint32_t ByteArray::available() {
 
 void ByteArray::read(void* destination, uint32_t count) {
     checkAvailable(count);
+    if (count == 0)
+        return;
     std::memmove(destination, m_buffer->array + m_position, count);
     m_position += count;
 }

@@ -481,9 +481,13 @@ TaggedValue ObjectInput::classInitializer(ScriptInstance*, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// The constants are declared.
-TaggedValue CompressionAlgorithm::classInitializer(ScriptInstance*, MethodEnv* env) {
+// public static const ZLIB:String = "zlib"; DEFLATE = "deflate"; LZMA = "lzma";
+TaggedValue CompressionAlgorithm::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    namespace Statics = Abc::CompressionAlgorithm::Static;
+    slotField<Nerith::String*>(Statics::kAnchor, Statics::Offset::ZLIB).set(self, frame.text("zlib"));
+    slotField<Nerith::String*>(Statics::kAnchor, Statics::Offset::DEFLATE).set(self, frame.text("deflate"));
+    slotField<Nerith::String*>(Statics::kAnchor, Statics::Offset::LZMA).set(self, frame.text("lzma"));
     return kUndefinedValue;
 }
 

@@ -263,5 +263,47 @@ TEST_F(ByteArrayTest, ClearResetsThePosition) {
     });
 }
 
+// The compiled side: the methods that hand over to the natives, the
+// prototype's toJSON and the names of the algorithms.
+TEST_F(ByteArrayTest, CompiledMembersHandOverToTheNatives) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+      const Raised escaped = raised(core, [&] {
+        const auto callPublic = [&](TaggedValue receiver, const char* name, std::vector<TaggedValue> args = {}) {
+            const TaggedValue function = toplevel->getPublicProperty(receiver, core.internCString(name));
+            args.insert(args.begin(), receiver);
+            return toplevel->callValue(function, uint32_t(args.size() - 1), args.data());
+        };
+        const Bytes sample{'2', '0', '4', '8', ' ', '2', '0', '4', '8'};
+        ByteArrayObject* array = newByteArray(toplevel, sample);
+        callPublic(array->toValue(), "compress", {stringValue(core.internCString("deflate"))});
+        EXPECT_NE(contents(array), sample);
+        callPublic(array->toValue(), "uncompress", {stringValue(core.internCString("deflate"))});
+        EXPECT_EQ(contents(array), sample);
+        callPublic(array->toValue(), "compress");
+        EXPECT_EQ(contents(array)[0], 0x78) << "zlib without an argument";
+        callPublic(array->toValue(), "uncompress", {stringValue(core.internCString("zlib"))});
+        EXPECT_EQ(text(stringOf(callPublic(array->toValue(), "toString"))), "2048 2048");
+
+        ScriptInstance* prototype = byteArrayClass(toplevel)->prototype();
+        EXPECT_TRUE(isStringValue(callPublic(prototype->toValue(), "toJSON", {stringValue(core.internCString("k"))})));
+        EXPECT_EQ(text(stringOf(callPublic(array->toValue(), "toJSON", {kUndefinedValue}))), "ByteArray");
+        EXPECT_FALSE(prototype->isNamedPropertyEnumerable(stringValue(core.internCString("toJSON"))));
+
+        // Using ByteArray ran its script, which defined the algorithm names.
+        ClassClosure* algorithms = toplevel->builtinClass(CoreLibraryAbc::CompressionAlgorithm::kClassId);
+        const struct {
+            const char* name;
+            const char* value;
+        } names[] = {{"ZLIB", "zlib"}, {"DEFLATE", "deflate"}, {"LZMA", "lzma"}};
+        for (const auto& n : names)
+            EXPECT_EQ(text(stringOf(toplevel->getPublicProperty(algorithms->toValue(), core.internCString(n.name)))),
+                      n.value);
+        ScriptInstance* made = algorithms->constructNoArguments();
+        EXPECT_EQ(made->nextNameIndex(0), 0u) << "a new CompressionAlgorithm has no properties";
+      });
+      EXPECT_EQ(escaped.name, "") << escaped.message;
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing
