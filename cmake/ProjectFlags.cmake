@@ -7,6 +7,12 @@ target_compile_options(project_flags INTERFACE
 target_include_directories(project_flags INTERFACE ${PROJECT_SOURCE_DIR})
 if(WERROR)
   target_compile_options(project_flags INTERFACE -Werror)
+  # GCC 12 at -O3 reports overlapping copies inside std::string's own
+  # concatenation code that cannot happen (a known false positive of that
+  # release); it stays a warning so that Release builds.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(project_flags INTERFACE -Wno-error=restrict)
+  endif()
 endif()
 
 if(SANITIZE)

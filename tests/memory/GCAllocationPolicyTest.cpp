@@ -17,8 +17,10 @@ uint64_t g_now = 0;
 uint64_t fakeClock() {
     return g_now;
 }
+// A negative span (a cycle shorter than its marking) moves the clock back:
+// through a signed count, since a negative double has no unsigned value.
 uint64_t ms(double milliseconds) {
-    return uint64_t(milliseconds * double(vmpiTicksPerSecond()) / 1000.0);
+    return uint64_t(int64_t(milliseconds * double(vmpiTicksPerSecond()) / 1000.0));
 }
 
 class GCAllocationPolicyTest : public ::testing::Test {

@@ -196,6 +196,8 @@ public:
 
     void put(char c) { *position_++ = c; }
     void putText(const char* text, int32_t length) {
+        if (length <= 0)
+            return;
         std::memcpy(position_, text, static_cast<size_t>(length));
         position_ += length;
     }

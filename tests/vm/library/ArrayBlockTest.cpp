@@ -11,6 +11,7 @@
 #include "ArrayBlockConstants.h"
 #include "ArrayBlockGlue.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
+#include "tests/vm/library/BlockTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/core/CodeContext.h"
 #include "vm/core/CompatibilityFlags.h"
@@ -47,26 +48,10 @@ protected:
     void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
         runWithEnvironment(
             [&](TestCore& core, Toplevel* toplevel) {
-                core.setCompiledBlocks(&kBlocks);
-                DomainEnv* domainEnv =
-                    DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()),
-                                      toplevel->builtinEnvironment()->poolEnv()->domainEnv());
-                CodeContext* context = CodeContext::create(
-                    core.gc(), domainEnv, core.createCompatibilityFlags(kBuiltinCompatibilityVersion));
-                std::array<uint8_t, kAotAbcStubSize> stub;
-                ScriptInstance* global = nullptr;
-                const Raised error = raised(core, [&] {
-                    ScriptEnvironment* main =
-                        core.loadAbcBlock(stubOf(core, Block::aotAbcDescriptor, stub), toplevel, domainEnv,
-                                          context, kApiVersionNewest);
-                    global = main->initGlobal();
-                });
-                ASSERT_EQ(error.name, "") << "loading the block raised " << error.message;
-                const Raised escaped = raised(core, [&] {
-                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, global});
-                });
-                EXPECT_EQ(escaped.name, "") << "the test raised " << escaped.name << " " << escaped.message;
-                core.setCompiledBlocks(nullptr);
+                withLoadedBlock(core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+                                [&](const LoadedBlock& loaded) {
+                                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
+                                });
             },
             settings);
     }

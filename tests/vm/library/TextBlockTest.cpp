@@ -13,6 +13,7 @@
 #include "TextBlockConstants.h"
 #include "TextBlockGlue.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
+#include "tests/vm/library/BlockTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/core/CodeContext.h"
 #include "vm/core/Domain.h"
@@ -90,22 +91,8 @@ protected:
     template <class Body>
     void runWithBlock(Body&& body, int32_t contentVersion = kVersionWithoutTraces) {
         runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
-            core.setCompiledBlocks(&kTextBlocks);
-            DomainEnv* domainEnv = DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()),
-                                                     toplevel->builtinEnvironment()->poolEnv()->domainEnv());
-            CodeContext* context =
-                CodeContext::create(core.gc(), domainEnv, core.createCompatibilityFlags(contentVersion));
-            std::array<uint8_t, kAotAbcStubSize> stub;
-            ScriptInstance* global = nullptr;
-            const Raised error = raised(core, [&] {
-                ScriptEnvironment* main = core.loadAbcBlock(stubOf(core, Block::aotAbcDescriptor, stub), toplevel,
-                                                            domainEnv, context, kApiVersionNewest);
-                global = main->initGlobal();
-            });
-            ASSERT_EQ(error.name, "") << "loading the block raised " << error.message;
-            const Raised escaped = raised(core, [&] { body(Loaded{&core, toplevel, global}); });
-            EXPECT_EQ(escaped.name, "") << "the test raised " << escaped.id << " " << escaped.message;
-            core.setCompiledBlocks(nullptr);
+            withLoadedBlock(core, toplevel, kTextBlocks, Block::aotAbcDescriptor, contentVersion,
+                            [&](const LoadedBlock& loaded) { body(Loaded{&core, toplevel, loaded.global}); });
         });
     }
 };
