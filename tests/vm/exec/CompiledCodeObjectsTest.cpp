@@ -99,8 +99,13 @@ TEST_F(CompiledCodeObjectsTest, AFunctionSiteGivesItsMethodOneDeclaringScope) {
         ScriptEnvironment* script = emptyScriptEnvironment(f);
         BuiltinClassTable* classes = BuiltinClassTable::create(script, kBuiltinClassCount);
         f.toplevel->setBuiltinEnvironment(script, classes);
-        // Object's class object stands in for Function's.
-        classes->setClass(kBuiltinClassFunction, f.objectClass);
+        // The closure class stands in for Function's: its instances are sized
+        // for function objects (Object's are not, and a function object's
+        // fields would overlay their property table).
+        ClassClosure* functionClass = new (f.core.gc(), f.closure.classType->totalSize())
+            ClassClosure(f.closure.classTable, ClassClosure::createPlainInstance);
+        functionClass->setPrototype(ScriptInstance::createPlain(f.object.instanceTable, nullptr));
+        classes->setClass(kBuiltinClassFunction, functionClass);
         // A method no type has claimed.
         const uint32_t index = f.pool->methodCount();
         f.pool->initMethods(index + 1);
