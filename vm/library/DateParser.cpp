@@ -7,9 +7,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "vm/library/DateCalendar.h"
 #include "vm/library/DateValue.h"
 
 namespace Nerith {
+
+using namespace datecalendar;
 
 namespace {
 
@@ -60,12 +63,11 @@ public:
         }
         if (m_year == kUnset || m_month == kUnset || m_date == kUnset)
             return NAN;
-        const bool zoned = m_zoneSet;
-        const double t = DateValue::fromComponents(m_year, m_month, m_date, m_hour == kUnset ? 0 : m_hour,
-                                                   m_minute == kUnset ? 0 : m_minute,
-                                                   m_second == kUnset ? 0 : m_second, 0, zoned)
-                             .time();
-        return DateValue::clip(zoned ? t + double(m_zoneMinutes) * 60000.0 : t);
+        // Years read are 100 or more (the short ones have 1900 added), so the
+        // components stand as they are; only the final value is clipped.
+        const double t = makeDate(makeDay(m_year, m_month, m_date),
+                                  makeTime(orZero(m_hour), orZero(m_minute), orZero(m_second), 0));
+        return DateValue::clip(m_zoneSet ? t + double(m_zoneMinutes) * kMsPerMinute : utcFromLocal(t));
     }
 
 private:
@@ -120,6 +122,8 @@ private:
         m_year = int32_t(v < 100 ? v + 1900 : v);
         return true;
     }
+
+    static double orZero(int32_t field) { return field == kUnset ? 0 : field; }
 
     static bool fill(int32_t& field, int32_t value) {
         if (field != kUnset)

@@ -50,7 +50,6 @@ public:
     // time value. NaN for an invalid date; 0 for any other index.
     double getComponent(int32_t index) const;
     enum Component : int32_t {
-        kUTCFullYear = 0,
         kLocalFullYear = 8,
         kTimezoneOffset = 16,
         kTime = 17,

@@ -245,6 +245,9 @@ TEST(DateValueTest, ReadingDateText) {
         {"Jan 1 2000 +0100 -0200", NAN},
         {"", NAN},
         {"Jan 1 275761", NAN},
+        // Only the value with its zone applied is clipped.
+        {"Sat Sep 13 01:00:00 GMT+0100 275760", 8.64e15},
+        {"Sat Sep 13 01:00:01 GMT+0100 275760", NAN},
         // Long digit runs fail rather than wrap.
         {"Jan 1 4294969296", NAN},
         {"Jan 1 2000 +4294967296", NAN},
