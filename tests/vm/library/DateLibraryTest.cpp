@@ -3,6 +3,7 @@
 // given one value changes one field), the class constant, and the engine's
 // own way to make and read dates.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "CoreLibraryConstants.h"
@@ -11,6 +12,8 @@
 #include "tests/vm/library/DateTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/DateClass.h"
+#include "vm/strings/StringBuffer.h"
+#include "vm/strings/TextWriter.h"
 
 namespace Nerith::testing {
 namespace {
@@ -189,6 +192,15 @@ TEST_F(DateLibraryTest, EngineCodeMakesAndReadsDates) {
         EXPECT_EQ(constructed->AS3_valueOf(), -1);
         constructed->setTimeValue(8.64e15 + 1);
         EXPECT_TRUE(std::isnan(constructed->timeValue()));
+
+        // The debugger's text: the value in text form 0 and the address.
+        StringBuffer buffer(core.gc());
+        TextWriter writer(&buffer);
+        made->formatForDebugger(writer);
+        char expected[80];
+        std::snprintf(expected, sizeof expected, "<Sat Jan 1 00:00:00 GMT+0000 2000>@%llx",
+                      static_cast<unsigned long long>(made->toValue()));
+        EXPECT_EQ(std::string(buffer.data(), buffer.length()), expected);
     });
 }
 
