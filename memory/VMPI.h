@@ -18,6 +18,11 @@ uint64_t vmpiCurrentTimeMillis();
 double vmpiLocalTimeZoneAdjustment();
 // 3600000 when daylight saving time is in effect at the given instant, else 0.
 double vmpiDaylightSavingsAdjustment(double millis);
+// Milliseconds between local time and UTC at the given instant (positive east
+// of Greenwich), daylight saving included, as the zone database gives it for
+// that instant: half-hour zones, shifts other than one hour and instants past
+// 2038 are exact. 0 for NaN and for instants beyond 8.64e15 ms and a day.
+double vmpiLocalTimeOffset(double millis);
 // Monotonic tick counter and its frequency (ticks per second).
 uint64_t vmpiTicks();
 uint64_t vmpiTicksPerSecond();

@@ -1,6 +1,8 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <cmath>
+
 #include "memory/VMPI.h"
 
 double vmpiCurrentTimeMillisDouble() {
@@ -35,6 +37,20 @@ double vmpiDaylightSavingsAdjustment(double millis) {
     if (localtime_r(&seconds, &local) == nullptr)
         return 0.0;
     return local.tm_isdst > 0 ? 3600000.0 : 0.0;
+}
+
+double vmpiLocalTimeOffset(double millis) {
+    // Past this no valid time value needs an offset, and the seconds still
+    // fit time_t with room to spare.
+    static_assert(sizeof(time_t) >= 8, "instants past 2038 need 64-bit seconds");
+    constexpr double kLimit = 8.64e15 + 86400000.0;
+    if (!(millis >= -kLimit && millis <= kLimit))
+        return 0.0;
+    const time_t seconds = time_t(std::floor(millis / 1000.0));
+    tm local;
+    if (localtime_r(&seconds, &local) == nullptr)
+        return 0.0;
+    return double(local.tm_gmtoff) * 1000.0;
 }
 
 uint64_t vmpiTicks() {

@@ -2,6 +2,8 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cmath>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -33,6 +35,43 @@ TEST(VMPITime, TimeZoneFromEnvironment) {
     EXPECT_EQ(vmpiDaylightSavingsAdjustment(1593604800000.0), 3600000.0);
     EXPECT_EQ(vmpiDaylightSavingsAdjustment(1577880000000.0), 0.0);
     unsetenv("TZ");
+    tzset();
+}
+
+TEST(VMPITime, LocalTimeOffsetIsTheZonesOwnAtEachInstant) {
+    const char* saved = getenv("TZ");
+    const std::string savedZone = saved != nullptr ? saved : "";
+    const struct {
+        const char* zone;
+        double instant;
+        double offset;
+    } cases[] = {
+        {"UTC", 0.0, 0.0},
+        // Half-hour zone: 2021-01-01 and 2021-07-01 at 00:00Z.
+        {"Australia/Adelaide", 1609459200000.0, 37800000.0},
+        {"Australia/Adelaide", 1625097600000.0, 34200000.0},
+        // Half-hour daylight saving.
+        {"Australia/Lord_Howe", 1609459200000.0, 39600000.0},
+        {"Australia/Lord_Howe", 1625097600000.0, 37800000.0},
+        // Winter is the shifted time here (a negative shift).
+        {"Europe/Dublin", 1609459200000.0, 0.0},
+        {"Europe/Dublin", 1625097600000.0, 3600000.0},
+        // Past 2038 (2040-07-01T16:00Z), and a second before 1970.
+        {"America/New_York", 2224771200000.0, -14400000.0},
+        {"America/New_York", -1000.0, -18000000.0},
+        // No instant, or none a date can hold.
+        {"America/New_York", NAN, 0.0},
+        {"America/New_York", 1e300, 0.0},
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(vmpiLocalTimeOffset(c.instant), c.offset) << c.zone << " " << c.instant;
+    }
+    if (saved != nullptr)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
 }
 

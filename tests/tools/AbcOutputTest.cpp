@@ -187,9 +187,10 @@ TEST(AbcOutput, MethodsCarryTheirSignatureFlagsAndDefaults) {
     }
     [native("Toplevel::handled")]
     public native function handled(x:Vector.<int>):Vector.<Vector.<String>>;
+    public function takesArguments(a:* = undefined):Number { arguments; }
 })",
                            "library\n");
-    ASSERT_GE(block.methods.size(), 4u);
+    ASSERT_GE(block.methods.size(), 5u);
     const AbcTest::Method& defaults = block.methods[0];
     EXPECT_EQ(defaults.flags, 0x08);
     EXPECT_EQ(block.multinameText(defaults.returnType), "void");
@@ -224,6 +225,7 @@ TEST(AbcOutput, MethodsCarryTheirSignatureFlagsAndDefaults) {
 
     EXPECT_EQ(block.methods[2].flags, 0x02);
     EXPECT_EQ(block.methods[3].flags, 0x20);
+    EXPECT_EQ(block.methods[4].flags, 0x01 | 0x08) << "NEED_ARGUMENTS";
     EXPECT_EQ(block.multinameText(block.methods[3].parameterTypes[0]), "__AS3__.vec::Vector.<int>");
     EXPECT_EQ(block.multinameText(block.methods[3].returnType),
               "__AS3__.vec::Vector.<__AS3__.vec::Vector.<String>>");

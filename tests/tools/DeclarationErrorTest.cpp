@@ -61,6 +61,9 @@ const ErrorCase kSyntaxErrors[] = {
     {"TwoActivations", "package {\n  function f():void {\n    activation {}\n    activation {}\n  }\n}\n", 4,
      "at most one activation"},
     {"TwoScriptInitializers", "initializer {}\ninitializer {}\n", 2, "at most one script initializer"},
+    {"ArgumentsTwice", "package {\n  function f(a:*):void {\n    arguments;\n    arguments;\n  }\n}\n", 4,
+     "'arguments' once"},
+    {"ArgumentsWithoutSemicolon", "package {\n  function f(a:*):void {\n    arguments\n  }\n}\n", 4, "';'"},
     {"NamespaceWithoutUri", "package {\n  namespace N;\n}\n", 2, "namespace URI"},
 };
 INSTANTIATE_TEST_SUITE_P(Syntax, DeclarationErrorTest, testing::ValuesIn(kSyntaxErrors),
@@ -68,6 +71,10 @@ INSTANTIATE_TEST_SUITE_P(Syntax, DeclarationErrorTest, testing::ValuesIn(kSyntax
 
 const ErrorCase kTypeErrors[] = {
     {"UnknownType", "package {\n  var a:Missing;\n}\n", 2, "unknown type 'Missing'"},
+    {"ArgumentsWithTypedParameter", "package {\n  function f(a:*, b:int = 0):void {\n    arguments;\n  }\n}\n", 3,
+     "only untyped parameters"},
+    {"ArgumentsWithRest", "package {\n  function f(...more):void {\n    arguments;\n  }\n}\n", 3,
+     "cannot also take 'arguments'"},
     {"UnknownQualifiedType", "package {\n  var a:zarvo.Missing;\n}\n", 2, "unknown type 'zarvo.Missing'"},
     {"NamespaceUsedAsType", "package {\n  var a:AS3;\n}\n", 2, "'AS3' is not a type"},
     {"VoidVariable", "package {\n  var a:void;\n}\n", 2, "void is only a return type"},
@@ -234,6 +241,8 @@ const ErrorCase kBlockKindErrors[] = {
     {"NativeHandlerOnCompiledMethod", "package {\n  [native(\"A::f\")]\n  public function f():void;\n}\n", 2,
      "on a method that is not native", "library\n"},
     {"NativeWithActivation", "package {\n  public native function f():void {\n    activation {}\n  }\n}\n", 2,
+     "no body", "library\n"},
+    {"NativeWithArguments", "package {\n  public native function f(a:*):void {\n    arguments;\n  }\n}\n", 2,
      "no body", "library\n"},
     {"NativeConstructor", "package {\n  class A {\n    public native function A();\n  }\n}\n", 3,
      "a constructor is public", "library\n"},

@@ -28,6 +28,7 @@ TEST(GlueOutput, CompiledFunctionsTakeTheNativeFormsOfTheirDeclaredTypes) {
     public function top():Boolean {
         function (receiver:int):uint;
     }
+    public function forwards(a:* = undefined, b:* = undefined):Number { arguments; }
 })");
     ASSERT_TRUE(run.block.has_value()) << run.errors;
     const std::string& header = run.block->glueHeader;
@@ -47,6 +48,9 @@ TEST(GlueOutput, CompiledFunctionsTakeTheNativeFormsOfTheirDeclaredTypes) {
         {"an inner function runs on any value",
          "std::uint32_t top_function1(Nerith::TaggedValue receiver, std::int32_t receiver_, "
          "Nerith::MethodEnv* env);"},
+        {"a body that takes 'arguments' gets the actual argument list",
+         "double forwards(Nerith::ScriptInstance* receiver, Nerith::TaggedValue a, Nerith::TaggedValue b, "
+         "Nerith::TaggedValue* arguments, std::uint32_t argumentCount, Nerith::MethodEnv* env);"},
     };
     for (const auto& [name, declaration] : cases) {
         EXPECT_NE(header.find(declaration), std::string::npos) << name << "\n" << header;

@@ -131,6 +131,7 @@ private:
         entry.returnType = typeName(signature.returnType);
         entry.name = method.abcName.empty() ? 0 : file_.pool.stringIndex(method.abcName);
         entry.flags |= method.needsActivation ? kMethodNeedActivation : 0;
+        entry.flags |= method.needsArguments ? kMethodNeedArguments : 0;
         entry.flags |= signature.hasRest ? kMethodNeedRest : 0;
         entry.flags |= entry.optionalValues.empty() ? 0 : kMethodHasOptional;
         entry.flags |= method.isNative ? kMethodNative : 0;

@@ -11,6 +11,7 @@
 namespace AbcGen {
 
 // Method flags of the format.
+inline constexpr uint8_t kMethodNeedArguments = 0x01;
 inline constexpr uint8_t kMethodNeedActivation = 0x02;
 inline constexpr uint8_t kMethodNeedRest = 0x04;
 inline constexpr uint8_t kMethodHasOptional = 0x08;

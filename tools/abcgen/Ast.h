@@ -92,6 +92,8 @@ struct FunctionBody {
     std::vector<FieldDecl> activationSlots;
     SourceLocation activationLocation;
     std::vector<FunctionDecl> innerFunctions;
+    bool usesArguments = false;  // `arguments;`: the body reads the actual argument list
+    SourceLocation argumentsLocation;
 };
 
 enum class AccessorKind : uint8_t { None, Getter, Setter };

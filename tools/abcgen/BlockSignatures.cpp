@@ -175,14 +175,29 @@ void BlockAnalyzer::resolveBody(MethodModel& method, const FunctionBody* body, c
     if (body == nullptr) {
         return;
     }
-    bool declaresSomething = body->hasActivation || !body->innerFunctions.empty();
+    bool declaresSomething = body->hasActivation || body->usesArguments || !body->innerFunctions.empty();
     if (declaresSomething && (method.isNative || method.isInterfaceMethod)) {
         diagnostics_.error(method.location,
                            std::string(method.isNative ? "a native method" : "an interface method") +
-                               " has no body, so no activation or inner functions");
+                               " has no body, so no activation, arguments or inner functions");
         return;
     }
     method.needsActivation = body->hasActivation;
+    if (body->usesArguments) {
+        // The list is the argument area's words as they stand, which are the
+        // tagged values themselves only for untyped parameters.
+        bool untyped = true;
+        for (const ResolvedParameter& parameter : method.signature.parameters) {
+            untyped = untyped && parameter.type.kind == ResolvedType::Kind::Any;
+        }
+        if (method.signature.hasRest) {
+            diagnostics_.error(body->argumentsLocation, "a method with '...rest' cannot also take 'arguments'");
+        } else if (!untyped) {
+            diagnostics_.error(body->argumentsLocation,
+                               "a method that takes 'arguments' declares only untyped parameters");
+        }
+        method.needsArguments = true;
+    }
     for (const FieldDecl& field : body->activationSlots) {
         method.activationSlots.push_back(resolveSlot(field, kPublicNamespace, scope));
     }

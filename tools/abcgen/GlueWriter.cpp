@@ -306,12 +306,16 @@ private:
             text +=
                 std::string(text.empty() ? "" : ", ") + "Nerith::TaggedValue* rest, std::uint32_t restCount";
         }
+        if (method.needsArguments) {
+            text += std::string(text.empty() ? "" : ", ") +
+                    "Nerith::TaggedValue* arguments, std::uint32_t argumentCount";
+        }
         return text;
     }
 
     static std::string compiledSignature(const MethodSite& site) {
         const MethodModel& method = *site.method;
-        std::set<std::string> used{"receiver", "rest", "restCount", "env"};
+        std::set<std::string> used{"receiver", "rest", "restCount", "arguments", "argumentCount", "env"};
         std::string parameters = declaredParameters(method, used);
         const ResolvedType& result = method.signature.returnType;
         std::string returned =
@@ -394,7 +398,7 @@ private:
         for (const ResolvedParameter& parameter : method.signature.parameters) {
             text += std::string(text.empty() ? "" : ", ") + cppType(formOf(parameter.type));
         }
-        if (method.signature.hasRest) {
+        if (method.signature.hasRest || method.needsArguments) {
             text += std::string(text.empty() ? "" : ", ") + "Nerith::TaggedValue*, std::uint32_t";
         }
         return text;
@@ -413,6 +417,9 @@ private:
             std::string declared = std::to_string(method.signature.parameters.size());
             text += std::string(text.empty() ? "" : ", ") + "Nerith::nativeRestArguments(args, " + declared +
                     "), Nerith::nativeRestCount(argc, " + declared + ")";
+        }
+        if (method.needsArguments) {
+            text += std::string(text.empty() ? "" : ", ") + "Nerith::nativeRestArguments(args, 0), argc";
         }
         return text;
     }

@@ -142,6 +142,7 @@ struct MethodModel {
     bool isNative = false;
     bool isInterfaceMethod = false;  // has no body
     bool needsActivation = false;
+    bool needsArguments = false;  // its compiled function gets the actual argument list
     std::vector<SlotInfo> activationSlots;
     SlotArea activationArea;
     std::string nativeHandler;  // from [native("...")]

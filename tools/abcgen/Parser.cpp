@@ -284,7 +284,7 @@ private:
         cursor_.takePunctuator(";");
     }
 
-    // '{' ( 'activation' '{' var/const* '}' | inner function )* '}'
+    // '{' ( 'activation' '{' var/const* '}' | 'arguments' ';' | inner function )* '}'
     FunctionBody parseBody() {
         FunctionBody body;
         cursor_.expectPunctuator("{");
@@ -292,10 +292,18 @@ private:
             const Token& keyword = cursor_.peek();
             if (keyword.isIdentifier("activation")) {
                 parseActivation(body);
+            } else if (keyword.isIdentifier("arguments")) {
+                const Token& word = cursor_.take();
+                if (body.usesArguments) {
+                    cursor_.failAt(word, "a body declares 'arguments' once");
+                }
+                body.usesArguments = true;
+                body.argumentsLocation = word.location;
+                cursor_.expectPunctuator(";");
             } else if (keyword.isIdentifier("function")) {
                 body.innerFunctions.push_back(parseInnerFunction());
             } else {
-                cursor_.failExpected("'activation { ... }', an inner function or '}'");
+                cursor_.failExpected("'activation { ... }', 'arguments;', an inner function or '}'");
             }
         }
         return body;

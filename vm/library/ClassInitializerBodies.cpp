@@ -10,6 +10,7 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
+#include "vm/library/DateClass.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
@@ -186,10 +187,12 @@ TaggedValue Vector_double::classInitializer(ScriptInstance* self, MethodEnv* env
     return kUndefinedValue;
 }
 
-// `length` is its declared constant; the prototype gets the time functions.
+// public static const length:int = 7; the prototype gets the time functions.
 TaggedValue Date::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Method = Abc::Date::Method;
+    namespace Statics = Abc::Date::Static;
+    slotField<int32_t, DateClass>(Statics::kAnchor, Statics::Offset::length).set(self, 7);
     const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
     corelibrary::installFunctions(frame, self, prototype,
                                   {

@@ -63,23 +63,22 @@ package {
         AS3 function toLocaleDateString():String;
         AS3 function toLocaleTimeString():String;
         AS3 function toUTCString():String;
-        // These forward the arguments actually passed, not the declared ones.
-        // A compiled body cannot see that list yet: the generator has no way
-        // to mark a method as taking its argument list.
-        AS3 function setFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number;
-        AS3 function setMonth(month:* = undefined, date:* = undefined):Number;
-        AS3 function setDate(date:* = undefined):Number;
-        AS3 function setHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-        AS3 function setMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-        AS3 function setSeconds(seconds:* = undefined, ms:* = undefined):Number;
-        AS3 function setMilliseconds(ms:* = undefined):Number;
-        AS3 function setUTCFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number;
-        AS3 function setUTCMonth(month:* = undefined, date:* = undefined):Number;
-        AS3 function setUTCDate(date:* = undefined):Number;
-        AS3 function setUTCHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-        AS3 function setUTCMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-        AS3 function setUTCSeconds(seconds:* = undefined, ms:* = undefined):Number;
-        AS3 function setUTCMilliseconds(ms:* = undefined):Number;
+        // These forward the arguments actually passed, not the declared ones:
+        // a setter given one value changes one field.
+        AS3 function setFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number { arguments; }
+        AS3 function setMonth(month:* = undefined, date:* = undefined):Number { arguments; }
+        AS3 function setDate(date:* = undefined):Number { arguments; }
+        AS3 function setHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+        AS3 function setMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+        AS3 function setSeconds(seconds:* = undefined, ms:* = undefined):Number { arguments; }
+        AS3 function setMilliseconds(ms:* = undefined):Number { arguments; }
+        AS3 function setUTCFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number { arguments; }
+        AS3 function setUTCMonth(month:* = undefined, date:* = undefined):Number { arguments; }
+        AS3 function setUTCDate(date:* = undefined):Number { arguments; }
+        AS3 function setUTCHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+        AS3 function setUTCMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+        AS3 function setUTCSeconds(seconds:* = undefined, ms:* = undefined):Number { arguments; }
+        AS3 function setUTCMilliseconds(ms:* = undefined):Number { arguments; }
 
         public function get fullYear():Number;
         public function set fullYear(value:Number):void;
@@ -145,20 +144,20 @@ package {
             function getTimezoneOffset():Number;
             function getTime():Number;
             // The setters forward the arguments actually passed (see above).
-            function setFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number;
-            function setMonth(month:* = undefined, date:* = undefined):Number;
-            function setDate(date:* = undefined):Number;
-            function setHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-            function setMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-            function setSeconds(seconds:* = undefined, ms:* = undefined):Number;
-            function setMilliseconds(ms:* = undefined):Number;
-            function setUTCFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number;
-            function setUTCMonth(month:* = undefined, date:* = undefined):Number;
-            function setUTCDate(date:* = undefined):Number;
-            function setUTCHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-            function setUTCMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number;
-            function setUTCSeconds(seconds:* = undefined, ms:* = undefined):Number;
-            function setUTCMilliseconds(ms:* = undefined):Number;
+            function setFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number { arguments; }
+            function setMonth(month:* = undefined, date:* = undefined):Number { arguments; }
+            function setDate(date:* = undefined):Number { arguments; }
+            function setHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+            function setMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+            function setSeconds(seconds:* = undefined, ms:* = undefined):Number { arguments; }
+            function setMilliseconds(ms:* = undefined):Number { arguments; }
+            function setUTCFullYear(year:* = undefined, month:* = undefined, date:* = undefined):Number { arguments; }
+            function setUTCMonth(month:* = undefined, date:* = undefined):Number { arguments; }
+            function setUTCDate(date:* = undefined):Number { arguments; }
+            function setUTCHours(hours:* = undefined, minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+            function setUTCMinutes(minutes:* = undefined, seconds:* = undefined, ms:* = undefined):Number { arguments; }
+            function setUTCSeconds(seconds:* = undefined, ms:* = undefined):Number { arguments; }
+            function setUTCMilliseconds(ms:* = undefined):Number { arguments; }
         }
     }
 }

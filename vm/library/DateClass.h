@@ -1,16 +1,21 @@
 // DateClass and DateObject: the class object of Date and its instances, a
-// time value in milliseconds.
+// time value (DateValue) in milliseconds.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// The class object interprets the constructor's arguments: none is the
+// current time, one is date text (a string) or a time value, two or more
+// are local components. Engine code makes dates of a time value with
+// DateClass::newDate and reads them with DateObject::timeValue.
 #pragma once
 
 #include <cstdint>
 
+#include "vm/library/DateValue.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
+
+class DateObject;
 
 class DateClass final : public ClassClosure {
 public:
@@ -18,6 +23,15 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // A new Date of `time`, clipped (NaN and out-of-range values give an
+    // invalid date).
+    DateObject* newDate(double time);
+
+    // Date(...) as a function: the current time in text form 0; the
+    // arguments are ignored.
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
 
     // ---- Natives ----
     double parse(TaggedValue s);
@@ -28,7 +42,17 @@ inline const uint32_t DateClass::kScriptSlotOffset = sizeof(DateClass);
 
 class DateObject final : public ScriptInstance {
 public:
-    using ScriptInstance::ScriptInstance;
+    // A date of the current time.
+    DateObject(DispatchTable* vtable, ScriptInstance* delegate);
+    ~DateObject() override;
+
+    double timeValue() const { return m_date.time(); }
+    // Stores the value clipped.
+    void setTimeValue(double time) { m_date.setTime(time); }
+
+    // ---- ScriptInstance operations ----
+    // "<" the text form 0 ">@" the address.
+    void formatForDebugger(TextWriter& writer) const override;
 
     // ---- Natives ----
     double AS3_valueOf();
@@ -67,6 +91,13 @@ public:
     double _setUTCMinutes(TaggedValue* rest, uint32_t restCount);
     double _setUTCSeconds(TaggedValue* rest, uint32_t restCount);
     double _setUTCMilliseconds(TaggedValue* rest, uint32_t restCount);
+
+private:
+    // The field setters: `field` 1 to 7 (year, month, date, hours, minutes,
+    // seconds, milliseconds) is the first the arguments fill.
+    double setFields(int32_t field, bool utc, TaggedValue* rest, uint32_t restCount);
+
+    DateValue m_date;
 };
 
 }  // namespace Nerith

@@ -32,7 +32,7 @@ TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented
             {"an instance method with a rest parameter",
              [&] { Compiled::Proxy::zarvo_proxy_callProperty(nullptr, kUndefinedValue, rest, 1, env); }},
             {"a method returning a number",
-             [&] { Compiled::Date::classInitializer_getUTCMonth(kUndefinedValue, env); }},
+             [&] { Compiled::Proxy::zarvo_proxy_nextNameIndex(nullptr, 0, env); }},
             {"a function a class initializer installs",
              [&] { Compiled::XML::classInitializer_toString(integerValue(1), env); }},
             {"a package function of a pending script",

@@ -3,10 +3,10 @@
 // objects.
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/library/DateClass.h"
 #include "vm/library/ErrorObject.h"
 #include "vm/library/MathClass.h"
 #include "vm/library/NativeErrorClasses.h"
+#include "vm/library/ProxyClass.h"
 #include "vm/library/XMLClass.h"
 
 namespace Nerith::testing {
@@ -19,9 +19,9 @@ TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
         ClassFixture f(core);
         auto* xml = static_cast<XMLClass*>(XMLClass::createClassClosure(f.foo.classTable));
         EXPECT_EQ(raisedErrorId(core, [&] { xml->get_ignoreComments(); }), kErrorNotImplemented);
-        ClassClosure* date = DateClass::createClassClosure(f.foo.classTable);
-        TaggedValue argv[1] = {date->toValue()};
-        EXPECT_EQ(raisedErrorId(core, [&] { date->construct(0, argv); }), kErrorNotImplemented);
+        ClassClosure* proxy = ProxyClass::createClassClosure(f.foo.classTable);
+        TaggedValue argv[1] = {proxy->toValue()};
+        EXPECT_EQ(raisedErrorId(core, [&] { proxy->construct(0, argv); }), kErrorNotImplemented);
     });
 }
 
