@@ -14,10 +14,6 @@
 double vmpiCurrentTimeMillisDouble();
 // Milliseconds since 1970 as an integer.
 uint64_t vmpiCurrentTimeMillis();
-// Milliseconds between local time and UTC now (positive east of Greenwich).
-double vmpiLocalTimeZoneAdjustment();
-// 3600000 when daylight saving time is in effect at the given instant, else 0.
-double vmpiDaylightSavingsAdjustment(double millis);
 // Milliseconds between local time and UTC at the given instant (positive east
 // of Greenwich), daylight saving included, as the zone database gives it for
 // that instant: half-hour zones, shifts other than one hour and instants past

@@ -18,27 +18,6 @@ uint64_t vmpiCurrentTimeMillis() {
     return uint64_t(tv.tv_sec) * 1000 + uint64_t(tv.tv_usec) / 1000;
 }
 
-double vmpiLocalTimeZoneAdjustment() {
-    const time_t now = time(nullptr);
-    tm local;
-    tm utc;
-    localtime_r(&now, &local);
-    gmtime_r(&now, &utc);
-    // Both breakdowns go back through the local converter, so the daylight
-    // saving flag of the local breakdown does not skew the difference.
-    local.tm_isdst = 0;
-    utc.tm_isdst = 0;
-    return double(mktime(&local) - mktime(&utc)) * 1000.0;
-}
-
-double vmpiDaylightSavingsAdjustment(double millis) {
-    const time_t seconds = time_t(millis / 1000.0);
-    tm local;
-    if (localtime_r(&seconds, &local) == nullptr)
-        return 0.0;
-    return local.tm_isdst > 0 ? 3600000.0 : 0.0;
-}
-
 double vmpiLocalTimeOffset(double millis) {
     // Past this no valid time value needs an offset, and the seconds still
     // fit time_t with room to spare.

@@ -24,20 +24,6 @@ TEST(VMPITime, TicksAreMonotonic) {
     EXPECT_EQ(vmpiTicksPerSecond(), 1000000000u);
 }
 
-TEST(VMPITime, TimeZoneFromEnvironment) {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    EXPECT_EQ(vmpiLocalTimeZoneAdjustment(), 0.0);
-    EXPECT_EQ(vmpiDaylightSavingsAdjustment(0.0), 0.0);
-    setenv("TZ", "America/New_York", 1);
-    tzset();
-    // 2020-07-01T12:00:00Z is in summer time there, 2020-01-01 is not.
-    EXPECT_EQ(vmpiDaylightSavingsAdjustment(1593604800000.0), 3600000.0);
-    EXPECT_EQ(vmpiDaylightSavingsAdjustment(1577880000000.0), 0.0);
-    unsetenv("TZ");
-    tzset();
-}
-
 TEST(VMPITime, LocalTimeOffsetIsTheZonesOwnAtEachInstant) {
     const char* saved = getenv("TZ");
     const std::string savedZone = saved != nullptr ? saved : "";
