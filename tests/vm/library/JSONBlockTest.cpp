@@ -244,6 +244,29 @@ TEST_F(JSONBlockTest, ValuesOfEachKindWriteTheirText) {
     });
 }
 
+TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        const struct {
+            uint32_t classId;
+            std::vector<TaggedValue> elements;
+            const char* expected;
+        } cases[] = {
+            {kBuiltinClassVectorInt, {integerValue(1), integerValue(-2)}, "[1,-2]"},
+            {kBuiltinClassVectorUint, {core.uintToValue(4294967295u)}, "[4294967295]"},
+            {kBuiltinClassVectorDouble, {core.doubleToValue(0.5), core.doubleToValue(kNaN)}, "[0.5,null]"},
+            {kBuiltinClassVectorObject, {utf8(block, "a"), kNullObjectValue, kUndefinedValue}, "[\"a\",null,null]"},
+            {kBuiltinClassVectorInt, {}, "[]"},
+        };
+        for (const auto& c : cases) {
+            ScriptInstance* vector = block.toplevel->builtinClass(c.classId)->constructNoArguments();
+            for (uint32_t i = 0; i < c.elements.size(); i++)
+                vector->setIndexedProperty(i, c.elements[i]);
+            EXPECT_EQ(stringify(block, vector->toValue()), c.expected) << c.expected;
+        }
+    });
+}
+
 TEST_F(JSONBlockTest, CyclesRaiseTypeError1129AndSharingDoesNot) {
     runWithBlock([](const Loaded& block) {
         ScriptInstance* shared = newArray(block, {integerValue(1)});
