@@ -381,6 +381,13 @@ TEST_F(JSONBlockTest, TheDescriberListsMembersInDeclarationOrder) {
         EXPECT_EQ(text(stringOf(field(block, target, "type"))), "String");
         EXPECT_EQ(text(stringOf(field(block, target, "declaredBy"))), "json::Tile");
 
+        // An interface's own members are listed even with Object hidden.
+        const TaggedValue named = definition(block, Globals::Name::INamed);
+        const TaggedValue ofInterface = field(
+            block, toplevel->describeTypeJSON(named, everything | D::kUseInstanceTraits), "traits");
+        EXPECT_EQ(memberNames(core, toplevel, field(block, ofInterface, "accessors")),
+                  std::vector<std::string>{"name"});
+
         // Without hiding Object, its builtin-namespace methods come first.
         const TaggedValue all = field(block, toplevel->describeTypeJSON(tile, D::kIncludeTraits | D::kIncludeMethods),
                                       "traits");
