@@ -34,4 +34,9 @@ package json {
     public function failing(key:String):*;
     // A toJSON method that gives "key=" and its key.
     public function keyed(key:String):*;
+    // A function expression, for construction with new: kind 0 returns an
+    // object, 1 null, 2 the number 2; any kind first sets this.kind.
+    public function expression():Function {
+        function (kind:int):*;
+    }
 }

@@ -141,5 +141,34 @@ TaggedValue keyed(ScriptInstance*, VmString* key, MethodEnv* env) {
     return Nerith::stringValue(Nerith::aotConcatStrings(frame.rec(), frame.text("key="), key));
 }
 
+// return function (kind:int):* { ... };
+ScriptInstance* expression(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(global);
+    return Nerith::newFunction(frame, Block::Script_Json::Method::expression_function1, scopes);
+}
+
+// function (kind:int):* {
+//     this.kind = kind;
+//     if (kind == 0) return {made: true};
+//     if (kind == 1) return null;
+//     if (kind == 2) return 2;
+// }
+TaggedValue expression_function1(TaggedValue self, std::int32_t kind, MethodEnv* env) {
+    CompiledFrame frame(env);
+    corelibrary::setPublic(frame, self, "kind", frame.value(kind));
+    if (kind == 0) {
+        ScriptInstance* made = frame.toplevel()->objectClass()->constructNoArguments();
+        corelibrary::setPublic(frame, made->toValue(), "made", Nerith::kTrueValue);
+        return made->toValue();
+    }
+    if (kind == 1)
+        return Nerith::kNullObjectValue;
+    if (kind == 2)
+        return frame.value(std::int32_t(2));
+    return kUndefinedValue;
+}
+
 }  // namespace Script_Json
 }  // namespace CompiledBlocks::Json::Compiled
