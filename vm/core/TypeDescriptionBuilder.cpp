@@ -173,6 +173,9 @@ TaggedValue TypeDescriptionBuilder::traitsRecord(Traits* type, uint32_t flags) {
 }
 
 void TypeDescriptionBuilder::describeMembers(Traits* type, uint32_t flags, ScriptInstance* record) {
+    // Slot types and method entries exist only in a resolved type's
+    // bindings.
+    type->resolve(m_toplevel);
     TXgc::GC* gc = m_core->gc();
     // The chain from the root down, in the collector's stack memory.
     uint32_t depth = 0;
