@@ -117,6 +117,18 @@ Value findByName(const MultinameHashtable<Value>* table, const String* name) {
     return nullptr;
 }
 
+// The same with the namespace it is held under.
+template <class Value>
+Value findEntryByName(const MultinameHashtable<Value>* table, const String* name, Namespace** ns) {
+    for (uint32_t i = table->nextIndex(0); i != 0; i = table->nextIndex(i)) {
+        if (table->nameAt(i) == name) {
+            *ns = table->namespaceAt(i);
+            return table->valueAt(i);
+        }
+    }
+    return nullptr;
+}
+
 // Whether the table holds the value under any name.
 template <class Value>
 bool holdsValue(const MultinameHashtable<Value>* table, Value value) {
@@ -187,6 +199,36 @@ MethodInfo* DomainManager::findScriptByName(PoolObject* pool, String* name) {
     return findByName(pool->ownScripts(), name);
 }
 
+MethodInfo* DomainManager::findDefiningScriptByName(PoolObject* pool, String* name) {
+    Namespace* ns = nullptr;
+    if (MethodInfo* found = findEntryByName(pool->scriptCache(), name, &ns))
+        return found;
+    MethodInfo* found = nullptr;
+    if (Domain* domain = pool->domain()) {
+        const uint32_t count = domain->baseCount();
+        for (uint32_t i = 0; i < count && found == nullptr; i++) {
+            found = findEntryByName(domain->baseAt(i)->scriptCache(), name, &ns);
+            if (found != nullptr && i != 0)
+                domain->scriptCache()->put(name, ns, found);
+        }
+        // From the root down: a base's definition hides one further down.
+        for (uint32_t i = count; found == nullptr && i-- > 0;) {
+            Domain* definer = domain->baseAt(i);
+            found = findEntryByName(definer->definedScripts(), name, &ns);
+            if (found != nullptr) {
+                if (i != 0)
+                    definer->scriptCache()->put(name, ns, found);
+                domain->scriptCache()->put(name, ns, found);
+            }
+        }
+    }
+    if (found == nullptr)
+        found = findEntryByName(pool->ownScripts(), name, &ns);
+    if (found != nullptr)
+        pool->scriptCache()->put(name, ns, found);
+    return found;
+}
+
 bool DomainManager::addScript(PoolObject* pool, String* name, Namespace* ns, MethodInfo* script) {
     if (ns->prefix() != kNullStringValue) {
         Domain* domain = pool->domain();
@@ -247,6 +289,11 @@ ScriptEnvironment* DomainManager::findScriptEnvByMultiname(DomainEnv* domainEnv,
     if (script == ambiguousScript())
         return ambiguousScriptEnv();
     return script != nullptr ? findScriptEnv(domainEnv, script) : nullptr;
+}
+
+ScriptEnvironment* DomainManager::findScriptEnvironmentByName(PoolEnv* poolEnv, String* name) {
+    MethodInfo* script = findDefiningScriptByName(poolEnv->pool(), name);
+    return script != nullptr ? findScriptEnv(poolEnv->domainEnv(), script) : nullptr;
 }
 
 }  // namespace Nerith

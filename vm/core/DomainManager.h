@@ -91,6 +91,11 @@ public:
     // under.
     MethodInfo* findScriptByMultiname(PoolObject* pool, const Multiname& name, Namespace** foundNs = nullptr);
     MethodInfo* findScriptByName(PoolObject* pool, String* name);
+    // The script that defines a property of the name in any namespace, as
+    // seen from the pool: the search order above by name alone, each table
+    // answering its first entry of the name whatever the namespace (never
+    // an ambiguity), caching as a caching lookup does. Runs nothing.
+    MethodInfo* findDefiningScriptByName(PoolObject* pool, String* name);
     // A name in a namespace with a prefix is a definition of the pool's
     // domain, entered unless the domain search finds it; one in a namespace
     // with a null prefix is the pool's own, entered unless the pool search
@@ -111,6 +116,11 @@ public:
     ScriptEnvironment* findScriptEnvByMultiname(PoolEnv* poolEnv, const Multiname& name);
     // The same through the environment's domain chain alone.
     ScriptEnvironment* findScriptEnvByMultiname(DomainEnv* domainEnv, const Multiname& name);
+    // The environment of the script that defines the (interned) name in
+    // any namespace, as seen from the pool environment; null when none.
+    // For a debugger's lookup of a name its client typed: no initializer
+    // runs, so the environment's global object may still be none.
+    ScriptEnvironment* findScriptEnvironmentByName(PoolEnv* poolEnv, String* name);
 
 private:
     explicit DomainManager(AvmCore* core) : m_core(core) {}

@@ -19,6 +19,7 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/core/Toplevel.h"
+#include "vm/core/TypeDescriptionBuilder.h"
 #include "vm/types/Traits.h"
 #include "vm/strings/Utf8.h"
 #include "vm/strings/VmString.h"
@@ -362,46 +363,20 @@ ScriptInstance* Toplevel::scriptGetClassByAlias(String* aliasName) {
 
 // ---- Reflection ----
 
-TaggedValue Toplevel::describeTypeJSON(TaggedValue, uint32_t) {
-    // The type describer (the tree of objects and arrays) is not written
-    // yet.
-    throwError(kErrorNotImplemented, m_core->newStringFromCString("describeTypeJSON"));
+// Each makes a describer for the one call.
+TaggedValue Toplevel::describeTypeJSON(TaggedValue o, uint32_t flags) {
+    TypeDescriptionBuilder describer(this);
+    return describer.describeType(o, flags);
 }
-
-namespace {
-
-// The type a value describes as: void for undefined, null for any null,
-// int for integers, else the value's own.
-Traits* describedTypeOf(Toplevel* toplevel, TaggedValue value) {
-    const BuiltinTraits& builtins = toplevel->core()->builtinTraits();
-    if (value == kUndefinedValue)
-        return builtins.voidType;
-    if (isNull(value))
-        return builtins.nullType;
-    if (isIntegerValue(value))
-        return builtins.intType;
-    return toplevel->traitsOfValue(value);
-}
-
-String* typeNameOf(AvmCore* core, Traits* type) {
-    return type != nullptr ? type->formatName() : core->constant(kStrAsterisk);
-}
-
-}  // namespace
 
 String* Toplevel::getQualifiedClassName(TaggedValue value) {
-    return typeNameOf(m_core, describedTypeOf(this, value));
+    TypeDescriptionBuilder describer(this);
+    return describer.getQualifiedClassName(value);
 }
 
 String* Toplevel::getQualifiedSuperclassName(TaggedValue value) {
-    Traits* type = describedTypeOf(this, value);
-    if (type == nullptr)
-        return nullptr;
-    Traits* described = type->instanceTraits() != nullptr ? type->instanceTraits() : type;
-    Traits* base = described->base();
-    if (base == nullptr || base == m_core->builtinTraits().classType)
-        return nullptr;
-    return typeNameOf(m_core, base);
+    TypeDescriptionBuilder describer(this);
+    return describer.getQualifiedSuperclassName(value);
 }
 
 }  // namespace Nerith

@@ -1,16 +1,30 @@
-// The natives of JSON's class object. The JSON scanner and serializer are
-// later work: both raise Error 1001 (see NativeNotImplemented.h).
+// The natives of JSON's class object: the text reader and the writer.
+#include "CoreLibraryConstants.h"
+#include "vm/exec/CompiledBodySlots.h"
+#include "vm/library/JSONParser.h"
+#include "vm/library/JSONStringifier.h"
 #include "vm/objects/JSONClass.h"
-#include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
-TaggedValue JSONClass::parseCore(String*) {
-    nativeNotImplemented(toplevel(), "JSON$/parseCore");
+namespace {
+
+// The builtin namespace, which the class initializer stores.
+constexpr auto kBuiltinNamespaceField = slotField<Namespace*, JSONClass>(
+    CoreLibraryAbc::JSON::Static::kAnchor, CoreLibraryAbc::JSON::Static::Offset::as3ns);
+
+}  // namespace
+
+TaggedValue JSONClass::parseCore(String* text) {
+    // The script side passes null and undefined on as the text "null".
+    JSONParser parser(toplevel(), text != nullptr ? text : core()->constant(kStrNull));
+    return parser.parse();
 }
 
-String* JSONClass::stringifySpecializedToString(TaggedValue, ScriptInstance*, ScriptInstance*, String*) {
-    nativeNotImplemented(toplevel(), "JSON$/stringifySpecializedToString");
+String* JSONClass::stringifySpecializedToString(TaggedValue value, ScriptInstance* replacerArray,
+                                                ScriptInstance* replacerFunction, String* gap) {
+    JSONStringifier stringifier(toplevel(), kBuiltinNamespaceField.get(this), replacerArray, replacerFunction, gap);
+    return stringifier.stringify(value);
 }
 
 }  // namespace Nerith

@@ -8,6 +8,9 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/exec/MethodEnv.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/core/AvmCore.h"
+#include "vm/strings/VmString.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/core/Toplevel.h"
@@ -73,6 +76,22 @@ TaggedValue FunctionObject::receiverForCall(TaggedValue given) const {
 TaggedValue FunctionObject::call(uint32_t argc, TaggedValue* argv) {
     argv[0] = receiverForCall(argv[0]);
     return m_env->invoke(argc, argv);
+}
+
+TaggedValue FunctionObject::construct(uint32_t argc, TaggedValue* argv) {
+    ScriptInstance* created = ScriptInstance::createPlain(toplevel()->objectClass()->instanceTable(), m_prototype);
+    argv[0] = created->toValue();
+    const TaggedValue result = m_env->invoke(argc, argv);
+    if (isObjectValue(result) || isNull(result))
+        return result;
+    return created->toValue();
+}
+
+String* FunctionObject::formatObjectText() {
+    AvmCore* vm = core();
+    String* prefix = vm->concatStrings(vm->newStringFromCString("[object Function-"),
+                                       vm->intToString(m_env->method()->methodId()));
+    return vm->concatStrings(prefix, vm->newStringFromCString("]"));
 }
 
 }  // namespace Nerith

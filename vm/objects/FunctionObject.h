@@ -7,8 +7,9 @@
 // the receiver the function decides on: a plain function called without a
 // receiver runs with the global object of the scope it closes over.
 //
-// Not here yet: construction with new (a plain function used as a
-// constructor).
+// `new f(...)` makes a plain object that delegates to the function's
+// prototype and runs the function on it; the function's own result replaces
+// the object when it is an object or null.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,9 @@ public:
     MethodEnv* methodEnvOfFunction() const override { return m_env; }
     CodeContext* codeContextOfFunction() const override;
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
+    // "[object Function-" and the method's id.
+    String* formatObjectText() override;
 
 protected:
     // The memory for an instance of `engineSize` bytes of the type of

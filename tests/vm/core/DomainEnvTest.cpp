@@ -200,5 +200,50 @@ TEST_F(DomainEnvTest, ScriptEnvironmentsAreFoundThroughTheDomainThatDefinesTheSc
     });
 }
 
+TEST_F(DomainEnvTest, APlainNameFindsTheEnvironmentOfAScriptDefiningItInAnyNamespace) {
+    run([](AvmCore& core) {
+        ScriptWorld w(core);
+        String* y = core.internCString("y");
+        String* nowhere = core.internCString("nowhere");
+        MethodInfo* shared = MethodInfo::create(0, w.rootPool, 0, 0, nullptr);
+        MethodInfo* rival = MethodInfo::create(0, w.rootPool, 0, 0, nullptr);
+        MethodInfo* inRoot = MethodInfo::create(0, w.rootPool, 0, 0, nullptr);
+        MethodInfo* inChild = MethodInfo::create(0, w.childPool, 0, 0, nullptr);
+        MethodInfo* privateScript = MethodInfo::create(0, w.childPool, 0, 0, nullptr);
+        String* z = core.internCString("z");
+        ASSERT_TRUE(w.manager->addScript(w.rootPool, w.x, w.ns, shared));
+        ASSERT_TRUE(w.manager->addScript(w.rootPool, w.x, w.other, rival));
+        // The child's definition of y is entered before the root's, so
+        // only the search order puts the base first.
+        ASSERT_TRUE(w.manager->addScript(w.childPool, y, w.other, inChild));
+        ASSERT_TRUE(w.manager->addScript(w.rootPool, y, w.ns, inRoot));
+        ASSERT_TRUE(w.manager->addScript(w.childPool, z, w.hidden, privateScript));
+        ScriptEnvironment* sharedEnv = w.environmentOf(shared);
+        ScriptEnvironment* rivalEnv = w.environmentOf(rival);
+        ScriptEnvironment* rootEnv = w.environmentOf(inRoot);
+        ScriptEnvironment* childEnv = w.environmentOf(inChild);
+        ScriptEnvironment* privateEnv = w.environmentOf(privateScript);
+        w.registerAll(w.rootPoolEnv, {sharedEnv, rivalEnv, rootEnv});
+        w.registerAll(w.childPoolEnv, {childEnv, privateEnv});
+
+        EXPECT_EQ(w.manager->findScriptEnvironmentByName(w.childPoolEnv, nowhere), nullptr);
+        // Two namespaces define x: one of them answers, without an error.
+        ScriptEnvironment* either = w.manager->findScriptEnvironmentByName(w.childPoolEnv, w.x);
+        EXPECT_TRUE(either == sharedEnv || either == rivalEnv);
+        EXPECT_EQ(w.manager->findScriptEnvironmentByName(w.childPoolEnv, w.x), either);
+        EXPECT_EQ(w.manager->findScriptEnvironmentByName(w.childPoolEnv, y), rootEnv);
+        EXPECT_EQ(w.childPool->scriptCache()->get(y, w.ns), inRoot);
+        EXPECT_EQ(w.childDomain->scriptCache()->get(y, w.ns), inRoot);
+        // A private script, whose initializer has not run: its environment
+        // is answered as it is.
+        EXPECT_EQ(w.manager->findScriptEnvironmentByName(w.childPoolEnv, z), privateEnv);
+        EXPECT_EQ(privateEnv->global(), nullptr);
+        // The same pool seen from an environment whose chain lacks the
+        // pool's domain finds the script but no environment.
+        PoolEnv* stray = PoolEnv::create(w.childPool, w.rootEnv);
+        EXPECT_EQ(w.manager->findScriptEnvironmentByName(stray, z), nullptr);
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing

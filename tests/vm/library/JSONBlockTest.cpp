@@ -1,0 +1,431 @@
+// The JSON block (tests/vm/blocks/json), loaded over the core library as
+// content is: its compiled bodies call JSON.parse and JSON.stringify, and
+// the type describer lists its class's members. Where the behaviour is
+// ECMAScript's, the expected texts are what a JavaScript engine gives.
+#if __has_include("JsonBlockGlue.h")
+
+#include <string>
+#include <vector>
+
+#include "JsonBlockConstants.h"
+#include "JsonBlockGlue.h"
+#include "tests/vm/library/BlockTestSupport.h"
+#include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "vm/core/TypeDescriptionBuilder.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace Nerith::testing {
+namespace {
+
+namespace Block = CompiledBlocks::Json;
+namespace Globals = Block::Script_Json::Global;
+
+const AotAbcDescriptor* const kJsonDescriptors[] = {&Block::aotAbcDescriptor};
+const AotAbcDescriptorTable kJsonBlocks{kJsonDescriptors, 1};
+
+constexpr int32_t kJsonContentVersion = 9;
+
+class JSONBlockTest : public CoreLibraryTest {
+protected:
+    struct Loaded {
+        TestCore* core;
+        Toplevel* toplevel;
+        PoolObject* pool;
+        ScriptInstance* global;
+    };
+
+    template <class Body>
+    void runWithBlock(Body&& body) {
+        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
+            withLoadedBlock(core, toplevel, kJsonBlocks, Block::aotAbcDescriptor, kJsonContentVersion,
+                            [&](const LoadedBlock& loaded) {
+                                body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
+                            });
+        });
+    }
+
+    // A package function of the block, late-bound by its name.
+    static TaggedValue call(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
+        args.insert(args.begin(), block.global->toValue());
+        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
+        return block.toplevel->callPropertyWithBinding(block.global->toValue(), name, uint32_t(args.size() - 1),
+                                                       args.data(),
+                                                       block.toplevel->dispatchTableOfValue(block.global->toValue()));
+    }
+    // A definition of the block (a package function, a class) as a value.
+    static TaggedValue definition(const Loaded& block, uint32_t nameIndex) {
+        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
+        return block.toplevel->getProperty(block.global->toValue(), name,
+                                           block.toplevel->dispatchTableOfValue(block.global->toValue()));
+    }
+    static TaggedValue utf8(const Loaded& block, const std::string& text) {
+        return stringValue(block.core->newStringUTF8(text.data(), int32_t(text.size())));
+    }
+    static TaggedValue parse(const Loaded& block, const std::string& text) {
+        return call(block, Globals::Name::parse, {utf8(block, text)});
+    }
+    // JSON.stringify(value, replacer, space) as UTF-8; "(null)" for null.
+    static std::string stringify(const Loaded& block, TaggedValue value, TaggedValue replacer = kNullObjectValue,
+                                 TaggedValue space = kNullObjectValue) {
+        const TaggedValue result = call(block, Globals::Name::stringify, {value, replacer, space});
+        return isNull(result) ? std::string("(null)") : text(stringOf(result));
+    }
+    static ScriptInstance* newArray(const Loaded& block, std::vector<TaggedValue> values) {
+        ClassClosure* arrayClass = block.toplevel->builtinClass(kBuiltinClassArray);
+        ScriptInstance* array = arrayClass->instanceCreator()(arrayClass);
+        for (uint32_t i = 0; i < values.size(); i++)
+            array->setIndexedProperty(i, values[i]);
+        return array;
+    }
+    static ScriptInstance* newObject(const Loaded& block) {
+        return block.toplevel->objectClass()->constructNoArguments();
+    }
+    static void setField(const Loaded& block, ScriptInstance* object, const char* name, TaggedValue value) {
+        block.toplevel->setPublicProperty(object->toValue(), block.core->internCString(name), value);
+    }
+    static TaggedValue field(const Loaded& block, TaggedValue object, const char* name) {
+        return block.toplevel->getPublicProperty(object, block.core->internCString(name));
+    }
+};
+
+TEST_F(JSONBlockTest, ParsedTextsWriteBackAsAJavaScriptEngineWritesThem) {
+    runWithBlock([](const Loaded& block) {
+        // node: JSON.stringify(JSON.parse(text))
+        const struct {
+            const char* text;
+            const char* expected;
+        } cases[] = {
+            {"1", "1"},
+            {"-0.5e+2", "-50"},
+            {"true", "true"},
+            {"null", "null"},
+            {"\"a\"", "\"a\""},
+            {"[]", "[]"},
+            {"{}", "{}"},
+            {" [1, \"x\", {\"k\": [null, false]}] ", "[1,\"x\",{\"k\":[null,false]}]"},
+            {"{\"b\":[true,null,{\"c\":\"d\"}]}", "{\"b\":[true,null,{\"c\":\"d\"}]}"},
+            {"\"\\u0041\\n\\/\\\\\"", "\"A\\n/\\\\\""},
+            {"\"h\u00e9llo \u20ac \U0001F600\"", "\"h\u00e9llo \u20ac \U0001F600\""},
+            {"{\"1\":\"one\"}", "{\"1\":\"one\"}"},
+            {"[1e3, 2.5E-3, -0]", "[1000,0.0025,0]"},
+            {"\"\\ud800x\"", "\"\\ud800x\""},
+            // Not ECMAScript's: leading zeros are read as decimal digits.
+            {"[007]", "[7]"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(stringify(block, parse(block, c.text)), c.expected) << c.text;
+    });
+}
+
+TEST_F(JSONBlockTest, MalformedTextsRaiseSyntaxError1132) {
+    runWithBlock([](const Loaded& block) {
+        // Every one of these also throws in a JavaScript engine.
+        const char* const texts[] = {"[1,2,]", "[01e]", "{\"a\":1,}", "'a'",  "{1:2}",   "\"\t\"", "\"\\u41\"",
+                                     "truex",  "",      "   ",        ".5",   "1.",      "1e",     "[",
+                                     "\"abc",  "nul",   "{\"a\" 1}",  "[1 2]", "\"\\x\"", "1 2",    "-"};
+        for (const char* text : texts) {
+            const Raised error = raised(*block.core, [&] { parse(block, text); });
+            EXPECT_EQ(error.name, "SyntaxError") << text;
+            EXPECT_EQ(error.id, kErrorJsonInvalidParseInput) << text;
+        }
+        for (TaggedValue nothing : {kNullObjectValue, kUndefinedValue}) {
+            const Raised error = raised(*block.core, [&] { call(block, Globals::Name::parse, {nothing}); });
+            EXPECT_EQ(error.id, kErrorJsonInvalidParseInput);
+        }
+    });
+}
+
+TEST_F(JSONBlockTest, ParsedStringsKeepEveryCharacter) {
+    runWithBlock([](const Loaded& block) {
+        // Escapes after non-ASCII text, and a lone surrogate in the text
+        // itself, which no UTF-8 form could carry.
+        const char16_t units[] = {u'"', u'\u00e9', u'\\', u'n', u'\u20ac', 0xDC01, u'"'};
+        String* source = block.core->newStringUTF16(units, 7);
+        const TaggedValue value = call(block, Globals::Name::parse, {stringValue(source)});
+        ASSERT_TRUE(isStringValue(value));
+        const char16_t expected[] = {u'\u00e9', u'\n', u'\u20ac', 0xDC01};
+        EXPECT_TRUE(stringOf(value)->equalsUTF16(expected, 4));
+        const TaggedValue quoted = parse(block, "{\"1\":2,\"x\":\"\\uD83D\\ude00\"}");
+        EXPECT_EQ(scriptObjectOf(quoted)->getIndexedProperty(1), integerValue(2));
+        const char16_t pair[] = {0xD83D, 0xDE00};
+        EXPECT_TRUE(stringOf(field(block, quoted, "x"))->equalsUTF16(pair, 2));
+    });
+}
+
+TEST_F(JSONBlockTest, DeepNestingEndsInTheStackOverflowError) {
+    runWithBlock([](const Loaded& block) {
+        const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+        block.core->setStackBoundary(here - 128 * 1024);
+        const Raised parsed = raised(*block.core, [&] { parse(block, std::string(100000, '[')); });
+        EXPECT_EQ(parsed.id, kErrorStackOverflow);
+        // Nesting built by hand for the writer: deeper than its stack
+        // allows, shallow enough for the collector's stress mode.
+        ScriptInstance* outer = newArray(block, {});
+        ScriptInstance* inner = outer;
+        for (int i = 0; i < 5000; i++) {
+            ScriptInstance* next = newArray(block, {});
+            inner->setIndexedProperty(0, next->toValue());
+            inner = next;
+        }
+        const Raised written = raised(*block.core, [&] { stringify(block, outer->toValue()); });
+        EXPECT_EQ(written.id, kErrorStackOverflow);
+        block.core->setStackBoundary(0);
+        // Both still work afterwards.
+        EXPECT_EQ(stringify(block, parse(block, "[[1]]")), "[[1]]");
+    });
+}
+
+// Objects enumerate their names in hash order: a property list fixes the
+// order of the members written.
+TEST_F(JSONBlockTest, GapsIndentAsAJavaScriptEngineIndents) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue value = parse(block, "{\"a\":1,\"b\":[true,{\"c\":[]},{}],\"d\":\"x\"}");
+        const TaggedValue order = newArray(block, {utf8(block, "a"), utf8(block, "b"), utf8(block, "c"),
+                                                   utf8(block, "d")})->toValue();
+        const std::string compact = "{\"a\":1,\"b\":[true,{\"c\":[]},{}],\"d\":\"x\"}";
+        const struct {
+            TaggedValue space;
+            std::string expected;
+        } cases[] = {
+            {integerValue(2),
+             "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    {\n      \"c\": []\n    },\n    {}\n  ],\n  \"d\": \"x\"\n}"},
+            {utf8(block, "\t"),
+             "{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue,\n\t\t{\n\t\t\t\"c\": []\n\t\t},\n\t\t{}\n\t],\n\t\"d\": \"x\"\n}"},
+            {integerValue(20),
+             "{\n          \"a\": 1,\n          \"b\": [\n                    true,\n                    {\n"
+             "                              \"c\": []\n                    },\n                    {}\n"
+             "          ],\n          \"d\": \"x\"\n}"},
+            {utf8(block, "123456789012345"),
+             "{\n1234567890\"a\": 1,\n1234567890\"b\": [\n12345678901234567890true,\n12345678901234567890{\n"
+             "123456789012345678901234567890\"c\": []\n12345678901234567890},\n12345678901234567890{}\n"
+             "1234567890],\n1234567890\"d\": \"x\"\n}"},
+            {integerValue(0), compact},
+            {integerValue(-1), compact},
+            {block.core->doubleToValue(kNaN), compact},
+            {kTrueValue, compact},
+            {newObject(block)->toValue(), compact},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(stringify(block, value, order, c.space), c.expected) << c.expected;
+    });
+}
+
+TEST_F(JSONBlockTest, ValuesOfEachKindWriteTheirText) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        ScriptInstance* object = newObject(block);
+        setField(block, object, "a", integerValue(1));
+        setField(block, object, "b", newArray(block, {kTrueValue, kNullObjectValue, kUndefinedValue})->toValue());
+        const std::string written = stringify(block, object->toValue());
+        EXPECT_TRUE(written == "{\"a\":1,\"b\":[true,null,null]}" || written == "{\"b\":[true,null,null],\"a\":1}")
+            << written;
+        const char16_t lone[] = {0xD800, u' ', 0xDC00};
+        const struct {
+            TaggedValue value;
+            const char* expected;
+        } cases[] = {
+            {core.doubleToValue(kNaN), "null"},
+            {core.doubleToValue(kInfinity), "null"},
+            {core.doubleToValue(-0.0), "0"},
+            {core.doubleToValue(0.1), "0.1"},
+            {core.doubleToValue(1e21), "1e+21"},
+            {core.uintToValue(4294967295u), "4294967295"},
+            {utf8(block, "\x1f\"\b\f\n\r\t\\/"), "\"\\u001f\\\"\\b\\f\\n\\r\\t\\\\/\""},
+            {stringValue(core.newStringUTF16(lone, 3)), "\"\\ud800 \\udc00\""},
+            // The value parameter is an Object: undefined arrives as null.
+            {kUndefinedValue, "null"},
+            {definition(block, Globals::Name::dropOdd), "(null)"},
+            {newArray(block, {definition(block, Globals::Name::dropOdd)})->toValue(), "[null]"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(stringify(block, c.value), c.expected) << c.expected;
+    });
+}
+
+TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        const struct {
+            uint32_t classId;
+            std::vector<TaggedValue> elements;
+            const char* expected;
+        } cases[] = {
+            {kBuiltinClassVectorInt, {integerValue(1), integerValue(-2)}, "[1,-2]"},
+            {kBuiltinClassVectorUint, {core.uintToValue(4294967295u)}, "[4294967295]"},
+            {kBuiltinClassVectorDouble, {core.doubleToValue(0.5), core.doubleToValue(kNaN)}, "[0.5,null]"},
+            {kBuiltinClassVectorObject, {utf8(block, "a"), kNullObjectValue, kUndefinedValue}, "[\"a\",null,null]"},
+            {kBuiltinClassVectorInt, {}, "[]"},
+        };
+        for (const auto& c : cases) {
+            ScriptInstance* vector = block.toplevel->builtinClass(c.classId)->constructNoArguments();
+            for (uint32_t i = 0; i < c.elements.size(); i++)
+                vector->setIndexedProperty(i, c.elements[i]);
+            EXPECT_EQ(stringify(block, vector->toValue()), c.expected) << c.expected;
+        }
+    });
+}
+
+TEST_F(JSONBlockTest, CyclesRaiseTypeError1129AndSharingDoesNot) {
+    runWithBlock([](const Loaded& block) {
+        ScriptInstance* shared = newArray(block, {integerValue(1)});
+        ScriptInstance* twice = newArray(block, {shared->toValue(), shared->toValue()});
+        EXPECT_EQ(stringify(block, twice->toValue()), "[[1],[1]]");
+        ScriptInstance* self = newObject(block);
+        setField(block, self, "me", self->toValue());
+        const Raised error = raised(*block.core, [&] { stringify(block, self->toValue()); });
+        EXPECT_EQ(error.name, "TypeError");
+        EXPECT_EQ(error.id, kErrorJsonCyclicStructure);
+        // The failed call left nothing behind: the shared array writes again.
+        EXPECT_EQ(stringify(block, shared->toValue()), "[1]");
+    });
+}
+
+TEST_F(JSONBlockTest, ReplacersAndToJSONMethodsReplaceValues) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue ab = parse(block, "[1,{\"b\":[2,3]}]");
+        EXPECT_EQ(stringify(block, ab, definition(block, Globals::Name::doubled)), "[2,{\"b\":[4,6]}]");
+        // The property list keeps the first of each name, in array order.
+        const TaggedValue abc = parse(block, "{\"a\":1,\"b\":2,\"1\":3,\"c\":4,\"toString\":5}");
+        ScriptInstance* names = newArray(block, {utf8(block, "b"), integerValue(1), utf8(block, "b"), kTrueValue,
+                                                 kNullObjectValue, utf8(block, "a"), utf8(block, "toString")});
+        EXPECT_EQ(stringify(block, abc, names->toValue()), "{\"b\":2,\"1\":3,\"a\":1,\"toString\":5}");
+        const Raised refused = raised(*block.core, [&] { stringify(block, ab, integerValue(5)); });
+        EXPECT_EQ(refused.id, kErrorJsonInvalidReplacer);
+
+        ScriptInstance* keyedValue = newObject(block);
+        setField(block, keyedValue, "toJSON", definition(block, Globals::Name::keyed));
+        ScriptInstance* holder = newArray(block, {keyedValue->toValue()});
+        EXPECT_EQ(stringify(block, holder->toValue()), "[\"key=0\"]");
+        ScriptInstance* failing = newObject(block);
+        setField(block, failing, "toJSON", definition(block, Globals::Name::failing));
+        ScriptInstance* outer = newArray(block, {integerValue(1), failing->toValue()});
+        const Raised thrown = raised(*block.core, [&] { stringify(block, outer->toValue()); });
+        EXPECT_EQ(thrown.name, "(not an object)");
+        EXPECT_EQ(thrown.message, "boom");
+    });
+}
+
+TEST_F(JSONBlockTest, RevivedValuesLeaveTheirContainers) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue revived =
+            call(block, Globals::Name::parseRevived,
+                 {utf8(block, "{\"a\":1,\"c\":[1,2,3]}"), definition(block, Globals::Name::dropOdd)});
+        EXPECT_EQ(stringify(block, revived), "{\"c\":[null,2,null]}");
+        EXPECT_FALSE(scriptObjectOf(field(block, revived, "c"))->hasIndexedProperty(0));
+        // The root itself can be revived away: the result is then null.
+        EXPECT_EQ(call(block, Globals::Name::parseRevived, {utf8(block, "7"), definition(block, Globals::Name::dropOdd)}),
+                  kNullObjectValue);
+    });
+}
+
+TEST_F(JSONBlockTest, ClassInstancesWriteTheirReadablePublicMembers) {
+    runWithBlock([](const Loaded& block) {
+        const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
+        EXPECT_EQ(stringify(block, tile), "{\"value\":3,\"merged\":false,\"kind\":\"tile\",\"name\":\"tile 3\"}");
+        EXPECT_EQ(stringify(block, tile, kNullObjectValue, integerValue(1)),
+                  "{\n \"value\": 3,\n \"merged\": false,\n \"kind\": \"tile\",\n \"name\": \"tile 3\"\n}");
+    });
+}
+
+// The names of the member records of a describer list, in order.
+std::vector<std::string> memberNames(AvmCore& core, Toplevel* toplevel, TaggedValue list) {
+    std::vector<std::string> names;
+    if (isNull(list))
+        return names;
+    ScriptInstance* array = scriptObjectOf(list);
+    for (uint32_t i = 0; i < array->getLengthValue(); i++)
+        names.push_back(text(core.valueToString(
+            toplevel->getPublicProperty(array->getIndexedProperty(i), core.internCString("name")))));
+    return names;
+}
+
+TEST_F(JSONBlockTest, TheDescriberListsMembersInDeclarationOrder) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        Toplevel* toplevel = block.toplevel;
+        // Called from outside any script: the block's names are visible
+        // at the newest API version.
+        block.core->apiVersion = kApiVersionNewest;
+        const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
+        using D = TypeDescriptionBuilder;
+        const uint32_t everything = D::kIncludeBases | D::kIncludeInterfaces | D::kIncludeVariables |
+                                    D::kIncludeAccessors | D::kIncludeMethods | D::kIncludeMetadata |
+                                    D::kIncludeTraits | D::kHideObject | D::kIncludeConstructor;
+        const TaggedValue description = toplevel->describeTypeJSON(tile, everything);
+        EXPECT_EQ(text(stringOf(field(block, description, "name"))), "json::Tile");
+        EXPECT_EQ(field(block, description, "isDynamic"), kFalseValue);
+        EXPECT_EQ(field(block, description, "isStatic"), kFalseValue);
+        const TaggedValue traits = field(block, description, "traits");
+        EXPECT_EQ(memberNames(core, toplevel, field(block, traits, "variables")),
+                  (std::vector<std::string>{"value", "merged", "cache", "kind"}));
+        // The getter implementing INamed is listed once, under its public name.
+        EXPECT_EQ(memberNames(core, toplevel, field(block, traits, "accessors")),
+                  (std::vector<std::string>{"name", "target"}));
+        EXPECT_EQ(memberNames(core, toplevel, field(block, traits, "methods")), std::vector<std::string>{"double"});
+        const TaggedValue bases = field(block, traits, "bases");
+        EXPECT_EQ(text(core.valueToString(bases)), "Object");
+        EXPECT_EQ(text(core.valueToString(field(block, traits, "interfaces"))), "json::INamed");
+        EXPECT_EQ(text(core.valueToString(field(block, traits, "constructor"))), "[object Object]");
+
+        const TaggedValue variables = field(block, traits, "variables");
+        const TaggedValue cache = scriptObjectOf(variables)->getIndexedProperty(2);
+        const TaggedValue kind = scriptObjectOf(variables)->getIndexedProperty(3);
+        EXPECT_EQ(text(stringOf(field(block, kind, "access"))), "readonly");
+        EXPECT_EQ(text(stringOf(field(block, kind, "type"))), "String");
+        EXPECT_EQ(memberNames(core, toplevel, field(block, cache, "metadata")),
+                  std::vector<std::string>{"Transient"});
+        const TaggedValue target = scriptObjectOf(field(block, traits, "accessors"))->getIndexedProperty(1);
+        EXPECT_EQ(text(stringOf(field(block, target, "access"))), "writeonly");
+        EXPECT_EQ(text(stringOf(field(block, target, "type"))), "String");
+        EXPECT_EQ(text(stringOf(field(block, target, "declaredBy"))), "json::Tile");
+
+        // An interface's own members are listed even with Object hidden.
+        const TaggedValue named = definition(block, Globals::Name::INamed);
+        const TaggedValue ofInterface = field(
+            block, toplevel->describeTypeJSON(named, everything | D::kUseInstanceTraits), "traits");
+        EXPECT_EQ(memberNames(core, toplevel, field(block, ofInterface, "accessors")),
+                  std::vector<std::string>{"name"});
+
+        // Without hiding Object, its builtin-namespace methods come first.
+        const TaggedValue all = field(block, toplevel->describeTypeJSON(tile, D::kIncludeTraits | D::kIncludeMethods),
+                                      "traits");
+        const std::vector<std::string> methods = memberNames(core, toplevel, field(block, all, "methods"));
+        ASSERT_FALSE(methods.empty());
+        EXPECT_EQ(methods.back(), "double");
+        EXPECT_GT(methods.size(), 1u);
+    });
+}
+
+TEST_F(JSONBlockTest, TheDescriberNamesEveryKindOfValue) {
+    runWithBlock([](const Loaded& block) {
+        AvmCore& core = *block.core;
+        Toplevel* toplevel = block.toplevel;
+        block.core->apiVersion = kApiVersionNewest;
+        using D = TypeDescriptionBuilder;
+        EXPECT_EQ(text(toplevel->getQualifiedClassName(integerValue(5))), "int");
+        EXPECT_EQ(text(toplevel->getQualifiedClassName(core.doubleToValue(0.5))), "Number");
+        EXPECT_EQ(text(toplevel->getQualifiedClassName(kUndefinedValue)), "void");
+        const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
+        EXPECT_EQ(text(toplevel->getQualifiedSuperclassName(tile)), "Object");
+        EXPECT_EQ(toplevel->getQualifiedSuperclassName(newObject(block)->toValue()), nullptr);
+
+        EXPECT_EQ(text(stringOf(field(block, toplevel->describeTypeJSON(integerValue(5), 0), "name"))), "int");
+        EXPECT_EQ(toplevel->describeTypeJSON(integerValue(5), D::kUseInstanceTraits), kNullObjectValue);
+        // Only the traits record: all seven parts null.
+        const TaggedValue bare = field(block, toplevel->describeTypeJSON(tile, D::kIncludeTraits), "traits");
+        for (const char* part : {"bases", "interfaces", "metadata", "accessors", "methods", "variables", "constructor"})
+            EXPECT_EQ(field(block, bare, part), kNullObjectValue) << part;
+        // A class object describes its static side, or with the instance
+        // flag its instances.
+        const TaggedValue tileClass = definition(block, Globals::Name::Tile);
+        EXPECT_EQ(field(block, toplevel->describeTypeJSON(tileClass, 0), "isStatic"), kTrueValue);
+        EXPECT_EQ(field(block, toplevel->describeTypeJSON(tileClass, D::kUseInstanceTraits), "isStatic"), kFalseValue);
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
+
+#endif
