@@ -235,8 +235,23 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
     const bool pretty = m_settings.prettyMode();
     const uint32_t start = ancestors.length();
 
+    // Below an element being printed, every namespace in scope above the
+    // node is in `ancestors` already (or redeclared by the node itself), so
+    // only the node's own declarations can add to it: deep trees print in
+    // linear time.
     TXgc::RCList<Namespace> inScope(m_core->gc(), 4);
-    XMLTree::collectInScopeNamespaces(node, inScope);
+    if (m_printingChildren > 0) {
+        for (uint32_t i = 0; i < element->namespaceCount(); i++) {
+            Namespace* declared = element->namespaceAt(i);
+            bool shadowed = false;
+            for (uint32_t j = 0; j < inScope.length() && !shadowed; j++)
+                shadowed = samePrefix(inScope.get(j), declared);
+            if (!shadowed)
+                inScope.add(declared);
+        }
+    } else {
+        XMLTree::collectInScopeNamespaces(node, inScope);
+    }
     for (uint32_t i = 0; i < inScope.length(); i++) {
         Namespace* ns = inScope.get(i);
         bool held = false;
@@ -340,7 +355,9 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
             continue;
         if (lines)
             out.write(u'\n');
+        m_printingChildren++;
         writeNode(out, child, childNamespaces, childIndent, true);
+        m_printingChildren--;
         childNamespaces.setLength(childStart);
     }
     if (lines) {

@@ -70,6 +70,8 @@ private:
     AvmCore* const m_core;
     Namespace* const m_publicNamespace;
     const XMLPrintSettings m_settings;
+    // How many elements enclose the node being written in this output.
+    uint32_t m_printingChildren = 0;
 };
 
 // The XML form of the node (toXMLString).
