@@ -58,7 +58,9 @@ bool getQName(const XMLTreeNode* node, Multiname& out, Namespace* publicNamespac
     if (const XMLNodeNameRecord* record = node->nameRecord()) {
         if (record->name() == nullptr)
             return false;
-        out = Multiname(record->ns(), record->name());
+        // A record keeps no namespace for a name given none: it reads as
+        // a bare name does, not as the any-namespace.
+        out = Multiname(record->ns() != nullptr ? record->ns() : publicNamespace, record->name());
     } else {
         out = Multiname(publicNamespace, node->bareName());
     }

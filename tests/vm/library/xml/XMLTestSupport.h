@@ -7,6 +7,7 @@
 
 #include "memory/CollectorSettings.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeBuilder.h"
 #include "vm/library/xml/XMLTreeNode.h"
