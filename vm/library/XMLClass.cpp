@@ -2,6 +2,9 @@
 
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/NativeNotImplemented.h"
+#include "vm/library/xml/XMLTree.h"
+#include "vm/library/xml/XMLTreeBuilder.h"
+#include "vm/library/xml/XMLWriter.h"
 
 namespace Nerith {
 
@@ -11,44 +14,66 @@ ClassClosure* XMLClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<XMLClass>(classTable);
 }
 
-bool XMLClass::get_ignoreComments() {
-    nativeNotImplemented(toplevel(), "XML.get_ignoreComments");
+XMLParseSettings XMLClass::parseSettings() const {
+    XMLParseSettings settings;
+    settings.ignoreComments = setting(kIgnoreComments);
+    settings.ignoreProcessingInstructions = setting(kIgnoreProcessingInstructions);
+    settings.ignoreWhitespace = setting(kIgnoreWhitespace);
+    return settings;
 }
 
-void XMLClass::set_ignoreComments(bool) {
-    nativeNotImplemented(toplevel(), "XML.set_ignoreComments");
+XMLCopySettings XMLClass::copySettings() const {
+    XMLCopySettings settings;
+    settings.ignoreComments = setting(kIgnoreComments);
+    settings.ignoreProcessingInstructions = setting(kIgnoreProcessingInstructions);
+    return settings;
+}
+
+XMLPrintSettings XMLClass::printSettings() const {
+    XMLPrintSettings settings;
+    settings.prettyPrinting = setting(kPrettyPrinting);
+    settings.prettyIndent = m_prettyIndent;
+    return settings;
+}
+
+bool XMLClass::get_ignoreComments() {
+    return setting(kIgnoreComments);
+}
+
+void XMLClass::set_ignoreComments(bool value) {
+    setSetting(kIgnoreComments, value);
 }
 
 bool XMLClass::get_ignoreProcessingInstructions() {
-    nativeNotImplemented(toplevel(), "XML.get_ignoreProcessingInstructions");
+    return setting(kIgnoreProcessingInstructions);
 }
 
-void XMLClass::set_ignoreProcessingInstructions(bool) {
-    nativeNotImplemented(toplevel(), "XML.set_ignoreProcessingInstructions");
+void XMLClass::set_ignoreProcessingInstructions(bool value) {
+    setSetting(kIgnoreProcessingInstructions, value);
 }
 
 bool XMLClass::get_ignoreWhitespace() {
-    nativeNotImplemented(toplevel(), "XML.get_ignoreWhitespace");
+    return setting(kIgnoreWhitespace);
 }
 
-void XMLClass::set_ignoreWhitespace(bool) {
-    nativeNotImplemented(toplevel(), "XML.set_ignoreWhitespace");
+void XMLClass::set_ignoreWhitespace(bool value) {
+    setSetting(kIgnoreWhitespace, value);
 }
 
 bool XMLClass::get_prettyPrinting() {
-    nativeNotImplemented(toplevel(), "XML.get_prettyPrinting");
+    return setting(kPrettyPrinting);
 }
 
-void XMLClass::set_prettyPrinting(bool) {
-    nativeNotImplemented(toplevel(), "XML.set_prettyPrinting");
+void XMLClass::set_prettyPrinting(bool value) {
+    setSetting(kPrettyPrinting, value);
 }
 
 int32_t XMLClass::get_prettyIndent() {
-    nativeNotImplemented(toplevel(), "XML.get_prettyIndent");
+    return m_prettyIndent;
 }
 
-void XMLClass::set_prettyIndent(int32_t) {
-    nativeNotImplemented(toplevel(), "XML.set_prettyIndent");
+void XMLClass::set_prettyIndent(int32_t value) {
+    m_prettyIndent = value;
 }
 
 String* XMLObject::AS3_toString() {

@@ -1,8 +1,10 @@
 // XMLClass and XMLObject: the class object of XML (with the settings of
 // XML parsing and printing) and its nodes.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// The settings are read at the moment an operation needs them, so a change
+// affects later parses, copies and printing only. The instance natives and
+// construction are later work: each raises Error 1001 naming itself (see
+// NativeNotImplemented.h).
 #pragma once
 
 #include <cstdint>
@@ -12,12 +14,21 @@
 
 namespace Nerith {
 
+struct XMLCopySettings;
+struct XMLParseSettings;
+struct XMLPrintSettings;
+
 class XMLClass final : public ClassClosure {
 public:
     explicit XMLClass(DispatchTable* classTable);
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // The settings as the tree operations take them.
+    XMLParseSettings parseSettings() const;
+    XMLCopySettings copySettings() const;
+    XMLPrintSettings printSettings() const;
 
     // ---- Natives ----
     bool get_ignoreComments();
@@ -30,6 +41,20 @@ public:
     void set_prettyPrinting(bool value);
     int32_t get_prettyIndent();
     void set_prettyIndent(int32_t value);
+
+private:
+    enum SettingBit : uint8_t {
+        kIgnoreComments = 1,
+        kIgnoreProcessingInstructions = 2,
+        kIgnoreWhitespace = 4,
+        kPrettyPrinting = 8,
+    };
+    bool setting(SettingBit bit) const { return (m_settings & bit) != 0; }
+    void setSetting(SettingBit bit, bool on) { m_settings = on ? (m_settings | bit) : (m_settings & ~bit); }
+
+    uint8_t m_settings = kIgnoreComments | kIgnoreProcessingInstructions | kIgnoreWhitespace | kPrettyPrinting;
+    // Any value is kept, negative ones too (they turn indentation off).
+    int32_t m_prettyIndent = 2;
 };
 inline const uint32_t XMLClass::kScriptSlotOffset = sizeof(XMLClass);
 

@@ -8,6 +8,7 @@
 #include "memory/GCBase.h"
 #include "tests/vm/library/xml/XMLTestSupport.h"
 #include "vm/library/ObjectClass.h"
+#include "vm/library/XMLClass.h"
 #include "vm/library/xml/XMLNodeNameRecord.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
@@ -228,6 +229,36 @@ TEST_F(XMLTreeTest, SizesCountEveryNodeOnceFromTheRoot) {
         EXPECT_EQ(a->childCount(), 2u);
         EXPECT_EQ(a->childAt(0)->parent(), nullptr);
         EXPECT_EQ(a->childAt(0)->childCount(), 0u);
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
+
+namespace Nerith::testing {
+namespace {
+
+TEST_F(XMLTreeTest, TheClassKeepsTheSettingsThatTreeOperationsRead) {
+    runWithEnvironment([](AvmCore&, Toplevel* toplevel) {
+        auto* xmlClass = static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
+        EXPECT_TRUE(xmlClass->get_ignoreComments());
+        EXPECT_TRUE(xmlClass->get_ignoreProcessingInstructions());
+        EXPECT_TRUE(xmlClass->get_ignoreWhitespace());
+        EXPECT_TRUE(xmlClass->get_prettyPrinting());
+        EXPECT_EQ(xmlClass->get_prettyIndent(), 2);
+        xmlClass->set_ignoreComments(false);
+        xmlClass->set_ignoreWhitespace(false);
+        xmlClass->set_prettyIndent(-7);
+        const XMLParseSettings parse = xmlClass->parseSettings();
+        EXPECT_FALSE(parse.ignoreComments);
+        EXPECT_TRUE(parse.ignoreProcessingInstructions);
+        EXPECT_FALSE(parse.ignoreWhitespace);
+        EXPECT_FALSE(xmlClass->copySettings().ignoreComments);
+        EXPECT_EQ(xmlClass->printSettings().prettyIndent, -7);
+        EXPECT_FALSE(xmlClass->printSettings().prettyMode());
+        xmlClass->set_prettyPrinting(false);
+        EXPECT_FALSE(xmlClass->get_prettyPrinting());
+        EXPECT_TRUE(xmlClass->get_ignoreProcessingInstructions());
     });
 }
 
