@@ -44,6 +44,9 @@ private:
 class ProxyObject final : public ScriptInstance {
 public:
     using ScriptInstance::ScriptInstance;
+    // Where script slots would begin: Proxy declares none, so a subclass's
+    // fields follow this structure.
+    static const uint32_t kScriptSlotOffset;
 
     // ---- ScriptInstance operations: each calls a hook ----
     TaggedValue getDescendants(const Multiname* name) override;
@@ -77,5 +80,6 @@ private:
     TaggedValue qnameOf(const Multiname* name) const;
     TaggedValue indexName(uint32_t index) const;
 };
+inline const uint32_t ProxyObject::kScriptSlotOffset = sizeof(ProxyObject);
 
 }  // namespace Nerith
