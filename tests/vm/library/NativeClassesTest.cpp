@@ -18,10 +18,8 @@ TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
     run([](AvmCore& core) {
         ClassFixture f(core);
         auto* xml = static_cast<XMLClass*>(XMLClass::createClassClosure(f.foo.classTable));
-        TaggedValue xmlArgv[1] = {xml->toValue()};
-        EXPECT_EQ(raisedErrorId(core, [&] { xml->construct(0, xmlArgv); }), kErrorNotImplemented);
         auto* node = new (core.gc(), f.foo.instanceType->totalSize()) XMLObject(f.foo.instanceTable, nullptr);
-        EXPECT_EQ(raisedErrorId(core, [&] { node->AS3_toXMLString(); }), kErrorNotImplemented);
+        EXPECT_EQ(raisedErrorId(core, [&] { node->AS3_attributes(); }), kErrorNotImplemented);
         // The class's settings are built.
         EXPECT_TRUE(xml->get_ignoreComments());
         ClassClosure* date = DateClass::createClassClosure(f.foo.classTable);

@@ -8,6 +8,7 @@
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/ProxyClass.h"
 #include "vm/library/QNameClass.h"
+#include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Proxies::Compiled {
 
