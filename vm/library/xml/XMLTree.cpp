@@ -98,19 +98,6 @@ void setQName(XMLTreeNode* node, AvmCore* core, String* name, Namespace* ns) {
     node->setNameRecord(XMLNodeNameRecord::create(core->gc(), name, ns, nullptr));
 }
 
-void setQNameFromMultiname(XMLTreeNode* node, AvmCore* core, const Multiname* name) {
-    if (name == nullptr) {
-        if (XMLNodeNameRecord* record = node->nameRecord()) {
-            record->setName(nullptr);
-            record->setNamespace(nullptr);
-        } else {
-            node->setBareName(nullptr);
-        }
-        return;
-    }
-    setQName(node, core, name->name(), name->firstNamespace());
-}
-
 // ---- Namespaces ----
 
 void addInScopeNamespace(XMLElementNode* element, AvmCore* core, Namespace* ns, Namespace* publicNamespace) {

@@ -39,8 +39,6 @@ bool getQName(const XMLTreeNode* node, Multiname& out, Namespace* publicNamespac
 // The name is interned; the namespace is kept only when it matters (a
 // public or empty-prefixed namespace of the empty URI is not).
 void setQName(XMLTreeNode* node, AvmCore* core, String* name, Namespace* ns);
-// Null clears the name; else the multiname's name and first namespace.
-void setQNameFromMultiname(XMLTreeNode* node, AvmCore* core, const Multiname* name);
 // The local name, or null.
 String* localName(const XMLTreeNode* node);
 // The namespace kept with the name, or null for a bare name or none.

@@ -92,27 +92,21 @@ Namespace* unboundPrefix(Toplevel* toplevel, String* prefix, String* localName) 
     toplevel->throwTypeError(kErrorXmlPrefixNotBound, prefix, localName);
 }
 
-// resolvePrefix with the declarations of `scope` standing for those of the
-// element's ancestors (null: walk the ancestors).
-Namespace* resolveIn(XMLElementNode* element, const DeclarationScope* scope, Toplevel* toplevel, String*& name,
+// The namespace of a prefixed name, looked up on `element`, then through
+// the declarations in scope above it; `name` becomes the local part. Null
+// for an unprefixed attribute and for an unprefixed element name with no
+// default declaration. TypeError 1084 for a name starting with ":", 1083
+// for a prefix that is not bound.
+Namespace* resolveIn(XMLElementNode* element, const DeclarationScope& scope, Toplevel* toplevel, String*& name,
                      bool isAttribute) {
     String* prefix = splitQualifiedName(toplevel, name);
     if (isAttribute && prefix->length() == 0)
         return nullptr;
     if (Namespace* ns = declaredOn(element, prefix))
         return ns;
-    if (scope != nullptr) {
-        for (uint32_t i = scope->length(); i > 0; i--) {
-            if (Namespace* ns = declaredOn(scope->at(i - 1), prefix))
-                return ns;
-        }
-    } else {
-        for (XMLTreeNode* at = element->parent(); at != nullptr; at = at->parent()) {
-            const XMLElementNode* ancestor = at->asElement();
-            Namespace* ns = ancestor != nullptr ? declaredOn(ancestor, prefix) : nullptr;
-            if (ns != nullptr)
-                return ns;
-        }
+    for (uint32_t i = scope.length(); i > 0; i--) {
+        if (Namespace* ns = declaredOn(scope.at(i - 1), prefix))
+            return ns;
     }
     return unboundPrefix(toplevel, prefix, name);
 }
@@ -158,7 +152,11 @@ NameKey keyOf(const XMLTreeNode* attribute, Namespace* publicNamespace) {
     return {name.name(), ns != nullptr ? ns->uri() : nullptr};
 }
 
-void applyAttributesIn(XMLElementNode* element, const DeclarationScope* scope, Toplevel* toplevel,
+// Declares the token's xmlns attributes on the element, then adds the
+// other attributes with their names resolved. Declarations come first, so
+// one may follow the attribute or tag that uses it. TypeError 1104 for a
+// repeated attribute, 1084 for a declaration "xmlns:" without a prefix.
+void applyAttributesIn(XMLElementNode* element, const DeclarationScope& scope, Toplevel* toplevel,
                        const XMLScanToken& token, Namespace* publicNamespace) {
     AvmCore* core = toplevel->core();
     element->clearAttributes();
@@ -353,9 +351,9 @@ void TreeBuilder::startTag(const XMLScanToken& token) {
         m_root = element;
     else
         markupAfterRoot();
-    applyAttributesIn(element, &m_scope, m_toplevel, token, m_publicNamespace);
+    applyAttributesIn(element, m_scope, m_toplevel, token, m_publicNamespace);
     String* local = token.text;
-    Namespace* ns = resolveIn(element, &m_scope, m_toplevel, local, false);
+    Namespace* ns = resolveIn(element, m_scope, m_toplevel, local, false);
     XMLTree::setQName(element, m_core, local, ns != nullptr ? ns : m_publicNamespace);
     if (!token.empty) {
         m_current = element;
@@ -411,15 +409,6 @@ XMLTreeNode* buildXMLTree(Toplevel* toplevel, String* source, Namespace* default
                           Namespace* publicNamespace, const XMLParseSettings& settings) {
     TreeBuilder builder(toplevel, publicNamespace, settings);
     return builder.run(source, defaultNamespace);
-}
-
-Namespace* resolvePrefix(XMLElementNode* element, Toplevel* toplevel, String*& name, bool isAttribute) {
-    return resolveIn(element, nullptr, toplevel, name, isAttribute);
-}
-
-void applyTagAttributes(XMLElementNode* element, Toplevel* toplevel, const XMLScanToken& token,
-                        Namespace* publicNamespace) {
-    applyAttributesIn(element, nullptr, toplevel, token, publicNamespace);
 }
 
 }  // namespace Nerith

@@ -13,12 +13,9 @@
 
 namespace Nerith {
 
-class AvmCore;
 class Namespace;
 class String;
 class Toplevel;
-class XMLElementNode;
-class XMLScanToken;
 class XMLTreeNode;
 
 // The XML class's settings that parsing reads.
@@ -33,18 +30,5 @@ struct XMLParseSettings {
 // nodes). Names without a namespace get `publicNamespace`.
 XMLTreeNode* buildXMLTree(Toplevel* toplevel, String* source, Namespace* defaultNamespace,
                           Namespace* publicNamespace, const XMLParseSettings& settings);
-
-// The namespace of a prefixed name, looked up from `element` through its
-// ancestors; `name` becomes the local part. Null for an unprefixed
-// attribute, and for an unprefixed element name with no default
-// declaration. TypeError 1084 for a name starting with ":", 1083 for a
-// prefix that is not bound.
-Namespace* resolvePrefix(XMLElementNode* element, Toplevel* toplevel, String*& name, bool isAttribute);
-
-// Declares the token's xmlns attributes on the element, then adds the
-// other attributes with their names resolved. TypeError 1104 for a
-// repeated attribute, 1084 for a declaration "xmlns:" without a prefix.
-void applyTagAttributes(XMLElementNode* element, Toplevel* toplevel, const XMLScanToken& token,
-                        Namespace* publicNamespace);
 
 }  // namespace Nerith
