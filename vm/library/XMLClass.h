@@ -1,16 +1,31 @@
 // XMLClass and XMLObject: the class object of XML (with the settings of
 // XML parsing and printing) and its nodes.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// The settings are read at the moment an operation needs them, so a change
+// affects later parses, copies and printing only.
+//
+// Built so far: the class's settings, construction and conversion of every
+// value but an XMLList, the text forms and the questions about one node
+// (kind, name, parent, content, index, copy). The other instance natives
+// are later work: each raises Error 1001 naming itself (see
+// NativeNotImplemented.h), and so does converting an XMLList.
 #pragma once
 
 #include <cstdint>
 
+#include "memory/GCMember.h"
+#include "memory/RCMember.h"
+#include "vm/names/Namespace.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
+
+class XMLObject;
+class XMLTreeNode;
+struct XMLCopySettings;
+struct XMLParseSettings;
+struct XMLPrintSettings;
 
 class XMLClass final : public ClassClosure {
 public:
@@ -18,6 +33,26 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
+
+    // XML(value): an XML value itself; anything else converted.
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    // new XML(value): a deep copy of an XML value; anything else converted
+    // (no value, null and undefined as the empty string: a text node).
+    TaggedValue construct(uint32_t argc, TaggedValue* argv) override;
+
+    // An XML value itself; any other value but null and undefined (TypeError
+    // 1009, 1010) parsed as text in the default XML namespace: nothing gives
+    // an empty text node, one node that node, several the one element among
+    // whitespace, comments, instructions and CDATA (else TypeError 1088).
+    XMLObject* convertToXML(TaggedValue value);
+    // A new object over `node`, whose bare names read in the current public
+    // namespace.
+    XMLObject* wrap(XMLTreeNode* node);
+
+    // The settings as the tree operations take them.
+    XMLParseSettings parseSettings() const;
+    XMLCopySettings copySettings() const;
+    XMLPrintSettings printSettings() const;
 
     // ---- Natives ----
     bool get_ignoreComments();
@@ -30,12 +65,50 @@ public:
     void set_prettyPrinting(bool value);
     int32_t get_prettyIndent();
     void set_prettyIndent(int32_t value);
+
+private:
+    enum SettingBit : uint8_t {
+        kIgnoreComments = 1,
+        kIgnoreProcessingInstructions = 2,
+        kIgnoreWhitespace = 4,
+        kPrettyPrinting = 8,
+    };
+    bool setting(SettingBit bit) const { return (m_settings & bit) != 0; }
+    void setSetting(SettingBit bit, bool on) { m_settings = on ? (m_settings | bit) : (m_settings & ~bit); }
+
+    uint8_t m_settings = kIgnoreComments | kIgnoreProcessingInstructions | kIgnoreWhitespace | kPrettyPrinting;
+    // Any value is kept, negative ones too (they turn indentation off).
+    int32_t m_prettyIndent = 2;
 };
 inline const uint32_t XMLClass::kScriptSlotOffset = sizeof(XMLClass);
 
 class XMLObject final : public ScriptInstance {
 public:
-    using ScriptInstance::ScriptInstance;
+    XMLObject(DispatchTable* vtable, ScriptInstance* delegate) : ScriptInstance(vtable, delegate) {}
+
+    // Null only for an object made without a source.
+    XMLTreeNode* node() const { return m_node; }
+    void setNode(XMLTreeNode* node) { m_node = node; }
+    // The public namespace when the object was made: bare names read in it.
+    Namespace* publicNamespace() const { return m_publicNamespace; }
+    void setPublicNamespace(Namespace* ns) { m_publicNamespace = ns; }
+    // Whether the value is an XML object.
+    static bool isXML(AvmCore* core, TaggedValue value);
+    // A new object over a deep copy of the node.
+    XMLObject* copy();
+
+    // ---- ScriptInstance operations ----
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    // An XML value reads as a list of itself: index 0 is the object.
+    TaggedValue getIndexedProperty(uint32_t index) const override;
+    // TypeError 1087.
+    void setIndexedProperty(uint32_t index, TaggedValue value) override;
+    bool deleteIndexedProperty(uint32_t index) override;
+    bool hasIndexedProperty(uint32_t index) const override;
+    String* toString() override;
+    TaggedValue nextName(uint32_t index) override;
+    TaggedValue nextValue(uint32_t index) override;
+    uint32_t nextNameIndex(uint32_t index) override;
 
     // ---- Natives ----
     String* AS3_toString();
@@ -77,6 +150,12 @@ public:
     String* AS3_toXMLString();
     ScriptInstance* AS3_notification();
     TaggedValue AS3_setNotification(ScriptInstance* f);
+
+private:
+    XMLClass* xmlClass() const;
+
+    TXgc::GCMember<XMLTreeNode> m_node;
+    TXgc::RCMember<Namespace> m_publicNamespace;
 };
 
 }  // namespace Nerith

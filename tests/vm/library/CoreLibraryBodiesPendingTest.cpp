@@ -23,14 +23,13 @@ TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented
     runWithEnvs([](EnvWorld& w) {
         MethodEnv* env = w.probeEnv();
         AvmCore& core = *w.core;
-        TaggedValue rest[] = {integerValue(1)};
         const struct {
             const char* kind;
             std::function<void()> call;
         } cases[] = {
             {"a constructor", [&] { Compiled::XML::constructor(nullptr, kUndefinedValue, env); }},
-            {"an instance method with a rest parameter",
-             [&] { Compiled::Proxy::zarvo_proxy_callProperty(nullptr, kUndefinedValue, rest, 1, env); }},
+            {"an instance method with a typed parameter",
+             [&] { Compiled::XMLList::AS3_toJSON(nullptr, core.emptyString(), env); }},
             {"a method returning a number",
              [&] { Compiled::Proxy::zarvo_proxy_nextNameIndex(nullptr, 0, env); }},
             {"a function a class initializer installs",

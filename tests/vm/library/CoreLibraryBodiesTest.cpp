@@ -231,9 +231,9 @@ TEST_F(CoreLibraryBodiesTest, CallingOrConstructingANumericClassConvertsItsArgum
 
 TEST_F(CoreLibraryBodiesTest, APendingBodyRaisesError1001) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
-        ClassClosure* qnameClass = toplevel->builtinClass(Abc::QName::kClassId);
+        ClassClosure* xmlClass = toplevel->builtinClass(Abc::XML::kClassId);
         Raised error = raised(core, [&] {
-            callPublic(core, toplevel, qnameClass->prototype()->toValue(), "toString");
+            callPublic(core, toplevel, xmlClass->prototype()->toValue(), "toString");
         });
         EXPECT_EQ(error.name, "Error");
         EXPECT_EQ(error.id, kErrorNotImplemented);

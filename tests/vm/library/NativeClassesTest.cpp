@@ -6,8 +6,8 @@
 #include "vm/library/ErrorObject.h"
 #include "vm/library/MathClass.h"
 #include "vm/library/NativeErrorClasses.h"
-#include "vm/library/ProxyClass.h"
 #include "vm/library/XMLClass.h"
+#include "vm/library/XMLListClass.h"
 
 namespace Nerith::testing {
 namespace {
@@ -18,10 +18,13 @@ TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
     run([](AvmCore& core) {
         ClassFixture f(core);
         auto* xml = static_cast<XMLClass*>(XMLClass::createClassClosure(f.foo.classTable));
-        EXPECT_EQ(raisedErrorId(core, [&] { xml->get_ignoreComments(); }), kErrorNotImplemented);
-        ClassClosure* proxy = ProxyClass::createClassClosure(f.foo.classTable);
-        TaggedValue argv[1] = {proxy->toValue()};
-        EXPECT_EQ(raisedErrorId(core, [&] { proxy->construct(0, argv); }), kErrorNotImplemented);
+        auto* node = new (core.gc(), f.foo.instanceType->totalSize()) XMLObject(f.foo.instanceTable, nullptr);
+        EXPECT_EQ(raisedErrorId(core, [&] { node->AS3_attributes(); }), kErrorNotImplemented);
+        // The class's settings are built.
+        EXPECT_TRUE(xml->get_ignoreComments());
+        ClassClosure* list = XMLListClass::createClassClosure(f.foo.classTable);
+        TaggedValue argv[1] = {list->toValue()};
+        EXPECT_EQ(raisedErrorId(core, [&] { list->construct(0, argv); }), kErrorNotImplemented);
     });
 }
 

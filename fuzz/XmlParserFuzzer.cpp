@@ -1,0 +1,161 @@
+// libFuzzer target for the XML scanner, tree builder and printer. The first
+// input byte chooses the settings (whitespace, comments, processing
+// instructions, the wrapper, pretty printing and its indent); the rest is
+// the source text as UTF-8. A parse must either raise a script error or
+// give a tree that prints, copies into an equal tree, and is measured and
+// disposed without trouble; the printed text is parsed again. Anything else
+// (a crash, a sanitizer report, an abort, a hang, a copy that differs) is a
+// finding.
+//
+// One core over the core library's global environment serves every input:
+// making the environment per input would cost more than the parse.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "CoreLibraryGlue.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/HeapEntryFrame.h"
+#include "memory/PageHeapSettings.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/library/xml/XMLTree.h"
+#include "vm/library/xml/XMLTreeBuilder.h"
+#include "vm/library/xml/XMLTreeNode.h"
+#include "vm/library/xml/XMLWriter.h"
+#include "vm/strings/VmString.h"
+
+namespace Nerith {
+namespace {
+
+constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+
+const BuiltinBlockBinding kCoreLibrary{
+    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
+    .methods = CoreLibraryAbc::nativeMethodTable,
+    .classes = CoreLibraryAbc::nativeClassTable,
+    .methodCount = CoreLibraryAbc::kMethodCount,
+    .classCount = CoreLibraryAbc::kClassCount,
+};
+
+// The core is a root covering itself, so the toplevel it keeps stays alive
+// between inputs.
+class FuzzCore : public AvmCore {
+public:
+    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
+    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
+    int32_t defaultApiVersion() override { return 0; }
+    void interrupt(MethodEnv*, InterruptKind) override {}
+    void stackOverflow(MethodEnv*) override {}
+
+    Toplevel* toplevel = nullptr;
+};
+
+TXgc::GC* g_gc = nullptr;
+FuzzCore* g_core = nullptr;
+
+void makeEnvironment() {
+    TXgc::runInHeapEntryFrame([&] {
+        g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        TXgc::GCEntryGuard guard(g_gc, false);
+        g_core = new FuzzCore(g_gc);
+        g_core->initBuiltinPool(kCoreLibrary);
+        g_core->toplevel = g_core->createGlobalEnvironment();
+    });
+    if (g_core == nullptr || g_core->toplevel == nullptr)
+        std::abort();
+}
+
+// At exit, so that the leak check sees the environment gone.
+void destroyEnvironment() {
+    TXgc::runInHeapEntryFrame([&] {
+        {
+            TXgc::GCEntryGuard guard(g_gc, false);
+            delete g_core;
+        }
+        delete g_gc;
+    });
+    TXgc::GCHeap::destroy();
+}
+
+XMLTreeNode* parse(Toplevel* toplevel, String* source, bool wrapper, const XMLParseSettings& settings) {
+    AvmCore* core = toplevel->core();
+    return tryCatch(
+        core, TryFrame::kCatchAll,
+        [&] {
+            return buildXMLTree(toplevel, source, wrapper ? core->publicNamespace() : nullptr,
+                                core->publicNamespace(), settings);
+        },
+        [&](Exception*) -> XMLTreeNode* { return nullptr; });
+}
+
+void exercise(const uint8_t* data, size_t size) {
+    Toplevel* toplevel = g_core->toplevel;
+    AvmCore* core = g_core;
+    const uint8_t choice = size > 0 ? data[0] : 0;
+    XMLParseSettings parseSettings;
+    parseSettings.ignoreWhitespace = (choice & 1) != 0;
+    parseSettings.ignoreComments = (choice & 2) != 0;
+    parseSettings.ignoreProcessingInstructions = (choice & 4) != 0;
+    const bool wrapper = (choice & 8) == 0;
+    XMLPrintSettings printSettings;
+    printSettings.prettyPrinting = (choice & 16) != 0;
+    printSettings.prettyIndent = int32_t(choice >> 5) - 1;
+    const char* text = size > 1 ? reinterpret_cast<const char*>(data + 1) : "";
+    String* source = core->newStringUTF8(text, int32_t(size > 1 ? size - 1 : 0));
+
+    XMLTreeNode* root = parse(toplevel, source, wrapper, parseSettings);
+    if (root == nullptr)
+        return;
+    tryCatch(
+        core, TryFrame::kCatchAll,
+        [&] {
+            String* printed = xmlNodeToXMLString(toplevel, root, core->publicNamespace(), printSettings);
+            xmlNodeToString(toplevel, root, core->publicNamespace(), printSettings);
+            const XMLCopySettings keepAll{false, false};
+            XMLTreeNode* copy = XMLTree::deepCopy(root, toplevel, keepAll);
+            if (!XMLTree::deepEquals(root, copy, toplevel, core->publicNamespace()))
+                std::abort();
+            for (uint32_t i = 0; i < root->childCount(); i++) {
+                XMLTreeNode* child = root->childAt(i);
+                if (child != nullptr)
+                    xmlNodeToXMLString(toplevel, child, core->publicNamespace(), printSettings);
+            }
+            XMLTree::treeBytesUsed(root);
+            parse(toplevel, printed, true, parseSettings);
+            XMLTree::dispose(copy);
+            return 0;
+        },
+        [&](Exception*) { return 0; });
+}
+
+}  // namespace
+}  // namespace Nerith
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TXgc::GCHeap::initEntryLock();
+    TXgc::PageHeapSettings settings;
+    settings.heapLimit = Nerith::kHeapLimitPages;
+    TXgc::GCHeap::init(settings);
+    Nerith::makeEnvironment();
+    std::atexit(Nerith::destroyEnvironment);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Sources are strings, whose lengths are 31-bit.
+    if (size > 0x10000000)
+        return 0;
+    TXgc::runInHeapEntryFrame([&] {
+        TXgc::GCEntryGuard guard(Nerith::g_gc, false);
+        Nerith::exercise(data, size);
+    });
+    // The one environment cannot outlive an out-of-memory abort.
+    if (TXgc::GCHeap::isInAbortState())
+        std::abort();
+    return 0;
+}
