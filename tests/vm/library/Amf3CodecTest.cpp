@@ -2,6 +2,7 @@
 // library's first global environment: the bytes of each kind of value, what
 // reads back, and how hostile or broken input and failing writes end.
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/Amf3Reader.h"
+#include "vm/library/Amf3Writer.h"
 #include "vm/library/ArrayClass.h"
 #include "vm/library/ArrayObject.h"
 #include "vm/library/ByteArrayClass.h"
@@ -263,9 +265,12 @@ TEST_F(Amf3CodecTest, DeepNestingRaisesACatchableErrorBothWays) {
         deepest.push_back(0x01);
         EXPECT_EQ(raised(core, [&] { readBack(toplevel, deepest); }).name, "");
 
+        // In the collector's stress mode every allocation collects: the
+        // writer meets just past its limit there.
+        const int writtenLevels = std::getenv("TXGC_STRESS") != nullptr ? int(Amf3Writer::kMaxDepth) + 1 : kLevels;
         ArrayObject* outer = newArray(toplevel, {});
         ArrayObject* inner = outer;
-        for (int i = 0; i < kLevels; i++) {
+        for (int i = 0; i < writtenLevels; i++) {
             ArrayObject* next = newArray(toplevel, {});
             inner->setIndexedProperty(0, next->toValue());
             inner = next;
