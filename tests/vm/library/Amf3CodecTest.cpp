@@ -369,7 +369,7 @@ TEST_F(Amf3CodecTest, DictionaryKeysObjectsByIdentityApartFromTheirText) {
 
 TEST_F(Amf3CodecTest, DictionariesTravelWithTheirKeys) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
-        DictionaryObject* dictionary = newDictionary(toplevel, true);
+        DictionaryObject* dictionary = newDictionary(toplevel, false);
         ScriptInstance* key = newObject(toplevel);
         dictionary->setNamedProperty(key->toValue(), name(core, "object"));
         dictionary->setIndexedProperty(5, name(core, "five"));
@@ -377,9 +377,9 @@ TEST_F(Amf3CodecTest, DictionariesTravelWithTheirKeys) {
         ASSERT_GE(bytes.size(), 3u);
         EXPECT_EQ(bytes[0], 0x11);
         EXPECT_EQ(bytes[1], 0x05) << "two entries";
-        EXPECT_EQ(bytes[2], 0x01) << "weak keys";
+        EXPECT_EQ(bytes[2], 0x00) << "strong keys";
         auto* back = static_cast<DictionaryObject*>(scriptObjectOf(readBack(toplevel, bytes)));
-        EXPECT_TRUE(back->hasWeakKeys());
+        EXPECT_FALSE(back->hasWeakKeys());
         EXPECT_TRUE(stringOf(back->getNamedProperty(name(core, "5")))->equalsLatin1("five"));
         uint32_t objectKeys = 0;
         for (uint32_t i = back->nextNameIndex(0); i != 0; i = back->nextNameIndex(i)) {
@@ -390,6 +390,10 @@ TEST_F(Amf3CodecTest, DictionariesTravelWithTheirKeys) {
             }
         }
         EXPECT_EQ(objectKeys, 1u);
+        // A weak dictionary says so, and reads back weak.
+        const AmfBytes weak = written(toplevel, newDictionary(toplevel, true)->toValue());
+        EXPECT_EQ(weak, (AmfBytes{0x11, 0x01, 0x01}));
+        EXPECT_TRUE(static_cast<DictionaryObject*>(scriptObjectOf(readBack(toplevel, weak)))->hasWeakKeys());
     });
 }
 
