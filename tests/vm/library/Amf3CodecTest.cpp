@@ -213,6 +213,17 @@ TEST_F(Amf3CodecTest, DatesTravelAsTheirTimeValue) {
     });
 }
 
+TEST_F(Amf3CodecTest, XmlIsReadThroughTheXmlClass) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        for (const AmfBytes& bytes : {AmfBytes{0x0B, 0x09, 0x3C, 0x61, 0x2F, 0x3E}, AmfBytes{0x07, 0x09, 0x3C, 0x61, 0x2F, 0x3E}}) {
+            const Raised error = raised(core, [&] { readBack(toplevel, bytes); });
+            if (error.name.empty())
+                GTEST_SKIP() << "XML is built: its own tests cover the round trip";
+            EXPECT_EQ(error.id, kErrorNotImplemented) << "a clear error until XML is built";
+        }
+    });
+}
+
 TEST_F(Amf3CodecTest, BrokenOrHostileInputRaisesAndNeverAllocatesItsClaims) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
         const struct {
