@@ -1,6 +1,5 @@
 #include "vm/library/Amf3CodecSupport.h"
 
-
 #include "CoreLibraryConstants.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -20,7 +19,8 @@ constexpr uint32_t kMaxArguments = 2;
 bool implementsExternalizable(Toplevel* toplevel, Traits* instanceTraits) {
     Traits* externalizable =
         toplevel->builtinClass(CoreLibraryAbc::IExternalizable::kClassId)->instanceTraits();
-    return instanceTraits != nullptr && externalizable != nullptr && instanceTraits->subtypeof(externalizable);
+    return instanceTraits != nullptr && externalizable != nullptr &&
+           instanceTraits->subtypeof(externalizable);
 }
 
 TaggedValue callPublicMethod(Toplevel* toplevel, TaggedValue receiver, const char* name, uint32_t argc,

@@ -56,16 +56,17 @@ bool endsTheScript(AvmCore* core, Exception* exception) {
         return true;
     const TaggedValue value = exception->value();
     Traits* errorType = core->builtinTraits().errorType;
-    if (!isObjectValue(value) || errorType == nullptr || !scriptObjectOf(value)->traits()->subtypeof(errorType))
+    if (!isObjectValue(value) || errorType == nullptr ||
+        !scriptObjectOf(value)->traits()->subtypeof(errorType))
         return false;
     switch (kErrorIdSlot.get(static_cast<ErrorObject*>(scriptObjectOf(value)))) {
-    case kErrorOutOfMemory:
-    case kErrorStackOverflow:
-    case kErrorScriptTimeout:
-    case kErrorScriptTerminated:
-        return true;
-    default:
-        return false;
+        case kErrorOutOfMemory:
+        case kErrorStackOverflow:
+        case kErrorScriptTimeout:
+        case kErrorScriptTerminated:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -180,25 +181,25 @@ TaggedValue Amf3Reader::readAtom() {
     if (readHook(marker, hooked))
         return hooked;
     switch (marker) {
-    case kAmf3Undefined:
-        return kUndefinedValue;
-    case kAmf3Null:
-        return kNullObjectValue;
-    case kAmf3False:
-        return kFalseValue;
-    case kAmf3True:
-        return kTrueValue;
-    case kAmf3Integer: {
-        const uint32_t bits = readU29();
-        // Sign-extended from bit 28.
-        return integerValue(int32_t(bits << 3) >> 3);
-    }
-    case kAmf3Double:
-        return m_core->doubleToValue(readDouble());
-    case kAmf3String:
-        return stringValue(readString());
-    default:
-        break;
+        case kAmf3Undefined:
+            return kUndefinedValue;
+        case kAmf3Null:
+            return kNullObjectValue;
+        case kAmf3False:
+            return kFalseValue;
+        case kAmf3True:
+            return kTrueValue;
+        case kAmf3Integer: {
+            const uint32_t bits = readU29();
+            // Sign-extended from bit 28.
+            return integerValue(int32_t(bits << 3) >> 3);
+        }
+        case kAmf3Double:
+            return m_core->doubleToValue(readDouble());
+        case kAmf3String:
+            return stringValue(readString());
+        default:
+            break;
     }
     if (marker > kAmf3LastRefused)
         m_codecToplevel->throwRangeError(kErrorIndexOutOfBounds);
@@ -207,28 +208,28 @@ TaggedValue Amf3Reader::readAtom() {
     if ((header & 1) == 0)
         return objectReference(header >> 1);
     switch (marker) {
-    case kAmf3XmlDocument:
-    case kAmf3Xml:
-        return readXml(header);
-    case kAmf3Date:
-        return readDate(header);
-    case kAmf3Array:
-        return readArray(header);
-    case kAmf3Object:
-        return readScriptObject(header);
-    case kAmf3ByteArray:
-        return readByteArray(header);
-    case kAmf3VectorInt:
-    case kAmf3VectorUint:
-    case kAmf3VectorDouble:
-        return readNumberVector(marker, header);
-    case kAmf3VectorObject:
-        return readObjectVector(header);
-    case kAmf3Dictionary:
-        return readDictionary(header);
-    default:
-        readUnsignedByte();
-        m_codecToplevel->throwArgumentError(kErrorInvalidParameter);
+        case kAmf3XmlDocument:
+        case kAmf3Xml:
+            return readXml(header);
+        case kAmf3Date:
+            return readDate(header);
+        case kAmf3Array:
+            return readArray(header);
+        case kAmf3Object:
+            return readScriptObject(header);
+        case kAmf3ByteArray:
+            return readByteArray(header);
+        case kAmf3VectorInt:
+        case kAmf3VectorUint:
+        case kAmf3VectorDouble:
+            return readNumberVector(marker, header);
+        case kAmf3VectorObject:
+            return readObjectVector(header);
+        case kAmf3Dictionary:
+            return readDictionary(header);
+        default:
+            readUnsignedByte();
+            m_codecToplevel->throwArgumentError(kErrorInvalidParameter);
     }
 }
 
@@ -367,9 +368,11 @@ TaggedValue Amf3Reader::readObjectVector(uint32_t header) {
     const bool fixed = readUnsignedByte() != 0;
     String* typeName = readString();
     checkCount(count, 1);
-    ClassClosure* elementClass =
-        typeName->equalsLatin1("*") ? nullptr : m_codecToplevel->getClassOfAlias(m_core->internString(typeName));
-    ScriptInstance* vector = VectorClass::getTypedVectorClass(m_codecToplevel, elementClass)->newVector(count, false);
+    ClassClosure* elementClass = typeName->equalsLatin1("*")
+                                     ? nullptr
+                                     : m_codecToplevel->getClassOfAlias(m_core->internString(typeName));
+    ScriptInstance* vector =
+        VectorClass::getTypedVectorClass(m_codecToplevel, elementClass)->newVector(count, false);
     enter(vector);
     for (uint32_t i = 0; i < count; i++)
         vector->setIndexedProperty(i, readAtom());

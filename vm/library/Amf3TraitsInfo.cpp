@@ -18,8 +18,8 @@ Amf3TraitsInfo::Amf3TraitsInfo(TXgc::GC* gc, Traits* traits, ClassClosure* class
 
 Amf3TraitsInfo* Amf3TraitsInfo::create(TXgc::GC* gc, Traits* traits, ClassClosure* classObject, String* alias,
                                        bool dynamic, bool externalizable, uint32_t nameCapacity) {
-    return new (gc, kAllocFlags) Amf3TraitsInfo(gc, traits, classObject, alias, dynamic, externalizable,
-                                                nameCapacity);
+    return new (gc, kAllocFlags)
+        Amf3TraitsInfo(gc, traits, classObject, alias, dynamic, externalizable, nameCapacity);
 }
 
 bool Amf3TraitsInfo::traceExact(TXgc::GCBase* gc, size_t) {

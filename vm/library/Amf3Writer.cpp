@@ -138,25 +138,25 @@ void Amf3Writer::writeAtom(TaggedValue value) {
         return;
     }
     switch (kindOf(value)) {
-    case kTagDouble:
-        writeByte(kAmf3Double);
-        writeDouble(doubleOf(value));
-        return;
-    case kTagInteger:
-        writeByte(kAmf3Integer);
-        writeU29(uint32_t(integerOf(value)) & kMaxU29);
-        return;
-    case kTagBoolean:
-        writeByte(booleanOf(value) ? kAmf3True : kAmf3False);
-        return;
-    case kTagString:
-        writeByte(kAmf3String);
-        writeString(stringOf(value));
-        return;
-    case kTagNamespace:
-        m_codecToplevel->throwArgumentError(kErrorInvalidParameter);
-    default:
-        break;
+        case kTagDouble:
+            writeByte(kAmf3Double);
+            writeDouble(doubleOf(value));
+            return;
+        case kTagInteger:
+            writeByte(kAmf3Integer);
+            writeU29(uint32_t(integerOf(value)) & kMaxU29);
+            return;
+        case kTagBoolean:
+            writeByte(booleanOf(value) ? kAmf3True : kAmf3False);
+            return;
+        case kTagString:
+            writeByte(kAmf3String);
+            writeString(stringOf(value));
+            return;
+        case kTagNamespace:
+            m_codecToplevel->throwArgumentError(kErrorInvalidParameter);
+        default:
+            break;
     }
     if (isFunction(value)) {
         writeByte(kAmf3Undefined);
@@ -279,7 +279,8 @@ void Amf3Writer::writeByteArray(ScriptInstance* object) {
 // travel as their decimal text.
 void Amf3Writer::writeDictionary(DictionaryObject* dictionary) {
     TXgc::TaggedValueList pairs(m_codecToplevel->gc(), kPairCapacity);
-    for (uint32_t index = dictionary->nextNameIndex(0); index != 0; index = dictionary->nextNameIndex(index)) {
+    for (uint32_t index = dictionary->nextNameIndex(0); index != 0;
+         index = dictionary->nextNameIndex(index)) {
         TaggedValue key = dictionary->nextName(index);
         if (key == kUndefinedValue)
             continue;
@@ -301,35 +302,35 @@ void Amf3Writer::writeVector(ScriptInstance* object, uint8_t marker) {
     if (writeReferenceOrEnter(object))
         return;
     switch (marker) {
-    case kAmf3VectorInt: {
-        auto* vector = static_cast<IntVectorObject*>(object);
-        const uint32_t length = vector->getLength();
-        writeU29((length << 1) | 1);
-        writeByte(vector->isFixed() ? 1 : 0);
-        for (uint32_t i = 0; i < length; i++)
-            writeInt(uint32_t(vector->elementAt(i)));
-        return;
-    }
-    case kAmf3VectorUint: {
-        auto* vector = static_cast<UIntVectorObject*>(object);
-        const uint32_t length = vector->getLength();
-        writeU29((length << 1) | 1);
-        writeByte(vector->isFixed() ? 1 : 0);
-        for (uint32_t i = 0; i < length; i++)
-            writeInt(vector->elementAt(i));
-        return;
-    }
-    case kAmf3VectorDouble: {
-        auto* vector = static_cast<DoubleVectorObject*>(object);
-        const uint32_t length = vector->getLength();
-        writeU29((length << 1) | 1);
-        writeByte(vector->isFixed() ? 1 : 0);
-        for (uint32_t i = 0; i < length; i++)
-            writeDouble(vector->elementAt(i));
-        return;
-    }
-    default:
-        break;
+        case kAmf3VectorInt: {
+            auto* vector = static_cast<IntVectorObject*>(object);
+            const uint32_t length = vector->getLength();
+            writeU29((length << 1) | 1);
+            writeByte(vector->isFixed() ? 1 : 0);
+            for (uint32_t i = 0; i < length; i++)
+                writeInt(uint32_t(vector->elementAt(i)));
+            return;
+        }
+        case kAmf3VectorUint: {
+            auto* vector = static_cast<UIntVectorObject*>(object);
+            const uint32_t length = vector->getLength();
+            writeU29((length << 1) | 1);
+            writeByte(vector->isFixed() ? 1 : 0);
+            for (uint32_t i = 0; i < length; i++)
+                writeInt(vector->elementAt(i));
+            return;
+        }
+        case kAmf3VectorDouble: {
+            auto* vector = static_cast<DoubleVectorObject*>(object);
+            const uint32_t length = vector->getLength();
+            writeU29((length << 1) | 1);
+            writeByte(vector->isFixed() ? 1 : 0);
+            for (uint32_t i = 0; i < length; i++)
+                writeDouble(vector->elementAt(i));
+            return;
+        }
+        default:
+            break;
     }
     auto* vector = static_cast<ObjectVectorObject*>(object);
     const uint32_t length = vector->getLength();
@@ -372,8 +373,8 @@ Amf3TraitsInfo* Amf3Writer::describeClass(Traits* traits) {
     const bool externalizable = implementsExternalizable(toplevel, traits);
     if (externalizable && alias->length() == 0)
         toplevel->throwArgumentError(kErrorInvalidParameter);
-    Amf3TraitsInfo* info = Amf3TraitsInfo::create(gc, traits, nullptr, alias, traits->isDynamic(), externalizable,
-                                                  kWrittenNameCapacity);
+    Amf3TraitsInfo* info = Amf3TraitsInfo::create(gc, traits, nullptr, alias, traits->isDynamic(),
+                                                  externalizable, kWrittenNameCapacity);
     if (externalizable)
         return info;
     String* transient = m_core->internCStringConstant("Transient");

@@ -31,7 +31,9 @@ public:
     // Attaches the reader for as long as it lives, exceptions included.
     class Attachment {
     public:
-        Attachment(ObjectInputObject* input, Amf3Reader* reader) : m_input(input) { m_input->m_reader = reader; }
+        Attachment(ObjectInputObject* input, Amf3Reader* reader) : m_input(input) {
+            m_input->m_reader = reader;
+        }
         ~Attachment() { m_input->m_reader = nullptr; }
         Attachment(const Attachment&) = delete;
         Attachment& operator=(const Attachment&) = delete;

@@ -53,7 +53,9 @@ protected:
     static TaggedValue readBack(Toplevel* toplevel, const AmfBytes& bytes) {
         return byteArrayOf(toplevel, bytes)->readObject();
     }
-    static ScriptInstance* newObject(Toplevel* toplevel) { return toplevel->objectClass()->constructNoArguments(); }
+    static ScriptInstance* newObject(Toplevel* toplevel) {
+        return toplevel->objectClass()->constructNoArguments();
+    }
     static TaggedValue name(AvmCore& core, const char* text) { return stringValue(core.internCString(text)); }
     static ArrayObject* newArray(Toplevel* toplevel, std::vector<TaggedValue> values) {
         auto* arrays = static_cast<ArrayClass*>(toplevel->builtinClass(Abc::Array::kClassId));
@@ -175,7 +177,8 @@ TEST_F(Amf3CodecTest, ContainersReadBackWithTheirShape) {
         EXPECT_EQ(object->getNamedProperty(name(core, "best")), integerValue(2048));
         EXPECT_EQ(object->getNamedProperty(name(core, "self")), object->toValue()) << "the cycle survives";
 
-        const TaggedValue vector = readBack(toplevel, written(toplevel, newIntVector(toplevel, {1, -1})->toValue()));
+        const TaggedValue vector =
+            readBack(toplevel, written(toplevel, newIntVector(toplevel, {1, -1})->toValue()));
         ASSERT_TRUE(isObjectValue(vector));
         auto* ints = static_cast<IntVectorObject*>(scriptObjectOf(vector));
         ASSERT_EQ(ints->getLength(), 2u);
@@ -208,14 +211,16 @@ TEST_F(Amf3CodecTest, DatesTravelAsTheirTimeValue) {
         const TaggedValue back = readBack(toplevel, {0x08, 0x01, 0, 0, 0, 0, 0, 0, 0, 0});
         EXPECT_EQ(static_cast<DateObject*>(scriptObjectOf(back))->AS3_valueOf(), 0.0);
         // 8.64e15 + 1 is past the range of time values.
-        const TaggedValue late = readBack(toplevel, {0x08, 0x01, 0x43, 0x3E, 0xB2, 0x08, 0xC2, 0xDC, 0x00, 0x01});
+        const TaggedValue late =
+            readBack(toplevel, {0x08, 0x01, 0x43, 0x3E, 0xB2, 0x08, 0xC2, 0xDC, 0x00, 0x01});
         EXPECT_TRUE(std::isnan(static_cast<DateObject*>(scriptObjectOf(late))->AS3_valueOf()));
     });
 }
 
 TEST_F(Amf3CodecTest, XmlIsReadThroughTheXmlClass) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
-        for (const AmfBytes& bytes : {AmfBytes{0x0B, 0x09, 0x3C, 0x61, 0x2F, 0x3E}, AmfBytes{0x07, 0x09, 0x3C, 0x61, 0x2F, 0x3E}}) {
+        for (const AmfBytes& bytes :
+             {AmfBytes{0x0B, 0x09, 0x3C, 0x61, 0x2F, 0x3E}, AmfBytes{0x07, 0x09, 0x3C, 0x61, 0x2F, 0x3E}}) {
             const Raised error = raised(core, [&] { readBack(toplevel, bytes); });
             if (error.name.empty())
                 GTEST_SKIP() << "XML is built: its own tests cover the round trip";
@@ -278,7 +283,8 @@ TEST_F(Amf3CodecTest, DeepNestingRaisesACatchableErrorBothWays) {
 
         // In the collector's stress mode every allocation collects: the
         // writer meets just past its limit there.
-        const int writtenLevels = std::getenv("TXGC_STRESS") != nullptr ? int(Amf3Writer::kMaxDepth) + 1 : kLevels;
+        const int writtenLevels =
+            std::getenv("TXGC_STRESS") != nullptr ? int(Amf3Writer::kMaxDepth) + 1 : kLevels;
         ArrayObject* outer = newArray(toplevel, {});
         ArrayObject* inner = outer;
         for (int i = 0; i < writtenLevels; i++) {
@@ -299,7 +305,8 @@ TEST_F(Amf3CodecTest, AFailedWriteLeavesTheStreamAsItWas) {
         ByteArrayObject* target = byteArrayOf(toplevel, {9, 9, 9, 9, 9, 9});
         target->store().setPosition(2);
         // A namespace is not a value the format has.
-        ArrayObject* list = newArray(toplevel, {name(core, "a long enough text"), core.publicNamespace()->toValue()});
+        ArrayObject* list =
+            newArray(toplevel, {name(core, "a long enough text"), core.publicNamespace()->toValue()});
         EXPECT_EQ(raised(core, [&] { target->writeObject(list->toValue()); }).id, kErrorInvalidParameter);
         EXPECT_EQ(contents(target), (AmfBytes{9, 9, 9, 9, 9, 9})) << "no byte overwritten, none appended";
         EXPECT_EQ(target->store().position(), 2u);
@@ -311,7 +318,8 @@ TEST_F(Amf3CodecTest, AFailedWriteLeavesTheStreamAsItWas) {
 
 TEST_F(Amf3CodecTest, ObjectEncodingHoldsItsConstantsAndWriter) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
-        auto* encoding = static_cast<ObjectEncodingClass*>(toplevel->builtinClass(Abc::ObjectEncoding::kClassId));
+        auto* encoding =
+            static_cast<ObjectEncodingClass*>(toplevel->builtinClass(Abc::ObjectEncoding::kClassId));
         const TaggedValue cls = encoding->toValue();
         EXPECT_EQ(toplevel->getPublicProperty(cls, core.internCString("AMF0")), integerValue(0));
         EXPECT_EQ(toplevel->getPublicProperty(cls, core.internCString("AMF3")), integerValue(3));
@@ -337,8 +345,9 @@ TEST_F(Amf3CodecTest, StreamsWithoutACodecRaise) {
         EXPECT_EQ(raised(core, [&] { output->writeObject(integerValue(1)); }).id, kErrorInvalidParameter);
         auto* properties = static_cast<DynamicPropertyOutputObject*>(
             toplevel->builtinClass(Abc::DynamicPropertyOutput::kClassId)->constructNoArguments());
-        EXPECT_EQ(raised(core, [&] { properties->writeDynamicProperty(core.internCString("a"), kTrueValue); }).id,
-                  kErrorInvalidParameter);
+        EXPECT_EQ(
+            raised(core, [&] { properties->writeDynamicProperty(core.internCString("a"), kTrueValue); }).id,
+            kErrorInvalidParameter);
         // Their own byte order and encoding, as a byte array's.
         EXPECT_EQ(text(output->get_endian()), "bigEndian");
         output->set_endian(core.internCString("littleEndian"));
@@ -366,12 +375,14 @@ TEST_F(Amf3CodecTest, DictionaryKeysObjectsByIdentityApartFromTheirText) {
         EXPECT_TRUE(dictionary->hasNamedProperty(b->toValue()));
         // The index operator's string and the property name are one entry.
         dictionary->setNamedProperty(name(core, "x"), integerValue(4));
-        EXPECT_EQ(toplevel->getPublicProperty(dictionary->toValue(), core.internCString("x")), integerValue(4));
+        EXPECT_EQ(toplevel->getPublicProperty(dictionary->toValue(), core.internCString("x")),
+                  integerValue(4));
         EXPECT_FALSE(dictionary->hasWeakKeys());
         EXPECT_TRUE(newDictionary(toplevel, true)->hasWeakKeys());
         // toJSON on the prototype, not enumerable.
         ScriptInstance* prototype = toplevel->builtinClass(Abc::Dictionary::kClassId)->prototype();
-        const TaggedValue toJSON = toplevel->getPublicProperty(prototype->toValue(), core.internCString("toJSON"));
+        const TaggedValue toJSON =
+            toplevel->getPublicProperty(prototype->toValue(), core.internCString("toJSON"));
         TaggedValue argv[2] = {dictionary->toValue(), name(core, "k")};
         EXPECT_TRUE(stringOf(toplevel->callValue(toJSON, 1, argv))->equalsLatin1("Dictionary"));
         EXPECT_TRUE(namesOf(core, prototype).empty());
@@ -408,9 +419,11 @@ TEST_F(Amf3CodecTest, DictionariesTravelWithTheirKeys) {
     });
 }
 
-__attribute__((noinline)) void addUnkeptKeys(Toplevel* toplevel, DictionaryObject* dictionary, int32_t count) {
+__attribute__((noinline)) void addUnkeptKeys(Toplevel* toplevel, DictionaryObject* dictionary,
+                                             int32_t count) {
     for (int32_t i = 0; i < count; i++)
-        dictionary->setNamedProperty(toplevel->objectClass()->constructNoArguments()->toValue(), integerValue(i));
+        dictionary->setNamedProperty(toplevel->objectClass()->constructNoArguments()->toValue(),
+                                     integerValue(i));
 }
 
 TEST_F(Amf3CodecTest, AWeakDictionaryForgetsCollectedKeys) {
@@ -425,7 +438,8 @@ TEST_F(Amf3CodecTest, AWeakDictionaryForgetsCollectedKeys) {
         core.gc()->collect();
         EXPECT_TRUE(namesOf(core, weak).empty());
         EXPECT_EQ(namesOf(core, strong).size(), 3u);
-        EXPECT_EQ(written(toplevel, weak->toValue()), (AmfBytes{0x11, 0x01, 0x01})) << "no entries, none claimed";
+        EXPECT_EQ(written(toplevel, weak->toValue()), (AmfBytes{0x11, 0x01, 0x01}))
+            << "no entries, none claimed";
     });
 }
 

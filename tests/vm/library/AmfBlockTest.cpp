@@ -29,7 +29,8 @@ const AotAbcDescriptorTable kAmfBlocks{kAmfDescriptors, 1};
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr auto kRecordBest = slotField<int32_t>(Block::Record::Instance::kAnchor, Block::Record::Instance::Offset::best);
+constexpr auto kRecordBest =
+    slotField<int32_t>(Block::Record::Instance::kAnchor, Block::Record::Instance::Offset::best);
 constexpr auto kRecordCache =
     slotField<int32_t>(Block::Record::Instance::kAnchor, Block::Record::Instance::Offset::cache);
 constexpr auto kPackedValue =
@@ -38,7 +39,8 @@ constexpr auto kPackedExtra =
     slotField<TaggedValue>(Block::Packed::Instance::kAnchor, Block::Packed::Instance::Offset::extra);
 constexpr auto kPackedStream =
     slotField<TaggedValue>(Block::Packed::Instance::kAnchor, Block::Packed::Instance::Offset::stream);
-constexpr auto kOnlyKKept = slotField<TaggedValue>(Block::OnlyK::Instance::kAnchor, Block::OnlyK::Instance::Offset::kept);
+constexpr auto kOnlyKKept =
+    slotField<TaggedValue>(Block::OnlyK::Instance::kAnchor, Block::OnlyK::Instance::Offset::kept);
 
 constexpr int32_t kAmfContentVersion = 9;
 
@@ -64,9 +66,9 @@ protected:
     static TaggedValue call(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
         args.insert(args.begin(), block.global->toValue());
         const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        return block.toplevel->callPropertyWithBinding(block.global->toValue(), name, uint32_t(args.size() - 1),
-                                                       args.data(),
-                                                       block.toplevel->dispatchTableOfValue(block.global->toValue()));
+        return block.toplevel->callPropertyWithBinding(
+            block.global->toValue(), name, uint32_t(args.size() - 1), args.data(),
+            block.toplevel->dispatchTableOfValue(block.global->toValue()));
     }
     static TaggedValue get(const Loaded& block, TaggedValue object, const char* name) {
         return block.toplevel->getPublicProperty(object, block.core->internCString(name));
@@ -89,7 +91,8 @@ protected:
     // The value written by script code, whose API version names the
     // block's members.
     static Bytes written(const Loaded& block, TaggedValue value) {
-        return contents(static_cast<ByteArrayObject*>(scriptObjectOf(call(block, Globals::Name::save, {value}))));
+        return contents(
+            static_cast<ByteArrayObject*>(scriptObjectOf(call(block, Globals::Name::save, {value}))));
     }
     static TaggedValue loaded(const Loaded& block, const Bytes& bytes) {
         return call(block, Globals::Name::load, {byteArrayOf(block, bytes)->toValue()});
@@ -143,7 +146,8 @@ TEST_F(AmfBlockTest, AnAliasedClassTravelsWithItsSealedAndDynamicMembers) {
 
 TEST_F(AmfBlockTest, AnExternalizableClassWritesItselfAndNeedsAnAlias) {
     runWithBlock([](const Loaded& block) {
-        const TaggedValue packed = call(block, Globals::Name::newPacked, {integerValue(7), text(block, "ab")});
+        const TaggedValue packed =
+            call(block, Globals::Name::newPacked, {integerValue(7), text(block, "ab")});
         EXPECT_EQ(raised(*block.core, [&] { written(block, packed); }).id, kErrorInvalidParameter);
 
         call(block, Globals::Name::registerAliases);
@@ -162,7 +166,8 @@ TEST_F(AmfBlockTest, AnExternalizableClassWritesItselfAndNeedsAnAlias) {
         EXPECT_TRUE(stringOf(kPackedExtra.get(copy))->equalsLatin1("ab"));
 
         // The streams handed to the object are detached once the call ends.
-        auto* output = static_cast<ObjectOutputObject*>(scriptObjectOf(kPackedStream.get(scriptObjectOf(packed))));
+        auto* output =
+            static_cast<ObjectOutputObject*>(scriptObjectOf(kPackedStream.get(scriptObjectOf(packed))));
         EXPECT_EQ(raised(*block.core, [&] { output->writeInt(1); }).id, kErrorInvalidParameter);
         auto* input = static_cast<ObjectInputObject*>(scriptObjectOf(kPackedStream.get(copy)));
         EXPECT_EQ(raised(*block.core, [&] { input->readInt(); }).id, kErrorEndOfFileEncountered);
@@ -206,9 +211,12 @@ TEST_F(AmfBlockTest, TheDynamicPropertyWriterChoosesWhatIsWritten) {
         ScriptInstance* object = block.toplevel->objectClass()->constructNoArguments();
         object->setNamedProperty(text(block, "k1"), integerValue(1));
         object->setNamedProperty(text(block, "x"), integerValue(2));
-        EXPECT_EQ(written(block, object->toValue()), (Bytes{0x0A, 0x0B, 0x01, 0x05, 0x6B, 0x31, 0x04, 0x01, 0x01}));
-        auto* kept = static_cast<DynamicPropertyOutputObject*>(scriptObjectOf(kOnlyKKept.get(scriptObjectOf(writer))));
-        EXPECT_EQ(raised(*block.core, [&] { kept->writeDynamicProperty(block.core->internCString("k2"), kTrueValue); })
+        EXPECT_EQ(written(block, object->toValue()),
+                  (Bytes{0x0A, 0x0B, 0x01, 0x05, 0x6B, 0x31, 0x04, 0x01, 0x01}));
+        auto* kept =
+            static_cast<DynamicPropertyOutputObject*>(scriptObjectOf(kOnlyKKept.get(scriptObjectOf(writer))));
+        EXPECT_EQ(raised(*block.core,
+                         [&] { kept->writeDynamicProperty(block.core->internCString("k2"), kTrueValue); })
                       .id,
                   kErrorInvalidParameter);
         encoding->set_dynamicPropertyWriter(nullptr);
@@ -235,8 +243,7 @@ TEST_F(AmfBlockTest, AFailingStoreIsLoggedButErrorsThatEndTheScriptPassThrough) 
         };
         for (const auto& c : cases) {
             TaggedValue back = kUndefinedValue;
-            const Raised error =
-                raised(*block.core, [&] { back = loaded(block, concat({head, c.id})); });
+            const Raised error = raised(*block.core, [&] { back = loaded(block, concat({head, c.id})); });
             EXPECT_EQ(error.id, c.raises) << c.what;
             if (c.raises < 0) {
                 EXPECT_TRUE(isObjectValue(back)) << c.what;

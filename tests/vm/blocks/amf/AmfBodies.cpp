@@ -169,9 +169,11 @@ TaggedValue registerAliases(ScriptInstance*, MethodEnv* env) {
 }
 
 // var r:Record = new Record(); r.best = best; r.cache = cache; r.note = note; return r;
-ScriptInstance* newRecord(ScriptInstance*, std::int32_t best, std::int32_t cache, VmString* note, MethodEnv* env) {
+ScriptInstance* newRecord(ScriptInstance*, std::int32_t best, std::int32_t cache, VmString* note,
+                          MethodEnv* env) {
     CompiledFrame frame(env);
-    ScriptInstance* record = Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Globals::Name::Record)));
+    ScriptInstance* record =
+        Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Globals::Name::Record)));
     kBest.set(record, best);
     kCache.set(record, cache);
     corelibrary::setPublic(frame, record->toValue(), "note", frame.value(note));
@@ -196,7 +198,8 @@ TaggedValue load(ScriptInstance*, ScriptInstance* b, MethodEnv* env) {
 // var p:Packed = new Packed(); p.value = value; p.extra = extra; return p;
 ScriptInstance* newPacked(ScriptInstance*, std::int32_t value, TaggedValue extra, MethodEnv* env) {
     CompiledFrame frame(env);
-    ScriptInstance* packed = Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Globals::Name::Packed)));
+    ScriptInstance* packed =
+        Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Globals::Name::Packed)));
     kValue.set(packed, value);
     kExtra.set(packed, extra);
     return packed;
