@@ -10,7 +10,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/MethodEnv.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/DataInput.h"
@@ -20,10 +19,6 @@
 namespace Nerith {
 
 namespace {
-
-// The first encoding with the self-describing value format; the earlier
-// ones are the player's to read and write.
-constexpr uint32_t kFirstCoreObjectEncoding = 3;
 
 // The id of the one character set a core toplevel knows.
 constexpr int32_t kCharsetUTF8 = 0;
@@ -64,18 +59,6 @@ void Toplevel::encodeString(String* text, int32_t, DataOutput* sink) {
 
 String* Toplevel::fromPlatformCodePage(const char*) {
     return nullptr;
-}
-
-TaggedValue Toplevel::readObject(uint32_t encoding, DataInput*) {
-    if (encoding < kFirstCoreObjectEncoding)
-        throwArgumentErrorName(kErrorInvalidArgumentValue, "objectEncoding");
-    notBuiltYet("Toplevel::readObject: the AMF3 codec");
-}
-
-void Toplevel::writeObject(uint32_t encoding, DataOutput*, TaggedValue) {
-    if (encoding < kFirstCoreObjectEncoding)
-        throwArgumentErrorName(kErrorInvalidArgumentValue, "objectEncoding");
-    notBuiltYet("Toplevel::writeObject: the AMF3 codec");
 }
 
 void Toplevel::byteArrayCreated(ScriptInstance*) {}

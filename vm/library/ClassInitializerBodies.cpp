@@ -11,6 +11,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/DateClass.h"
+#include "vm/library/ObjectEncodingClass.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
@@ -460,9 +461,14 @@ TaggedValue Dictionary::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// The constants are declared.
-TaggedValue ObjectEncoding::classInitializer(ScriptInstance*, MethodEnv* env) {
+// public static const AMF0:uint = 0; AMF3:uint = 3; DEFAULT:uint = 3;
+TaggedValue ObjectEncoding::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    namespace Statics = Abc::ObjectEncoding::Static;
+    auto* encoding = static_cast<ObjectEncodingClass*>(self);
+    slotField<uint32_t, ObjectEncodingClass>(Statics::kAnchor, Statics::Offset::AMF0).set(encoding, 0);
+    slotField<uint32_t, ObjectEncodingClass>(Statics::kAnchor, Statics::Offset::AMF3).set(encoding, 3);
+    slotField<uint32_t, ObjectEncodingClass>(Statics::kAnchor, Statics::Offset::DEFAULT).set(encoding, 3);
     return kUndefinedValue;
 }
 

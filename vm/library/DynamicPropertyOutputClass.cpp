@@ -1,19 +1,26 @@
 #include "vm/library/DynamicPropertyOutputClass.h"
 
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/Amf3Writer.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
 DynamicPropertyOutputClass::DynamicPropertyOutputClass(DispatchTable* classTable)
-    : ClassClosure(classTable, constructNotImplemented) {}
+    : ClassClosure(classTable, createNativeInstance<DynamicPropertyOutputObject>) {}
 
 ClassClosure* DynamicPropertyOutputClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<DynamicPropertyOutputClass>(classTable);
 }
 
-void DynamicPropertyOutputObject::writeDynamicProperty(String*, TaggedValue) {
-    nativeNotImplemented(toplevel(), "zarvo.net.DynamicPropertyOutput/writeDynamicProperty");
+DynamicPropertyOutputObject::DynamicPropertyOutputObject(DispatchTable* vtable, ScriptInstance* delegate)
+    : ScriptInstance(vtable, delegate) {}
+
+void DynamicPropertyOutputObject::writeDynamicProperty(String* name, TaggedValue value) {
+    if (m_writer == nullptr)
+        toplevel()->throwIllegalOperationError(kErrorInvalidParameter);
+    m_writer->writeDynamicProperty(name, value);
 }
 
 }  // namespace Nerith

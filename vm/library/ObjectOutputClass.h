@@ -1,15 +1,22 @@
-// ObjectOutputClass and ObjectOutputObject: the writer of serialized objects.
+// ObjectOutputClass and ObjectOutputObject: the output stream handed to
+// IExternalizable.writeExternal. Its typed writes go into the AMF3 writer
+// it is attached to, and its writeObject writes through that writer, so a
+// value written here shares the references of the whole encoding.
 //
-// Their natives are later work: each raises Error 1001 naming itself, and
-// construction raises it too (see NativeNotImplemented.h).
+// The writer is attached only while the writeExternal call runs; an
+// instance kept beyond the call, or made by script, has none, and every
+// write then raises IllegalOperationError 2004.
 #pragma once
 
 #include <cstdint>
 
+#include "vm/library/DataOutput.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
+
+class Amf3Writer;
 
 class ObjectOutputClass final : public ClassClosure {
 public:
@@ -17,9 +24,27 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
 };
 
-class ObjectOutputObject final : public ScriptInstance {
+class ObjectOutputObject final : public ScriptInstance, public DataOutput {
 public:
-    using ScriptInstance::ScriptInstance;
+    ObjectOutputObject(DispatchTable* vtable, ScriptInstance* delegate);
+
+    // Attaches the writer for as long as it lives, exceptions included.
+    class Attachment {
+    public:
+        Attachment(ObjectOutputObject* output, Amf3Writer* writer) : m_output(output) {
+            m_output->m_writer = writer;
+        }
+        ~Attachment() { m_output->m_writer = nullptr; }
+        Attachment(const Attachment&) = delete;
+        Attachment& operator=(const Attachment&) = delete;
+
+    private:
+        ObjectOutputObject* m_output;
+    };
+
+    // ---- The stream ----
+    Toplevel* toplevel() const override { return ScriptInstance::toplevel(); }
+    void write(const void* source, uint32_t count) override;
 
     // ---- Natives ----
     void writeBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length);
@@ -38,6 +63,11 @@ public:
     void set_objectEncoding(uint32_t version);
     String* get_endian();
     void set_endian(String* type);
+
+private:
+    Amf3Writer& attached();
+
+    Amf3Writer* m_writer = nullptr;
 };
 
 }  // namespace Nerith

@@ -1,0 +1,119 @@
+// The AMF3 codec on a saved-game-sized graph: an Array of 10,000 plain
+// objects, each with a number, a string from a small set (string references)
+// and a link to the previous object (object references), written with
+// writeObject and read back with readObject. Items are objects, so the
+// counters give objects per second. The graph is made once on a core over
+// the core library; only the encoding or decoding is timed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "CoreLibraryConstants.h"
+#include "CoreLibraryGlue.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/HeapEntryFrame.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/library/ArrayClass.h"
+#include "vm/library/ArrayObject.h"
+#include "vm/library/ByteArrayClass.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
+
+namespace {
+
+using namespace Nerith;
+
+constexpr uint32_t kObjects = 10000;
+
+const BuiltinBlockBinding kCoreLibrary{
+    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
+    .methods = CoreLibraryAbc::nativeMethodTable,
+    .classes = CoreLibraryAbc::nativeClassTable,
+    .methodCount = CoreLibraryAbc::kMethodCount,
+    .classCount = CoreLibraryAbc::kClassCount,
+};
+
+class BenchCore : public AvmCore {
+public:
+    explicit BenchCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
+    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
+    int32_t defaultApiVersion() override { return 0; }
+    void interrupt(MethodEnv*, InterruptKind) override {}
+    void stackOverflow(MethodEnv*) override {}
+};
+
+ByteArrayObject* newByteArray(Toplevel* toplevel) {
+    return static_cast<ByteArrayObject*>(
+        toplevel->builtinClass(CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
+}
+
+// The graph described above.
+ArrayObject* makeGraph(AvmCore& core, Toplevel* toplevel) {
+    ArrayObject* list = ArrayClass::ofToplevel(toplevel)->newArray(kObjects);
+    const char* const kinds[] = {"tile", "merge", "spawn", "score"};
+    const TaggedValue value = stringValue(core.internCString("value"));
+    const TaggedValue kind = stringValue(core.internCString("kind"));
+    const TaggedValue previous = stringValue(core.internCString("previous"));
+    TaggedValue last = kNullObjectValue;
+    for (uint32_t i = 0; i < kObjects; i++) {
+        ScriptInstance* object = toplevel->objectClass()->constructNoArguments();
+        object->setNamedProperty(value, integerValue(int32_t(i * 2)));
+        object->setNamedProperty(kind, stringValue(core.internCString(kinds[i % 4])));
+        object->setNamedProperty(previous, last);
+        last = object->toValue();
+        const TaggedValue element = last;
+        list->push(&element, 1);
+    }
+    return list;
+}
+
+// body(core, toplevel, graph) on a new core over the core library.
+template <class Body>
+void withGraph(benchmark::State& state, Body&& body) {
+    TXgc::GCHeap::initEntryLock();
+    TXgc::GCHeap::init(TXgc::PageHeapSettings());
+    TXgc::runInHeapEntryFrame([&] {
+        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        {
+            TXgc::GCEntryGuard guard(gc, false);
+            auto* core = new BenchCore(gc);
+            core->initBuiltinPool(kCoreLibrary);
+            Toplevel* toplevel = core->createGlobalEnvironment();
+            body(*core, toplevel, makeGraph(*core, toplevel));
+            delete core;
+        }
+        delete gc;
+    });
+    TXgc::GCHeap::destroy();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
+}
+
+void Amf3Encode(benchmark::State& state) {
+    withGraph(state, [&](AvmCore&, Toplevel* toplevel, ArrayObject* graph) {
+        for (auto _ : state) {
+            ByteArrayObject* bytes = newByteArray(toplevel);
+            bytes->writeObject(graph->toValue());
+            benchmark::DoNotOptimize(bytes->store().length());
+        }
+    });
+}
+BENCHMARK(Amf3Encode)->Unit(benchmark::kMillisecond);
+
+void Amf3Decode(benchmark::State& state) {
+    withGraph(state, [&](AvmCore&, Toplevel* toplevel, ArrayObject* graph) {
+        ByteArrayObject* bytes = newByteArray(toplevel);
+        bytes->writeObject(graph->toValue());
+        state.counters["bytes"] = double(bytes->store().length());
+        for (auto _ : state) {
+            bytes->store().setPosition(0);
+            benchmark::DoNotOptimize(bytes->readObject());
+        }
+    });
+}
+BENCHMARK(Amf3Decode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
