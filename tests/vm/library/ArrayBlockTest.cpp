@@ -21,7 +21,9 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/library/VectorClass.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith::testing {
@@ -174,6 +176,61 @@ TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
                 block.toplevel->builtinClass(kBuiltinClassArray)->constructNoArguments()->toValue());
         });
         EXPECT_EQ(array.id, kErrorCoercionFailed);
+    });
+}
+
+// Vector.<Marker> is one type in a domain, whether a declaration names it
+// or script applies Vector to the class (in either order), and a class of
+// the same name loaded into a second domain has a vector type of its own.
+TEST_F(ArrayBlockTest, DeclaredAndAppliedVectorTypesAreOneTypePerDomain) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        auto loadedOf = [&](const LoadedBlock& loaded) {
+            return Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global};
+        };
+        auto classOf = [](const Loaded& block, uint32_t function) {
+            return scriptObjectOf(callGlobal(block, function))->asClassClosure();
+        };
+        // The id a store into the global's slot raises; kStored when none.
+        constexpr int32_t kStored = -1;
+        auto storeRaises = [](const Loaded& block, uint32_t slot, ScriptInstance* value) {
+            return raised(*block.core, [&] { block.global->storeSlotValue(slot, value->toValue()); }).id;
+        };
+        withLoadedBlock(core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+                        [&](const LoadedBlock& loadedA) {
+            const Loaded a = loadedOf(loadedA);
+            ClassClosure* markersA = classOf(a, Globals::Name::vectorOfMarker);
+            ClassClosure* nestedA = classOf(a, Globals::Name::vectorOfMarkerVectors);
+            EXPECT_EQ(classOf(a, Globals::Name::vectorOfMarker), markersA);
+            EXPECT_EQ(text(markersA->instanceTraits()->formatName()), "__AS3__.vec::Vector.<arrays::Marker>");
+            ScriptInstance* vectorA = markersA->constructNoArguments();
+            ScriptInstance* nestedVectorA = nestedA->constructNoArguments();
+            // What the class makes is of the declared types; other vectors
+            // are not.
+            EXPECT_EQ(storeRaises(a, Globals::Slot::markers, vectorA), kStored);
+            EXPECT_EQ(a.global->getSlotValue(Globals::Slot::markers), vectorA->toValue());
+            EXPECT_EQ(storeRaises(a, Globals::Slot::markerVectors, nestedVectorA), kStored);
+            EXPECT_EQ(storeRaises(a, Globals::Slot::markers, nestedVectorA), kErrorCoercionFailed);
+            ScriptInstance* ints = toplevel->builtinClass(kBuiltinClassVectorInt)->constructNoArguments();
+            EXPECT_EQ(storeRaises(a, Globals::Slot::markers, ints), kErrorCoercionFailed);
+            // Applied before it is declared: the block's pool asks for the
+            // type of Vector.<Vector.<Vector.<Marker>>> after script made it.
+            ClassClosure* deepA = VectorClass::getTypedVectorClass(toplevel, nestedA);
+            EXPECT_EQ(a.pool->vectorTypeFor(toplevel, core.builtinTraits().vectorType, nestedA->instanceTraits()),
+                      deepA->instanceTraits());
+
+            withLoadedBlock(core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+                            [&](const LoadedBlock& loadedB) {
+                const Loaded b = loadedOf(loadedB);
+                ClassClosure* markersB = classOf(b, Globals::Name::vectorOfMarker);
+                EXPECT_NE(markersB, markersA);
+                EXPECT_NE(markersB->instanceTraits(), markersA->instanceTraits());
+                EXPECT_NE(classOf(b, Globals::Name::vectorOfMarkerVectors)->instanceTraits(),
+                          nestedA->instanceTraits());
+                EXPECT_EQ(storeRaises(b, Globals::Slot::markers, vectorA), kErrorCoercionFailed);
+                EXPECT_EQ(storeRaises(b, Globals::Slot::markerVectors, nestedVectorA), kErrorCoercionFailed);
+                EXPECT_EQ(storeRaises(b, Globals::Slot::markers, markersB->constructNoArguments()), kStored);
+            });
+        });
     });
 }
 

@@ -417,6 +417,18 @@ TaggedValue Script_Arrays::markerVectorOfANumber(ScriptInstance* global, MethodE
     return v;
 }
 
+// return Vector.<Marker>;
+ScriptInstance* Script_Arrays::vectorOfMarker(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(vectorOf(frame, frame.getProperty(Globals::Name::Marker, global)));
+}
+
+// return Vector.<Vector.<Marker>>;
+ScriptInstance* Script_Arrays::vectorOfMarkerVectors(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(vectorOf(frame, vectorOf(frame, frame.getProperty(Globals::Name::Marker, global))));
+}
+
 // var v = Vector.<int>([3, 10, 2]); v.sort(Array.NUMERIC);
 // var s = v.join() + ";" + v.slice(1).join() + ";" + v.indexOf(10) + ";" + v.concat(v).join();
 // v.sort(0); return s + ";" + v.join();
