@@ -32,8 +32,8 @@ Traits* vectorClassTypeFor(Toplevel* toplevel, Traits* elementType) {
                                                           baseInstanceType, elementType);
     // Class types are named after their instance type with a "$".
     String* className = core->internString(core->concatStrings(name, core->newStringFromCString("$")));
-    Traits* classType =
-        Traits::newParameterizedTraits(baseClassType, className, baseClassType->ns(), baseClassType, elementType);
+    Traits* classType = Traits::newParameterizedTraits(baseClassType, className, baseClassType->ns(),
+                                                       baseClassType, elementType);
     classType->setInstanceTraits(instanceType);
     instanceType->resolve(toplevel);
     classType->resolve(toplevel);

@@ -89,4 +89,18 @@ package arrays {
     public class Marker {
         public function Marker();
     }
+
+    // A sealed class derived from Array, and a dynamic one derived from
+    // that: whether their instances hold elements depends on the level of
+    // the code that made the classes.
+    public class SealedList extends Array {
+        public function SealedList();
+    }
+    public dynamic class OpenList extends SealedList {
+        public function OpenList();
+    }
+
+    // return new SealedList(); and new OpenList();
+    public function newSealedList():Array;
+    public function newOpenList():Array;
 }
