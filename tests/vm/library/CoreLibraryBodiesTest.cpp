@@ -137,6 +137,25 @@ TEST_F(CoreLibraryBodiesTest, TheBuiltinScriptStoresItsConstants) {
     });
 }
 
+// Class initializers store their declared constants: a class object's
+// slots start zeroed.
+TEST_F(CoreLibraryBodiesTest, TextAndErrorClassesStoreTheirLength) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        const uint32_t classIds[] = {
+            Abc::String::kClassId,         Abc::RegExp::kClassId,         Abc::Error::kClassId,
+            Abc::DefinitionError::kClassId, Abc::EvalError::kClassId,     Abc::RangeError::kClassId,
+            Abc::ReferenceError::kClassId, Abc::SecurityError::kClassId, Abc::SyntaxError::kClassId,
+            Abc::TypeError::kClassId,      Abc::URIError::kClassId,       Abc::VerifyError::kClassId,
+            Abc::UninitializedError::kClassId, Abc::ArgumentError::kClassId,
+        };
+        for (const uint32_t id : classIds) {
+            ClassClosure* cls = toplevel->builtinClass(id);
+            EXPECT_EQ(publicProperty(core, toplevel, cls->toValue(), "length"), integerValue(1))
+                << text(cls->formatObjectText());
+        }
+    });
+}
+
 TEST_F(CoreLibraryBodiesTest, ErrorToStringJoinsNameAndMessage) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         ClassClosure* errorClass = toplevel->builtinClass(Abc::Error::kClassId);
