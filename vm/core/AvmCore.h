@@ -702,6 +702,7 @@ private:
         uintptr_t pool;
     };
     std::vector<BoundDescriptor> m_boundDescriptors;
+    RegExpCache m_regExpCache;
     SweepHooks m_sweepHooks;
     CoreConfiguration m_config;
     TextWriter m_console;
@@ -710,7 +711,6 @@ private:
     BoundedCache m_bindingsCache;
     BoundedCache m_metadataCache;
     BoundedCache m_signatureCache;
-    RegExpCache m_regExpCache;
     // The parsed verbose-only rules (owned).
     TXgc::UnmanagedPointerList<MethodSelector> m_verboseSelectors;
     bool m_verboseRulesParsed = false;
