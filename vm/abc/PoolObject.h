@@ -19,10 +19,7 @@
 // PoolTypes.cpp (type names to types), PoolStringTable, PoolNameTable,
 // PoolBytes.
 //
-// Not here yet:
-//   - the Vector.<T> types of a TypeName (vectorTypeFor) for a class T:
-//     they stop loudly (those of *, int, uint and Number are answered);
-//   - per-method debugger records (the debugger does not exist).
+// Not here yet: per-method debugger records (the debugger does not exist).
 #pragma once
 
 #include <cstddef>

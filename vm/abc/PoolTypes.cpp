@@ -8,11 +8,11 @@
 #include "vm/core/DomainManager.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/MultinameHashtable.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/abc/PoolErrors.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
+#include "vm/types/VectorTypes.h"
 
 namespace Nerith {
 
@@ -99,12 +99,10 @@ Traits* PoolObject::typeFromNameIndex(uint32_t index, Toplevel* toplevel, bool a
 }
 
 Traits* PoolObject::vectorTypeFor(Toplevel* toplevel, Traits* base, Traits* parameter) {
-    (void)toplevel;
     if (base == nullptr || base->builtinType() != kBuiltinVector)
         return nullptr;
-    // The four builtin element kinds have their types from the start; a
-    // Vector.<T> of a class T gets its types when its class is made (by
-    // applying Vector to T's class object), which a declaration cannot do.
+    // The four builtin element kinds have their own classes' types; a class
+    // T gets the types that applying Vector to T's class object finds too.
     const BuiltinTraits& builtins = m_core->builtinTraits();
     if (parameter == nullptr)
         return builtins.vectorObjectType;
@@ -116,10 +114,8 @@ Traits* PoolObject::vectorTypeFor(Toplevel* toplevel, Traits* base, Traits* para
         case kBuiltinNumber:
             return builtins.vectorDoubleType;
         default:
-            break;
+            return vectorClassTypeFor(toplevel, parameter)->instanceTraits();
     }
-    notBuiltYet(
-        "declared Vector.<T> types of a class T (Vector.<T> is made when script applies Vector to T)");
 }
 
 Traits* PoolObject::findTypeByMultiname(const Multiname& name) {

@@ -139,12 +139,14 @@ void AvmCore::maintainTables() {
     releaseBoundDescriptors(false);
     m_interned.dropUnmarked();
     m_namespaces.dropUnmarked();
+    m_regExpCache.clear();
 }
 
 AvmCore::~AvmCore() {
     releaseBoundDescriptors(true);
     unregisterFromCollector();
     flushCaches();
+    m_regExpCache.clear();
     for (uint32_t i = 0; i < m_verboseSelectors.length(); i++)
         delete m_verboseSelectors.get(i);
     m_verboseSelectors.clear();

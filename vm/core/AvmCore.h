@@ -88,6 +88,7 @@
 #include "vm/values/TaggedValue.h"
 #include "vm/strings/TextWriter.h"
 #include "vm/types/TraitsKinds.h"
+#include "vm/core/RegExpCache.h"
 #include "vm/core/VerboseOptions.h"
 
 namespace TXgc {
@@ -308,6 +309,9 @@ public:
     // Sets each limit (0 means none) and empties the caches.
     void setCacheSize(int32_t bindings, int32_t metadata, int32_t signatures);
     void flushCaches();
+    // Compiled regular-expression patterns (RegExpCache.h); emptied before
+    // every sweep.
+    RegExpCache& regExpCache() { return m_regExpCache; }
 
     // ---- Strings ----
     const SharedStrings* sharedStrings() const { return &m_shared; }
@@ -416,8 +420,9 @@ public:
 
     // ---- Collection ----
     // Before every sweep: interned strings and namespaces the collector has
-    // not marked leave their tables, and the descriptor of a compiled-in
-    // block whose pool dies forgets that pool and its types.
+    // not marked leave their tables, the descriptor of a compiled-in block
+    // whose pool dies forgets that pool and its types, and the pattern cache
+    // empties.
     void maintainTables();
     // A parse bound `descriptor`'s writable tables to `pool`. While the pool
     // lives it holds everything the tables name (its scripts, and the
@@ -697,6 +702,7 @@ private:
         uintptr_t pool;
     };
     std::vector<BoundDescriptor> m_boundDescriptors;
+    RegExpCache m_regExpCache;
     SweepHooks m_sweepHooks;
     CoreConfiguration m_config;
     TextWriter m_console;

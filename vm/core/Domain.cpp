@@ -26,6 +26,12 @@ TaggedValue objectValueOf(ClassClosure* object) {
     return reinterpret_cast<uintptr_t>(static_cast<ScriptInstance*>(object)) | kTagObject;
 }
 
+// A collected object that is no script value, tagged as a plain collected
+// reference: the table keeps it alive and compares it by address.
+TaggedValue plainReferenceOf(const void* object) {
+    return reinterpret_cast<uintptr_t>(object) | kTagDouble;
+}
+
 }  // namespace
 
 Domain* Domain::create(AvmCore* core, Domain* base) {
@@ -47,6 +53,7 @@ Domain::Domain(AvmCore* core, uint32_t baseCount) : m_core(core), m_baseCount(ba
     m_typeCache = MultinameTypeTable::create(gc, kTableCapacity);
     m_definedScripts = MultinameScriptTable::create(gc, kTableCapacity);
     m_scriptCache = MultinameScriptTable::create(gc, kTableCapacity);
+    m_vectorTypes = PlainValueHashtableHolder::create(gc, kParameterizedTypesCapacity);
     m_parameterizedTypes = PlainValueHashtableHolder::create(gc, kParameterizedTypesCapacity);
 }
 
@@ -55,10 +62,20 @@ bool Domain::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_typeCache);
     gc->markReachable(m_definedScripts);
     gc->markReachable(m_scriptCache);
+    gc->markReachable(m_vectorTypes);
     gc->markReachable(m_parameterizedTypes);
     for (uint32_t i = 0; i < m_baseCount; i++)
         gc->markReachable(bases()[i]);
     return false;
+}
+
+Traits* Domain::vectorClassType(Traits* element) const {
+    const TaggedValue stored = m_vectorTypes->table().get(plainReferenceOf(element));
+    return kindOf(stored) == kTagDouble ? static_cast<Traits*>(pointerOf(stored)) : nullptr;
+}
+
+void Domain::setVectorClassType(Traits* element, Traits* vectorClassType) {
+    m_vectorTypes->table().add(plainReferenceOf(element), plainReferenceOf(vectorClassType));
 }
 
 // The table maps the key class (held strongly) to the GCWeakRef of the
@@ -78,7 +95,7 @@ void Domain::setParameterizedType(ClassClosure* key, ClassClosure* value) {
     if (key == nullptr || value == nullptr)
         return;
     GCWeakRef* ref = m_core->gc()->getWeakRef(static_cast<ScriptInstance*>(value));
-    m_parameterizedTypes->table().add(objectValueOf(key), reinterpret_cast<uintptr_t>(ref) | kTagDouble);
+    m_parameterizedTypes->table().add(objectValueOf(key), plainReferenceOf(ref));
 }
 
 }  // namespace Nerith

@@ -9,9 +9,11 @@
 // so the root is last and a search in either direction needs no pointer
 // chasing.
 //
-// The parameterized types are the domain's instantiated Vector classes,
-// keyed by their parameter class and held weakly, so an instantiation that
-// nobody uses any more can go.
+// The vector types are the types of Vector.<T> for the classes T this
+// domain defines, keyed by T's instance type; they live as long as the
+// domain (VectorTypes.h makes them). The parameterized types are the
+// class objects made over them, keyed by their parameter class and held
+// weakly, so a class object that nobody uses any more can go.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +29,7 @@ namespace Nerith {
 class AvmCore;
 class ClassClosure;
 class PlainValueHashtableHolder;
+class Traits;
 
 class Domain final : public TXgc::GCObject {
 public:
@@ -50,6 +53,11 @@ public:
     MultinameScriptTable* definedScripts() const { return m_definedScripts; }
     MultinameScriptTable* scriptCache() const { return m_scriptCache; }
 
+    // ---- Vector types ----
+    // The class type of Vector.<T> for T's instance type `element`, or null.
+    Traits* vectorClassType(Traits* element) const;
+    void setVectorClassType(Traits* element, Traits* vectorClassType);
+
     // ---- Instantiated Vector classes ----
     // The class stored for `key` while it is alive, else null.
     ClassClosure* getParameterizedType(ClassClosure* key) const;
@@ -70,6 +78,7 @@ private:
     TXgc::GCMember<MultinameTypeTable> m_typeCache;
     TXgc::GCMember<MultinameScriptTable> m_definedScripts;
     TXgc::GCMember<MultinameScriptTable> m_scriptCache;
+    TXgc::GCMember<PlainValueHashtableHolder> m_vectorTypes;
     TXgc::GCMember<PlainValueHashtableHolder> m_parameterizedTypes;
     const uint32_t m_baseCount;
 };

@@ -4,7 +4,10 @@
 
 #include "memory/GC.h"
 #include "vm/core/NotBuiltYet.h"
+#include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/LegacySealedArrayObject.h"
+#include "vm/library/ListCompatibilityFlags.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
@@ -43,8 +46,18 @@ ScriptInstance* ArrayClass::createArrayInstance(ClassClosure* cls) {
     return ArrayObject::create(cls->instanceTable(), cls->prototype(), 0);
 }
 
+ScriptInstance* ArrayClass::createLegacySealedArrayInstance(ClassClosure* cls) {
+    return LegacySealedArrayObject::create(cls->instanceTable(), cls->prototype());
+}
+
 TaggedValue ArrayClass::call(uint32_t argc, TaggedValue* argv) {
     return construct(argc, argv);
+}
+
+InstanceCreator ArrayClass::derivedInstanceCreator(Traits* derived) {
+    if (!derived->isDynamic() && (core()->currentCompatibilityFlags() & kCompatSealedArrayStrict) == 0)
+        return createLegacySealedArrayInstance;
+    return createArrayInstance;
 }
 
 }  // namespace Nerith

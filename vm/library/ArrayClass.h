@@ -33,14 +33,21 @@ public:
     ArrayObject* newArray(uint32_t capacity = 0);
     // An array of copies of the `count` values, in order.
     ArrayObject* newArrayFromValues(const TaggedValue* values, uint32_t count);
-    // The instance creator of Array and of every class derived from it: an
+    // The instance creator of Array and of the classes derived from it: an
     // empty array of the class's instance type, delegating to its
     // prototype (no elements at all when that type is not dynamic).
     static ScriptInstance* createArrayInstance(ClassClosure* cls);
+    // The creator of a sealed class derived from Array that was set up by
+    // code without the sealed-array fix: an empty LegacySealedArrayObject.
+    static ScriptInstance* createLegacySealedArrayInstance(ClassClosure* cls);
 
     // ---- ClassClosure operations ----
     // Array(...) constructs, as new Array(...) does.
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
+    // For every class derived from Array: createArrayInstance, or for a
+    // sealed one set up by code without the sealed-array fix (compatibility
+    // flag kCompatSealedArrayStrict clear), createLegacySealedArrayInstance.
+    InstanceCreator derivedInstanceCreator(Traits* derived) override;
 
     // ---- Natives ----
     TaggedValue _pop(TaggedValue o);

@@ -15,7 +15,9 @@
 //
 // A type that is not dynamic (a sealed class derived from Array) has
 // denseBase -2: it holds no elements, every element store raises
-// ReferenceError 1056 and setLength does nothing.
+// ReferenceError 1056 and setLength does nothing. Code without the
+// sealed-array fix makes such classes' instances LegacySealedArrayObjects
+// instead.
 //
 // A name is an array index when it is an integer value or the canonical
 // decimal text of an index (String::parseIndex); 4294967295 is a name but

@@ -3,8 +3,8 @@
 // initializer, so these are written for every class (those of Number, int,
 // uint, Boolean, Namespace and Math are with their other bodies). Most fill
 // the prototype with the class's prototype functions and make them
-// non-enumerable; constants with a declared value already hold it when the
-// class object is made, so only those computed at run time are stored here.
+// non-enumerable; each stores its class's constants (a class object's slots
+// start zeroed).
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "vm/objects/ClassClosure.h"
@@ -25,10 +25,11 @@ TaggedValue objectValueOf(CompiledFrame& frame) {
 
 }  // namespace
 
-// `length` is its declared constant; fromCharCode goes on the class object, the
-// methods on the prototype (the case mappings under their locale names first).
+// `length` = 1; fromCharCode goes on the class object, the methods on the
+// prototype (the case mappings under their locale names first).
 TaggedValue String::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(Abc::String::Static::Name::length, self->toValue(), int32_t(1));
     corelibrary::installFunctions(frame, self, self->toValue(),
                                   {{Abc::String::Method::classInitializer_fromCharCode, "fromCharCode"}});
     namespace Method = Abc::String::Method;
@@ -244,9 +245,10 @@ TaggedValue Date::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// `length` is its declared constant; the prototype gets toString, exec and test.
+// `length` = 1; the prototype gets toString, exec and test.
 TaggedValue RegExp::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(Abc::RegExp::Static::Name::length, self->toValue(), int32_t(1));
     namespace Method = Abc::RegExp::Method;
     const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
     corelibrary::installFunctions(frame, self, prototype,

@@ -42,10 +42,12 @@ TaggedValue constructSubclass(ScriptInstance* self, TaggedValue message, TaggedV
     return kUndefinedValue;
 }
 
-// The class initializer of a top-level subclass: `length` is its declared
-// constant; prototype.name = "RangeError".
-TaggedValue nameSubclassPrototype(ScriptInstance* self, const char* name, MethodEnv* env) {
+// The class initializer of a top-level subclass (`lengthName` names its
+// `length`): length = 1; prototype.name = "RangeError".
+TaggedValue nameSubclassPrototype(ScriptInstance* self, uint32_t lengthName, const char* name,
+                                  MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(lengthName, self->toValue(), int32_t(1));
     corelibrary::setPublic(frame, corelibrary::prototypeOf(frame, self), "name",
                            stringValue(frame.text(name)));
     return kUndefinedValue;
@@ -79,10 +81,11 @@ TaggedValue Error::constructor(ScriptInstance* self, TaggedValue message, Tagged
     return kUndefinedValue;
 }
 
-// `length` is its declared constant; the prototype is named and gets a
+// `length` = 1; the prototype is named and gets a
 // toString that for-in does not list.
 TaggedValue Error::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(Abc::Error::Static::Name::length, self->toValue(), int32_t(1));
     const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
     corelibrary::setPublic(frame, prototype, "name", stringValue(frame.text("Error")));
     corelibrary::setPublic(frame, prototype, "message", stringValue(frame.text("Error")));
@@ -180,7 +183,7 @@ TaggedValue Error::static_throwError_f(TaggedValue, TaggedValue match, TaggedVal
         return constructSubclass(self, message, id, env);                                     \
     }                                                                                         \
     TaggedValue Class::classInitializer(ScriptInstance* self, MethodEnv* env) {               \
-        return nameSubclassPrototype(self, #Class, env);                                      \
+        return nameSubclassPrototype(self, Abc::Class::Static::Name::length, #Class, env);    \
     }
 NERITH_ERROR_SUBCLASS(DefinitionError)
 NERITH_ERROR_SUBCLASS(EvalError)

@@ -2,6 +2,7 @@
 
 #include "memory/GC.h"
 #include "vm/core/AvmCore.h"
+#include "vm/core/RegExpCache.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/MethodEnv.h"
@@ -116,18 +117,48 @@ RegExpObject* RegExpObject::copyOf(RegExpObject* other) {
 void RegExpObject::compile(String* source, String* flags) {
     m_source.set(this, source);
     m_options = CompiledRegExp::kUtf8;
+    RegExpCache& cache = core()->regExpCache();
+    // A pair the cache holds needs no reading: the entry has its flags.
+    String* flagsKey = flags;
+    if (!cache.contains(source, flags)) {
+        readSource(source);
+        const String* flagText = flags;
+        int32_t first = 0;
+        if (flags == nullptr) {
+            // Flags after a second '/' of the source: the source is their
+            // key too.
+            first = flagsInSource(source);
+            flagText = flagsKey = first >= 0 ? source : nullptr;
+        }
+        readFlags(flagText, first);
+    }
+
+    const RegExpCache::Lookup found = cache.lookup(source, flagsKey);
+    if (found.hit) {
+        m_compiled = found.entry->compiled;
+        m_options = found.entry->options;
+        m_global = found.entry->global;
+        m_hasNamedGroups = found.entry->hasNamedGroups;
+        return;
+    }
+    CompiledRegExp::Outcome outcome;
+    m_compiled = CompiledRegExp::compile(core(), source, m_options, outcome);
+    if (outcome == CompiledRegExp::Outcome::kStackExhausted)
+        toplevel()->throwError(kErrorStackOverflow);
+    if (found.entry != nullptr)
+        found.entry->fill(source, flagsKey, m_compiled, m_options, m_global, m_hasNamedGroups);
+}
+
+void RegExpObject::readSource(const String* source) {
     const int32_t length = source->length();
     for (int32_t i = 0; i + 3 < length; ++i) {
         if (source->charAt(i) == '(' && source->charAt(i + 1) == '?' && source->charAt(i + 2) == 'P' &&
             source->charAt(i + 3) == '<')
             m_hasNamedGroups = true;
     }
-    const String* flagText = flags;
-    int32_t first = 0;
-    if (flags == nullptr) {
-        first = flagsInSource(source);
-        flagText = first >= 0 ? source : nullptr;
-    }
+}
+
+void RegExpObject::readFlags(const String* flagText, int32_t first) {
     for (int32_t i = first; flagText != nullptr && i < flagText->length(); ++i) {
         switch (flagText->charAt(i)) {
             case 'g':
@@ -149,10 +180,6 @@ void RegExpObject::compile(String* source, String* flags) {
                 break;
         }
     }
-    CompiledRegExp::Outcome outcome;
-    m_compiled = CompiledRegExp::compile(core(), source, m_options, outcome);
-    if (outcome == CompiledRegExp::Outcome::kStackExhausted)
-        toplevel()->throwError(kErrorStackOverflow);
 }
 
 bool RegExpObject::traceExact(TXgc::GCBase* gc, size_t cursor) {

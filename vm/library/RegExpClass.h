@@ -7,8 +7,8 @@
 // RegExpOperations.cpp (exec, search, match, replace and split, which the
 // String natives use too).
 //
-// Not here yet: the core's small cache of compiled patterns; every
-// construction compiles its pattern.
+// Expressions made from the same pair of source and flags strings share
+// one compiled pattern through the core's cache (vm/core/RegExpCache.h).
 #pragma once
 
 #include <cstdint>
@@ -90,9 +90,14 @@ public:
     TaggedValue AS3_exec(String* s);
 
 private:
-    // Reads the flags and compiles the pattern (the stack-overflow error
-    // when PCRE runs out of native stack).
+    // Reads the flags and compiles the pattern, or takes both from the
+    // core's cache (the stack-overflow error when PCRE runs out of native
+    // stack).
     void compile(String* source, String* flags);
+    // Notes named groups in the source.
+    void readSource(const String* source);
+    // The flags from character `first` of `flagText` (none when null).
+    void readFlags(const String* flagText, int32_t first);
     // The match from byte `start` into `offsets` (sized for the pattern's
     // groups); false when there is none.
     bool matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets);

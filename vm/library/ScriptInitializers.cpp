@@ -1,27 +1,64 @@
-// The builtin script's initializer: the core classes from Object to the
-// vector specialisations, in the order the VM's builtin class table and
-// every later script rely on, then Object's prototype functions.
+// The builtin script's initializer: its constants, the core classes from
+// Object to the vector specialisations, in the order the VM's builtin class
+// table and every later script rely on, then Object's prototype functions,
+// and the describeType flags with their combination.
+#include <cmath>
+
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "vm/library/CoreLibraryBodies.h"
+#include "vm/names/Multiname.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
 namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
+namespace Globals = Abc::Script_Builtin::Global;
+
+template <class T>
+constexpr SlotField<T> globalSlot(uint32_t offset) {
+    return SlotField<T>(compiledbody::kPlainObjectSlotStart + offset);
+}
+
+// The describeType flags, each a slot and its value, in declaration order.
+struct DescribeFlag {
+    uint32_t name;
+    uint32_t offset;
+    uint32_t value;
+};
+constexpr DescribeFlag kDescribeFlags[] = {
+    {Globals::Name::HIDE_NSURI_METHODS, Globals::Offset::HIDE_NSURI_METHODS, 1},
+    {Globals::Name::INCLUDE_BASES, Globals::Offset::INCLUDE_BASES, 2},
+    {Globals::Name::INCLUDE_INTERFACES, Globals::Offset::INCLUDE_INTERFACES, 4},
+    {Globals::Name::INCLUDE_VARIABLES, Globals::Offset::INCLUDE_VARIABLES, 8},
+    {Globals::Name::INCLUDE_ACCESSORS, Globals::Offset::INCLUDE_ACCESSORS, 16},
+    {Globals::Name::INCLUDE_METHODS, Globals::Offset::INCLUDE_METHODS, 32},
+    {Globals::Name::INCLUDE_METADATA, Globals::Offset::INCLUDE_METADATA, 64},
+    {Globals::Name::INCLUDE_CONSTRUCTOR, Globals::Offset::INCLUDE_CONSTRUCTOR, 128},
+    {Globals::Name::INCLUDE_TRAITS, Globals::Offset::INCLUDE_TRAITS, 256},
+    {Globals::Name::USE_ITRAITS, Globals::Offset::USE_ITRAITS, 512},
+    {Globals::Name::HIDE_OBJECT, Globals::Offset::HIDE_OBJECT, 1024},
+};
 
 }  // namespace
 
-// The constants of the script (AS3, NaN, Infinity, undefined and the
-// describeType flags) hold their declared values once the global object
-// exists, so the initializer stores none of them again. The describeType
-// element templates stay null: they are XML objects, and describeType,
-// their only reader, is not written yet either (it raises Error 1001).
 TaggedValue Script_Builtin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Name = Abc::Script_Builtin::Global::Name;
+    namespace Name = Globals::Name;
     using corelibrary::defineClass;
+    const TaggedValue self = global->toValue();
+
+    // The builtin namespace, the pool's constant that every builtin-namespace
+    // name is declared in (AS3::isPrototypeOf among them).
+    Nerith::Namespace* as3 = frame.name(Abc::Object::Instance::Name::AS3_isPrototypeOf)->ns();
+    globalSlot<Nerith::Namespace*>(Globals::Offset::AS3).set(global, as3);
+    globalSlot<double>(Globals::Offset::NaN).set(global, NAN);
+    globalSlot<double>(Globals::Offset::Infinity).set(global, INFINITY);
+    globalSlot<TaggedValue>(Globals::Offset::undefined).set(global, kUndefinedValue);
+    for (const DescribeFlag& flag : kDescribeFlags)
+        globalSlot<uint32_t>(flag.offset).set(global, flag.value);
+
     // Object and Class exist before any script runs: defining them binds them.
     ClassClosure* object = defineClass(frame, global, Abc::Object::kClassId, Name::Object, {});
     defineClass(frame, global, Abc::Class::kClassId, Name::Class, {object});
@@ -41,6 +78,24 @@ TaggedValue Script_Builtin::scriptInitializer(ScriptInstance* global, MethodEnv*
     defineClass(frame, global, Abc::Vector_double::kClassId, Name::Vector_double, {object});
     // Object._init(), once every class its prototype functions reach exists.
     frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::Object::Static::Name::_init, object);
+
+    frame.initProperty(Name::NaN, self, globalSlot<double>(Globals::Offset::NaN).get(global));
+    frame.initProperty(Name::Infinity, self, globalSlot<double>(Globals::Offset::Infinity).get(global));
+    frame.initProperty(Name::undefined, self, kUndefinedValue);
+
+    // The describeType element templates (extendsXml ... factoryXml) are
+    // XML objects, made here once the XML class can parse their text; until
+    // then they stay null and describeType, their only reader, raises
+    // Error 1001.
+
+    for (const DescribeFlag& flag : kDescribeFlags)
+        frame.initProperty(flag.name, self, flag.value);
+    uint32_t combined = 0;
+    for (const DescribeFlag& flag : kDescribeFlags) {
+        if (flag.name != Name::USE_ITRAITS)
+            combined |= globalSlot<uint32_t>(flag.offset).get(global);
+    }
+    frame.initProperty(Name::ZARVO10_FLAGS, self, combined);
     return kUndefinedValue;
 }
 

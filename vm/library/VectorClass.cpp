@@ -10,10 +10,10 @@
 #include "vm/library/ArraySort.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/Traits.h"
+#include "vm/types/VectorTypes.h"
 
 namespace Nerith {
 
@@ -29,29 +29,17 @@ TypedVectorClass* builtinVectorClass(Toplevel* toplevel, uint32_t id) {
     return static_cast<TypedVectorClass*>(toplevel->builtinClass(id));
 }
 
-// The types of Vector.<T>: run-time types derived from Vector.<*>'s, so
-// that they share its methods and initializer, with T as their parameter,
-// linked over Vector.<*>'s scopes.
+// The class table of Vector.<T>: over the types that VectorTypes.h makes
+// (those a declaration of Vector.<T> finds too), tables derived from
+// Vector.<*>'s, so that they share its methods and initializer, linked over
+// Vector.<*>'s scopes.
 DispatchTable* instantiateTables(Toplevel* toplevel, TypedVectorClass* objectVectors, Traits* elementType) {
-    AvmCore* core = toplevel->core();
-    TXgc::GC* gc = core->gc();
+    TXgc::GC* gc = toplevel->core()->gc();
     DispatchTable* baseClassTable = objectVectors->dispatchTable();
     DispatchTable* baseInstanceTable = objectVectors->instanceTable();
-    Traits* baseClassType = baseClassTable->traits();
-    Traits* baseInstanceType = baseInstanceTable->traits();
+    Traits* classType = vectorClassTypeFor(toplevel, elementType);
 
-    String* name = core->concatStrings(core->newStringFromCString("Vector.<"), elementType->formatName());
-    name = core->internString(core->concatStrings(name, core->newStringFromCString(">")));
-    Traits* instanceType = Traits::newParameterizedTraits(baseInstanceType, name, baseInstanceType->ns(),
-                                                          baseInstanceType, elementType);
-    Traits* classType = Traits::newParameterizedTraits(
-        baseClassType, core->internString(core->concatStrings(name, core->newStringFromCString("$"))),
-        baseClassType->ns(), baseClassType, elementType);
-    classType->setInstanceTraits(instanceType);
-    instanceType->resolve(toplevel);
-    classType->resolve(toplevel);
-
-    DispatchTable* instanceTable = DispatchTable::create(toplevel, instanceType, baseInstanceTable);
+    DispatchTable* instanceTable = DispatchTable::create(toplevel, classType->instanceTraits(), baseInstanceTable);
     instanceTable->setInitializer(baseInstanceTable->initializer());
     DispatchTable* classTable = DispatchTable::create(toplevel, classType, baseClassTable);
     classTable->setInstanceTable(instanceTable);
@@ -108,7 +96,7 @@ TypedVectorClass* VectorClass::getTypedVectorClass(Toplevel* toplevel, ClassClos
         default:
             break;
     }
-    Domain* domain = elementType->pool()->domain();
+    Domain* domain = vectorTypesDomain(elementType);
     if (ClassClosure* known = domain->getParameterizedType(elementClass))
         return static_cast<TypedVectorClass*>(known);
     TypedVectorClass* objectVectors = builtinVectorClass(toplevel, kBuiltinClassVectorObject);

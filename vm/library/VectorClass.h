@@ -4,11 +4,11 @@
 // Vector.<Number>) and one Vector.<T> for each other class T, made on
 // first use.
 //
-// A Vector.<T> is kept in the domain of T's defining block, keyed by T's
-// class object, never by name: two classes of one name in two domains
-// get two vector classes. Its types are new run-time types derived from
-// those of Vector.<*> (so they share its methods) with T as the type
-// parameter.
+// A Vector.<T>'s class object is kept in the domain of T's defining block,
+// keyed by T's class object, never by name: two classes of one name in two
+// domains get two vector classes. Its types are the ones a declaration of
+// Vector.<T> names (VectorTypes.h), so a vector the class makes is of the
+// declared type.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/core/NotBuiltYet.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/BuiltinTraits.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
@@ -108,9 +110,17 @@ InstanceCreator ClassClosure::chooseInstanceCreator(DispatchTable* classTable) {
     Traits* baseInstances = base->instanceTraits();
     if (baseInstances != nullptr && (baseInstances->flags() & Traits::kFlagPlainCreator) != 0)
         return createPlainInstance;
-    // The Array creators (which a subclass of Array would take back to the
-    // generic one here) arrive with the Array class.
-    return base->instanceCreator();
+    // Array's creators depend on the derived class (whether it is dynamic)
+    // and not on the classes between it and Array.
+    Traits* derived = instances->traits();
+    Traits* arrayType = derived->core()->builtinTraits().arrayType;
+    if (arrayType != nullptr && derived->subtypeof(arrayType))
+        return classTable->toplevel()->builtinClass(kBuiltinClassArray)->derivedInstanceCreator(derived);
+    return base->derivedInstanceCreator(derived);
+}
+
+InstanceCreator ClassClosure::derivedInstanceCreator(Traits*) {
+    return m_instanceCreator;
 }
 
 InstanceCreator ClassClosure::specializeCreator(DispatchTable* instanceTable, InstanceCreator creator) {

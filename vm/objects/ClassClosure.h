@@ -60,10 +60,15 @@ public:
     static ScriptInstance* reinitPrototype(ClassClosure* cls);
 
     // How a script class's instances are made: the plain creator at the
-    // root or where the base asks for it, else the base class object's own
-    // creator (the base is the last entry of the class's scope chain;
-    // VerifyError 1107 when that is not a class object).
+    // root or where the base asks for it; for a class derived from Array,
+    // however far down, what the Array class chooses; else what the base
+    // class object gives its derived classes (the base is the last entry of
+    // the class's scope chain; VerifyError 1107 when that is not a class
+    // object).
     static InstanceCreator chooseInstanceCreator(DispatchTable* classTable);
+    // The creator of a script class whose instances, of type `derived`,
+    // derive from this class's: by default this class's own.
+    virtual InstanceCreator derivedInstanceCreator(Traits* derived);
     // The creator a class with `instanceTable` uses in place of `creator`:
     // classes deriving a restricted base from another pool cannot be
     // instantiated.

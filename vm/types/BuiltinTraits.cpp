@@ -86,6 +86,7 @@ void BuiltinTraits::initClassTypes(PoolObject* pool) {
     booleanClassType = findClassTraits(pool, "Boolean$");
     stringClassType = findClassTraits(pool, "String$");
     vectorClassType = findClassTraits(pool, "Vector$");
+    vectorObjectClassType = findClassTraits(pool, "Vector$object$");
 }
 
 Traits* BuiltinTraits::findClassTraits(PoolObject* pool, const char* name) {

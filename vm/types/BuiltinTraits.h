@@ -46,6 +46,7 @@ struct BuiltinTraits {
     Traits* stringClassType = nullptr;
     Traits* booleanClassType = nullptr;
     Traits* vectorClassType = nullptr;
+    Traits* vectorObjectClassType = nullptr;
 
     // Looks each instance type up by name among the core library pool's own
     // types (whatever their namespace and API version; the classes are not

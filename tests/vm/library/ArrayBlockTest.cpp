@@ -21,7 +21,10 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/library/ArrayObject.h"
+#include "vm/library/VectorClass.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith::testing {
@@ -175,6 +178,101 @@ TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
         });
         EXPECT_EQ(array.id, kErrorCoercionFailed);
     });
+}
+
+// Vector.<Marker> is one type in a domain, whether a declaration names it
+// or script applies Vector to the class (in either order), and a class of
+// the same name loaded into a second domain has a vector type of its own.
+TEST_F(ArrayBlockTest, DeclaredAndAppliedVectorTypesAreOneTypePerDomain) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        auto loadedOf = [&](const LoadedBlock& loaded) {
+            return Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global};
+        };
+        auto classOf = [](const Loaded& block, uint32_t function) {
+            return scriptObjectOf(callGlobal(block, function))->asClassClosure();
+        };
+        // The id a store into the global's slot raises; kStored when none.
+        constexpr int32_t kStored = -1;
+        auto storeRaises = [](const Loaded& block, uint32_t slot, ScriptInstance* value) {
+            return raised(*block.core, [&] { block.global->storeSlotValue(slot, value->toValue()); }).id;
+        };
+        withLoadedBlock(
+            core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+            [&](const LoadedBlock& loadedA) {
+                const Loaded a = loadedOf(loadedA);
+                ClassClosure* markersA = classOf(a, Globals::Name::vectorOfMarker);
+                ClassClosure* nestedA = classOf(a, Globals::Name::vectorOfMarkerVectors);
+                EXPECT_EQ(classOf(a, Globals::Name::vectorOfMarker), markersA);
+                EXPECT_EQ(text(markersA->instanceTraits()->formatName()),
+                          "__AS3__.vec::Vector.<arrays::Marker>");
+                ScriptInstance* vectorA = markersA->constructNoArguments();
+                ScriptInstance* nestedVectorA = nestedA->constructNoArguments();
+                // What the class makes is of the declared types; other vectors
+                // are not.
+                EXPECT_EQ(storeRaises(a, Globals::Slot::markers, vectorA), kStored);
+                EXPECT_EQ(a.global->getSlotValue(Globals::Slot::markers), vectorA->toValue());
+                EXPECT_EQ(storeRaises(a, Globals::Slot::markerVectors, nestedVectorA), kStored);
+                EXPECT_EQ(storeRaises(a, Globals::Slot::markers, nestedVectorA), kErrorCoercionFailed);
+                ScriptInstance* ints = toplevel->builtinClass(kBuiltinClassVectorInt)->constructNoArguments();
+                EXPECT_EQ(storeRaises(a, Globals::Slot::markers, ints), kErrorCoercionFailed);
+                // Applied before it is declared: the block's pool asks for the
+                // type of Vector.<Vector.<Vector.<Marker>>> after script made it.
+                ClassClosure* deepA = VectorClass::getTypedVectorClass(toplevel, nestedA);
+                EXPECT_EQ(a.pool->vectorTypeFor(toplevel, core.builtinTraits().vectorType,
+                                                nestedA->instanceTraits()),
+                          deepA->instanceTraits());
+
+                withLoadedBlock(
+                    core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+                    [&](const LoadedBlock& loadedB) {
+                        const Loaded b = loadedOf(loadedB);
+                        ClassClosure* markersB = classOf(b, Globals::Name::vectorOfMarker);
+                        EXPECT_NE(markersB, markersA);
+                        EXPECT_NE(markersB->instanceTraits(), markersA->instanceTraits());
+                        EXPECT_NE(classOf(b, Globals::Name::vectorOfMarkerVectors)->instanceTraits(),
+                                  nestedA->instanceTraits());
+                        EXPECT_EQ(storeRaises(b, Globals::Slot::markers, vectorA), kErrorCoercionFailed);
+                        EXPECT_EQ(storeRaises(b, Globals::Slot::markerVectors, nestedVectorA),
+                                  kErrorCoercionFailed);
+                        EXPECT_EQ(storeRaises(b, Globals::Slot::markers, markersB->constructNoArguments()),
+                                  kStored);
+                    });
+            });
+    });
+}
+
+// The classes' set-up, run by the block's script at the block's level,
+// decides: under the sealed-array fix a sealed subclass of Array holds no
+// elements; before it, its instances keep what push gives them but show
+// none. A dynamic class below the sealed one holds elements either way.
+TEST_F(ArrayBlockTest, SealedSubclassesOfArrayFollowTheLevelOfTheirSetUp) {
+    constexpr int32_t kBeforeTheFix = 3;
+    for (const int32_t version : {kBuiltinCompatibilityVersion, kBeforeTheFix}) {
+        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
+            withLoadedBlock(
+                core, toplevel, kBlocks, Block::aotAbcDescriptor, version, [&](const LoadedBlock& loaded) {
+                    const Loaded block{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global};
+                    ArrayObject* sealed =
+                        scriptObjectOf(callGlobal(block, Globals::Name::newSealedList))->asArrayObject();
+                    ArrayObject* open =
+                        scriptObjectOf(callGlobal(block, Globals::Name::newOpenList))->asArrayObject();
+                    ASSERT_NE(sealed, nullptr);
+                    ASSERT_NE(open, nullptr);
+                    const TaggedValue one[] = {integerValue(1)};
+                    if (version == kBeforeTheFix) {
+                        EXPECT_EQ(sealed->push(one, 1), 1u);
+                        EXPECT_FALSE(sealed->hasIndexedProperty(0));
+                    } else {
+                        EXPECT_EQ(sealed->denseBase(), ArrayObject::kSealed);
+                        EXPECT_EQ(raised(core, [&] { sealed->push(one, 1); }).id, kErrorCannotCreateProperty);
+                    }
+                    EXPECT_EQ(raised(core, [&] { sealed->setIndexedProperty(0, integerValue(2)); }).id,
+                              kErrorCannotCreateProperty);
+                    open->setIndexedProperty(0, integerValue(2));
+                    EXPECT_EQ(open->getIndexedProperty(0), integerValue(2));
+                });
+        });
+    }
 }
 
 // What a script can ask for that would once have stopped the process, or

@@ -3,6 +3,8 @@
 // namespace methods called as script calls them, the error classes that the
 // VM's errors construct, Function's prototype functions, and a body the
 // library does not have yet raising Error 1001.
+#include <cmath>
+
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/errors/ErrorIds.h"
@@ -97,6 +99,60 @@ TEST_F(CoreLibraryBodiesTest, TheGlobalEnvironmentHasItsFirstClassesAndError) {
         EXPECT_EQ(
             publicProperty(core, toplevel, toplevel->builtinEnvironment()->global()->toValue(), "Function"),
             classes->peekClass(kBuiltinClassFunction)->toValue());
+    });
+}
+
+// The builtin script's initializer stores its constants itself: the
+// builtin namespace, the three values and the describeType flags, whose
+// combination leaves USE_ITRAITS out.
+TEST_F(CoreLibraryBodiesTest, TheBuiltinScriptStoresItsConstants) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        namespace Globals = Abc::Script_Builtin::Global;
+        ScriptInstance* global = toplevel->builtinEnvironment()->global();
+        Namespace* as3 = slotField<Namespace*>(Globals::kAnchor, Globals::Offset::AS3).get(global);
+        ASSERT_NE(as3, nullptr);
+        EXPECT_EQ(text(as3->uri()), "http://zarvo.net/nerith/builtin");
+        EXPECT_TRUE(std::isnan(slotField<double>(Globals::kAnchor, Globals::Offset::NaN).get(global)));
+        EXPECT_EQ(slotField<double>(Globals::kAnchor, Globals::Offset::Infinity).get(global), INFINITY);
+        EXPECT_EQ(slotField<TaggedValue>(Globals::kAnchor, Globals::Offset::undefined).get(global),
+                  kUndefinedValue);
+        const struct {
+            uint32_t offset;
+            uint32_t value;
+        } flags[] = {
+            {Globals::Offset::HIDE_NSURI_METHODS, 1}, {Globals::Offset::INCLUDE_BASES, 2},
+            {Globals::Offset::INCLUDE_INTERFACES, 4}, {Globals::Offset::INCLUDE_VARIABLES, 8},
+            {Globals::Offset::INCLUDE_ACCESSORS, 16}, {Globals::Offset::INCLUDE_METHODS, 32},
+            {Globals::Offset::INCLUDE_METADATA, 64},  {Globals::Offset::INCLUDE_CONSTRUCTOR, 128},
+            {Globals::Offset::INCLUDE_TRAITS, 256},   {Globals::Offset::USE_ITRAITS, 512},
+            {Globals::Offset::HIDE_OBJECT, 1024},     {Globals::Offset::ZARVO10_FLAGS, 1535},
+        };
+        for (const auto& flag : flags)
+            EXPECT_EQ(SlotField<uint32_t>(compiledbody::kPlainObjectSlotStart + flag.offset).get(global),
+                      flag.value)
+                << "slot at " << flag.offset;
+        // Script reads see the same values.
+        EXPECT_EQ(publicProperty(core, toplevel, global->toValue(), "undefined"), kUndefinedValue);
+        EXPECT_TRUE(std::isnan(core.valueToNumber(publicProperty(core, toplevel, global->toValue(), "NaN"))));
+    });
+}
+
+// Class initializers store their declared constants: a class object's
+// slots start zeroed.
+TEST_F(CoreLibraryBodiesTest, TextAndErrorClassesStoreTheirLength) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        const uint32_t classIds[] = {
+            Abc::String::kClassId,         Abc::RegExp::kClassId,         Abc::Error::kClassId,
+            Abc::DefinitionError::kClassId, Abc::EvalError::kClassId,     Abc::RangeError::kClassId,
+            Abc::ReferenceError::kClassId, Abc::SecurityError::kClassId, Abc::SyntaxError::kClassId,
+            Abc::TypeError::kClassId,      Abc::URIError::kClassId,       Abc::VerifyError::kClassId,
+            Abc::UninitializedError::kClassId, Abc::ArgumentError::kClassId,
+        };
+        for (const uint32_t id : classIds) {
+            ClassClosure* cls = toplevel->builtinClass(id);
+            EXPECT_EQ(publicProperty(core, toplevel, cls->toValue(), "length"), integerValue(1))
+                << text(cls->formatObjectText());
+        }
     });
 }
 

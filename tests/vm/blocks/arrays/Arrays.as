@@ -64,6 +64,10 @@ package arrays {
     public function vectorOfMarkerTwice():Boolean;
     // var v = new Vector.<Marker>(); v.push(new Marker()); v.push(1) throws TypeError 1034
     public function markerVectorOfANumber():*;
+    // return Vector.<Marker>;
+    public function vectorOfMarker():Class;
+    // return Vector.<Vector.<Marker>>;
+    public function vectorOfMarkerVectors():Class;
     // var v = Vector.<int>([3, 10, 2]); v.sort(Array.NUMERIC); v.sort(function...) by strings;
     // return v.join() + ";" + v.slice(1).join() + ";" + v.indexOf(10) + ";" + v.concat(v).join();
     public function intVectorMethods():String;
@@ -77,8 +81,26 @@ package arrays {
     // core library's own classes' types.
     public var ints:Vector.<int>;
     public var anything:Vector.<*>;
+    // Declared vector types of a class of this block are the types of the
+    // classes that applying Vector makes.
+    public var markers:Vector.<Marker>;
+    public var markerVectors:Vector.<Vector.<Marker>>;
 
     public class Marker {
         public function Marker();
     }
+
+    // A sealed class derived from Array, and a dynamic one derived from
+    // that: whether their instances hold elements depends on the level of
+    // the code that made the classes.
+    public class SealedList extends Array {
+        public function SealedList();
+    }
+    public dynamic class OpenList extends SealedList {
+        public function OpenList();
+    }
+
+    // return new SealedList(); and new OpenList();
+    public function newSealedList():Array;
+    public function newOpenList():Array;
 }

@@ -115,16 +115,59 @@ TaggedValue Marker::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
+TaggedValue SealedList::classInitializer(ScriptInstance*, MethodEnv*) {
+    return kUndefinedValue;
+}
+
+// public function SealedList() { super(); }
+TaggedValue SealedList::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue OpenList::classInitializer(ScriptInstance*, MethodEnv*) {
+    return kUndefinedValue;
+}
+
+// public function OpenList() { super(); }
+TaggedValue OpenList::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+// The script: its classes, made in order over the scopes the compiler
+// keeps (each class's bases, outermost first).
 TaggedValue Script_Arrays::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::ScopeStack<2> scopes;
+    Nerith::ScopeStack<4> scopes;
     scopes.push(global);
     Nerith::ClassClosure* object =
         Nerith::scriptObjectOf(frame.getDefinition(Block::Referenced::Object))->asClassClosure();
     scopes.push(object);
     Nerith::ClassClosure* marker = Nerith::newClass(frame, Block::Marker::kClassId, scopes, object);
     frame.initProperty(Globals::Name::Marker, global->toValue(), marker);
+    Nerith::ClassClosure* array = Nerith::scriptObjectOf(arrayClass(frame))->asClassClosure();
+    scopes.push(array);
+    Nerith::ClassClosure* sealed = Nerith::newClass(frame, Block::SealedList::kClassId, scopes, array);
+    frame.initProperty(Globals::Name::SealedList, global->toValue(), sealed);
+    scopes.push(sealed);
+    Nerith::ClassClosure* open = Nerith::newClass(frame, Block::OpenList::kClassId, scopes, sealed);
+    frame.initProperty(Globals::Name::OpenList, global->toValue(), open);
     return kUndefinedValue;
+}
+
+// return new SealedList();
+ScriptInstance* Script_Arrays::newSealedList(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(frame.getProperty(Globals::Name::SealedList, global)));
+}
+
+// return new OpenList();
+ScriptInstance* Script_Arrays::newOpenList(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(frame.getProperty(Globals::Name::OpenList, global)));
 }
 
 // var a = [3, undefined, , 1]; a.sort(); return elements(a) + ";" + a.length + ";" + (3 in a);
@@ -415,6 +458,18 @@ TaggedValue Script_Arrays::markerVectorOfANumber(ScriptInstance* global, MethodE
     call(frame, v, "push", frame.construct(marker));
     call(frame, v, "push", Nerith::integerValue(1));
     return v;
+}
+
+// return Vector.<Marker>;
+ScriptInstance* Script_Arrays::vectorOfMarker(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(vectorOf(frame, frame.getProperty(Globals::Name::Marker, global)));
+}
+
+// return Vector.<Vector.<Marker>>;
+ScriptInstance* Script_Arrays::vectorOfMarkerVectors(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(vectorOf(frame, vectorOf(frame, frame.getProperty(Globals::Name::Marker, global))));
 }
 
 // var v = Vector.<int>([3, 10, 2]); v.sort(Array.NUMERIC);
