@@ -31,7 +31,7 @@ TEST_F(CoreLibraryBodiesPendingTest, PendingBodiesOfEveryKindRaiseNotImplemented
             {"an instance method with a typed parameter",
              [&] { Compiled::XMLList::AS3_toJSON(nullptr, core.emptyString(), env); }},
             {"a method returning a number",
-             [&] { Compiled::Proxy::zarvo_proxy_nextNameIndex(nullptr, 0, env); }},
+             [&] { Compiled::XML::AS3_length(nullptr, env); }},
             {"a function a class initializer installs",
              [&] { Compiled::XML::classInitializer_toString(integerValue(1), env); }},
             {"a package function of a pending script",
