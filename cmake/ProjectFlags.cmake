@@ -39,13 +39,19 @@ endfunction()
 # the build type's flags), and it builds in unity batches of TEST_UNITY_BATCH
 # files, which parse the headers and emit their inline functions once per
 # batch. The files of one binary therefore keep their file-local names distinct.
+# The batches are made once the calling folder is read, so that they see the
+# sources and source properties it adds after this call.
 set(TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one unit (1: one by one)")
+include(${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake)
 function(add_subsystem_tests subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock project_flags)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TEST_UNITY_BATCH})
+  if(TEST_UNITY_BATCH GREATER 1)
+    # A deferred call reads its arguments when it runs: they are spelled out now.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL batch_test_sources ${target} ${TEST_UNITY_BATCH})")
+  endif()
   gtest_discover_tests(${target}
     TEST_PREFIX "${subsystem}."
     DISCOVERY_TIMEOUT 60

@@ -13,8 +13,7 @@
 #include "memory/HeapEntryFrame.h"
 #include "memory/MemoryProfilerHooks.h"
 
-using namespace TXgc;
-
+namespace TXgc {
 namespace {
 
 // Written out here rather than taken from the allocator, so that a slip in
@@ -480,3 +479,4 @@ TEST_F(FixedAllocTest, ThreadsAllocatingMixedSizesStayConsistent) {
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -6,13 +6,12 @@
 
 #include "memory/FixedHeapRefCounted.h"
 
-using namespace TXgc;
-
+namespace TXgc {
 namespace {
 
 // Counts its destroys instead of freeing itself, so the tests can look at it
 // afterwards.
-class Counted : public FixedHeapRefCounted {
+class FixedCounted : public FixedHeapRefCounted {
 public:
     int destroyed = 0;
 
@@ -21,7 +20,7 @@ protected:
 };
 
 TEST(FixedHeapRefCounted, CountStartsAtZeroAndLastReleaseDestroys) {
-    Counted object;
+    FixedCounted object;
     EXPECT_EQ(object.refCount(), 0);
     object.addRef();
     object.addRef();
@@ -34,14 +33,14 @@ TEST(FixedHeapRefCounted, CountStartsAtZeroAndLastReleaseDestroys) {
 }
 
 TEST(FixedHeapRef, HoldersCountTheirObject) {
-    Counted a;
-    Counted b;
+    FixedCounted a;
+    FixedCounted b;
     {
-        FixedHeapRef<Counted> first(&a);
+        FixedHeapRef<FixedCounted> first(&a);
         EXPECT_EQ(a.refCount(), 1);
-        FixedHeapRef<Counted> copy(first);
+        FixedHeapRef<FixedCounted> copy(first);
         EXPECT_EQ(a.refCount(), 2);
-        FixedHeapRef<Counted> moved(std::move(copy));
+        FixedHeapRef<FixedCounted> moved(std::move(copy));
         EXPECT_EQ(copy.get(), nullptr);
         EXPECT_EQ(a.refCount(), 2);
 
@@ -63,14 +62,14 @@ TEST(FixedHeapRef, HoldersCountTheirObject) {
 }
 
 TEST(FixedHeapRef, AssigningTheHeldObjectKeepsItAlive) {
-    Counted object;
+    FixedCounted object;
     {
-        FixedHeapRef<Counted> ref(&object);
+        FixedHeapRef<FixedCounted> ref(&object);
         ref = ref.get();
         EXPECT_EQ(object.destroyed, 0);
         EXPECT_EQ(object.refCount(), 1);
         // Through a reference: assigning a handle to itself.
-        const FixedHeapRef<Counted>& same = ref;
+        const FixedHeapRef<FixedCounted>& same = ref;
         ref = same;
         EXPECT_EQ(object.destroyed, 0);
         EXPECT_EQ(object.refCount(), 1);
@@ -80,7 +79,7 @@ TEST(FixedHeapRef, AssigningTheHeldObjectKeepsItAlive) {
 
 TEST(FixedHeapRefCounted, ConcurrentReleasesDestroyExactlyOnce) {
     constexpr int kRounds = 20000;
-    Counted object;
+    FixedCounted object;
     std::atomic<int> round{-1};
     std::atomic<int> done{0};
     auto releaser = [&] {
@@ -111,3 +110,4 @@ TEST(FixedHeapRefCounted, ConcurrentReleasesDestroyExactlyOnce) {
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -14,13 +14,13 @@
 #include "memory/ZeroCountTable.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::Counted;
-using TXgc::testing::runWithGC;
-using TXgc::testing::testHeapSettings;
-using TXgc::testing::Tracked;
+using testing::Counted;
+using testing::runWithGC;
+using testing::testHeapSettings;
+using testing::Tracked;
 
 GC* currentGC() {
     return GCHeap::instance()->currentFrame()->currentGC();
@@ -250,3 +250,4 @@ TEST_F(GCEntryGuardTest, AnAbortWhileLeavingAGuardReachesTheEntryFrame) {
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -10,14 +10,14 @@
 #include "memory/ZeroCountTable.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::runWithGC;
+using testing::runWithGC;
 
-class Counted : public RCObject {
+class HookedCounted : public RCObject {
 public:
-    explicit Counted(const int* serial) : m_serial(serial) {}
+    explicit HookedCounted(const int* serial) : m_serial(serial) {}
     const int* m_serial;
 };
 
@@ -33,7 +33,7 @@ public:
     void postsweep() override { add(std::string("postsweep") + (gc()->isSweeping() ? "?" : "")); }
     void prereap() override { add("prereap"); }
     void prereapObject(RCObject* object) override {
-        add("object" + std::to_string(*static_cast<Counted*>(object)->m_serial));
+        add("object" + std::to_string(*static_cast<HookedCounted*>(object)->m_serial));
     }
     void postreap() override { add("postreap"); }
 
@@ -52,8 +52,8 @@ TEST_F(GCEventHooksTest, HooksHearEveryPhaseNewestHookFirst) {
         Recorder older(&gc, "A", &log);
         Recorder newer(&gc, "B", &log);
         EXPECT_EQ(gc.firstHook(), &newer);
-        Counted* first = new (&gc) Counted(&serials[0]);
-        Counted* second = new (&gc) Counted(&serials[1]);
+        HookedCounted* first = new (&gc) HookedCounted(&serials[0]);
+        HookedCounted* second = new (&gc) HookedCounted(&serials[1]);
         EXPECT_TRUE(first->isInZeroCountTable() && second->isInZeroCountTable());
 
         // The stack does not pin without the stack scan.
@@ -77,3 +77,4 @@ TEST_F(GCEventHooksTest, HooksHearEveryPhaseNewestHookFirst) {
 }
 
 }  // namespace
+}  // namespace TXgc

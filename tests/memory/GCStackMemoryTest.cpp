@@ -11,12 +11,12 @@
 #include "memory/ZeroCountTable.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::Counted;
-using TXgc::testing::runWithGC;
-using TXgc::testing::Tracked;
+using testing::Counted;
+using testing::runWithGC;
+using testing::Tracked;
 
 class GCStackMemoryTest : public TXgc::testing::GCTest {};
 
@@ -93,3 +93,4 @@ TEST_F(GCStackMemoryTest, ObjectsReferencedOnlyFromStackMemorySurviveCollectionA
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -12,15 +12,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <memory>
+#include <type_traits>
 
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
+#include "memory/CollectorSettings.h"
+#include "memory/GCBase.h"
 #include "memory/GCHeap.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/GCRoot.h"
-#include "memory/HeapEntryFrame.h"
 #include "memory/PageHeapSettings.h"
 #include "memory/RCObject.h"
 
@@ -36,21 +36,21 @@ inline PageHeapSettings testHeapSettings() {
 // guard; the collector is destroyed afterwards (outside the guard, as its
 // owner would). Returns false when the work was aborted (out of memory):
 // then the collector is abandoned with the heap, as after a real abort.
+// The collector's life is out of line (GCTestSupport.cpp), so that a test
+// which only allocates and stores does not compile the collector's class.
+bool runWithGCBody(const CollectorSettings& settings, void (*body)(void* context, GC& gc), void* context);
+
 template <class Body>
 bool runWithGC(const CollectorSettings& settings, Body&& body) {
-    return runInHeapEntryFrame([&] {
-        GC* gc = new GC(GCHeap::instance(), settings);
-        {
-            GCEntryGuard guard(gc, false);
-            std::forward<Body>(body)(*gc);
-        }
-        delete gc;
-    });
+    using BodyType = std::remove_reference_t<Body>;
+    return runWithGCBody(
+        settings, [](void* context, GC& gc) { (*static_cast<BodyType*>(context))(gc); },
+        const_cast<void*>(static_cast<const void*>(std::addressof(body))));
 }
 
 template <class Body>
 bool runWithGC(Body&& body) {
-    return runWithGC(CollectorSettings(), std::forward<Body>(body));
+    return runWithGC(CollectorSettings(), body);
 }
 
 // A fresh page heap for every test.

@@ -7,11 +7,11 @@
 #include "memory/GCWeakRef.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::runWithGC;
-using TXgc::testing::Tracked;
+using testing::runWithGC;
+using testing::Tracked;
 
 // Stack memory keeps what tests need reachable, without pinning anything to
 // the machine stack.
@@ -138,3 +138,4 @@ TEST_F(GCWeakRefTest, APresweepReadKeepsTheReferentForThatCollectionOnly) {
 }
 
 }  // namespace
+}  // namespace TXgc

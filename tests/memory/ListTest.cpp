@@ -22,42 +22,42 @@
 #include "memory/WeakRefList.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::runWithGC;
+using testing::runWithGC;
 
-class Node : public GCObject {
+class ListedNode : public GCObject {
 public:
-    explicit Node(int id) : id(id) {}
+    explicit ListedNode(int id) : id(id) {}
     int id;
 };
 
-class Counted : public RCObject {};
+class ListedCounted : public RCObject {};
 
 // One entry per member of the family: the list type, and distinct values to
 // put into it. `gap` is what set() leaves between the old length and the
 // index, `fill` what setLength() shows in new slots.
 struct GCListKind {
-    using List = GCList<Node>;
-    using Value = Node*;
-    static Value make(GC& gc, int i) { return new (&gc, 0) Node(i); }
+    using List = GCList<ListedNode>;
+    using Value = ListedNode*;
+    static Value make(GC& gc, int i) { return new (&gc, 0) ListedNode(i); }
     static constexpr Value gap = nullptr;
     static constexpr Value fill = nullptr;
 };
 
 struct RCListKind {
-    using List = RCList<Counted>;
-    using Value = Counted*;
-    static Value make(GC& gc, int) { return new (&gc) Counted(); }
+    using List = RCList<ListedCounted>;
+    using Value = ListedCounted*;
+    static Value make(GC& gc, int) { return new (&gc) ListedCounted(); }
     static constexpr Value gap = nullptr;
     static constexpr Value fill = nullptr;
 };
 
 struct WeakRefListKind {
-    using List = WeakRefList<Node>;
-    using Value = Node*;
-    static Value make(GC& gc, int i) { return new (&gc, 0) Node(i); }
+    using List = WeakRefList<ListedNode>;
+    using Value = ListedNode*;
+    static Value make(GC& gc, int i) { return new (&gc, 0) ListedNode(i); }
     static constexpr Value gap = nullptr;
     static constexpr Value fill = nullptr;
 };
@@ -68,7 +68,7 @@ struct TaggedValueListKind {
     // Alternately a counted string and an integer.
     static Value make(GC& gc, int i) {
         if (i % 2 == 0)
-            return uintptr_t(static_cast<RCObject*>(new (&gc) Counted())) | kTagString;
+            return uintptr_t(static_cast<RCObject*>(new (&gc) ListedCounted())) | kTagString;
         return (uintptr_t(i) << 3) | kTagInteger;
     }
     static constexpr Value gap = 0;
@@ -344,13 +344,13 @@ TEST_F(ListLimitsTest, ExceedingTheItemOrCapacityLimitIsTheTooLargeAbort) {
 TEST_F(ListLimitsTest, ACollectedListChecksTheSameLimits) {
     bool returned = false;
     EXPECT_FALSE(completesWithoutAbort([&](GC& gc) {
-        GCList<Node> list(&gc, 0);
-        list.add(new (&gc, 0) Node(1));
+        GCList<ListedNode> list(&gc, 0);
+        list.add(new (&gc, 0) ListedNode(1));
         list.set(0x7FFFFFF, nullptr);
         returned = true;
     }));
     EXPECT_FALSE(returned);
-    EXPECT_FALSE(completesWithoutAbort([&](GC& gc) { GCList<Node> list(&gc, 0x40000001); }));
+    EXPECT_FALSE(completesWithoutAbort([&](GC& gc) { GCList<ListedNode> list(&gc, 0x40000001); }));
 }
 
 // ---- Member rules ----
@@ -360,25 +360,25 @@ class RCListTest : public TXgc::testing::GCTest {};
 TEST_F(RCListTest, EveryWayOfDroppingAnItemDropsItsCount) {
     const struct {
         const char* name;
-        void (*change)(RCList<Counted>& list, Counted* a);
+        void (*change)(RCList<ListedCounted>& list, ListedCounted* a);
         uint32_t countA;
         uint32_t countB;
     } cases[] = {
-        {"removeAt", [](RCList<Counted>& list, Counted* a) { EXPECT_EQ(list.removeAt(0), a); }, 0, 1},
-        {"removeLast", [](RCList<Counted>& list, Counted*) { list.removeLast(); }, 1, 0},
-        {"set over", [](RCList<Counted>& list, Counted* a) { list.set(1, a); }, 2, 0},
-        {"setLength", [](RCList<Counted>& list, Counted*) { list.setLength(1); }, 1, 0},
-        {"splice", [](RCList<Counted>& list, Counted*) { list.splice(0, 0, 2, nullptr); }, 0, 0},
-        {"clear", [](RCList<Counted>& list, Counted*) { list.clear(); }, 0, 0},
-        {"growth moves counts", [](RCList<Counted>& list, Counted*) { list.setCapacity(300); }, 1, 1},
-        {"reserve moves counts", [](RCList<Counted>& list, Counted*) { list.reserve(1000); }, 1, 1},
+        {"removeAt", [](RCList<ListedCounted>& list, ListedCounted* a) { EXPECT_EQ(list.removeAt(0), a); }, 0, 1},
+        {"removeLast", [](RCList<ListedCounted>& list, ListedCounted*) { list.removeLast(); }, 1, 0},
+        {"set over", [](RCList<ListedCounted>& list, ListedCounted* a) { list.set(1, a); }, 2, 0},
+        {"setLength", [](RCList<ListedCounted>& list, ListedCounted*) { list.setLength(1); }, 1, 0},
+        {"splice", [](RCList<ListedCounted>& list, ListedCounted*) { list.splice(0, 0, 2, nullptr); }, 0, 0},
+        {"clear", [](RCList<ListedCounted>& list, ListedCounted*) { list.clear(); }, 0, 0},
+        {"growth moves counts", [](RCList<ListedCounted>& list, ListedCounted*) { list.setCapacity(300); }, 1, 1},
+        {"reserve moves counts", [](RCList<ListedCounted>& list, ListedCounted*) { list.reserve(1000); }, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         runWithGC([&](GC& gc) {
-            Counted* a = new (&gc) Counted();
-            Counted* b = new (&gc) Counted();
-            RCList<Counted> list(&gc, 0);
+            ListedCounted* a = new (&gc) ListedCounted();
+            ListedCounted* b = new (&gc) ListedCounted();
+            RCList<ListedCounted> list(&gc, 0);
             list.add(a);
             list.add(b);
             EXPECT_EQ(a->refCount(), 1u);
@@ -395,9 +395,9 @@ TEST_F(RCListTest, EveryWayOfDroppingAnItemDropsItsCount) {
 
 TEST_F(RCListTest, DestroyingTheListReleasesEveryItem) {
     runWithGC([](GC& gc) {
-        Counted* a = new (&gc) Counted();
+        ListedCounted* a = new (&gc) ListedCounted();
         {
-            RCList<Counted> list(&gc, 0);
+            RCList<ListedCounted> list(&gc, 0);
             list.insert(0, a, 3);
             EXPECT_EQ(a->refCount(), 3u);
         }
@@ -410,13 +410,13 @@ class TaggedValueListTest : public TXgc::testing::GCTest {};
 
 TEST_F(TaggedValueListTest, SetLengthReleasesTheCutValuesAndGrowsWithTheNullObject) {
     runWithGC([](GC& gc) {
-        std::array<Counted*, 5> objects;
+        std::array<ListedCounted*, 5> objects;
         TaggedValueList list(&gc, 0);
         for (size_t i = 0; i < objects.size(); i++) {
-            objects[i] = new (&gc) Counted();
+            objects[i] = new (&gc) ListedCounted();
             list.add(uintptr_t(static_cast<RCObject*>(objects[i])) | (kTagObject + i % 3));
         }
-        for (Counted* object : objects)
+        for (ListedCounted* object : objects)
             EXPECT_EQ(object->refCount(), 1u);
         list.setLength(2);
         for (size_t i = 0; i < objects.size(); i++)
@@ -431,7 +431,7 @@ TEST_F(TaggedValueListTest, SetLengthReleasesTheCutValuesAndGrowsWithTheNullObje
 
 TEST_F(TaggedValueListTest, OnlyObjectStringAndNamespaceWordsAreCounted) {
     runWithGC([](GC& gc) {
-        Counted* object = new (&gc) Counted();
+        ListedCounted* object = new (&gc) ListedCounted();
         const uintptr_t objectWord = uintptr_t(static_cast<RCObject*>(object)) | kTagNamespace;
         // A pointer-free 8-byte box: reading a count word from it would
         // touch the next object.
@@ -492,10 +492,10 @@ TEST_F(DataListTest, ReverseSwapsTheItems) {
 
 TEST_F(GCListTest, LastIndexOfFindsTheLastOccurrence) {
     runWithGC([](GC& gc) {
-        Node* a = new (&gc, 0) Node(1);
-        Node* b = new (&gc, 0) Node(2);
-        GCList<Node> list(&gc, 0);
-        for (Node* node : {a, b, a, b, b})
+        ListedNode* a = new (&gc, 0) ListedNode(1);
+        ListedNode* b = new (&gc, 0) ListedNode(2);
+        GCList<ListedNode> list(&gc, 0);
+        for (ListedNode* node : {a, b, a, b, b})
             list.add(node);
         EXPECT_EQ(list.indexOf(b), 1);
         EXPECT_EQ(list.lastIndexOf(b), 4);
@@ -505,3 +505,4 @@ TEST_F(GCListTest, LastIndexOfFindsTheLastOccurrence) {
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -20,12 +20,12 @@
 #include "memory/WeakRefList.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::Finalized;
-using TXgc::testing::runWithGC;
-using TXgc::testing::TestRoot;
+using testing::Finalized;
+using testing::runWithGC;
+using testing::TestRoot;
 
 class Item : public Finalized {
 public:
@@ -37,10 +37,10 @@ Item* newItem(GC& gc, int id) {
     return new (&gc, gcFlagFinalize) Item(id);
 }
 
-class Counted : public RCObject {
+class TracedCounted : public RCObject {
 public:
     static inline int destroyed = 0;
-    ~Counted() override { destroyed++; }
+    ~TracedCounted() override { destroyed++; }
 };
 
 // A collected object that holds lists and traces them exactly, the way the
@@ -66,7 +66,7 @@ public:
     WeakRefList<Item> weak;
     WeakRefList<Item> otherWeak;
     TaggedValueList values;
-    RCList<Counted> counted;
+    RCList<TracedCounted> counted;
     DataList<double> numbers;
 };
 
@@ -75,7 +75,7 @@ protected:
     void SetUp() override {
         GCTest::SetUp();
         Finalized::destroyed = 0;
-        Counted::destroyed = 0;
+        TracedCounted::destroyed = 0;
     }
 };
 
@@ -111,7 +111,7 @@ TEST_F(ListTracingTest, ListsStillAliveWhenTheCollectorGoesAreDestroyedWithIt) {
             owner->weak.add(item);
         }
         for (int i = 0; i < 3; i++) {
-            Counted* object = new (&gc) Counted();
+            TracedCounted* object = new (&gc) TracedCounted();
             owner->counted.add(object);
             owner->values.add(uintptr_t(static_cast<RCObject*>(object)) | kTagObject);
         }
@@ -120,7 +120,7 @@ TEST_F(ListTracingTest, ListsStillAliveWhenTheCollectorGoesAreDestroyedWithIt) {
     });
     EXPECT_GE(dependentWithList, 1000 * sizeof(double));
     EXPECT_EQ(Finalized::destroyed, 10);
-    EXPECT_EQ(Counted::destroyed, 3);
+    EXPECT_EQ(TracedCounted::destroyed, 3);
 }
 
 TEST_F(ListTracingTest, AListOnTheStackKeepsItsItems) {
@@ -141,17 +141,17 @@ TEST_F(ListTracingTest, TaggedValuesKeepTheirReferentsUntilReleased) {
         Owner* owner = Owner::create(gc);
         root->slots[0] = owner;
         owner->values.add(uintptr_t(newItem(gc, 7)) | kTagDouble);  // any 8-byte box will do
-        owner->values.add(uintptr_t(static_cast<RCObject*>(new (&gc) Counted())) | kTagString);
+        owner->values.add(uintptr_t(static_cast<RCObject*>(new (&gc) TracedCounted())) | kTagString);
         owner->values.add((uintptr_t(3) << 3) | kTagInteger);
         gc.collect(false);
         EXPECT_EQ(Finalized::destroyed, 0);
-        EXPECT_EQ(Counted::destroyed, 0);
+        EXPECT_EQ(TracedCounted::destroyed, 0);
         EXPECT_EQ(reinterpret_cast<Item*>(taggedPayload(owner->values.get(0)))->id, 7);
 
         owner->values.clear();
         gc.collect(false);
         EXPECT_EQ(Finalized::destroyed, 1);
-        EXPECT_EQ(Counted::destroyed, 1);
+        EXPECT_EQ(TracedCounted::destroyed, 1);
         delete root;
     });
 }
@@ -240,13 +240,13 @@ TEST_F(ListTracingTest, StoresAndGrowthDuringIncrementalMarkingAreNotMissed) {
     }
 }
 
-class Node : public GCObject {};
+class PlainListNode : public GCObject {};
 
 TEST_F(ListTracingTest, ABlockIsTracedFiveHundredItemsPerCursor) {
     runWithGC([](GC& gc) {
-        GCList<Node> list(&gc, 0);
+        GCList<PlainListNode> list(&gc, 0);
         for (int i = 0; i < 1200; i++)
-            list.add(new (&gc, 0) Node());  // pointer-free: marking makes it black at once
+            list.add(new (&gc, 0) PlainListNode());  // pointer-free: marking makes it black at once
         gc.startIncrementalMark();
         // Only the stack refers to the nodes, and it is not scanned yet.
         for (uint32_t i = 0; i < 1200; i++)
@@ -269,3 +269,4 @@ TEST_F(ListTracingTest, ABlockIsTracedFiveHundredItemsPerCursor) {
 }
 
 }  // namespace
+}  // namespace TXgc

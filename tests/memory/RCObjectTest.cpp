@@ -8,16 +8,16 @@
 #include "memory/ZeroCountTable.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::runWithGC;
+using testing::runWithGC;
 
-class Counted : public RCObject {
+class LinkedCounted : public RCObject {
 public:
-    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
-    ~Counted() override { ++*m_destroyed; }
-    RCMember<Counted> next;
+    explicit LinkedCounted(int* destroyed) : m_destroyed(destroyed) {}
+    ~LinkedCounted() override { ++*m_destroyed; }
+    RCMember<LinkedCounted> next;
     uintptr_t word = 0;  // a raw counted slot, for tagged stores
 
 private:
@@ -27,7 +27,7 @@ private:
 // Enough counted fields to drive one object's count to the top.
 class Fan : public RCObject {
 public:
-    RCMember<Counted> refs[260];
+    RCMember<LinkedCounted> refs[260];
 };
 
 class RCObjectTest : public TXgc::testing::GCTest {};
@@ -35,7 +35,7 @@ class RCObjectTest : public TXgc::testing::GCTest {};
 TEST_F(RCObjectTest, NewObjectHasNoReferencesAndWaitsInTheTable) {
     int destroyed = 0;
     runWithGC([&](GC& gc) {
-        Counted* object = new (&gc) Counted(&destroyed);
+        LinkedCounted* object = new (&gc) LinkedCounted(&destroyed);
         EXPECT_TRUE(GC::isCounted(object));
         EXPECT_TRUE(GC::isFinalized(object));
         EXPECT_TRUE(object->isCounted());
@@ -49,9 +49,9 @@ TEST_F(RCObjectTest, NewObjectHasNoReferencesAndWaitsInTheTable) {
 TEST_F(RCObjectTest, CountedStoresMoveAnObjectOutOfTheTableAndBack) {
     int destroyed = 0;
     runWithGC([&](GC& gc) {
-        Counted* first = new (&gc) Counted(&destroyed);
-        Counted* second = new (&gc) Counted(&destroyed);
-        Counted* target = new (&gc) Counted(&destroyed);
+        LinkedCounted* first = new (&gc) LinkedCounted(&destroyed);
+        LinkedCounted* second = new (&gc) LinkedCounted(&destroyed);
+        LinkedCounted* target = new (&gc) LinkedCounted(&destroyed);
 
         first->next = target;
         EXPECT_EQ(target->refCount(), 1u);
@@ -83,8 +83,8 @@ TEST_F(RCObjectTest, CountedStoresMoveAnObjectOutOfTheTableAndBack) {
 TEST_F(RCObjectTest, TaggedValuesAreCountedAndWordsBelowEightIgnored) {
     int destroyed = 0;
     runWithGC([&](GC& gc) {
-        Counted* box = new (&gc) Counted(&destroyed);
-        Counted* target = new (&gc) Counted(&destroyed);
+        LinkedCounted* box = new (&gc) LinkedCounted(&destroyed);
+        LinkedCounted* target = new (&gc) LinkedCounted(&destroyed);
 
         GC::writeBarrierRCFindContainer(&box->word, reinterpret_cast<const void*>(4));
         EXPECT_EQ(box->word, 4u);
@@ -100,14 +100,14 @@ TEST_F(RCObjectTest, TaggedValuesAreCountedAndWordsBelowEightIgnored) {
 }
 
 __attribute__((noinline)) void dropAll(Fan* fan) {
-    for (RCMember<Counted>& ref : fan->refs)
+    for (RCMember<LinkedCounted>& ref : fan->refs)
         ref = nullptr;
 }
 
 TEST_F(RCObjectTest, At254ReferencesTheCountSticksAndOnlyTracingFreesTheObject) {
     int targetDestroyed = 0;
     runWithGC([&](GC& gc) {
-        Counted* target = new (&gc) Counted(&targetDestroyed);
+        LinkedCounted* target = new (&gc) LinkedCounted(&targetDestroyed);
         Fan* fan = new (&gc) Fan;
 
         for (int i = 0; i < 253; i++)
@@ -136,3 +136,4 @@ TEST_F(RCObjectTest, At254ReferencesTheCountSticksAndOnlyTracingFreesTheObject) 
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -7,8 +7,7 @@
 #include "memory/HeapEntryFrame.h"
 #include "memory/SystemMalloc.h"
 
-using namespace TXgc;
-
+namespace TXgc {
 namespace {
 
 // The platform allocator as the tests see it: it fails while `failuresLeft`
@@ -182,3 +181,4 @@ TEST(SystemMallocWithoutHeapDeathTest, FailureEndsTheProcess) {
 }
 
 }  // namespace
+}  // namespace TXgc

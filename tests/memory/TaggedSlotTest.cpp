@@ -1,4 +1,4 @@
-// TaggedSlot: the value write barrier on a tagged-word field. Counted kinds
+// TaggedSlot: the value write barrier on a tagged-word field. SlottedCounted kinds
 // hold a reference, the double box only needs the incremental barrier, and
 // words without a referent are never mistaken for pointers.
 #include <gtest/gtest.h>
@@ -12,14 +12,14 @@
 #include "memory/TaggedWord.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::Finalized;
-using TXgc::testing::runWithGC;
-using TXgc::testing::TestRoot;
+using testing::Finalized;
+using testing::runWithGC;
+using testing::TestRoot;
 
-class Counted : public RCObject {};
+class SlottedCounted : public RCObject {};
 
 class SlotOwner : public GCObject {
 public:
@@ -29,7 +29,7 @@ public:
     TaggedSlot slot;
 };
 
-uintptr_t wordOf(Counted* object, uintptr_t kind) {
+uintptr_t wordOf(SlottedCounted* object, uintptr_t kind) {
     return uintptr_t(static_cast<RCObject*>(object)) | kind;
 }
 
@@ -87,8 +87,8 @@ TEST_F(TaggedSlotTest, StoresCountOnlyObjectStringAndNamespaceWords) {
             SCOPED_TRACE(::testing::Message() << c.name << (knownContainer ? " (container given)" : ""));
             runWithGC([&](GC& gc) {
                 SlotOwner* owner = SlotOwner::create(gc);
-                Counted* old = new (&gc) Counted();
-                Counted* fresh = new (&gc) Counted();
+                SlottedCounted* old = new (&gc) SlottedCounted();
+                SlottedCounted* fresh = new (&gc) SlottedCounted();
                 owner->slot = wordOf(old, kTagObject);
                 EXPECT_EQ(old->refCount(), 1u);
 
@@ -110,7 +110,7 @@ TEST_F(TaggedSlotTest, StoresCountOnlyObjectStringAndNamespaceWords) {
 
 TEST_F(TaggedSlotTest, CopiesCountAndSlotsOutsideTheHeapCountToo) {
     runWithGC([](GC& gc) {
-        Counted* object = new (&gc) Counted();
+        SlottedCounted* object = new (&gc) SlottedCounted();
         {
             TaggedSlot onStack(wordOf(object, kTagString));
             EXPECT_EQ(object->refCount(), 1u);
@@ -161,3 +161,4 @@ TEST_F(TaggedSlotTest, StoresIntoAScannedObjectAreSeenByTheRunningMark) {
 }
 
 }  // namespace
+}  // namespace TXgc

@@ -12,16 +12,16 @@
 #include "memory/ZeroCountTable.h"
 #include "tests/memory/GCTestSupport.h"
 
+namespace TXgc {
 namespace {
 
-using namespace TXgc;
-using TXgc::testing::runWithGC;
+using testing::runWithGC;
 
-class Counted : public RCObject {
+class ZctCounted : public RCObject {
 public:
-    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
-    ~Counted() override { ++*m_destroyed; }
-    RCMember<Counted> child;
+    explicit ZctCounted(int* destroyed) : m_destroyed(destroyed) {}
+    ~ZctCounted() override { ++*m_destroyed; }
+    RCMember<ZctCounted> child;
 
 private:
     int* m_destroyed;
@@ -30,8 +30,8 @@ private:
 // Not counted itself, so no reap touches it; its counted fields still count.
 class Holder : public GCObject {
 public:
-    RCMember<Counted> first;
-    RCMember<Counted> second;
+    RCMember<ZctCounted> first;
+    RCMember<ZctCounted> second;
 };
 
 // Overwrites the dead frames below the caller, so pointers left there by
@@ -45,7 +45,7 @@ __attribute__((noinline, no_sanitize("address"))) void clobberStack() {
 
 __attribute__((noinline)) void makeGarbage(GC& gc, int* destroyed, int count) {
     for (int i = 0; i < count; i++)
-        new (&gc) Counted(destroyed);
+        new (&gc) ZctCounted(destroyed);
 }
 
 class ZeroCountTableTest : public TXgc::testing::GCTest {};
@@ -65,7 +65,7 @@ TEST_F(ZeroCountTableTest, AReapPinsWhatTheStackReferencesAndFreesTheRest) {
     int garbageDestroyed = 0;
     int keptDestroyed = 0;
     runWithGC([&](GC& gc) {
-        Counted* kept = new (&gc) Counted(&keptDestroyed);
+        ZctCounted* kept = new (&gc) ZctCounted(&keptDestroyed);
         makeGarbage(gc, &garbageDestroyed, 20);
         clobberStack();
         PinWatch watch(&gc, kept);
@@ -86,8 +86,8 @@ TEST_F(ZeroCountTableTest, AReapPinsWhatTheStackReferencesAndFreesTheRest) {
 }
 
 __attribute__((noinline)) void makeParentWithChild(GC& gc, int* parents, int* children) {
-    Counted* parent = new (&gc) Counted(parents);
-    parent->child = new (&gc) Counted(children);
+    ZctCounted* parent = new (&gc) ZctCounted(parents);
+    parent->child = new (&gc) ZctCounted(children);
 }
 
 TEST_F(ZeroCountTableTest, ACountDroppedToZeroByADestructorDuringAReapWaitsForTheNextReap) {
@@ -113,8 +113,8 @@ public:
         if (!armed)
             return;
         armed = false;
-        Counted* unmarked = m_holder->first;
-        Counted* marked = m_holder->second;
+        ZctCounted* unmarked = m_holder->first;
+        ZctCounted* marked = m_holder->second;
         unmarkedWasWhite = GC::isWhite(unmarked);
         markedWasBlack = GC::isBlack(marked);
         m_holder->first = nullptr;
@@ -130,10 +130,10 @@ private:
     Holder* m_holder;
 };
 
-__attribute__((noinline)) Holder* makeGarbageHolder(GC& gc, Counted* marked, int* destroyed) {
+__attribute__((noinline)) Holder* makeGarbageHolder(GC& gc, ZctCounted* marked, int* destroyed) {
     Holder* holder = new (&gc, gcFlagHasPointers | gcFlagFinalize) Holder;
     holder->second = marked;
-    holder->first = new (&gc) Counted(destroyed);
+    holder->first = new (&gc) ZctCounted(destroyed);
     return holder;
 }
 
@@ -144,7 +144,7 @@ TEST_F(ZeroCountTableTest, DuringASweepOnlyMarkedObjectsEnterTheTable) {
         // Stack memory is a root: the object is marked (and pinned).
         GCAllocaScope root(&gc, sizeof(void*));
         void** slot = root.as<void*>();
-        Counted* marked = new (&gc) Counted(&markedDestroyed);
+        ZctCounted* marked = new (&gc) ZctCounted(&markedDestroyed);
         *slot = marked;
         DropDuringSweep hook(&gc, makeGarbageHolder(gc, marked, &unmarkedDestroyed));
         EXPECT_EQ(marked->refCount(), 1u);
@@ -171,14 +171,14 @@ TEST_F(ZeroCountTableTest, TheTableGrowsPageByPageWhileStackMemoryPinsEveryEntry
     int destroyed = 0;
     runWithGC([&](GC& gc) {
         {
-            GCAllocaScope scope(&gc, kObjects * sizeof(Counted*));
-            Counted** objects = scope.as<Counted*>();
+            GCAllocaScope scope(&gc, kObjects * sizeof(ZctCounted*));
+            ZctCounted** objects = scope.as<ZctCounted*>();
             for (size_t i = 0; i < kObjects; i++)
                 objects[i] = nullptr;
             // Every full page first forces a reap (which finds them all
             // pinned), then the table grows by a page.
             for (size_t i = 0; i < kObjects; i++)
-                objects[i] = new (&gc) Counted(&destroyed);
+                objects[i] = new (&gc) ZctCounted(&destroyed);
             EXPECT_EQ(destroyed, 0);
             EXPECT_EQ(gc.zct().count(), kObjects);
             for (size_t i = 0; i < kObjects; i++)
@@ -198,8 +198,8 @@ TEST_F(ZeroCountTableTest, WithCountingDisabledNothingEntersTheTable) {
     settings.drcEnabled = false;
     int destroyed = 0;
     runWithGC(settings, [&](GC& gc) {
-        Counted* parent = new (&gc) Counted(&destroyed);
-        Counted* child = new (&gc) Counted(&destroyed);
+        ZctCounted* parent = new (&gc) ZctCounted(&destroyed);
+        ZctCounted* child = new (&gc) ZctCounted(&destroyed);
         EXPECT_FALSE(parent->isInZeroCountTable());
         parent->child = child;
         EXPECT_EQ(child->refCount(), 1u);
@@ -212,3 +212,4 @@ TEST_F(ZeroCountTableTest, WithCountingDisabledNothingEntersTheTable) {
 }
 
 }  // namespace
+}  // namespace TXgc

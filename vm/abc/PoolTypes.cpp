@@ -3,7 +3,7 @@
 // (TypeName) instantiates the generic Vector type.
 #include <vector>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/DomainManager.h"
 #include "vm/names/Multiname.h"

@@ -5,7 +5,7 @@
 // is found again when the table changed meanwhile.
 #include <cstring>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
 #include "vm/numbers/NumberConversion.h"

@@ -1,6 +1,6 @@
 #include "vm/core/CodeContext.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/DomainEnv.h"
 
 namespace Nerith {

@@ -2,7 +2,7 @@
 // environment and classes it reaches.
 #include "vm/core/Toplevel.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"

@@ -5,7 +5,7 @@
 // domain environment (held weakly, so that aliases of an unloaded domain go
 // with it) or this toplevel, whose entry answers when no script runs and
 // survives the domains.
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/objects/ClassClosure.h"

@@ -4,7 +4,7 @@
 // set-up that a verifier would otherwise do when it meets the creation: the
 // scope shapes of new classes and functions, from the Traits that compiled
 // code knows its scope entries to have.
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
 #include "vm/abc/AotAbcDescriptor.h"
 #include "vm/core/AvmCore.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
 #include "vm/exec/MethodEnv.h"

@@ -2,7 +2,7 @@
 // is and as tests, and their printed forms.
 #include <cstdint>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/objects/ClassClosure.h"

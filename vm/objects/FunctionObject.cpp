@@ -4,7 +4,7 @@
 #include <new>
 
 #include "CoreLibraryConstants.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/exec/MethodEnv.h"

@@ -1,6 +1,6 @@
 #include "vm/strings/SharedStrings.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith {

@@ -4,7 +4,7 @@
 // An absent text is taken as the empty text.
 #include <cstring>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/strings/SharedStrings.h"
 #include "vm/strings/Utf8.h"
 #include "vm/strings/VmString.h"

@@ -3,6 +3,7 @@
 // that does not fit the type or lies beyond its section.
 #include <cmath>
 
+#include "memory/GC.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/strings/VmString.h"
 

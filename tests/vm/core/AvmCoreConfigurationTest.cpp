@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"

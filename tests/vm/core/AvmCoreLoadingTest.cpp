@@ -11,6 +11,7 @@
 #include "LoadingGameGlue.h"
 #include "LoadingLibConstants.h"
 #include "LoadingLibGlue.h"
+#include "memory/GC.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
 #include "tests/vm/blocks/HandBlock.h"
 #include "tests/vm/blocks/loading/LoadingNatives.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "memory/GC.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/numbers/NumberConversion.h"
 #include "vm/numbers/RandomGenerator.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/exec/CallStackRecord.h"

@@ -3,6 +3,7 @@
 // every frame.
 #include <vector>
 
+#include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"

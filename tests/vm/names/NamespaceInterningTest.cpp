@@ -3,6 +3,7 @@
 // clean-up, namespaces from values, and namespaces as values.
 #include <cmath>
 
+#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/names/ApiVersions.h"

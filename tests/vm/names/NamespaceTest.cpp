@@ -1,5 +1,6 @@
 // Namespaces and namespace sets: what a namespace answers about itself, when
 // two are equal, their printed forms, and the references they hold.
+#include "memory/GC.h"
 #include "vm/names/Namespace.h"
 
 #include <gtest/gtest.h>

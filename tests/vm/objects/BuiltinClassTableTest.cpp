@@ -1,6 +1,7 @@
 // The builtin class table: cells filled by setClass keep their first object
 // and are answered without a lookup; the tracer marks every cell in one
 // call, however many there are.
+#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"

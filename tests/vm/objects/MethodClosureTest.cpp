@@ -2,6 +2,7 @@
 // environment cache, construction, and the weak form.
 #include <gtest/gtest.h>
 
+#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/errors/ErrorIds.h"

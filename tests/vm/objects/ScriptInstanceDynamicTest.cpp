@@ -2,6 +2,7 @@
 // against dynamic reads and writes, enumeration and the don't-enumerate mark.
 #include <set>
 
+#include "memory/GC.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"

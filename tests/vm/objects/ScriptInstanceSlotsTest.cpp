@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "memory/GC.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 

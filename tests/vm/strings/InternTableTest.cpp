@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 

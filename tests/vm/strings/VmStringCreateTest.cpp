@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "memory/VMPI.h"
 #include "tests/vm/support/VmTestSupport.h"

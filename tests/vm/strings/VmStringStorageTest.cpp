@@ -3,6 +3,7 @@
 // tagged value.
 #include <cstring>
 
+#include "memory/GC.h"
 #include "tests/vm/support/VmTestSupport.h"
 
 namespace Nerith::testing {

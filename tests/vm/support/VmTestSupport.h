@@ -11,7 +11,6 @@
 
 #include <string>
 
-#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "vm/strings/SharedStrings.h"
 #include "vm/strings/VmString.h"

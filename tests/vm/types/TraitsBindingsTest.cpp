@@ -4,6 +4,7 @@
 // rebuilding after the collector dropped the bindings, the declaration
 // errors raised when a toplevel is given, and the exception variable of a
 // catch scope without a declared type.
+#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "tests/vm/support/TraitsTestSupport.h"

@@ -4,6 +4,7 @@
 // for rescanning.
 #include <cstring>
 
+#include "memory/GC.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 
 namespace Nerith::testing {
