@@ -5,7 +5,9 @@
 //
 // Every allocation is timed; the collector's work runs inside allocations, so
 // the longest call of each kind is the pause the program sees:
-//   longest_slice_ms   a mark slice (including the cycle's first one)
+//   longest_start_ms   a cycle's start: the previous cycle's lazy sweeps
+//                      finished, the roots marked, the first slice
+//   longest_slice_ms   any later mark slice
 //   longest_finish_ms  the finish: rest of the mark, final root and stack
 //                      scan, finalization and sweep
 //   longest_other_ms   any other call (lazy sweeping, new blocks)
@@ -53,6 +55,7 @@ public:
 };
 
 struct Pauses {
+    double start = 0;
     double slice = 0;
     double finish = 0;
     double other = 0;
@@ -71,10 +74,10 @@ public:
         const Clock::time_point start = Clock::now();
         void* object = m_gc->alloc(size, kFlags);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        double& longest = m_gc->sweepCount() != sweeps                                 ? pauses.finish
-                          : (m_gc->policy().markIncrements() != slices || !wasMarking) ? pauses.slice
-                                                                                       : pauses.other;
-        // A cycle start that ran no slice files under slices too: it marks the roots.
+        double& longest = m_gc->sweepCount() != sweeps                ? pauses.finish
+                          : !wasMarking && m_gc->isMarking()            ? pauses.start
+                          : m_gc->policy().markIncrements() != slices ? pauses.slice
+                                                                      : pauses.other;
         longest = std::max(longest, ms);
         return object;
     }
@@ -163,6 +166,7 @@ void BM_LiveHeapPauses(benchmark::State& state) {
             }
 
             state.counters["cycles"] = double(gc->sweepCount() - sweepsBefore);
+            state.counters["longest_start_ms"] = allocator.pauses.start;
             state.counters["longest_slice_ms"] = allocator.pauses.slice;
             state.counters["longest_finish_ms"] = allocator.pauses.finish;
             state.counters["longest_other_ms"] = allocator.pauses.other;
