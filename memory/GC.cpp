@@ -137,10 +137,10 @@ GCAllocatorSet GC::allocatorSetFor(int flags) {
 
 void* GCBase::alloc(size_t size, int flags) {
     GC* const gc = static_cast<GC*>(this);
-    if (gc->m_stress)
+    if (gc->m_stress) [[unlikely]]
         gc->runStressCollection();
     flags = normalizeFlags(flags);
-    if (size <= kMaxSmallObjectSize)
+    if (size <= kMaxSmallObjectSize) [[likely]]
         return gc->allocSmall(size, flags);
     return gc->allocLarge(size, flags);
 }
@@ -159,9 +159,9 @@ void GC::runStressCollection() {
     m_inStressCollection = false;
 }
 
-void* GC::allocSmall(size_t size, int flags) {
+inline void* GC::allocSmall(size_t size, int flags) {
     GCSizeClassAllocator& allocator = m_allocators[allocatorSetFor(flags)][size == 0 ? 0 : sizeClassOf(size)];
-    if (m_policy.chargeAllocation(allocator.itemSize()))
+    if (m_policy.chargeAllocation(allocator.itemSize())) [[unlikely]]
         collectionWork();
     return allocator.alloc(uint8_t(flags & (gcFlagFinalize | gcFlagExactTrace)),
                            (flags & gcFlagMayFail) != 0);

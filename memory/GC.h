@@ -57,6 +57,9 @@ public:
     // Conservative marking scans at most this deep recursively before it
     // queues objects on the mark stack.
     static constexpr int kMarkRecursionBudget = 20;
+    // ... and for at most this many bytes per mark-stack item, so that one
+    // item cannot pull a whole wide structure into a single step of a slice.
+    static constexpr size_t kMarkRecursionBytes = 4096;
     // Large objects and roots are scanned this many bytes at a time.
     static constexpr size_t kScanChunk = kMaxSmallObjectSize;
     static constexpr int64_t kQuickListBudget = 1966080;
@@ -280,6 +283,7 @@ private:
     int m_markDepth = 0;
     bool m_markStackOverflow = false;
     int m_recursionBudget = kMarkRecursionBudget;
+    size_t m_recursionBytesLeft = kMarkRecursionBytes;
     uint8_t m_sweepEpoch = 0;
     uint32_t m_incrementsAtCycleStart = 0;
     uint32_t m_sweeps = 0;

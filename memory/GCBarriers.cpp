@@ -22,10 +22,9 @@ void GC::queueForRescan(const void* container) {
     m_markStackOverflow = true;
 }
 
-void GCBase::writeBarrier(const void* container, void* slot, const void* value) {
-    if (m_marking && colourOf(container) == kBlack)
+void GCBase::queueIfBlack(const void* container) {
+    if (colourOf(container) == kBlack)
         static_cast<GC*>(this)->queueForRescan(container);
-    std::memcpy(slot, &value, sizeof value);
 }
 
 void GCBase::writeBarrierFindContainer(void* slot, const void* value) {

@@ -57,8 +57,13 @@ public:
 
     // ---- Barriers ----
     // Stores value into slot, a field of container; while marking, a black
-    // container is queued for rescanning first.
-    void writeBarrier(const void* container, void* slot, const void* value);
+    // container is queued for rescanning first. Inline: most stores happen
+    // while the collector is not marking.
+    void writeBarrier(const void* container, void* slot, const void* value) {
+        if (m_marking) [[unlikely]]
+            queueIfBlack(container);
+        __builtin_memcpy(slot, &value, sizeof value);
+    }
     // Same, finding the container and collector from the addresses; a slot
     // outside collected memory is just stored to.
     static void writeBarrierFindContainer(void* slot, const void* value);
@@ -87,6 +92,8 @@ public:
 
 protected:
     GCBase() = default;
+    // The marking half of writeBarrier.
+    void queueIfBlack(const void* container);
     ~GCBase() = default;
     GCBase(const GCBase&) = delete;
     GCBase& operator=(const GCBase&) = delete;

@@ -285,10 +285,6 @@ void GCHeap::log(const char* format, ...) {
 
 // ---- Profiling hooks -------------------------------------------------------
 
-bool GCHeap::profilingEnabled() const {
-    return m_profiling.load(std::memory_order_relaxed);
-}
-
 void GCHeap::setProfilingEnabled(bool on) {
     m_profiling.store(on, std::memory_order_relaxed);
 }

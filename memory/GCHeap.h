@@ -75,9 +75,15 @@ public:
     bool signalSystemAllocFailure(size_t pages);
     MemoryStatus status() const;
     static bool isInAbortState();
-    // Gives free committed pages back to the system (after every sweep, and
-    // inside the free-memory signal).
+    // Gives free committed pages back to the system (inside the free-memory
+    // signal, and through decommitAfterSweep).
     void decommit();
+    // The collectors' decommit after every sweep. A collector's cycle frees
+    // most of what it allocated only at its sweep and needs it again in the
+    // next cycle, so the pages in use at the peak since the previous decommit
+    // count as in use here: returning them would only have them committed
+    // (and faulted in) again within the cycle.
+    void decommitAfterSweep();
 
     // ---- Aborts (never return) ----
     [[noreturn]] void abortOutOfMemory();
@@ -85,7 +91,7 @@ public:
     [[noreturn]] void abortInconsistentState(const char* text);
 
     // ---- Profiling hooks (called only while profilingEnabled()) ----
-    bool profilingEnabled() const;
+    bool profilingEnabled() const { return m_profiling.load(std::memory_order_relaxed); }
     void setProfilingEnabled(bool on);
     void profileAllocation(const void* address, size_t size);
     void profileDeallocation(const void* address, size_t size);
@@ -206,8 +212,8 @@ private:
     void releaseRegionMemory(char* base, size_t bytes);
     void removeRegion(PageRegion* region);
     bool removeBlock(PageBlock* block);
-    size_t decommitTarget() const;
-    void decommitLocked();
+    size_t decommitTarget(size_t inUsePages) const;
+    void decommitLocked(size_t inUsePages);
 
     // Status and limits (lock held).
     void checkForLimits();
@@ -246,6 +252,7 @@ private:
     size_t m_decommittedPages = 0;
     size_t m_directPages = 0;
     size_t m_allocatedPages = 0;
+    size_t m_peakAllocatedSinceDecommit = 0;
     size_t m_peakCommittedBytes = 0;
     size_t m_externalBytes = 0;  // raised by nothing in this system; part of the size formulas
 

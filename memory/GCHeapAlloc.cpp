@@ -1,5 +1,6 @@
 // Page allocation and freeing: the size-ordered free lists, the search with
 // alignment, committing decommitted runs, and direct large regions.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -361,6 +362,7 @@ void* GCHeap::alloc(size_t pages, int flags, size_t alignment) {
         return nullptr;
     }
     m_allocatedPages += pages;
+    m_peakAllocatedSinceDecommit = std::max(m_peakAllocatedSinceDecommit, m_allocatedPages);
     if (m_notificationsEnabled)
         checkForLimits();
     m_notificationsEnabled = notificationsWereEnabled;

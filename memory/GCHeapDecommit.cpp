@@ -1,6 +1,8 @@
 // Giving free pages back to the system.
 #include <inttypes.h>
 
+#include <algorithm>
+
 #include "memory/GCHeap.h"
 
 namespace TXgc {
@@ -19,9 +21,9 @@ void GCHeap::setDecommitForTesting(DecommitFn fn) {
     g_decommitForTesting = fn;
 }
 
-size_t GCHeap::decommitTarget() const {
+size_t GCHeap::decommitTarget(size_t inUsePages) const {
     const size_t committed = committedPagesLocked();
-    const size_t free = committed - m_allocatedPages;
+    const size_t free = committed - inUsePages;
     const size_t hard = m_settings.heapLimit;
     const size_t soft = m_settings.heapSoftLimit;
     size_t target;
@@ -47,12 +49,19 @@ size_t GCHeap::decommitTarget() const {
 void GCHeap::decommit() {
     lock();
     if (m_settings.returnMemory && m_notificationsEnabled)
-        decommitLocked();
+        decommitLocked(m_allocatedPages);
     unlock();
 }
 
-void GCHeap::decommitLocked() {
-    size_t target = decommitTarget();
+void GCHeap::decommitAfterSweep() {
+    lock();
+    if (m_settings.returnMemory && m_notificationsEnabled)
+        decommitLocked(std::max(m_allocatedPages, m_peakAllocatedSinceDecommit));
+    unlock();
+}
+
+void GCHeap::decommitLocked(size_t inUsePages) {
+    size_t target = decommitTarget(inUsePages);
     bool changed = true;
     while (target != 0 && changed) {
         changed = false;
@@ -116,6 +125,7 @@ void GCHeap::decommitLocked() {
             }
         }
     }
+    m_peakAllocatedSinceDecommit = m_allocatedPages;
     if (m_settings.verbose)
         logRegionMap();
     checkForStatusReturnToNormal();

@@ -1,5 +1,6 @@
 // Growing the heap: reservations, commits, the block table that describes
 // every page, region records, and taking pages out of the heap again.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -192,12 +193,16 @@ bool GCHeap::expandHeap(size_t request) {
         request = 1;
     const bool needRecordPage = !regionRecordAvailable();
     // The increment grows until it also holds a new block table (when the
-    // present one is full) and a record page (when none has room).
+    // present one is full) and a record page (when none has room). A new
+    // table has room for twice the pages described now, so that a heap
+    // growing in small steps moves (and faults in) its table only a
+    // logarithmic number of times.
     size_t increment = roundUpTo(request, kMinHeapIncrement);
     size_t tablePages = 0;
     for (;;) {
-        const size_t tableBytes = (m_blocksLen + increment) * sizeof(PageBlock);
-        tablePages = tableBytes > (m_tablePages << kPageShift) ? pagesFor(tableBytes) : 0;
+        const size_t neededBytes = (m_blocksLen + increment) * sizeof(PageBlock);
+        const size_t tableBytes = std::max(neededBytes, 2 * m_blocksLen * sizeof(PageBlock));
+        tablePages = neededBytes > (m_tablePages << kPageShift) ? pagesFor(tableBytes) : 0;
         const size_t overhead = tablePages + (needRecordPage ? 1 : 0);
         if (increment >= request + overhead)
             break;

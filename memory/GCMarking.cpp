@@ -127,7 +127,7 @@ void GC::markConservativeWord(uintptr_t word, bool interior) {
     }
     if (!needsScanning(object))
         return;
-    if (m_recursionBudget > 0) {
+    if (m_recursionBudget > 0 && m_recursionBytesLeft != 0) {
         m_recursionBudget--;
         setColour(bitsOf(object), kGrey);
         scanObject(object);
@@ -229,6 +229,7 @@ __attribute__((no_sanitize("address"))) void GC::scanRange(const void* start, si
         bytes = kScanChunk;
     }
     countMarked(0, bytes);
+    m_recursionBytesLeft -= std::min(m_recursionBytesLeft, bytes);
     const uintptr_t* word = reinterpret_cast<const uintptr_t*>(begin);
     const uintptr_t* const stop = word + bytes / sizeof(uintptr_t);
     for (; word < stop; word++)
@@ -238,6 +239,7 @@ __attribute__((no_sanitize("address"))) void GC::scanRange(const void* start, si
 // ---- The mark stack ------------------------------------------------------------
 
 void GC::processItem(uintptr_t top) {
+    m_recursionBytesLeft = kMarkRecursionBytes;
     if ((top & 3) == 0) {
         if (top != 0)
             scanObject(reinterpret_cast<void*>(top));
@@ -286,6 +288,7 @@ void GC::markItems(size_t maxItems) {
 // ---- Roots -----------------------------------------------------------------------
 
 void GC::markRoot(GCRoot* root, bool drainEach) {
+    m_recursionBytesLeft = kMarkRecursionBytes;
     if (root->isExact()) {
         for (size_t cursor = 0; root->traceExact(this, cursor); cursor++) {
         }

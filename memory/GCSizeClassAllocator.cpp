@@ -93,6 +93,7 @@ void GCBitTablePool::give(uint8_t* table, unsigned bitsShift) {
 
 void GCSizeClassAllocator::init(GC* gc, uint8_t classIndex, bool hasPointers, bool finalized, bool counted) {
     m_gc = gc;
+    m_heap = gc->m_heap;
     m_classIndex = classIndex;
     m_itemSize = kSizeClasses[classIndex];
     m_itemsPerBlock = uint32_t(kSmallBlockItemSpace / m_itemSize);
@@ -127,7 +128,7 @@ void GCSizeClassAllocator::releaseAllBlocks() {
     m_firstFree = m_needsSweep = nullptr;
 }
 
-void* GCSizeClassAllocator::alloc(uint8_t bits, bool mayFail) {
+void* GCSizeClassAllocator::allocSlow(uint8_t bits, bool mayFail) {
     void* item = m_quickList;
     if (item != nullptr) {
         m_quickList = nextItem(item);
@@ -476,20 +477,23 @@ void GCSizeClassAllocator::finalizePass() {
         // Destructors may have allocated from this very block, so it is
         // filed by what it holds now.
         bool anyBlack = false;
-        bool anyDead = false;
+        uint32_t dead = 0;
         forEachItem(block, [&](void*, uint8_t* bits) {
             const uint8_t colour = *bits & kColourMask;
             anyBlack |= colour == kBlack;
-            anyDead |= colour == kWhite || colour == kGrey;
+            dead += colour == kWhite || colour == kGrey;
         });
         block->epoch = m_gc->m_sweepEpoch;
         // Read after the destructors ran: they may have appended blocks,
         // which this pass then processes too.
         auto* next = static_cast<GCBlockHeader*>(block->next);
         if (!anyBlack) {
+            // Its dead objects are reclaimed with the block, never swept one
+            // by one: they stop counting as in use here.
+            m_bytesInUse -= size_t(dead) * m_itemSize;
             unlinkBlock(block);
             m_gc->fileEmptyBlock(block);
-        } else if (!anyDead) {
+        } else if (dead == 0) {
             forEachItem(block, [](void*, uint8_t* bits) {
                 if ((*bits & kColourMask) == kBlack)
                     setColour(bits, kWhite);

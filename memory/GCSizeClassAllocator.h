@@ -83,7 +83,7 @@ public:
 
     // An item with its bits byte set to `bits` (white plus the finalize and
     // exact-trace flags), or null when a block could not be had and the caller
-    // may fail.
+    // may fail. The quick-list pop is inline; the rest is allocSlow.
     void* alloc(uint8_t bits, bool mayFail);
     void free(void* item) override;
 
@@ -129,6 +129,8 @@ public:
     }
 
 private:
+    // Refills the quick list, or serves a sweep or a profiler.
+    void* allocSlow(uint8_t bits, bool mayFail);
     GCBlockHeader* createBlock(bool mayFail);
     void releaseBlock(GCBlockHeader* block);
     void* refill(bool mayFail);
@@ -152,6 +154,7 @@ private:
     void unlinkFromChain(GCBlockHeader* block);
 
     GC* m_gc = nullptr;
+    GCHeap* m_heap = nullptr;
     GCBlockHeader* m_firstBlock = nullptr;
     GCBlockHeader* m_lastBlock = nullptr;
     GCBlockHeader* m_firstFree = nullptr;
@@ -174,5 +177,21 @@ private:
     bool m_finalized = false;
     bool m_finalizePassDone = false;
 };
+
+// Quick lists are coalesced before a sweep and stay empty while it runs
+// (refills then take items straight from blocks, and explicit frees are
+// deferred), so an item popped here never needs the sweep's epoch check.
+inline void* GCSizeClassAllocator::alloc(uint8_t bits, bool mayFail) {
+    void* item = m_quickList;
+    if (item == nullptr || m_heap->profilingEnabled()) [[unlikely]]
+        return allocSlow(bits, mayFail);
+    m_quickList = *static_cast<void**>(item);
+    m_quickCount--;
+    *static_cast<void**>(item) = nullptr;
+    GCPageHeader* block = pageHeaderOf(item);
+    block->bits[(uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift] = bits;
+    m_bytesInUse += m_itemSize;
+    return item;
+}
 
 }  // namespace TXgc

@@ -77,7 +77,7 @@ void GC::sweep() {
     releaseEmptyBlocks();
     if (m_heap->settings().eagerSweep)
         finishLazySweeps();
-    m_heap->decommit();
+    m_heap->decommitAfterSweep();
 
     m_marking = false;
     m_sweeping = false;

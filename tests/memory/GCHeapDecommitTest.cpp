@@ -13,9 +13,11 @@ using GCHeapDecommit = HeapTest;
 
 // What the heap should give back: everything above a quarter free, at least
 // 32 pages once more than 32 are free, never below the initial size.
-size_t expectedDecommit(GCHeap& heap) {
+// After a sweep, pages in use at the peak since the last decommit count as
+// in use (inUse).
+size_t expectedDecommit(GCHeap& heap, size_t inUse) {
     const size_t committed = heap.committedPages();
-    const size_t free = committed - heap.allocatedPages();
+    const size_t free = committed - inUse;
     if (free * 100 <= committed * 25)
         return 0;
     size_t target = (free * 100 - committed * 25) / 100;
@@ -23,6 +25,10 @@ size_t expectedDecommit(GCHeap& heap) {
         target = 32;
     const size_t floor = heap.settings().initialSize;
     return committed < floor + target ? (committed > floor ? committed - floor : 0) : target;
+}
+
+size_t expectedDecommit(GCHeap& heap) {
+    return expectedDecommit(heap, heap.allocatedPages());
 }
 
 TEST_F(GCHeapDecommit, GivesBackWhatIsFreeAboveAQuarter) {
@@ -43,6 +49,41 @@ TEST_F(GCHeapDecommit, GivesBackWhatIsFreeAboveAQuarter) {
     ASSERT_FALSE(last.empty());
     EXPECT_FALSE(last.back().committed) << "decommitted runs wait at the end of the last list";
     EXPECT_FALSE(last.back().dirty);
+    EXPECT_HEAP_CONSISTENT(heap);
+}
+
+// After a sweep the pages a collector used in its cycle stay committed for
+// the next one; what was not needed since the previous decommit goes back.
+TEST_F(GCHeapDecommit, AfterASweepKeepsWhatWasInUseAtThePeakSinceTheLastDecommit) {
+    GCHeap& heap = start(32);
+    std::vector<void*> runs;
+    for (int i = 0; i < 10; ++i)
+        runs.push_back(heap.alloc(40));
+    for (int i = 0; i < 8; ++i)
+        heap.freeNoOOM(runs[size_t(i)]);
+    const size_t committed = heap.committedPages();
+    ASSERT_GT(expectedDecommit(heap), 32u);
+
+    heap.decommitAfterSweep();
+    EXPECT_EQ(heap.committedPages(), committed) << "all of it was in use since the last decommit";
+
+    // Nothing was needed since: the next one gives back what the plain rule does.
+    const size_t expected = expectedDecommit(heap);
+    heap.decommitAfterSweep();
+    EXPECT_EQ(heap.committedPages(), committed - expected);
+
+    // A smaller peak is kept as well; the plain rule would give back more.
+    heap.freeNoOOM(heap.alloc(40));
+    const size_t keepingThePeak = expectedDecommit(heap, heap.allocatedPages() + 40);
+    const size_t plain = expectedDecommit(heap);
+    ASSERT_LT(keepingThePeak, plain);
+    const size_t before = heap.committedPages();
+    heap.decommitAfterSweep();
+    EXPECT_EQ(heap.committedPages(), before - keepingThePeak);
+    const size_t rest = expectedDecommit(heap);
+    EXPECT_GT(rest, 0u);
+    heap.decommit();
+    EXPECT_EQ(heap.committedPages(), before - keepingThePeak - rest);
     EXPECT_HEAP_CONSISTENT(heap);
 }
 

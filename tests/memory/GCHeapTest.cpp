@@ -264,6 +264,24 @@ TEST_F(GCHeapPages, ExpansionExtendsAnAdjacentReservation) {
     EXPECT_EQ(runs[0].pages, freePages(heap));
 }
 
+// Each move copies the whole table into fresh pages: a heap that grows in
+// small steps must not pay that at every step.
+TEST_F(GCHeapPages, TheBlockTableMovesOnlyWhenItsSizeDoubles) {
+    GCHeap& heap = start(32);
+    size_t moves = 0;
+    size_t tablePages = heap.blockTablePages();
+    for (int i = 0; i < 400; ++i) {
+        heap.alloc(32);
+        if (heap.blockTablePages() != tablePages) {
+            tablePages = heap.blockTablePages();
+            moves++;
+        }
+    }
+    ASSERT_GE(heap.describedPages(), 400u * 32u);
+    EXPECT_LE(moves, 10u) << "12800 pages from 32: at most one move per doubling";
+    EXPECT_HEAP_CONSISTENT(heap);
+}
+
 TEST_F(GCHeapPages, TheBlockTableMovesIntoNewMemoryAsTheHeapGrows) {
     GCHeap& heap = start(32);
     const size_t tableBefore = heap.blockTablePages();

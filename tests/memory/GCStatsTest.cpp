@@ -33,12 +33,13 @@ TEST_F(GCStatsTest, CollectionsLogTheirPhasesInStatsMode) {
     CollectorSettings settings;
     settings.stress = false;
     runWithGC(settings, [&](GC& gc) {
-        testing::TestRoot<1> root(&gc);
+        testing::TestRoot<2> root(&gc);
         // Marking the root leaves the second node for the first slice.
         testing::Node* node = testing::Node::make(gc);
         node->next = testing::Node::make(gc);
         root.slots[0] = node;
-        gc.alloc(64, gcFlagHasPointers);
+        // A live object of the 64-byte pointer class, for the allocator lines.
+        root.slots[1] = gc.alloc(64, gcFlagHasPointers);
         g_log.clear();
         gc.startIncrementalMark();
         gc.finishIncrementalMark(false, true);

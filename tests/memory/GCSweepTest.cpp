@@ -141,6 +141,44 @@ TEST_F(GCSweepTest, DeadObjectsInLiveBlocksAreReclaimedLazilyOrEagerly) {
     GCHeap::instance()->settings().eagerSweep = false;
 }
 
+// Bytes in use are what the collection policy takes for the live size: a
+// block given back whole with its dead objects must stop counting them, as
+// a lazily swept block does.
+TEST_F(GCSweepTest, BytesInUseFollowWhatSurvives) {
+    struct Case {
+        const char* name;
+        int flags;
+    };
+    const Case cases[] = {
+        {"pointer-free", 0},
+        {"pointers", gcFlagHasPointers},
+        {"pointer-free finalized", gcFlagFinalize},
+        {"pointers finalized", gcFlagHasPointers | gcFlagFinalize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        runWithGC([&](GC& gc) {
+            TestRoot<1> root(&gc);
+            gc.collect(false);
+            gc.finishLazySweeps();
+            const size_t before = gc.bytesInUse();
+            // Several blocks' worth; one survivor in the last block keeps
+            // that block (swept lazily), the others die whole.
+            constexpr size_t kSize = 48;
+            for (int i = 0; i < 1000; i++)
+                root.slots[0] = gc.alloc(kSize, c.flags | gcFlagZero);
+            gc.startIncrementalMark();
+            gc.finishIncrementalMark(false, true);
+            gc.finishLazySweeps();
+            EXPECT_EQ(gc.bytesInUse(), before + kSize);
+            root.slots[0] = nullptr;
+            gc.collect(false);
+            gc.finishLazySweeps();
+            EXPECT_EQ(gc.bytesInUse(), before);
+        });
+    }
+}
+
 TEST_F(GCSweepTest, FreeingTheLastLiveObjectOfABlockAwaitingItsSweepReleasesTheBlock) {
     if (CollectorSettings().stress)
         GTEST_SKIP() << "filling one block needs allocations that collect nothing";
