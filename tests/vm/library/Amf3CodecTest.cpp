@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/errors/ErrorIds.h"
