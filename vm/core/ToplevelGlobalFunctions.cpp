@@ -19,6 +19,7 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/core/Toplevel.h"
+#include "vm/strings/XMLName.h"
 #include "vm/core/TypeDescriptionBuilder.h"
 #include "vm/types/Traits.h"
 #include "vm/strings/Utf8.h"
@@ -314,10 +315,10 @@ double Toplevel::parseFloat(String* s) {
 
 // ---- Names and compatibility ----
 
-bool Toplevel::isXMLName(TaggedValue) {
-    // The XML-name test of the core (the name classes of XML 1.0) is not
-    // written yet.
-    throwError(kErrorNotImplemented, m_core->newStringFromCString("isXMLName"));
+bool Toplevel::isXMLName(TaggedValue value) {
+    if (isNullOrUndefined(value))
+        return false;
+    return isValidXmlName(m_core->valueToString(value));
 }
 
 bool Toplevel::bugzilla(int32_t n) {

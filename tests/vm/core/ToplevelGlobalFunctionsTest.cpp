@@ -223,6 +223,28 @@ TEST_F(ToplevelGlobalFunctionsTest, NaNAndFiniteTests) {
     });
 }
 
+TEST_F(ToplevelGlobalFunctionsTest, XmlNamesAreNonEmptyNamesWithoutAColon) {
+    const struct {
+        std::u16string text;
+        bool isName;
+    } cases[] = {
+        {u"a", true},      {u"_x.y-1", true},  {u"\u00E9t\u00E9", true}, {u"", false},
+        {u"1a", false},    {u"-a", false},     {u"a:b", false},          {u"a b", false},
+        {u".a", false},    {u"a\u0300", true}, {u"\u0300a", false},
+    };
+    run([&](AvmCore& core) {
+        Toplevel* toplevel = newToplevel(core);
+        for (const auto& c : cases)
+            EXPECT_EQ(toplevel->isXMLName(stringValue(utf16(core, c.text))), c.isName)
+                << std::string(c.text.begin(), c.text.end());
+        EXPECT_FALSE(toplevel->isXMLName(kNullObjectValue));
+        EXPECT_FALSE(toplevel->isXMLName(kUndefinedValue));
+        // Other values are tested by their string form.
+        EXPECT_FALSE(toplevel->isXMLName(integerValue(5)));
+        EXPECT_TRUE(toplevel->isXMLName(kTrueValue));
+    });
+}
+
 TEST_F(ToplevelGlobalFunctionsTest, BugzillaReadsTheFixBitsOfTheRunningCode) {
     struct FixCase {
         int32_t number;

@@ -23,6 +23,7 @@
 #include "vm/library/ObjectOutputClass.h"
 #include "vm/library/VectorClass.h"
 #include "vm/library/VectorObject.h"
+#include "vm/library/XMLClass.h"
 #include "vm/names/Namespace.h"
 
 namespace Nerith::testing {
@@ -205,8 +206,6 @@ TEST_F(Amf3CodecTest, DatesTravelAsTheirTimeValue) {
         TaggedValue argv[2] = {dateClass->toValue(), integerValue(0)};
         TaggedValue date = kUndefinedValue;
         const Raised made = raised(core, [&] { date = dateClass->construct(1, argv); });
-        if (made.id == kErrorNotImplemented)
-            GTEST_SKIP() << "waits for Date: new Date(t) and Date's valueOf raise Error 1001 here";
         ASSERT_EQ(made.name, "");
         EXPECT_EQ(written(toplevel, date), (AmfBytes{0x08, 0x01, 0, 0, 0, 0, 0, 0, 0, 0}));
         const TaggedValue back = readBack(toplevel, {0x08, 0x01, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -220,12 +219,18 @@ TEST_F(Amf3CodecTest, DatesTravelAsTheirTimeValue) {
 
 TEST_F(Amf3CodecTest, XmlIsReadThroughTheXmlClass) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
-        for (const AmfBytes& bytes :
-             {AmfBytes{0x0B, 0x09, 0x3C, 0x61, 0x2F, 0x3E}, AmfBytes{0x07, 0x09, 0x3C, 0x61, 0x2F, 0x3E}}) {
-            const Raised error = raised(core, [&] { readBack(toplevel, bytes); });
-            if (error.name.empty())
-                GTEST_SKIP() << "XML is built: its own tests cover the round trip";
-            EXPECT_EQ(error.id, kErrorNotImplemented) << "a clear error until XML is built";
+        const AmfBytes xmlBytes{0x0B, 0x09, 0x3C, 0x61, 0x2F, 0x3E};
+        // The legacy document marker reads through the same class.
+        for (const AmfBytes& bytes : {xmlBytes, AmfBytes{0x07, 0x09, 0x3C, 0x61, 0x2F, 0x3E}}) {
+            TaggedValue value = kUndefinedValue;
+            const Raised error = raised(core, [&] { value = readBack(toplevel, bytes); });
+            ASSERT_EQ(error.name, "") << error.message;
+            auto* xml = dynamic_cast<XMLObject*>(scriptObjectOf(value));
+            ASSERT_NE(xml, nullptr);
+            EXPECT_EQ(textOf(xml->AS3_toXMLString()), u"<a/>");
+            // Writing takes the text through XML's script methods, which are
+            // not all written yet: a clear error until they are.
+            EXPECT_EQ(raised(core, [&] { written(toplevel, xml->toValue()); }).id, kErrorNotImplemented);
         }
     });
 }

@@ -8,7 +8,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/xml/XMLCompatibilityFlags.h"
-#include "vm/library/xml/XMLName.h"
+#include "vm/strings/XMLName.h"
 #include "vm/library/xml/XMLScanner.h"
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"

@@ -1,4 +1,4 @@
-#include "vm/library/xml/XMLName.h"
+#include "vm/strings/XMLName.h"
 
 #include "vm/strings/VmString.h"
 
