@@ -1,5 +1,7 @@
 #include "vm/library/xml/XMLWriter.h"
 
+#include <string>
+
 #include <unordered_set>
 
 #include "memory/GC.h"
@@ -166,16 +168,14 @@ Namespace* XMLWriter::generatePrefix(const Namespace* ns, const TXgc::RCList<Nam
     } else {
         // Candidates in order: aaa ... zzz, then aaaa ... The set is finite,
         // so a free one comes within its size plus one tries.
-        char candidate[16];
         for (int32_t length = kGeneratedPrefixLength; prefix == kUndefinedValue; length++) {
-            for (int32_t i = 0; i < length; i++)
-                candidate[i] = 'a';
-            candidate[length] = 0;
+            std::string candidate(size_t(length), 'a');
             bool more = true;
             while (more && prefix == kUndefinedValue) {
-                String* existing = m_core->lookupInternedUTF8(candidate, length);
+                String* existing = m_core->lookupInternedUTF8(candidate.c_str(), length);
                 if (existing == nullptr || taken.count(existing) == 0)
-                    prefix = stringValue(existing != nullptr ? existing : m_core->internCString(candidate, length));
+                    prefix = stringValue(existing != nullptr ? existing
+                                                             : m_core->internCString(candidate.c_str(), length));
                 // The last letter varies fastest.
                 int32_t at = length - 1;
                 while (at >= 0 && candidate[at] == 'z')
