@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "CoreLibraryConstants.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"

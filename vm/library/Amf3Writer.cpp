@@ -1,7 +1,7 @@
 #include "vm/library/Amf3Writer.h"
 
 #include "CoreLibraryConstants.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/TaggedValueList.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/core/AvmCore.h"

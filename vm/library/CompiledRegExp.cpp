@@ -3,7 +3,7 @@
 #include <pcre.h>
 #include <pthread.h>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/Utf8IndexMap.h"
 

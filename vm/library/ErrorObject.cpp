@@ -1,6 +1,6 @@
 #include "vm/library/ErrorObject.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/CompatibilityFlags.h"
 #include "vm/exec/StackTrace.h"

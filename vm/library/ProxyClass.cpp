@@ -1,7 +1,7 @@
 #include "vm/library/ProxyClass.h"
 
 #include "CoreLibraryConstants.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
 #include "memory/ListImpl.h"
 #include "vm/abc/PoolNameTable.h"

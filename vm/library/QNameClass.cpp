@@ -1,6 +1,6 @@
 #include "vm/library/QNameClass.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/MethodEnv.h"

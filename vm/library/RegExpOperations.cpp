@@ -5,7 +5,7 @@
 // lost in the UTF-8 form (a lone surrogate stays itself).
 #include <string>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"

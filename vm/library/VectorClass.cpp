@@ -1,6 +1,6 @@
 #include "vm/library/VectorClass.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Domain.h"

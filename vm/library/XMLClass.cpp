@@ -1,7 +1,7 @@
 #include "vm/library/XMLClass.h"
 
 #include "CoreLibraryConstants.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"

@@ -1,6 +1,6 @@
 #include "vm/names/Namespace.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/TaggedSlot.h"
 #include "vm/strings/TextWriter.h"
 #include "vm/strings/VmString.h"
@@ -22,9 +22,9 @@ Namespace::Namespace(TaggedValue prefix, String* uri, Kind kind, int32_t apiVers
 }
 
 Namespace::~Namespace() {
-    TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(m_prefix)));
+    TXgc::GCBase::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(m_prefix)));
     m_prefix = kUndefinedValue;
-    TXgc::GC::clearRCField(&m_uriAndKind);
+    TXgc::GCBase::clearRCField(&m_uriAndKind);
 }
 
 bool Namespace::isPublic() const {

@@ -9,6 +9,7 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/numbers/NumberConversion.h"
 #include "vm/numbers/RandomGenerator.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include "memory/GC.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/RegExpCache.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

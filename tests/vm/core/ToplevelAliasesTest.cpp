@@ -8,6 +8,7 @@
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -11,6 +11,7 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "tests/vm/support/VmTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/types/Traits.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

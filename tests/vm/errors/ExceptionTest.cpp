@@ -13,6 +13,7 @@
 #include "vm/errors/Exception.h"
 #include "vm/exec/StackTrace.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

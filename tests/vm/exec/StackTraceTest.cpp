@@ -12,6 +12,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/strings/VmStringBuilder.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -25,6 +25,7 @@
 #include "vm/library/VectorObject.h"
 #include "vm/library/XMLClass.h"
 #include "vm/names/Namespace.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -17,6 +17,7 @@
 #include "vm/library/ObjectEncodingClass.h"
 #include "vm/library/ObjectInputClass.h"
 #include "vm/library/ObjectOutputClass.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

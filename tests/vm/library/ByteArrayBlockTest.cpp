@@ -23,6 +23,7 @@
 #include "vm/exec/PoolEnv.h"
 #include "vm/library/ByteArrayClass.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -4,6 +4,7 @@
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/ErrorClass.h"
 #include "vm/library/ErrorObject.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -15,6 +15,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

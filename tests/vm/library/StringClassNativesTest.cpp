@@ -7,6 +7,7 @@
 #include "tests/vm/library/ArrayTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/StringClass.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/names/NamespaceSet.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/numbers/StringNumberConversion.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -3,6 +3,7 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/AvmCore.h"
 #include "vm/names/Namespace.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/NamespaceSet.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

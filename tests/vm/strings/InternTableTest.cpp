@@ -10,6 +10,7 @@
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

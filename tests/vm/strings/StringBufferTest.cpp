@@ -13,6 +13,7 @@
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/strings/VmStringBuilder.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -14,6 +14,7 @@
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/VmTestSupport.h"
 #include "vm/values/TaggedValue.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

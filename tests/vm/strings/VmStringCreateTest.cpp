@@ -11,6 +11,7 @@
 #include "memory/GCHeap.h"
 #include "memory/VMPI.h"
 #include "tests/vm/support/VmTestSupport.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

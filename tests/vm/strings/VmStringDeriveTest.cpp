@@ -6,6 +6,7 @@
 
 #include "tests/vm/support/VmTestSupport.h"
 #include "vm/strings/UnicodeCase.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

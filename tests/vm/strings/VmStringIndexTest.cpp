@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/vm/support/VmTestSupport.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "memory/GC.h"
 #include "tests/vm/support/VmTestSupport.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

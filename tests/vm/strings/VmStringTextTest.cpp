@@ -4,6 +4,7 @@
 
 #include "tests/vm/support/VmTestSupport.h"
 #include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -20,7 +20,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/core/Toplevel.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 
@@ -59,9 +58,7 @@ protected:
     }
 };
 
-inline String* latin1(AvmCore& core, const char* text, int32_t length = -1) {
-    return String::createLatin1(core.gc(), core.sharedStrings(), text, length);
-}
+String* latin1(AvmCore& core, const char* text, int32_t length = -1);
 
 // Doubles compared as a conversion must reproduce them: NaN equals NaN, and
 // the two zeros differ.

@@ -9,11 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "tests/memory/GCTestSupport.h"
 #include "vm/strings/SharedStrings.h"
-#include "vm/strings/VmString.h"
+
+namespace Nerith {
+class String;
+}
 
 namespace Nerith::testing {
 
@@ -22,30 +26,16 @@ struct StringMaker {
     TXgc::GC* gc;
     const SharedStrings* shared;
 
-    String* latin1(const char* text, int32_t length = -1) const {
-        return String::createLatin1(gc, shared, text, length);
-    }
-    String* utf16(const char16_t* text, int32_t length = -1) const {
-        return String::createUTF16(gc, shared, text, length);
-    }
-    String* utf8(const char* text, int32_t length = -1, bool strict = false) const {
-        return String::createUTF8(gc, shared, text, length, String::kWidthAuto, false, strict);
-    }
+    String* latin1(const char* text, int32_t length = -1) const;
+    String* utf16(const char16_t* text, int32_t length = -1) const;
+    String* utf8(const char* text, int32_t length = -1, bool strict = false) const;
     // An owning 8-bit string with no spare room beyond what the collector's
     // size class adds.
-    String* owning(const char* text) const {
-        return String::createDynamic(gc, text, int32_t(std::char_traits<char>::length(text)), String::kWidth8,
-                                     false);
-    }
+    String* owning(const char* text) const;
 };
 
 // The text of a string, for comparisons and failure messages.
-inline std::u16string textOf(const String* string) {
-    std::u16string text;
-    for (int32_t i = 0; i < string->length(); i++)
-        text.push_back(string->charAt(i));
-    return text;
-}
+std::u16string textOf(const String* string);
 
 class VmStringTest : public TXgc::testing::GCTest {
 protected:

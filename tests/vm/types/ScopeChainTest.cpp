@@ -8,6 +8,7 @@
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
 #include "vm/core/Toplevel.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/vm/support/TaggedValueTestSupport.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -20,6 +20,7 @@
 #include "vm/values/TaggedValue.h"
 #include "vm/values/ValueHashtableArray.h"
 #include "vm/values/ValueHashtableHolder.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

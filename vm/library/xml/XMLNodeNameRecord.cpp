@@ -1,6 +1,6 @@
 #include "vm/library/xml/XMLNodeNameRecord.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/names/Namespace.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCList.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"

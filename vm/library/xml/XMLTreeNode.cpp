@@ -1,6 +1,6 @@
 #include "vm/library/xml/XMLTreeNode.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/library/xml/XMLNodeNameRecord.h"
 #include "vm/strings/VmString.h"
 

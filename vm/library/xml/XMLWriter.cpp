@@ -4,7 +4,7 @@
 
 #include <unordered_set>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/xml/XMLScanner.h"

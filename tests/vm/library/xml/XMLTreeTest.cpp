@@ -13,6 +13,7 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/objects/ScriptInstance.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
