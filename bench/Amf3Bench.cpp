@@ -9,13 +9,7 @@
 
 #include <cstdint>
 
-#include "CoreLibraryConstants.h"
-#include "CoreLibraryGlue.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "vm/core/AvmCore.h"
+#include "bench/CoreLibraryBenchSupport.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/ArrayClass.h"
 #include "vm/library/ArrayObject.h"
@@ -26,25 +20,9 @@
 namespace {
 
 using namespace Nerith;
+using Nerith::bench::withCoreLibrary;
 
 constexpr uint32_t kObjects = 10000;
-
-const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
-
-class BenchCore : public AvmCore {
-public:
-    explicit BenchCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 0; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-};
 
 ByteArrayObject* newByteArray(Toplevel* toplevel) {
     return static_cast<ByteArrayObject*>(
@@ -74,21 +52,7 @@ ArrayObject* makeGraph(AvmCore& core, Toplevel* toplevel) {
 // body(core, toplevel, graph) on a new core over the core library.
 template <class Body>
 void withGraph(benchmark::State& state, Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            auto* core = new BenchCore(gc);
-            core->initBuiltinPool(kCoreLibrary);
-            Toplevel* toplevel = core->createGlobalEnvironment();
-            body(*core, toplevel, makeGraph(*core, toplevel));
-            delete core;
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
+    withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) { body(core, toplevel, makeGraph(core, toplevel)); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjects);
 }
 
