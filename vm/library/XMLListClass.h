@@ -122,6 +122,8 @@ public:
 
     // ---- ScriptInstance operations ----
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    // The object and its item blocks (not the trees of the items).
+    size_t memorySize() const override;
     TaggedValue getDescendants(const Multiname* name) override;
     // The prototype chain's method; else the [[Get]] result called, or,
     // when that is empty and the list holds one item, the item's call.

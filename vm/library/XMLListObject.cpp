@@ -129,6 +129,15 @@ bool XMLListObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
+size_t XMLListObject::memorySize() const {
+    size_t size = ScriptInstance::memorySize();
+    if (m_nodes.present())
+        size += TXgc::GCBase::itemSize(m_nodes.list().data());
+    if (m_objects.present())
+        size += TXgc::GCBase::itemSize(m_objects.list().data());
+    return size;
+}
+
 TaggedValue XMLListObject::getIndexedProperty(uint32_t index) const {
     XMLObject* item = const_cast<XMLListObject*>(this)->itemAt(index);
     return item != nullptr ? item->toValue() : kUndefinedValue;
