@@ -13,7 +13,6 @@
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLPropertyNames.h"
-#include "vm/library/xml/XMLStackGuard.h"
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
@@ -72,26 +71,6 @@ TaggedValue valueOrUndefined(String* string) {
     return string != nullptr ? stringValue(string) : kUndefinedValue;
 }
 
-void appendDescendants(Toplevel* toplevel, XMLListObject* list, const XMLTreeNode* node, const Multiname& name,
-                       Namespace* publicNamespace) {
-    checkXmlStack(toplevel);
-    const XMLElementNode* element = node->asElement();
-    if (element == nullptr)
-        return;
-    if (name.isAttr()) {
-        for (uint32_t i = 0; i < element->attributeCount(); i++) {
-            if (matchesNode(name, element->attributeAt(i), publicNamespace))
-                list->appendNode(element->attributeAt(i));
-        }
-    }
-    for (uint32_t i = 0; i < element->childCount(); i++) {
-        XMLTreeNode* child = element->childAt(i);
-        if (!name.isAttr() && matchesNode(name, child, publicNamespace))
-            list->appendNode(child);
-        appendDescendants(toplevel, list, child, name, publicNamespace);
-    }
-}
-
 }  // namespace
 
 XMLObject* XMLObject::parentObject() {
@@ -106,21 +85,7 @@ TaggedValue XMLObject::getXMLProperty(const Multiname& name) {
     if (isIndexName(name, index))
         return index == 0 ? toValue() : kUndefinedValue;
     XMLListObject* list = listClassOf(toplevel())->createList(this, &name);
-    const XMLElementNode* element = node()->asElement();
-    if (element == nullptr)
-        return list->toValue();
-    Namespace* ns = publicNamespace();
-    if (name.isAttr()) {
-        for (uint32_t i = 0; i < element->attributeCount(); i++) {
-            if (matchesNode(name, element->attributeAt(i), ns))
-                list->appendNode(element->attributeAt(i));
-        }
-    } else {
-        for (uint32_t i = 0; i < element->childCount(); i++) {
-            if (matchesNode(name, element->childAt(i), ns))
-                list->appendNode(element->childAt(i));
-        }
-    }
+    list->appendMatchesOf(node(), name, publicNamespace());
     return list->toValue();
 }
 
@@ -284,29 +249,14 @@ bool XMLObject::hasXMLProperty(const Multiname& name) const {
     uint32_t index;
     if (isIndexName(name, index))
         return index == 0;
-    const XMLElementNode* element = node()->asElement();
-    if (element == nullptr)
-        return false;
-    Namespace* ns = publicNamespace();
-    if (name.isAttr()) {
-        for (uint32_t i = 0; i < element->attributeCount(); i++) {
-            if (matchesNode(name, element->attributeAt(i), ns))
-                return true;
-        }
-        return false;
-    }
-    for (uint32_t i = 0; i < element->childCount(); i++) {
-        if (matchesNode(name, element->childAt(i), ns))
-            return true;
-    }
-    return false;
+    return XMLPropertyNames::hasMatch(node(), name, publicNamespace());
 }
 
 // ---- Descendants ----
 
 XMLListObject* XMLObject::descendants(const Multiname& name) {
     XMLListObject* list = listClassOf(toplevel())->createList(nullptr, nullptr);
-    appendDescendants(toplevel(), list, node(), name, publicNamespace());
+    list->appendDescendantsOf(node(), name, publicNamespace());
     return list;
 }
 
