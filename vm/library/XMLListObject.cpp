@@ -105,13 +105,16 @@ void XMLListObject::appendValue(TaggedValue value) {
         appendItemsOf(other);
     } else if (XMLObject::isXML(core(), value)) {
         auto* item = static_cast<XMLObject*>(scriptObjectOf(value));
+        // Every item has a node: an object made without one is no item.
+        if (item->node() == nullptr)
+            return;
         storeItem(length(), item->node(), item);
         m_needsTargetFix = true;
     }
 }
 
 uint32_t XMLListObject::appendMatchesOf(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace) {
-    const XMLElementNode* element = node->asElement();
+    const XMLElementNode* element = node != nullptr ? node->asElement() : nullptr;
     if (element == nullptr)
         return 0;
     const uint32_t start = length();
@@ -134,7 +137,7 @@ uint32_t XMLListObject::appendMatchesOf(const XMLTreeNode* node, const Multiname
 
 void XMLListObject::appendDescendantsOf(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace) {
     checkXmlStack(toplevel());
-    const XMLElementNode* element = node->asElement();
+    const XMLElementNode* element = node != nullptr ? node->asElement() : nullptr;
     if (element == nullptr)
         return;
     if (name.isAttr())

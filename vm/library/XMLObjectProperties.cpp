@@ -74,7 +74,7 @@ TaggedValue valueOrUndefined(String* string) {
 }  // namespace
 
 XMLObject* XMLObject::parentObject() {
-    XMLTreeNode* parent = node()->parent();
+    XMLTreeNode* parent = node() != nullptr ? node()->parent() : nullptr;
     return parent != nullptr ? xmlClass()->wrap(parent) : nullptr;
 }
 
@@ -97,7 +97,7 @@ void XMLObject::putXMLProperty(const Multiname& name, TaggedValue value) {
     uint32_t index;
     if (isIndexName(name, index))
         toplevel->throwTypeError(kErrorXmlAssignmentToIndexedXml);
-    XMLElementNode* element = node()->asElement();
+    XMLElementNode* element = node() != nullptr ? node()->asElement() : nullptr;
     if (element == nullptr)
         return;
     const TaggedValue stored = valueToStore(core, value);
@@ -213,7 +213,7 @@ bool XMLObject::deleteXMLProperty(const Multiname& name) {
     uint32_t index;
     if (isIndexName(name, index))
         return true;
-    XMLElementNode* element = node()->asElement();
+    XMLElementNode* element = node() != nullptr ? node()->asElement() : nullptr;
     if (element == nullptr)
         return true;
     AvmCore* core = this->core();
@@ -270,11 +270,14 @@ TaggedValue XMLObject::getDescendants(const Multiname* name) {
 
 bool XMLObject::equals(TaggedValue value) {
     AvmCore* core = this->core();
+    if (node() == nullptr)
+        return false;
     if (XMLListObject::isXMLList(value))
         return static_cast<XMLListObject*>(scriptObjectOf(value))->equals(toValue());
-    if (XMLObject::isXML(core, value))
-        return XMLTree::deepEquals(node(), static_cast<XMLObject*>(scriptObjectOf(value))->node(), toplevel(),
-                                   publicNamespace());
+    if (XMLObject::isXML(core, value)) {
+        const XMLTreeNode* other = static_cast<XMLObject*>(scriptObjectOf(value))->node();
+        return other != nullptr && XMLTree::deepEquals(node(), other, toplevel(), publicNamespace());
+    }
     return XMLTree::hasSimpleContent(node()) && toString()->equals(core->valueToString(value));
 }
 
@@ -349,7 +352,7 @@ TaggedValue XMLObject::callProperty(const Multiname* name, uint32_t argc, Tagged
     }
     const TaggedValue found = getPropertyByMultiname(name);
     if (XMLListObject::isXMLList(found) && static_cast<XMLListObject*>(scriptObjectOf(found))->length() == 0 &&
-        XMLTree::hasSimpleContent(node())) {
+        node() != nullptr && XMLTree::hasSimpleContent(node())) {
         const TaggedValue text = stringValue(toString());
         argv[0] = text;
         return toplevel->callPropertyWithBinding(text, name, argc, argv, toplevel->dispatchTableOfValue(text));

@@ -28,7 +28,7 @@ bool matchesNode(const Multiname& name, const XMLTreeNode* node, Namespace* publ
 }
 
 bool hasMatch(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace) {
-    const XMLElementNode* element = node->asElement();
+    const XMLElementNode* element = node != nullptr ? node->asElement() : nullptr;
     if (element == nullptr)
         return false;
     if (name.isAttr()) {
