@@ -16,8 +16,6 @@
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
-#include "vm/strings/VmString.h"
-#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 

@@ -8,7 +8,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/XMLChildPlacement.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
@@ -18,7 +17,6 @@
 #include "vm/names/Multiname.h"
 #include "vm/strings/VmString.h"
 #include "vm/strings/XMLName.h"
-#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
