@@ -101,7 +101,8 @@ public:
     void fixTarget();
     // E4X [[ResolveValue]]: a non-empty list itself; else the target's
     // value of the target property, made (as an empty element) when
-    // missing. Null when there is no target to resolve; TypeError 1089
+    // missing. Null when there is no target to resolve or nothing could be
+    // made; TypeError 1089
     // when the target resolves to a list of several items; Error 1023 for
     // a chain of targets too deep for the stack.
     ScriptInstance* resolveValue();

@@ -107,7 +107,10 @@ ScriptInstance* XMLListObject::resolveValue() {
         toplevel->throwTypeError(kErrorXmlAssignmentToManyItemList);
     putOn(base, name, stringValue(core()->emptyString()));
     found = getOn(base, name);
-    return isObjectValue(found) ? scriptObjectOf(found) : nullptr;
+    // Nothing made (the base cannot take the element): unresolvable. An
+    // empty list here would send a caller that takes it as its base
+    // through this resolution again, once more per level of targets.
+    return isEmptyResult(found) || !isObjectValue(found) ? nullptr : scriptObjectOf(found);
 }
 
 // ---- Copies and equality ----

@@ -125,6 +125,15 @@ TEST_F(XMLPropertyProtocolTest, AssigningThroughAnEmptyQueryCreatesTheElement) {
                   kErrorXmlAssignmentToManyItemList);
         EXPECT_EQ(raised(core, [&] { putPath(core, getPath(core, both, "c"), "d", textValue(core, "t")); }).id,
                   kErrorXmlAssignmentToManyItemList);
+        // Below a text node nothing can be made: a long chain of empty
+        // queries ends silently, each level resolved once.
+        XMLObject* text = parseXMLValue(core, toplevel, "t");
+        TaggedValue chain = text->toValue();
+        for (int i = 0; i < 40; i++)
+            chain = getPath(core, chain, "a");
+        putPath(core, chain, "z", textValue(core, "v"));
+        EXPECT_EQ(listOf(chain)->length(), 0u);
+        EXPECT_EQ(xmlUtf8(text->toString()), "t");
         // A list with no target: the assignment ends silently.
         auto* listClass = static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
         XMLListObject* loose = listClass->createList(nullptr, nullptr);
