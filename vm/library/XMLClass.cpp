@@ -244,10 +244,6 @@ bool XMLObject::AS3_propertyIsEnumerable(TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/propertyIsEnumerable");
 }
 
-ScriptInstance* XMLObject::AS3_addNamespace(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/addNamespace");
-}
-
 ScriptInstance* XMLObject::AS3_appendChild(TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/appendChild");
 }
@@ -300,10 +296,6 @@ bool XMLObject::AS3_hasSimpleContent() {
     return XMLTree::hasSimpleContent(node());
 }
 
-ScriptInstance* XMLObject::AS3_inScopeNamespaces() {
-    nativeNotImplemented(toplevel(), "XML/inScopeNamespaces");
-}
-
 TaggedValue XMLObject::AS3_insertChildAfter(TaggedValue, TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/insertChildAfter");
 }
@@ -323,14 +315,6 @@ TaggedValue XMLObject::AS3_name() {
         return kNullObjectValue;
     auto* qnameClass = static_cast<QNameClass*>(toplevel()->builtinClass(CoreLibraryAbc::QName::kClassId));
     return qnameClass->fromMultiname(name)->toValue();
-}
-
-TaggedValue XMLObject::_namespace(TaggedValue, int32_t) {
-    nativeNotImplemented(toplevel(), "XML/_namespace");
-}
-
-ScriptInstance* XMLObject::AS3_namespaceDeclarations() {
-    nativeNotImplemented(toplevel(), "XML/namespaceDeclarations");
 }
 
 String* XMLObject::AS3_nodeKind() {
@@ -354,10 +338,6 @@ ScriptInstance* XMLObject::AS3_prependChild(TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/prependChild");
 }
 
-ScriptInstance* XMLObject::AS3_removeNamespace(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/removeNamespace");
-}
-
 ScriptInstance* XMLObject::AS3_replace(TaggedValue, TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/replace");
 }
@@ -366,32 +346,12 @@ ScriptInstance* XMLObject::AS3_setChildren(TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/setChildren");
 }
 
-void XMLObject::AS3_setLocalName(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setLocalName");
-}
-
-void XMLObject::AS3_setName(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setName");
-}
-
-void XMLObject::AS3_setNamespace(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setNamespace");
-}
-
 ScriptInstance* XMLObject::AS3_text() {
     nativeNotImplemented(toplevel(), "XML/text");
 }
 
 String* XMLObject::AS3_toXMLString() {
     return xmlNodeToXMLString(toplevel(), node(), publicNamespace(), xmlClass()->printSettings());
-}
-
-ScriptInstance* XMLObject::AS3_notification() {
-    nativeNotImplemented(toplevel(), "XML/notification");
-}
-
-TaggedValue XMLObject::AS3_setNotification(ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "XML/setNotification");
 }
 
 }  // namespace Nerith

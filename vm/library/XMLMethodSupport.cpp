@@ -1,0 +1,63 @@
+#include "vm/library/XMLMethodSupport.h"
+
+#include "CoreLibraryConstants.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/library/NativeNotImplemented.h"
+#include "vm/library/QNameClass.h"
+#include "vm/library/XMLClass.h"
+#include "vm/library/xml/XMLCompatibilityFlags.h"
+#include "vm/library/xml/XMLTree.h"
+#include "vm/library/xml/XMLTreeNode.h"
+#include "vm/names/Multiname.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/types/Traits.h"
+
+namespace Nerith {
+
+XMLClass* xmlClassOf(Toplevel* toplevel) {
+    return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
+}
+
+QNameClass* qnameClassOf(Toplevel* toplevel) {
+    return static_cast<QNameClass*>(toplevel->builtinClass(CoreLibraryAbc::QName::kClassId));
+}
+
+bool isXMLListValue(AvmCore* core, TaggedValue value) {
+    Traits* listType = core->builtinTraits().xmlListType;
+    return listType != nullptr && isObjectValue(value) && !isNull(value) &&
+           scriptObjectOf(value)->traits()->subtypeof(listType);
+}
+
+bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace) {
+    Multiname name;
+    const bool named =
+        node->isKindIn(uint32_t(XMLNodeKind::Element) | uint32_t(XMLNodeKind::Attribute)) &&
+        XMLTree::getQName(node, name, publicNamespace);
+    return pattern.matches(named ? &name : nullptr);
+}
+
+bool xmlParsesChildValues(AvmCore* core) {
+    return (core->currentCompatibilityFlags() & kCompatXmlConvertChildValues) == 0;
+}
+
+TaggedValue prepareXmlChildValue(Toplevel* toplevel, TaggedValue value) {
+    AvmCore* core = toplevel->core();
+    if (!xmlParsesChildValues(core) || XMLObject::isXML(core, value) || isXMLListValue(core, value))
+        return value;
+    return xmlClassOf(toplevel)->convertToXML(stringValue(core->valueToString(value)))->toValue();
+}
+
+void notifyXmlChange(XMLObject* target, CoreString, TaggedValue, TaggedValue) {
+    if (target->node() == nullptr || !XMLTree::hasNotificationListener(target->node()))
+        return;
+    nativeNotImplemented(target->toplevel(), "XML notifications");
+}
+
+void notifyXmlChildChange(XMLObject* target, CoreString, TaggedValue, XMLTreeNode*) {
+    if (target->node() == nullptr || !XMLTree::hasNotificationListener(target->node()))
+        return;
+    nativeNotImplemented(target->toplevel(), "XML notifications");
+}
+
+}  // namespace Nerith

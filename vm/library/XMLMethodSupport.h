@@ -1,0 +1,49 @@
+// Steps shared by the script methods of XML and XMLList: the class objects
+// they build with, name matching against nodes, the preparation of values
+// that become children, and the delivery of change notifications.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/values/TaggedValue.h"
+
+namespace Nerith {
+
+class AvmCore;
+class Multiname;
+class Namespace;
+class QNameClass;
+class String;
+class Toplevel;
+class XMLClass;
+class XMLObject;
+class XMLTreeNode;
+enum CoreString : uint32_t;
+
+XMLClass* xmlClassOf(Toplevel* toplevel);
+QNameClass* qnameClassOf(Toplevel* toplevel);
+
+// Whether the value is an XMLList object.
+bool isXMLListValue(AvmCore* core, TaggedValue value);
+
+// Whether the E4X name `pattern` covers the node's name (names read with
+// `publicNamespace`); only elements and attributes have names here, so
+// other nodes match the any-name alone.
+bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace);
+
+// Content of older versions has values that are not XML parsed as XML
+// when they become children; newer content keeps them as text.
+bool xmlParsesChildValues(AvmCore* core);
+
+// The value appendChild, prependChild and the insertions place: under the
+// older rule a value that is neither XML nor XMLList is parsed as XML.
+TaggedValue prepareXmlChildValue(Toplevel* toplevel, TaggedValue value);
+
+// Tells the listeners above `target`'s node of a change (nothing when the
+// node has none).
+void notifyXmlChange(XMLObject* target, CoreString kind, TaggedValue value, TaggedValue detail);
+// The same for a change of a child: the detail is an XML object of `child`
+// (undefined for none), and only XML and XMLList values are told.
+void notifyXmlChildChange(XMLObject* target, CoreString kind, TaggedValue value, XMLTreeNode* child);
+
+}  // namespace Nerith

@@ -1,0 +1,244 @@
+// The XML methods of names and namespaces: the namespaces in scope and
+// declared, adding and removing declarations, the three name setters, and
+// the notification function that hears of such changes.
+#include "memory/RCList.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/ArrayClass.h"
+#include "vm/library/ArrayObject.h"
+#include "vm/library/QNameClass.h"
+#include "vm/library/XMLClass.h"
+#include "vm/library/XMLMethodSupport.h"
+#include "vm/library/xml/XMLStackGuard.h"
+#include "vm/library/xml/XMLTree.h"
+#include "vm/library/xml/XMLTreeNode.h"
+#include "vm/library/xml/XMLWriter.h"
+#include "vm/names/Multiname.h"
+#include "vm/strings/VmString.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/types/Traits.h"
+
+namespace Nerith {
+
+namespace {
+
+constexpr uint32_t kUnnamedKinds =
+    uint32_t(XMLNodeKind::Text) | uint32_t(XMLNodeKind::CData) | uint32_t(XMLNodeKind::Comment);
+
+// A namespace value as it is; anything else the namespace it names.
+Namespace* namespaceFromValue(AvmCore* core, TaggedValue value) {
+    if (isNamespaceValue(value) && namespaceOf(value) != nullptr)
+        return namespaceOf(value);
+    return core->newNamespaceFromValue(value, Namespace::kPublic);
+}
+
+ArrayObject* newNamespaceArray(Toplevel* toplevel, const TXgc::RCList<Namespace>& list) {
+    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArray(list.length());
+    for (uint32_t i = 0; i < list.length(); i++) {
+        const TaggedValue value = list.get(i)->toValue();
+        array->push(&value, 1);
+    }
+    return array;
+}
+
+// The first declaration of the element with the URI of the name's
+// namespace: the namespace object the name prints with.
+const Namespace* declarationForName(const XMLElementNode* element, const XMLTreeNode* named,
+                                    Namespace* publicNamespace) {
+    Multiname name;
+    if (!XMLTree::getQName(named, name, publicNamespace))
+        return nullptr;
+    const Namespace* ns = name.firstNamespace();
+    String* uri = ns != nullptr ? ns->uri() : nullptr;
+    for (uint32_t i = 0; i < element->namespaceCount(); i++) {
+        const Namespace* declared = element->namespaceAt(i);
+        if (uri != nullptr ? declared->uri() == uri : declared->uri()->length() == 0)
+            return declared;
+    }
+    return nullptr;
+}
+
+// Whether the element's name or an attribute's name prints with `ns`.
+bool namespaceInUse(const XMLElementNode* element, const Namespace* ns, Namespace* publicNamespace) {
+    if (declarationForName(element, element, publicNamespace) == ns)
+        return true;
+    for (uint32_t i = 0; i < element->attributeCount(); i++) {
+        if (declarationForName(element, element->attributeAt(i), publicNamespace) == ns)
+            return true;
+    }
+    return false;
+}
+
+void removeNamespaceBelow(XMLObject* target, XMLElementNode* element, Namespace* ns, bool listening) {
+    Toplevel* toplevel = target->toplevel();
+    checkXmlStack(toplevel);
+    if (namespaceInUse(element, ns, target->publicNamespace()))
+        return;
+    const int32_t index = XMLTree::namespaceIndexFor(element, ns);
+    if (index >= 0)
+        element->removeNamespaceAt(uint32_t(index));
+    for (uint32_t i = 0; i < element->childCount(); i++) {
+        if (XMLElementNode* child = element->childAt(i)->asElement())
+            removeNamespaceBelow(target, child, ns, listening);
+    }
+    if (listening)
+        notifyXmlChange(xmlClassOf(toplevel)->wrap(element), kStrNamespaceRemoved, ns->toValue(), kUndefinedValue);
+}
+
+// A name that is not a valid XML name raises TypeError 1117 with it.
+void requireXmlName(Toplevel* toplevel, String* name) {
+    if (!toplevel->isXMLName(stringValue(name)))
+        toplevel->throwTypeError(kErrorXmlInvalidName, name);
+}
+
+TaggedValue nameValue(String* name) {
+    return name != nullptr ? stringValue(name) : kUndefinedValue;
+}
+
+}  // namespace
+
+ScriptInstance* XMLObject::AS3_addNamespace(TaggedValue ns) {
+    Namespace* added = namespaceFromValue(core(), ns);
+    if (XMLElementNode* element = node()->asElement())
+        XMLTree::addInScopeNamespace(element, core(), added, publicNamespace());
+    notifyXmlChange(this, kStrNamespaceAdded, added->toValue(), kUndefinedValue);
+    return this;
+}
+
+ScriptInstance* XMLObject::AS3_removeNamespace(TaggedValue ns) {
+    XMLElementNode* element = node()->asElement();
+    if (element == nullptr)
+        return this;
+    Namespace* removed = namespaceFromValue(core(), ns);
+    removeNamespaceBelow(this, element, removed, XMLTree::hasNotificationListener(element));
+    return this;
+}
+
+ScriptInstance* XMLObject::AS3_inScopeNamespaces() {
+    TXgc::RCList<Namespace> list(core()->gc(), 4);
+    XMLTree::collectInScopeNamespaces(node(), list);
+    if (list.length() == 0)
+        list.add(core()->currentPublicNamespace());
+    return newNamespaceArray(toplevel(), list);
+}
+
+TaggedValue XMLObject::_namespace(TaggedValue prefix, int32_t count) {
+    TXgc::RCList<Namespace> list(core()->gc(), 4);
+    XMLTree::collectInScopeNamespaces(node(), list);
+    if (count > 0) {
+        const TaggedValue wanted = stringValue(core()->internValueString(prefix));
+        for (uint32_t i = 0; i < list.length(); i++) {
+            if (list.get(i)->prefix() == wanted)
+                return list.get(i)->toValue();
+        }
+        return kUndefinedValue;
+    }
+    if (node()->isKindIn(kUnnamedKinds | uint32_t(XMLNodeKind::ProcessingInstruction)))
+        return kNullObjectValue;
+    Multiname name;
+    const Namespace* nameNs = XMLTree::getQName(node(), name, publicNamespace()) ? name.firstNamespace() : nullptr;
+    XMLWriter writer(toplevel(), publicNamespace(), xmlClassOf(toplevel())->printSettings());
+    return writer.namespaceForName(nameNs, &list)->toValue();
+}
+
+ScriptInstance* XMLObject::AS3_namespaceDeclarations() {
+    TXgc::RCList<Namespace> declarations(core()->gc(), 2);
+    const XMLElementNode* element = node()->asElement();
+    if (element != nullptr) {
+        TXgc::RCList<Namespace> inParent(core()->gc(), 4);
+        if (node()->parent() != nullptr)
+            XMLTree::collectInScopeNamespaces(node()->parent(), inParent);
+        for (uint32_t i = 0; i < element->namespaceCount(); i++) {
+            Namespace* ns = element->namespaceAt(i);
+            const bool prefixed = isStringValue(ns->prefix()) && stringOf(ns->prefix())->length() > 0;
+            bool covered = false;
+            if (prefixed) {
+                for (uint32_t j = 0; j < inParent.length() && !covered; j++)
+                    covered = inParent.get(j)->prefix() == ns->prefix() && inParent.get(j)->uri() == ns->uri();
+            } else {
+                covered = ns->uri()->length() == 0;
+                for (uint32_t j = 0; j < inParent.length() && !covered; j++)
+                    covered = inParent.get(j)->uri() == ns->uri();
+            }
+            if (!covered)
+                declarations.add(ns);
+        }
+    }
+    return newNamespaceArray(toplevel(), declarations);
+}
+
+void XMLObject::AS3_setLocalName(TaggedValue name) {
+    if (node()->isKindIn(kUnnamedKinds))
+        return;
+    String* local = nullptr;
+    if (QNameObject::isQName(core(), name)) {
+        local = static_cast<QNameObject*>(scriptObjectOf(name))->name().name();
+        if (local == nullptr)
+            local = core()->constant(kStrAsterisk);
+    } else {
+        local = core()->internValueString(name);
+    }
+    requireXmlName(toplevel(), local);
+    if (!node()->hasName() || XMLTree::localName(node()) == nullptr)
+        return;
+    String* old = XMLTree::localName(node());
+    XMLTree::setQName(node(), core(), local, XMLTree::nameNamespace(node()));
+    notifyXmlChange(this, kStrNameSet, stringValue(local), nameValue(old));
+}
+
+void XMLObject::AS3_setName(TaggedValue name) {
+    if (node()->isKindIn(kUnnamedKinds))
+        return;
+    TaggedValue source = name;
+    if (QNameObject::isQName(core(), name)) {
+        auto* qname = static_cast<QNameObject*>(scriptObjectOf(name));
+        if (qname->get_uri() == kNullObjectValue)
+            source = stringValue(qname->get_localName());
+    }
+    const Multiname q = qnameClassOf(toplevel())->fromName(source, false)->name();
+    String* local = q.name() != nullptr ? q.name() : core()->constant(kStrAsterisk);
+    requireXmlName(toplevel(), local);
+    if (!node()->hasName() || XMLTree::localName(node()) == nullptr)
+        return;
+    String* old = XMLTree::localName(node());
+    if (node()->kind() == XMLNodeKind::ProcessingInstruction) {
+        XMLTree::setQName(node(), core(), local, core()->currentPublicNamespace());
+    } else {
+        Namespace* ns = q.isNsset() ? q.firstNamespace() : q.ns();
+        XMLTree::setQName(node(), core(), local, ns);
+        if (ns != nullptr && ns->uri()->length() != 0) {
+            XMLTreeNode* holder = node()->kind() == XMLNodeKind::Attribute ? node()->parent() : node();
+            if (holder != nullptr && holder->isElement())
+                XMLTree::addInScopeNamespace(holder->asElement(), core(), ns, publicNamespace());
+        }
+    }
+    notifyXmlChange(this, kStrNameSet, name, nameValue(old));
+}
+
+void XMLObject::AS3_setNamespace(TaggedValue ns) {
+    if (!node()->isKindIn(uint32_t(XMLNodeKind::Element) | uint32_t(XMLNodeKind::Attribute)))
+        return;
+    Namespace* given = core()->newNamespaceFromValue(ns, Namespace::kPublic);
+    if (node()->hasName() && XMLTree::localName(node()) != nullptr)
+        XMLTree::setQName(node(), core(), XMLTree::localName(node()), given);
+    XMLTreeNode* holder = node()->kind() == XMLNodeKind::Attribute ? node()->parent() : node();
+    if (holder != nullptr && holder->isElement())
+        XMLTree::addInScopeNamespace(holder->asElement(), core(), given, publicNamespace());
+    notifyXmlChange(this, kStrNamespaceSet, given->toValue(), kUndefinedValue);
+}
+
+ScriptInstance* XMLObject::AS3_notification() {
+    return XMLTree::notification(node());
+}
+
+TaggedValue XMLObject::AS3_setNotification(ScriptInstance* f) {
+    Traits* functionType = core()->builtinTraits().functionType;
+    if (f != nullptr && (functionType == nullptr || !f->traits()->subtypeof(functionType)))
+        toplevel()->throwArgumentError(kErrorInvalidArgumentValue, core()->newStringFromCString("f"));
+    if (XMLElementNode* element = node()->asElement())
+        XMLTree::setNotification(element, f, publicNamespace());
+    return kUndefinedValue;
+}
+
+}  // namespace Nerith
