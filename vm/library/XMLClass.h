@@ -5,10 +5,9 @@
 // affects later parses, copies and printing only.
 //
 // Built so far: the class's settings, construction and conversion of every
-// value but an XMLList, the text forms and the questions about one node
-// (kind, name, parent, content, index, copy). The other instance natives
-// are later work: each raises Error 1001 naming itself (see
-// NativeNotImplemented.h), and so does converting an XMLList.
+// value, the text forms and the questions about one node (kind, name,
+// parent, content, index, copy). The other instance natives are later
+// work: each raises Error 1001 naming itself (see NativeNotImplemented.h).
 #pragma once
 
 #include <cstdint>
