@@ -236,18 +236,6 @@ String* XMLObject::AS3_toString() {
     return toString();
 }
 
-bool XMLObject::AS3_hasOwnProperty(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/hasOwnProperty");
-}
-
-bool XMLObject::AS3_propertyIsEnumerable(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/propertyIsEnumerable");
-}
-
-ScriptInstance* XMLObject::AS3_appendChild(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/appendChild");
-}
-
 ScriptInstance* XMLObject::AS3_attribute(TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/attribute");
 }
@@ -272,10 +260,6 @@ ScriptInstance* XMLObject::AS3_comments() {
     nativeNotImplemented(toplevel(), "XML/comments");
 }
 
-bool XMLObject::AS3_contains(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/contains");
-}
-
 ScriptInstance* XMLObject::AS3_copy() {
     return copy();
 }
@@ -296,14 +280,6 @@ bool XMLObject::AS3_hasSimpleContent() {
     return XMLTree::hasSimpleContent(node());
 }
 
-TaggedValue XMLObject::AS3_insertChildAfter(TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/insertChildAfter");
-}
-
-TaggedValue XMLObject::AS3_insertChildBefore(TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/insertChildBefore");
-}
-
 TaggedValue XMLObject::AS3_localName() {
     String* local = XMLTree::localName(node());
     return local != nullptr ? stringValue(local) : kNullObjectValue;
@@ -321,10 +297,6 @@ String* XMLObject::AS3_nodeKind() {
     return XMLTree::kindName(core(), node());
 }
 
-ScriptInstance* XMLObject::AS3_normalize() {
-    nativeNotImplemented(toplevel(), "XML/normalize");
-}
-
 TaggedValue XMLObject::AS3_parent() {
     XMLTreeNode* parent = node()->parent();
     return parent != nullptr ? xmlClass()->wrap(parent)->toValue() : kUndefinedValue;
@@ -332,18 +304,6 @@ TaggedValue XMLObject::AS3_parent() {
 
 ScriptInstance* XMLObject::AS3_processingInstructions(TaggedValue) {
     nativeNotImplemented(toplevel(), "XML/processingInstructions");
-}
-
-ScriptInstance* XMLObject::AS3_prependChild(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/prependChild");
-}
-
-ScriptInstance* XMLObject::AS3_replace(TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/replace");
-}
-
-ScriptInstance* XMLObject::AS3_setChildren(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setChildren");
 }
 
 ScriptInstance* XMLObject::AS3_text() {

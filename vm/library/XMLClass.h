@@ -152,6 +152,8 @@ public:
 
 private:
     XMLClass* xmlClass() const;
+    // insertChildAfter and insertChildBefore.
+    TaggedValue insertChildBeside(TaggedValue child1, TaggedValue child2, bool after);
 
     TXgc::GCMember<XMLTreeNode> m_node;
     TXgc::RCMember<Namespace> m_publicNamespace;

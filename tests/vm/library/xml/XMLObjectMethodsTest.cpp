@@ -3,11 +3,13 @@
 // queries that return lists.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/vm/library/xml/XMLTestSupport.h"
 #include "vm/library/ArrayObject.h"
 #include "vm/library/XMLClass.h"
+#include "vm/library/XMLListClass.h"
 
 namespace Nerith::testing {
 namespace {
@@ -29,8 +31,18 @@ XMLObject* methodsChild(Toplevel* toplevel, XMLObject* xml, uint32_t i) {
     return methodsXmlClass(toplevel)->wrap(xml->node()->childAt(i));
 }
 
+XMLListObject* methodsList(AvmCore& core, Toplevel* toplevel, const char* source) {
+    auto* cls = static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
+    return cls->convertToXMLList(stringValue(xmlText(core, source)));
+}
+
 TaggedValue methodsString(AvmCore& core, const char* text) {
     return stringValue(core.internString(xmlText(core, text)));
+}
+
+// The first attribute of the object's node, as a new object.
+XMLObject* methodsAttribute(Toplevel* toplevel, XMLObject* xml) {
+    return methodsXmlClass(toplevel)->wrap(xml->node()->asElement()->attributeAt(0));
 }
 
 std::string methodsPrinted(ScriptInstance* xml) {
@@ -144,6 +156,183 @@ TEST_F(XMLObjectMethodsTest, NotificationFunctionsAreFunctionsOrNull) {
         EXPECT_EQ(raised(core, [&] { a->AS3_setNotification(a); }).id, kErrorInvalidArgumentValue);
         EXPECT_EQ(a->AS3_setNotification(nullptr), kUndefinedValue);
         EXPECT_EQ(a->AS3_name() != kNullObjectValue, true);
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, PropertyQuestions) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* a = methodsXml(core, toplevel, "<a/>");
+        EXPECT_TRUE(a->AS3_propertyIsEnumerable(integerValue(0)));
+        EXPECT_TRUE(a->AS3_propertyIsEnumerable(methodsString(core, "0")));
+        EXPECT_FALSE(a->AS3_propertyIsEnumerable(integerValue(1)));
+        EXPECT_FALSE(a->AS3_propertyIsEnumerable(methodsString(core, "00")));
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, AppendingAndPrependingChildren) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* r = methodsXml(core, toplevel, "<r><a/></r>");
+        EXPECT_EQ(r->AS3_appendChild(methodsXml(core, toplevel, "<b>t</b>")->toValue()), r);
+        r->AS3_appendChild(methodsString(core, "<text/>"));
+        r->AS3_prependChild(methodsXml(core, toplevel, "<z/>")->toValue());
+        r->AS3_appendChild(methodsList(core, toplevel, "<m/><n/>")->toValue());
+        EXPECT_EQ(methodsPrinted(r),
+                  "<r>\n  <z/>\n  <a/>\n  <b>t</b>\n  &lt;text/&gt;\n  <m/>\n  <n/>\n</r>");
+        // A child that sits in another element leaves it.
+        XMLObject* p = methodsXml(core, toplevel, "<p><c/><d/></p>");
+        XMLObject* c = methodsChild(toplevel, p, 0);
+        r->AS3_prependChild(c->toValue());
+        EXPECT_EQ(methodsPrinted(p), "<p>\n  <d/>\n</p>");
+        EXPECT_EQ(c->AS3_childIndex(), 0);
+        EXPECT_EQ(c->node()->parent(), r->node());
+        // An attribute is placed as the text of its value.
+        XMLObject* q = methodsXml(core, toplevel, "<q k='v'/>");
+        XMLObject* k = methodsXml(core, toplevel, "<e/>");
+        k->AS3_appendChild(methodsAttribute(toplevel, q)->toValue());
+        EXPECT_EQ(methodsPrinted(k), "<e>v</e>");
+        EXPECT_EQ(methodsPrinted(q), "<q k=\"v\"/>");
+        // Nothing happens to text nodes.
+        XMLObject* text = methodsXml(core, toplevel, "t");
+        EXPECT_EQ(text->AS3_appendChild(methodsString(core, "u")), text);
+        EXPECT_EQ(methodsPrinted(text), "t");
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, ACycleIsRefusedBeforeAnythingChanges) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* r = methodsXml(core, toplevel, "<r><a><b/></a></r>");
+        XMLObject* a = methodsChild(toplevel, r, 0);
+        XMLObject* b = methodsChild(toplevel, a, 0);
+        const std::string before = methodsPrinted(r);
+        XMLListObject* mixed = methodsList(core, toplevel, "<ok/>");
+        mixed->appendValue(r->toValue());
+        const std::function<void()> attempts[] = {
+            [&] { r->AS3_appendChild(r->toValue()); },
+            [&] { b->AS3_appendChild(r->toValue()); },
+            [&] { b->AS3_prependChild(a->toValue()); },
+            [&] { a->AS3_insertChildBefore(b->toValue(), a->toValue()); },
+            [&] { b->AS3_appendChild(mixed->toValue()); },
+        };
+        for (const auto& attempt : attempts) {
+            EXPECT_EQ(raised(core, attempt).id, kErrorXmlCyclicalLoop);
+            EXPECT_EQ(methodsPrinted(r), before);
+        }
+        EXPECT_EQ(mixed->nodeAt(0)->parent(), nullptr);
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, InsertingBesideAChild) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* r = methodsXml(core, toplevel, "<r><a/><b/></r>");
+        XMLObject* a = methodsChild(toplevel, r, 0);
+        XMLObject* b = methodsChild(toplevel, r, 1);
+        auto element = [&](const char* source) { return methodsXml(core, toplevel, source)->toValue(); };
+        EXPECT_EQ(r->AS3_insertChildAfter(kNullObjectValue, element("<first/>")), r->toValue());
+        EXPECT_EQ(r->AS3_insertChildBefore(kNullObjectValue, element("<last/>")), r->toValue());
+        r->AS3_insertChildAfter(a->toValue(), element("<afterA/>"));
+        r->AS3_insertChildBefore(b->toValue(), element("<beforeB/>"));
+        XMLListObject* justB = methodsList(core, toplevel, "");
+        justB->appendValue(b->toValue());
+        r->AS3_insertChildAfter(justB->toValue(), element("<afterB/>"));
+        const std::string expected =
+            "<r>\n  <first/>\n  <a/>\n  <afterA/>\n  <beforeB/>\n  <b/>\n  <afterB/>\n  <last/>\n</r>";
+        EXPECT_EQ(methodsPrinted(r), expected);
+        // Moving a child within the element: its old place closes.
+        r->AS3_insertChildAfter(b->toValue(), a->toValue());
+        EXPECT_EQ(methodsPrinted(r),
+                  "<r>\n  <first/>\n  <afterA/>\n  <beforeB/>\n  <b/>\n  <a/>\n  <afterB/>\n  <last/>\n</r>");
+        // No reference child here: undefined, and nothing changes.
+        XMLObject* stranger = methodsChild(toplevel, methodsXml(core, toplevel, "<s><t/></s>"), 0);
+        const std::string now = methodsPrinted(r);
+        const TaggedValue references[] = {kUndefinedValue, stranger->toValue(), methodsString(core, "a"),
+                                          methodsList(core, toplevel, "<a/><b/>")->toValue()};
+        for (TaggedValue reference : references) {
+            EXPECT_EQ(r->AS3_insertChildAfter(reference, element("<no/>")), kUndefinedValue);
+            EXPECT_EQ(r->AS3_insertChildBefore(reference, element("<no/>")), kUndefinedValue);
+        }
+        EXPECT_EQ(methodsPrinted(r), now);
+        EXPECT_EQ(methodsXml(core, toplevel, "t")->AS3_insertChildAfter(kNullObjectValue, element("<no/>")),
+                  kUndefinedValue);
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, ReplacingChildren) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        const char* source = "<r><a>1</a><b/><a>2</a><c/></r>";
+        XMLObject* value = methodsXml(core, toplevel, "<v/>");
+        const struct {
+            TaggedValue name;
+            TaggedValue value;
+            const char* expected;
+        } cases[] = {
+            {methodsString(core, "a"), value->toValue(), "<r>\n  <v/>\n  <b/>\n  <c/>\n</r>"},
+            {methodsString(core, "*"), value->toValue(), "<r>\n  <v/>\n</r>"},
+            {integerValue(1), methodsString(core, "t"), "<r>\n  <a>1</a>\n  t\n  <a>2</a>\n  <c/>\n</r>"},
+            {integerValue(9), value->toValue(), "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <c/>\n  <v/>\n</r>"},
+            {methodsString(core, "absent"), value->toValue(), "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <c/>\n</r>"},
+            {methodsString(core, "c"), methodsList(core, toplevel, "<x/><y/>")->toValue(),
+             "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <x/>\n  <y/>\n</r>"},
+        };
+        for (const auto& c : cases) {
+            XMLObject* r = methodsXml(core, toplevel, source);
+            EXPECT_EQ(r->AS3_replace(c.name, c.value), r);
+            EXPECT_EQ(methodsPrinted(r), c.expected) << xmlUtf8(core.valueToString(c.name));
+        }
+        // The value placed is a copy.
+        EXPECT_EQ(value->node()->parent(), nullptr);
+        XMLObject* text = methodsXml(core, toplevel, "t");
+        EXPECT_EQ(text->AS3_replace(integerValue(0), value->toValue()), text);
+        EXPECT_EQ(methodsPrinted(text), "t");
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, NormalizeMergesNeighbouringText) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* r = methodsXml(core, toplevel, "<r><![CDATA[x]]><e/></r>");
+        XMLObject* e = methodsChild(toplevel, r, 1);
+        r->AS3_insertChildAfter(methodsChild(toplevel, r, 0)->toValue(), methodsString(core, "y"));
+        r->AS3_insertChildBefore(e->toValue(), methodsString(core, "z"));
+        r->AS3_appendChild(methodsString(core, " \n"));
+        e->AS3_appendChild(methodsString(core, ""));
+        e->AS3_appendChild(methodsString(core, "  "));
+        e->AS3_appendChild(methodsXml(core, toplevel, "<f/>")->toValue());
+        e->AS3_appendChild(methodsString(core, "w"));
+        ASSERT_EQ(r->node()->childCount(), 5u);
+        EXPECT_EQ(r->AS3_normalize(), r);
+        ASSERT_EQ(r->node()->childCount(), 2u);
+        const XMLTreeNode* merged = r->node()->childAt(0);
+        EXPECT_EQ(merged->kind(), XMLNodeKind::CData);
+        EXPECT_EQ(xmlUtf8(merged->value()), "xyz");
+        EXPECT_EQ(methodsPrinted(e), "<e>\n  <f/>\n  w\n</e>");
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, ContainsComparesNodes) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* a = methodsXml(core, toplevel, "<a x='1' y='2'><b/></a>");
+        EXPECT_TRUE(a->AS3_contains(a->toValue()));
+        EXPECT_TRUE(a->AS3_contains(methodsXml(core, toplevel, "<a y='2' x='1'><b/></a>")->toValue()));
+        EXPECT_FALSE(a->AS3_contains(methodsXml(core, toplevel, "<a x='1' y='2'><c/></a>")->toValue()));
+        EXPECT_FALSE(a->AS3_contains(methodsString(core, "<a x='1' y='2'><b/></a>")));
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, DeepTreesEndInAnError) {
+    if (collectorStressed())
+        GTEST_SKIP() << "a deep tree under stress takes too long";
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* root = methodsXml(core, toplevel, "<r/>");
+        XMLElementNode* at = root->node()->asElement();
+        for (int i = 0; i < 400000; i++) {
+            XMLElementNode* next = XMLElementNode::create(core.gc(), nullptr);
+            XMLTree::setQName(next, &core, core.internString(xmlText(core, "d")), nullptr);
+            at->appendChild(next);
+            at = next;
+        }
+        EXPECT_EQ(raised(core, [&] { root->AS3_normalize(); }).id, kErrorStackOverflow);
+        EXPECT_EQ(raised(core, [&] { root->AS3_removeNamespace(methodsString(core, "urn:x")); }).id,
+                  kErrorStackOverflow);
+        XMLTree::dispose(root->node());
     });
 }
 
