@@ -236,40 +236,12 @@ String* XMLObject::AS3_toString() {
     return toString();
 }
 
-ScriptInstance* XMLObject::AS3_attribute(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/attribute");
-}
-
-ScriptInstance* XMLObject::AS3_attributes() {
-    nativeNotImplemented(toplevel(), "XML/attributes");
-}
-
-ScriptInstance* XMLObject::AS3_child(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/child");
-}
-
 int32_t XMLObject::AS3_childIndex() {
     return XMLTree::childIndex(node());
 }
 
-ScriptInstance* XMLObject::AS3_children() {
-    nativeNotImplemented(toplevel(), "XML/children");
-}
-
-ScriptInstance* XMLObject::AS3_comments() {
-    nativeNotImplemented(toplevel(), "XML/comments");
-}
-
 ScriptInstance* XMLObject::AS3_copy() {
     return copy();
-}
-
-ScriptInstance* XMLObject::AS3_descendants(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/descendants");
-}
-
-ScriptInstance* XMLObject::AS3_elements(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/elements");
 }
 
 bool XMLObject::AS3_hasComplexContent() {
@@ -300,14 +272,6 @@ String* XMLObject::AS3_nodeKind() {
 TaggedValue XMLObject::AS3_parent() {
     XMLTreeNode* parent = node()->parent();
     return parent != nullptr ? xmlClass()->wrap(parent)->toValue() : kUndefinedValue;
-}
-
-ScriptInstance* XMLObject::AS3_processingInstructions(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/processingInstructions");
-}
-
-ScriptInstance* XMLObject::AS3_text() {
-    nativeNotImplemented(toplevel(), "XML/text");
 }
 
 String* XMLObject::AS3_toXMLString() {

@@ -29,12 +29,20 @@ bool isXMLListValue(AvmCore* core, TaggedValue value) {
            scriptObjectOf(value)->traits()->subtypeof(listType);
 }
 
-bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace) {
+bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace,
+                    uint32_t namedKinds) {
     Multiname name;
-    const bool named =
-        node->isKindIn(uint32_t(XMLNodeKind::Element) | uint32_t(XMLNodeKind::Attribute)) &&
-        XMLTree::getQName(node, name, publicNamespace);
+    const bool named = node->isKindIn(namedKinds) && XMLTree::getQName(node, name, publicNamespace);
     return pattern.matches(named ? &name : nullptr);
+}
+
+void xmlQueryName(Toplevel* toplevel, TaggedValue value, Multiname& out) {
+    toplevel->toXmlName(value, out);
+    if (out.isAnyName() && !QNameObject::isQName(toplevel->core(), value)) {
+        const bool attribute = out.isAttr();
+        out = Multiname(static_cast<Namespace*>(nullptr), nullptr);
+        out.setAttr(attribute);
+    }
 }
 
 bool xmlParsesChildValues(AvmCore* core) {

@@ -20,6 +20,9 @@ class XMLObject;
 class XMLTreeNode;
 enum CoreString : uint32_t;
 
+// Element and attribute kinds: the nodes whose names queries read.
+constexpr uint32_t kXMLNamedKinds = 64 | 2;
+
 XMLClass* xmlClassOf(Toplevel* toplevel);
 QNameClass* qnameClassOf(Toplevel* toplevel);
 
@@ -27,9 +30,14 @@ QNameClass* qnameClassOf(Toplevel* toplevel);
 bool isXMLListValue(AvmCore* core, TaggedValue value);
 
 // Whether the E4X name `pattern` covers the node's name (names read with
-// `publicNamespace`); only elements and attributes have names here, so
-// other nodes match the any-name alone.
-bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace);
+// `publicNamespace`). Only nodes of `namedKinds` (elements and attributes
+// unless told otherwise) count as named; others match the any-name alone.
+bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace,
+                    uint32_t namedKinds = kXMLNamedKinds);
+
+// The XML name a query method's argument stands for; "*" (or "@*") is
+// the any-name in any namespace.
+void xmlQueryName(Toplevel* toplevel, TaggedValue value, Multiname& out);
 
 // Content of older versions has values that are not XML parsed as XML
 // when they become children; newer content keeps them as text.

@@ -49,6 +49,21 @@ std::string methodsPrinted(ScriptInstance* xml) {
     return xmlUtf8(static_cast<XMLObject*>(xml)->AS3_toXMLString());
 }
 
+// "kind:name-or-value" for each item of a list, space-separated.
+std::string methodsItems(ScriptInstance* result) {
+    auto* list = static_cast<XMLListObject*>(result);
+    std::string text;
+    for (uint32_t i = 0; i < list->length(); i++) {
+        const XMLTreeNode* node = list->nodeAt(i);
+        text += (i > 0 ? " " : "");
+        text += std::to_string(uint32_t(node->kind())) + ":";
+        text += xmlUtf8(node->isElement() || node->kind() == XMLNodeKind::ProcessingInstruction
+                            ? XMLTree::localName(node)
+                            : node->value());
+    }
+    return text;
+}
+
 // "prefix=uri" for each namespace of an array, space-separated; an
 // undefined prefix prints as "?".
 std::string methodsNamespaces(AvmCore& core, ScriptInstance* array) {
@@ -333,6 +348,40 @@ TEST_F(XMLObjectMethodsTest, DeepTreesEndInAnError) {
         EXPECT_EQ(raised(core, [&] { root->AS3_removeNamespace(methodsString(core, "urn:x")); }).id,
                   kErrorStackOverflow);
         XMLTree::dispose(root->node());
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, ChildrenOfOneKind) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLClass* cls = methodsXmlClass(toplevel);
+        cls->set_ignoreComments(false);
+        cls->set_ignoreProcessingInstructions(false);
+        XMLObject* r = methodsXml(core, toplevel,
+                                  "<r><!--c1--><a>1</a>t<?p1 v?><b/><![CDATA[d]]><?p2 w?><!--c2-->"
+                                  "<p:a xmlns:p='urn:p'/><?p2?></r>");
+        // Kinds: 64 element, 4 text, 8 CDATA, 16 comment, 32 instruction.
+        const struct {
+            ScriptInstance* list;
+            const char* expected;
+        } cases[] = {
+            {r->AS3_comments(), "16:c1 16:c2"},
+            {r->AS3_text(), "4:t 8:d"},
+            {r->AS3_elements(methodsString(core, "*")), "64:a 64:b 64:a"},
+            {r->AS3_elements(methodsString(core, "a")), "64:a"},
+            {r->AS3_elements(methodsString(core, "@a")), ""},
+            {r->AS3_processingInstructions(methodsString(core, "*")), "32:p1 32:p2 32:p2"},
+            {r->AS3_processingInstructions(methodsString(core, "p2")), "32:p2 32:p2"},
+            {r->AS3_processingInstructions(methodsString(core, "@p2")), ""},
+            {r->AS3_child(integerValue(1)), "64:a"},
+            {r->AS3_child(methodsString(core, "2")), "4:t"},
+            {r->AS3_child(integerValue(99)), ""},
+            {methodsXml(core, toplevel, "t")->AS3_comments(), ""},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(methodsItems(c.list), c.expected);
+        // Queries target the receiver, so assignments through them reach it.
+        auto* elements = static_cast<XMLListObject*>(r->AS3_elements(methodsString(core, "b")));
+        EXPECT_EQ(elements->targetObject(), r);
     });
 }
 
