@@ -27,6 +27,7 @@
 
 namespace Nerith {
 
+class Namespace;
 class XMLListObject;
 class XMLObject;
 class XMLTreeNode;
@@ -85,11 +86,67 @@ public:
     void setTargetObject(ScriptInstance* object);
     void setTargetProperty(const Multiname* property);
 
+    // ---- E4X operations (XMLListObjectProperties.cpp) ----
+    // Brings the target up to date after XML values were appended: the
+    // last item's parent (when the target is an XML object) and name.
+    void fixTarget();
+    // E4X [[ResolveValue]]: a non-empty list itself; else the target's
+    // value of the target property, made (as an empty element) when
+    // missing. Null when there is no target to resolve; TypeError 1089
+    // when the target resolves to a list of several items; Error 1023 for
+    // a chain of targets too deep for the stack.
+    ScriptInstance* resolveValue();
+    // A list with the same target holding deep copies of the items.
+    XMLListObject* copy();
+    // E4X [[Equals]]: undefined equals the empty list; a list of one item
+    // equals what its item equals; two lists equal item by item.
+    bool equals(TaggedValue value);
+    // [[Get]]: an index gives its item or undefined; any other name the
+    // list of every element item's matches, targeting this list.
+    TaggedValue getXMLProperty(const Multiname& name);
+    // [[Put]]: an index name assigns by index; TypeError 1089 for a list of
+    // several items; an empty list resolves its target first (silently
+    // nothing when it cannot).
+    void putXMLProperty(const Multiname& name, TaggedValue value);
+    // [[Delete]]: an index name deletes that item (from its parent too);
+    // any other name is deleted from every element item. Always true.
+    bool deleteXMLProperty(const Multiname& name);
+    bool hasXMLProperty(const Multiname& name) const;
+    // The descendants of every element item, in order.
+    XMLListObject* descendants(const Multiname& name);
+    // Empty: true; one item: the item's answer; else whether no item is an
+    // element.
+    bool hasSimpleContent() const;
+    // The items' XML forms, one per line.
+    String* toXMLString();
+
     // ---- ScriptInstance operations ----
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    TaggedValue getDescendants(const Multiname* name) override;
+    // The prototype chain's method; else the [[Get]] result called, or,
+    // when that is empty and the list holds one item, the item's call.
+    TaggedValue callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) override;
+    // Name values become XML names (an "@" makes an attribute name).
+    TaggedValue getNamedProperty(TaggedValue name) const override;
+    void setNamedProperty(TaggedValue name, TaggedValue value) override;
+    bool deleteNamedProperty(TaggedValue name) override;
+    bool hasNamedProperty(TaggedValue name) const override;
+    TaggedValue getPropertyByMultiname(const Multiname* name) const override;
+    void setPropertyByMultiname(const Multiname* name, TaggedValue value) override;
+    bool deletePropertyByMultiname(const Multiname* name) override;
+    bool hasPropertyByMultiname(const Multiname* name) const override;
     // Item i, or undefined past the end.
     TaggedValue getIndexedProperty(uint32_t index) const override;
+    // E4X [[Put]] by index: past the end a new item is made first (placed
+    // in the target after the last item's node), as the target allows.
+    void setIndexedProperty(uint32_t index, TaggedValue value) override;
+    // The item leaves the list and its parent.
+    bool deleteIndexedProperty(uint32_t index) override;
     bool hasIndexedProperty(uint32_t index) const override;
+    // Simple content: the items' texts (comments and processing
+    // instructions left out); else toXMLString.
+    String* toString() override;
+    TaggedValue defaultValue() override;
     // A for-in loop sees the indexes as names, a for-each loop the items.
     TaggedValue nextName(uint32_t index) override;
     TaggedValue nextValue(uint32_t index) override;
@@ -143,6 +200,11 @@ private:
     TXgc::GCList<XMLTreeNode>& nodes();
     // Appends every item of `other` (which may be this list).
     void appendItemsOf(const XMLListObject* other);
+    void removeItemAt(uint32_t i);
+    // Puts the items of `other` in place of item i.
+    void replaceItemByItemsOf(uint32_t i, const XMLListObject* other);
+    // The namespace bare names of item i read in.
+    Namespace* publicNamespaceAt(uint32_t i) const;
 
     // Both made on first use. `m_objects` may be shorter than `m_nodes`:
     // items past its end have no object yet.

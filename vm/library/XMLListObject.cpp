@@ -64,6 +64,33 @@ void XMLListObject::appendItemsOf(const XMLListObject* other) {
         storeItem(start + i, other->nodeAt(i), other->objectAt(i));
 }
 
+void XMLListObject::removeItemAt(uint32_t i) {
+    if (i >= length())
+        return;
+    m_nodes.list().removeAt(i);
+    if (i < m_objects.length())
+        m_objects.list().removeAt(i);
+}
+
+void XMLListObject::replaceItemByItemsOf(uint32_t i, const XMLListObject* other) {
+    if (other == this || i >= length())
+        return;
+    const uint32_t count = other->length();
+    removeItemAt(i);
+    for (uint32_t j = 0; j < count; j++) {
+        m_nodes.list().insert(i + j, other->nodeAt(j));
+        if (i + j < m_objects.length())
+            m_objects.list().insert(i + j, nullptr);
+        if (ScriptInstance* object = other->objectAt(j))
+            m_objects.make(gc(), 0).set(i + j, object);
+    }
+}
+
+Namespace* XMLListObject::publicNamespaceAt(uint32_t i) const {
+    ScriptInstance* object = objectAt(i);
+    return object != nullptr ? static_cast<XMLObject*>(object)->publicNamespace() : core()->currentPublicNamespace();
+}
+
 void XMLListObject::appendValue(TaggedValue value) {
     if (isXMLList(value)) {
         auto* other = static_cast<XMLListObject*>(scriptObjectOf(value));
