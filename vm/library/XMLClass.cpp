@@ -6,7 +6,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
 #include "vm/library/QNameClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLScanner.h"

@@ -1,7 +1,6 @@
 #include "vm/library/XMLListClass.h"
 
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
 
 namespace Nerith {
 
@@ -17,22 +16,6 @@ XMLListClass::XMLListClass(DispatchTable* classTable) : ClassClosure(classTable,
 
 ClassClosure* XMLListClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<XMLListClass>(classTable);
-}
-
-String* XMLListObject::AS3_toString() {
-    nativeNotImplemented(toplevel(), "XMLList/toString");
-}
-
-ScriptInstance* XMLListObject::AS3_copy() {
-    nativeNotImplemented(toplevel(), "XMLList/copy");
-}
-
-ScriptInstance* XMLListObject::AS3_normalize() {
-    nativeNotImplemented(toplevel(), "XMLList/normalize");
-}
-
-String* XMLListObject::AS3_toXMLString() {
-    nativeNotImplemented(toplevel(), "XMLList/toXMLString");
 }
 
 }  // namespace Nerith

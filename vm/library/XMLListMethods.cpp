@@ -17,7 +17,6 @@
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
 #include "vm/strings/VmString.h"
-#include "vm/values/ValueOperators.h"
 
 namespace Nerith {
 
@@ -109,9 +108,10 @@ ScriptInstance* XMLListObject::AS3_descendants(TaggedValue name) {
 
 // ---- Questions ----
 
+// The == of an XML item and any value is the item's E4X equality.
 bool XMLListObject::AS3_contains(TaggedValue value) {
     for (uint32_t i = 0; i < length(); i++) {
-        if (booleanOf(equalsValues(core(), itemAt(i)->toValue(), value)))
+        if (itemAt(i)->equals(value))
             return true;
     }
     return false;
@@ -165,6 +165,48 @@ TaggedValue XMLListObject::AS3_parent() {
     if (parent == nullptr)
         return kUndefinedValue;
     return xmlClassOf(toplevel())->wrap(parent)->toValue();
+}
+
+// ---- Changes ----
+
+// Unlike XML's normalize, whitespace items stay: only empty ones go.
+ScriptInstance* XMLListObject::AS3_normalize() {
+    uint32_t i = 0;
+    while (i < length()) {
+        XMLTreeNode* node = nodeAt(i);
+        if (node->isElement()) {
+            itemAt(i)->AS3_normalize();
+            i++;
+            continue;
+        }
+        if (!node->isKindIn(kXMLTextKinds)) {
+            i++;
+            continue;
+        }
+        while (i + 1 < length() && nodeAt(i)->isKindIn(kXMLTextKinds) && nodeAt(i + 1)->isKindIn(kXMLTextKinds)) {
+            nodeAt(i)->setValue(core()->concatStrings(nodeAt(i)->value(), nodeAt(i + 1)->value()));
+            deleteIndexedProperty(i + 1);
+        }
+        if (i < length() && nodeAt(i)->value() != nullptr && nodeAt(i)->value()->length() == 0)
+            deleteIndexedProperty(i);
+        else
+            i++;
+    }
+    return this;
+}
+
+ScriptInstance* XMLListObject::AS3_copy() {
+    return copy();
+}
+
+// ---- Text forms ----
+
+String* XMLListObject::AS3_toString() {
+    return toString();
+}
+
+String* XMLListObject::AS3_toXMLString() {
+    return toXMLString();
 }
 
 // ---- Methods of the one item ----

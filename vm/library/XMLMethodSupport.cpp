@@ -3,7 +3,6 @@
 #include "CoreLibraryConstants.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/NativeNotImplemented.h"
 #include "vm/library/QNameClass.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/xml/XMLCompatibilityFlags.h"
@@ -54,18 +53,6 @@ TaggedValue prepareXmlChildValue(Toplevel* toplevel, TaggedValue value) {
     if (!xmlParsesChildValues(core) || XMLObject::isXML(core, value) || isXMLListValue(core, value))
         return value;
     return xmlClassOf(toplevel)->convertToXML(stringValue(core->valueToString(value)))->toValue();
-}
-
-void notifyXmlChange(XMLObject* target, CoreString, TaggedValue, TaggedValue) {
-    if (target->node() == nullptr || !XMLTree::hasNotificationListener(target->node()))
-        return;
-    nativeNotImplemented(target->toplevel(), "XML notifications");
-}
-
-void notifyXmlChildChange(XMLObject* target, CoreString, TaggedValue, XMLTreeNode*) {
-    if (target->node() == nullptr || !XMLTree::hasNotificationListener(target->node()))
-        return;
-    nativeNotImplemented(target->toplevel(), "XML notifications");
 }
 
 }  // namespace Nerith

@@ -18,7 +18,6 @@ class Toplevel;
 class XMLClass;
 class XMLObject;
 class XMLTreeNode;
-enum CoreString : uint32_t;
 
 // Element and attribute kinds: the nodes whose names queries read.
 constexpr uint32_t kXMLNamedKinds = 64 | 2;
@@ -46,12 +45,5 @@ bool xmlParsesChildValues(AvmCore* core);
 // The value appendChild, prependChild and the insertions place: under the
 // older rule a value that is neither XML nor XMLList is parsed as XML.
 TaggedValue prepareXmlChildValue(Toplevel* toplevel, TaggedValue value);
-
-// Tells the listeners above `target`'s node of a change (nothing when the
-// node has none).
-void notifyXmlChange(XMLObject* target, CoreString kind, TaggedValue value, TaggedValue detail);
-// The same for a change of a child: the detail is an XML object of `child`
-// (undefined for none), and only XML and XMLList values are told.
-void notifyXmlChildChange(XMLObject* target, CoreString kind, TaggedValue value, XMLTreeNode* child);
 
 }  // namespace Nerith

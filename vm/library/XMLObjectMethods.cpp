@@ -14,6 +14,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/QNameClass.h"
+#include "vm/library/XMLChildPlacement.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/library/XMLMethodSupport.h"
@@ -39,24 +40,12 @@ XMLTreeNode* childFormOf(AvmCore* core, XMLTreeNode* node) {
     return node->kind() == XMLNodeKind::Attribute ? newTextNode(core, node->value()) : node;
 }
 
-// The nodes that a prepared value puts among an element's children, in
-// order: the node of an XML value, the nodes of a list, else a text node
-// of the value's string form.
-void collectChildNodes(Toplevel* toplevel, TaggedValue value, NodeList& out) {
-    AvmCore* core = toplevel->core();
-    if (XMLObject::isXML(core, value)) {
-        out.add(childFormOf(core, static_cast<XMLObject*>(scriptObjectOf(value))->node()));
-        return;
+// The nodes of a list as they can sit among children.
+void collectListNodes(Toplevel* toplevel, XMLListObject* list, NodeList& out) {
+    for (uint32_t i = 0; i < list->length(); i++) {
+        if (XMLTreeNode* node = list->nodeAt(i))
+            out.add(childFormOf(toplevel->core(), node));
     }
-    if (isXMLListValue(core, value)) {
-        auto* list = static_cast<XMLListObject*>(scriptObjectOf(value));
-        for (uint32_t i = 0; i < list->length(); i++) {
-            if (XMLTreeNode* node = list->nodeAt(i))
-                out.add(childFormOf(core, node));
-        }
-        return;
-    }
-    out.add(newTextNode(core, core->valueToString(value)));
 }
 
 // Every node is checked before the first one moves, so a refused insertion
@@ -84,44 +73,16 @@ void insertNodes(XMLElementNode* element, Toplevel* toplevel, uint32_t at, const
     }
 }
 
-// E4X [[Insert]] of a prepared value at i.
+// E4X [[Insert]] of a prepared value at i. The nodes of a list are all
+// checked for cycles before the first one moves.
 void insertValue(XMLElementNode* element, Toplevel* toplevel, uint32_t i, TaggedValue value) {
+    if (!isXMLListValue(toplevel->core(), value)) {
+        XMLChildPlacement::insertAt(element, toplevel, i, value);
+        return;
+    }
     NodeList nodes(TXgc::GCBase::gcOf(element), 4);
-    collectChildNodes(toplevel, value, nodes);
+    collectListNodes(toplevel, static_cast<XMLListObject*>(scriptObjectOf(value)), nodes);
     insertNodes(element, toplevel, i, nodes);
-}
-
-// E4X [[Replace]] of child i (past the end appends) with a prepared value;
-// returns the former child.
-XMLTreeNode* replaceValue(XMLElementNode* element, Toplevel* toplevel, uint32_t i, TaggedValue value) {
-    AvmCore* core = toplevel->core();
-    if (XMLObject::isXML(core, value)) {
-        XMLTreeNode* node = static_cast<XMLObject*>(scriptObjectOf(value))->node();
-        if (node->kind() != XMLNodeKind::Attribute)
-            return XMLTree::placeChild(element, toplevel, i, node);
-    }
-    if (isXMLListValue(core, value)) {
-        NodeList nodes(TXgc::GCBase::gcOf(element), 4);
-        collectChildNodes(toplevel, value, nodes);
-        refuseCycles(element, toplevel, nodes);
-        XMLTreeNode* old = element->childAt(i);
-        XMLTree::removeChildDetached(element, i);
-        insertNodes(element, toplevel, i, nodes);
-        return old;
-    }
-    return XMLTree::placeText(element, core, i, core->valueToString(value));
-}
-
-// A new list of deep copies of the items (the nodes replace places).
-XMLListObject* copyXMLListItems(Toplevel* toplevel, XMLListObject* list) {
-    auto* listClass = static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
-    XMLListObject* copy = listClass->createList(nullptr, nullptr);
-    const XMLCopySettings settings = xmlClassOf(toplevel)->copySettings();
-    for (uint32_t i = 0; i < list->length(); i++) {
-        if (XMLTreeNode* node = list->nodeAt(i))
-            copy->appendNode(XMLTree::deepCopy(node, toplevel, settings));
-    }
-    return copy;
 }
 
 // The value replace places: a copy of XML and XMLList values; under the
@@ -131,7 +92,7 @@ TaggedValue prepareReplacementValue(Toplevel* toplevel, TaggedValue value) {
     if (XMLObject::isXML(core, value))
         return static_cast<XMLObject*>(scriptObjectOf(value))->copy()->toValue();
     if (isXMLListValue(core, value))
-        return copyXMLListItems(toplevel, static_cast<XMLListObject*>(scriptObjectOf(value)))->toValue();
+        return static_cast<XMLListObject*>(scriptObjectOf(value))->copy()->toValue();
     String* text = core->valueToString(value);
     if (xmlParsesChildValues(core))
         return xmlClassOf(toplevel)->convertToXML(stringValue(text))->toValue();
@@ -145,7 +106,7 @@ int32_t childIndexOf(const XMLElementNode* element, const XMLTreeNode* node, uin
 
 void notifyRemoved(XMLObject* target, XMLTreeNode* removed) {
     XMLObject* removedObject = xmlClassOf(target->toplevel())->wrap(removed);
-    notifyXmlChildChange(target, kStrNodeRemoved, removedObject->toValue(), nullptr);
+    target->notifyChild(target->core()->constant(kStrNodeRemoved), removedObject->toValue(), nullptr);
 }
 
 void normalizeElement(XMLObject* target, XMLElementNode* element, bool listening) {
@@ -186,7 +147,7 @@ void normalizeElement(XMLObject* target, XMLElementNode* element, bool listening
                 notifyRemoved(elementObject, child);
         }
         if (listening && !child->value()->equals(old))
-            notifyXmlChange(xmlClass->wrap(child), kStrTextSet, stringValue(child->value()), stringValue(old));
+            xmlClass->wrap(child)->notify(core->constant(kStrTextSet), stringValue(child->value()), stringValue(old));
         if (!removed)
             i = at >= 0 ? uint32_t(at) + 1 : i + 1;
         else
@@ -208,7 +169,7 @@ ScriptInstance* XMLObject::AS3_appendChild(TaggedValue child) {
     const TaggedValue value = prepareXmlChildValue(toplevel(), child);
     if (XMLElementNode* element = node()->asElement()) {
         insertValue(element, toplevel(), element->childCount(), value);
-        notifyXmlChildChange(this, kStrNodeAdded, value, nullptr);
+        notifyChild(core()->constant(kStrNodeAdded), value, nullptr);
     }
     return this;
 }
@@ -217,7 +178,7 @@ ScriptInstance* XMLObject::AS3_prependChild(TaggedValue value) {
     const TaggedValue prepared = prepareXmlChildValue(toplevel(), value);
     if (XMLElementNode* element = node()->asElement()) {
         insertValue(element, toplevel(), 0, prepared);
-        notifyXmlChildChange(this, kStrNodeAdded, prepared, nullptr);
+        notifyChild(core()->constant(kStrNodeAdded), prepared, nullptr);
     }
     return this;
 }
@@ -245,7 +206,7 @@ TaggedValue XMLObject::insertChildBeside(TaggedValue child1, TaggedValue child2,
         index = after ? uint32_t(at) + 1 : uint32_t(at);
     }
     insertValue(element, toplevel(), index, value);
-    notifyXmlChildChange(this, kStrNodeAdded, value, nullptr);
+    notifyChild(core()->constant(kStrNodeAdded), value, nullptr);
     return toValue();
 }
 
@@ -264,8 +225,8 @@ ScriptInstance* XMLObject::AS3_replace(TaggedValue propertyName, TaggedValue val
     const TaggedValue prepared = prepareReplacementValue(toplevel(), value);
     uint32_t index = 0;
     if (core()->valueToString(propertyName)->parseIndex(index)) {
-        XMLTreeNode* old = replaceValue(element, toplevel(), index, prepared);
-        notifyXmlChildChange(this, kStrNodeChanged, prepared, old);
+        XMLTreeNode* old = XMLChildPlacement::replaceAt(element, toplevel(), index, prepared, kUndefinedValue);
+        notifyChild(core()->constant(kStrNodeChanged), prepared, old);
         return this;
     }
     const Multiname pattern = qnameClassOf(toplevel())->fromName(propertyName, false)->name();
@@ -298,8 +259,8 @@ ScriptInstance* XMLObject::AS3_replace(TaggedValue propertyName, TaggedValue val
     const int32_t at = childIndexOf(element, noted, notedIndex);
     if (at < 0)
         return this;
-    XMLTreeNode* old = replaceValue(element, toplevel(), uint32_t(at), prepared);
-    notifyXmlChildChange(this, old != nullptr ? kStrNodeChanged : kStrNodeAdded, prepared, old);
+    XMLTreeNode* old = XMLChildPlacement::replaceAt(element, toplevel(), uint32_t(at), prepared, kUndefinedValue);
+    notifyChild(core()->constant(old != nullptr ? kStrNodeChanged : kStrNodeAdded), prepared, old);
     return this;
 }
 

@@ -83,7 +83,8 @@ void removeNamespaceBelow(XMLObject* target, XMLElementNode* element, Namespace*
             removeNamespaceBelow(target, child, ns, listening);
     }
     if (listening)
-        notifyXmlChange(xmlClassOf(toplevel)->wrap(element), kStrNamespaceRemoved, ns->toValue(), kUndefinedValue);
+        xmlClassOf(toplevel)->wrap(element)->notify(toplevel->core()->constant(kStrNamespaceRemoved), ns->toValue(),
+                                                    kUndefinedValue);
 }
 
 // A name that is not a valid XML name raises TypeError 1117 with it.
@@ -102,7 +103,7 @@ ScriptInstance* XMLObject::AS3_addNamespace(TaggedValue ns) {
     Namespace* added = namespaceFromValue(core(), ns);
     if (XMLElementNode* element = node()->asElement())
         XMLTree::addInScopeNamespace(element, core(), added, publicNamespace());
-    notifyXmlChange(this, kStrNamespaceAdded, added->toValue(), kUndefinedValue);
+    notify(core()->constant(kStrNamespaceAdded), added->toValue(), kUndefinedValue);
     return this;
 }
 
@@ -184,7 +185,7 @@ void XMLObject::AS3_setLocalName(TaggedValue name) {
         return;
     String* old = XMLTree::localName(node());
     XMLTree::setQName(node(), core(), local, XMLTree::nameNamespace(node()));
-    notifyXmlChange(this, kStrNameSet, stringValue(local), nameValue(old));
+    notify(core()->constant(kStrNameSet), stringValue(local), nameValue(old));
 }
 
 void XMLObject::AS3_setName(TaggedValue name) {
@@ -213,7 +214,7 @@ void XMLObject::AS3_setName(TaggedValue name) {
                 XMLTree::addInScopeNamespace(holder->asElement(), core(), ns, publicNamespace());
         }
     }
-    notifyXmlChange(this, kStrNameSet, name, nameValue(old));
+    notify(core()->constant(kStrNameSet), name, nameValue(old));
 }
 
 void XMLObject::AS3_setNamespace(TaggedValue ns) {
@@ -225,7 +226,7 @@ void XMLObject::AS3_setNamespace(TaggedValue ns) {
     XMLTreeNode* holder = node()->kind() == XMLNodeKind::Attribute ? node()->parent() : node();
     if (holder != nullptr && holder->isElement())
         XMLTree::addInScopeNamespace(holder->asElement(), core(), given, publicNamespace());
-    notifyXmlChange(this, kStrNamespaceSet, given->toValue(), kUndefinedValue);
+    notify(core()->constant(kStrNamespaceSet), given->toValue(), kUndefinedValue);
 }
 
 ScriptInstance* XMLObject::AS3_notification() {

@@ -140,5 +140,48 @@ TEST_F(XMLListMethodsTest, ContentAndParentQuestions) {
     });
 }
 
+TEST_F(XMLListMethodsTest, NormalizeCopyAndTextForms) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        // Neighbouring text items merge, and the absorbed ones leave
+        // their parent too.
+        XMLObject* merged = listMethodsList(core, toplevel, "<r>a<![CDATA[b]]>c</r>")->itemAt(0);
+        auto* texts = static_cast<XMLListObject*>(merged->AS3_text());
+        ASSERT_EQ(texts->length(), 3u);
+        EXPECT_EQ(texts->AS3_normalize(), texts);
+        ASSERT_EQ(texts->length(), 1u);
+        EXPECT_EQ(xmlUtf8(texts->nodeAt(0)->value()), "abc");
+        EXPECT_EQ(merged->node()->childCount(), 1u);
+        // Empty items go; whitespace items stay.
+        XMLObject* r = listMethodsList(core, toplevel, "<r><e/></r>")->itemAt(0);
+        r->AS3_prependChild(listMethodsString(core, ""));
+        r->AS3_appendChild(listMethodsString(core, " "));
+        auto* children = static_cast<XMLListObject*>(r->AS3_children());
+        ASSERT_EQ(children->length(), 3u);
+        children->AS3_normalize();
+        EXPECT_EQ(children->length(), 2u);
+        EXPECT_EQ(r->node()->childCount(), 2u);
+        EXPECT_EQ(xmlUtf8(children->nodeAt(1)->value()), " ");
+
+        XMLListObject* two = listMethodsList(core, toplevel, "<a>1</a><b/>");
+        EXPECT_EQ(xmlUtf8(two->AS3_toXMLString()), "<a>1</a>\n<b/>");
+        EXPECT_EQ(xmlUtf8(two->AS3_toString()), "<a>1</a>\n<b/>");
+        EXPECT_EQ(xmlUtf8(texts->AS3_toString()), "abc");
+        auto* copy = static_cast<XMLListObject*>(two->AS3_copy());
+        ASSERT_EQ(copy->length(), 2u);
+        EXPECT_NE(copy->nodeAt(0), two->nodeAt(0));
+        EXPECT_EQ(listMethodsItems(copy), listMethodsItems(two));
+    });
+}
+
+TEST_F(XMLListMethodsTest, ContainsComparesEachItem) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLListObject* two = listMethodsList(core, toplevel, "<a>1</a><b/>");
+        EXPECT_TRUE(two->AS3_contains(two->itemAt(1)->toValue()));
+        EXPECT_TRUE(two->AS3_contains(listMethodsList(core, toplevel, "<b/>")->itemAt(0)->toValue()));
+        EXPECT_FALSE(two->AS3_contains(listMethodsList(core, toplevel, "<c/>")->itemAt(0)->toValue()));
+        EXPECT_FALSE(listMethodsList(core, toplevel, "")->AS3_contains(kUndefinedValue));
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing

@@ -3,6 +3,7 @@
 // queries that return lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,29 @@ namespace Nerith::testing {
 namespace {
 
 class XMLObjectMethodsTest : public CoreLibraryTest {};
+
+// A Function that notes the kind of every notification it hears.
+class MethodsNotificationLog final : public ScriptInstance {
+public:
+    MethodsNotificationLog(DispatchTable* vtable, ScriptInstance* delegate, std::string* log)
+        : ScriptInstance(vtable, delegate), m_log(log) {}
+
+    static MethodsNotificationLog* create(Toplevel* toplevel, std::string* log) {
+        ClassClosure* functionClass = toplevel->builtinClass(CoreLibraryAbc::Function::kClassId);
+        DispatchTable* vtable = functionClass->instanceTable();
+        const size_t size = std::max<size_t>(vtable->traits()->totalSize(), sizeof(MethodsNotificationLog));
+        return new (TXgc::GCBase::gcOf(vtable), size) MethodsNotificationLog(vtable, functionClass->prototype(), log);
+    }
+
+    TaggedValue call(uint32_t argc, TaggedValue* argv) override {
+        if (argc >= 2)
+            *m_log += (m_log->empty() ? "" : " ") + xmlUtf8(core()->valueToString(argv[2]));
+        return kUndefinedValue;
+    }
+
+private:
+    std::string* m_log;
+};
 
 XMLClass* methodsXmlClass(Toplevel* toplevel) {
     return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
@@ -382,6 +406,66 @@ TEST_F(XMLObjectMethodsTest, ChildrenOfOneKind) {
         // Queries target the receiver, so assignments through them reach it.
         auto* elements = static_cast<XMLListObject*>(r->AS3_elements(methodsString(core, "b")));
         EXPECT_EQ(elements->targetObject(), r);
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, ChangesAreToldToTheNotificationFunction) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        std::string log;
+        XMLObject* r = methodsXml(core, toplevel, "<r><a/></r>");
+        MethodsNotificationLog* listener = MethodsNotificationLog::create(toplevel, &log);
+        r->AS3_setNotification(listener);
+        EXPECT_EQ(r->AS3_notification(), listener);
+        XMLObject* a = methodsChild(toplevel, r, 0);
+        const struct {
+            std::function<void()> change;
+            const char* heard;
+        } cases[] = {
+            {[&] { r->AS3_appendChild(methodsXml(core, toplevel, "<b/>")->toValue()); }, "nodeAdded"},
+            {[&] { a->AS3_setLocalName(methodsString(core, "z")); }, "nameSet"},
+            {[&] { a->AS3_setName(methodsString(core, "a")); }, "nameSet"},
+            {[&] { a->AS3_setNamespace(methodsString(core, "urn:n")); }, "namespaceSet"},
+            {[&] { r->AS3_addNamespace(methodsString(core, "urn:q")); }, "namespaceAdded"},
+            {[&] { r->AS3_removeNamespace(methodsString(core, "urn:q")); }, "namespaceRemoved namespaceRemoved "
+                                                                            "namespaceRemoved"},
+            {[&] { r->AS3_replace(methodsString(core, "b"), methodsXml(core, toplevel, "<c/>")->toValue()); },
+             "nodeChanged"},
+            {[&] { r->AS3_replace(integerValue(5), methodsXml(core, toplevel, "<d/>")->toValue()); }, "nodeChanged"},
+            {[&] { r->AS3_appendChild(methodsString(core, "x")); }, "textSet"},
+            {[&] { r->AS3_appendChild(methodsString(core, "y")); }, "textSet"},
+            {[&] { r->AS3_normalize(); }, "nodeRemoved textSet"},
+            {[&] { r->AS3_insertChildBefore(kNullObjectValue, methodsXml(core, toplevel, "<e/>")->toValue()); },
+             "nodeAdded"},
+        };
+        for (const auto& c : cases) {
+            log.clear();
+            c.change();
+            EXPECT_EQ(log, c.heard);
+        }
+        EXPECT_EQ(methodsPrinted(r), "<r>\n  <a xmlns=\"urn:n\"/>\n  <c/>\n  <d/>\n  xy\n  <e/>\n</r>");
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, QueriesByNameAndSetChildren) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLObject* r = methodsXml(core, toplevel, "<r k='1' l='2'><a><c/></a><b><c><c/></c></b><a/></r>");
+        const struct {
+            ScriptInstance* list;
+            const char* expected;
+        } cases[] = {
+            {r->AS3_children(), "64:a 64:b 64:a"},
+            {r->AS3_child(methodsString(core, "a")), "64:a 64:a"},
+            {r->AS3_child(methodsString(core, "zz")), ""},
+            {r->AS3_attributes(), "2:1 2:2"},
+            {r->AS3_descendants(methodsString(core, "c")), "64:c 64:c 64:c"},
+            {r->AS3_descendants(methodsString(core, "*")), "64:a 64:c 64:b 64:c 64:c 64:a"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(methodsItems(c.list), c.expected);
+        EXPECT_EQ(r->AS3_setChildren(methodsXml(core, toplevel, "<x/>")->toValue()), r);
+        EXPECT_EQ(methodsPrinted(r), "<r k=\"1\" l=\"2\">\n  <x/>\n</r>");
+        r->AS3_setChildren(methodsString(core, "text"));
+        EXPECT_EQ(methodsPrinted(r), "<r k=\"1\" l=\"2\">text</r>");
     });
 }
 
