@@ -1,6 +1,9 @@
 // The XML methods of names and namespaces: the namespaces in scope and
 // declared, adding and removing declarations, the three name setters, and
 // the notification function that hears of such changes.
+#include <functional>
+#include <unordered_set>
+
 #include "memory/RCList.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -42,33 +45,87 @@ ArrayObject* newNamespaceArray(Toplevel* toplevel, const TXgc::RCList<Namespace>
     return array;
 }
 
-// The first declaration of the element with the URI of the name's
-// namespace: the namespace object the name prints with.
-const Namespace* declarationForName(const XMLElementNode* element, const XMLTreeNode* named,
-                                    Namespace* publicNamespace) {
+// The URI a node's name reads in (the empty one for a bare name).
+const String* nameUri(const XMLTreeNode* named, Namespace* publicNamespace) {
     Multiname name;
     if (!XMLTree::getQName(named, name, publicNamespace))
         return nullptr;
     const Namespace* ns = name.firstNamespace();
-    String* uri = ns != nullptr ? ns->uri() : nullptr;
-    for (uint32_t i = 0; i < element->namespaceCount(); i++) {
-        const Namespace* declared = element->namespaceAt(i);
-        if (uri != nullptr ? declared->uri() == uri : declared->uri()->length() == 0)
-            return declared;
-    }
-    return nullptr;
+    return ns != nullptr ? ns->uri() : publicNamespace->uri();
 }
 
-// Whether the element's name or an attribute's name prints with `ns`.
+// Whether the element's name or an attribute's name prints with `ns`: ns
+// is the element's first declaration of its URI, and a name uses that URI.
 bool namespaceInUse(const XMLElementNode* element, const Namespace* ns, Namespace* publicNamespace) {
-    if (declarationForName(element, element, publicNamespace) == ns)
+    const Namespace* first = nullptr;
+    for (uint32_t i = 0; i < element->namespaceCount() && first == nullptr; i++) {
+        if (element->namespaceAt(i)->uri() == ns->uri())
+            first = element->namespaceAt(i);
+    }
+    if (first != ns)
+        return false;
+    if (nameUri(element, publicNamespace) == ns->uri())
         return true;
     for (uint32_t i = 0; i < element->attributeCount(); i++) {
-        if (declarationForName(element, element->attributeAt(i), publicNamespace) == ns)
+        if (nameUri(element->attributeAt(i), publicNamespace) == ns->uri())
             return true;
     }
     return false;
 }
+
+// Above this many namespaces in the parent's scope, the declarations of an
+// element are looked up there by hashing rather than one by one.
+constexpr uint32_t kHashedScopeSearch = 16;
+
+struct ScopeKey {
+    TaggedValue prefix;
+    const String* uri;
+    bool operator==(const ScopeKey&) const = default;
+};
+struct ScopeKeyHash {
+    size_t operator()(const ScopeKey& key) const {
+        return std::hash<uintptr_t>()(key.prefix) * 31 + std::hash<const void*>()(key.uri);
+    }
+};
+
+// The namespaces in scope of an element's parent, asked by prefix and URI
+// or by URI alone. Prefixes and URIs are interned, so their identity is
+// their value.
+class ParentScope {
+public:
+    explicit ParentScope(const TXgc::RCList<Namespace>& list) : m_list(list), m_hashed(list.length() > kHashedScopeSearch) {
+        if (!m_hashed)
+            return;
+        for (uint32_t i = 0; i < list.length(); i++) {
+            m_pairs.insert({list.get(i)->prefix(), list.get(i)->uri()});
+            m_uris.insert(list.get(i)->uri());
+        }
+    }
+    bool holdsPair(const Namespace* ns) const {
+        if (m_hashed)
+            return m_pairs.count({ns->prefix(), ns->uri()}) != 0;
+        for (uint32_t i = 0; i < m_list.length(); i++) {
+            if (m_list.get(i)->prefix() == ns->prefix() && m_list.get(i)->uri() == ns->uri())
+                return true;
+        }
+        return false;
+    }
+    bool holdsUri(const String* uri) const {
+        if (m_hashed)
+            return m_uris.count(uri) != 0;
+        for (uint32_t i = 0; i < m_list.length(); i++) {
+            if (m_list.get(i)->uri() == uri)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const TXgc::RCList<Namespace>& m_list;
+    const bool m_hashed;
+    std::unordered_set<ScopeKey, ScopeKeyHash> m_pairs;
+    std::unordered_set<const String*> m_uris;
+};
 
 void removeNamespaceBelow(XMLObject* target, XMLElementNode* element, Namespace* ns, bool listening) {
     Toplevel* toplevel = target->toplevel();
@@ -150,18 +207,12 @@ ScriptInstance* XMLObject::AS3_namespaceDeclarations() {
         TXgc::RCList<Namespace> inParent(core()->gc(), 4);
         if (node()->parent() != nullptr)
             XMLTree::collectInScopeNamespaces(node()->parent(), inParent);
+        const ParentScope scope(inParent);
         for (uint32_t i = 0; i < element->namespaceCount(); i++) {
             Namespace* ns = element->namespaceAt(i);
             const bool prefixed = isStringValue(ns->prefix()) && stringOf(ns->prefix())->length() > 0;
-            bool covered = false;
-            if (prefixed) {
-                for (uint32_t j = 0; j < inParent.length() && !covered; j++)
-                    covered = inParent.get(j)->prefix() == ns->prefix() && inParent.get(j)->uri() == ns->uri();
-            } else {
-                covered = ns->uri()->length() == 0;
-                for (uint32_t j = 0; j < inParent.length() && !covered; j++)
-                    covered = inParent.get(j)->uri() == ns->uri();
-            }
+            const bool covered =
+                prefixed ? scope.holdsPair(ns) : ns->uri()->length() == 0 || scope.holdsUri(ns->uri());
             if (!covered)
                 declarations.add(ns);
         }

@@ -469,5 +469,21 @@ TEST_F(XMLObjectMethodsTest, QueriesByNameAndSetChildren) {
     });
 }
 
+TEST_F(XMLObjectMethodsTest, DeclarationsAgainstAWideScope) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        // Enough namespaces in the parent's scope to be searched by hashing.
+        std::string parent = "<r";
+        std::string child = "<c xmlns='urn:d' xmlns:q='urn:q' xmlns:p5='urn:other'";
+        for (int i = 0; i < 40; i++) {
+            parent += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+            if (i != 5)
+                child += " xmlns:p" + std::to_string(i) + "='urn:" + std::to_string(i) + "'";
+        }
+        parent += " xmlns:d='urn:d'>" + child + "/></r>";
+        XMLObject* c = methodsChild(toplevel, methodsXml(core, toplevel, parent.c_str()), 0);
+        EXPECT_EQ(methodsNamespaces(core, c->AS3_namespaceDeclarations()), "q=urn:q p5=urn:other");
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing
