@@ -5,12 +5,11 @@
 #include "vm/core/Toplevel.h"
 #include "vm/library/QNameClass.h"
 #include "vm/library/XMLClass.h"
+#include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLCompatibilityFlags.h"
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
-#include "vm/types/BuiltinTraits.h"
-#include "vm/types/Traits.h"
 
 namespace Nerith {
 
@@ -20,12 +19,6 @@ XMLClass* xmlClassOf(Toplevel* toplevel) {
 
 QNameClass* qnameClassOf(Toplevel* toplevel) {
     return static_cast<QNameClass*>(toplevel->builtinClass(CoreLibraryAbc::QName::kClassId));
-}
-
-bool isXMLListValue(AvmCore* core, TaggedValue value) {
-    Traits* listType = core->builtinTraits().xmlListType;
-    return listType != nullptr && isObjectValue(value) && !isNull(value) &&
-           scriptObjectOf(value)->traits()->subtypeof(listType);
 }
 
 bool xmlNameMatches(const Multiname& pattern, const XMLTreeNode* node, Namespace* publicNamespace,
@@ -50,7 +43,7 @@ bool xmlParsesChildValues(AvmCore* core) {
 
 TaggedValue prepareXmlChildValue(Toplevel* toplevel, TaggedValue value) {
     AvmCore* core = toplevel->core();
-    if (!xmlParsesChildValues(core) || XMLObject::isXML(core, value) || isXMLListValue(core, value))
+    if (!xmlParsesChildValues(core) || XMLObject::isXML(core, value) || XMLListObject::isXMLList(value))
         return value;
     return xmlClassOf(toplevel)->convertToXML(stringValue(core->valueToString(value)))->toValue();
 }

@@ -1,6 +1,6 @@
 // Steps shared by the script methods of XML and XMLList: the class objects
-// they build with, name matching against nodes, the preparation of values
-// that become children, and the delivery of change notifications.
+// they build with, name matching against nodes, the names that query
+// arguments stand for, and the preparation of values that become children.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +19,12 @@ class XMLClass;
 class XMLObject;
 class XMLTreeNode;
 
-// Element and attribute kinds: the nodes whose names queries read.
+// Element and attribute kinds (XMLNodeKind bits): the nodes whose names
+// queries read.
 constexpr uint32_t kXMLNamedKinds = 64 | 2;
 
 XMLClass* xmlClassOf(Toplevel* toplevel);
 QNameClass* qnameClassOf(Toplevel* toplevel);
-
-// Whether the value is an XMLList object.
-bool isXMLListValue(AvmCore* core, TaggedValue value);
 
 // Whether the E4X name `pattern` covers the node's name (names read with
 // `publicNamespace`). Only nodes of `namedKinds` (elements and attributes

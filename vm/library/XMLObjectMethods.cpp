@@ -76,7 +76,7 @@ void insertNodes(XMLElementNode* element, Toplevel* toplevel, uint32_t at, const
 // E4X [[Insert]] of a prepared value at i. The nodes of a list are all
 // checked for cycles before the first one moves.
 void insertValue(XMLElementNode* element, Toplevel* toplevel, uint32_t i, TaggedValue value) {
-    if (!isXMLListValue(toplevel->core(), value)) {
+    if (!XMLListObject::isXMLList(value)) {
         XMLChildPlacement::insertAt(element, toplevel, i, value);
         return;
     }
@@ -91,7 +91,7 @@ TaggedValue prepareReplacementValue(Toplevel* toplevel, TaggedValue value) {
     AvmCore* core = toplevel->core();
     if (XMLObject::isXML(core, value))
         return static_cast<XMLObject*>(scriptObjectOf(value))->copy()->toValue();
-    if (isXMLListValue(core, value))
+    if (XMLListObject::isXMLList(value))
         return static_cast<XMLListObject*>(scriptObjectOf(value))->copy()->toValue();
     String* text = core->valueToString(value);
     if (xmlParsesChildValues(core))
@@ -195,7 +195,7 @@ TaggedValue XMLObject::insertChildBeside(TaggedValue child1, TaggedValue child2,
         const XMLTreeNode* reference = nullptr;
         if (isXML(core(), child1)) {
             reference = static_cast<XMLObject*>(scriptObjectOf(child1))->node();
-        } else if (isXMLListValue(core(), child1)) {
+        } else if (XMLListObject::isXMLList(child1)) {
             auto* list = static_cast<XMLListObject*>(scriptObjectOf(child1));
             if (list->length() == 1)
                 reference = list->nodeAt(0);

@@ -135,9 +135,12 @@ void removeNamespaceBelow(XMLObject* target, XMLElementNode* element, Namespace*
     const int32_t index = XMLTree::namespaceIndexFor(element, ns);
     if (index >= 0)
         element->removeNamespaceAt(uint32_t(index));
+    // A listener told below may change the children: each step reads them
+    // anew.
     for (uint32_t i = 0; i < element->childCount(); i++) {
-        if (XMLElementNode* child = element->childAt(i)->asElement())
-            removeNamespaceBelow(target, child, ns, listening);
+        XMLTreeNode* child = element->childAt(i);
+        if (child != nullptr && child->isElement())
+            removeNamespaceBelow(target, child->asElement(), ns, listening);
     }
     if (listening)
         xmlClassOf(toplevel)->wrap(element)->notify(toplevel->core()->constant(kStrNamespaceRemoved), ns->toValue(),
