@@ -18,14 +18,16 @@ namespace XMLChildPlacement {
 
 // Puts the value at child i (i at or past the end appends) and returns the
 // child that was there, which loses its parent: an XML value of a child
-// kind is placed itself, a list's nodes take the place in order, anything
-// else becomes a text node of its string form (a listener above hears
-// "textSet", with the former child's text as detail, else `detail`).
+// kind is placed itself, a list's nodes take the place in order (as
+// insertAt places them), anything else becomes a text node of its string
+// form (a listener above hears "textSet", with the former child's text as
+// detail, else `detail`).
 XMLTreeNode* replaceAt(XMLElementNode* element, Toplevel* toplevel, uint32_t i, TaggedValue value,
                        TaggedValue detail);
 // Inserts the value before child i (i past the end appends): a list's
-// nodes in order, an XML value of a child kind itself, anything else a
-// text node of its string form.
+// nodes in order (an attribute item as a text node of its value), an XML
+// value of a child kind itself, anything else a text node of its string
+// form.
 void insertAt(XMLElementNode* element, Toplevel* toplevel, uint32_t i, TaggedValue value);
 
 }  // namespace XMLChildPlacement

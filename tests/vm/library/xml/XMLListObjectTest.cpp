@@ -168,5 +168,20 @@ TEST_F(XMLListObjectTest, EnumerationSeesIndexesAndItems) {
     });
 }
 
+TEST_F(XMLListObjectTest, ItsSizeCountsTheItemBlocks) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        std::string source;
+        for (int i = 0; i < 100; i++)
+            source += "<a/>";
+        XMLListObject* empty = newListFromText(core, toplevel, "");
+        XMLListObject* full = newListFromText(core, toplevel, source.c_str());
+        const size_t nodesOnly = full->memorySize();
+        EXPECT_GE(nodesOnly, empty->memorySize() + 100 * sizeof(void*));
+        // Reading an item makes the block of objects.
+        full->itemAt(99);
+        EXPECT_GE(full->memorySize(), nodesOnly + 100 * sizeof(void*));
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing

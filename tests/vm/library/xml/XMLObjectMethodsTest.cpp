@@ -11,6 +11,8 @@
 #include "vm/library/ArrayObject.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith::testing {
 namespace {

@@ -10,6 +10,7 @@
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/names/Multiname.h"
+#include "vm/names/NamespaceSet.h"
 
 namespace Nerith::testing {
 namespace {
@@ -186,6 +187,12 @@ TEST_F(XMLPropertyProtocolTest, QueriesOfListsGatherEveryItemsMatches) {
         const Multiname c = propertyName(core, "c");
         EXPECT_TRUE(scriptObjectOf(getPath(core, r->toValue(), "a"))->hasPropertyByMultiname(&b));
         EXPECT_FALSE(scriptObjectOf(getPath(core, r->toValue(), "a"))->hasPropertyByMultiname(&c));
+        // Compiled code names a property in its open namespaces: the
+        // default XML namespace joins them.
+        NamespaceSet* open = NamespaceSet::create(core.gc(), 1);
+        open->initNamespaceAt(0, core.publicNamespace());
+        const Multiname openA(open, core.internString(xmlText(core, "a")));
+        EXPECT_EQ(listOf(r->getPropertyByMultiname(&openA))->length(), 3u);
         // Names as values: "@" makes an attribute name.
         putPath(core, r->toValue(), "@k", textValue(core, "v"));
         EXPECT_EQ(xmlUtf8(core.valueToString(r->getNamedProperty(textValue(core, "@k")))), "v");
