@@ -11,6 +11,7 @@
 #include "vm/library/ArrayObject.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
+#include "vm/library/xml/XMLCompatibilityFlags.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 
@@ -484,6 +485,23 @@ TEST_F(XMLObjectMethodsTest, DeclarationsAgainstAWideScope) {
         parent += " xmlns:d='urn:d'>" + child + "/></r>";
         XMLObject* c = methodsChild(toplevel, methodsXml(core, toplevel, parent.c_str()), 0);
         EXPECT_EQ(methodsNamespaces(core, c->AS3_namespaceDeclarations()), "q=urn:q p5=urn:other");
+    });
+}
+
+TEST_F(XMLObjectMethodsTest, OlderContentParsesChildValues) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        const uint32_t flags = core.builtinCompatibilityFlags();
+        core.setBuiltinCompatibilityFlags(flags & ~kCompatXmlConvertChildValues);
+        XMLObject* r = methodsXml(core, toplevel, "<r><a/></r>");
+        r->AS3_appendChild(methodsString(core, "<b>t</b>"));
+        r->AS3_insertChildAfter(kNullObjectValue, methodsString(core, "<c/>"));
+        r->AS3_replace(methodsString(core, "a"), methodsString(core, "<d/>"));
+        EXPECT_EQ(methodsPrinted(r), "<r>\n  <c/>\n  <d/>\n  <b>t</b>\n</r>");
+        EXPECT_EQ(raised(core, [&] { r->AS3_appendChild(methodsString(core, "<x>")); }).id,
+                  kErrorXmlUnmatchedEndTag);
+        core.setBuiltinCompatibilityFlags(flags);
+        r->AS3_appendChild(methodsString(core, "<e/>"));
+        EXPECT_EQ(methodsPrinted(r), "<r>\n  <c/>\n  <d/>\n  <b>t</b>\n  &lt;e/&gt;\n</r>");
     });
 }
 
