@@ -280,8 +280,8 @@ bool XMLObject::AS3_contains(TaggedValue value) {
         return true;
     if (!isXML(core(), value))
         return false;
-    return XMLTree::deepEquals(node(), static_cast<XMLObject*>(scriptObjectOf(value))->node(), toplevel(),
-                               publicNamespace());
+    const XMLTreeNode* other = static_cast<XMLObject*>(scriptObjectOf(value))->node();
+    return other != nullptr && XMLTree::deepEquals(node(), other, toplevel(), publicNamespace());
 }
 
 }  // namespace Nerith
