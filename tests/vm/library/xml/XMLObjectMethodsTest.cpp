@@ -452,6 +452,7 @@ TEST_F(XMLObjectMethodsTest, ChangesAreToldToTheNotificationFunction) {
 TEST_F(XMLObjectMethodsTest, QueriesByNameAndSetChildren) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         XMLObject* r = methodsXml(core, toplevel, "<r k='1' l='2'><a><c/></a><b><c><c/></c></b><a/></r>");
+        XMLObject* namespaced = methodsXml(core, toplevel, "<r xmlns:p='urn:p'><p:a/><b/></r>");
         const struct {
             ScriptInstance* list;
             const char* expected;
@@ -462,6 +463,10 @@ TEST_F(XMLObjectMethodsTest, QueriesByNameAndSetChildren) {
             {r->AS3_attributes(), "2:1 2:2"},
             {r->AS3_descendants(methodsString(core, "c")), "64:c 64:c 64:c"},
             {r->AS3_descendants(methodsString(core, "*")), "64:a 64:c 64:b 64:c 64:c 64:a"},
+            // The any-name covers every namespace.
+            {namespaced->AS3_children(), "64:a 64:b"},
+            {namespaced->AS3_descendants(methodsString(core, "*")), "64:a 64:b"},
+            {namespaced->AS3_child(methodsString(core, "a")), ""},
         };
         for (const auto& c : cases)
             EXPECT_EQ(methodsItems(c.list), c.expected);
