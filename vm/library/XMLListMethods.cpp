@@ -61,16 +61,17 @@ XMLListObject* collectOverItems(XMLListObject* list, const Multiname* property, 
 
 // ---- Queries ----
 
+// attribute, attributes and children are the list's E4X [[Get]], which
+// reads the items' nodes without making an object for each.
 ScriptInstance* XMLListObject::AS3_attribute(TaggedValue arg) {
     const TaggedValue name = toplevel()->toAttributeName(arg);
-    const Multiname pattern = static_cast<QNameObject*>(scriptObjectOf(name))->name();
-    return collectOverItems(this, nullptr, true, [&](XMLObject* item) {
-        return scriptObjectOf(item->getPropertyByMultiname(&pattern));
-    });
+    return scriptObjectOf(getPropertyByMultiname(&static_cast<QNameObject*>(scriptObjectOf(name))->name()));
 }
 
 ScriptInstance* XMLListObject::AS3_attributes() {
-    return collectOverItems(this, nullptr, true, [](XMLObject* item) { return item->AS3_attributes(); });
+    Multiname anyAttribute(static_cast<Namespace*>(nullptr), nullptr);
+    anyAttribute.setAttr(true);
+    return scriptObjectOf(getPropertyByMultiname(&anyAttribute));
 }
 
 ScriptInstance* XMLListObject::AS3_child(TaggedValue propertyName) {
@@ -78,7 +79,7 @@ ScriptInstance* XMLListObject::AS3_child(TaggedValue propertyName) {
 }
 
 ScriptInstance* XMLListObject::AS3_children() {
-    return collectOverItems(this, nullptr, true, [](XMLObject* item) { return item->AS3_children(); });
+    return scriptObjectOf(getNamedProperty(stringValue(core()->constant(kStrAsterisk))));
 }
 
 ScriptInstance* XMLListObject::AS3_comments() {

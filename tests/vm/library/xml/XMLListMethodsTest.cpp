@@ -90,6 +90,9 @@ TEST_F(XMLListMethodsTest, QueriesOverTheItems) {
             {list->AS3_child(integerValue(0)), "<b/>|t"},
             {list->AS3_child(integerValue(2)), "<?p q?>|<!--c2-->"},
             {listMethodsList(core, toplevel, "")->AS3_comments(), ""},
+            {list->AS3_children(), "<b/>|<!--c1-->|<?p q?>|t|<b>2</b>|<!--c2-->"},
+            {listMethodsList(core, toplevel, "<a x='1'/><b y='2'/>")->AS3_attributes(), "1|2"},
+            {list->AS3_descendants(listMethodsString(core, "b")), "<b/>|<b>2</b>"},
         };
         for (const auto& c : cases)
             EXPECT_EQ(listMethodsItems(c.result), c.expected);
