@@ -47,7 +47,8 @@ void appendResult(XMLListObject* list, ScriptInstance* result) {
 // A new list targeting `list` of the results of `query` on each item (on
 // element items alone when `elementsOnly`).
 template <class Query>
-XMLListObject* collectOverItems(XMLListObject* list, const Multiname* property, bool elementsOnly, Query&& query) {
+XMLListObject* collectOverItems(XMLListObject* list, const Multiname* property, bool elementsOnly,
+                                Query&& query) {
     XMLListObject* result = listClassOfList(list)->createList(list, property);
     for (uint32_t i = 0; i < list->length(); i++) {
         if (elementsOnly && !isElementItem(list, i))
@@ -75,7 +76,8 @@ ScriptInstance* XMLListObject::AS3_attributes() {
 }
 
 ScriptInstance* XMLListObject::AS3_child(TaggedValue propertyName) {
-    return collectOverItems(this, nullptr, false, [&](XMLObject* item) { return item->AS3_child(propertyName); });
+    return collectOverItems(this, nullptr, false,
+                            [&](XMLObject* item) { return item->AS3_child(propertyName); });
 }
 
 ScriptInstance* XMLListObject::AS3_children() {
@@ -184,7 +186,8 @@ ScriptInstance* XMLListObject::AS3_normalize() {
             i++;
             continue;
         }
-        while (i + 1 < length() && nodeAt(i)->isKindIn(kXMLTextKinds) && nodeAt(i + 1)->isKindIn(kXMLTextKinds)) {
+        while (i + 1 < length() && nodeAt(i)->isKindIn(kXMLTextKinds) &&
+               nodeAt(i + 1)->isKindIn(kXMLTextKinds)) {
             nodeAt(i)->setValue(core()->concatStrings(nodeAt(i)->value(), nodeAt(i + 1)->value()));
             deleteIndexedProperty(i + 1);
         }

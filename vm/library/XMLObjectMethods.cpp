@@ -147,7 +147,8 @@ void normalizeElement(XMLObject* target, XMLElementNode* element, bool listening
                 notifyRemoved(elementObject, child);
         }
         if (listening && !child->value()->equals(old))
-            xmlClass->wrap(child)->notify(core->constant(kStrTextSet), stringValue(child->value()), stringValue(old));
+            xmlClass->wrap(child)->notify(core->constant(kStrTextSet), stringValue(child->value()),
+                                          stringValue(old));
         if (!removed)
             i = at >= 0 ? uint32_t(at) + 1 : i + 1;
         else
@@ -225,7 +226,8 @@ ScriptInstance* XMLObject::AS3_replace(TaggedValue propertyName, TaggedValue val
     const TaggedValue prepared = prepareReplacementValue(toplevel(), value);
     uint32_t index = 0;
     if (core()->valueToString(propertyName)->parseIndex(index)) {
-        XMLTreeNode* old = XMLChildPlacement::replaceAt(element, toplevel(), index, prepared, kUndefinedValue);
+        XMLTreeNode* old =
+            XMLChildPlacement::replaceAt(element, toplevel(), index, prepared, kUndefinedValue);
         notifyChild(core()->constant(kStrNodeChanged), prepared, old);
         return this;
     }
@@ -259,7 +261,8 @@ ScriptInstance* XMLObject::AS3_replace(TaggedValue propertyName, TaggedValue val
     const int32_t at = childIndexOf(element, noted, notedIndex);
     if (at < 0)
         return this;
-    XMLTreeNode* old = XMLChildPlacement::replaceAt(element, toplevel(), uint32_t(at), prepared, kUndefinedValue);
+    XMLTreeNode* old =
+        XMLChildPlacement::replaceAt(element, toplevel(), uint32_t(at), prepared, kUndefinedValue);
     notifyChild(core()->constant(old != nullptr ? kStrNodeChanged : kStrNodeAdded), prepared, old);
     return this;
 }

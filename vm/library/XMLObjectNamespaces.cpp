@@ -93,7 +93,8 @@ struct ScopeKeyHash {
 // their value.
 class ParentScope {
 public:
-    explicit ParentScope(const TXgc::RCList<Namespace>& list) : m_list(list), m_hashed(list.length() > kHashedScopeSearch) {
+    explicit ParentScope(const TXgc::RCList<Namespace>& list)
+        : m_list(list), m_hashed(list.length() > kHashedScopeSearch) {
         if (!m_hashed)
             return;
         for (uint32_t i = 0; i < list.length(); i++) {
@@ -143,8 +144,8 @@ void removeNamespaceBelow(XMLObject* target, XMLElementNode* element, Namespace*
             removeNamespaceBelow(target, child->asElement(), ns, listening);
     }
     if (listening)
-        xmlClassOf(toplevel)->wrap(element)->notify(toplevel->core()->constant(kStrNamespaceRemoved), ns->toValue(),
-                                                    kUndefinedValue);
+        xmlClassOf(toplevel)->wrap(element)->notify(toplevel->core()->constant(kStrNamespaceRemoved),
+                                                    ns->toValue(), kUndefinedValue);
 }
 
 // A name that is not a valid XML name raises TypeError 1117 with it.
@@ -198,7 +199,8 @@ TaggedValue XMLObject::_namespace(TaggedValue prefix, int32_t count) {
     if (node()->isKindIn(kUnnamedKinds | uint32_t(XMLNodeKind::ProcessingInstruction)))
         return kNullObjectValue;
     Multiname name;
-    const Namespace* nameNs = XMLTree::getQName(node(), name, publicNamespace()) ? name.firstNamespace() : nullptr;
+    const Namespace* nameNs =
+        XMLTree::getQName(node(), name, publicNamespace()) ? name.firstNamespace() : nullptr;
     XMLWriter writer(toplevel(), publicNamespace(), xmlClassOf(toplevel())->printSettings());
     return writer.namespaceForName(nameNs, &list)->toValue();
 }

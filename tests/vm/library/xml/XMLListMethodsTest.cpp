@@ -76,7 +76,8 @@ TEST_F(XMLListMethodsTest, QueriesOverTheItems) {
         XMLClass* cls = static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
         cls->set_ignoreComments(false);
         cls->set_ignoreProcessingInstructions(false);
-        XMLListObject* list = listMethodsList(core, toplevel, "<a><b/><!--c1--><?p q?></a>text<d>t<b>2</b><!--c2--></d>");
+        XMLListObject* list =
+            listMethodsList(core, toplevel, "<a><b/><!--c1--><?p q?></a>text<d>t<b>2</b><!--c2--></d>");
         ASSERT_EQ(list->length(), 3u);
         const struct {
             ScriptInstance* result;
@@ -109,8 +110,8 @@ TEST_F(XMLListMethodsTest, ContentAndParentQuestions) {
             bool simple;
             bool complex;
         } cases[] = {
-            {"", true, false},        {"<a/>", true, false},     {"<a><b/></a>", false, true},
-            {"t<a/>", false, true},   {"<a>t</a><b/>", false, true},
+            {"", true, false},      {"<a/>", true, false},         {"<a><b/></a>", false, true},
+            {"t<a/>", false, true}, {"<a>t</a><b/>", false, true},
         };
         for (const auto& c : cases) {
             XMLListObject* list = listMethodsList(core, toplevel, c.source);
@@ -123,11 +124,16 @@ TEST_F(XMLListMethodsTest, ContentAndParentQuestions) {
             TaggedValue name;
             bool enumerable;
         } names[] = {
-            {integerValue(0), true},  {integerValue(1), true},         {integerValue(2), false},
-            {integerValue(-1), false}, {listMethodsString(core, "1"), true}, {listMethodsString(core, "x"), false},
+            {integerValue(0), true},
+            {integerValue(1), true},
+            {integerValue(2), false},
+            {integerValue(-1), false},
+            {listMethodsString(core, "1"), true},
+            {listMethodsString(core, "x"), false},
         };
         for (const auto& n : names)
-            EXPECT_EQ(two->AS3_propertyIsEnumerable(n.name), n.enumerable) << xmlUtf8(core.valueToString(n.name));
+            EXPECT_EQ(two->AS3_propertyIsEnumerable(n.name), n.enumerable)
+                << xmlUtf8(core.valueToString(n.name));
 
         // The items' one parent, else undefined.
         XMLListObject* sameParent = listMethodsList(core, toplevel, "<r><a/><b/></r>");

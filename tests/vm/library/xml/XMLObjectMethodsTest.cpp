@@ -30,7 +30,8 @@ public:
         ClassClosure* functionClass = toplevel->builtinClass(CoreLibraryAbc::Function::kClassId);
         DispatchTable* vtable = functionClass->instanceTable();
         const size_t size = std::max<size_t>(vtable->traits()->totalSize(), sizeof(MethodsNotificationLog));
-        return new (TXgc::GCBase::gcOf(vtable), size) MethodsNotificationLog(vtable, functionClass->prototype(), log);
+        return new (TXgc::GCBase::gcOf(vtable), size)
+            MethodsNotificationLog(vtable, functionClass->prototype(), log);
     }
 
     TaggedValue call(uint32_t argc, TaggedValue* argv) override {
@@ -107,8 +108,9 @@ std::string methodsNamespaces(AvmCore& core, ScriptInstance* array) {
 TEST_F(XMLObjectMethodsTest, NamespacesInScopeAndDeclared) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         XMLObject* root =
-            methodsXml(core, toplevel, "<r xmlns:p='urn:p' xmlns:s='urn:s'><p:c xmlns:p='urn:p' xmlns:q='urn:q' "
-                                       "xmlns:s='urn:t'/></r>");
+            methodsXml(core, toplevel,
+                       "<r xmlns:p='urn:p' xmlns:s='urn:s'><p:c xmlns:p='urn:p' xmlns:q='urn:q' "
+                       "xmlns:s='urn:t'/></r>");
         XMLObject* child = methodsChild(toplevel, root, 0);
         const struct {
             ScriptInstance* array;
@@ -120,7 +122,10 @@ TEST_F(XMLObjectMethodsTest, NamespacesInScopeAndDeclared) {
             {child->AS3_namespaceDeclarations(), "q=urn:q s=urn:t"},
             {root->AS3_namespaceDeclarations(), "p=urn:p s=urn:s"},
             {methodsXml(core, toplevel, "<e xmlns=''/>")->AS3_namespaceDeclarations(), ""},
-            {methodsXml(core, toplevel, "<e/>")->AS3_inScopeNamespaces(), "=", },
+            {
+                methodsXml(core, toplevel, "<e/>")->AS3_inScopeNamespaces(),
+                "=",
+            },
             {methodsXml(core, toplevel, "t")->AS3_namespaceDeclarations(), ""},
         };
         for (const auto& c : cases)
@@ -139,8 +144,9 @@ TEST_F(XMLObjectMethodsTest, NamespacesInScopeAndDeclared) {
 TEST_F(XMLObjectMethodsTest, AddingAndRemovingDeclarations) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         XMLObject* a = methodsXml(core, toplevel, "<a/>");
-        Namespace* x = Namespace::create(core.gc(), methodsString(core, "x"), stringOf(methodsString(core, "urn:x")),
-                                         Namespace::kPublic, core.currentApiVersion());
+        Namespace* x =
+            Namespace::create(core.gc(), methodsString(core, "x"), stringOf(methodsString(core, "urn:x")),
+                              Namespace::kPublic, core.currentApiVersion());
         EXPECT_EQ(a->AS3_addNamespace(x->toValue()), a);
         EXPECT_EQ(methodsPrinted(a), "<a xmlns:x=\"urn:x\"/>");
         // A string names the URI: its declaration goes, in children too.
@@ -170,9 +176,11 @@ TEST_F(XMLObjectMethodsTest, RenamingNodes) {
         EXPECT_EQ(methodsPrinted(a), "<p:z k=\"v\" xmlns:p=\"urn:p\">\n  <b/>\n</p:z>");
         const char* invalid[] = {"a:b", "1x", "", "*"};
         for (const char* name : invalid) {
-            EXPECT_EQ(raised(core, [&] { a->AS3_setLocalName(methodsString(core, name)); }).id, kErrorXmlInvalidName)
+            EXPECT_EQ(raised(core, [&] { a->AS3_setLocalName(methodsString(core, name)); }).id,
+                      kErrorXmlInvalidName)
                 << name;
-            EXPECT_EQ(raised(core, [&] { a->AS3_setName(methodsString(core, name)); }).id, kErrorXmlInvalidName)
+            EXPECT_EQ(raised(core, [&] { a->AS3_setName(methodsString(core, name)); }).id,
+                      kErrorXmlInvalidName)
                 << name;
         }
         EXPECT_EQ(methodsPrinted(a), "<p:z k=\"v\" xmlns:p=\"urn:p\">\n  <b/>\n</p:z>");
@@ -311,7 +319,8 @@ TEST_F(XMLObjectMethodsTest, ReplacingChildren) {
             {methodsString(core, "*"), value->toValue(), "<r>\n  <v/>\n</r>"},
             {integerValue(1), methodsString(core, "t"), "<r>\n  <a>1</a>\n  t\n  <a>2</a>\n  <c/>\n</r>"},
             {integerValue(9), value->toValue(), "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <c/>\n  <v/>\n</r>"},
-            {methodsString(core, "absent"), value->toValue(), "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <c/>\n</r>"},
+            {methodsString(core, "absent"), value->toValue(),
+             "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <c/>\n</r>"},
             {methodsString(core, "c"), methodsList(core, toplevel, "<x/><y/>")->toValue(),
              "<r>\n  <a>1</a>\n  <b/>\n  <a>2</a>\n  <x/>\n  <y/>\n</r>"},
         };
@@ -429,15 +438,19 @@ TEST_F(XMLObjectMethodsTest, ChangesAreToldToTheNotificationFunction) {
             {[&] { a->AS3_setName(methodsString(core, "a")); }, "nameSet"},
             {[&] { a->AS3_setNamespace(methodsString(core, "urn:n")); }, "namespaceSet"},
             {[&] { r->AS3_addNamespace(methodsString(core, "urn:q")); }, "namespaceAdded"},
-            {[&] { r->AS3_removeNamespace(methodsString(core, "urn:q")); }, "namespaceRemoved namespaceRemoved "
-                                                                            "namespaceRemoved"},
+            {[&] { r->AS3_removeNamespace(methodsString(core, "urn:q")); },
+             "namespaceRemoved namespaceRemoved "
+             "namespaceRemoved"},
             {[&] { r->AS3_replace(methodsString(core, "b"), methodsXml(core, toplevel, "<c/>")->toValue()); },
              "nodeChanged"},
-            {[&] { r->AS3_replace(integerValue(5), methodsXml(core, toplevel, "<d/>")->toValue()); }, "nodeChanged"},
+            {[&] { r->AS3_replace(integerValue(5), methodsXml(core, toplevel, "<d/>")->toValue()); },
+             "nodeChanged"},
             {[&] { r->AS3_appendChild(methodsString(core, "x")); }, "textSet"},
             {[&] { r->AS3_appendChild(methodsString(core, "y")); }, "textSet"},
             {[&] { r->AS3_normalize(); }, "nodeRemoved textSet"},
-            {[&] { r->AS3_insertChildBefore(kNullObjectValue, methodsXml(core, toplevel, "<e/>")->toValue()); },
+            {[&] {
+                 r->AS3_insertChildBefore(kNullObjectValue, methodsXml(core, toplevel, "<e/>")->toValue());
+             },
              "nodeAdded"},
         };
         for (const auto& c : cases) {
