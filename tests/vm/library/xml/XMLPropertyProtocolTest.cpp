@@ -166,6 +166,14 @@ TEST_F(XMLPropertyProtocolTest, ListsAssignAndDeleteByIndex) {
         attributes = listOf(getPath(core, r->toValue(), "@x"));
         attributes->setIndexedProperty(0, textValue(core, "2"));
         EXPECT_EQ(xmlFormOf(r->toValue()), "<r x=\"2\">\n  <j/>\n  <c/>\n  <b/>\n</r>");
+        // Past the end of an empty attribute query the attribute is made.
+        XMLObject* bare = parseXMLValue(core, toplevel, "<e>t</e>");
+        listOf(getPath(core, bare->toValue(), "@n"))->setIndexedProperty(0, textValue(core, "v"));
+        // A text item is replaced in its parent.
+        XMLListObject* texts = listOf(getPath(core, bare->toValue(), "*"));
+        texts->setIndexedProperty(0, textValue(core, "u"));
+        EXPECT_EQ(xmlFormOf(bare->toValue()), "<e n=\"v\">u</e>");
+        EXPECT_EQ(texts->nodeAt(0)->parent(), bare->node());
         // Deleting by name reaches every element item.
         XMLObject* t = parseXMLValue(core, toplevel, "<t><a><b/></a><a><b/><c/></a></t>");
         const Multiname b = propertyName(core, "b");
