@@ -14,6 +14,7 @@
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/types/TraitsKinds.h"
 #include "vm/strings/VmString.h"
+#include "vm/values/XMLValueOperators.h"
 
 namespace Nerith {
 
@@ -69,7 +70,7 @@ TaggedValue sumOfNumbers(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
 
 }  // namespace
 
-TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
+TaggedValue equalsValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     // A boolean operand and an object beside a number or a string repeat the
     // comparison with their replacements, which are never objects again.
     for (;;) {
@@ -94,10 +95,10 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                         return kTrueValue;
                     if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
                         AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-                        stopOnE4X("== between two XML objects (XML equality)");
+                        return booleanValue(xmlObjectsEqual(core, lhs, rhs));
                     if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinQName) &&
                         AvmCore::isObjectOfBuiltinType(rhs, kBuiltinQName))
-                        stopOnE4X("== between two QName objects (their URI and local name)");
+                        return booleanValue(qnamesEqual(lhs, rhs));
                     return kFalseValue;
                 default:
                     // Null and null, undefined and undefined.
@@ -112,9 +113,8 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
             return booleanValue(numberOf(lhs) == stringToNumber(stringOf(rhs)));
         if (isStringValue(lhs) && isNumberValue(rhs))
             return booleanValue(stringToNumber(stringOf(lhs)) == numberOf(rhs));
-        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) ||
-            AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-            stopOnE4X("== with an XML object (its simple content)");
+        if (isXmlWithSimpleContent(lhs) || isXmlWithSimpleContent(rhs))
+            return booleanValue(core->valueToString(lhs)->equals(core->valueToString(rhs)));
         if (isBooleanValue(lhs)) {
             lhs = integerValue(booleanOf(lhs) ? 1 : 0);
             continue;
@@ -153,7 +153,7 @@ TaggedValue strictEqualsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                 return kTrueValue;
             if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
                 AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-                stopOnE4X("=== between two XML objects (whether they wrap one node)");
+                return booleanValue(xmlObjectsShareNode(lhs, rhs));
             return kFalseValue;
         case kTagString:
             return booleanValue(stringOf(lhs)->equals(stringOf(rhs)));
