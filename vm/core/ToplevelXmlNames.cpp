@@ -45,8 +45,9 @@ void Toplevel::toXmlName(TaggedValue value, Multiname& out) {
         // The name's namespace is rebuilt from its URI alone: a name copied
         // from a property access may hold a set, which an XML name cannot.
         const TaggedValue uri = qname->get_uri();
-        Namespace* ns = isNull(uri) ? nullptr
-                                    : m_core->internNamespace(m_core->newNamespaceFromValue(uri, Namespace::kPublic));
+        Namespace* ns = nullptr;
+        if (!isNull(uri))
+            ns = m_core->internNamespace(m_core->newNamespaceFromValue(uri, Namespace::kPublic));
         out = Multiname(ns, qname->name().name());
         out.setAttr(qname->name().isAttr());
         return;

@@ -1,7 +1,6 @@
 // The script operators. Objects take part through their defaultValue (the
 // primitive of ToPrimitive) and their toString. The E4X cases (XML, XMLList
-// and QName objects) hand over to those classes, which do not exist yet: they
-// stop loudly rather than guess.
+// and QName objects) hand over to those classes (XMLValueOperators.h).
 #include "vm/values/ValueOperators.h"
 
 #include <cmath>
@@ -9,7 +8,6 @@
 
 #include "vm/core/AvmCore.h"
 #include "vm/names/Namespace.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/types/TraitsKinds.h"
@@ -52,10 +50,6 @@ bool isNumberOrString(TaggedValue value) {
     return isNumberValue(value) || isStringValue(value);
 }
 
-[[noreturn]] void stopOnE4X(const char* what) {
-    notBuiltYet(what);
-}
-
 // ToString of both, left first, joined; a null side reads "null".
 TaggedValue concatenateTexts(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     String* left = core->valueToString(lhs);
@@ -74,9 +68,10 @@ TaggedValue equalsValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     // A boolean operand and an object beside a number or a string repeat the
     // comparison with their replacements, which are never objects again.
     for (;;) {
-        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXMLList) ||
-            AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXMLList))
-            stopOnE4X("== with an XMLList (its equality)");
+        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXMLList))
+            return booleanValue(xmlListEquals(lhs, rhs));
+        if (AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXMLList))
+            return booleanValue(xmlListEquals(rhs, lhs));
         const uintptr_t lhsKind = equalityKindOf(lhs);
         const uintptr_t rhsKind = equalityKindOf(rhs);
         if (lhsKind == rhsKind) {
@@ -202,7 +197,7 @@ TaggedValue addValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     if (isDate(lhs) || isDate(rhs))
         return concatenateTexts(core, lhs, rhs);
     if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
-        stopOnE4X("+ of two XML or XMLList objects (a new XMLList)");
+        return joinXmlValues(lhs, rhs);
     lhs = toPrimitive(lhs);
     rhs = toPrimitive(rhs);
     if (!isStringValue(lhs) && !isStringValue(rhs))
@@ -222,7 +217,7 @@ TaggedValue addValuesInterpreted(AvmCore* core, TaggedValue lhs, TaggedValue rhs
         if (isStringValue(lhs) || isStringValue(rhs) || isDate(lhs) || isDate(rhs))
             return concatenateTexts(core, lhs, rhs);
         if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
-            stopOnE4X("+ of two XML or XMLList objects (a new XMLList)");
+            return joinXmlValues(lhs, rhs);
         lhs = toPrimitive(lhs);
         rhs = toPrimitive(rhs);
         if (isStringValue(lhs) || isStringValue(rhs))

@@ -1,10 +1,13 @@
 #include "vm/values/XMLValueOperators.h"
 
 #include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/QNameClass.h"
 #include "vm/library/XMLClass.h"
+#include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/TraitsKinds.h"
 
@@ -27,7 +30,8 @@ bool sameText(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
 }  // namespace
 
 bool isXmlWithSimpleContent(TaggedValue value) {
-    return AvmCore::isObjectOfBuiltinType(value, kBuiltinXML) && XMLTree::hasSimpleContent(xmlOf(value)->node());
+    return AvmCore::isObjectOfBuiltinType(value, kBuiltinXML) &&
+           XMLTree::hasSimpleContent(xmlOf(value)->node());
 }
 
 bool xmlObjectsEqual(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
@@ -54,6 +58,19 @@ bool qnamesEqual(TaggedValue lhs, TaggedValue rhs) {
     const bool sameUri = leftUri == rightUri || (!isNull(leftUri) && !isNull(rightUri) &&
                                                  stringOf(leftUri)->equals(stringOf(rightUri)));
     return sameUri && left->get_localName()->equals(right->get_localName());
+}
+
+bool xmlListEquals(TaggedValue list, TaggedValue other) {
+    return static_cast<XMLListObject*>(scriptObjectOf(list))->equals(other);
+}
+
+TaggedValue joinXmlValues(TaggedValue lhs, TaggedValue rhs) {
+    Toplevel* toplevel = scriptObjectOf(lhs)->toplevel();
+    auto* lists = static_cast<XMLListClass*>(toplevel->builtinClass(kBuiltinClassXMLList));
+    XMLListObject* joined = lists->createList(nullptr, nullptr);
+    joined->appendValue(lhs);
+    joined->appendValue(rhs);
+    return joined->toValue();
 }
 
 }  // namespace Nerith

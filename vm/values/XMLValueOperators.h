@@ -1,6 +1,7 @@
 // The operator cases of E4X values, which hand over to their classes: XML
 // objects compare by their trees or, with simple content, by their text;
-// QName objects by URI and local name.
+// XMLList objects by their items; QName objects by URI and local name. Two
+// XML or XMLList values add up to a new list.
 #pragma once
 
 #include "vm/values/TaggedValue.h"
@@ -17,5 +18,10 @@ bool xmlObjectsEqual(AvmCore* core, TaggedValue lhs, TaggedValue rhs);
 bool xmlObjectsShareNode(TaggedValue lhs, TaggedValue rhs);
 // `==` of two QName objects.
 bool qnamesEqual(TaggedValue lhs, TaggedValue rhs);
+// `==` with a non-null XMLList `list` on one side and `other` on the other.
+bool xmlListEquals(TaggedValue list, TaggedValue other);
+// `+` of two XML or XMLList values: a new XMLList of lhs's items, then
+// rhs's.
+TaggedValue joinXmlValues(TaggedValue lhs, TaggedValue rhs);
 
 }  // namespace Nerith

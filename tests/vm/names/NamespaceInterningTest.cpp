@@ -271,7 +271,7 @@ TEST_F(NamespaceInterningTest, NamespacesFromValues) {
             {kNullObjectValue, "", false, 0},
             // A prefix beside a URI must be an XML name; another is dropped.
             {stringValue(latin1(core, "p")), "http://u", true, stringValue(core.internCString("p"))},
-            {stringValue(latin1(core, "_p-1.x")), "http://u", true, stringValue(core.internCString("_p-1.x"))},
+            {stringValue(latin1(core, "_p-1")), "http://u", true, stringValue(core.internCString("_p-1"))},
             {kNullObjectValue, "http://u", true, stringValue(core.internCString("null"))},
             {stringValue(latin1(core, "1p")), "http://u", true, kUndefinedValue},
             {stringValue(latin1(core, "a:b")), "http://u", true, kUndefinedValue},

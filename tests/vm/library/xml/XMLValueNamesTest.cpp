@@ -17,7 +17,7 @@
 namespace Nerith::testing {
 namespace {
 
-class E4XNamesTest : public CoreLibraryTest {};
+class XMLValueNamesTest : public CoreLibraryTest {};
 
 // new QName(uri, name); a null uri is the null namespace argument.
 TaggedValue namesTestQName(AvmCore& core, Toplevel* toplevel, const char* uri, const char* name) {
@@ -39,9 +39,10 @@ std::string printedXmlName(const Multiname& name) {
     return printed + "::" + (name.name() != nullptr ? xmlUtf8(name.name()) : "*");
 }
 
-TEST_F(E4XNamesTest, AQNameGivesItsXmlNameAndAttributeMark) {
+TEST_F(XMLValueNamesTest, AQNameGivesItsXmlNameAndAttributeMark) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
-        const TaggedValue attribute = toplevel->toAttributeName(namesTestQName(core, toplevel, "urn:a", "id"));
+        const TaggedValue attribute =
+            toplevel->toAttributeName(namesTestQName(core, toplevel, "urn:a", "id"));
         const struct {
             TaggedValue value;
             const char* printed;
@@ -61,10 +62,10 @@ TEST_F(E4XNamesTest, AQNameGivesItsXmlNameAndAttributeMark) {
     });
 }
 
-TEST_F(E4XNamesTest, AttributeNamesAreQNamesWithTheMark) {
+TEST_F(XMLValueNamesTest, AttributeNamesAreQNamesWithTheMark) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
-        Namespace* ns = core.internNamespace(core.newNamespaceFromValue(stringValue(core.internCString("urn:n")),
-                                                                        Namespace::kPublic));
+        Namespace* ns = core.internNamespace(
+            core.newNamespaceFromValue(stringValue(core.internCString("urn:n")), Namespace::kPublic));
         ScriptInstance* object = toplevel->objectClass()->constructNoArguments();
         const struct {
             TaggedValue value;
@@ -84,7 +85,8 @@ TEST_F(E4XNamesTest, AttributeNamesAreQNamesWithTheMark) {
             QNameObject* q = namesTestQNameOf(made);
             EXPECT_TRUE(q->name().isAttr()) << c.localName;
             EXPECT_EQ(xmlUtf8(q->get_localName()), c.localName);
-            EXPECT_EQ(isNull(q->get_uri()) ? "(null)" : xmlUtf8(stringOf(q->get_uri())), c.uri) << c.localName;
+            EXPECT_EQ(isNull(q->get_uri()) ? "(null)" : xmlUtf8(stringOf(q->get_uri())), c.uri)
+                << c.localName;
             // A name that is already an attribute name is itself; a QName
             // that was not one is left as it was.
             EXPECT_EQ(toplevel->toAttributeName(made), made) << c.localName;
@@ -93,14 +95,14 @@ TEST_F(E4XNamesTest, AttributeNamesAreQNamesWithTheMark) {
                 EXPECT_FALSE(namesTestQNameOf(c.value)->name().isAttr());
             }
         }
-        for (const TaggedValue refused : {kNullObjectValue, kUndefinedValue, kTrueValue, integerValue(1),
-                                          core.doubleToValue(1.5)})
+        for (const TaggedValue refused :
+             {kNullObjectValue, kUndefinedValue, kTrueValue, integerValue(1), core.doubleToValue(1.5)})
             EXPECT_EQ(raised(core, [&] { toplevel->toAttributeName(refused); }).id,
                       kErrorUndefinedTermHasNoProperties);
     });
 }
 
-TEST_F(E4XNamesTest, ANamespaceOfAQNameTakesItsUri) {
+TEST_F(XMLValueNamesTest, ANamespaceOfAQNameTakesItsUri) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         const struct {
             const char* uri;  // of the QName; null: any namespace
@@ -113,15 +115,16 @@ TEST_F(E4XNamesTest, ANamespaceOfAQNameTakesItsUri) {
             {nullptr, "*::n", "(undefined)"},
         };
         auto prefixOf = [](const Namespace* ns) {
-            return ns->prefix() == kUndefinedValue ? std::string("(undefined)") : xmlUtf8(stringOf(ns->prefix()));
+            return ns->prefix() == kUndefinedValue ? std::string("(undefined)")
+                                                   : xmlUtf8(stringOf(ns->prefix()));
         };
         for (const auto& c : cases) {
             const TaggedValue q = namesTestQName(core, toplevel, c.uri, "n");
             Namespace* ns = core.newNamespaceFromValue(q, Namespace::kPublic);
             EXPECT_EQ(ns->uri(), core.internCString(c.madeUri)) << c.madeUri;
             EXPECT_EQ(prefixOf(ns), c.prefix) << c.madeUri;
-            Namespace* prefixed =
-                core.makeNamespaceFromPrefixAndUri(stringValue(core.internCString("p")), q, Namespace::kPublic);
+            Namespace* prefixed = core.makeNamespaceFromPrefixAndUri(stringValue(core.internCString("p")), q,
+                                                                     Namespace::kPublic);
             if (*c.madeUri == '\0') {
                 EXPECT_EQ(prefixed, nullptr) << "a prefix for the empty URI";
             } else {
@@ -133,7 +136,7 @@ TEST_F(E4XNamesTest, ANamespaceOfAQNameTakesItsUri) {
     });
 }
 
-TEST_F(E4XNamesTest, AQNameIsTheWholeRuntimeNameOfACompiledAccess) {
+TEST_F(XMLValueNamesTest, AQNameIsTheWholeRuntimeNameOfACompiledAccess) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         CallFrameRecord rec(toplevel->objectClass()->dispatchTable()->initializer());
         const TaggedValue object = toplevel->objectClass()->constructNoArguments()->toValue();
@@ -148,8 +151,9 @@ TEST_F(E4XNamesTest, AQNameIsTheWholeRuntimeNameOfACompiledAccess) {
         // another namespace, which a plain object cannot hold.
         EXPECT_EQ(raised(core, [&] { aotGetPropertyRuntimeName(&rec, &site, otherName, object); }).id,
                   kErrorPropertyNotFound);
-        EXPECT_EQ(raised(core, [&] { aotSetPropertyRuntimeName(&rec, &site, otherName, object, kTrueValue); }).id,
-                  kErrorCannotCreateProperty);
+        EXPECT_EQ(
+            raised(core, [&] { aotSetPropertyRuntimeName(&rec, &site, otherName, object, kTrueValue); }).id,
+            kErrorCannotCreateProperty);
     });
 }
 
