@@ -147,7 +147,7 @@ String* aotEscapeXmlElement(CallFrameRecord* rec, TaggedValue value) {
     if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXML))
         return static_cast<XMLObject*>(scriptObjectOf(value))->AS3_toXMLString();
     if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXMLList))
-        return static_cast<XMLListObject*>(scriptObjectOf(value))->AS3_toXMLString();
+        return static_cast<XMLListObject*>(scriptObjectOf(value))->toXMLString();
     if (isBooleanValue(value) || isNumberValue(value))
         return core->valueToString(value);
     return escapeElementText(core, core->valueToString(value));
