@@ -157,5 +157,35 @@ TEST_F(XMLValueNamesTest, AQNameIsTheWholeRuntimeNameOfACompiledAccess) {
     });
 }
 
+TEST_F(XMLValueNamesTest, AQNameNamesAChildOrAnAttributeOfXML) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        CallFrameRecord rec(toplevel->objectClass()->dispatchTable()->initializer());
+        ClassClosure* xmlClass = toplevel->builtinClass(CoreLibraryAbc::XML::kClassId);
+        TaggedValue argv[2] = {
+            xmlClass->toValue(),
+            stringValue(xmlText(core, "<r xmlns:p='urn:x' p:id='7' id='1'><p:id>c</p:id><id>d</id></r>"))};
+        const TaggedValue tree = xmlClass->construct(1, argv);
+        Multiname site(core.publicNamespace(), nullptr);
+        site.setRtname(true);
+        Multiname attributeSite = site;
+        attributeSite.setAttr(true);
+        const TaggedValue name = namesTestQName(core, toplevel, "urn:x", "id");
+        const struct {
+            const char* what;
+            const Multiname* site;
+            TaggedValue name;
+            const char* text;
+        } cases[] = {
+            {"a child", &site, name, "c"},
+            {"an attribute site", &attributeSite, name, "7"},
+            {"an attribute QName", &site, toplevel->toAttributeName(name), "7"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(xmlUtf8(core.valueToString(aotGetPropertyRuntimeName(&rec, c.site, c.name, tree))),
+                      c.text)
+                << c.what;
+    });
+}
+
 }  // namespace
 }  // namespace Nerith::testing
