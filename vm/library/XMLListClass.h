@@ -78,6 +78,15 @@ public:
     // target brought up to date later; other values are ignored.
     void appendValue(TaggedValue value);
 
+    // Appends the attributes (for an attribute name) or children of the
+    // node that the name covers, reading bare names in `publicNamespace`;
+    // returns how many.
+    uint32_t appendMatchesOf(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace);
+    // Appends the node's descendants that the name covers, in document
+    // order (for an attribute name the attributes of the node and of every
+    // element below it). Error 1023 for a tree too deep for the stack.
+    void appendDescendantsOf(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace);
+
     // ---- Target ----
     // An XML object, a list or null.
     ScriptInstance* targetObject() const { return m_targetObject.value(); }

@@ -6,6 +6,9 @@
 #include "vm/core/Toplevel.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
+#include "vm/library/xml/XMLPropertyNames.h"
+#include "vm/library/xml/XMLStackGuard.h"
+#include "vm/library/xml/XMLTreeNode.h"
 #include "vm/types/TraitsKinds.h"
 
 namespace Nerith {
@@ -102,8 +105,48 @@ void XMLListObject::appendValue(TaggedValue value) {
         appendItemsOf(other);
     } else if (XMLObject::isXML(core(), value)) {
         auto* item = static_cast<XMLObject*>(scriptObjectOf(value));
+        // Every item has a node: an object made without one is no item.
+        if (item->node() == nullptr)
+            return;
         storeItem(length(), item->node(), item);
         m_needsTargetFix = true;
+    }
+}
+
+uint32_t XMLListObject::appendMatchesOf(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace) {
+    const XMLElementNode* element = node != nullptr ? node->asElement() : nullptr;
+    if (element == nullptr)
+        return 0;
+    const uint32_t start = length();
+    if (name.isAttr()) {
+        nodes().reserve(start + element->attributeCount());
+        for (uint32_t i = 0; i < element->attributeCount(); i++) {
+            if (XMLPropertyNames::matchesNode(name, element->attributeAt(i), publicNamespace))
+                appendNode(element->attributeAt(i));
+        }
+    } else {
+        if (name.isAnyName())
+            nodes().reserve(start + element->childCount());
+        for (uint32_t i = 0; i < element->childCount(); i++) {
+            if (XMLPropertyNames::matchesNode(name, element->childAt(i), publicNamespace))
+                appendNode(element->childAt(i));
+        }
+    }
+    return length() - start;
+}
+
+void XMLListObject::appendDescendantsOf(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace) {
+    checkXmlStack(toplevel());
+    const XMLElementNode* element = node != nullptr ? node->asElement() : nullptr;
+    if (element == nullptr)
+        return;
+    if (name.isAttr())
+        appendMatchesOf(element, name, publicNamespace);
+    for (uint32_t i = 0; i < element->childCount(); i++) {
+        XMLTreeNode* child = element->childAt(i);
+        if (!name.isAttr() && XMLPropertyNames::matchesNode(name, child, publicNamespace))
+            appendNode(child);
+        appendDescendantsOf(child, name, publicNamespace);
     }
 }
 

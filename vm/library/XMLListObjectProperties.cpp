@@ -16,8 +16,6 @@
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
-#include "vm/strings/VmString.h"
-#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
@@ -147,14 +145,17 @@ TaggedValue XMLListObject::getXMLProperty(const Multiname& name) {
     uint32_t index;
     if (XMLPropertyNames::isIndexName(name, index))
         return getIndexedProperty(index);
+    // The result targets the last item that gave matches (and the name),
+    // as if each item's own result had been appended in turn.
     XMLListObject* result = listClassOf(toplevel())->createList(this, &name);
+    int64_t lastGiving = -1;
     for (uint32_t i = 0; i < length(); i++) {
-        if (!nodeAt(i)->isElement())
-            continue;
-        const TaggedValue found = itemAt(i)->getXMLProperty(name);
-        if (!isEmptyResult(found))
-            result->appendValue(found);
+        if (result->appendMatchesOf(nodeAt(i), name, publicNamespaceAt(i)) > 0)
+            lastGiving = i;
     }
+    if (lastGiving >= 0)
+        result->setTargetObject(itemAt(uint32_t(lastGiving)));
+    result->m_needsTargetFix = false;
     return result->toValue();
 }
 
@@ -195,9 +196,8 @@ bool XMLListObject::hasXMLProperty(const Multiname& name) const {
     uint32_t index;
     if (XMLPropertyNames::isIndexName(name, index))
         return index < length();
-    auto* self = const_cast<XMLListObject*>(this);
     for (uint32_t i = 0; i < length(); i++) {
-        if (nodeAt(i)->isElement() && self->itemAt(i)->hasXMLProperty(name))
+        if (XMLPropertyNames::hasMatch(nodeAt(i), name, publicNamespaceAt(i)))
             return true;
     }
     return false;
@@ -205,10 +205,8 @@ bool XMLListObject::hasXMLProperty(const Multiname& name) const {
 
 XMLListObject* XMLListObject::descendants(const Multiname& name) {
     XMLListObject* result = listClassOf(toplevel())->createList(nullptr, nullptr);
-    for (uint32_t i = 0; i < length(); i++) {
-        if (nodeAt(i)->isElement())
-            result->appendValue(itemAt(i)->descendants(name)->toValue());
-    }
+    for (uint32_t i = 0; i < length(); i++)
+        result->appendDescendantsOf(nodeAt(i), name, publicNamespaceAt(i));
     return result;
 }
 

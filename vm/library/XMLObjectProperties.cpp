@@ -8,18 +8,15 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/XMLChildPlacement.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLPropertyNames.h"
-#include "vm/library/xml/XMLStackGuard.h"
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
 #include "vm/strings/VmString.h"
 #include "vm/strings/XMLName.h"
-#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
@@ -72,30 +69,10 @@ TaggedValue valueOrUndefined(String* string) {
     return string != nullptr ? stringValue(string) : kUndefinedValue;
 }
 
-void appendDescendants(Toplevel* toplevel, XMLListObject* list, const XMLTreeNode* node, const Multiname& name,
-                       Namespace* publicNamespace) {
-    checkXmlStack(toplevel);
-    const XMLElementNode* element = node->asElement();
-    if (element == nullptr)
-        return;
-    if (name.isAttr()) {
-        for (uint32_t i = 0; i < element->attributeCount(); i++) {
-            if (matchesNode(name, element->attributeAt(i), publicNamespace))
-                list->appendNode(element->attributeAt(i));
-        }
-    }
-    for (uint32_t i = 0; i < element->childCount(); i++) {
-        XMLTreeNode* child = element->childAt(i);
-        if (!name.isAttr() && matchesNode(name, child, publicNamespace))
-            list->appendNode(child);
-        appendDescendants(toplevel, list, child, name, publicNamespace);
-    }
-}
-
 }  // namespace
 
 XMLObject* XMLObject::parentObject() {
-    XMLTreeNode* parent = node()->parent();
+    XMLTreeNode* parent = node() != nullptr ? node()->parent() : nullptr;
     return parent != nullptr ? xmlClass()->wrap(parent) : nullptr;
 }
 
@@ -106,21 +83,7 @@ TaggedValue XMLObject::getXMLProperty(const Multiname& name) {
     if (isIndexName(name, index))
         return index == 0 ? toValue() : kUndefinedValue;
     XMLListObject* list = listClassOf(toplevel())->createList(this, &name);
-    const XMLElementNode* element = node()->asElement();
-    if (element == nullptr)
-        return list->toValue();
-    Namespace* ns = publicNamespace();
-    if (name.isAttr()) {
-        for (uint32_t i = 0; i < element->attributeCount(); i++) {
-            if (matchesNode(name, element->attributeAt(i), ns))
-                list->appendNode(element->attributeAt(i));
-        }
-    } else {
-        for (uint32_t i = 0; i < element->childCount(); i++) {
-            if (matchesNode(name, element->childAt(i), ns))
-                list->appendNode(element->childAt(i));
-        }
-    }
+    list->appendMatchesOf(node(), name, publicNamespace());
     return list->toValue();
 }
 
@@ -132,7 +95,7 @@ void XMLObject::putXMLProperty(const Multiname& name, TaggedValue value) {
     uint32_t index;
     if (isIndexName(name, index))
         toplevel->throwTypeError(kErrorXmlAssignmentToIndexedXml);
-    XMLElementNode* element = node()->asElement();
+    XMLElementNode* element = node() != nullptr ? node()->asElement() : nullptr;
     if (element == nullptr)
         return;
     const TaggedValue stored = valueToStore(core, value);
@@ -248,7 +211,7 @@ bool XMLObject::deleteXMLProperty(const Multiname& name) {
     uint32_t index;
     if (isIndexName(name, index))
         return true;
-    XMLElementNode* element = node()->asElement();
+    XMLElementNode* element = node() != nullptr ? node()->asElement() : nullptr;
     if (element == nullptr)
         return true;
     AvmCore* core = this->core();
@@ -284,29 +247,14 @@ bool XMLObject::hasXMLProperty(const Multiname& name) const {
     uint32_t index;
     if (isIndexName(name, index))
         return index == 0;
-    const XMLElementNode* element = node()->asElement();
-    if (element == nullptr)
-        return false;
-    Namespace* ns = publicNamespace();
-    if (name.isAttr()) {
-        for (uint32_t i = 0; i < element->attributeCount(); i++) {
-            if (matchesNode(name, element->attributeAt(i), ns))
-                return true;
-        }
-        return false;
-    }
-    for (uint32_t i = 0; i < element->childCount(); i++) {
-        if (matchesNode(name, element->childAt(i), ns))
-            return true;
-    }
-    return false;
+    return XMLPropertyNames::hasMatch(node(), name, publicNamespace());
 }
 
 // ---- Descendants ----
 
 XMLListObject* XMLObject::descendants(const Multiname& name) {
     XMLListObject* list = listClassOf(toplevel())->createList(nullptr, nullptr);
-    appendDescendants(toplevel(), list, node(), name, publicNamespace());
+    list->appendDescendantsOf(node(), name, publicNamespace());
     return list;
 }
 
@@ -320,11 +268,14 @@ TaggedValue XMLObject::getDescendants(const Multiname* name) {
 
 bool XMLObject::equals(TaggedValue value) {
     AvmCore* core = this->core();
+    if (node() == nullptr)
+        return false;
     if (XMLListObject::isXMLList(value))
         return static_cast<XMLListObject*>(scriptObjectOf(value))->equals(toValue());
-    if (XMLObject::isXML(core, value))
-        return XMLTree::deepEquals(node(), static_cast<XMLObject*>(scriptObjectOf(value))->node(), toplevel(),
-                                   publicNamespace());
+    if (XMLObject::isXML(core, value)) {
+        const XMLTreeNode* other = static_cast<XMLObject*>(scriptObjectOf(value))->node();
+        return other != nullptr && XMLTree::deepEquals(node(), other, toplevel(), publicNamespace());
+    }
     return XMLTree::hasSimpleContent(node()) && toString()->equals(core->valueToString(value));
 }
 
@@ -399,7 +350,7 @@ TaggedValue XMLObject::callProperty(const Multiname* name, uint32_t argc, Tagged
     }
     const TaggedValue found = getPropertyByMultiname(name);
     if (XMLListObject::isXMLList(found) && static_cast<XMLListObject*>(scriptObjectOf(found))->length() == 0 &&
-        XMLTree::hasSimpleContent(node())) {
+        node() != nullptr && XMLTree::hasSimpleContent(node())) {
         const TaggedValue text = stringValue(toString());
         argv[0] = text;
         return toplevel->callPropertyWithBinding(text, name, argc, argv, toplevel->dispatchTableOfValue(text));

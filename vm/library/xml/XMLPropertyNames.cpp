@@ -27,6 +27,24 @@ bool matchesNode(const Multiname& name, const XMLTreeNode* node, Namespace* publ
     return name.matches(&nodeName);
 }
 
+bool hasMatch(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace) {
+    const XMLElementNode* element = node != nullptr ? node->asElement() : nullptr;
+    if (element == nullptr)
+        return false;
+    if (name.isAttr()) {
+        for (uint32_t i = 0; i < element->attributeCount(); i++) {
+            if (matchesNode(name, element->attributeAt(i), publicNamespace))
+                return true;
+        }
+        return false;
+    }
+    for (uint32_t i = 0; i < element->childCount(); i++) {
+        if (matchesNode(name, element->childAt(i), publicNamespace))
+            return true;
+    }
+    return false;
+}
+
 Namespace* singleNamespace(const Multiname& name) {
     if (name.isNsset())
         return name.namespaceCount() == 1 ? name.firstNamespace() : nullptr;

@@ -23,6 +23,9 @@ bool isIndexName(const Multiname& name, uint32_t& index);
 // Only elements and attributes are named here: other nodes match the any
 // name only.
 bool matchesNode(const Multiname& name, const XMLTreeNode* node, Namespace* publicNamespace);
+// Whether the node has an attribute (for an attribute name) or a child
+// that the name covers.
+bool hasMatch(const XMLTreeNode* node, const Multiname& name, Namespace* publicNamespace);
 // The name's namespace when it is qualified or its set holds exactly one;
 // null otherwise.
 Namespace* singleNamespace(const Multiname& name);

@@ -10,6 +10,7 @@
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/names/Multiname.h"
+#include "vm/names/NamespaceSet.h"
 
 namespace Nerith::testing {
 namespace {
@@ -165,6 +166,14 @@ TEST_F(XMLPropertyProtocolTest, ListsAssignAndDeleteByIndex) {
         attributes = listOf(getPath(core, r->toValue(), "@x"));
         attributes->setIndexedProperty(0, textValue(core, "2"));
         EXPECT_EQ(xmlFormOf(r->toValue()), "<r x=\"2\">\n  <j/>\n  <c/>\n  <b/>\n</r>");
+        // Past the end of an empty attribute query the attribute is made.
+        XMLObject* bare = parseXMLValue(core, toplevel, "<e>t</e>");
+        listOf(getPath(core, bare->toValue(), "@n"))->setIndexedProperty(0, textValue(core, "v"));
+        // A text item is replaced in its parent.
+        XMLListObject* texts = listOf(getPath(core, bare->toValue(), "*"));
+        texts->setIndexedProperty(0, textValue(core, "u"));
+        EXPECT_EQ(xmlFormOf(bare->toValue()), "<e n=\"v\">u</e>");
+        EXPECT_EQ(texts->nodeAt(0)->parent(), bare->node());
         // Deleting by name reaches every element item.
         XMLObject* t = parseXMLValue(core, toplevel, "<t><a><b/></a><a><b/><c/></a></t>");
         const Multiname b = propertyName(core, "b");
@@ -186,6 +195,12 @@ TEST_F(XMLPropertyProtocolTest, QueriesOfListsGatherEveryItemsMatches) {
         const Multiname c = propertyName(core, "c");
         EXPECT_TRUE(scriptObjectOf(getPath(core, r->toValue(), "a"))->hasPropertyByMultiname(&b));
         EXPECT_FALSE(scriptObjectOf(getPath(core, r->toValue(), "a"))->hasPropertyByMultiname(&c));
+        // Compiled code names a property in its open namespaces: the
+        // default XML namespace joins them.
+        NamespaceSet* open = NamespaceSet::create(core.gc(), 1);
+        open->initNamespaceAt(0, core.publicNamespace());
+        const Multiname openA(open, core.internString(xmlText(core, "a")));
+        EXPECT_EQ(listOf(r->getPropertyByMultiname(&openA))->length(), 3u);
         // Names as values: "@" makes an attribute name.
         putPath(core, r->toValue(), "@k", textValue(core, "v"));
         EXPECT_EQ(xmlUtf8(core.valueToString(r->getNamedProperty(textValue(core, "@k")))), "v");
