@@ -39,6 +39,9 @@ bool xmlObjectsEqual(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     XMLObject* right = xmlOf(rhs);
     const XMLTreeNode* leftNode = left->node();
     const XMLTreeNode* rightNode = right->node();
+    // An object made without a node equals only itself.
+    if (leftNode == nullptr || rightNode == nullptr)
+        return false;
     if ((leftNode->isKindIn(kXMLTextLikeKinds) && XMLTree::hasSimpleContent(rightNode)) ||
         (rightNode->isKindIn(kXMLTextLikeKinds) && XMLTree::hasSimpleContent(leftNode)))
         return sameText(core, lhs, rhs);
@@ -46,7 +49,8 @@ bool xmlObjectsEqual(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
 }
 
 bool xmlObjectsShareNode(TaggedValue lhs, TaggedValue rhs) {
-    return xmlOf(lhs)->node() == xmlOf(rhs)->node();
+    const XMLTreeNode* node = xmlOf(lhs)->node();
+    return node != nullptr && node == xmlOf(rhs)->node();
 }
 
 bool qnamesEqual(TaggedValue lhs, TaggedValue rhs) {

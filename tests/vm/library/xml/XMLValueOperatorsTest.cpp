@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/vm/library/xml/XMLTestSupport.h"
+#include "vm/library/NativeClassCreation.h"
 #include "vm/library/QNameClass.h"
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
@@ -119,6 +120,16 @@ TEST_F(XMLValueOperatorsTest, StrictEqualityAsksWhetherTwoObjectsWrapOneNode) {
         const TaggedValue copy = make.xml("<a><b/></a>");
         EXPECT_EQ(equalsValues(&core, one, copy), kTrueValue);
         EXPECT_EQ(strictEqualsValues(&core, one, copy), kFalseValue);
+        // Objects made without a node (as a plain instance of the class is)
+        // equal only themselves.
+        const TaggedValue nodeless = createNativeInstance<XMLObject>(make.xmlClass())->toValue();
+        const TaggedValue otherNodeless = createNativeInstance<XMLObject>(make.xmlClass())->toValue();
+        for (const TaggedValue other : {otherNodeless, one, make.xml("")}) {
+            EXPECT_EQ(equalsValues(&core, nodeless, other), kFalseValue);
+            EXPECT_EQ(equalsValues(&core, other, nodeless), kFalseValue);
+            EXPECT_EQ(strictEqualsValues(&core, nodeless, other), kFalseValue);
+        }
+        EXPECT_EQ(equalsValues(&core, nodeless, nodeless), kTrueValue);
         // Equal QNames are two objects.
         EXPECT_EQ(strictEqualsValues(&core, make.qname("u", "n"), make.qname("u", "n")), kFalseValue);
     });
