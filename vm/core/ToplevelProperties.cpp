@@ -248,9 +248,11 @@ bool Toplevel::hasPropertyIn(TaggedValue name, TaggedValue value) {
     // first, then its name like any other key.
     constexpr uint32_t kXmlTypes = (1u << kBuiltinXML) | (1u << kBuiltinXMLList);
     TaggedValue key = stringValue(text);
-    if (isObjectValue(name) && isObjectValue(value) &&
-        ((traits->flags() & Traits::kFlagDictionary) != 0 || AvmCore::isObjectOfBuiltinTypeMask(value, kXmlTypes)))
-        key = name;
+    if (isObjectValue(name) && isObjectValue(value)) {
+        const bool dictionary = (traits->flags() & Traits::kFlagDictionary) != 0;
+        if (dictionary || AvmCore::isObjectOfBuiltinTypeMask(value, kXmlTypes))
+            key = name;
+    }
     for (ScriptInstance* o = target; o != nullptr; o = o->delegate()) {
         if (o->hasNamedProperty(key))
             return true;
