@@ -246,11 +246,10 @@ bool Toplevel::hasPropertyIn(TaggedValue name, TaggedValue value) {
     // A dictionary keys objects by identity, and an XML value reads a QName
     // as its whole name, namespace included: the object itself is tried
     // first, then its name like any other key.
-    constexpr uint32_t kXmlTypes = (1u << kBuiltinXML) | (1u << kBuiltinXMLList);
     TaggedValue key = stringValue(text);
     if (isObjectValue(name) && isObjectValue(value)) {
         const bool dictionary = (traits->flags() & Traits::kFlagDictionary) != 0;
-        if (dictionary || AvmCore::isObjectOfBuiltinTypeMask(value, kXmlTypes))
+        if (dictionary || isXmlObject(m_core, value))
             key = name;
     }
     for (ScriptInstance* o = target; o != nullptr; o = o->delegate()) {
