@@ -241,6 +241,7 @@ private:
     static void scanStackSpilled(void* stackPointer, void* gc);
     uintptr_t currentThreadStackBase();
     void transferBarrierSegment();
+    bool markingNearlyDone() const;
     void moveBarrierStackToMarkStack();
     void eraseRootItems(GCRoot* root);
     void clearRootSentinels();

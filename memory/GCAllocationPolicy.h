@@ -61,6 +61,9 @@ public:
 
     uint32_t sliceMilliseconds() const;
     bool majorBudgetExhausted() const { return m_remainingMajor <= 0; }
+    // The mutator has allocated twice the cycle's budget: marking that still
+    // has not caught up is finished at once, so the heap stays bounded.
+    bool cycleOverdue() const { return m_remainingMajor + m_majorBudget <= 0; }
     // Share of the cycle's budget already used, 0 ... 1.
     double usedFraction() const;
 

@@ -34,6 +34,8 @@ constexpr size_t kItemsPerBatch = 100;
 // Barrier segments stay where they are until this many pile up: containers
 // that keep being written to would otherwise be rescanned over and over.
 constexpr size_t kBarrierSegmentsKept = 8;
+// Queued containers the finish may still rescan in its pause.
+constexpr size_t kFinishBarrierItems = 256;
 
 GCLargeObjectHeader* largeHeaderOf(const void* object) {
     return GCLargeObjectAllocator::headerOf(object);
@@ -412,8 +414,14 @@ void GC::scanStack() {
 // ---- Barrier stack transfer -------------------------------------------------------------
 
 void GC::transferBarrierSegment() {
-    if (m_barrierStack.fullSegmentsBelowTop() > kBarrierSegmentsKept)
+    // Once the cycle's budget is spent, every queued container is worked off
+    // in slices: what the finish still has to rescan is its pause.
+    if (m_policy.majorBudgetExhausted()) {
+        if (!m_barrierStack.isEmpty())
+            moveBarrierStackToMarkStack();
+    } else if (m_barrierStack.fullSegmentsBelowTop() > kBarrierSegmentsKept) {
         m_barrierStack.moveOldestSegmentTo(m_markStack);
+    }
 }
 
 void GC::moveBarrierStackToMarkStack() {
@@ -547,11 +555,17 @@ void GC::collectionWork() {
         return;
     if (!m_marking) {
         startIncrementalMark();
-    } else if (m_policy.majorBudgetExhausted()) {
+    } else if (m_policy.majorBudgetExhausted() && (markingNearlyDone() || m_policy.cycleOverdue())) {
         finishIncrementalMark(true, true);
     } else {
         incrementalMark();
     }
+}
+
+// The finish runs in one piece: it should only have the roots, the stack and
+// a few queued containers left to scan.
+bool GC::markingNearlyDone() const {
+    return m_markStack.isEmpty() && m_barrierStack.count() <= kFinishBarrierItems;
 }
 
 void GC::collectIfImminent(double fraction) {
