@@ -259,6 +259,9 @@ private:
     void callPostsweepHooks();
     void releaseEmptyBlocks();
     void fileEmptyBlock(GCBlockHeader* block);
+    // One time-bounded slice of the lazy sweeps left from the last cycle;
+    // true when none is left.
+    bool sweepPendingSlice();
     size_t reclaimedPagesSinceSweepStart() const;
 
     // ---- Page bookkeeping ----

@@ -60,6 +60,9 @@ public:
     void signalDependentDeallocation(size_t bytes);
 
     uint32_t sliceMilliseconds() const;
+    // After a slice of the lazy sweep that precedes a cycle: the next minor
+    // budget, set as after a mark slice, without counting a mark slice.
+    void endSweepSlice() { setNextMinorBudget(); }
     bool majorBudgetExhausted() const { return m_remainingMajor <= 0; }
     // The mutator has allocated twice the cycle's budget: marking that still
     // has not caught up is finished at once, so the heap stays bounded.
@@ -104,6 +107,7 @@ private:
 
     void setFirstBudgets();
     void endSlice();
+    void setNextMinorBudget();
     void endCycle(bool mayShrink);
     void updateMarkRate();
     void setMinorFrom(double remaining);

@@ -554,7 +554,12 @@ void GC::collectionWork() {
     if (m_sweeping || isReaping() || m_markDepth > 0)
         return;
     if (!m_marking) {
-        startIncrementalMark();
+        // The cycle starts once the last one's sweeps are done, so its start
+        // does not have to finish them all at once.
+        if (sweepPendingSlice())
+            startIncrementalMark();
+        else
+            m_policy.endSweepSlice();
     } else if (m_policy.majorBudgetExhausted() && (markingNearlyDone() || m_policy.cycleOverdue())) {
         finishIncrementalMark(true, true);
     } else {

@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t kProfileFreeFill = 0xBA;      // reclaimed by the sweep
 constexpr uint8_t kProfileExplicitFill = 0xCA;  // explicitly freed
+constexpr size_t kLazySweepBlocksPerRefill = 64;
 
 void*& nextItem(void* item) {
     return *static_cast<void**>(item);
@@ -162,8 +163,12 @@ void* GCSizeClassAllocator::refill(bool mayFail) {
         while (m_firstFree != nullptr && isLeftBySweep(m_firstFree))
             sweepLeftBlock(m_firstFree);
         // Lazy sweep: reclaim the dead objects of one block at a time until
-        // one has room.
-        while (m_firstFree == nullptr && sweepOnePending()) {
+        // one has room. Blocks that are all live give none, and a large live
+        // heap can hold long runs of them: after a bounded number the
+        // allocation takes a new block, and the rest waits for later refills
+        // or the sweep slices before the next cycle.
+        for (size_t swept = 0; m_firstFree == nullptr && swept < kLazySweepBlocksPerRefill && sweepOnePending();
+             swept++) {
         }
         block = m_firstFree;
     }

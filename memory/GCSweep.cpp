@@ -44,6 +44,24 @@ void GC::releaseEmptyBlocks() {
     }
 }
 
+bool GC::sweepPendingSlice() {
+    constexpr size_t kBlocksPerClockRead = 16;
+    const uint32_t milliseconds = m_fixedOneMsIncrements ? 1 : m_policy.sliceMilliseconds();
+    GCAllocationPolicy::Clock clock = m_policy.clock();
+    const uint64_t deadline = clock() + uint64_t(milliseconds) * vmpiTicksPerSecond() / 1000;
+    for (auto& set : m_allocators) {
+        for (GCSizeClassAllocator& allocator : set) {
+            while (allocator.hasPendingSweeps()) {
+                for (size_t i = 0; i < kBlocksPerClockRead && allocator.sweepOnePending(); i++) {
+                }
+                if (clock() >= deadline)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 void GC::sweep() {
     const bool stats = m_heap->settings().gcStats;
     if (stats)
