@@ -49,13 +49,15 @@ bool GC::sweepPendingSlice() {
     const uint32_t milliseconds = m_fixedOneMsIncrements ? 1 : m_policy.sliceMilliseconds();
     GCAllocationPolicy::Clock clock = m_policy.clock();
     const uint64_t deadline = clock() + uint64_t(milliseconds) * vmpiTicksPerSecond() / 1000;
+    bool swept = false;  // every slice makes progress, however short
     for (auto& set : m_allocators) {
         for (GCSizeClassAllocator& allocator : set) {
             while (allocator.hasPendingSweeps()) {
+                if (swept && clock() >= deadline)
+                    return false;
                 for (size_t i = 0; i < kBlocksPerClockRead && allocator.sweepOnePending(); i++) {
                 }
-                if (clock() >= deadline)
-                    return false;
+                swept = true;
             }
         }
     }
