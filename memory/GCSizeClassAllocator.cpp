@@ -222,18 +222,18 @@ void GCSizeClassAllocator::pushQuickList(void* item) {
 }
 
 size_t GCSizeClassAllocator::coalesceQuickList() {
+    // Only returned items can make a block wholly free, and once it is,
+    // none of its items is left on the quick list: it goes at once. (The
+    // block list itself can be long after lazy sweeps: it is not walked.)
     while (m_quickList != nullptr) {
         void* item = m_quickList;
         m_quickList = nextItem(item);
+        auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
         returnItemToBlock(item);
-    }
-    m_quickCount = 0;
-    for (GCBlockHeader* block = m_firstFree; block != nullptr;) {
-        GCBlockHeader* next = block->nextFree;
         if (uint32_t(block->numFree) == m_itemsPerBlock)
             releaseBlock(block);
-        block = next;
     }
+    m_quickCount = 0;
     const size_t excess = size_t(m_quickCapacity - m_itemsPerBlock) * m_itemSize;
     m_quickCapacity = m_itemsPerBlock;
     return excess;
