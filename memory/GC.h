@@ -251,6 +251,10 @@ private:
         m_sliceBytesMarked += bytes;
     }
     void flushMarkCounts();
+    // Keeps the per-allocator count of marked bytes as an object leaves or
+    // re-enters white.
+    static void noteMarked(const void* object);
+    static void noteUnmarked(const void* object);
     void clearAllMarks();
 
     // ---- Sweep internals ----

@@ -45,12 +45,27 @@ GCLargeObjectHeader* largeHeaderOf(const void* object) {
 
 // ---- Marking primitives ------------------------------------------------------
 
+void GC::noteMarked(const void* object) {
+    GCPageHeader* header = pageHeaderOf(object);
+    if (header->kind == kSmallBlockPage)
+        static_cast<GCSizeClassAllocator*>(header->alloc)->countMarked();
+}
+
+void GC::noteUnmarked(const void* object) {
+    GCPageHeader* header = pageHeaderOf(object);
+    if (header->kind == kSmallBlockPage)
+        static_cast<GCSizeClassAllocator*>(header->alloc)->uncountMarked();
+}
+
 void GC::pushGrey(void* object) {
     uint8_t* bits = bitsOf(object);
+    if ((*bits & kColourMask) == kWhite)
+        noteMarked(object);
     setColour(bits, kGrey);
     if (!m_markStack.push(uintptr_t(object))) {
         // Dropped: overflow recovery finds it again from a black object or a root.
         setColour(bits, kWhite);
+        noteUnmarked(object);
         m_markStackOverflow = true;
     }
 }
@@ -64,6 +79,7 @@ bool GC::needsScanning(const void* object) {
         return true;
     // Nothing to scan in a pointer-free object: it is done at once.
     setColour(bits, kBlack);
+    noteMarked(object);
     countMarked(1, header->size);
     return false;
 }
@@ -132,6 +148,7 @@ void GC::markConservativeWord(uintptr_t word, bool interior) {
     if (m_recursionBudget > 0 && m_recursionBytesLeft != 0) {
         m_recursionBudget--;
         setColour(bitsOf(object), kGrey);
+        noteMarked(object);
         scanObject(object);
         m_recursionBudget++;
         return;
@@ -148,6 +165,9 @@ void GC::markConservativeRange(const void* start, size_t length, bool interior) 
 void GC::scanObject(void* object) {
     uint8_t* bits = bitsOf(object);
     GCPageHeader* header = pageHeaderOf(object);
+    // Normally grey already; a raw mark-stack item may name a white one.
+    if ((*bits & kColourMask) == kWhite)
+        noteMarked(object);
     setColour(bits, kBlack);
     if (!header->hasPointers)
         return;
@@ -427,6 +447,7 @@ void GC::transferBarrierSegment() {
 void GC::moveBarrierStackToMarkStack() {
     m_barrierStack.moveAllTo(m_markStack, [this](uintptr_t object) {
         setColour(bitsOf(reinterpret_cast<void*>(object)), kWhite);
+        noteUnmarked(reinterpret_cast<void*>(object));
         m_markStackOverflow = true;
     });
 }
@@ -448,6 +469,9 @@ void GC::startIncrementalMark() {
     // Blocks still holding marks from the last cycle are swept first, so
     // every object starts this cycle white.
     finishLazySweeps();
+    for (auto& set : m_allocators)
+        for (GCSizeClassAllocator& allocator : set)
+            allocator.forgetMarked();
     if (m_incremental)
         markRoots(false, false);
     flushMarkCounts();

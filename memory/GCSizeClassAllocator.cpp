@@ -146,8 +146,11 @@ void* GCSizeClassAllocator::allocSlow(uint8_t bits, bool mayFail) {
     // A block the running sweep has not reached yet, or one it left for the
     // lazy sweep, would take the new object for dead: it is born marked.
     if (m_gc->m_sweeping && (m_finalized ? block->epoch != m_gc->m_sweepEpoch
-                                         : !m_finalizePassDone || isLeftBySweep(block)))
+                                         : !m_finalizePassDone || isLeftBySweep(block))) {
         setColour(itemBits, kBlack);
+        if (!m_finalizePassDone)
+            countMarked();
+    }
     m_bytesInUse += m_itemSize;
     GCHeap* heap = m_gc->m_heap;
     if (heap->profilingEnabled())
@@ -269,6 +272,8 @@ void GCSizeClassAllocator::free(void* item) {
             gc->clearWeakRefOf(item);
         return;
     }
+    if (gc->m_marking && (oldBits & kColourMask) == kBlack)
+        uncountMarked();
     GCHeap* heap = gc->m_heap;
     if (heap->profilingEnabled())
         heap->profileFreeFill(item, m_itemSize, kProfileExplicitFill);
@@ -463,7 +468,10 @@ void GCSizeClassAllocator::reclaimDeadItems(GCBlockHeader* block) {
                 nextItem(item) = block->firstFree;
                 block->firstFree = item;
                 block->numFree++;
-                m_bytesInUse -= m_itemSize;
+                // Sets without destructors stopped counting their dead
+                // objects when the sweep left the block.
+                if (m_finalized)
+                    m_bytesInUse -= m_itemSize;
                 return;
             default:
                 setColour(bits, kWhite);
@@ -504,6 +512,9 @@ void GCSizeClassAllocator::finalizePass() {
     if (!m_finalized) {
         // Nothing to run: every block is left for the lazy sweep, which
         // reclaims dead objects (and blocks left empty) as room is needed.
+        // What stays in use is what was marked.
+        m_bytesInUse = m_markedBytes;
+        m_markedBytes = 0;
         m_generation++;
         m_sweepCursor = m_firstBlock;
         m_finalizePassDone = true;
@@ -561,6 +572,7 @@ void GCSizeClassAllocator::finalizePass() {
 }
 
 void GCSizeClassAllocator::clearMarks(uint8_t unsweptEpoch) {
+    m_markedBytes = 0;
     for (GCBlockHeader* block = m_firstBlock; block != nullptr;
          block = static_cast<GCBlockHeader*>(block->next)) {
         forEachItem(block, [](void*, uint8_t* bits) {

@@ -104,6 +104,11 @@ public:
     // Makes every marked object white again and files every block as not
     // reached by a sweep (an abandoned collection).
     void clearMarks(uint8_t unsweptEpoch);
+    // Bytes of this allocator's objects marked in the running cycle: what
+    // stays in use once the sweep is done, known without visiting a block.
+    void countMarked() { m_markedBytes += m_itemSize; }
+    void uncountMarked() { m_markedBytes -= m_itemSize; }
+    void forgetMarked() { m_markedBytes = 0; }
     // Returns a block that the finalize pass filed as empty to the heap.
     void releaseUnlinkedBlock(GCBlockHeader* block);
     // Returns every block to the heap, live objects or not.
@@ -177,6 +182,7 @@ private:
     uint32_t m_itemSize = 0;
     uint32_t m_itemsPerBlock = 0;
     size_t m_bytesInUse = 0;
+    size_t m_markedBytes = 0;
     size_t m_blockCount = 0;
     uint32_t m_divisorMultiplier = 0;
     uint8_t m_divisorShift = 0;

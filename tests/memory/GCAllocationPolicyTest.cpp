@@ -2,6 +2,9 @@
 // adaptive load factor and the collector's reactions to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "memory/GC.h"
 #include "memory/GCAllocationPolicy.h"
 #include "tests/memory/GCTestSupport.h"
@@ -313,27 +316,37 @@ TEST_F(GCPolicyInCollectorTest, ACycleStartsOnlyOnceTheLastSweepsAreDoneSliceByS
         for (int i = 0; i < kObjects; i++)
             gc.writeBarrier(objects, &objects[i], gc.alloc(kSize, 0));
         gc.collect(false);
-        // One dead object in every block.
-        for (int i = 0; i < kObjects; i += 2)
+        // One dead object in every block, remembered as a number.
+        uintptr_t dead[kObjects / 2];
+        for (int i = 0; i < kObjects; i += 2) {
+            dead[i / 2] = uintptr_t(objects[i]);
             gc.writeBarrier(objects, &objects[i], nullptr);
+        }
         gc.startIncrementalMark();
         gc.finishIncrementalMark(false, true);
         GCSizeClassAllocator& allocator = gc.allocator(kSetPointerFree, sizeClassOf(kSize));
-        ASSERT_EQ(allocator.bytesInUse(), kObjects * kSize);
+        // Dead objects stop counting with the sweep, reclaimed or not.
+        EXPECT_EQ(allocator.bytesInUse(), kObjects / 2 * kSize);
+        auto reclaimed = [&] {
+            return std::count_if(std::begin(dead), std::end(dead),
+                                 [](uintptr_t object) { return GC::isFree(reinterpret_cast<void*>(object)); });
+        };
+        ASSERT_EQ(reclaimed(), 0);
 
         gc.policy().setClockForTesting(secondPerReadingClock);
         int slices = 0;
         for (;;) {
             ASSERT_LT(slices, kObjects);
-            const size_t before = allocator.bytesInUse();
+            const auto before = reclaimed();
             gc.collectionWork();
             if (gc.isMarking())
                 break;
             slices++;
             // At most one batch of blocks before the clock is read.
-            EXPECT_LE(before - allocator.bytesInUse(), 16 * kSize);
+            EXPECT_LE(reclaimed() - before, 16);
         }
         EXPECT_GE(slices, kObjects / 2 / 16);
+        EXPECT_EQ(reclaimed(), kObjects / 2);
         EXPECT_EQ(allocator.bytesInUse(), kObjects / 2 * kSize);
         EXPECT_FALSE(anyPolicySweepPending(gc));
     });
