@@ -30,7 +30,10 @@ namespace {
 constexpr uintptr_t kTagExactContinuation = 6;
 constexpr uintptr_t kTagRootSentinel = 22;
 constexpr uintptr_t kTagLargeProtector = 26;
-constexpr size_t kItemsPerBatch = 100;
+// Items between clock reads. An item can be a whole small object scanned
+// with up to 20 more found from it at once, so a batch of 100 could run half
+// a one-millisecond slice past its deadline; a clock read is cheap.
+constexpr size_t kItemsPerBatch = 16;
 // Barrier segments stay where they are until this many pile up: containers
 // that keep being written to would otherwise be rescanned over and over.
 constexpr size_t kBarrierSegmentsKept = 8;
