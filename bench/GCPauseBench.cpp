@@ -5,14 +5,21 @@
 //
 // Every allocation is timed; the collector's work runs inside allocations, so
 // the longest call of each kind is the pause the program sees:
-//   longest_start_ms   a cycle's start: the previous cycle's lazy sweeps
-//                      finished, the roots marked, the first slice
+//   longest_start_ms   a cycle's start: the roots marked, the first slice
 //   longest_slice_ms   any later mark slice
-//   longest_finish_ms  the finish: rest of the mark, final root and stack
-//                      scan, finalization and sweep
-//   longest_other_ms   any other call (lazy sweeping, new blocks)
+//   longest_finish_ms  the finish: what is left to mark (the queued
+//                      containers and what was allocated since the last
+//                      slice), final root and stack scan, finalization and
+//                      sweep
+//   longest_other_ms   any other call (lazy sweeping, the sweep slices that
+//                      precede a cycle, new blocks and heap growth)
 //   peak_rss_mb / live_mb   the process's peak resident memory and the bytes
 //                      still live after a full collection at the end
+//   *_over_2ms         how many calls of each kind took longer than 2 ms
+//                      (twice the shortest slice); on a shared machine the
+//                      longest call can be a scheduler or page-fault stall,
+//                      these counts show whether long calls are the rule
+//   slices             mark slices in the timed part
 // Two runs: the collector's default slices and its one-millisecond slices.
 //
 // Run by hand: build with -DBUILD_BENCHMARKS=ON, then bench/GCPauseBench.
@@ -59,6 +66,10 @@ struct Pauses {
     double slice = 0;
     double finish = 0;
     double other = 0;
+    int startsOver2ms = 0;
+    int slicesOver2ms = 0;
+    int finishesOver2ms = 0;
+    int othersOver2ms = 0;
 };
 
 // Allocates through the collector, timing the call and filing it by the
@@ -71,14 +82,19 @@ public:
         const uint32_t sweeps = m_gc->sweepCount();
         const uint32_t slices = m_gc->policy().markIncrements();
         const bool wasMarking = m_gc->isMarking();
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point began = Clock::now();
         void* object = m_gc->alloc(size, kFlags);
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        double& longest = m_gc->sweepCount() != sweeps                ? pauses.finish
-                          : !wasMarking && m_gc->isMarking()            ? pauses.start
-                          : m_gc->policy().markIncrements() != slices ? pauses.slice
-                                                                      : pauses.other;
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+        const bool finish = m_gc->sweepCount() != sweeps;
+        const bool started = !finish && !wasMarking && m_gc->isMarking();
+        const bool slice = !finish && !started && m_gc->policy().markIncrements() != slices;
+        double& longest = finish ? pauses.finish : started ? pauses.start : slice ? pauses.slice : pauses.other;
+        int& over = finish  ? pauses.finishesOver2ms
+                    : started ? pauses.startsOver2ms
+                    : slice ? pauses.slicesOver2ms
+                            : pauses.othersOver2ms;
         longest = std::max(longest, ms);
+        over += ms > 2.0;
         return object;
     }
 
@@ -152,6 +168,7 @@ void BM_LiveHeapPauses(benchmark::State& state) {
             // Only the steady state counts: building the heap grows it.
             allocator.pauses = Pauses();
             const uint32_t sweepsBefore = gc->sweepCount();
+            const uint32_t slicesBefore = gc->policy().markIncrements();
 
             uint32_t random = 12345;
             for (auto _ : state) {
@@ -170,6 +187,11 @@ void BM_LiveHeapPauses(benchmark::State& state) {
             state.counters["longest_slice_ms"] = allocator.pauses.slice;
             state.counters["longest_finish_ms"] = allocator.pauses.finish;
             state.counters["longest_other_ms"] = allocator.pauses.other;
+            state.counters["start_over_2ms"] = allocator.pauses.startsOver2ms;
+            state.counters["slice_over_2ms"] = allocator.pauses.slicesOver2ms;
+            state.counters["finish_over_2ms"] = allocator.pauses.finishesOver2ms;
+            state.counters["other_over_2ms"] = allocator.pauses.othersOver2ms;
+            state.counters["slices"] = double(gc->policy().markIncrements() - slicesBefore);
             gc->collect(false);
             gc->finishLazySweeps();
             const double live = double(gc->bytesInUse());

@@ -241,6 +241,7 @@ private:
     static void scanStackSpilled(void* stackPointer, void* gc);
     uintptr_t currentThreadStackBase();
     void transferBarrierSegment();
+    bool markingNearlyDone() const;
     void moveBarrierStackToMarkStack();
     void eraseRootItems(GCRoot* root);
     void clearRootSentinels();
@@ -250,6 +251,10 @@ private:
         m_sliceBytesMarked += bytes;
     }
     void flushMarkCounts();
+    // Keeps the per-allocator count of marked bytes as an object leaves or
+    // re-enters white.
+    static void noteMarked(const void* object);
+    static void noteUnmarked(const void* object);
     void clearAllMarks();
 
     // ---- Sweep internals ----
@@ -258,6 +263,9 @@ private:
     void callPostsweepHooks();
     void releaseEmptyBlocks();
     void fileEmptyBlock(GCBlockHeader* block);
+    // One time-bounded slice of the lazy sweeps left from the last cycle;
+    // true when none is left.
+    bool sweepPendingSlice();
     size_t reclaimedPagesSinceSweepStart() const;
 
     // ---- Page bookkeeping ----

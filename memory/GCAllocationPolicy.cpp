@@ -120,11 +120,19 @@ uint32_t GCAllocationPolicy::sliceMilliseconds() const {
 }
 
 void GCAllocationPolicy::endSlice() {
+    setNextMinorBudget();
+}
+
+void GCAllocationPolicy::setNextMinorBudget() {
     if (m_remainingMinor < 0) {
         m_remainingMajor += double(m_remainingMinor);
         m_remainingMinor = 0;
     }
-    const double x = kSliceSeconds * m_markRate * (m_load - 1) * (1 - m_firstSliceShare) / m_load;
+    // What one slice marks pays for the allocation until the next one: with
+    // one-millisecond slices the budget shrinks with them, or marking would
+    // fall behind the mutator by the same factor.
+    const double sliceSeconds = m_fixedOneMsSlices ? 0.001 : kSliceSeconds;
+    const double x = sliceSeconds * m_markRate * (m_load - 1) * (1 - m_firstSliceShare) / m_load;
     m_minorBudget = int64_t(std::clamp(x, 1.0, double(kMaxMinorBudget)));
     m_remainingMinor = m_minorBudget;
     m_remainingMajor -= double(m_minorBudget);

@@ -60,7 +60,13 @@ public:
     void signalDependentDeallocation(size_t bytes);
 
     uint32_t sliceMilliseconds() const;
+    // After a slice of the lazy sweep that precedes a cycle: the next minor
+    // budget, set as after a mark slice, without counting a mark slice.
+    void endSweepSlice() { setNextMinorBudget(); }
     bool majorBudgetExhausted() const { return m_remainingMajor <= 0; }
+    // The mutator has allocated twice the cycle's budget: marking that still
+    // has not caught up is finished at once, so the heap stays bounded.
+    bool cycleOverdue() const { return m_remainingMajor + m_majorBudget <= 0; }
     // Share of the cycle's budget already used, 0 ... 1.
     double usedFraction() const;
 
@@ -101,6 +107,7 @@ private:
 
     void setFirstBudgets();
     void endSlice();
+    void setNextMinorBudget();
     void endCycle(bool mayShrink);
     void updateMarkRate();
     void setMinorFrom(double remaining);

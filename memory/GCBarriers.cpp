@@ -19,6 +19,7 @@ void GC::queueForRescan(const void* container) {
         return;
     // Dropped: overflow recovery finds it again from whatever references it.
     setColour(bits, kWhite);
+    noteUnmarked(container);
     m_markStackOverflow = true;
 }
 

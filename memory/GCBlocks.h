@@ -61,6 +61,10 @@ struct GCBlockHeader : GCPageHeader {
     int16_t numFree;
     uint8_t flags;    // kBlockNeedsSweep, kBlockHasWeakRefs
     uint8_t epoch;    // bit 0: sweep epoch in which the finalize pass last processed the block
+    // Equal to the allocator's generation once the block's marks of the last
+    // cycle are cleared; blocks of sets without destructors are left behind
+    // by the sweep and catch up lazily.
+    uint32_t sweptGeneration;
     char* firstItem;  // items are packed against the end of the page
 };
 
@@ -81,6 +85,7 @@ enum GCLargeObjectFlags : uint8_t {
 };
 
 constexpr size_t kSmallBlockItemSpace = kPageSize - sizeof(GCBlockHeader);
+static_assert(sizeof(GCBlockHeader) == 88, "the generation word fills padding: items keep their room");
 constexpr size_t kLargeObjectHeaderSize = sizeof(GCLargeObjectHeader);
 static_assert(kLargeObjectHeaderSize % 16 == 0, "large objects must stay 16-byte aligned");
 

@@ -214,6 +214,8 @@ private:
     bool removeBlock(PageBlock* block);
     size_t decommitTarget(size_t inUsePages) const;
     void decommitLocked(size_t inUsePages);
+    static PageBlock* nextCommittedFree(PageBlock* block, PageBlock* list);
+    void finishDecommit();
 
     // Status and limits (lock held).
     void checkForLimits();

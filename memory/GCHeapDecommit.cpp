@@ -60,71 +60,84 @@ void GCHeap::decommitAfterSweep() {
     unlock();
 }
 
+// The next committed run of a free list from `block` on (the list's head
+// when there is none).
+PageBlock* GCHeap::nextCommittedFree(PageBlock* block, PageBlock* list) {
+    while (block != list && !block->committed)
+        block = block->nextFree;
+    return block;
+}
+
 void GCHeap::decommitLocked(size_t inUsePages) {
     size_t target = decommitTarget(inUsePages);
-    bool changed = true;
-    while (target != 0 && changed) {
-        changed = false;
-        // Every change reshapes the lists, so each step walks them afresh.
-        for (int i = kFreeLists - 1; i >= 0 && !changed; --i) {
-            PageBlock* list = &m_freeLists[i];
-            for (PageBlock* block = list->nextFree; block != list; block = block->nextFree) {
-                if (!block->committed)
-                    continue;
-                PageRegion* region = regionOf(block->baseAddr);
-                if (!m_settings.useVirtualMemory) {
-                    // Only whole regions can go back to the platform allocator.
-                    const bool wholeRegion =
-                        block->baseAddr == region->baseAddr && block->endAddr() == region->commitTop;
-                    if (!wholeRegion || block->pages > target)
-                        continue;
-                    target -= block->pages;
-                    removeFromFreeList(block);
-                    removeRegion(region);
-                    changed = true;
-                    break;
-                }
-                removeFromFreeList(block);
-                if (block->pages > target)
-                    addFreeCommitted(split(block, target));
-                const size_t pages = block->pages;
-                const size_t committed = committedPagesLocked();
-                const size_t free = committed - m_allocatedPages;
+    // One walk over the lists. Decommitting a run merges it only with
+    // uncommitted neighbours, so the next committed run stays where it is;
+    // removing descriptors (a region or a run given back) moves the table,
+    // and the list is walked again from its head.
+    for (int i = kFreeLists - 1; i >= 0 && target != 0; --i) {
+        PageBlock* list = &m_freeLists[i];
+        PageBlock* block = nextCommittedFree(list->nextFree, list);
+        while (block != list && target != 0) {
+            PageBlock* next = nextCommittedFree(block->nextFree, list);
+            PageRegion* region = regionOf(block->baseAddr);
+            if (!m_settings.useVirtualMemory) {
+                // Only whole regions can go back to the platform allocator.
                 const bool wholeRegion =
                     block->baseAddr == region->baseAddr && block->endAddr() == region->commitTop;
-                if (m_settings.releaseWholeRegions && free * 100 > committed * 50 && wholeRegion) {
-                    if (m_settings.verbose)
-                        log("unreserved region 0x%" PRIxPTR " - 0x%" PRIxPTR " (commitTop: %p)\n",
-                            reinterpret_cast<uintptr_t>(region->baseAddr),
-                            reinterpret_cast<uintptr_t>(region->reserveTop),
-                            static_cast<void*>(region->commitTop));
-                    removeRegion(region);
-                    if (m_settings.verbose)
-                        logRegionMap();
-                } else if (decommitPages(block->baseAddr, pages << kPageShift)) {
-                    if (m_settings.verbose)
-                        log("decommitted %d page block from %p\n", int(pages),
-                            static_cast<void*>(block->baseAddr));
-                    block->committed = false;
-                    block->dirty = false;
-                    m_decommittedPages += pages;
-                    addFreeUncommitted(block);
-                } else {
-                    if (m_settings.verbose)
-                        log("Removing block %p %d\n", static_cast<void*>(block->baseAddr), int(pages));
-                    if (!removeBlock(block)) {
-                        // No record for the split region: keep the pages and stop.
-                        insertFree(block);
-                        target = 0;
-                        break;
-                    }
+                if (!wholeRegion || block->pages > target) {
+                    block = next;
+                    continue;
                 }
-                target -= pages;
-                changed = true;
-                break;
+                target -= block->pages;
+                removeFromFreeList(block);
+                removeRegion(region);
+                block = nextCommittedFree(list->nextFree, list);
+                continue;
             }
+            removeFromFreeList(block);
+            if (block->pages > target)
+                addFreeCommitted(split(block, target));
+            const size_t pages = block->pages;
+            const size_t committed = committedPagesLocked();
+            const size_t free = committed - m_allocatedPages;
+            const bool wholeRegion =
+                block->baseAddr == region->baseAddr && block->endAddr() == region->commitTop;
+            if (m_settings.releaseWholeRegions && free * 100 > committed * 50 && wholeRegion) {
+                if (m_settings.verbose)
+                    log("unreserved region 0x%" PRIxPTR " - 0x%" PRIxPTR " (commitTop: %p)\n",
+                        reinterpret_cast<uintptr_t>(region->baseAddr),
+                        reinterpret_cast<uintptr_t>(region->reserveTop),
+                        static_cast<void*>(region->commitTop));
+                removeRegion(region);
+                if (m_settings.verbose)
+                    logRegionMap();
+                next = nextCommittedFree(list->nextFree, list);
+            } else if (decommitPages(block->baseAddr, pages << kPageShift)) {
+                if (m_settings.verbose)
+                    log("decommitted %d page block from %p\n", int(pages), static_cast<void*>(block->baseAddr));
+                block->committed = false;
+                block->dirty = false;
+                m_decommittedPages += pages;
+                addFreeUncommitted(block);
+            } else {
+                if (m_settings.verbose)
+                    log("Removing block %p %d\n", static_cast<void*>(block->baseAddr), int(pages));
+                if (!removeBlock(block)) {
+                    // No record for the split region: keep the pages and stop.
+                    insertFree(block);
+                    finishDecommit();
+                    return;
+                }
+                next = nextCommittedFree(list->nextFree, list);
+            }
+            target -= pages;
+            block = next;
         }
     }
+    finishDecommit();
+}
+
+void GCHeap::finishDecommit() {
     m_peakAllocatedSinceDecommit = m_allocatedPages;
     if (m_settings.verbose)
         logRegionMap();

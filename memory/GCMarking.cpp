@@ -30,10 +30,15 @@ namespace {
 constexpr uintptr_t kTagExactContinuation = 6;
 constexpr uintptr_t kTagRootSentinel = 22;
 constexpr uintptr_t kTagLargeProtector = 26;
-constexpr size_t kItemsPerBatch = 100;
+// Items between clock reads. An item can be a whole small object scanned
+// with up to 20 more found from it at once, so a batch of 100 could run half
+// a one-millisecond slice past its deadline; a clock read is cheap.
+constexpr size_t kItemsPerBatch = 16;
 // Barrier segments stay where they are until this many pile up: containers
 // that keep being written to would otherwise be rescanned over and over.
 constexpr size_t kBarrierSegmentsKept = 8;
+// Queued containers the finish may still rescan in its pause.
+constexpr size_t kFinishBarrierItems = 256;
 
 GCLargeObjectHeader* largeHeaderOf(const void* object) {
     return GCLargeObjectAllocator::headerOf(object);
@@ -43,12 +48,27 @@ GCLargeObjectHeader* largeHeaderOf(const void* object) {
 
 // ---- Marking primitives ------------------------------------------------------
 
+void GC::noteMarked(const void* object) {
+    GCPageHeader* header = pageHeaderOf(object);
+    if (header->kind == kSmallBlockPage)
+        static_cast<GCSizeClassAllocator*>(header->alloc)->countMarked();
+}
+
+void GC::noteUnmarked(const void* object) {
+    GCPageHeader* header = pageHeaderOf(object);
+    if (header->kind == kSmallBlockPage)
+        static_cast<GCSizeClassAllocator*>(header->alloc)->uncountMarked();
+}
+
 void GC::pushGrey(void* object) {
     uint8_t* bits = bitsOf(object);
+    if ((*bits & kColourMask) == kWhite)
+        noteMarked(object);
     setColour(bits, kGrey);
     if (!m_markStack.push(uintptr_t(object))) {
         // Dropped: overflow recovery finds it again from a black object or a root.
         setColour(bits, kWhite);
+        noteUnmarked(object);
         m_markStackOverflow = true;
     }
 }
@@ -62,6 +82,7 @@ bool GC::needsScanning(const void* object) {
         return true;
     // Nothing to scan in a pointer-free object: it is done at once.
     setColour(bits, kBlack);
+    noteMarked(object);
     countMarked(1, header->size);
     return false;
 }
@@ -130,6 +151,7 @@ void GC::markConservativeWord(uintptr_t word, bool interior) {
     if (m_recursionBudget > 0 && m_recursionBytesLeft != 0) {
         m_recursionBudget--;
         setColour(bitsOf(object), kGrey);
+        noteMarked(object);
         scanObject(object);
         m_recursionBudget++;
         return;
@@ -146,6 +168,9 @@ void GC::markConservativeRange(const void* start, size_t length, bool interior) 
 void GC::scanObject(void* object) {
     uint8_t* bits = bitsOf(object);
     GCPageHeader* header = pageHeaderOf(object);
+    // Normally grey already; a raw mark-stack item may name a white one.
+    if ((*bits & kColourMask) == kWhite)
+        noteMarked(object);
     setColour(bits, kBlack);
     if (!header->hasPointers)
         return;
@@ -412,13 +437,20 @@ void GC::scanStack() {
 // ---- Barrier stack transfer -------------------------------------------------------------
 
 void GC::transferBarrierSegment() {
-    if (m_barrierStack.fullSegmentsBelowTop() > kBarrierSegmentsKept)
+    // Once the cycle's budget is spent, every queued container is worked off
+    // in slices: what the finish still has to rescan is its pause.
+    if (m_policy.majorBudgetExhausted()) {
+        if (!m_barrierStack.isEmpty())
+            moveBarrierStackToMarkStack();
+    } else if (m_barrierStack.fullSegmentsBelowTop() > kBarrierSegmentsKept) {
         m_barrierStack.moveOldestSegmentTo(m_markStack);
+    }
 }
 
 void GC::moveBarrierStackToMarkStack() {
     m_barrierStack.moveAllTo(m_markStack, [this](uintptr_t object) {
         setColour(bitsOf(reinterpret_cast<void*>(object)), kWhite);
+        noteUnmarked(reinterpret_cast<void*>(object));
         m_markStackOverflow = true;
     });
 }
@@ -440,6 +472,9 @@ void GC::startIncrementalMark() {
     // Blocks still holding marks from the last cycle are swept first, so
     // every object starts this cycle white.
     finishLazySweeps();
+    for (auto& set : m_allocators)
+        for (GCSizeClassAllocator& allocator : set)
+            allocator.forgetMarked();
     if (m_incremental)
         markRoots(false, false);
     flushMarkCounts();
@@ -546,12 +581,23 @@ void GC::collectionWork() {
     if (m_sweeping || isReaping() || m_markDepth > 0)
         return;
     if (!m_marking) {
-        startIncrementalMark();
-    } else if (m_policy.majorBudgetExhausted()) {
+        // The cycle starts once the last one's sweeps are done, so its start
+        // does not have to finish them all at once.
+        if (sweepPendingSlice())
+            startIncrementalMark();
+        else
+            m_policy.endSweepSlice();
+    } else if (m_policy.majorBudgetExhausted() && (markingNearlyDone() || m_policy.cycleOverdue())) {
         finishIncrementalMark(true, true);
     } else {
         incrementalMark();
     }
+}
+
+// The finish runs in one piece: it should only have the roots, the stack and
+// a few queued containers left to scan.
+bool GC::markingNearlyDone() const {
+    return m_markStack.isEmpty() && m_barrierStack.count() <= kFinishBarrierItems;
 }
 
 void GC::collectIfImminent(double fraction) {

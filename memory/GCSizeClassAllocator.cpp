@@ -12,6 +12,7 @@ namespace {
 
 constexpr uint8_t kProfileFreeFill = 0xBA;      // reclaimed by the sweep
 constexpr uint8_t kProfileExplicitFill = 0xCA;  // explicitly freed
+constexpr size_t kLazySweepBlocksPerRefill = 64;
 
 void*& nextItem(void* item) {
     return *static_cast<void**>(item);
@@ -142,10 +143,14 @@ void* GCSizeClassAllocator::allocSlow(uint8_t bits, bool mayFail) {
     auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
     uint8_t* itemBits = block->bits + ((uintptr_t(item) & (kPageSize - 1)) >> m_bitsShift);
     *itemBits = bits;
-    // A block the running sweep has not reached yet would take the new
-    // object for dead: it is born marked.
-    if (m_gc->m_sweeping && block->epoch != m_gc->m_sweepEpoch)
+    // A block the running sweep has not reached yet, or one it left for the
+    // lazy sweep, would take the new object for dead: it is born marked.
+    if (m_gc->m_sweeping && (m_finalized ? block->epoch != m_gc->m_sweepEpoch
+                                         : !m_finalizePassDone || isLeftBySweep(block))) {
         setColour(itemBits, kBlack);
+        if (!m_finalizePassDone)
+            countMarked();
+    }
     m_bytesInUse += m_itemSize;
     GCHeap* heap = m_gc->m_heap;
     if (heap->profilingEnabled())
@@ -155,11 +160,19 @@ void* GCSizeClassAllocator::allocSlow(uint8_t bits, bool mayFail) {
 
 void* GCSizeClassAllocator::refill(bool mayFail) {
     GCBlockHeader* block = m_firstFree;
-    if (block == nullptr && !m_gc->m_sweeping) {
+    if (!m_gc->m_sweeping) {
+        // A block the sweep left behind serves only once its dead objects
+        // are reclaimed (new ones would be taken for dead).
+        while (m_firstFree != nullptr && isLeftBySweep(m_firstFree))
+            sweepLeftBlock(m_firstFree);
         // Lazy sweep: reclaim the dead objects of one block at a time until
-        // one has room.
-        while (m_firstFree == nullptr && m_needsSweep != nullptr)
-            sweepBlock(m_needsSweep);
+        // one has room. Blocks that are all live give none, and a large live
+        // heap can hold long runs of them: after a bounded number the
+        // allocation takes a new block, and the rest waits for later refills
+        // or the sweep slices before the next cycle.
+        for (size_t swept = 0; m_firstFree == nullptr && swept < kLazySweepBlocksPerRefill && sweepOnePending();
+             swept++) {
+        }
         block = m_firstFree;
     }
     if (block == nullptr) {
@@ -212,18 +225,18 @@ void GCSizeClassAllocator::pushQuickList(void* item) {
 }
 
 size_t GCSizeClassAllocator::coalesceQuickList() {
+    // Only returned items can make a block wholly free, and once it is,
+    // none of its items is left on the quick list: it goes at once. (The
+    // block list itself can be long after lazy sweeps: it is not walked.)
     while (m_quickList != nullptr) {
         void* item = m_quickList;
         m_quickList = nextItem(item);
+        auto* block = static_cast<GCBlockHeader*>(pageHeaderOf(item));
         returnItemToBlock(item);
-    }
-    m_quickCount = 0;
-    for (GCBlockHeader* block = m_firstFree; block != nullptr;) {
-        GCBlockHeader* next = block->nextFree;
         if (uint32_t(block->numFree) == m_itemsPerBlock)
             releaseBlock(block);
-        block = next;
     }
+    m_quickCount = 0;
     const size_t excess = size_t(m_quickCapacity - m_itemsPerBlock) * m_itemSize;
     m_quickCapacity = m_itemsPerBlock;
     return excess;
@@ -259,6 +272,8 @@ void GCSizeClassAllocator::free(void* item) {
             gc->clearWeakRefOf(item);
         return;
     }
+    if (gc->m_marking && (oldBits & kColourMask) == kBlack)
+        uncountMarked();
     GCHeap* heap = gc->m_heap;
     if (heap->profilingEnabled())
         heap->profileFreeFill(item, m_itemSize, kProfileExplicitFill);
@@ -268,13 +283,18 @@ void GCSizeClassAllocator::free(void* item) {
     m_bytesInUse -= m_itemSize;
     gc->m_policy.creditFree(m_itemSize);
     clearItem(item);
-    if (block->flags & kBlockNeedsSweep) {
+    if ((block->flags & kBlockNeedsSweep) || isLeftBySweep(block)) {
         // Its block's dead objects are not reclaimed yet: reclaim them
         // together with this one.
+        if (block->flags & kBlockNeedsSweep) {
+            unlinkNeedsSweep(block);
+        } else if (block->numFree > 0) {
+            unlinkFree(block);
+        }
         nextItem(item) = block->firstFree;
         block->firstFree = item;
         block->numFree++;
-        sweepBlock(block);
+        reclaimDeadItems(block);
         return;
     }
     pushQuickList(item);
@@ -309,6 +329,7 @@ GCBlockHeader* GCSizeClassAllocator::createBlock(bool mayFail) {
     block->firstFree = first;
     block->numFree = int16_t(m_itemsPerBlock);
     block->flags = 0;
+    block->sweptGeneration = m_generation;
     // Blocks count as not yet reached by a sweep, except those made after
     // this allocator's pass of the running sweep.
     const bool passDone = m_gc->m_sweeping && m_finalizePassDone;
@@ -338,6 +359,8 @@ void GCSizeClassAllocator::unlinkBlock(GCBlockHeader* block) {
 
 void GCSizeClassAllocator::unlinkFromChain(GCBlockHeader* block) {
     auto* next = static_cast<GCBlockHeader*>(block->next);
+    if (block == m_sweepCursor)
+        m_sweepCursor = next;
     if (block->prev != nullptr) {
         block->prev->next = next;
     } else {
@@ -419,6 +442,18 @@ void GCSizeClassAllocator::unlinkNeedsSweep(GCBlockHeader* block) {
 
 void GCSizeClassAllocator::sweepBlock(GCBlockHeader* block) {
     unlinkNeedsSweep(block);
+    reclaimDeadItems(block);
+}
+
+void GCSizeClassAllocator::sweepLeftBlock(GCBlockHeader* block) {
+    if (block->numFree > 0)
+        unlinkFree(block);
+    reclaimDeadItems(block);
+}
+
+// The block is filed in no list when this runs.
+void GCSizeClassAllocator::reclaimDeadItems(GCBlockHeader* block) {
+    block->sweptGeneration = m_generation;
     GCHeap* heap = m_gc->m_heap;
     const bool profiling = heap->profilingEnabled();
     forEachItem(block, [&](void* item, uint8_t* bits) {
@@ -433,7 +468,10 @@ void GCSizeClassAllocator::sweepBlock(GCBlockHeader* block) {
                 nextItem(item) = block->firstFree;
                 block->firstFree = item;
                 block->numFree++;
-                m_bytesInUse -= m_itemSize;
+                // Sets without destructors stopped counting their dead
+                // objects when the sweep left the block.
+                if (m_finalized)
+                    m_bytesInUse -= m_itemSize;
                 return;
             default:
                 setColour(bits, kWhite);
@@ -449,31 +487,56 @@ void GCSizeClassAllocator::sweepBlock(GCBlockHeader* block) {
     }
 }
 
-void GCSizeClassAllocator::sweepAllPending() {
-    while (m_needsSweep != nullptr)
+bool GCSizeClassAllocator::sweepOnePending() {
+    if (m_needsSweep != nullptr) {
         sweepBlock(m_needsSweep);
+        return true;
+    }
+    while (m_sweepCursor != nullptr && !isLeftBySweep(m_sweepCursor))
+        m_sweepCursor = static_cast<GCBlockHeader*>(m_sweepCursor->next);
+    GCBlockHeader* block = m_sweepCursor;
+    if (block == nullptr)
+        return false;
+    // Sweeping may release the block.
+    m_sweepCursor = static_cast<GCBlockHeader*>(block->next);
+    sweepLeftBlock(block);
+    return true;
+}
+
+void GCSizeClassAllocator::sweepAllPending() {
+    while (sweepOnePending()) {
+    }
 }
 
 void GCSizeClassAllocator::finalizePass() {
+    if (!m_finalized) {
+        // Nothing to run: every block is left for the lazy sweep, which
+        // reclaims dead objects (and blocks left empty) as room is needed.
+        // What stays in use is what was marked.
+        m_bytesInUse = m_markedBytes;
+        m_markedBytes = 0;
+        m_generation++;
+        m_sweepCursor = m_firstBlock;
+        m_finalizePassDone = true;
+        return;
+    }
     GCHeap* heap = m_gc->m_heap;
     const bool profiling = heap->profilingEnabled();
     for (GCBlockHeader* block = m_firstBlock; block != nullptr;) {
-        if (m_finalized) {
-            forEachItem(block, [&](void* item, uint8_t* bits) {
-                const uint8_t colour = *bits & kColourMask;
-                if (colour == kFree || colour == kBlack)
-                    return;
-                if (profiling)
-                    heap->profileDeallocation(item, m_itemSize);
-                if (*bits & kFinalizeBit) {
-                    *bits &= uint8_t(~kFinalizeBit);
-                    // A null vtable word: the object died before its
-                    // constructor ran.
-                    if (nextItem(item) != nullptr)
-                        static_cast<GCObject*>(item)->~GCObject();
-                }
-            });
-        }
+        forEachItem(block, [&](void* item, uint8_t* bits) {
+            const uint8_t colour = *bits & kColourMask;
+            if (colour == kFree || colour == kBlack)
+                return;
+            if (profiling)
+                heap->profileDeallocation(item, m_itemSize);
+            if (*bits & kFinalizeBit) {
+                *bits &= uint8_t(~kFinalizeBit);
+                // A null vtable word: the object died before its
+                // constructor ran.
+                if (nextItem(item) != nullptr)
+                    static_cast<GCObject*>(item)->~GCObject();
+            }
+        });
         // Destructors may have allocated from this very block, so it is
         // filed by what it holds now.
         bool anyBlack = false;
@@ -509,6 +572,7 @@ void GCSizeClassAllocator::finalizePass() {
 }
 
 void GCSizeClassAllocator::clearMarks(uint8_t unsweptEpoch) {
+    m_markedBytes = 0;
     for (GCBlockHeader* block = m_firstBlock; block != nullptr;
          block = static_cast<GCBlockHeader*>(block->next)) {
         forEachItem(block, [](void*, uint8_t* bits) {

@@ -91,15 +91,24 @@ public:
     // Returns quick-list items to their blocks and releases blocks that are
     // completely free. Returns the quick-list capacity given back, in bytes.
     size_t coalesceQuickList();
-    // The sweep's finalize pass: dead objects' destructors run (finalized
-    // sets), and every block is filed as empty, live, or needing a sweep.
+    // The sweep's finalize pass: dead objects' destructors run and every
+    // block is filed as empty, live, or needing a sweep. Sets without
+    // destructors touch no block here: all their blocks are left for the
+    // lazy sweep, so the pause does not grow with the heap.
     void finalizePass();
     void beginSweep() { m_finalizePassDone = false; }
     void sweepAllPending();
-    bool hasPendingSweeps() const { return m_needsSweep != nullptr; }
+    // Lazily sweeps one block; false when none is left.
+    bool sweepOnePending();
+    bool hasPendingSweeps() const { return m_needsSweep != nullptr || m_sweepCursor != nullptr; }
     // Makes every marked object white again and files every block as not
     // reached by a sweep (an abandoned collection).
     void clearMarks(uint8_t unsweptEpoch);
+    // Bytes of this allocator's objects marked in the running cycle: what
+    // stays in use once the sweep is done, known without visiting a block.
+    void countMarked() { m_markedBytes += m_itemSize; }
+    void uncountMarked() { m_markedBytes -= m_itemSize; }
+    void forgetMarked() { m_markedBytes = 0; }
     // Returns a block that the finalize pass filed as empty to the heap.
     void releaseUnlinkedBlock(GCBlockHeader* block);
     // Returns every block to the heap, live objects or not.
@@ -137,6 +146,10 @@ private:
     // Reclaims the block's dead objects; a block left with no live object
     // is released.
     void sweepBlock(GCBlockHeader* block);
+    // The same for a block the sweep left behind, wherever it is filed.
+    void sweepLeftBlock(GCBlockHeader* block);
+    void reclaimDeadItems(GCBlockHeader* block);
+    bool isLeftBySweep(const GCBlockHeader* block) const { return block->sweptGeneration != m_generation; }
     void* takeItemFromBlock(GCBlockHeader* block);
     void moveBlockToQuickList(GCBlockHeader* block);
     void pushQuickList(void* item);
@@ -159,12 +172,17 @@ private:
     GCBlockHeader* m_lastBlock = nullptr;
     GCBlockHeader* m_firstFree = nullptr;
     GCBlockHeader* m_needsSweep = nullptr;
+    // Blocks from here along the chain whose generation is behind still
+    // hold the last cycle's marks.
+    GCBlockHeader* m_sweepCursor = nullptr;
+    uint32_t m_generation = 0;
     void* m_quickList = nullptr;
     uint32_t m_quickCount = 0;
     uint32_t m_quickCapacity = 0;
     uint32_t m_itemSize = 0;
     uint32_t m_itemsPerBlock = 0;
     size_t m_bytesInUse = 0;
+    size_t m_markedBytes = 0;
     size_t m_blockCount = 0;
     uint32_t m_divisorMultiplier = 0;
     uint8_t m_divisorShift = 0;

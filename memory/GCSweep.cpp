@@ -44,6 +44,26 @@ void GC::releaseEmptyBlocks() {
     }
 }
 
+bool GC::sweepPendingSlice() {
+    constexpr size_t kBlocksPerClockRead = 16;
+    const uint32_t milliseconds = m_fixedOneMsIncrements ? 1 : m_policy.sliceMilliseconds();
+    GCAllocationPolicy::Clock clock = m_policy.clock();
+    const uint64_t deadline = clock() + uint64_t(milliseconds) * vmpiTicksPerSecond() / 1000;
+    bool swept = false;  // every slice makes progress, however short
+    for (auto& set : m_allocators) {
+        for (GCSizeClassAllocator& allocator : set) {
+            while (allocator.hasPendingSweeps()) {
+                if (swept && clock() >= deadline)
+                    return false;
+                for (size_t i = 0; i < kBlocksPerClockRead && allocator.sweepOnePending(); i++) {
+                }
+                swept = true;
+            }
+        }
+    }
+    return true;
+}
+
 void GC::sweep() {
     const bool stats = m_heap->settings().gcStats;
     if (stats)

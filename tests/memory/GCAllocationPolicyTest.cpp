@@ -2,6 +2,9 @@
 // adaptive load factor and the collector's reactions to them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "memory/GC.h"
 #include "memory/GCAllocationPolicy.h"
 #include "tests/memory/GCTestSupport.h"
@@ -11,10 +14,16 @@ namespace {
 
 using testing::GCTest;
 using testing::runWithGC;
+using testing::TestRoot;
 
 // Time in ticks of the platform counter, under the test's control.
 uint64_t g_now = 0;
 uint64_t fakeClock() {
+    return g_now;
+}
+// Every reading a second after the last: a slice ends after its first batch.
+uint64_t secondPerReadingClock() {
+    g_now += vmpiTicksPerSecond();
     return g_now;
 }
 // A negative span (a cycle shorter than its marking) moves the clock back:
@@ -220,6 +229,126 @@ TEST_F(GCPolicyInCollectorTest, FirstWorkAfterTheFirstMinorBudgetAndTheCycleEnds
             ASSERT_EQ(gc.sweepCount() != sweeps, due && exhausted);
         }
         EXPECT_EQ(gc.sweepCount(), sweeps + 1);
+    });
+}
+
+void*& policyChainLink(void* node) {
+    return *static_cast<void**>(node);
+}
+
+// A chain of conservatively scanned nodes marks about one recursion depth of
+// nodes per batch, so with one batch a slice it outlasts the cycle's budget.
+TEST_F(GCPolicyInCollectorTest, MarkingOutlastingTheBudgetGoesOnInSlicesUntilDoneOrTwiceTheBudgetIsUsed) {
+    for (bool cutShort : {true, false}) {
+        SCOPED_TRACE(cutShort ? "chain cut a few slices past the budget" : "chain far too long");
+        runWithGC(settings(), [&](GC& gc) {
+            TestRoot<1> root(&gc);
+            void* previous = nullptr;
+            for (int i = 0; i < 20000; i++) {
+                void* node = gc.alloc(16, gcFlagHasPointers | gcFlagZero);
+                gc.writeBarrier(node, &policyChainLink(node), previous);
+                previous = node;
+            }
+            root.slots[0] = previous;
+            gc.collect(false);
+            GCAllocationPolicy& policy = gc.policy();
+            policy.setClockForTesting(secondPerReadingClock);
+            gc.startIncrementalMark();
+
+            void* end = nullptr;
+            int overtimeSlices = 0;
+            bool finishedWithWorkLeft = false;
+            const uint32_t sweeps = gc.sweepCount();
+            for (int i = 0; i < 1000000 && gc.sweepCount() == sweeps; i++) {
+                const bool exhausted = policy.majorBudgetExhausted();
+                if (cutShort && exhausted && end == nullptr) {
+                    // A hundred nodes past the marking frontier: a few
+                    // slices' more work.
+                    end = root.slots[0];
+                    while (!GC::isWhite(end))
+                        end = policyChainLink(end);
+                    for (int n = 0; n < 100; n++)
+                        end = policyChainLink(end);
+                    gc.writeBarrier(end, &policyChainLink(end), nullptr);
+                }
+                const bool workLeft = !gc.markStackForTesting().isEmpty();
+                const bool overdue = policy.cycleOverdue();
+                const uint32_t slices = policy.markIncrements();
+                gc.alloc(1024, 0);
+                if (gc.sweepCount() != sweeps) {
+                    ASSERT_TRUE(exhausted);
+                    ASSERT_TRUE(!workLeft || overdue);
+                    finishedWithWorkLeft = workLeft;
+                } else if (exhausted && policy.markIncrements() != slices) {
+                    overtimeSlices++;
+                }
+            }
+            ASSERT_EQ(gc.sweepCount(), sweeps + 1);
+            EXPECT_GT(overtimeSlices, 0);
+            EXPECT_EQ(finishedWithWorkLeft, !cutShort);
+            // Either way the mark was complete.
+            gc.finishLazySweeps();
+            int alive = 0;
+            for (void* node = root.slots[0]; node != nullptr; node = policyChainLink(node), alive++)
+                ASSERT_FALSE(GC::isFree(node)) << alive;
+            EXPECT_GT(alive, 100);
+        });
+    }
+}
+
+bool anyPolicySweepPending(GC& gc) {
+    for (int set = 0; set < kAllocatorSetCount; set++)
+        for (size_t cls = 0; cls < kSizeClassCount; cls++)
+            if (gc.allocator(GCAllocatorSet(set), cls).hasPendingSweeps())
+                return true;
+    return false;
+}
+
+// What the last sweep left for lazy reclamation is finished in slices by the
+// work that would start the next cycle; the cycle starts after the last one.
+TEST_F(GCPolicyInCollectorTest, ACycleStartsOnlyOnceTheLastSweepsAreDoneSliceBySlice) {
+    runWithGC(settings(), [&](GC& gc) {
+        constexpr int kObjects = 1000;  // two to a block
+        constexpr size_t kSize = 1968;
+        TestRoot<1> root(&gc);
+        root.slots[0] = gc.alloc(kObjects * sizeof(void*), gcFlagHasPointers | gcFlagZero);
+        void** objects = static_cast<void**>(root.slots[0]);
+        for (int i = 0; i < kObjects; i++)
+            gc.writeBarrier(objects, &objects[i], gc.alloc(kSize, 0));
+        gc.collect(false);
+        // One dead object in every block, remembered as a number.
+        uintptr_t dead[kObjects / 2];
+        for (int i = 0; i < kObjects; i += 2) {
+            dead[i / 2] = uintptr_t(objects[i]);
+            gc.writeBarrier(objects, &objects[i], nullptr);
+        }
+        gc.startIncrementalMark();
+        gc.finishIncrementalMark(false, true);
+        GCSizeClassAllocator& allocator = gc.allocator(kSetPointerFree, sizeClassOf(kSize));
+        // Dead objects stop counting with the sweep, reclaimed or not.
+        EXPECT_EQ(allocator.bytesInUse(), kObjects / 2 * kSize);
+        auto reclaimed = [&] {
+            return std::count_if(std::begin(dead), std::end(dead),
+                                 [](uintptr_t object) { return GC::isFree(reinterpret_cast<void*>(object)); });
+        };
+        ASSERT_EQ(reclaimed(), 0);
+
+        gc.policy().setClockForTesting(secondPerReadingClock);
+        int slices = 0;
+        for (;;) {
+            ASSERT_LT(slices, kObjects);
+            const auto before = reclaimed();
+            gc.collectionWork();
+            if (gc.isMarking())
+                break;
+            slices++;
+            // At most one batch of blocks before the clock is read.
+            EXPECT_LE(reclaimed() - before, 16);
+        }
+        EXPECT_GE(slices, kObjects / 2 / 16);
+        EXPECT_EQ(reclaimed(), kObjects / 2);
+        EXPECT_EQ(allocator.bytesInUse(), kObjects / 2 * kSize);
+        EXPECT_FALSE(anyPolicySweepPending(gc));
     });
 }
 

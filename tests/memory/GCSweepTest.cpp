@@ -213,6 +213,76 @@ TEST_F(GCSweepTest, FreeingTheLastLiveObjectOfABlockAwaitingItsSweepReleasesTheB
     EXPECT_TRUE(completed) << "the heap aborted";
 }
 
+// Sets without destructors leave all their blocks to the lazy sweep: a block
+// must be reclaimed before it serves again or takes back an explicitly freed
+// object, or the new object would later be taken for dead.
+TEST_F(GCSweepTest, BlocksLeftToTheLazySweepAreReclaimedBeforeTheyServeAgain) {
+    if (CollectorSettings().stress)
+        GTEST_SKIP() << "the dead objects must stay unmarked until the sweep";
+    for (int flags : {0, int(gcFlagHasPointers)}) {
+        SCOPED_TRACE(flags != 0 ? "pointers" : "pointer-free");
+        runWithGC([&](GC& gc) {
+            constexpr size_t kSize = 48;
+            GCSizeClassAllocator& allocator =
+                gc.allocator(flags != 0 ? kSetPointers : kSetPointerFree, sizeClassOf(kSize));
+            TestRoot<2> root(&gc);
+            gc.collect(false);
+            const size_t before = gc.bytesInUse();
+            // Three blocks, the last one partly used.
+            void* objects[200];
+            for (void*& object : objects)
+                object = gc.alloc(kSize, flags | gcFlagZero);
+            root.slots[0] = objects[10];
+            root.slots[1] = objects[150];
+            gc.startIncrementalMark();
+            gc.finishIncrementalMark(false, true);
+            ASSERT_TRUE(allocator.hasPendingSweeps());
+
+            root.slots[1] = nullptr;
+            gc.freeObject(objects[150]);
+            auto* fresh = static_cast<uint64_t*>(gc.alloc(kSize, flags | gcFlagZero));
+            *fresh = 0x5eed;
+            gc.finishLazySweeps();
+            EXPECT_FALSE(GC::isFree(fresh));
+            EXPECT_EQ(*fresh, 0x5eedu);
+            EXPECT_FALSE(GC::isFree(objects[10]));
+            EXPECT_TRUE(isGone(gc, objects[0]));
+            EXPECT_TRUE(isGone(gc, objects[199]));
+            EXPECT_EQ(gc.bytesInUse(), before + 2 * kSize);
+        });
+    }
+}
+
+// A large live heap holds long runs of blocks without a dead object: one
+// refill sweeps a bounded number of them, then takes a new block.
+TEST_F(GCSweepTest, ARefillFacingManyAllLiveBlocksTakesANewBlockInsteadOfSweepingThemAll) {
+    if (CollectorSettings().stress)
+        GTEST_SKIP() << "counts the blocks of allocations that collect nothing";
+    runWithGC([&](GC& gc) {
+        constexpr size_t kSize = 48;
+        GCSizeClassAllocator& allocator = gc.allocator(kSetPointerFree, sizeClassOf(kSize));
+        const size_t count = 100 * allocator.itemsPerBlock();  // full blocks
+        TestRoot<1> root(&gc);
+        root.slots[0] = gc.alloc(count * sizeof(void*), gcFlagHasPointers | gcFlagZero);
+        void** objects = static_cast<void**>(root.slots[0]);
+        for (size_t i = 0; i < count; i++)
+            gc.writeBarrier(objects, &objects[i], gc.alloc(kSize, 0));
+        ASSERT_EQ(allocator.blockCount(), 100u);
+        gc.collect(false);
+        gc.startIncrementalMark();
+        gc.finishIncrementalMark(false, true);
+
+        void* extra = gc.alloc(kSize, 0);
+        EXPECT_EQ(allocator.blockCount(), 101u);
+        EXPECT_TRUE(allocator.hasPendingSweeps());
+        gc.finishLazySweeps();
+        EXPECT_FALSE(GC::isFree(extra));
+        for (size_t i = 0; i < count; i++)
+            ASSERT_FALSE(GC::isFree(objects[i])) << i;
+        EXPECT_EQ(allocator.bytesInUse(), (count + 1) * kSize);
+    });
+}
+
 TEST_F(GCSweepTest, AnObjectFreedWhileGreyStaysUntilTheNextSweep) {
     runWithGC([&](GC& gc) {
         TestRoot<1> root(&gc);
