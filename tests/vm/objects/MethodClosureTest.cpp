@@ -6,6 +6,7 @@
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
