@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/MethodEnv.h"
@@ -18,7 +18,7 @@ namespace {
 
 ScriptInstance* createCurrentDate(ClassClosure* cls) {
     DispatchTable* vtable = cls->instanceTable();
-    return new (TXgc::GC::gcOf(vtable), vtable->traits()->totalSize()) DateObject(vtable, cls->prototype());
+    return new (TXgc::GCBase::gcOf(vtable), vtable->traits()->totalSize()) DateObject(vtable, cls->prototype());
 }
 
 double parseText(String* text) {
@@ -44,7 +44,7 @@ constexpr uint32_t kComponentCount = 7;
 DateClass::DateClass(DispatchTable* classTable) : ClassClosure(classTable, createCurrentDate) {}
 
 ClassClosure* DateClass::createClassClosure(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     auto* cls = new (gc, classTable->traits()->totalSize()) DateClass(classTable);
     DispatchTable* vtable = cls->instanceTable();
     ScriptInstance* objectPrototype = cls->toplevel()->objectClass()->prototype();

@@ -1,6 +1,6 @@
 #include "vm/library/RegExpClass.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/RegExpCache.h"
 #include "vm/core/Toplevel.h"
@@ -44,7 +44,7 @@ int32_t flagsInSource(const String* source) {
 RegExpClass::RegExpClass(DispatchTable* classTable) : ClassClosure(classTable, createEmptyRegExp) {}
 
 ClassClosure* RegExpClass::createClassClosure(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     auto* cls = new (gc, classTable->traits()->totalSize()) RegExpClass(classTable);
     ClassClosure* objectClass = cls->toplevel()->objectClass();
     AvmCore* core = cls->core();
@@ -96,7 +96,7 @@ RegExpObject::~RegExpObject() {
 
 RegExpObject* RegExpObject::create(DispatchTable* vtable, ScriptInstance* delegate, String* source,
                                    String* flags) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     auto* made = new (gc, vtable->traits()->totalSize()) RegExpObject(vtable, delegate);
     made->compile(source, flags);
     return made;
@@ -104,7 +104,7 @@ RegExpObject* RegExpObject::create(DispatchTable* vtable, ScriptInstance* delega
 
 RegExpObject* RegExpObject::copyOf(RegExpObject* other) {
     DispatchTable* vtable = other->dispatchTable();
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     auto* made = new (gc, vtable->traits()->totalSize()) RegExpObject(vtable, other->delegate());
     made->m_source.set(made, other->m_source);
     made->m_compiled = other->m_compiled;
