@@ -23,7 +23,6 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

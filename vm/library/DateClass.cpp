@@ -8,7 +8,6 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 

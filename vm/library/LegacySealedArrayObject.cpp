@@ -4,7 +4,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 

@@ -12,7 +12,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

@@ -4,7 +4,6 @@
 
 #include "memory/GCBase.h"
 #include "vm/strings/Utf8.h"
-#include "vm/strings/VmString.h"
 #include "vm/strings/VmStringUnits.h"
 
 namespace Nerith {

@@ -5,7 +5,6 @@
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

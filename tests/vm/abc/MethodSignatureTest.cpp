@@ -2,7 +2,6 @@
 // defaults, the frame sizes of the body, and the weak cache in the method.
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/abc/MethodSignature.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

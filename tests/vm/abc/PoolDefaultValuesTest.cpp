@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "tests/vm/support/PoolTestSupport.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

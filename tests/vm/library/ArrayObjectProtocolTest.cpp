@@ -9,7 +9,6 @@
 #include "tests/vm/library/ArrayTestSupport.h"
 #include "vm/strings/StringBuffer.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
