@@ -5,7 +5,6 @@
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/TextWriter.h"
 #include "vm/types/DispatchTable.h"
@@ -80,11 +79,7 @@ TaggedValue DateClass::construct(uint32_t argc, TaggedValue* argv) {
                                       components[4], components[5], components[6], false);
         made = newDate(date.time());
     }
-    // The script constructor runs on the new object.
-    argv[0] = made->toValue();
-    if (MethodEnv* init = instanceTable()->initializer())
-        init->invoke(argc < kComponentCount ? argc : kComponentCount, argv);
-    return made->toValue();
+    return initializeInstance(made, argc < kComponentCount ? argc : kComponentCount, argv);
 }
 
 double DateClass::parse(TaggedValue s) {

@@ -5,7 +5,6 @@
 #include "vm/core/RegExpCache.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/CompiledRegExp.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
@@ -76,11 +75,7 @@ TaggedValue RegExpClass::construct(uint32_t argc, TaggedValue* argv) {
         String* source = pattern == kUndefinedValue ? core->emptyString() : core->valueToString(pattern);
         made = newRegExp(source, flags == kUndefinedValue ? nullptr : core->valueToString(flags));
     }
-    // The script constructor runs on the new object.
-    argv[0] = made->toValue();
-    if (MethodEnv* init = instanceTable()->initializer())
-        init->invoke(argc, argv);
-    return made->toValue();
+    return initializeInstance(made, argc, argv);
 }
 
 // ---- Instances ----
