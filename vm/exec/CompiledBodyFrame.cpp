@@ -8,6 +8,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/exec/CompiledBodyPending.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/strings/TextWriter.h"
@@ -163,6 +164,15 @@ Caught compiledbody::chooseCatchClause(CompiledFrame& frame, TryFrame& region,
     if (handlers[caught.clause].nameIndex != 0)
         caught.scope->storeSlotValue(0, caught.thrown);
     return caught;
+}
+
+}  // namespace Nerith
+
+namespace Nerith {
+
+void compiledBodyPending(MethodEnv* env, const char* name) {
+    Toplevel* toplevel = env->toplevel();
+    toplevel->throwError(kErrorNotImplemented, toplevel->core()->newStringFromCString(name));
 }
 
 }  // namespace Nerith
