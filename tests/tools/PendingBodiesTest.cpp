@@ -77,7 +77,8 @@ TEST(PendingBodies, ListedClassesAndScriptsGetBodiesThatRaiseNotImplemented) {
         EXPECT_NE(body.find(std::string("compiledBodyPending(env, ") + name + ");"), std::string::npos)
             << body;
     }
-    EXPECT_NE(source.find("toplevel->throwError(Nerith::kErrorNotImplemented"), std::string::npos);
+    // The VM raises the error (CoreLibraryBodiesPendingTest runs it).
+    EXPECT_NE(source.find("#include \"vm/exec/CompiledBodyPending.h\""), std::string::npos);
     // Initializers, natives and the classes not listed are left to their
     // definitions by hand.
     for (const char* written :

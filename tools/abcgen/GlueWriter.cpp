@@ -528,9 +528,7 @@ private:
         std::string out = generatedBy();
         out += "#include \"" + headerName + "\"\n\n#include \"vm/exec/NativeInvocation.h\"\n";
         if (hasPendingBodies()) {
-            out +=
-                "#include \"vm/core/AvmCore.h\"\n#include \"vm/errors/ErrorIds.h\"\n#include \"vm/exec/MethodEnv.h\"\n"
-                "#include \"vm/core/Toplevel.h\"\n";
+            out += "#include \"vm/exec/CompiledBodyPending.h\"\n";
         }
         if (manifest_.isLibrary) {
             out += "\n";
@@ -650,12 +648,7 @@ private:
             return;
         }
         out +=
-            "\nnamespace {\n\n// The end of every compiled body that is not written yet.\n"
-            "[[noreturn]] void compiledBodyPending(Nerith::MethodEnv* env, const char* name) {\n"
-            "    Nerith::Toplevel* toplevel = env->toplevel();\n"
-            "    toplevel->throwError(Nerith::kErrorNotImplemented, "
-            "toplevel->core()->newStringFromCString(name));\n}\n\n}  // namespace\n\n"
-            "// The compiled functions of the classes and scripts whose bodies are not\n"
+            "\n// The compiled functions of the classes and scripts whose bodies are not\n"
             "// written yet (`pending-bodies`); their initializers are written by hand.\n";
         for (const MethodSite& site : sites_) {
             if (!site.pending || !site.method->hasBody()) {

@@ -12,7 +12,6 @@
 #include "vm/names/NamespaceSet.h"
 #include "vm/abc/NativeBindingInstaller.h"
 #include "vm/abc/PoolObject.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

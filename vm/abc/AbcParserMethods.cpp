@@ -14,7 +14,6 @@
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/types/Traits.h"
 #include "vm/core/VerboseOptions.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

@@ -19,7 +19,6 @@
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsDeclaration.h"
 #include "vm/core/VerboseOptions.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

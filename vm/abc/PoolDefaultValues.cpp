@@ -10,7 +10,6 @@
 #include "vm/abc/PoolErrors.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/types/Traits.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

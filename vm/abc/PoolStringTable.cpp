@@ -4,7 +4,6 @@
 #include <new>
 
 #include "memory/GC.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

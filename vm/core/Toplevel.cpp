@@ -6,7 +6,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/values/ValueHashtableHolder.h"
 
 namespace Nerith {

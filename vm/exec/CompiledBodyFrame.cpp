@@ -1,15 +1,20 @@
-// The slow paths of compiled bodies: the failed stack check, the search of a
-// direct call's binding when the name cache does not know the receiver's
-// type, and the choice of a catch clause.
+// What compiled bodies ask of their MethodEnv, and their slow paths: the
+// failed stack check, the search of a direct call's binding when the name
+// cache does not know the receiver's type, and the choice of a catch clause.
 #include <cstdio>
 #include <cstdlib>
 
-#include "vm/types/Binding.h"
-#include "vm/exec/CompiledBody.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/exec/CompiledBodyPending.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/core/Toplevel.h"
+#include "vm/types/Binding.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/ScopeChain.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith::compiledbody {
@@ -50,7 +55,35 @@ private:
     std::abort();
 }
 
+// The callee with its compiled function.
+CompiledCallee compiledCallee(MethodEnv* callee) {
+    if (!callee->method()->isCompiled()) [[unlikely]]
+        programError("called directly, but it has no compiled function", callee);
+    return CompiledCallee{callee, callee->method()->implementation()};
+}
+
 }  // namespace
+
+FrameBasics frameBasics(MethodEnv* env) {
+    return FrameBasics{env->core(), env->method()->pool()};
+}
+
+Toplevel* toplevelOf(MethodEnv* env) {
+    return env->toplevel();
+}
+
+bool hasNext(MethodEnv* env, TaggedValue& object, int32_t& index) {
+    return env->hasnext2(object, index);
+}
+
+TaggedValue capturedScope(MethodEnv* env, uint32_t fromInnermost) {
+    ScopeChain* chain = env->scope();
+    return chain->scope(chain->size() - 1 - fromInnermost);
+}
+
+void constructSuper(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
+    superTable(env)->initializer()->invoke(argc, argv);
+}
 
 void stackCheckFailed(MethodEnv* env) {
     AvmCore* core = env->core();
@@ -60,7 +93,7 @@ void stackCheckFailed(MethodEnv* env) {
     env->toplevel()->throwError(kErrorStackOverflow);
 }
 
-MethodEnv* boundMethod(MethodEnv* env, uint32_t nameIndex, DispatchTable* table, MethodPart part) {
+CompiledCallee boundMethod(MethodEnv* env, uint32_t nameIndex, DispatchTable* table, MethodPart part) {
     Traits* type = table->traits();
     PoolNameCacheCell& cell = env->poolEnv()->nameCacheCell(nameIndex);
     const Multiname* name = &env->method()->pool()->buildNameTable()->at(nameIndex);
@@ -75,16 +108,16 @@ MethodEnv* boundMethod(MethodEnv* env, uint32_t nameIndex, DispatchTable* table,
     switch (part) {
         case MethodPart::Method:
             if (isMethodBinding(binding))
-                return table->methodEnv(bindingId(binding));
+                return compiledCallee(table->methodEnv(bindingId(binding)));
             env->toplevel()->throwTypeError(kErrorCallOfNonFunction,
                                             env->core()->errorArgFromMultiname(name));
         case MethodPart::Getter:
             if (hasGetter(binding))
-                return table->methodEnv(bindingId(binding));
+                return compiledCallee(table->methodEnv(bindingId(binding)));
             env->toplevel()->throwReferenceError(kErrorPropertyNotFound, name, type);
         case MethodPart::Setter:
             if (hasSetter(binding))
-                return table->methodEnv(bindingId(binding) + 1);
+                return compiledCallee(table->methodEnv(bindingId(binding) + 1));
             env->toplevel()->throwReferenceError(kErrorCannotCreateProperty, name, type);
     }
     programError("an unknown method part", env);
@@ -95,10 +128,6 @@ DispatchTable* superTable(MethodEnv* env) {
     if (base == nullptr)
         programError("super access in a type without base", env);
     return base;
-}
-
-void notCompiledCallee(MethodEnv* callee) {
-    programError("called directly, but it has no compiled function", callee);
 }
 
 }  // namespace Nerith::compiledbody
@@ -135,6 +164,15 @@ Caught compiledbody::chooseCatchClause(CompiledFrame& frame, TryFrame& region,
     if (handlers[caught.clause].nameIndex != 0)
         caught.scope->storeSlotValue(0, caught.thrown);
     return caught;
+}
+
+}  // namespace Nerith
+
+namespace Nerith {
+
+void compiledBodyPending(MethodEnv* env, const char* name) {
+    Toplevel* toplevel = env->toplevel();
+    toplevel->throwError(kErrorNotImplemented, toplevel->core()->newStringFromCString(name));
 }
 
 }  // namespace Nerith

@@ -20,15 +20,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
-#include "vm/types/DispatchTable.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/abc/MethodInfo.h"
-#include "vm/abc/PoolNameTable.h"
-#include "vm/abc/PoolObject.h"
-#include "vm/types/ScopeChain.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/values/TaggedValue.h"
 
@@ -38,22 +34,40 @@ class CompiledFrame;
 
 namespace compiledbody {
 
-// The slow paths of the frame, out of line (CompiledBodyFrame.cpp).
+// What the frame asks of its MethodEnv, out of line (CompiledBodyFrame.cpp)
+// so that a body does not depend on the environment's layout: a change to
+// MethodEnv then recompiles the environment's own files, not every body.
+// The core and the pool are read once, in the prologue.
+struct FrameBasics {
+    AvmCore* core;
+    PoolObject* pool;
+};
+FrameBasics frameBasics(MethodEnv* env);
+Toplevel* toplevelOf(MethodEnv* env);
+bool hasNext(MethodEnv* env, TaggedValue& object, int32_t& index);
+TaggedValue capturedScope(MethodEnv* env, uint32_t fromInnermost);
+// The base class's constructor on argv[0], through its generic entry.
+void constructSuper(MethodEnv* env, uint32_t argc, TaggedValue* argv);
+
+// The slow paths of the frame.
 // The stack check failed: the embedder hears of it first, then 1023 is
 // raised with room below the limit to build the error.
 [[noreturn]] void stackCheckFailed(MethodEnv* env);
 // The environment of the method bound to `name` on `table`'s type, through
-// the pool's name cache. `part` picks the getter or the setter of an
-// accessor. A name that binds no such method raises ReferenceError 1069
-// (read) or 1056 (write), and TypeError 1006 for a call.
+// the pool's name cache, with its compiled function. `part` picks the getter
+// or the setter of an accessor. A name that binds no such method raises
+// ReferenceError 1069 (read) or 1056 (write), and TypeError 1006 for a call.
+// A method without a compiled function (a native one) stops the program:
+// the body was written for a compiled callee.
 enum class MethodPart : uint8_t { Method, Getter, Setter };
-MethodEnv* boundMethod(MethodEnv* env, uint32_t nameIndex, DispatchTable* table, MethodPart part);
+struct CompiledCallee {
+    MethodEnv* env;
+    uintptr_t function;
+};
+CompiledCallee boundMethod(MethodEnv* env, uint32_t nameIndex, DispatchTable* table, MethodPart part);
 // The base class's table of the running method's declaring type; VerifyError
 // when it has none.
 DispatchTable* superTable(MethodEnv* env);
-// A direct call reached a method that has no compiled function (a native
-// one): the body was written for a compiled callee. Stops the program.
-[[noreturn]] void notCompiledCallee(MethodEnv* callee);
 
 // Boxes a native value of a compiled signature as a tagged value.
 inline TaggedValue toValue(AvmCore*, TaggedValue value) {
@@ -84,9 +98,10 @@ class CompiledFrame {
 public:
     // The prologue of a compiled method: the record is linked, then the
     // stack is checked. Inline so that the check reads this very frame.
-    explicit CompiledFrame(MethodEnv* env) : m_env(env), m_core(env->core()), m_scope(m_core, env) {
+    explicit CompiledFrame(MethodEnv* env)
+        : m_env(env), m_basics(compiledbody::frameBasics(env)), m_scope(m_basics.core, env) {
         const uintptr_t position = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        if (position < m_core->effectiveStackLimit()) [[unlikely]]
+        if (position < m_basics.core->effectiveStackLimit()) [[unlikely]]
             compiledbody::stackCheckFailed(env);
     }
     CompiledFrame(const CompiledFrame&) = delete;
@@ -95,9 +110,9 @@ public:
     // ---- What the support functions take ----
     CallFrameRecord* rec() { return &m_scope.record(); }
     MethodEnv* env() const { return m_env; }
-    AvmCore* core() const { return m_core; }
-    Toplevel* toplevel() const { return env()->toplevel(); }
-    PoolObject* pool() const { return env()->method()->pool(); }
+    AvmCore* core() const { return m_basics.core; }
+    Toplevel* toplevel() const { return compiledbody::toplevelOf(m_env); }
+    PoolObject* pool() const { return m_basics.pool; }
 
     // ---- Names (multiname indices of the generated constants) ----
     const Multiname* name(uint32_t nameIndex) const {
@@ -107,12 +122,12 @@ public:
         return &table->at(nameIndex);
     }
     // An interned string of the program text.
-    String* text(const char* characters) const { return m_core->internCString(characters); }
+    String* text(const char* characters) const { return core()->internCString(characters); }
 
     // ---- Values ----
     template <class T>
     TaggedValue value(T native) const {
-        return compiledbody::toValue(m_core, native);
+        return compiledbody::toValue(core(), native);
     }
 
     // ---- Late-bound access ----
@@ -171,19 +186,23 @@ public:
     }
 
     // ---- Enumeration ----
+    // One step of a for-in loop written out: moves `object` and `index` to
+    // the next enumerable property (along the prototype chain); false at
+    // the end. Start with index 0.
+    bool hasNext(TaggedValue& object, int32_t& index) { return compiledbody::hasNext(m_env, object, index); }
     // for each (v in object) visit(v); the properties of the object, then
     // of its prototype chain, as the object enumerates them.
     template <class Visit>
     void forEachValue(TaggedValue object, Visit&& visit) {
         int32_t index = 0;
-        while (m_env->hasnext2(object, index))
+        while (hasNext(object, index))
             visit(aotNextValue(rec(), object, index));
     }
     // for (name in object) visit(name).
     template <class Visit>
     void forEachName(TaggedValue object, Visit&& visit) {
         int32_t index = 0;
-        while (m_env->hasnext2(object, index))
+        while (hasNext(object, index))
             visit(aotNextName(rec(), object, index));
     }
 
@@ -191,8 +210,7 @@ public:
     // A scope the running method closed over, counted from the innermost:
     // a closure's activation, an instance method's class object.
     TaggedValue capturedScope(uint32_t fromInnermost) const {
-        ScopeChain* chain = m_env->scope();
-        return chain->scope(chain->size() - 1 - fromInnermost);
+        return compiledbody::capturedScope(m_env, fromInnermost);
     }
     // The global object of the script that defines the name (its
     // initializer run on first use).
@@ -209,25 +227,25 @@ public:
     // override runs; the arguments are passed as they are, natively.
     template <class Signature, class... A>
     auto callMethod(uint32_t nameIndex, ScriptInstance* receiver, A... args) {
-        MethodEnv* callee = methodOn(nameIndex, receiver, compiledbody::MethodPart::Method);
-        return invokeCompiled<Signature>(callee, receiver, args...);
+        return invokeCompiled<Signature>(methodOn(nameIndex, receiver, compiledbody::MethodPart::Method),
+                                         receiver, args...);
     }
     // A getter or setter of a known accessor.
     template <class T>
     T callGetter(uint32_t nameIndex, ScriptInstance* receiver) {
-        MethodEnv* callee = methodOn(nameIndex, receiver, compiledbody::MethodPart::Getter);
-        return invokeCompiled<T(ScriptInstance*)>(callee, receiver);
+        return invokeCompiled<T(ScriptInstance*)>(
+            methodOn(nameIndex, receiver, compiledbody::MethodPart::Getter), receiver);
     }
     template <class T>
     void callSetter(uint32_t nameIndex, ScriptInstance* receiver, T newValue) {
-        MethodEnv* callee = methodOn(nameIndex, receiver, compiledbody::MethodPart::Setter);
-        invokeCompiled<TaggedValue(ScriptInstance*, T)>(callee, receiver, newValue);
+        invokeCompiled<TaggedValue(ScriptInstance*, T)>(
+            methodOn(nameIndex, receiver, compiledbody::MethodPart::Setter), receiver, newValue);
     }
     // super.name(args...): the base class's method on this receiver.
     template <class Signature, class... A>
     auto callSuperMethod(uint32_t nameIndex, ScriptInstance* receiver, A... args) {
-        MethodEnv* callee = compiledbody::boundMethod(env(), nameIndex, compiledbody::superTable(env()),
-                                                      compiledbody::MethodPart::Method);
+        const compiledbody::CompiledCallee callee = compiledbody::boundMethod(
+            env(), nameIndex, compiledbody::superTable(env()), compiledbody::MethodPart::Method);
         return invokeCompiled<Signature>(callee, receiver, args...);
     }
     // super(args...) in a constructor: the base class's constructor on
@@ -236,7 +254,7 @@ public:
     template <class... A>
     void constructSuper(ScriptInstance* receiver, A... args) {
         TaggedValue argv[] = {receiver->toValue(), value(args)...};
-        compiledbody::superTable(env())->initializer()->invoke(uint32_t(sizeof...(A)), argv);
+        compiledbody::constructSuper(env(), uint32_t(sizeof...(A)), argv);
     }
     // Late-bound super access, for what the script did not bind.
     TaggedValue getSuper(uint32_t nameIndex, ScriptInstance* receiver) {
@@ -256,7 +274,8 @@ public:
     [[noreturn]] void throwValue(TaggedValue thrown) { aotThrow(rec(), thrown); }
 
 private:
-    MethodEnv* methodOn(uint32_t nameIndex, ScriptInstance* receiver, compiledbody::MethodPart part) {
+    compiledbody::CompiledCallee methodOn(uint32_t nameIndex, ScriptInstance* receiver,
+                                          compiledbody::MethodPart part) {
         if (receiver == nullptr) [[unlikely]]
             aotThrowNullReference(env());
         return compiledbody::boundMethod(env(), nameIndex, receiver->dispatchTable(), part);
@@ -267,20 +286,18 @@ private:
     template <class R, class... P>
     struct Invoke<R(P...)> {
         template <class... A>
-        static R call(MethodEnv* callee, A... args) {
+        static R call(compiledbody::CompiledCallee callee, A... args) {
             using Function = R (*)(P..., MethodEnv*);
-            if (!callee->method()->isCompiled()) [[unlikely]]
-                compiledbody::notCompiledCallee(callee);
-            return reinterpret_cast<Function>(callee->method()->implementation())(P(args)..., callee);
+            return reinterpret_cast<Function>(callee.function)(P(args)..., callee.env);
         }
     };
     template <class Signature, class... A>
-    static auto invokeCompiled(MethodEnv* callee, A... args) {
+    static auto invokeCompiled(compiledbody::CompiledCallee callee, A... args) {
         return Invoke<Signature>::call(callee, args...);
     }
 
     MethodEnv* const m_env;
-    AvmCore* const m_core;
+    const compiledbody::FrameBasics m_basics;
     CallFrameScope m_scope;
 };
 

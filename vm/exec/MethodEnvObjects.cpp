@@ -1,7 +1,7 @@
 // MethodEnv: the objects an environment makes for compiled code: functions,
 // class objects, activations, catch scopes and object literals, and the
 // scope chains they close over.
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -23,11 +23,11 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 
 using TXgc::GC;
+using TXgc::GCBase;
 
 namespace {
 
@@ -75,7 +75,7 @@ TaggedValue FunctionEnv::calleeFor(TaggedValue) {
 
 ScopeChain* MethodEnv::newScopeChain(DispatchTable* vtable, PoolEnv* poolEnv, ScopeShape* shape,
                                      const TaggedValue* scopes) {
-    GC* gc = GC::gcOf(this);
+    GC* gc = GCBase::gcOf(this);
     ScopeChain* chain =
         ScopeChain::create(gc, vtable, poolEnv, shape, m_scope, core()->currentPublicNamespace());
     const uint32_t outer = m_scope->size();
@@ -93,7 +93,7 @@ ScriptInstance* MethodEnv::newFunction(MethodInfo* method, const TaggedValue* sc
     DispatchTable* vtable = functionClass->instanceTable();
     ScopeChain* chain = newScopeChain(vtable, poolEnv(), shape, scopes);
 
-    GC* gc = GC::gcOf(this);
+    GC* gc = GCBase::gcOf(this);
     auto* env = new (gc, MethodEnv::kAllocFlags) FunctionEnv(method, chain);
     if (method->methodId() >= 0)
         poolEnv()->registerMethodEnv(uint32_t(method->methodId()), env);
@@ -131,7 +131,7 @@ ClassClosure* MethodEnv::newClass(Traits* classType, ClassClosure* base, const T
 
     // The shapes: the class sees this environment's scopes and the given
     // values; its instances see those and the class object.
-    GC* gc = GC::gcOf(this);
+    GC* gc = GCBase::gcOf(this);
     TXgc::GCAllocaScope typesScope(gc, sizeof(Traits*) * (scopeCount + 1));
     auto** types = typesScope.as<Traits*>();
     for (uint32_t i = 0; i < scopeCount; i++)
@@ -185,7 +185,7 @@ ScriptInstance* MethodEnv::newActivation() {
         table =
             DispatchTable::create(top, type, objectClass != nullptr ? objectClass->instanceTable() : nullptr);
         ScopeShape* shape = m_method->activationScope();
-        GC* gc = GC::gcOf(this);
+        GC* gc = GCBase::gcOf(this);
         ScopeChain* chain = shape != nullptr ? ScopeChain::create(gc, table, poolEnv(), shape, m_scope,
                                                                   m_scope->defaultXmlNamespace())
                                              : m_scope->forDispatchTable(gc, table, poolEnv(), nullptr);

@@ -1,7 +1,7 @@
 // MethodEnv: the opcode operations that are not plain property access:
 // delete, indexed access by number, enumeration, namespace coercion, the
 // descendants and filter checks, and the array of scope values.
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
 #include "vm/types/BuiltinTraits.h"
@@ -222,7 +222,7 @@ ScriptInstance* MethodEnv::scopeValuesArray() {
     const uint32_t size = m_scope->size();
     if (size == 0)
         return nullptr;
-    TXgc::GCAllocaScope valuesScope(TXgc::GC::gcOf(this), sizeof(TaggedValue) * size);
+    TXgc::GCAllocaScope valuesScope(TXgc::GCBase::gcOf(this), sizeof(TaggedValue) * size);
     auto* values = valuesScope.as<TaggedValue>();
     for (uint32_t i = 0; i < size; i++)
         values[i] = m_scope->scope(size - 1 - i);

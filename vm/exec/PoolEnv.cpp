@@ -8,7 +8,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/core/CodeContext.h"
 #include "vm/core/DomainEnv.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/types/Traits.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -22,7 +22,7 @@ ArrayClass::ArrayClass(DispatchTable* classTable) : ClassClosure(classTable, cre
 }
 
 ClassClosure* ArrayClass::createClassClosure(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     return new (gc, classTable->traits()->totalSize()) ArrayClass(classTable);
 }
 

@@ -4,7 +4,7 @@
 // same element.
 #include "vm/library/ArrayObject.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -18,14 +18,14 @@ namespace Nerith {
 // ---- Construction ----
 
 ArrayObject::ArrayObject(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity)
-    : ScriptInstance(vtable, delegate), m_dense(TXgc::GC::gcOf(vtable), capacity) {
+    : ScriptInstance(vtable, delegate), m_dense(TXgc::GCBase::gcOf(vtable), capacity) {
     m_denseBase = traits()->isDynamic() ? 0 : kSealed;
     m_constructed = 1;
 }
 
 ArrayObject::ArrayObject(DispatchTable* vtable, ScriptInstance* delegate, const TaggedValue* values,
                          uint32_t count)
-    : ScriptInstance(vtable, delegate), m_dense(TXgc::GC::gcOf(vtable), count, values) {
+    : ScriptInstance(vtable, delegate), m_dense(TXgc::GCBase::gcOf(vtable), count, values) {
     m_denseBase = traits()->isDynamic() ? 0 : kSealed;
     m_presentCount = count;
     m_length = count;
@@ -37,13 +37,13 @@ ArrayObject::~ArrayObject() {
 }
 
 ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     return new (gc, vtable->traits()->totalSize()) ArrayObject(vtable, delegate, capacity);
 }
 
 ArrayObject* ArrayObject::createFromValues(DispatchTable* vtable, ScriptInstance* delegate,
                                            const TaggedValue* values, uint32_t count) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     return new (gc, vtable->traits()->totalSize()) ArrayObject(vtable, delegate, values, count);
 }
 
@@ -60,7 +60,7 @@ bool ArrayObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
 size_t ArrayObject::memorySize() const {
     if (m_constructed == 0)
         return 0;
-    return ScriptInstance::memorySize() + TXgc::GC::itemSize(m_dense.data());
+    return ScriptInstance::memorySize() + TXgc::GCBase::itemSize(m_dense.data());
 }
 
 void ArrayObject::reportReferences(ObjectReferenceVisitor& visitor) const {

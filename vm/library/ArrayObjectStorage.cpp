@@ -6,7 +6,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/ArrayObject.h"
-#include "vm/strings/VmString.h"
 #include "vm/values/ValueHashtable.h"
 #include "vm/values/ValueHashtableArray.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -40,7 +40,7 @@ ScriptInstance* ByteArrayClass::createByteArrayInstance(ClassClosure* cls) {
     const auto* byteArrayClass =
         static_cast<ByteArrayClass*>(toplevel->builtinClass(CoreLibraryAbc::ByteArray::kClassId));
     DispatchTable* vtable = cls->instanceTable();
-    ByteArrayObject* array = new (TXgc::GC::gcOf(vtable), vtable->traits()->totalSize())
+    ByteArrayObject* array = new (TXgc::GCBase::gcOf(vtable), vtable->traits()->totalSize())
         ByteArrayObject(vtable, cls->prototype(), byteArrayClass->defaultObjectEncoding());
     toplevel->byteArrayCreated(array);
     return array;

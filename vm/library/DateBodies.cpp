@@ -12,7 +12,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/DateClass.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/BuiltinTraits.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {

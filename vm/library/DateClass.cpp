@@ -2,13 +2,11 @@
 
 #include <cmath>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 
@@ -18,7 +16,7 @@ namespace {
 
 ScriptInstance* createCurrentDate(ClassClosure* cls) {
     DispatchTable* vtable = cls->instanceTable();
-    return new (TXgc::GC::gcOf(vtable), vtable->traits()->totalSize()) DateObject(vtable, cls->prototype());
+    return new (TXgc::GCBase::gcOf(vtable), vtable->traits()->totalSize()) DateObject(vtable, cls->prototype());
 }
 
 double parseText(String* text) {
@@ -44,7 +42,7 @@ constexpr uint32_t kComponentCount = 7;
 DateClass::DateClass(DispatchTable* classTable) : ClassClosure(classTable, createCurrentDate) {}
 
 ClassClosure* DateClass::createClassClosure(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     auto* cls = new (gc, classTable->traits()->totalSize()) DateClass(classTable);
     DispatchTable* vtable = cls->instanceTable();
     ScriptInstance* objectPrototype = cls->toplevel()->objectClass()->prototype();
@@ -81,11 +79,7 @@ TaggedValue DateClass::construct(uint32_t argc, TaggedValue* argv) {
                                       components[4], components[5], components[6], false);
         made = newDate(date.time());
     }
-    // The script constructor runs on the new object.
-    argv[0] = made->toValue();
-    if (MethodEnv* init = instanceTable()->initializer())
-        init->invoke(argc < kComponentCount ? argc : kComponentCount, argv);
-    return made->toValue();
+    return initializeInstance(made, argc < kComponentCount ? argc : kComponentCount, argv);
 }
 
 double DateClass::parse(TaggedValue s) {

@@ -1,6 +1,6 @@
 #include "vm/library/DictionaryClass.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/types/Traits.h"
@@ -48,7 +48,7 @@ void DictionaryObject::init(bool weakKeys) {
     TXgc::GC* collector = gc();
     ValueHashtableHolder* holder = weakKeys ? ValueHashtableWeakKeys::create(collector, kInitialCapacity)
                                             : ValueHashtableHolder::create(collector, kInitialCapacity);
-    collector->writeBarrier(this, fieldAt(traits()->hashTableOffset()), holder);
+    TXgc::GCBase::of(this)->writeBarrier(this, fieldAt(traits()->hashTableOffset()), holder);
 }
 
 // ---- Properties: object keys by identity ----

@@ -1,7 +1,7 @@
 // Error's class object. Its prototype is an error object of its own,
 // delegating to Object's prototype, so that errors inherit Error's
 // prototype functions through an error.
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/objects/ErrorClass.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
@@ -11,7 +11,7 @@
 namespace Nerith {
 
 ClassClosure* ErrorClass::createClassClosure(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     auto* cls =
         new (gc, classTable->traits()->totalSize()) ErrorClass(classTable, createNativeInstance<ErrorObject>);
     ClassClosure* objectClass = cls->toplevel()->objectClass();

@@ -199,7 +199,7 @@ TaggedValue Walker::walk(ScriptInstance* self, TaggedValue holder, Nerith::Strin
         ObjectClass* objects = corelibrary::objectClass(frame);
         TaggedValue cursor = val;
         int32_t index = 0;
-        while (env->hasnext2(cursor, index)) {
+        while (frame.hasNext(cursor, index)) {
             Nerith::String* k = aotCoerceToString(frame.rec(), aotNextName(frame.rec(), cursor, index));
             if (!objects->_hasOwnProperty(val, k))
                 break;

@@ -1,10 +1,9 @@
 #include "vm/library/LegacySealedArrayObject.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 
@@ -17,7 +16,7 @@ LegacySealedArrayObject::LegacySealedArrayObject(DispatchTable* vtable, ScriptIn
 }
 
 LegacySealedArrayObject* LegacySealedArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     return new (gc, vtable->traits()->totalSize()) LegacySealedArrayObject(vtable, delegate);
 }
 

@@ -3,7 +3,6 @@
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
@@ -95,11 +94,7 @@ TaggedValue QNameClass::construct(uint32_t argc, TaggedValue* argv) {
         }
         made = fromNamespaceAndName(ns, argv[2], false);
     }
-    // The script constructor runs on the new object.
-    argv[0] = made->toValue();
-    if (MethodEnv* init = instanceTable()->initializer())
-        init->invoke(argc, argv);
-    return made->toValue();
+    return initializeInstance(made, argc, argv);
 }
 
 // ---- Instances ----

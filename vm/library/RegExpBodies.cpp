@@ -7,7 +7,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/RegExpClass.h"
-#include "vm/strings/VmString.h"
 #include "vm/types/BuiltinTraits.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {

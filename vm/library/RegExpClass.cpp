@@ -1,11 +1,10 @@
 #include "vm/library/RegExpClass.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/RegExpCache.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/CompiledRegExp.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
@@ -44,7 +43,7 @@ int32_t flagsInSource(const String* source) {
 RegExpClass::RegExpClass(DispatchTable* classTable) : ClassClosure(classTable, createEmptyRegExp) {}
 
 ClassClosure* RegExpClass::createClassClosure(DispatchTable* classTable) {
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     auto* cls = new (gc, classTable->traits()->totalSize()) RegExpClass(classTable);
     ClassClosure* objectClass = cls->toplevel()->objectClass();
     AvmCore* core = cls->core();
@@ -76,11 +75,7 @@ TaggedValue RegExpClass::construct(uint32_t argc, TaggedValue* argv) {
         String* source = pattern == kUndefinedValue ? core->emptyString() : core->valueToString(pattern);
         made = newRegExp(source, flags == kUndefinedValue ? nullptr : core->valueToString(flags));
     }
-    // The script constructor runs on the new object.
-    argv[0] = made->toValue();
-    if (MethodEnv* init = instanceTable()->initializer())
-        init->invoke(argc, argv);
-    return made->toValue();
+    return initializeInstance(made, argc, argv);
 }
 
 // ---- Instances ----
@@ -96,7 +91,7 @@ RegExpObject::~RegExpObject() {
 
 RegExpObject* RegExpObject::create(DispatchTable* vtable, ScriptInstance* delegate, String* source,
                                    String* flags) {
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     auto* made = new (gc, vtable->traits()->totalSize()) RegExpObject(vtable, delegate);
     made->compile(source, flags);
     return made;
@@ -104,7 +99,7 @@ RegExpObject* RegExpObject::create(DispatchTable* vtable, ScriptInstance* delega
 
 RegExpObject* RegExpObject::copyOf(RegExpObject* other) {
     DispatchTable* vtable = other->dispatchTable();
-    TXgc::GC* gc = TXgc::GC::gcOf(vtable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
     auto* made = new (gc, vtable->traits()->totalSize()) RegExpObject(vtable, other->delegate());
     made->m_source.set(made, other->m_source);
     made->m_compiled = other->m_compiled;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/TaggedValueList.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -82,7 +82,7 @@ VectorName classifyVectorName(AvmCore* core, TaggedValue name, uint32_t& index) 
 
 template <class Kind>
 VectorObject<Kind>::VectorObject(DispatchTable* vtable, ScriptInstance* delegate)
-    : ScriptInstance(vtable, delegate), m_elements(TXgc::GC::gcOf(vtable), 4) {
+    : ScriptInstance(vtable, delegate), m_elements(TXgc::GCBase::gcOf(vtable), 4) {
     m_constructed = 1;
 }
 
@@ -119,7 +119,7 @@ size_t VectorObject<Kind>::memorySize() const {
     if (m_constructed == 0)
         return 0;
     if constexpr (std::is_same_v<Kind, ObjectVectorKind>)
-        return ScriptInstance::memorySize() + TXgc::GC::itemSize(m_elements.data());
+        return ScriptInstance::memorySize() + TXgc::GCBase::itemSize(m_elements.data());
     else
         return ScriptInstance::memorySize() + TXgc::ListBlockMemory::untracedUsableSize(m_elements.data());
 }

@@ -1,12 +1,12 @@
 #include "vm/names/Multiname.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
 
 namespace Nerith {
 
-using TXgc::GC;
+using TXgc::GCBase;
 
 Multiname::Multiname(Namespace* ns, String* name)
     : m_name(name), m_namespaceOrSet(reinterpret_cast<uintptr_t>(ns)), m_flags(kQName) {}
@@ -72,7 +72,7 @@ bool Multiname::matches(const Multiname* q) const {
 // ---- HeapMultiname ----
 
 void HeapMultiname::set(const Multiname& value) {
-    GC::writeBarrierRCFindContainer(&m_value.m_name, value.m_name);
+    GCBase::writeBarrierRCFindContainer(&m_value.m_name, value.m_name);
     void* field = &m_value.m_namespaceOrSet;
     const void* target = reinterpret_cast<const void*>(value.m_namespaceOrSet);
     const bool wasSet = m_value.isNsset();
@@ -83,22 +83,22 @@ void HeapMultiname::set(const Multiname& value) {
         if (wasSet)
             m_value.m_namespaceOrSet = 0;
         else
-            GC::clearRCField(field);
+            GCBase::clearRCField(field);
     }
     if (isSet)
-        GC::writeBarrierFindContainer(field, target);
+        GCBase::writeBarrierFindContainer(field, target);
     else
-        GC::writeBarrierRCFindContainer(field, target);
+        GCBase::writeBarrierRCFindContainer(field, target);
     m_value.m_flags = value.m_flags;
     m_value.m_typeParameter = value.m_typeParameter;
 }
 
 HeapMultiname::~HeapMultiname() {
-    TXgc::GC::clearRCField(&m_value.m_name);
+    TXgc::GCBase::clearRCField(&m_value.m_name);
     if (m_value.isNsset())
         m_value.m_namespaceOrSet = 0;
     else
-        TXgc::GC::clearRCField(&m_value.m_namespaceOrSet);
+        TXgc::GCBase::clearRCField(&m_value.m_namespaceOrSet);
 }
 
 void HeapMultiname::traceExact(TXgc::GCBase* gc) const {

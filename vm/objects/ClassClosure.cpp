@@ -2,7 +2,7 @@
 // that creates a class's instances.
 #include "vm/objects/ClassClosure.h"
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/core/NotBuiltYet.h"
@@ -41,7 +41,7 @@ ClassClosure::~ClassClosure() = default;
 ClassClosure* ClassClosure::createClassObject(DispatchTable* classTable) {
     const InstanceCreator creator = chooseInstanceCreator(classTable);
     Traits* classType = classTable->traits();
-    TXgc::GC* gc = TXgc::GC::gcOf(classTable);
+    TXgc::GC* gc = TXgc::GCBase::gcOf(classTable);
     auto* cls = new (gc, classType->totalSize()) ClassClosure(classTable, creator);
     cls->createDefaultPrototype();
     return cls;

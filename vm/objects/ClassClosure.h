@@ -85,6 +85,9 @@ public:
 
     // ---- Construction, conversion, type tests ----
     TaggedValue constructWithCreator(InstanceCreator creator, uint32_t argc, TaggedValue* argv);
+    // The script constructor run on `instance`, which a class's own
+    // construction made from the arguments: argv[0] becomes the instance.
+    TaggedValue initializeInstance(ScriptInstance* instance, uint32_t argc, TaggedValue* argv);
     // The value converted to the instance type (TypeError 1034).
     TaggedValue coerce(TaggedValue value);
     bool isInstance(TaggedValue value);

@@ -11,7 +11,6 @@
 #include "vm/strings/TextWriter.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 
@@ -105,7 +104,10 @@ TaggedValue ClassClosure::construct(uint32_t argc, TaggedValue* argv) {
 }
 
 TaggedValue ClassClosure::constructWithCreator(InstanceCreator creator, uint32_t argc, TaggedValue* argv) {
-    ScriptInstance* instance = creator(this);
+    return initializeInstance(creator(this), argc, argv);
+}
+
+TaggedValue ClassClosure::initializeInstance(ScriptInstance* instance, uint32_t argc, TaggedValue* argv) {
     const TaggedValue value = instance->toValue();
     argv[0] = value;
     if (MethodEnv* init = instanceTable()->initializer())

@@ -10,7 +10,6 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/core/AvmCore.h"
-#include "vm/strings/VmString.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/core/Toplevel.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
@@ -13,7 +13,7 @@
 
 namespace Nerith {
 
-using TXgc::GC;
+using TXgc::GCBase;
 using TXgc::GCWeakRef;
 
 // ---- MethodClosure -----------------------------------------------------------
@@ -106,7 +106,7 @@ void MethodClosure::formatForDebugger(TextWriter& writer) const {
 WeakMethodClosure::WeakMethodClosure(DispatchTable* vtable, ScriptInstance* delegate, MethodEnv* env,
                                      ScriptInstance* receiver)
     : MethodClosure(vtable, delegate) {
-    GC* gc = GC::gcOf(this);
+    GCBase* gc = GCBase::of(this);
     m_envRef.set(gc, this, gc->getWeakRef(env));
     m_receiverRef.set(gc, this, gc->getWeakRef(receiver));
 }

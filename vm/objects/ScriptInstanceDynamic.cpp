@@ -4,7 +4,7 @@
 // Every name is normalised before it reaches a table, so that the string
 // "12" and the integer 12 are one key; a name that only looks numeric ("012",
 // or a decimal at or above 2^28) stays a string.
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/ScriptInstance.h"
@@ -76,7 +76,7 @@ ValueHashtable* ScriptInstance::dynamicTable() const {
     if (isDictionaryKind(type)) {
         void** word = reinterpret_cast<void**>(fieldAt(offset));
         if (*word == nullptr)
-            collector->writeBarrier(this, word, ValueHashtableHolder::create(collector, 2));
+            TXgc::GCBase::of(this)->writeBarrier(this, word, ValueHashtableHolder::create(collector, 2));
         return &static_cast<ValueHashtableHolder*>(*word)->table();
     }
     ValueHashtable* table = reinterpret_cast<ValueHashtable*>(fieldAt(offset));

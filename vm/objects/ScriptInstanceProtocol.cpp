@@ -10,7 +10,6 @@
 #include "vm/strings/TextWriter.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

@@ -4,7 +4,7 @@
 // value of the wrong kind.
 #include <cstring>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Namespace.h"
@@ -12,7 +12,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 
@@ -77,7 +76,7 @@ void ScriptInstance::storeSlotValue(uint32_t slot, TaggedValue value) {
     const uint32_t offset = bindings->slotOffset(slot);
     char* field = fieldAt(offset);
     AvmCore* vm = core();
-    TXgc::GC* collector = gc();
+    TXgc::GCBase* collector = TXgc::GCBase::of(this);
     switch (bindings->slotStorage(slot)) {
         case SlotStorage::Value:
             // Only the untyped slot keeps undefined; Object and the other

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/strings/Utf8.h"
-#include "vm/strings/VmString.h"
 #include "vm/strings/VmStringUnits.h"
 
 namespace Nerith {
 
-using TXgc::GC;
+using TXgc::GCBase;
 
 namespace {
 
@@ -42,7 +41,7 @@ int32_t unitsOfSequence(int32_t length) {
 UTF8Text::UTF8Text(String* string) : m_text(kEmptyUtf8), m_length(0) {
     if (string == nullptr || string->length() == 0)
         return;
-    GC* gc = GC::gcOf(string);
+    GCBase* gc = GCBase::of(string);
     const int32_t length = string->length();
     if (!string->is8Bit()) {
         const int64_t needed = utf16ToUtf8(string->utf16Units(), size_t(length), nullptr, 0);
@@ -87,14 +86,14 @@ UTF8Text::UTF8Text(String* string) : m_text(kEmptyUtf8), m_length(0) {
 
 UTF8Text::~UTF8Text() {
     if (m_text != kEmptyUtf8)
-        GC::freeObject(const_cast<char*>(m_text));
+        GCBase::freeObject(const_cast<char*>(m_text));
 }
 
 UTF16Text::UTF16Text(const String* string) : m_units(kEmptyUtf16), m_length(0) {
     if (string == nullptr || string->length() == 0)
         return;
     const int32_t length = string->length();
-    char16_t* units = static_cast<char16_t*>(GC::gcOf(string)->alloc((size_t(length) + 1) * 2, 0));
+    char16_t* units = static_cast<char16_t*>(GCBase::of(string)->alloc((size_t(length) + 1) * 2, 0));
     units::copy(units, String::kWidth16, string->rawUnits(), string->width(), size_t(length));
     units[length] = 0;
     m_units = units;
@@ -103,7 +102,7 @@ UTF16Text::UTF16Text(const String* string) : m_units(kEmptyUtf16), m_length(0) {
 
 UTF16Text::~UTF16Text() {
     if (m_units != kEmptyUtf16)
-        GC::freeObject(const_cast<char16_t*>(m_units));
+        GCBase::freeObject(const_cast<char16_t*>(m_units));
 }
 
 UTF8IndexedText::UTF8IndexedText(String* string)

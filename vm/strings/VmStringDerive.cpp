@@ -5,7 +5,7 @@
 // case mapping copies only when a unit changes.
 #include <algorithm>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "vm/strings/SharedStrings.h"
 #include "vm/strings/UnicodeCase.h"
 #include "vm/strings/VmString.h"
@@ -14,6 +14,7 @@
 namespace Nerith {
 
 using TXgc::GC;
+using TXgc::GCBase;
 
 namespace {
 
@@ -40,7 +41,7 @@ String* String::substring(const SharedStrings* shared, int32_t start, int32_t en
     end = std::clamp(end, 0, m_length);
     if (start == 0 && end == m_length)
         return this;
-    GC* gc = GC::gcOf(this);
+    GC* gc = GCBase::gcOf(this);
     if (start >= end)
         return emptyString(gc, shared);
     if (end - start == 1) {
@@ -70,7 +71,7 @@ String* String::appendChars(const SharedStrings* shared, const String* source, c
                             int32_t count, Width unitWidth) {
     if (count <= 0)
         return this;
-    GC* gc = GC::gcOf(this);
+    GC* gc = GCBase::gcOf(this);
     if (m_length == 0 && count == 1 && shared != nullptr) {
         const uint32_t unit =
             units::visit(newUnits, unitWidth, [](auto* typed) { return uint32_t(typed[0]); });
@@ -126,7 +127,7 @@ String* String::caseMap(char16_t (*map)(char16_t)) {
     if (!changed)
         return this;
     const Width resultWidth = is8Bit() && !beyondLatin1 ? kWidth8 : kWidth16;
-    String* result = createDynamic(GC::gcOf(this), nullptr, m_length, resultWidth, false);
+    String* result = createDynamic(GCBase::gcOf(this), nullptr, m_length, resultWidth, false);
     void* target = result->writableUnits();
     units::visit(this, [&](auto* from) {
         for (int32_t i = 0; i < m_length; i++) {

@@ -2,11 +2,9 @@
 // stack traces.
 #include <string>
 
-#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -40,7 +38,7 @@ TEST_F(MethodInfoTest, TheImplementationRecordDecidesHowTheMethodRuns) {
         EXPECT_FALSE(compiled->hasBytecodeBody());
         EXPECT_EQ(compiled->implementation(), 0x4000u);
         EXPECT_EQ(compiled->invoker(), 0x3000u);
-        core.gc()->collect();
+        fullCollection(core);
     });
 }
 
@@ -180,8 +178,8 @@ __attribute__((noinline)) void fillHandler(PoolObject* pool, ExceptionHandlerTab
     handler.from = 4;
     handler.to = 9;
     handler.target = 12;
-    *caught = pool->core()->gc()->getWeakRef(handler.caughtType.get());
-    *scope = pool->core()->gc()->getWeakRef(handler.scopeType.get());
+    *caught = weakRefTo(*pool->core(), handler.caughtType.get());
+    *scope = weakRefTo(*pool->core(), handler.scopeType.get());
 }
 
 TEST_F(MethodInfoTest, TheHandlerTableKeepsTheTypesOfEveryHandler) {
@@ -199,8 +197,8 @@ TEST_F(MethodInfoTest, TheHandlerTableKeepsTheTypesOfEveryHandler) {
         fillHandler(pool, table, 1100, &caught, &scope);
         table = nullptr;
         TXgc::testing::scrubStack();
-        core.gc()->collect();
-        core.gc()->collect();
+        fullCollection(core);
+        fullCollection(core);
         EXPECT_FALSE(caught->isNull());
         EXPECT_FALSE(scope->isNull());
         const ExceptionHandler& handler = method->exceptionHandlers()->handler(1100);

@@ -1,9 +1,7 @@
 // Method signatures: declared types resolved, optional parameters with their
 // defaults, the frame sizes of the body, and the weak cache in the method.
-#include "memory/GC.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/abc/MethodSignature.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -116,7 +114,7 @@ TEST_F(MethodSignatureTest, TheMethodHoldsItsSignatureWeakly) {
     run([](AvmCore& core) {
         TypedMethod m(core, 0, 0, 1);
         MethodSignature* signature = m.method->signature();
-        core.gc()->collect();
+        fullCollection(core);
         // Held from the stack here, so the same signature answers.
         EXPECT_EQ(m.method->signature(), signature);
         EXPECT_EQ(signature->defaultValue(0), integerValue(5));

@@ -3,9 +3,7 @@
 // that does not fit the type or lies beyond its section.
 #include <cmath>
 
-#include "memory/GC.h"
 #include "tests/vm/support/PoolTestSupport.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -73,7 +71,7 @@ TEST_F(PoolDefaultValuesTest, ALargeIntDefaultIsOneBoxedDouble) {
         PoolObject* pool = block.build(core);
         Traits* intType = builtinTraits(pool, kBuiltinInt);
         const TaggedValue first = pool->defaultValueFor(nullptr, max, kConstantInt, intType);
-        core.gc()->collect();
+        fullCollection(core);
         const TaggedValue second = pool->defaultValueFor(nullptr, max, kConstantInt, intType);
         ASSERT_TRUE(isDoubleValue(first));
         EXPECT_EQ(doubleOf(first), 2147483647.0);

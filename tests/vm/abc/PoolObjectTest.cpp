@@ -3,7 +3,6 @@
 // and method names.
 #include <cmath>
 
-#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/abc/PoolNameTable.h"
@@ -48,8 +47,8 @@ TEST_F(PoolObjectTest, StringsAreMadeOnceInternedAndKeptByThePool) {
         EXPECT_EQ(pool->stringAt(0), core.emptyString());
         String* first = pool->stringAt(ascii);
         // Nothing but the pool refers to the string now.
-        core.gc()->collect();
-        core.gc()->collect();
+        fullCollection(core);
+        fullCollection(core);
         EXPECT_EQ(pool->stringAt(ascii), first);
         EXPECT_EQ(textOf(first), u"alpha");
         EXPECT_TRUE(first->isInterned());
@@ -77,7 +76,7 @@ __attribute__((noinline)) String* stringOfForgottenPool(AvmCore& core, TXgc::GCW
     BlockBuilder block;
     const uint32_t index = block.addString("survivor");
     PoolObject* pool = block.build(core);
-    *poolRef = core.gc()->getWeakRef(pool);
+    *poolRef = weakRefTo(core, pool);
     return pool->stringAt(index);
 }
 
@@ -86,8 +85,8 @@ TEST_F(PoolObjectTest, StringsGetTheirOwnCharactersWhenThePoolDies) {
         TXgc::GCWeakRef* poolRef = nullptr;
         String* string = stringOfForgottenPool(core, &poolRef);
         TXgc::testing::scrubStack();
-        core.gc()->collect();
-        core.gc()->collect();
+        fullCollection(core);
+        fullCollection(core);
         ASSERT_TRUE(poolRef->isNull()) << "the pool is still reachable";
         EXPECT_NE(string->kind(), String::kStatic);
         EXPECT_EQ(textOf(string), u"survivor");
@@ -262,7 +261,7 @@ TEST_F(PoolObjectTest, TheNameTableIsBuiltOnceWithEveryMultiname) {
         const uint32_t b = block.addMultiname(kNameRTQName, {block.addString("b")});
         PoolObject* pool = block.build(core);
         PoolNameTable* table = pool->buildNameTable();
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_EQ(pool->buildNameTable(), table);
         ASSERT_EQ(table->count(), 3u);
         EXPECT_EQ(table->at(0).flags(), 0u);

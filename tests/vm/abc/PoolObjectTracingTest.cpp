@@ -11,7 +11,6 @@
 #include "vm/names/Namespace.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolStringTable.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "LoadingGameGlue.h"
 #include "LoadingLibConstants.h"
 #include "LoadingLibGlue.h"
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
 #include "tests/vm/blocks/HandBlock.h"
 #include "tests/vm/blocks/loading/LoadingNatives.h"
@@ -74,12 +74,12 @@ LoadingObjectClass::LoadingObjectClass(Nerith::DispatchTable* classTable) : Clas
 }
 
 ClassClosure* LoadingObjectClass::createClassClosure(Nerith::DispatchTable* classTable) {
-    return new (TXgc::GC::gcOf(classTable), classTable->traits()->totalSize()) LoadingObjectClass(classTable);
+    return new (TXgc::GCBase::gcOf(classTable), classTable->traits()->totalSize()) LoadingObjectClass(classTable);
 }
 
 ClassClosure* LoadingClassClass::createClassClosure(Nerith::DispatchTable* classTable) {
     auto* cls =
-        new (TXgc::GC::gcOf(classTable), classTable->traits()->totalSize()) LoadingClassClass(classTable);
+        new (TXgc::GCBase::gcOf(classTable), classTable->traits()->totalSize()) LoadingClassClass(classTable);
     cls->createDefaultPrototype();
     return cls;
 }

@@ -1,6 +1,5 @@
 // The instantiated Vector classes a domain remembers: found under their key
 // class while something else keeps them alive, and gone once nothing does.
-#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/ClassClosure.h"
@@ -41,8 +40,8 @@ TEST_F(DomainTest, InstantiatedTypesAreHeldWeaklyUnderTheirKey) {
 
         instantiateGarbage(f, domain, otherKey);
         TXgc::testing::scrubStack();
-        core.gc()->collect();
-        core.gc()->collect();
+        fullCollection(core);
+        fullCollection(core);
         EXPECT_EQ(domain->getParameterizedType(otherKey), nullptr);
         EXPECT_EQ(domain->getParameterizedType(key), kept);
     });

@@ -3,7 +3,6 @@
 // a cache that does not pay off, and the sweep that empties it.
 #include <string>
 
-#include "memory/GC.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/RegExpCache.h"
 #include "vm/strings/VmString.h"
@@ -112,11 +111,11 @@ TEST_F(RegExpCacheTest, DistinctPatternsSwitchTheCacheOffUntilASweep) {
         EXPECT_FALSE(off.hit);
         EXPECT_EQ(off.entry, nullptr);
 
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_FALSE(cache.isOff());
         EXPECT_FALSE(lookUpAndFill(cache, reused, nullptr, patterns.at(1)));
         EXPECT_TRUE(cache.contains(reused, nullptr));
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_FALSE(cache.contains(reused, nullptr)) << "a sweep empties the cache";
     });
 }

@@ -2,7 +2,6 @@
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

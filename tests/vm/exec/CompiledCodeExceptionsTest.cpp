@@ -13,6 +13,7 @@
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/ScriptThrow.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

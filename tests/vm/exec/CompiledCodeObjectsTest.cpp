@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/vm/support/ClassScopeTestSupport.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"

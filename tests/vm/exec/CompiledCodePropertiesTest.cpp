@@ -13,6 +13,7 @@
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/names/Namespace.h"
 
 namespace Nerith::testing {

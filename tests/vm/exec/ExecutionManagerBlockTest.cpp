@@ -12,7 +12,6 @@
 #include "tests/vm/blocks/AbcParserTestSupport.h"
 #include "tests/vm/blocks/exec/ExecNatives.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/strings/VmString.h"
 
 namespace ExecBlocks::Natives {
 

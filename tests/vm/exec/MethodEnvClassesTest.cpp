@@ -5,6 +5,7 @@
 
 #include "tests/vm/support/ClassScopeTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

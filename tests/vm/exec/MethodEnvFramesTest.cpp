@@ -6,6 +6,7 @@
 
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

@@ -7,6 +7,7 @@
 #include "vm/core/DomainEnv.h"
 #include "vm/core/DomainManager.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

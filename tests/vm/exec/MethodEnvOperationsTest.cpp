@@ -6,6 +6,7 @@
 
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/names/Namespace.h"
 
 namespace Nerith::testing {

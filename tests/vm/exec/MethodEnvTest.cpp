@@ -5,6 +5,7 @@
 
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

@@ -6,7 +6,6 @@
 #include "tests/vm/support/NativeInvocationTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/abc/MethodSignature.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

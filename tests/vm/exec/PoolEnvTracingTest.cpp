@@ -6,6 +6,7 @@
 
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TracingTestSupport.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/AvmCore.h"
@@ -95,7 +94,7 @@ TEST_F(StackTraceTest, TheTraceKeepsItsFileNamesAlive) {
         }
         ();
         TXgc::testing::scrubStack();
-        core.gc()->collect(false);
+        fullCollection(core, false);
         auto* trace = static_cast<StackTrace*>(root->slots[0]);
         EXPECT_EQ(textOf(trace->entry(0).file), u"kept/by/the/trace.as");
         delete root;

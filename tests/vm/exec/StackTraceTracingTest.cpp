@@ -10,7 +10,6 @@
 #include "tests/vm/support/TracingTestSupport.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/exec/StackTrace.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

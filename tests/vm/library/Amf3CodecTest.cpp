@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/errors/ErrorIds.h"
@@ -442,7 +441,7 @@ TEST_F(Amf3CodecTest, AWeakDictionaryForgetsCollectedKeys) {
         addUnkeptKeys(toplevel, weak, 3);
         addUnkeptKeys(toplevel, strong, 3);
         TXgc::testing::scrubStack();
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_TRUE(namesOf(core, weak).empty());
         EXPECT_EQ(namesOf(core, strong).size(), 3u);
         EXPECT_EQ(written(toplevel, weak->toValue()), (AmfBytes{0x11, 0x01, 0x01}))

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "memory/GC.h"
 #include "tests/vm/support/VmTestSupport.h"
 #include "tests/vm/library/ArrayTestSupport.h"
 #include "vm/strings/StringBuffer.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -104,13 +102,13 @@ TEST_F(ArrayObjectProtocolTest, TheCollectorKeepsTheElementsAlive) {
         ArrayObject* a = w.newArray();
         for (uint32_t i = 0; i < 40; i++)
             a->setIndexedProperty(i, stringValue(core.newStringUTF8(std::to_string(i).c_str())));
-        core.gc()->collect();
+        fullCollection(core);
         for (uint32_t i = 0; i < 40; i += 13)
             EXPECT_EQ(textOf(core.valueToString(a->getIndexedProperty(i))),
                       textOf(core.newStringUTF8(std::to_string(i).c_str())));
         a->setIndexedProperty(5000, stringValue(core.newStringUTF8("far")));
         ASSERT_TRUE(a->isSparse());
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_EQ(textOf(core.valueToString(a->getIndexedProperty(39))), u"39");
         EXPECT_EQ(textOf(core.valueToString(a->getIndexedProperty(5000))), u"far");
         EXPECT_GT(a->memorySize(), sizeof(ArrayObject));

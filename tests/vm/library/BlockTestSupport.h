@@ -9,13 +9,6 @@
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/abc/AotAbcDescriptor.h"
 #include "vm/abc/AotAbcStub.h"
-#include "vm/core/CodeContext.h"
-#include "vm/core/CompatibilityFlags.h"
-#include "vm/core/Domain.h"
-#include "vm/core/DomainEnv.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/exec/PoolEnv.h"
-#include "vm/names/ApiVersions.h"
 
 namespace Nerith::testing {
 
@@ -24,25 +17,22 @@ struct LoadedBlock {
     ScriptInstance* global;
 };
 
+// Loads `descriptor`, one of `blocks`, and runs its main script; the error
+// it raised, if any (BlockTestSupport.cpp).
+Raised loadTestBlock(TestCore& core, Toplevel* toplevel, const AotAbcDescriptor& descriptor,
+                     int32_t contentVersion, LoadedBlock& loaded);
+
 // Loads `descriptor`, one of `blocks`, then body(loaded). Loading or a body
 // that raises fails the test; the core forgets the blocks afterwards.
 template <class Body>
 void withLoadedBlock(TestCore& core, Toplevel* toplevel, const AotAbcDescriptorTable& blocks,
                      const AotAbcDescriptor& descriptor, int32_t contentVersion, Body&& body) {
     core.setCompiledBlocks(&blocks);
-    DomainEnv* domainEnv = DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()),
-                                             toplevel->builtinEnvironment()->poolEnv()->domainEnv());
-    CodeContext* context = CodeContext::create(core.gc(), domainEnv, core.createCompatibilityFlags(contentVersion));
-    std::array<uint8_t, kAotAbcStubSize> stub;
-    ScriptInstance* global = nullptr;
-    const Raised error = raised(core, [&] {
-        ScriptEnvironment* main =
-            core.loadAbcBlock(stubOf(core, descriptor, stub), toplevel, domainEnv, context, kApiVersionNewest);
-        global = main->initGlobal();
-    });
+    LoadedBlock loaded{};
+    const Raised error = loadTestBlock(core, toplevel, descriptor, contentVersion, loaded);
     EXPECT_EQ(error.name, "") << "loading the block raised " << error.id << " " << error.message;
     if (error.name.empty()) {
-        const Raised escaped = raised(core, [&] { body(LoadedBlock{domainEnv, global}); });
+        const Raised escaped = raised(core, [&] { body(loaded); });
         EXPECT_EQ(escaped.name, "") << "the test raised " << escaped.id << " " << escaped.message;
     }
     core.setCompiledBlocks(nullptr);

@@ -19,7 +19,6 @@
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/Traits.h"

@@ -13,6 +13,7 @@
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/core/TypeDescriptionBuilder.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"

@@ -13,7 +13,7 @@ namespace {
 
 class ObjectClassTest : public CoreTest {};
 
-std::string text(String* string) {
+std::string objectText(String* string) {
     std::string out;
     for (int32_t i = 0; i < string->length(); i++)
         out.push_back(char(string->charAt(i)));
@@ -126,8 +126,8 @@ TEST_F(ObjectClassTest, PrototypeOfWalksTheDelegateChainOfTheOtherValue) {
 TEST_F(ObjectClassTest, DefaultTextNamesTheClassAndRefusesNullAndUndefined) {
     run([](AvmCore& core) {
         ObjectWorldFixture w(core);
-        EXPECT_EQ(text(w.object->_toString(w.object->createEmptyObject()->toValue())), "[object Object]");
-        EXPECT_EQ(text(w.object->_toString(w.f.makeFooClass()->toValue())), "[class Foo]");
+        EXPECT_EQ(objectText(w.object->_toString(w.object->createEmptyObject()->toValue())), "[object Object]");
+        EXPECT_EQ(objectText(w.object->_toString(w.f.makeFooClass()->toValue())), "[class Foo]");
         EXPECT_EQ(raisedErrorId(core, [&] { w.object->_toString(kNullObjectValue); }),
                   kErrorNullObjectReference);
         EXPECT_EQ(raisedErrorId(core, [&] { w.object->_toString(kUndefinedValue); }),

@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "memory/GC.h"
 #include "memory/GCObject.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/AvmCore.h"
@@ -263,7 +262,7 @@ TEST_F(MultinameTest, AStoredMultinameCountsItsNameAndASingleNamespaceButNotASet
         EXPECT_EQ(n.cd->refCount(), cdBase + 1);
         EXPECT_EQ(n.y->refCount(), yBase);
 
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_EQ(holder->name->ns(), n.cd);
         EXPECT_EQ(textOf(holder->name->name()), u"x");
         EXPECT_FALSE(holder->name->isAttr());

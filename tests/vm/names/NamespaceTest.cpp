@@ -1,6 +1,5 @@
 // Namespaces and namespace sets: what a namespace answers about itself, when
 // two are equal, their printed forms, and the references they hold.
-#include "memory/GC.h"
 #include "vm/names/Namespace.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +139,7 @@ TEST_F(NamespaceTest, NamespacesCountTheirStringsAndSetsCountTheirMembers) {
         set->initNamespaceAt(1, ns);
         EXPECT_EQ(ns->refCount(), nsBefore + 2);
 
-        core.gc()->collect();
+        fullCollection(core);
         EXPECT_EQ(set->namespaceAt(1), ns);
         EXPECT_EQ(textOf(set->namespaceAt(0)->uri()), u"counted.uri");
         EXPECT_EQ(textOf(stringOf(ns->prefix())), u"countedPrefix");

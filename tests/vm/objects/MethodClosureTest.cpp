@@ -2,10 +2,10 @@
 // environment cache, construction, and the weak form.
 #include <gtest/gtest.h>
 
-#include "memory/GC.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
@@ -95,8 +95,8 @@ TEST_F(MethodClosureTest, AWeakClosureLivesOnlyAsLongAsItsReceiver) {
 
         MethodClosure* orphan = weakClosureOverGarbage(w, m);
         TXgc::testing::scrubStack();
-        w.core->gc()->collect();
-        w.core->gc()->collect();
+        fullCollection(*w.core);
+        fullCollection(*w.core);
         EXPECT_FALSE(orphan->isAlive());
         EXPECT_TRUE(weak->isAlive());
         EXPECT_EQ(weak->identityReceiver(), kept->toValue());

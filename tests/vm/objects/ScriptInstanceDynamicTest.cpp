@@ -2,7 +2,6 @@
 // against dynamic reads and writes, enumeration and the don't-enumerate mark.
 #include <set>
 
-#include "memory/GC.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
@@ -190,7 +189,7 @@ TEST_F(ScriptInstanceDynamicTest, TableGrowsAndSurvivesCollection) {
         ScriptInstance* presized =
             new (core.gc(), w.dynamicType->totalSize()) ScriptInstance(w.dynamicTable, nullptr, 16);
         EXPECT_GE(presized->memorySize(), emptySize + 32 * sizeof(uintptr_t));
-        core.gc()->collect();
+        fullCollection(core);
         for (int32_t i = 0; i < 40; i++) {
             const TaggedValue value = object->getIndexedProperty(uint32_t(i * 1000 + 1));
             ASSERT_TRUE(isStringValue(value));

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <limits>
 
-#include "memory/GC.h"
+#include "memory/GCBase.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 
@@ -98,7 +98,7 @@ TEST_F(ScriptInstanceSlotsTest, SlotReferencesKeepTheirReferentsAlive) {
         ScriptInstance* held = object->slotObject(kSlotThing);
         EXPECT_EQ(held->refCount(), 1u);
         for (int i = 0; i < 2; i++)
-            core.gc()->collect();
+            fullCollection(core);
         EXPECT_EQ(textOf(stringOf(object->getSlotValue(kSlotString))), u"123456");
         EXPECT_EQ(textOf(stringOf(object->getSlotValue(kSlotAny))), u"654321");
         EXPECT_EQ(object->slotObject(kSlotThing)->traits(), w.thingType);
@@ -197,7 +197,7 @@ TEST_F(ScriptInstanceSlotsTest, ANewObjectsSlotsStartZeroedInAReusedItem) {
         const size_t size = w.sealedType->totalSize();
         void* previous = TXgc::RCObject::operator new(size, w.core->gc());
         std::memset(previous, 0xA5, size);
-        TXgc::GC::freeObject(previous);
+        TXgc::GCBase::freeObject(previous);
         ScriptInstance* object = w.newSealed();
         ASSERT_EQ(static_cast<void*>(object), previous) << "the freed item is handed out again";
         const auto* bytes = reinterpret_cast<const unsigned char*>(object);

@@ -7,7 +7,6 @@
 #include <limits>
 #include <string>
 
-#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/strings/VmString.h"
@@ -221,11 +220,11 @@ TEST_F(InternTableTest, DeadStringsLeaveDeletedMarkersThatInsertionsReuse) {
         TXgc::testing::TestRoot<2> kept(core.gc());
         kept.slots[0] = core.internCString("kept");
         String* dying = core.internCString("dying");
-        TXgc::GCWeakRef* dyingRef = core.gc()->getWeakRef(dying);
+        TXgc::GCWeakRef* dyingRef = weakRefTo(core, dying);
         kept.slots[1] = dyingRef;
 
         // The stack, which still names the string, is not scanned.
-        core.gc()->collect(false);
+        fullCollection(core, false);
         const InternTable& table = core.internTable();
         EXPECT_TRUE(dyingRef->isNull());
         EXPECT_EQ(table.liveCount(), kStringsAtStart + 1);
@@ -255,7 +254,7 @@ TEST_F(InternTableTest, CrowdedWithDeletedMarkersRebuildsAtTheSameSize) {
             for (int i = 0; i < kDead; i++)
                 doomed.slots[i] = core.internCString(NumberedText("dead", i).text);
         }
-        core.gc()->collect(false);
+        fullCollection(core, false);
         const InternTable& table = core.internTable();
         ASSERT_EQ(table.deletedCount(), uint32_t(kDead));
         ASSERT_EQ(table.capacity(), InternTable::kInitialCapacity);

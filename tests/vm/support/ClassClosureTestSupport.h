@@ -12,7 +12,6 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/objects/MethodClosure.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
@@ -112,23 +111,9 @@ struct ClassFixture {
 };
 
 // The environment of a script that defines nothing, in a pool whose one
-// class is the fixture's Foo: a lookup through it finds no class.
-inline ScriptEnvironment* emptyScriptEnvironment(ClassFixture& f) {
-    TestBlock block;
-    TestDeclaration decl = classDeclaration(block);
-    decl.kind = TraitsPosKind::Script;
-    PoolObject* pool = block.makePool(f.core);
-    // Its classes: Foo, which no script of the pool defines.
-    pool->initClasses(1);
-    pool->setClassTraits(0, f.foo.classType);
-    Traits* scriptType = makeTraits(pool, decl, nullptr, sizeof(ScriptInstance));
-    scriptType->resolve(f.toplevel);
-    DispatchTable* table = DispatchTable::create(f.toplevel, scriptType, nullptr);
-    ScopeShape* shape = ScopeShape::build(f.core.gc(), scriptType, nullptr, nullptr, 0, nullptr, nullptr);
-    ScopeChain* chain =
-        ScopeChain::create(f.core.gc(), table, PoolEnv::create(pool, nullptr), shape, nullptr, nullptr);
-    return new (f.core.gc(), MethodEnv::kAllocFlags) ScriptEnvironment(scriptType->initializer(), chain);
-}
+// class is the fixture's Foo: a lookup through it finds no class
+// (ClassClosureTestSupport.cpp).
+ScriptEnvironment* emptyScriptEnvironment(ClassFixture& f);
 
 inline ScriptInstance* objectOf(TaggedValue value) {
     EXPECT_TRUE(isObjectValue(value));

@@ -5,6 +5,7 @@
 
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "tests/vm/support/MethodEnvTestSupport.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 

@@ -23,7 +23,6 @@
 #include "vm/types/DispatchTable.h"
 #include "vm/errors/Exception.h"
 #include "vm/objects/MethodClosure.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
@@ -46,11 +45,9 @@ inline std::vector<RecordedCall>& recordedCalls() {
     return calls;
 }
 
-inline TaggedValue recordCall(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
-    const int32_t id = env->method()->methodId();
-    recordedCalls().push_back({id, argv[0], argc});
-    return integerValue(id);
-}
+// The generic entry of every method of the fixture's types: records the
+// call and returns the method's id (MethodEnvTestSupport.cpp).
+TaggedValue recordCall(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 
 struct EnvWorld {
     TestCore* core = nullptr;

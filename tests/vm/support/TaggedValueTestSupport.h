@@ -21,6 +21,10 @@
 #include "vm/values/TaggedValue.h"
 #include "vm/core/Toplevel.h"
 
+namespace TXgc {
+class GCWeakRef;
+}
+
 namespace Nerith::testing {
 
 // Doubles of the tests' tables of cases.
@@ -59,6 +63,12 @@ protected:
 };
 
 String* latin1(AvmCore& core, const char* text, int32_t length = -1);
+// A full collection of the core's heap, for tests of what survives one;
+// without the stack scan, only what the heap and the roots reach survives
+// (VmTestSupport.cpp, so that such tests need not include the collector).
+void fullCollection(AvmCore& core, bool scanStack = true);
+// The core's collector's weak reference to `object`.
+TXgc::GCWeakRef* weakRefTo(AvmCore& core, const void* object);
 
 // Doubles compared as a conversion must reproduce them: NaN equals NaN, and
 // the two zeros differ.

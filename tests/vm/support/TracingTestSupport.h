@@ -22,7 +22,6 @@
 #include "memory/GCObject.h"
 #include "tests/vm/support/TraitsTestSupport.h"
 #include "vm/types/DispatchTable.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"

@@ -1,5 +1,6 @@
 #include "tests/vm/support/VmTestSupport.h"
 
+#include "memory/GC.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/strings/VmString.h"
 
@@ -30,6 +31,14 @@ std::u16string textOf(const String* string) {
 
 String* latin1(AvmCore& core, const char* text, int32_t length) {
     return String::createLatin1(core.gc(), core.sharedStrings(), text, length);
+}
+
+void fullCollection(AvmCore& core, bool scanStack) {
+    core.gc()->collect(scanStack);
+}
+
+TXgc::GCWeakRef* weakRefTo(AvmCore& core, const void* object) {
+    return core.gc()->getWeakRef(object);
 }
 
 }  // namespace Nerith::testing

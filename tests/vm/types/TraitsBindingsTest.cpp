@@ -4,7 +4,6 @@
 // rebuilding after the collector dropped the bindings, the declaration
 // errors raised when a toplevel is given, and the exception variable of a
 // catch scope without a declared type.
-#include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "tests/vm/support/TraitsTestSupport.h"
@@ -214,11 +213,11 @@ TEST_F(TraitsTest, DroppedBindingsAreRebuilt) {
         makeBuiltin(pool, intName, kBuiltinInt);
         Traits* a = makeTraits(pool, decl, nullptr);
         a->resolve(nullptr);
-        TXgc::GCWeakRef* old = core.gc()->getWeakRef(a->getTraitsBindings());
+        TXgc::GCWeakRef* old = weakRefTo(core, a->getTraitsBindings());
         // Only the core's bounded cache holds it.
         EXPECT_TRUE(core.bindingsCache().contains(old->get()));
         core.flushCaches();
-        core.gc()->collect(false);
+        fullCollection(core, false);
         EXPECT_TRUE(old->isNull());
 
         TraitsBindings* bindings = a->getTraitsBindings();

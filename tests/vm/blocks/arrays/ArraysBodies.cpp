@@ -9,7 +9,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/ArrayClass.h"
-#include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Arrays::Compiled {
 

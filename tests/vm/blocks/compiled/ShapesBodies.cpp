@@ -3,7 +3,6 @@
 #include "CompiledBlockConstants.h"
 #include "CompiledBlockGlue.h"
 #include "vm/exec/CompiledBody.h"
-#include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Shapes::Compiled {
 

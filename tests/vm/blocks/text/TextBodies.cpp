@@ -4,7 +4,6 @@
 #include "TextBlockConstants.h"
 #include "TextBlockGlue.h"
 #include "vm/exec/CompiledBody.h"
-#include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Text::Compiled {
 
