@@ -47,9 +47,9 @@ constexpr uint32_t kCheckItems = 8;
 // operations could so grow past any time or memory limit: an input stops
 // once the list holds too many items, the heap has grown too much, or a
 // copy of the list could take too much.
-constexpr uint32_t kMaxItems = 1024;
-constexpr size_t kMaxGrowth = size_t(8) << 20;
-constexpr uint64_t kMaxCopyBytes = uint64_t(64) << 20;
+constexpr uint32_t kMaxItems = 256;
+constexpr size_t kMaxGrowth = size_t(4) << 20;
+constexpr uint64_t kMaxCopyBytes = uint64_t(4) << 20;
 
 const BuiltinBlockBinding kCoreLibrary{
     .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
