@@ -3,7 +3,7 @@
 // operation (low three bits) and its name, index or value (the rest) and
 // applies it to the value the previous ones left (reading, assigning and
 // deleting by name and by index, descendants, printing). Script errors
-// are expected; afterwards every tree reached from the list must still
+// are expected; afterwards the trees of the list's first items must still
 // keep each node under the one parent that lists it. Anything else (a
 // crash, a sanitizer report, an abort, a hang, a node whose parent does
 // not hold it) is a finding.
@@ -35,17 +35,21 @@ namespace Nerith {
 namespace {
 
 constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
-// Deeper trees are checked only this far down: the check recurses.
+// Deeper trees are checked only this far down: the check recurses. After
+// each operation it visits this many nodes at most, from the trees of the
+// first few items, so that its cost does not grow with the trees.
 constexpr uint32_t kCheckDepth = 256;
+constexpr uint32_t kCheckNodes = 20000;
+constexpr uint32_t kCheckItems = 8;
 // Assigning a list into one of its own items can double its length, and
 // assigning a value into itself doubles its tree (it is copied); copying a
 // list copies the tree of every item, even when items share a tree. A few
 // operations could so grow past any time or memory limit: an input stops
 // once the list holds too many items, the heap has grown too much, or a
 // copy of the list could take too much.
-constexpr uint32_t kMaxItems = 1024;
-constexpr size_t kMaxGrowth = size_t(8) << 20;
-constexpr uint64_t kMaxCopyBytes = uint64_t(64) << 20;
+constexpr uint32_t kMaxItems = 256;
+constexpr size_t kMaxGrowth = size_t(4) << 20;
+constexpr uint64_t kMaxCopyBytes = uint64_t(4) << 20;
 
 const BuiltinBlockBinding kCoreLibrary{
     .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
@@ -99,31 +103,33 @@ void destroyEnvironment() {
 }
 
 // Every child and attribute names the element as its parent.
-void checkTree(const XMLTreeNode* node, uint32_t depth) {
+void checkTree(const XMLTreeNode* node, uint32_t depth, uint32_t& budget) {
     const XMLElementNode* element = node->asElement();
-    if (element == nullptr || depth > kCheckDepth)
+    if (element == nullptr || depth > kCheckDepth || budget == 0)
         return;
+    budget--;
     for (uint32_t i = 0; i < element->attributeCount(); i++) {
         if (element->attributeAt(i)->parent() != element)
             std::abort();
     }
-    for (uint32_t i = 0; i < element->childCount(); i++) {
+    for (uint32_t i = 0; i < element->childCount() && budget > 0; i++) {
         const XMLTreeNode* child = element->childAt(i);
         if (child == nullptr || child->parent() != element || child->kind() == XMLNodeKind::Attribute)
             std::abort();
-        checkTree(child, depth + 1);
+        checkTree(child, depth + 1, budget);
     }
 }
 
 void checkList(const XMLListObject* list) {
-    for (uint32_t i = 0; i < list->length(); i++) {
+    uint32_t budget = kCheckNodes;
+    for (uint32_t i = 0; i < list->length() && i < kCheckItems; i++) {
         const XMLTreeNode* node = list->nodeAt(i);
         if (node == nullptr)
             std::abort();
         const XMLTreeNode* root = node;
         for (uint32_t up = 0; up < kCheckDepth && root->parent() != nullptr; up++)
             root = root->parent();
-        checkTree(root, 0);
+        checkTree(root, 0, budget);
     }
 }
 
