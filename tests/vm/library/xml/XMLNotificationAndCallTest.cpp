@@ -10,6 +10,7 @@
 #include "vm/library/XMLClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/names/Multiname.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith::testing {
 namespace {
