@@ -16,6 +16,7 @@
 #include "vm/library/xml/XMLTree.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
+#include "vm/values/ValueOperators.h"
 
 namespace Nerith {
 
@@ -128,15 +129,19 @@ XMLListObject* XMLListObject::copy() {
 bool XMLListObject::equals(TaggedValue value) {
     if (value == kUndefinedValue && length() == 0)
         return true;
+    // Items compare as the VM's == does, so a text item equals an element
+    // with the same simple content. That comparison may call into script,
+    // which may change either list: lengths are read again at every step.
+    AvmCore* core = this->core();
     XMLListObject* other = asList(value);
     if (other == nullptr)
-        return length() == 1 && itemAt(0)->equals(value);
+        return length() == 1 && equalsValues(core, itemAt(0)->toValue(), value) == kTrueValue;
     if (other->length() != length())
         return false;
     for (uint32_t i = 0; i < length() && i < other->length(); i++) {
         if (nodeAt(i) == other->nodeAt(i))
             continue;
-        if (!itemAt(i)->equals(other->itemAt(i)->toValue()))
+        if (equalsValues(core, itemAt(i)->toValue(), other->itemAt(i)->toValue()) != kTrueValue)
             return false;
     }
     return other->length() == length();
