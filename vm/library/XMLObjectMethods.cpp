@@ -8,8 +8,6 @@
 #include <algorithm>
 
 #include "CoreLibraryConstants.h"
-#include "memory/GCBase.h"
-#include "memory/GCList.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -27,63 +25,6 @@
 namespace Nerith {
 
 namespace {
-
-using NodeList = TXgc::GCList<XMLTreeNode>;
-
-XMLTreeNode* newTextNode(AvmCore* core, String* text) {
-    return XMLTreeNode::createLeaf(core->gc(), XMLNodeKind::Text, nullptr, text);
-}
-
-// A node as it can sit among children: an attribute gives a text node of
-// its value (it stays with its element).
-XMLTreeNode* childFormOf(AvmCore* core, XMLTreeNode* node) {
-    return node->kind() == XMLNodeKind::Attribute ? newTextNode(core, node->value()) : node;
-}
-
-// The nodes of a list as they can sit among children.
-void collectListNodes(Toplevel* toplevel, XMLListObject* list, NodeList& out) {
-    for (uint32_t i = 0; i < list->length(); i++) {
-        if (XMLTreeNode* node = list->nodeAt(i))
-            out.add(childFormOf(toplevel->core(), node));
-    }
-}
-
-// Every node is checked before the first one moves, so a refused insertion
-// leaves the tree as it was.
-void refuseCycles(XMLElementNode* element, Toplevel* toplevel, const NodeList& nodes) {
-    for (uint32_t i = 0; i < nodes.length(); i++) {
-        const XMLTreeNode* node = nodes.get(i);
-        if (node->isElement() && XMLTree::isSelfOrAncestor(node, element))
-            toplevel->throwTypeError(kErrorXmlCyclicalLoop);
-    }
-}
-
-// Inserts the nodes in order before position `at` (past the end appends);
-// each leaves a former parent.
-void insertNodes(XMLElementNode* element, Toplevel* toplevel, uint32_t at, const NodeList& nodes) {
-    refuseCycles(element, toplevel, nodes);
-    for (uint32_t i = 0; i < nodes.length(); i++) {
-        XMLTreeNode* node = nodes.get(i);
-        const int32_t from = node->parent() == element ? element->indexOfChild(node) : -1;
-        XMLTree::insertChild(element, toplevel, at, node);
-        // A node moved from before the place leaves a gap that closes.
-        const uint32_t placed =
-            from >= 0 && uint32_t(from) < at ? at - 1 : std::min(at, element->childCount() - 1);
-        at = placed + 1;
-    }
-}
-
-// E4X [[Insert]] of a prepared value at i. The nodes of a list are all
-// checked for cycles before the first one moves.
-void insertValue(XMLElementNode* element, Toplevel* toplevel, uint32_t i, TaggedValue value) {
-    if (!XMLListObject::isXMLList(value)) {
-        XMLChildPlacement::insertAt(element, toplevel, i, value);
-        return;
-    }
-    NodeList nodes(TXgc::GCBase::gcOf(element), 4);
-    collectListNodes(toplevel, static_cast<XMLListObject*>(scriptObjectOf(value)), nodes);
-    insertNodes(element, toplevel, i, nodes);
-}
 
 // The value replace places: a copy of XML and XMLList values; under the
 // older rule other values are parsed as XML, else they stay text.
@@ -169,7 +110,7 @@ bool XMLObject::AS3_propertyIsEnumerable(TaggedValue P) {
 ScriptInstance* XMLObject::AS3_appendChild(TaggedValue child) {
     const TaggedValue value = prepareXmlChildValue(toplevel(), child);
     if (XMLElementNode* element = node()->asElement()) {
-        insertValue(element, toplevel(), element->childCount(), value);
+        XMLChildPlacement::insertAt(element, toplevel(), element->childCount(), value);
         notifyChild(core()->constant(kStrNodeAdded), value, nullptr);
     }
     return this;
@@ -178,7 +119,7 @@ ScriptInstance* XMLObject::AS3_appendChild(TaggedValue child) {
 ScriptInstance* XMLObject::AS3_prependChild(TaggedValue value) {
     const TaggedValue prepared = prepareXmlChildValue(toplevel(), value);
     if (XMLElementNode* element = node()->asElement()) {
-        insertValue(element, toplevel(), 0, prepared);
+        XMLChildPlacement::insertAt(element, toplevel(), 0, prepared);
         notifyChild(core()->constant(kStrNodeAdded), prepared, nullptr);
     }
     return this;
@@ -206,7 +147,7 @@ TaggedValue XMLObject::insertChildBeside(TaggedValue child1, TaggedValue child2,
             return kUndefinedValue;
         index = after ? uint32_t(at) + 1 : uint32_t(at);
     }
-    insertValue(element, toplevel(), index, value);
+    XMLChildPlacement::insertAt(element, toplevel(), index, value);
     notifyChild(core()->constant(kStrNodeAdded), value, nullptr);
     return toValue();
 }
