@@ -8,6 +8,7 @@
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/NativeNotImplemented.h"
 #include "vm/library/QNameClass.h"
+#include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLScanner.h"
 #include "vm/library/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
@@ -24,11 +25,6 @@ namespace {
 
 ScriptInstance* createEmptyXML(ClassClosure* cls) {
     return createNativeInstance<XMLObject>(cls);
-}
-
-bool isXMLListValue(AvmCore* core, TaggedValue value) {
-    Traits* listType = core->builtinTraits().xmlListType;
-    return listType != nullptr && isObjectValue(value) && scriptObjectOf(value)->traits()->subtypeof(listType);
 }
 
 bool isWhitespaceText(const XMLTreeNode* node) {
@@ -64,8 +60,12 @@ XMLObject* XMLClass::convertToXML(TaggedValue value) {
         toplevel->throwTypeError(kErrorUndefinedTermHasNoProperties);
     if (XMLObject::isXML(core, value))
         return static_cast<XMLObject*>(scriptObjectOf(value));
-    if (isXMLListValue(core, value))
-        nativeNotImplemented(toplevel, "XML of an XMLList");
+    if (XMLListObject::isXMLList(value)) {
+        auto* list = static_cast<XMLListObject*>(scriptObjectOf(value));
+        if (list->length() != 1)
+            toplevel->throwTypeError(kErrorXmlMarkupAfterRootElement);
+        return list->itemAt(0);
+    }
     XMLTreeNode* root = buildXMLTree(toplevel, core->valueToString(value), toplevel->getDefaultNamespace(),
                                      core->currentPublicNamespace(), parseSettings());
     XMLElementNode* wrapper = root->asElement();
@@ -106,7 +106,7 @@ TaggedValue XMLClass::construct(uint32_t argc, TaggedValue* argv) {
     if (isNullOrUndefined(value))
         return convertToXML(stringValue(core()->emptyString()))->toValue();
     XMLObject* converted = convertToXML(value);
-    if (XMLObject::isXML(core(), value) || isXMLListValue(core(), value))
+    if (XMLObject::isXML(core(), value) || XMLListObject::isXMLList(value))
         converted = converted->copy();
     return converted->toValue();
 }

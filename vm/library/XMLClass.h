@@ -5,10 +5,9 @@
 // affects later parses, copies and printing only.
 //
 // Built so far: the class's settings, construction and conversion of every
-// value but an XMLList, the text forms and the questions about one node
-// (kind, name, parent, content, index, copy). The other instance natives
-// are later work: each raises Error 1001 naming itself (see
-// NativeNotImplemented.h), and so does converting an XMLList.
+// value, the text forms and the questions about one node (kind, name,
+// parent, content, index, copy). The other instance natives are later
+// work: each raises Error 1001 naming itself (see NativeNotImplemented.h).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +20,8 @@
 
 namespace Nerith {
 
+class Multiname;
+class XMLListObject;
 class XMLObject;
 class XMLTreeNode;
 struct XMLCopySettings;
@@ -97,8 +98,57 @@ public:
     // A new object over a deep copy of the node.
     XMLObject* copy();
 
+    // A new object over the node's parent, or null.
+    XMLObject* parentObject();
+
+    // ---- E4X operations over E4X names (XMLObjectProperties.cpp) ----
+    // [[Get]]: index 0 is the object itself, other indexes undefined; any
+    // other name the list of matching attributes or children, targeting
+    // this object and the name.
+    TaggedValue getXMLProperty(const Multiname& name);
+    // [[Put]]: TypeError 1087 for an index; nothing on a node that is not
+    // an element, or for a child name that is not an XML name.
+    void putXMLProperty(const Multiname& name, TaggedValue value);
+    // [[Delete]]: removes every matching attribute or child; always true.
+    bool deleteXMLProperty(const Multiname& name);
+    // [[HasProperty]].
+    bool hasXMLProperty(const Multiname& name) const;
+    // The matching descendants in document order (for an attribute name,
+    // the attributes of the node and of every descendant element). Error
+    // 1023 for a tree too deep for the stack.
+    XMLListObject* descendants(const Multiname& name);
+    // E4X [[Equals]] with an XML or XMLList value; any other value equals
+    // an object of simple content whose text is its string form.
+    bool equals(TaggedValue value);
+
+    // ---- Notifications (XMLObjectNotifications.cpp) ----
+    // Tells the notification functions of the node and its ancestors, from
+    // the node upward: each is called with the global object as receiver
+    // and (its own node's object, kind, target, value, detail), the target
+    // a new object of this node. A function that throws ends the delivery.
+    void notify(String* kind, TaggedValue value, TaggedValue detail);
+    // The same with `child`'s new object (or undefined) as detail; only an
+    // XML or XMLList value is delivered.
+    void notifyChild(String* kind, TaggedValue value, XMLTreeNode* child);
+
     // ---- ScriptInstance operations ----
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+    TaggedValue getDescendants(const Multiname* name) override;
+    // The prototype chain's method; else the [[Get]] result called, or,
+    // when that is empty and the node has simple content, the String
+    // method of the name called on the node's text.
+    TaggedValue callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) override;
+    // Name values become XML names (an "@" makes an attribute name).
+    TaggedValue getNamedProperty(TaggedValue name) const override;
+    void setNamedProperty(TaggedValue name, TaggedValue value) override;
+    bool deleteNamedProperty(TaggedValue name) override;
+    bool hasNamedProperty(TaggedValue name) const override;
+    TaggedValue getPropertyByMultiname(const Multiname* name) const override;
+    void setPropertyByMultiname(const Multiname* name, TaggedValue value) override;
+    bool deletePropertyByMultiname(const Multiname* name) override;
+    bool hasPropertyByMultiname(const Multiname* name) const override;
+    // The string form: an XML value's primitive is its text.
+    TaggedValue defaultValue() override;
     // An XML value reads as a list of itself: index 0 is the object.
     TaggedValue getIndexedProperty(uint32_t index) const override;
     // TypeError 1087.

@@ -5,7 +5,15 @@
 
 namespace Nerith {
 
-XMLListClass::XMLListClass(DispatchTable* classTable) : ClassClosure(classTable, constructNotImplemented) {}
+namespace {
+
+ScriptInstance* createEmptyXMLList(ClassClosure* cls) {
+    return createNativeInstance<XMLListObject>(cls);
+}
+
+}  // namespace
+
+XMLListClass::XMLListClass(DispatchTable* classTable) : ClassClosure(classTable, createEmptyXMLList) {}
 
 ClassClosure* XMLListClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<XMLListClass>(classTable);

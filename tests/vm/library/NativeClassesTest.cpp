@@ -22,9 +22,8 @@ TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
         EXPECT_EQ(raisedErrorId(core, [&] { node->AS3_attributes(); }), kErrorNotImplemented);
         // The class's settings are built.
         EXPECT_TRUE(xml->get_ignoreComments());
-        ClassClosure* list = XMLListClass::createClassClosure(f.foo.classTable);
-        TaggedValue argv[1] = {list->toValue()};
-        EXPECT_EQ(raisedErrorId(core, [&] { list->construct(0, argv); }), kErrorNotImplemented);
+        auto* list = new (core.gc(), f.foo.instanceType->totalSize()) XMLListObject(f.foo.instanceTable, nullptr);
+        EXPECT_EQ(raisedErrorId(core, [&] { list->AS3_attributes(); }), kErrorNotImplemented);
     });
 }
 

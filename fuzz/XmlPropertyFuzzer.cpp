@@ -1,0 +1,251 @@
+// libFuzzer target for XMLList conversion and the E4X property protocol.
+// The input is source text, a NUL byte, then operations: each byte picks an
+// operation (low three bits) and its name, index or value (the rest) and
+// applies it to the value the previous ones left (reading, assigning and
+// deleting by name and by index, descendants, printing). Script errors
+// are expected; afterwards the trees of the list's first items must still
+// keep each node under the one parent that lists it. Anything else (a
+// crash, a sanitizer report, an abort, a hang, a node whose parent does
+// not hold it) is a finding.
+//
+// One core over the core library's global environment serves every input:
+// making the environment per input would cost more than the operations.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "CoreLibraryGlue.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/HeapEntryFrame.h"
+#include "memory/PageHeapSettings.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/library/XMLClass.h"
+#include "vm/library/XMLListClass.h"
+#include "vm/library/xml/XMLTreeNode.h"
+#include "vm/names/Multiname.h"
+#include "vm/strings/VmString.h"
+
+namespace Nerith {
+namespace {
+
+constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+// Deeper trees are checked only this far down: the check recurses. After
+// each operation it visits this many nodes at most, from the trees of the
+// first few items, so that its cost does not grow with the trees.
+constexpr uint32_t kCheckDepth = 256;
+constexpr uint32_t kCheckNodes = 20000;
+constexpr uint32_t kCheckItems = 8;
+// Assigning a list into one of its own items can double its length, and
+// assigning a value into itself doubles its tree (it is copied); copying a
+// list copies the tree of every item, even when items share a tree. A few
+// operations could so grow past any time or memory limit: an input stops
+// once the list holds too many items, the heap has grown too much, or a
+// copy of the list could take too much.
+constexpr uint32_t kMaxItems = 256;
+constexpr size_t kMaxGrowth = size_t(4) << 20;
+constexpr uint64_t kMaxCopyBytes = uint64_t(4) << 20;
+
+const BuiltinBlockBinding kCoreLibrary{
+    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
+    .methods = CoreLibraryAbc::nativeMethodTable,
+    .classes = CoreLibraryAbc::nativeClassTable,
+    .methodCount = CoreLibraryAbc::kMethodCount,
+    .classCount = CoreLibraryAbc::kClassCount,
+};
+
+// The names the operations use: children, any child, attributes and
+// indexes.
+const char* const kNames[] = {"a", "b", "*", "@a", "@*", "0", "1", "c"};
+constexpr uint32_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
+
+class FuzzCore : public AvmCore {
+public:
+    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
+    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
+    int32_t defaultApiVersion() override { return 0; }
+    void interrupt(MethodEnv*, InterruptKind) override {}
+    void stackOverflow(MethodEnv*) override {}
+
+    Toplevel* toplevel = nullptr;
+};
+
+TXgc::GC* g_gc = nullptr;
+FuzzCore* g_core = nullptr;
+
+void makeEnvironment() {
+    TXgc::runInHeapEntryFrame([&] {
+        g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        TXgc::GCEntryGuard guard(g_gc, false);
+        g_core = new FuzzCore(g_gc);
+        g_core->initBuiltinPool(kCoreLibrary);
+        g_core->toplevel = g_core->createGlobalEnvironment();
+    });
+    if (g_core == nullptr || g_core->toplevel == nullptr)
+        std::abort();
+}
+
+// At exit, so that the leak check sees the environment gone.
+void destroyEnvironment() {
+    TXgc::runInHeapEntryFrame([&] {
+        {
+            TXgc::GCEntryGuard guard(g_gc, false);
+            delete g_core;
+        }
+        delete g_gc;
+    });
+    TXgc::GCHeap::destroy();
+}
+
+// Every child and attribute names the element as its parent.
+void checkTree(const XMLTreeNode* node, uint32_t depth, uint32_t& budget) {
+    const XMLElementNode* element = node->asElement();
+    if (element == nullptr || depth > kCheckDepth || budget == 0)
+        return;
+    budget--;
+    for (uint32_t i = 0; i < element->attributeCount(); i++) {
+        if (element->attributeAt(i)->parent() != element)
+            std::abort();
+    }
+    for (uint32_t i = 0; i < element->childCount() && budget > 0; i++) {
+        const XMLTreeNode* child = element->childAt(i);
+        if (child == nullptr || child->parent() != element || child->kind() == XMLNodeKind::Attribute)
+            std::abort();
+        checkTree(child, depth + 1, budget);
+    }
+}
+
+void checkList(const XMLListObject* list) {
+    uint32_t budget = kCheckNodes;
+    for (uint32_t i = 0; i < list->length() && i < kCheckItems; i++) {
+        const XMLTreeNode* node = list->nodeAt(i);
+        if (node == nullptr)
+            std::abort();
+        const XMLTreeNode* root = node;
+        for (uint32_t up = 0; up < kCheckDepth && root->parent() != nullptr; up++)
+            root = root->parent();
+        checkTree(root, 0, budget);
+    }
+}
+
+Multiname nameOf(AvmCore* core, uint32_t pick) {
+    const char* text = kNames[pick % kNameCount];
+    const bool attribute = text[0] == '@';
+    const char* local = attribute ? text + 1 : text;
+    Multiname name(core->publicNamespace(), std::strcmp(local, "*") == 0 ? nullptr : core->internCString(local));
+    name.setAttr(attribute);
+    return name;
+}
+
+// A value to assign: a string, the list itself, or one of its items.
+TaggedValue valueOf(AvmCore* core, XMLListObject* list, uint32_t pick) {
+    switch (pick % 3) {
+        case 0:
+            return stringValue(core->internCString(pick & 8 ? "t" : ""));
+        case 1:
+            return list->toValue();
+        default: {
+            XMLObject* item = list->itemAt(pick % (list->length() + 1));
+            return item != nullptr ? item->toValue() : kUndefinedValue;
+        }
+    }
+}
+
+void apply(AvmCore* core, XMLListObject* root, TaggedValue& current, uint8_t op) {
+    const uint32_t arg = op >> 3;
+    ScriptInstance* target = isObjectValue(current) ? scriptObjectOf(current) : root;
+    const Multiname name = nameOf(core, arg);
+    switch (op & 7) {
+        case 0:
+            current = target->getPropertyByMultiname(&name);
+            break;
+        case 1:
+            target->setPropertyByMultiname(&name, valueOf(core, root, arg >> 3));
+            break;
+        case 2:
+            target->deletePropertyByMultiname(&name);
+            break;
+        case 3:
+            current = target->getDescendants(&name);
+            break;
+        case 4:
+            current = target->getIndexedProperty(arg & 3);
+            break;
+        case 5:
+            target->setIndexedProperty(arg & 3, valueOf(core, root, arg >> 2));
+            break;
+        case 6:
+            target->deleteIndexedProperty(arg & 3);
+            break;
+        default:
+            core->valueToString(target->toValue());
+            if (XMLListObject::isXMLList(target->toValue()))
+                static_cast<XMLListObject*>(target)->toXMLString();
+            current = root->toValue();
+            break;
+    }
+}
+
+void exercise(const uint8_t* data, size_t size) {
+    Toplevel* toplevel = g_core->toplevel;
+    AvmCore* core = g_core;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    const size_t sourceSize = end != nullptr ? size_t(end - data) : size;
+    String* source = core->newStringUTF8(reinterpret_cast<const char*>(data), int32_t(sourceSize));
+    auto* listClass = static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
+    XMLListObject* root = tryCatch(
+        core, TryFrame::kCatchAll, [&] { return listClass->convertToXMLList(stringValue(source)); },
+        [&](Exception*) -> XMLListObject* { return nullptr; });
+    if (root == nullptr)
+        return;
+    TaggedValue current = root->toValue();
+    const size_t startBytes = g_gc->bytesInUse();
+    for (size_t i = sourceSize + 1; i < size; i++) {
+        const size_t inUse = g_gc->bytesInUse();
+        const size_t growth = inUse > startBytes ? inUse - startBytes : 0;
+        if (root->length() > kMaxItems || growth > kMaxGrowth || uint64_t(root->length()) * growth > kMaxCopyBytes)
+            break;
+        tryCatch(
+            core, TryFrame::kCatchAll,
+            [&] {
+                apply(core, root, current, data[i]);
+                return 0;
+            },
+            [&](Exception*) { return 0; });
+        checkList(root);
+        if (XMLListObject::isXMLList(current))
+            checkList(static_cast<XMLListObject*>(scriptObjectOf(current)));
+    }
+}
+
+}  // namespace
+}  // namespace Nerith
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    TXgc::GCHeap::initEntryLock();
+    TXgc::PageHeapSettings settings;
+    settings.heapLimit = Nerith::kHeapLimitPages;
+    TXgc::GCHeap::init(settings);
+    Nerith::makeEnvironment();
+    std::atexit(Nerith::destroyEnvironment);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Sources are strings, whose lengths are 31-bit.
+    if (size > 0x10000000)
+        return 0;
+    TXgc::runInHeapEntryFrame([&] {
+        TXgc::GCEntryGuard guard(Nerith::g_gc, false);
+        Nerith::exercise(data, size);
+    });
+    // The one environment cannot outlive an out-of-memory abort.
+    if (TXgc::GCHeap::isInAbortState())
+        std::abort();
+    return 0;
+}
