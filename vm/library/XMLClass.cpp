@@ -6,7 +6,6 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
-#include "vm/library/NativeNotImplemented.h"
 #include "vm/library/QNameClass.h"
 #include "vm/library/XMLListClass.h"
 #include "vm/library/xml/XMLScanner.h"
@@ -236,60 +235,12 @@ String* XMLObject::AS3_toString() {
     return toString();
 }
 
-bool XMLObject::AS3_hasOwnProperty(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/hasOwnProperty");
-}
-
-bool XMLObject::AS3_propertyIsEnumerable(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/propertyIsEnumerable");
-}
-
-ScriptInstance* XMLObject::AS3_addNamespace(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/addNamespace");
-}
-
-ScriptInstance* XMLObject::AS3_appendChild(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/appendChild");
-}
-
-ScriptInstance* XMLObject::AS3_attribute(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/attribute");
-}
-
-ScriptInstance* XMLObject::AS3_attributes() {
-    nativeNotImplemented(toplevel(), "XML/attributes");
-}
-
-ScriptInstance* XMLObject::AS3_child(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/child");
-}
-
 int32_t XMLObject::AS3_childIndex() {
     return XMLTree::childIndex(node());
 }
 
-ScriptInstance* XMLObject::AS3_children() {
-    nativeNotImplemented(toplevel(), "XML/children");
-}
-
-ScriptInstance* XMLObject::AS3_comments() {
-    nativeNotImplemented(toplevel(), "XML/comments");
-}
-
-bool XMLObject::AS3_contains(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/contains");
-}
-
 ScriptInstance* XMLObject::AS3_copy() {
     return copy();
-}
-
-ScriptInstance* XMLObject::AS3_descendants(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/descendants");
-}
-
-ScriptInstance* XMLObject::AS3_elements(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/elements");
 }
 
 bool XMLObject::AS3_hasComplexContent() {
@@ -298,18 +249,6 @@ bool XMLObject::AS3_hasComplexContent() {
 
 bool XMLObject::AS3_hasSimpleContent() {
     return XMLTree::hasSimpleContent(node());
-}
-
-ScriptInstance* XMLObject::AS3_inScopeNamespaces() {
-    nativeNotImplemented(toplevel(), "XML/inScopeNamespaces");
-}
-
-TaggedValue XMLObject::AS3_insertChildAfter(TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/insertChildAfter");
-}
-
-TaggedValue XMLObject::AS3_insertChildBefore(TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/insertChildBefore");
 }
 
 TaggedValue XMLObject::AS3_localName() {
@@ -325,20 +264,8 @@ TaggedValue XMLObject::AS3_name() {
     return qnameClass->fromMultiname(name)->toValue();
 }
 
-TaggedValue XMLObject::_namespace(TaggedValue, int32_t) {
-    nativeNotImplemented(toplevel(), "XML/_namespace");
-}
-
-ScriptInstance* XMLObject::AS3_namespaceDeclarations() {
-    nativeNotImplemented(toplevel(), "XML/namespaceDeclarations");
-}
-
 String* XMLObject::AS3_nodeKind() {
     return XMLTree::kindName(core(), node());
-}
-
-ScriptInstance* XMLObject::AS3_normalize() {
-    nativeNotImplemented(toplevel(), "XML/normalize");
 }
 
 TaggedValue XMLObject::AS3_parent() {
@@ -346,52 +273,8 @@ TaggedValue XMLObject::AS3_parent() {
     return parent != nullptr ? xmlClass()->wrap(parent)->toValue() : kUndefinedValue;
 }
 
-ScriptInstance* XMLObject::AS3_processingInstructions(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/processingInstructions");
-}
-
-ScriptInstance* XMLObject::AS3_prependChild(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/prependChild");
-}
-
-ScriptInstance* XMLObject::AS3_removeNamespace(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/removeNamespace");
-}
-
-ScriptInstance* XMLObject::AS3_replace(TaggedValue, TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/replace");
-}
-
-ScriptInstance* XMLObject::AS3_setChildren(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setChildren");
-}
-
-void XMLObject::AS3_setLocalName(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setLocalName");
-}
-
-void XMLObject::AS3_setName(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setName");
-}
-
-void XMLObject::AS3_setNamespace(TaggedValue) {
-    nativeNotImplemented(toplevel(), "XML/setNamespace");
-}
-
-ScriptInstance* XMLObject::AS3_text() {
-    nativeNotImplemented(toplevel(), "XML/text");
-}
-
 String* XMLObject::AS3_toXMLString() {
     return xmlNodeToXMLString(toplevel(), node(), publicNamespace(), xmlClass()->printSettings());
-}
-
-ScriptInstance* XMLObject::AS3_notification() {
-    nativeNotImplemented(toplevel(), "XML/notification");
-}
-
-TaggedValue XMLObject::AS3_setNotification(ScriptInstance*) {
-    nativeNotImplemented(toplevel(), "XML/setNotification");
 }
 
 }  // namespace Nerith

@@ -4,10 +4,9 @@
 // The settings are read at the moment an operation needs them, so a change
 // affects later parses, copies and printing only.
 //
-// Built so far: the class's settings, construction and conversion of every
-// value, the text forms and the questions about one node (kind, name,
-// parent, content, index, copy). The other instance natives are later
-// work: each raises Error 1001 naming itself (see NativeNotImplemented.h).
+// The script methods live by theme: XMLObjectMethods.cpp (changes to the
+// children), XMLObjectNamespaces.cpp (names and namespaces) and
+// XMLObjectQueries.cpp (the queries that answer with lists).
 #pragma once
 
 #include <cstdint>
@@ -203,6 +202,8 @@ public:
 
 private:
     XMLClass* xmlClass() const;
+    // insertChildAfter and insertChildBefore.
+    TaggedValue insertChildBeside(TaggedValue child1, TaggedValue child2, bool after);
 
     TXgc::GCMember<XMLTreeNode> m_node;
     TXgc::RCMember<Namespace> m_publicNamespace;

@@ -11,8 +11,7 @@
 // target property), so that assigning through an empty query result can
 // create the missing element.
 //
-// The script methods (the AS3 natives) not written yet raise Error 1001
-// naming themselves (see NativeNotImplemented.h).
+// The script methods (the AS3 natives) are in XMLListMethods.cpp.
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/ErrorObject.h"
 #include "vm/library/MathClass.h"
+#include "vm/library/NamespaceClass.h"
 #include "vm/library/NativeErrorClasses.h"
 #include "vm/library/XMLClass.h"
-#include "vm/library/XMLListClass.h"
 
 namespace Nerith::testing {
 namespace {
@@ -17,13 +17,12 @@ class NativeClassesTest : public CoreTest {};
 TEST_F(NativeClassesTest, LaterNativesAndConstructionRaiseNotImplemented) {
     run([](AvmCore& core) {
         ClassFixture f(core);
+        ClassClosure* ns = NamespaceClass::createClassClosure(f.foo.classTable);
+        TaggedValue argv[1] = {ns->toValue()};
+        EXPECT_EQ(raisedErrorId(core, [&] { ns->construct(0, argv); }), kErrorNotImplemented);
+        // The XML class's settings are built.
         auto* xml = static_cast<XMLClass*>(XMLClass::createClassClosure(f.foo.classTable));
-        auto* node = new (core.gc(), f.foo.instanceType->totalSize()) XMLObject(f.foo.instanceTable, nullptr);
-        EXPECT_EQ(raisedErrorId(core, [&] { node->AS3_attributes(); }), kErrorNotImplemented);
-        // The class's settings are built.
         EXPECT_TRUE(xml->get_ignoreComments());
-        auto* list = new (core.gc(), f.foo.instanceType->totalSize()) XMLListObject(f.foo.instanceTable, nullptr);
-        EXPECT_EQ(raisedErrorId(core, [&] { list->AS3_attributes(); }), kErrorNotImplemented);
     });
 }
 
