@@ -411,9 +411,11 @@ public:
     // Code of the current API version sees names of ns's version.
     bool namespaceVisibleNow(const Namespace* ns);
     // The namespace a value names, at the current API version: a
-    // namespace's prefix and URI, else the value's interned string as URI.
+    // namespace's prefix and URI, a QName's URI when it has one, else the
+    // value's interned string as URI.
     Namespace* newNamespaceFromValue(TaggedValue value, Namespace::Kind kind);
-    // Namespace(prefix, uri) of E4X; null for a non-empty prefix with the
+    // Namespace(prefix, uri) of E4X (a QName uri gives its URI); a prefix
+    // that is no XML name is dropped; null for a non-empty prefix with the
     // empty URI (the caller raises the error).
     Namespace* makeNamespaceFromPrefixAndUri(TaggedValue prefix, TaggedValue uri, Namespace::Kind kind);
     const NamespaceInternTable& namespaceTable() const { return m_namespaces; }

@@ -5,7 +5,8 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/core/AvmCore.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/library/QNameClass.h"
+#include "vm/strings/XMLName.h"
 #include "vm/values/ValueHashtableHolder.h"
 #include "vm/strings/VmString.h"
 
@@ -17,6 +18,17 @@ namespace {
 // string for the empty URI (which is its own prefix in XML).
 TaggedValue implicitPrefix(String* uri) {
     return uri->length() == 0 ? stringValue(uri) : kUndefinedValue;
+}
+
+// The URI a QName stands for as a namespace: its own URI when it has one.
+// A QName of any namespace (and every other value) gives its string form.
+String* uriOfValue(AvmCore* core, TaggedValue value) {
+    if (QNameObject::isQName(core, value)) {
+        const TaggedValue uri = static_cast<QNameObject*>(scriptObjectOf(value))->get_uri();
+        if (!isNull(uri))
+            return core->internString(stringOf(uri));
+    }
+    return core->internValueString(value);
 }
 
 }  // namespace
@@ -101,28 +113,25 @@ Namespace* AvmCore::newNamespaceFromValue(TaggedValue value, Namespace::Kind kin
         const Namespace* source = namespaceOf(value);
         return Namespace::create(m_gc, source->prefix(), source->uri(), kind, version);
     }
-    if (isObjectValue(value))
-        notBuiltYet("a namespace from a script object (the URI of a QName)");
-    String* uri = internValueString(value);
+    // A QName's URI takes the same implicit prefix as a string: an empty URI
+    // with no prefix could not be declared when printed.
+    String* uri = uriOfValue(this, value);
     return Namespace::create(m_gc, implicitPrefix(uri), uri, kind, version);
 }
 
 Namespace* AvmCore::makeNamespaceFromPrefixAndUri(TaggedValue prefix, TaggedValue uriValue,
                                                   Namespace::Kind kind) {
-    if (isObjectValue(uriValue))
-        notBuiltYet("a namespace from a script object (the URI of a QName)");
-    String* uri = internValueString(uriValue);
+    String* uri = uriOfValue(this, uriValue);
     TaggedValue prefixValue = kUndefinedValue;
     if (uri->length() == 0) {
         if (prefix != kUndefinedValue && valueToString(prefix)->length() != 0)
             return nullptr;
         prefixValue = stringValue(emptyString());
     } else if (prefix != kUndefinedValue) {
+        // A prefix that is no XML name is dropped, not refused.
         String* prefixString = internValueString(prefix);
-        if (prefixString->length() == 0)
+        if (prefixString->length() == 0 || isValidXmlName(prefixString))
             prefixValue = stringValue(prefixString);
-        else
-            notBuiltYet("the XML-name check of a namespace prefix");
     }
     return Namespace::create(m_gc, prefixValue, uri, kind, currentApiVersion());
 }

@@ -121,10 +121,12 @@ public:
     [[noreturn]] void throwCoercionError(TaggedValue value, Traits* type);
 
     // ---- E4X names (ToplevelXmlNames.cpp) ----
-    // A QName object with the attribute mark; null, undefined, booleans and
-    // numbers raise TypeError 1010.
+    // A QName object with the attribute mark: an attribute QName itself,
+    // else a new one of a QName, a string, a namespace's URI or an object's
+    // text; null, undefined, booleans and numbers raise TypeError 1010.
     TaggedValue toAttributeName(TaggedValue value);
-    // The XML name of a value: "@" makes an attribute, "*" any name, the
+    // The XML name of a value: a QName's local name, URI and attribute
+    // mark; for other values "@" makes an attribute, "*" any name, the
     // namespace the current public one (TypeError 1010 for null and
     // undefined).
     void toXmlName(TaggedValue value, Multiname& out);

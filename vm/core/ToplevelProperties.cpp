@@ -243,11 +243,15 @@ bool Toplevel::hasPropertyIn(TaggedValue name, TaggedValue value) {
         traits->getTraitsBindings()->findBinding(text, m_core->currentPublicNamespace()) != kBindingNone)
         return true;
 
-    // A dictionary keys objects by identity: the object itself is tried
+    // A dictionary keys objects by identity, and an XML value reads a QName
+    // as its whole name, namespace included: the object itself is tried
     // first, then its name like any other key.
     TaggedValue key = stringValue(text);
-    if (isObjectValue(name) && isObjectValue(value) && (traits->flags() & Traits::kFlagDictionary) != 0)
-        key = name;
+    if (isObjectValue(name) && isObjectValue(value)) {
+        const bool dictionary = (traits->flags() & Traits::kFlagDictionary) != 0;
+        if (dictionary || isXmlObject(m_core, value))
+            key = name;
+    }
     for (ScriptInstance* o = target; o != nullptr; o = o->delegate()) {
         if (o->hasNamedProperty(key))
             return true;

@@ -1,26 +1,19 @@
 // E4X names: a value made into an XML name, an unqualified XML name
 // qualified with the default XML namespace, and that default.
 #include "vm/core/AvmCore.h"
-#include "vm/types/BuiltinTraits.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/library/QNameClass.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
-#include "vm/types/Traits.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith {
 
 namespace {
-
-bool isQNameObject(AvmCore* core, TaggedValue value) {
-    Traits* qnameType = core->builtinTraits().qnameType;
-    return qnameType != nullptr && isObjectValue(value) &&
-           scriptObjectOf(value)->traits()->subtypeof(qnameType);
-}
 
 bool sameXmlNamespace(const Namespace* a, const Namespace* b) {
     return a->prefix() == b->prefix() && a->uri() == b->uri() && a->kind() == b->kind();
@@ -31,14 +24,34 @@ bool sameXmlNamespace(const Namespace* a, const Namespace* b) {
 TaggedValue Toplevel::toAttributeName(TaggedValue value) {
     if (isNullOrUndefined(value) || isBooleanValue(value) || isNumberValue(value))
         throwTypeError(kErrorUndefinedTermHasNoProperties);
-    notBuiltYet("QName objects of attribute names");
+    TaggedValue name = value;
+    if (QNameObject::isQName(m_core, value)) {
+        if (static_cast<QNameObject*>(scriptObjectOf(value))->name().isAttr())
+            return value;
+    } else if (isNamespaceValue(value)) {
+        name = stringValue(namespaceOf(value)->uri());
+    } else if (!isStringValue(value)) {
+        name = stringValue(m_core->valueToString(value));
+    }
+    auto* qnames = static_cast<QNameClass*>(builtinClass(kBuiltinClassQName));
+    return qnames->fromName(name, true)->toValue();
 }
 
 void Toplevel::toXmlName(TaggedValue value, Multiname& out) {
     if (isNullOrUndefined(value))
         throwTypeError(kErrorUndefinedTermHasNoProperties);
-    if (isQNameObject(m_core, value))
-        notBuiltYet("XML names of QName objects");
+    if (QNameObject::isQName(m_core, value)) {
+        auto* qname = static_cast<QNameObject*>(scriptObjectOf(value));
+        // The name's namespace is rebuilt from its URI alone: a name copied
+        // from a property access may hold a set, which an XML name cannot.
+        const TaggedValue uri = qname->get_uri();
+        Namespace* ns = nullptr;
+        if (!isNull(uri))
+            ns = m_core->internNamespace(m_core->newNamespaceFromValue(uri, Namespace::kPublic));
+        out = Multiname(ns, qname->name().name());
+        out.setAttr(qname->name().isAttr());
+        return;
+    }
     String* text = isNamespaceValue(value) ? static_cast<Namespace*>(pointerOf(value))->uri()
                                            : m_core->valueToString(value);
     bool attribute = false;

@@ -13,7 +13,8 @@
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/numbers/MathUtils.h"
 #include "vm/names/Namespace.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/library/XMLClass.h"
+#include "vm/library/XMLListClass.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/strings/VmString.h"
@@ -143,8 +144,10 @@ String* aotEscapeXmlElement(CallFrameRecord* rec, TaggedValue value) {
     AvmCore* core = aotCoreOfRecord(rec);
     if (isNullOrUndefined(value))
         return core->valueToString(value);
-    if (AvmCore::isObjectOfBuiltinTypeMask(value, (1u << kBuiltinXML) | (1u << kBuiltinXMLList)))
-        notBuiltYet("the XML string of an XML or XMLList object (the XML classes)");
+    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXML))
+        return static_cast<XMLObject*>(scriptObjectOf(value))->AS3_toXMLString();
+    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXMLList))
+        return static_cast<XMLListObject*>(scriptObjectOf(value))->toXMLString();
     if (isBooleanValue(value) || isNumberValue(value))
         return core->valueToString(value);
     return escapeElementText(core, core->valueToString(value));

@@ -12,7 +12,7 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
-#include "vm/core/NotBuiltYet.h"
+#include "vm/library/QNameClass.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
@@ -29,11 +29,15 @@ bool isObjectKeyedAccess(TaggedValue object, TaggedValue nameValue) {
 }
 
 // The compile-time name with its runtime part supplied: a QName object
-// gives its whole name (keeping the attribute mark of the site), any other
-// value the interned string of its text.
+// gives its whole name (an attribute site keeps its attribute mark), any
+// other value the interned string of its text.
 Multiname runtimeName(AvmCore* core, const Multiname* name, TaggedValue nameValue) {
-    if (AvmCore::isObjectOfBuiltinType(nameValue, kBuiltinQName))
-        notBuiltYet("a QName object as a runtime property name (the QName class)");
+    if (AvmCore::isObjectOfBuiltinType(nameValue, kBuiltinQName)) {
+        Multiname whole = static_cast<QNameObject*>(scriptObjectOf(nameValue))->name();
+        if (name->isAttr())
+            whole.setAttr(true);
+        return whole;
+    }
     Multiname filled = *name;
     filled.setName(core->internValueString(nameValue));
     filled.setRtname(false);

@@ -1,7 +1,6 @@
 // The script operators. Objects take part through their defaultValue (the
 // primitive of ToPrimitive) and their toString. The E4X cases (XML, XMLList
-// and QName objects) hand over to those classes, which do not exist yet: they
-// stop loudly rather than guess.
+// and QName objects) hand over to those classes (XMLValueOperators.h).
 #include "vm/values/ValueOperators.h"
 
 #include <cmath>
@@ -9,11 +8,11 @@
 
 #include "vm/core/AvmCore.h"
 #include "vm/names/Namespace.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/types/TraitsKinds.h"
 #include "vm/strings/VmString.h"
+#include "vm/values/XMLValueOperators.h"
 
 namespace Nerith {
 
@@ -51,10 +50,6 @@ bool isNumberOrString(TaggedValue value) {
     return isNumberValue(value) || isStringValue(value);
 }
 
-[[noreturn]] void stopOnE4X(const char* what) {
-    notBuiltYet(what);
-}
-
 // ToString of both, left first, joined; a null side reads "null".
 TaggedValue concatenateTexts(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     String* left = core->valueToString(lhs);
@@ -69,13 +64,14 @@ TaggedValue sumOfNumbers(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
 
 }  // namespace
 
-TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
+TaggedValue equalsValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     // A boolean operand and an object beside a number or a string repeat the
     // comparison with their replacements, which are never objects again.
     for (;;) {
-        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXMLList) ||
-            AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXMLList))
-            stopOnE4X("== with an XMLList (its equality)");
+        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXMLList))
+            return booleanValue(xmlListEquals(lhs, rhs));
+        if (AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXMLList))
+            return booleanValue(xmlListEquals(rhs, lhs));
         const uintptr_t lhsKind = equalityKindOf(lhs);
         const uintptr_t rhsKind = equalityKindOf(rhs);
         if (lhsKind == rhsKind) {
@@ -94,10 +90,10 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                         return kTrueValue;
                     if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
                         AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-                        stopOnE4X("== between two XML objects (XML equality)");
+                        return booleanValue(xmlObjectsEqual(core, lhs, rhs));
                     if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinQName) &&
                         AvmCore::isObjectOfBuiltinType(rhs, kBuiltinQName))
-                        stopOnE4X("== between two QName objects (their URI and local name)");
+                        return booleanValue(qnamesEqual(lhs, rhs));
                     return kFalseValue;
                 default:
                     // Null and null, undefined and undefined.
@@ -112,9 +108,8 @@ TaggedValue equalsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
             return booleanValue(numberOf(lhs) == stringToNumber(stringOf(rhs)));
         if (isStringValue(lhs) && isNumberValue(rhs))
             return booleanValue(stringToNumber(stringOf(lhs)) == numberOf(rhs));
-        if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) ||
-            AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-            stopOnE4X("== with an XML object (its simple content)");
+        if (isXmlWithSimpleContent(lhs) || isXmlWithSimpleContent(rhs))
+            return booleanValue(core->valueToString(lhs)->equals(core->valueToString(rhs)));
         if (isBooleanValue(lhs)) {
             lhs = integerValue(booleanOf(lhs) ? 1 : 0);
             continue;
@@ -153,7 +148,7 @@ TaggedValue strictEqualsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                 return kTrueValue;
             if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
                 AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-                stopOnE4X("=== between two XML objects (whether they wrap one node)");
+                return booleanValue(xmlObjectsShareNode(lhs, rhs));
             return kFalseValue;
         case kTagString:
             return booleanValue(stringOf(lhs)->equals(stringOf(rhs)));
@@ -202,7 +197,7 @@ TaggedValue addValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     if (isDate(lhs) || isDate(rhs))
         return concatenateTexts(core, lhs, rhs);
     if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
-        stopOnE4X("+ of two XML or XMLList objects (a new XMLList)");
+        return joinXmlValues(lhs, rhs);
     lhs = toPrimitive(lhs);
     rhs = toPrimitive(rhs);
     if (!isStringValue(lhs) && !isStringValue(rhs))
@@ -222,7 +217,7 @@ TaggedValue addValuesInterpreted(AvmCore* core, TaggedValue lhs, TaggedValue rhs
         if (isStringValue(lhs) || isStringValue(rhs) || isDate(lhs) || isDate(rhs))
             return concatenateTexts(core, lhs, rhs);
         if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
-            stopOnE4X("+ of two XML or XMLList objects (a new XMLList)");
+            return joinXmlValues(lhs, rhs);
         lhs = toPrimitive(lhs);
         rhs = toPrimitive(rhs);
         if (isStringValue(lhs) || isStringValue(rhs))

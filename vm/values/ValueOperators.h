@@ -5,8 +5,8 @@
 // and every result is a tagged value.
 //
 // A script object takes part through its primitive (defaultValue) or its
-// string; the cases of XML, XMLList and QName objects, whose classes do not
-// exist yet, stop the process through notBuiltYet.
+// string; XML, XMLList and QName objects compare through their classes, and
+// two XML or XMLList values add up to a new XMLList.
 #pragma once
 
 #include "vm/values/TaggedValue.h"

@@ -269,6 +269,14 @@ TEST_F(NamespaceInterningTest, NamespacesFromValues) {
             {stringValue(latin1(core, "")), "", true, stringValue(core.emptyString())},
             {stringValue(latin1(core, "p")), "", false, 0},
             {kNullObjectValue, "", false, 0},
+            // A prefix beside a URI must be an XML name; another is dropped.
+            {stringValue(latin1(core, "p")), "http://u", true, stringValue(core.internCString("p"))},
+            {stringValue(latin1(core, "_p-1")), "http://u", true, stringValue(core.internCString("_p-1"))},
+            {kNullObjectValue, "http://u", true, stringValue(core.internCString("null"))},
+            {stringValue(latin1(core, "1p")), "http://u", true, kUndefinedValue},
+            {stringValue(latin1(core, "a:b")), "http://u", true, kUndefinedValue},
+            {stringValue(latin1(core, "a b")), "http://u", true, kUndefinedValue},
+            {integerValue(7), "http://u", true, kUndefinedValue},
         };
         for (const auto& c : cases) {
             Namespace* ns = core.makeNamespaceFromPrefixAndUri(c.prefix, stringValue(latin1(core, c.uri)),
@@ -293,24 +301,6 @@ TEST_F(NamespaceInterningTest, ANamespaceConvertsAsItsUri) {
         EXPECT_TRUE(sameDouble(doubleOf(core.toNumberValue(numeric->toValue())), 12.5));
         EXPECT_EQ(core.internValueString(named->toValue()), named->uri());
         EXPECT_EQ(core.valueToInt32(numeric->toValue()), 12);
-    });
-}
-
-class NamespaceInterningDeathTest : public CoreTest {};
-
-TEST_F(NamespaceInterningDeathTest, QNamesAndXmlNamePrefixesNeedTheirTypes) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    run([](AvmCore& core) {
-        const TaggedValue someObject = TaggedValue(0x10000) | kTagObject;
-        EXPECT_DEATH(core.newNamespaceFromValue(someObject, Namespace::kPublic),
-                     "not built yet: a namespace from");
-        EXPECT_DEATH(core.makeNamespaceFromPrefixAndUri(kUndefinedValue, someObject, Namespace::kPublic),
-                     "not built yet: a namespace from");
-        String* prefix = latin1(core, "p");
-        String* uri = latin1(core, "http://u");
-        EXPECT_DEATH(
-            core.makeNamespaceFromPrefixAndUri(stringValue(prefix), stringValue(uri), Namespace::kPublic),
-            "not built yet: the XML-name check");
     });
 }
 

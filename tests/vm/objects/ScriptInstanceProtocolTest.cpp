@@ -151,21 +151,12 @@ TEST_F(ScriptInstanceProtocolTest, LengthGoesThroughThePublicProperty) {
     });
 }
 
-// The E4X cases hand over to the XML classes, which do not exist yet.
-class ScriptInstanceProtocolDeathTest : public ObjectTest {};
-
-TEST_F(ScriptInstanceProtocolDeathTest, XmlOperandsStopLoudly) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The operators on XML values are tested with the XML classes; the type
+// alone decides typeof.
+TEST_F(ScriptInstanceProtocolTest, AnObjectOfTheXMLTypeIsOfTypeXml) {
     runWithObjects([](ObjectWorld& w) {
-        AvmCore* core = w.core;
         const TaggedValue xml = w.make(w.xmlTable)->toValue();
-        const TaggedValue other = w.make(w.xmlTable)->toValue();
-        EXPECT_DEATH(equalsValues(core, xml, other), "not built yet: == between two XML objects");
-        EXPECT_DEATH(equalsValues(core, integerValue(1), xml), "not built yet: == with an XML object");
-        EXPECT_DEATH(strictEqualsValues(core, xml, other), "not built yet: === between two XML objects");
-        EXPECT_DEATH(addValues(core, xml, other), "not built yet: \\+ of two XML");
-        EXPECT_DEATH(addValuesInterpreted(core, xml, other), "not built yet: \\+ of two XML");
-        EXPECT_EQ(core->typeofString(xml), core->constant(kStrXml));
+        EXPECT_EQ(w.core->typeofString(xml), w.core->constant(kStrXml));
     });
 }
 
