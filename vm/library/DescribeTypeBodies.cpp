@@ -30,7 +30,8 @@ void setAttribute(CompiledFrame& frame, TaggedValue x, const char* name, TaggedV
 }
 
 // x.@name = o.name for each name in order.
-void copyAttributes(CompiledFrame& frame, TaggedValue x, TaggedValue o, std::initializer_list<const char*> names) {
+void copyAttributes(CompiledFrame& frame, TaggedValue x, TaggedValue o,
+                    std::initializer_list<const char*> names) {
     for (const char* name : names)
         setAttribute(frame, x, name, get(frame, o, name));
 }
@@ -70,7 +71,8 @@ ScriptInstance* objectOrNull(TaggedValue value) {
 //     var o:Object = describeTypeJSON(value, flags);
 //     var x:XML = typeXml.AS3::copy();
 //     x.@name = o.name;
-//     if (o.traits.bases.length) x.@base = o.traits.bases[0];
+//     var bases:Array = o.traits.bases;
+//     if (bases != null && bases.length) x.@base = bases[0];
 //     x.@isDynamic = o.isDynamic; x.@isFinal = o.isFinal; x.@isStatic = o.isStatic;
 //     describeTraits(x, o.traits);
 //     var oi:Object = describeTypeJSON(value, flags | USE_ITRAITS);
@@ -89,14 +91,17 @@ ScriptInstance* Script_Builtin::describeType(ScriptInstance* global, TaggedValue
     const TaggedValue o = frame.callProperty(Names::describeTypeJSON, self, value, flags);
     const TaggedValue x = copyOfTemplate(frame, Names::typeXml);
     setAttribute(frame, x, "name", get(frame, o, "name"));
+    // A type without bases (Object) has a null list, not an empty one: it
+    // gets no base attribute rather than an error.
     const TaggedValue bases = get(frame, get(frame, o, "traits"), "bases");
-    if (aotToBoolean(get(frame, bases, "length")))
+    if (!isNullOrUndefined(bases) && aotToBoolean(get(frame, bases, "length")))
         setAttribute(frame, x, "base", frame.getIndex(bases, 0));
     copyAttributes(frame, x, o, {"isDynamic", "isFinal", "isStatic"});
     frame.callProperty(Names::describeTraits, self, x, get(frame, o, "traits"));
 
     const uint32_t useInstanceTraits = aotToUint(frame.getDefinition(Names::USE_ITRAITS));
-    const TaggedValue oi = frame.callProperty(Names::describeTypeJSON, self, value, flags | useInstanceTraits);
+    const TaggedValue oi =
+        frame.callProperty(Names::describeTypeJSON, self, value, flags | useInstanceTraits);
     if (!isNullOrUndefined(oi)) {
         const TaggedValue e = copyOfTemplate(frame, Names::factoryXml);
         setAttribute(frame, e, "type", get(frame, oi, "name"));
@@ -108,10 +113,10 @@ ScriptInstance* Script_Builtin::describeType(ScriptInstance* global, TaggedValue
 
 // internal function describeTraits(x:XML, o:Object):void {
 //     var kids:XMLList = x.*;
-//     for each (var b:String in o.bases) { e = extendsXml.AS3::copy(); e.@type = b; kids[kids.length()] = e; }
-//     for each (var i:String in o.interfaces) { ... implementsXml ... }
-//     if (o.constructor !== null) { e = constructorXml.AS3::copy(); describeParams(e, o.constructor); append }
-//     for each (var v:Object in o.variables) {
+//     for each (var b:String in o.bases) { e = extendsXml.AS3::copy(); e.@type = b; kids[kids.length()] = e;
+//     } for each (var i:String in o.interfaces) { ... implementsXml ... } if (o.constructor !== null) { e =
+//     constructorXml.AS3::copy(); describeParams(e, o.constructor); append } for each (var v:Object in
+//     o.variables) {
 //         e = (v.access == "readonly" ? constantXml : variableXml).AS3::copy();
 //         e.@name = v.name; e.@type = v.type; finish(e, v); append }
 //     for each (var a:Object in o.accessors) {
@@ -124,7 +129,8 @@ ScriptInstance* Script_Builtin::describeType(ScriptInstance* global, TaggedValue
 //         describeParams(e, m.parameters); finish(e, m); append }
 //     describeMetadata(x, o.metadata);
 // }
-TaggedValue Script_Builtin::describeTraits(ScriptInstance* global, ScriptInstance* x, TaggedValue o, MethodEnv* env) {
+TaggedValue Script_Builtin::describeTraits(ScriptInstance* global, ScriptInstance* x, TaggedValue o,
+                                           MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue self = global->toValue();
     const TaggedValue kids = childListOf(frame, frame.value(x));
@@ -146,7 +152,8 @@ TaggedValue Script_Builtin::describeTraits(ScriptInstance* global, ScriptInstanc
         appendThrough(frame, kids, e);
     }
     frame.forEachValue(get(frame, o, "variables"), [&](TaggedValue v) {
-        const bool readOnly = aotEquals(frame.rec(), get(frame, v, "access"), stringValue(frame.text("readonly")));
+        const bool readOnly =
+            aotEquals(frame.rec(), get(frame, v, "access"), stringValue(frame.text("readonly")));
         const TaggedValue e = copyOfTemplate(frame, readOnly ? Names::constantXml : Names::variableXml);
         copyAttributes(frame, e, v, {"name", "type"});
         frame.callProperty(Names::finish, self, e, v);
@@ -165,7 +172,8 @@ TaggedValue Script_Builtin::describeTraits(ScriptInstance* global, ScriptInstanc
         frame.callProperty(Names::finish, self, e, m);
         appendThrough(frame, kids, e);
     });
-    frame.callProperty(Names::describeMetadata, self, frame.value(x), asArray(frame, get(frame, o, "metadata")));
+    frame.callProperty(Names::describeMetadata, self, frame.value(x),
+                       asArray(frame, get(frame, o, "metadata")));
     return kUndefinedValue;
 }
 
@@ -178,12 +186,14 @@ TaggedValue Script_Builtin::describeTraits(ScriptInstance* global, ScriptInstanc
 //         kids[kids.length()] = e;
 //     }
 // }
-TaggedValue Script_Builtin::describeParams(ScriptInstance*, ScriptInstance* x, TaggedValue o, MethodEnv* env) {
+TaggedValue Script_Builtin::describeParams(ScriptInstance*, ScriptInstance* x, TaggedValue o,
+                                           MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue kids = childListOf(frame, frame.value(x));
     frame.forEachName(o, [&](TaggedValue i) {
-        const TaggedValue p = isIntegerValue(i) ? frame.getIndex(o, integerOf(i))
-                                                : frame.toplevel()->getPublicProperty(o, frame.core()->valueToString(i));
+        const TaggedValue p = isIntegerValue(i)
+                                  ? frame.getIndex(o, integerOf(i))
+                                  : frame.toplevel()->getPublicProperty(o, frame.core()->valueToString(i));
         const TaggedValue e = copyOfTemplate(frame, Names::parameterXml);
         setAttribute(frame, e, "index", addValues(frame.core(), i, integerValue(1)));
         copyAttributes(frame, e, p, {"type", "optional"});
@@ -205,7 +215,8 @@ TaggedValue Script_Builtin::describeParams(ScriptInstance*, ScriptInstance* x, T
 //         kids[kids.length()] = e;
 //     }
 // }
-TaggedValue Script_Builtin::describeMetadata(ScriptInstance*, ScriptInstance* x, ScriptInstance* a, MethodEnv* env) {
+TaggedValue Script_Builtin::describeMetadata(ScriptInstance*, ScriptInstance* x, ScriptInstance* a,
+                                             MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue kids = childListOf(frame, frame.value(x));
     frame.forEachValue(frame.value(a), [&](TaggedValue m) {
@@ -232,7 +243,8 @@ TaggedValue Script_Builtin::finish(ScriptInstance* global, ScriptInstance* x, Ta
         setAttribute(frame, frame.value(x), "uri", uri);
     const TaggedValue metadata = get(frame, o, "metadata");
     if (!isNull(metadata))
-        frame.callProperty(Names::describeMetadata, global->toValue(), frame.value(x), asArray(frame, metadata));
+        frame.callProperty(Names::describeMetadata, global->toValue(), frame.value(x),
+                           asArray(frame, metadata));
     return kUndefinedValue;
 }
 

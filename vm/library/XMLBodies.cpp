@@ -41,14 +41,20 @@ XMLClass* xmlClass(CompiledFrame& frame) {
 
 // { ignoreComments: .., ignoreProcessingInstructions: .., ignoreWhitespace: ..,
 //   prettyPrinting: .., prettyIndent: .. }, created in that order.
-ScriptInstance* newSettingsObject(CompiledFrame& frame, bool ignoreComments, bool ignoreProcessingInstructions,
-                                  bool ignoreWhitespace, bool prettyPrinting, int32_t prettyIndent) {
+ScriptInstance* newSettingsObject(CompiledFrame& frame, bool ignoreComments,
+                                  bool ignoreProcessingInstructions, bool ignoreWhitespace,
+                                  bool prettyPrinting, int32_t prettyIndent) {
     TaggedValue pairs[] = {
-        stringValue(frame.text("ignoreComments")),               booleanValue(ignoreComments),
-        stringValue(frame.text("ignoreProcessingInstructions")), booleanValue(ignoreProcessingInstructions),
-        stringValue(frame.text("ignoreWhitespace")),             booleanValue(ignoreWhitespace),
-        stringValue(frame.text("prettyPrinting")),               booleanValue(prettyPrinting),
-        stringValue(frame.text("prettyIndent")),                 frame.value(prettyIndent),
+        stringValue(frame.text("ignoreComments")),
+        booleanValue(ignoreComments),
+        stringValue(frame.text("ignoreProcessingInstructions")),
+        booleanValue(ignoreProcessingInstructions),
+        stringValue(frame.text("ignoreWhitespace")),
+        booleanValue(ignoreWhitespace),
+        stringValue(frame.text("prettyPrinting")),
+        booleanValue(prettyPrinting),
+        stringValue(frame.text("prettyIndent")),
+        frame.value(prettyIndent),
     };
     return aotNewObject(frame.rec(), uint32_t(std::size(pairs)), pairs);
 }
@@ -79,8 +85,8 @@ int32_t XML::AS3_length(ScriptInstance*, MethodEnv* env) {
 }
 
 // AS3 function namespace(prefix:* = null):* (XMLBodySupport.h)
-TaggedValue XML::AS3_namespace_(ScriptInstance* self, TaggedValue prefix, TaggedValue*, uint32_t argumentCount,
-                                MethodEnv* env) {
+TaggedValue XML::AS3_namespace_(ScriptInstance* self, TaggedValue prefix, TaggedValue*,
+                                uint32_t argumentCount, MethodEnv* env) {
     CompiledFrame frame(env);
     return xmlbodies::namespaceOf(static_cast<XMLObject*>(self), prefix, argumentCount);
 }
@@ -105,8 +111,8 @@ TaggedValue XML::static_AS3_settings(ScriptInstance*, MethodEnv* env) {
     const bool ignoreWhitespace = xmlClass(frame)->get_ignoreWhitespace();
     const bool prettyPrinting = xmlClass(frame)->get_prettyPrinting();
     const int32_t prettyIndent = xmlClass(frame)->get_prettyIndent();
-    return newSettingsObject(frame, ignoreComments, ignoreProcessingInstructions, ignoreWhitespace, prettyPrinting,
-                             prettyIndent)
+    return newSettingsObject(frame, ignoreComments, ignoreProcessingInstructions, ignoreWhitespace,
+                             prettyPrinting, prettyIndent)
         ->toValue();
 }
 
@@ -161,7 +167,8 @@ TaggedValue XML::classInitializer_settings(TaggedValue, MethodEnv* env) {
 // XML.setSettings = function (o:* = undefined):void { AS3::setSettings(o === undefined ? null : o); }
 TaggedValue XML::classInitializer_setSettings(TaggedValue, TaggedValue o, MethodEnv* env) {
     CompiledFrame frame(env);
-    frame.callProperty(Abc::XML::Static::Name::AS3_setSettings, frame.capturedScope(0), aotUndefinedToNull(o));
+    frame.callProperty(Abc::XML::Static::Name::AS3_setSettings, frame.capturedScope(0),
+                       aotUndefinedToNull(o));
     return kUndefinedValue;
 }
 
@@ -269,11 +276,13 @@ ScriptInstance* XML::classInitializer_inScopeNamespaces(TaggedValue self, Method
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_inScopeNamespaces);
 }
 
-TaggedValue XML::classInitializer_insertChildAfter(TaggedValue self, TaggedValue child1, TaggedValue child2, MethodEnv* env) {
+TaggedValue XML::classInitializer_insertChildAfter(TaggedValue self, TaggedValue child1, TaggedValue child2,
+                                                   MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_insertChildAfter, child1, child2);
 }
 
-TaggedValue XML::classInitializer_insertChildBefore(TaggedValue self, TaggedValue child1, TaggedValue child2, MethodEnv* env) {
+TaggedValue XML::classInitializer_insertChildBefore(TaggedValue self, TaggedValue child1, TaggedValue child2,
+                                                    MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_insertChildBefore, child1, child2);
 }
 
@@ -301,7 +310,8 @@ TaggedValue XML::classInitializer_parent(TaggedValue self, MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_parent);
 }
 
-ScriptInstance* XML::classInitializer_processingInstructions(TaggedValue self, TaggedValue name, MethodEnv* env) {
+ScriptInstance* XML::classInitializer_processingInstructions(TaggedValue self, TaggedValue name,
+                                                             MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_processingInstructions, name);
 }
 
@@ -313,7 +323,8 @@ ScriptInstance* XML::classInitializer_removeNamespace(TaggedValue self, TaggedVa
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_removeNamespace, ns);
 }
 
-ScriptInstance* XML::classInitializer_replace(TaggedValue self, TaggedValue propertyName, TaggedValue value, MethodEnv* env) {
+ScriptInstance* XML::classInitializer_replace(TaggedValue self, TaggedValue propertyName, TaggedValue value,
+                                              MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLType, &XMLObject::AS3_replace, propertyName, value);
 }
 

@@ -135,11 +135,13 @@ ScriptInstance* XMLList::classInitializer_inScopeNamespaces(TaggedValue self, Me
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_inScopeNamespaces);
 }
 
-TaggedValue XMLList::classInitializer_insertChildAfter(TaggedValue self, TaggedValue child1, TaggedValue child2, MethodEnv* env) {
+TaggedValue XMLList::classInitializer_insertChildAfter(TaggedValue self, TaggedValue child1,
+                                                       TaggedValue child2, MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_insertChildAfter, child1, child2);
 }
 
-TaggedValue XMLList::classInitializer_insertChildBefore(TaggedValue self, TaggedValue child1, TaggedValue child2, MethodEnv* env) {
+TaggedValue XMLList::classInitializer_insertChildBefore(TaggedValue self, TaggedValue child1,
+                                                        TaggedValue child2, MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_insertChildBefore, child1, child2);
 }
 
@@ -171,7 +173,8 @@ TaggedValue XMLList::classInitializer_parent(TaggedValue self, MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_parent);
 }
 
-ScriptInstance* XMLList::classInitializer_processingInstructions(TaggedValue self, TaggedValue name, MethodEnv* env) {
+ScriptInstance* XMLList::classInitializer_processingInstructions(TaggedValue self, TaggedValue name,
+                                                                 MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_processingInstructions, name);
 }
 
@@ -183,7 +186,8 @@ ScriptInstance* XMLList::classInitializer_removeNamespace(TaggedValue self, Tagg
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_removeNamespace, ns);
 }
 
-ScriptInstance* XMLList::classInitializer_replace(TaggedValue self, TaggedValue propertyName, TaggedValue value, MethodEnv* env) {
+ScriptInstance* XMLList::classInitializer_replace(TaggedValue self, TaggedValue propertyName,
+                                                  TaggedValue value, MethodEnv* env) {
     return xmlbodies::forward(env, self, kXMLListType, &XMLListObject::AS3_replace, propertyName, value);
 }
 

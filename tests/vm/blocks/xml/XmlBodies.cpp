@@ -133,7 +133,8 @@ VmString* assignedA(ScriptInstance*, VmString* text, VmString* value, MethodEnv*
 // return new XML(text)..c.length();
 std::int32_t descendantCount(ScriptInstance*, VmString* text, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue found = Nerith::aotGetDescendants(frame.rec(), frame.name(Called::c), newXML(frame, frame.value(text)));
+    const TaggedValue found =
+        Nerith::aotGetDescendants(frame.rec(), frame.name(Called::c), newXML(frame, frame.value(text)));
     return Nerith::aotToInt(frame.callProperty(Called::length, found));
 }
 

@@ -10,11 +10,11 @@
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "tests/vm/library/xml/XMLTestSupport.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/ObjectClass.h"
 #include "vm/library/XMLClass.h"
-#include "vm/abc/PoolNameTable.h"
-#include "vm/abc/PoolObject.h"
 #include "vm/names/Multiname.h"
 
 namespace Nerith::testing {
@@ -56,13 +56,15 @@ std::string enumerated(AvmCore& core, ScriptInstance* object) {
 // their hash table, not in the order they were made.)
 std::string settingsOf(AvmCore& core, Toplevel* toplevel, TaggedValue object) {
     std::string listed;
-    for (const char* name :
-         {"ignoreComments", "ignoreProcessingInstructions", "ignoreWhitespace", "prettyPrinting", "prettyIndent"}) {
+    for (const char* name : {"ignoreComments", "ignoreProcessingInstructions", "ignoreWhitespace",
+                             "prettyPrinting", "prettyIndent"}) {
         listed += std::string(name) + "=" +
-                  text(core.valueToString(toplevel->getPublicProperty(object, core.internCString(name)))) + ",";
+                  text(core.valueToString(toplevel->getPublicProperty(object, core.internCString(name)))) +
+                  ",";
     }
     int32_t count = 0;
-    for (uint32_t i = scriptObjectOf(object)->nextNameIndex(0); i != 0; i = scriptObjectOf(object)->nextNameIndex(i))
+    for (uint32_t i = scriptObjectOf(object)->nextNameIndex(0); i != 0;
+         i = scriptObjectOf(object)->nextNameIndex(i))
         count++;
     return listed + std::to_string(count);
 }
@@ -71,7 +73,9 @@ TEST_F(XMLScriptBodiesTest, SettingsAreReadSetAndRestoredThroughTheClass) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
         auto* xml = static_cast<XMLClass*>(toplevel->builtinClass(Abc::XML::kClassId));
         const TaggedValue cls = xml->toValue();
-        auto settings = [&] { return settingsOf(core, toplevel, callNamed(core, toplevel, cls, "settings")); };
+        auto settings = [&] {
+            return settingsOf(core, toplevel, callNamed(core, toplevel, cls, "settings"));
+        };
         const std::string defaults =
             "ignoreComments=true,ignoreProcessingInstructions=true,ignoreWhitespace=true,prettyPrinting=true,"
             "prettyIndent=2,5";
@@ -79,7 +83,8 @@ TEST_F(XMLScriptBodiesTest, SettingsAreReadSetAndRestoredThroughTheClass) {
         EXPECT_EQ(settingsOf(core, toplevel, callNamed(core, toplevel, cls, "defaultSettings")), defaults);
 
         auto object = [&](std::initializer_list<std::pair<const char*, TaggedValue>> properties) {
-            const TaggedValue made = static_cast<ObjectClass*>(toplevel->objectClass())->createEmptyObject()->toValue();
+            const TaggedValue made =
+                static_cast<ObjectClass*>(toplevel->objectClass())->createEmptyObject()->toValue();
             for (const auto& [name, value] : properties)
                 toplevel->setPublicProperty(made, core.internCString(name), value);
             return made;
@@ -92,9 +97,11 @@ TEST_F(XMLScriptBodiesTest, SettingsAreReadSetAndRestoredThroughTheClass) {
                            {"prettyPrinting", stringValue(core.internCString("false"))},
                            {"prettyIndent", core.doubleToValue(4.9)}})});
         EXPECT_EQ(settings(),
-                  "ignoreComments=false,ignoreProcessingInstructions=true,ignoreWhitespace=true,prettyPrinting=true,"
+                  "ignoreComments=false,ignoreProcessingInstructions=true,ignoreWhitespace=true,"
+                  "prettyPrinting=true,"
                   "prettyIndent=4,5");
-        callNamed(core, toplevel, cls, "setSettings", {object({{"prettyIndent", stringValue(core.internCString("7"))}})});
+        callNamed(core, toplevel, cls, "setSettings",
+                  {object({{"prettyIndent", stringValue(core.internCString("7"))}})});
         EXPECT_EQ(xml->get_prettyIndent(), 4);
         // No argument, null and undefined all restore the defaults.
         for (const std::vector<TaggedValue>& args :
@@ -116,11 +123,12 @@ TEST_F(XMLScriptBodiesTest, ClassConstantsAndHiddenPrototypeFunctions) {
         } classes[] = {{Abc::XML::kClassId, 1}, {Abc::XMLList::kClassId, 1}, {Abc::QName::kClassId, 2}};
         for (const auto& c : classes) {
             ClassClosure* cls = toplevel->builtinClass(c.classId);
-            EXPECT_EQ(toplevel->getPublicProperty(cls->toValue(), core.internCString("length")), integerValue(c.length));
+            EXPECT_EQ(toplevel->getPublicProperty(cls->toValue(), core.internCString("length")),
+                      integerValue(c.length));
             // Every prototype function is there but none is enumerated.
             EXPECT_EQ(enumerated(core, cls->prototype()), "") << c.classId;
-            EXPECT_TRUE(isObjectValue(toplevel->getPublicProperty(cls->prototype()->toValue(),
-                                                                  core.internCString("toString"))));
+            EXPECT_TRUE(isObjectValue(
+                toplevel->getPublicProperty(cls->prototype()->toValue(), core.internCString("toString"))));
         }
     });
 }
@@ -135,6 +143,9 @@ TEST_F(XMLScriptBodiesTest, PrototypeFunctionsCheckTheirReceiver) {
         TaggedValue parseArgs[2] = {xmlClass->toValue(), stringValue(core.internCString("<a><b/></a>"))};
         const TaggedValue element = xmlClass->construct(1, parseArgs);
         const TaggedValue key = stringValue(core.internCString("k"));
+        TaggedValue prefixedArgs[2] = {xmlClass->toValue(),
+                                       stringValue(core.internCString("<p:a xmlns:p='urn:x'/>"))};
+        const TaggedValue prefixed = xmlClass->construct(1, prefixedArgs);
         TaggedValue qnameArgs[1] = {qnameClass->toValue()};
         const TaggedValue qname = qnameClass->construct(0, qnameArgs);
 
@@ -155,24 +166,67 @@ TEST_F(XMLScriptBodiesTest, PrototypeFunctionsCheckTheirReceiver) {
             {"length is one", xmlPrototype, "length", element, {}, "1", 0},
             {"toJSON ignores its receiver", xmlPrototype, "toJSON", integerValue(3), {key}, "XML", 0},
             {"XMLList's toJSON", listPrototype, "toJSON", element, {key}, "XMLList", 0},
-            {"hasOwnProperty of the prototype", xmlPrototype, "hasOwnProperty", xmlPrototype,
-             {stringValue(core.internCString("nodeKind"))}, "true", 0},
-            {"a receiver of another type", xmlPrototype, "nodeKind", integerValue(3), {}, "", kErrorCoercionFailed},
+            {"hasOwnProperty of the prototype",
+             xmlPrototype,
+             "hasOwnProperty",
+             xmlPrototype,
+             {stringValue(core.internCString("nodeKind"))},
+             "true",
+             0},
+            {"a receiver of another type",
+             xmlPrototype,
+             "nodeKind",
+             integerValue(3),
+             {},
+             "",
+             kErrorCoercionFailed},
             {"XML's function on a QName", xmlPrototype, "toString", qname, {}, "", kErrorCoercionFailed},
-            {"XMLList's function on an XML", listPrototype, "toXMLString", element, {}, "",
+            {"XMLList's function on an XML",
+             listPrototype,
+             "toXMLString",
+             element,
+             {},
+             "",
              kErrorCoercionFailed},
             // Called with null, a function's this is the global object.
             {"a null receiver", xmlPrototype, "nodeKind", kNullObjectValue, {}, "", kErrorCoercionFailed},
+            // namespace() tells no prefix from a given null one.
+            {"the element's namespace", xmlPrototype, "namespace", prefixed, {}, "urn:x", 0},
+            {"the namespace of a prefix",
+             xmlPrototype,
+             "namespace",
+             prefixed,
+             {stringValue(core.internCString("p"))},
+             "urn:x",
+             0},
+            {"the namespace of a null prefix",
+             xmlPrototype,
+             "namespace",
+             prefixed,
+             {kNullObjectValue},
+             "undefined",
+             0},
             {"a missing argument", xmlPrototype, "appendChild", element, {}, "", kErrorArgumentCountMismatch},
-            {"QName's toString on its prototype", qnameClass->prototype()->toValue(), "toString",
-             qnameClass->prototype()->toValue(), {}, "", 0},
-            {"QName's toString on another object", qnameClass->prototype()->toValue(), "toString", element, {}, "",
+            {"QName's toString on its prototype",
+             qnameClass->prototype()->toValue(),
+             "toString",
+             qnameClass->prototype()->toValue(),
+             {},
+             "",
+             0},
+            {"QName's toString on another object",
+             qnameClass->prototype()->toValue(),
+             "toString",
+             element,
+             {},
+             "",
              kErrorInvokeOnIncompatibleObject},
         };
         for (const auto& c : cases) {
             TaggedValue result = kUndefinedValue;
-            const Raised error =
-                raised(core, [&] { result = callStoredFunction(core, toplevel, c.holder, c.name, c.receiver, c.args); });
+            const Raised error = raised(core, [&] {
+                result = callStoredFunction(core, toplevel, c.holder, c.name, c.receiver, c.args);
+            });
             if (c.error != 0) {
                 EXPECT_EQ(error.id, c.error) << c.what;
             } else {
@@ -190,8 +244,9 @@ TEST_F(XMLScriptBodiesTest, PrototypeFunctionsCheckTheirReceiver) {
                 element, builtinToJSON, 1, args, toplevel->dispatchTableOfValue(element))));
         };
         EXPECT_EQ(builtinJSON(), "XML");
-        toplevel->setPublicProperty(xmlPrototype, core.internCString("toJSON"),
-                                    toplevel->getPublicProperty(xmlPrototype, core.internCString("nodeKind")));
+        toplevel->setPublicProperty(
+            xmlPrototype, core.internCString("toJSON"),
+            toplevel->getPublicProperty(xmlPrototype, core.internCString("nodeKind")));
         EXPECT_EQ(builtinJSON(), "element");
     });
 }
