@@ -275,10 +275,11 @@ TaggedValue Walker::classInitializer(ScriptInstance*, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// `length` is its declared constant; the settings functions go on the class
-// object, Object's valueOf and the forwarding functions on the prototype.
+// `length` = 1; the settings functions go on the class object, Object's
+// valueOf and the forwarding functions on the prototype.
 TaggedValue XML::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(Abc::XML::Static::Name::length, self->toValue(), int32_t(1));
     corelibrary::installFunctions(frame, self, self->toValue(),
                                   {
                                       {Abc::XML::Method::classInitializer_settings, "settings"},
@@ -335,10 +336,11 @@ TaggedValue XML::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// `length` is its declared constant; Object's valueOf and the forwarding
-// functions go on the prototype.
+// `length` = 1; Object's valueOf and the forwarding functions go on the
+// prototype.
 TaggedValue XMLList::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(Abc::XMLList::Static::Name::length, self->toValue(), int32_t(1));
     namespace Method = Abc::XMLList::Method;
     const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
     corelibrary::setPublic(frame, prototype, "valueOf", objectValueOf(frame));
@@ -389,9 +391,10 @@ TaggedValue XMLList::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// `length` is its declared constant; the prototype gets toString.
+// `length` = 2; the prototype gets toString.
 TaggedValue QName::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.initProperty(Abc::QName::Static::Name::length, self->toValue(), int32_t(2));
     namespace Method = Abc::QName::Method;
     const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
     corelibrary::installFunctions(frame, self, prototype,

@@ -1,7 +1,8 @@
 // The builtin script's initializer: its constants, the core classes from
 // Object to the vector specialisations, in the order the VM's builtin class
 // table and every later script rely on, then Object's prototype functions,
-// and the describeType flags with their combination.
+// the describeType element templates, and the describeType flags with their
+// combination.
 #include <cmath>
 
 #include "CoreLibraryConstants.h"
@@ -39,6 +40,26 @@ constexpr DescribeFlag kDescribeFlags[] = {
     {Globals::Name::INCLUDE_TRAITS, Globals::Offset::INCLUDE_TRAITS, 256},
     {Globals::Name::USE_ITRAITS, Globals::Offset::USE_ITRAITS, 512},
     {Globals::Name::HIDE_OBJECT, Globals::Offset::HIDE_OBJECT, 1024},
+};
+
+// The element templates of describeType, in declaration order.
+struct ElementTemplate {
+    uint32_t name;
+    const char* text;
+};
+constexpr ElementTemplate kElementTemplates[] = {
+    {Globals::Name::extendsXml, "<extendsClass/>"},
+    {Globals::Name::implementsXml, "<implementsInterface/>"},
+    {Globals::Name::constructorXml, "<constructor/>"},
+    {Globals::Name::constantXml, "<constant/>"},
+    {Globals::Name::variableXml, "<variable/>"},
+    {Globals::Name::accessorXml, "<accessor/>"},
+    {Globals::Name::methodXml, "<method/>"},
+    {Globals::Name::parameterXml, "<parameter/>"},
+    {Globals::Name::metadataXml, "<metadata/>"},
+    {Globals::Name::argXml, "<arg/>"},
+    {Globals::Name::typeXml, "<type/>"},
+    {Globals::Name::factoryXml, "<factory/>"},
 };
 
 }  // namespace
@@ -83,10 +104,11 @@ TaggedValue Script_Builtin::scriptInitializer(ScriptInstance* global, MethodEnv*
     frame.initProperty(Name::Infinity, self, globalSlot<double>(Globals::Offset::Infinity).get(global));
     frame.initProperty(Name::undefined, self, kUndefinedValue);
 
-    // The describeType element templates (extendsXml ... factoryXml) are
-    // XML objects, made here once the XML class can parse their text; until
-    // then they stay null and describeType, their only reader, raises
-    // Error 1001.
+    // The describeType element templates, each parsed by the XML class.
+    for (const ElementTemplate& element : kElementTemplates) {
+        const TaggedValue xml = frame.getDefinition(Abc::XML::kName);
+        frame.initProperty(element.name, self, frame.construct(xml, frame.text(element.text)));
+    }
 
     for (const DescribeFlag& flag : kDescribeFlags)
         frame.initProperty(flag.name, self, flag.value);

@@ -47,11 +47,9 @@ package {
         AS3 native function localName():Object;
         AS3 native function name():Object;
         // _namespace's count tells a missing prefix (0) from a given one (1),
-        // so namespace needs the count of arguments actually passed. A
-        // compiled body cannot see that count yet: the generator has no way
-        // to mark a method as taking its argument list.
+        // so namespace takes the arguments actually passed.
         private native function _namespace(prefix:*, count:int):*;
-        AS3 function namespace(prefix:* = null):*;
+        AS3 function namespace(prefix:* = null):* { arguments; }
         AS3 native function namespaceDeclarations():Array;
         AS3 native function nodeKind():String;
         AS3 native function normalize():XML;
@@ -101,7 +99,7 @@ package {
             function localName():Object;
             function name():Object;
             // Forwards the arguments actually passed (see _namespace).
-            function namespace(prefix:* = null):*;
+            function namespace(prefix:* = null):* { arguments; }
             function namespaceDeclarations():Array;
             function nodeKind():String;
             function normalize():XML;
@@ -150,11 +148,9 @@ package {
         AS3 native function localName():Object;
         AS3 native function name():Object;
         // _namespace's count tells a missing prefix (0) from a given one (1),
-        // so namespace needs the count of arguments actually passed. A
-        // compiled body cannot see that count yet: the generator has no way
-        // to mark a method as taking its argument list.
+        // so namespace takes the arguments actually passed.
         private native function _namespace(prefix:*, count:int):*;
-        AS3 function namespace(prefix:* = null):*;
+        AS3 function namespace(prefix:* = null):* { arguments; }
         AS3 native function namespaceDeclarations():Array;
         AS3 native function nodeKind():String;
         AS3 native function normalize():XMLList;
@@ -198,7 +194,7 @@ package {
             function localName():Object;
             function name():Object;
             // Forwards the arguments actually passed (see _namespace).
-            function namespace(prefix:* = null):*;
+            function namespace(prefix:* = null):* { arguments; }
             function namespaceDeclarations():Array;
             function nodeKind():String;
             function normalize():XMLList;

@@ -228,9 +228,8 @@ TEST_F(Amf3CodecTest, XmlIsReadThroughTheXmlClass) {
             auto* xml = dynamic_cast<XMLObject*>(scriptObjectOf(value));
             ASSERT_NE(xml, nullptr);
             EXPECT_EQ(textOf(xml->AS3_toXMLString()), u"<a/>");
-            // Writing takes the text through XML's script methods, which are
-            // not all written yet: a clear error until they are.
-            EXPECT_EQ(raised(core, [&] { written(toplevel, xml->toValue()); }).id, kErrorNotImplemented);
+            // Written back, through XML's script methods, as XML whole.
+            EXPECT_EQ(written(toplevel, xml->toValue()), xmlBytes);
         }
     });
 }

@@ -285,19 +285,5 @@ TEST_F(CoreLibraryBodiesTest, CallingOrConstructingANumericClassConvertsItsArgum
     });
 }
 
-TEST_F(CoreLibraryBodiesTest, APendingBodyRaisesError1001) {
-    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
-        ClassClosure* xmlClass = toplevel->builtinClass(Abc::XML::kClassId);
-        Raised error = raised(core, [&] {
-            callPublic(core, toplevel, xmlClass->prototype()->toValue(), "toString");
-        });
-        EXPECT_EQ(error.name, "Error");
-        EXPECT_EQ(error.id, kErrorNotImplemented);
-        // The method's name is in the message only while a debugger is
-        // attached.
-        EXPECT_EQ(error.message, "Error #1001");
-    });
-}
-
 }  // namespace
 }  // namespace Nerith::testing
