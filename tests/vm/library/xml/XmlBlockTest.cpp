@@ -14,6 +14,8 @@
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/XMLClass.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/names/ApiVersions.h"
 #include "vm/names/Multiname.h"
 
 namespace Nerith::testing {
