@@ -54,7 +54,7 @@ constexpr uint32_t kCheckItems = 8;
 constexpr uint32_t kMaxItems = 256;
 // A node counts as this many bytes, plus its text.
 constexpr uint64_t kNodeBytes = 64;
-constexpr uint64_t kMaxReachBytes = uint64_t(4) << 20;
+constexpr uint64_t kMaxReachBytes = uint64_t(256) << 10;
 // Trees deeper than this count as too large: the count recurses.
 constexpr uint32_t kReachDepth = 1024;
 
