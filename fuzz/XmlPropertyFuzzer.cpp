@@ -42,14 +42,21 @@ constexpr uint32_t kCheckDepth = 256;
 constexpr uint32_t kCheckNodes = 20000;
 constexpr uint32_t kCheckItems = 8;
 // Assigning a list into one of its own items can double its length, and
-// assigning a value into itself doubles its tree (it is copied); copying a
-// list copies the tree of every item, even when items share a tree. A few
-// operations could so grow past any time or memory limit: an input stops
-// once the list holds too many items, the heap has grown too much, or a
-// copy of the list could take too much.
+// assigning a value into itself doubles its tree (it is copied); copying or
+// printing a list visits the tree of every item, even when items share a
+// tree. A few operations could so grow past any time or memory limit: an
+// input stops once the list holds too many items or what the next operation
+// may visit has grown too large. That size is counted from the trees
+// themselves, not from the heap: the heap's use drops whenever a collection
+// runs within an input, and when that happens depends on what earlier
+// inputs left behind, so a limit on it lets the same input build trees many
+// times larger in a long run than alone.
 constexpr uint32_t kMaxItems = 256;
-constexpr size_t kMaxGrowth = size_t(4) << 20;
-constexpr uint64_t kMaxCopyBytes = uint64_t(4) << 20;
+// A node counts as this many bytes, plus its text.
+constexpr uint64_t kNodeBytes = 64;
+constexpr uint64_t kMaxReachBytes = uint64_t(256) << 10;
+// Trees deeper than this count as too large: the count recurses.
+constexpr uint32_t kReachDepth = 1024;
 
 const BuiltinBlockBinding kCoreLibrary{
     .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
@@ -133,6 +140,37 @@ void checkList(const XMLListObject* list) {
     }
 }
 
+// Adds the size of the node's subtree to `total`, stopping once it passes
+// kMaxReachBytes so that the count costs no more than the limit.
+void addSubtreeBytes(const XMLTreeNode* node, uint32_t depth, uint64_t& total) {
+    if (depth > kReachDepth) {
+        total = kMaxReachBytes + 1;
+        return;
+    }
+    total += kNodeBytes + (node->value() != nullptr ? uint64_t(node->value()->length()) : 0);
+    const XMLElementNode* element = node->asElement();
+    if (element == nullptr)
+        return;
+    for (uint32_t i = 0; i < element->attributeCount() && total <= kMaxReachBytes; i++)
+        addSubtreeBytes(element->attributeAt(i), depth + 1, total);
+    for (uint32_t i = 0; i < element->childCount() && total <= kMaxReachBytes; i++)
+        addSubtreeBytes(element->childAt(i), depth + 1, total);
+}
+
+// What an operation on the value may visit: the subtree of each item (a
+// node's subtree once per list item that holds it).
+uint64_t reachBytes(AvmCore* core, TaggedValue value) {
+    uint64_t total = 0;
+    if (XMLListObject::isXMLList(value)) {
+        const auto* list = static_cast<const XMLListObject*>(scriptObjectOf(value));
+        for (uint32_t i = 0; i < list->length() && total <= kMaxReachBytes; i++)
+            addSubtreeBytes(list->nodeAt(i), 0, total);
+    } else if (XMLObject::isXML(core, value)) {
+        addSubtreeBytes(static_cast<const XMLObject*>(scriptObjectOf(value))->node(), 0, total);
+    }
+    return total;
+}
+
 Multiname nameOf(AvmCore* core, uint32_t pick) {
     const char* text = kNames[pick % kNameCount];
     const bool attribute = text[0] == '@';
@@ -204,11 +242,8 @@ void exercise(const uint8_t* data, size_t size) {
     if (root == nullptr)
         return;
     TaggedValue current = root->toValue();
-    const size_t startBytes = g_gc->bytesInUse();
     for (size_t i = sourceSize + 1; i < size; i++) {
-        const size_t inUse = g_gc->bytesInUse();
-        const size_t growth = inUse > startBytes ? inUse - startBytes : 0;
-        if (root->length() > kMaxItems || growth > kMaxGrowth || uint64_t(root->length()) * growth > kMaxCopyBytes)
+        if (root->length() > kMaxItems || reachBytes(core, root->toValue()) + reachBytes(core, current) > kMaxReachBytes)
             break;
         tryCatch(
             core, TryFrame::kCatchAll,
