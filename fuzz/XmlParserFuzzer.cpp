@@ -7,18 +7,13 @@
 // (a crash, a sanitizer report, an abort, a hang, a copy that differs) is a
 // finding.
 //
-// One core over the core library's global environment serves every input:
-// making the environment per input would cost more than the parse.
+// One core over the core library's global environment serves every input
+// (CoreLibraryFuzzEnvironment.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include "CoreLibraryGlue.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
+#include "CoreLibraryFuzzEnvironment.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/Exception.h"
@@ -34,54 +29,6 @@ namespace {
 
 constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 
-const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
-
-// The core is a root covering itself, so the toplevel it keeps stays alive
-// between inputs.
-class FuzzCore : public AvmCore {
-public:
-    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 0; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-
-    Toplevel* toplevel = nullptr;
-};
-
-TXgc::GC* g_gc = nullptr;
-FuzzCore* g_core = nullptr;
-
-void makeEnvironment() {
-    TXgc::runInHeapEntryFrame([&] {
-        g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        TXgc::GCEntryGuard guard(g_gc, false);
-        g_core = new FuzzCore(g_gc);
-        g_core->initBuiltinPool(kCoreLibrary);
-        g_core->toplevel = g_core->createGlobalEnvironment();
-    });
-    if (g_core == nullptr || g_core->toplevel == nullptr)
-        std::abort();
-}
-
-// At exit, so that the leak check sees the environment gone.
-void destroyEnvironment() {
-    TXgc::runInHeapEntryFrame([&] {
-        {
-            TXgc::GCEntryGuard guard(g_gc, false);
-            delete g_core;
-        }
-        delete g_gc;
-    });
-    TXgc::GCHeap::destroy();
-}
-
 XMLTreeNode* parse(Toplevel* toplevel, String* source, bool wrapper, const XMLParseSettings& settings) {
     AvmCore* core = toplevel->core();
     return tryCatch(
@@ -94,8 +41,8 @@ XMLTreeNode* parse(Toplevel* toplevel, String* source, bool wrapper, const XMLPa
 }
 
 void exercise(const uint8_t* data, size_t size) {
-    Toplevel* toplevel = g_core->toplevel;
-    AvmCore* core = g_core;
+    Toplevel* toplevel = fuzzing::environmentToplevel();
+    AvmCore* core = toplevel->core();
     const uint8_t choice = size > 0 ? data[0] : 0;
     XMLParseSettings parseSettings;
     parseSettings.ignoreWhitespace = (choice & 1) != 0;
@@ -137,12 +84,7 @@ void exercise(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = Nerith::kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
-    Nerith::makeEnvironment();
-    std::atexit(Nerith::destroyEnvironment);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
     return 0;
 }
 
@@ -150,12 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Sources are strings, whose lengths are 31-bit.
     if (size > 0x10000000)
         return 0;
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GCEntryGuard guard(Nerith::g_gc, false);
-        Nerith::exercise(data, size);
-    });
-    // The one environment cannot outlive an out-of-memory abort.
-    if (TXgc::GCHeap::isInAbortState())
-        std::abort();
+    Nerith::fuzzing::runInEnvironment(Nerith::exercise, data, size);
     return 0;
 }

@@ -8,19 +8,14 @@
 // crash, a sanitizer report, an abort, a hang, a node whose parent does
 // not hold it) is a finding.
 //
-// One core over the core library's global environment serves every input:
-// making the environment per input would cost more than the operations.
+// One core over the core library's global environment serves every input
+// (CoreLibraryFuzzEnvironment.h).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "CoreLibraryGlue.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
+#include "CoreLibraryFuzzEnvironment.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/Exception.h"
@@ -58,56 +53,10 @@ constexpr uint64_t kMaxReachBytes = uint64_t(256) << 10;
 // Trees deeper than this count as too large: the count recurses.
 constexpr uint32_t kReachDepth = 1024;
 
-const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
-
 // The names the operations use: children, any child, attributes and
 // indexes.
 const char* const kNames[] = {"a", "b", "*", "@a", "@*", "0", "1", "c"};
 constexpr uint32_t kNameCount = sizeof(kNames) / sizeof(kNames[0]);
-
-class FuzzCore : public AvmCore {
-public:
-    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 0; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-
-    Toplevel* toplevel = nullptr;
-};
-
-TXgc::GC* g_gc = nullptr;
-FuzzCore* g_core = nullptr;
-
-void makeEnvironment() {
-    TXgc::runInHeapEntryFrame([&] {
-        g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        TXgc::GCEntryGuard guard(g_gc, false);
-        g_core = new FuzzCore(g_gc);
-        g_core->initBuiltinPool(kCoreLibrary);
-        g_core->toplevel = g_core->createGlobalEnvironment();
-    });
-    if (g_core == nullptr || g_core->toplevel == nullptr)
-        std::abort();
-}
-
-// At exit, so that the leak check sees the environment gone.
-void destroyEnvironment() {
-    TXgc::runInHeapEntryFrame([&] {
-        {
-            TXgc::GCEntryGuard guard(g_gc, false);
-            delete g_core;
-        }
-        delete g_gc;
-    });
-    TXgc::GCHeap::destroy();
-}
 
 // Every child and attribute names the element as its parent.
 void checkTree(const XMLTreeNode* node, uint32_t depth, uint32_t& budget) {
@@ -230,8 +179,8 @@ void apply(AvmCore* core, XMLListObject* root, TaggedValue& current, uint8_t op)
 }
 
 void exercise(const uint8_t* data, size_t size) {
-    Toplevel* toplevel = g_core->toplevel;
-    AvmCore* core = g_core;
+    Toplevel* toplevel = fuzzing::environmentToplevel();
+    AvmCore* core = toplevel->core();
     const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t sourceSize = end != nullptr ? size_t(end - data) : size;
     String* source = core->newStringUTF8(reinterpret_cast<const char*>(data), int32_t(sourceSize));
@@ -262,12 +211,7 @@ void exercise(const uint8_t* data, size_t size) {
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = Nerith::kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
-    Nerith::makeEnvironment();
-    std::atexit(Nerith::destroyEnvironment);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
     return 0;
 }
 
@@ -275,12 +219,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Sources are strings, whose lengths are 31-bit.
     if (size > 0x10000000)
         return 0;
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GCEntryGuard guard(Nerith::g_gc, false);
-        Nerith::exercise(data, size);
-    });
-    // The one environment cannot outlive an out-of-memory abort.
-    if (TXgc::GCHeap::isInAbortState())
-        std::abort();
+    Nerith::fuzzing::runInEnvironment(Nerith::exercise, data, size);
     return 0;
 }
