@@ -102,9 +102,7 @@ TaggedValue XMLClass::call(uint32_t argc, TaggedValue* argv) {
 // is the whole construction.
 TaggedValue XMLClass::construct(uint32_t argc, TaggedValue* argv) {
     const TaggedValue value = argc >= 1 ? argv[1] : kUndefinedValue;
-    if (isNullOrUndefined(value))
-        return convertToXML(stringValue(core()->emptyString()))->toValue();
-    XMLObject* converted = convertToXML(value);
+    auto* converted = static_cast<XMLObject*>(scriptObjectOf(call(argc, argv)));
     if (XMLObject::isXML(core(), value) || XMLListObject::isXMLList(value))
         converted = converted->copy();
     return converted->toValue();

@@ -80,14 +80,12 @@ TaggedValue XMLListClass::call(uint32_t argc, TaggedValue* argv) {
 // work is the whole construction.
 TaggedValue XMLListClass::construct(uint32_t argc, TaggedValue* argv) {
     const TaggedValue value = argc >= 1 ? argv[1] : kUndefinedValue;
-    if (isNullOrUndefined(value))
-        return convertToXMLList(stringValue(core()->emptyString()))->toValue();
     if (XMLListObject::isXMLList(value)) {
         XMLListObject* list = createList(nullptr, nullptr);
         list->appendValue(value);
         return list->toValue();
     }
-    return convertToXMLList(value)->toValue();
+    return call(argc, argv);
 }
 
 }  // namespace Nerith
