@@ -15,6 +15,7 @@
 #include "memory/RCMember.h"
 #include "vm/names/Namespace.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/library/xml/XMLPropertyAccess.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
@@ -82,9 +83,9 @@ private:
 };
 inline const uint32_t XMLClass::kScriptSlotOffset = sizeof(XMLClass);
 
-class XMLObject final : public ScriptInstance {
+class XMLObject final : public XMLPropertyAccess<XMLObject> {
 public:
-    XMLObject(DispatchTable* vtable, ScriptInstance* delegate) : ScriptInstance(vtable, delegate) {}
+    XMLObject(DispatchTable* vtable, ScriptInstance* delegate) : XMLPropertyAccess(vtable, delegate) {}
 
     // Null only for an object made without a source.
     XMLTreeNode* node() const { return m_node; }
@@ -137,15 +138,6 @@ public:
     // when that is empty and the node has simple content, the String
     // method of the name called on the node's text.
     TaggedValue callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) override;
-    // Name values become XML names (an "@" makes an attribute name).
-    TaggedValue getNamedProperty(TaggedValue name) const override;
-    void setNamedProperty(TaggedValue name, TaggedValue value) override;
-    bool deleteNamedProperty(TaggedValue name) override;
-    bool hasNamedProperty(TaggedValue name) const override;
-    TaggedValue getPropertyByMultiname(const Multiname* name) const override;
-    void setPropertyByMultiname(const Multiname* name, TaggedValue value) override;
-    bool deletePropertyByMultiname(const Multiname* name) override;
-    bool hasPropertyByMultiname(const Multiname* name) const override;
     // The string form: an XML value's primitive is its text.
     TaggedValue defaultValue() override;
     // An XML value reads as a list of itself: index 0 is the object.

@@ -22,6 +22,7 @@
 #include "vm/library/xml/XMLOptionalList.h"
 #include "vm/names/Multiname.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/library/xml/XMLPropertyAccess.h"
 #include "vm/objects/ScriptInstance.h"
 
 namespace Nerith {
@@ -56,9 +57,9 @@ public:
 };
 inline const uint32_t XMLListClass::kScriptSlotOffset = sizeof(XMLListClass);
 
-class XMLListObject final : public ScriptInstance {
+class XMLListObject final : public XMLPropertyAccess<XMLListObject> {
 public:
-    using ScriptInstance::ScriptInstance;
+    using XMLPropertyAccess::XMLPropertyAccess;
 
     // Whether the value is an XMLList object.
     static bool isXMLList(TaggedValue value);
@@ -137,15 +138,6 @@ public:
     // The prototype chain's method; else the [[Get]] result called, or,
     // when that is empty and the list holds one item, the item's call.
     TaggedValue callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) override;
-    // Name values become XML names (an "@" makes an attribute name).
-    TaggedValue getNamedProperty(TaggedValue name) const override;
-    void setNamedProperty(TaggedValue name, TaggedValue value) override;
-    bool deleteNamedProperty(TaggedValue name) override;
-    bool hasNamedProperty(TaggedValue name) const override;
-    TaggedValue getPropertyByMultiname(const Multiname* name) const override;
-    void setPropertyByMultiname(const Multiname* name, TaggedValue value) override;
-    bool deletePropertyByMultiname(const Multiname* name) override;
-    bool hasPropertyByMultiname(const Multiname* name) const override;
     // Item i, or undefined past the end.
     TaggedValue getIndexedProperty(uint32_t index) const override;
     // E4X [[Put]] by index: past the end a new item is made first (placed

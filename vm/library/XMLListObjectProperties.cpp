@@ -389,60 +389,12 @@ bool XMLListObject::deleteIndexedProperty(uint32_t index) {
     return true;
 }
 
-// ---- The protocol by name ----
+// ---- Descendants and method calls ----
 
 TaggedValue XMLListObject::getDescendants(const Multiname* name) {
     Multiname e4xName;
     XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
     return descendants(e4xName)->toValue();
-}
-
-TaggedValue XMLListObject::getPropertyByMultiname(const Multiname* name) const {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    return const_cast<XMLListObject*>(this)->getXMLProperty(e4xName);
-}
-
-void XMLListObject::setPropertyByMultiname(const Multiname* name, TaggedValue value) {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    putXMLProperty(e4xName, value);
-}
-
-bool XMLListObject::deletePropertyByMultiname(const Multiname* name) {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    return deleteXMLProperty(e4xName);
-}
-
-bool XMLListObject::hasPropertyByMultiname(const Multiname* name) const {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    return hasXMLProperty(e4xName);
-}
-
-TaggedValue XMLListObject::getNamedProperty(TaggedValue name) const {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    return getPropertyByMultiname(&xmlName);
-}
-
-void XMLListObject::setNamedProperty(TaggedValue name, TaggedValue value) {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    setPropertyByMultiname(&xmlName, value);
-}
-
-bool XMLListObject::deleteNamedProperty(TaggedValue name) {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    return deletePropertyByMultiname(&xmlName);
-}
-
-bool XMLListObject::hasNamedProperty(TaggedValue name) const {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    return hasPropertyByMultiname(&xmlName);
 }
 
 TaggedValue XMLListObject::callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) {

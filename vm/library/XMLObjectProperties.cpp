@@ -279,55 +279,7 @@ bool XMLObject::equals(TaggedValue value) {
     return XMLTree::hasSimpleContent(node()) && toString()->equals(core->valueToString(value));
 }
 
-// ---- The protocol by name ----
-
-TaggedValue XMLObject::getPropertyByMultiname(const Multiname* name) const {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    return const_cast<XMLObject*>(this)->getXMLProperty(e4xName);
-}
-
-void XMLObject::setPropertyByMultiname(const Multiname* name, TaggedValue value) {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    putXMLProperty(e4xName, value);
-}
-
-bool XMLObject::deletePropertyByMultiname(const Multiname* name) {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    return deleteXMLProperty(e4xName);
-}
-
-bool XMLObject::hasPropertyByMultiname(const Multiname* name) const {
-    Multiname e4xName;
-    XMLPropertyNames::toE4XName(toplevel(), name, e4xName);
-    return hasXMLProperty(e4xName);
-}
-
-TaggedValue XMLObject::getNamedProperty(TaggedValue name) const {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    return getPropertyByMultiname(&xmlName);
-}
-
-void XMLObject::setNamedProperty(TaggedValue name, TaggedValue value) {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    setPropertyByMultiname(&xmlName, value);
-}
-
-bool XMLObject::deleteNamedProperty(TaggedValue name) {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    return deletePropertyByMultiname(&xmlName);
-}
-
-bool XMLObject::hasNamedProperty(TaggedValue name) const {
-    Multiname xmlName;
-    toplevel()->toXmlName(name, xmlName);
-    return hasPropertyByMultiname(&xmlName);
-}
+// ---- The primitive value ----
 
 TaggedValue XMLObject::defaultValue() {
     return stringValue(toString());
