@@ -3,15 +3,13 @@
 # relative to it and the build folder's own path is left out, so a fresh clone
 # (a CI run, a second worktree) reuses what another clone compiled. The cost is
 # that the debug information of a reused object names the folder of the clone
-# that compiled it first. The sloppiness lets ccache cache the objects that use
-# a precompiled header (it hashes the header's contents, not its time stamps).
-# A launcher given on the command line is kept as it is.
+# that compiled it first. A launcher given on the command line is kept as it
+# is.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(ccache_launcher ${CMAKE_COMMAND} -E env
     CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
     CCACHE_NOHASHDIR=1
-    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
     ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${ccache_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${ccache_launcher})
