@@ -8,7 +8,6 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/names/Namespace.h"
 #include "vm/values/ValueOperators.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
