@@ -29,6 +29,10 @@ std::u16string textOf(const String* string) {
     return text;
 }
 
+String* wideString(AvmCore& core, const char16_t* text) {
+    return String::createUTF16(core.gc(), core.sharedStrings(), text, -1, String::kWidth16);
+}
+
 std::string narrowTextOf(const String* string) {
     std::string text;
     for (int32_t i = 0; i < string->length(); i++)

@@ -17,6 +17,7 @@
 #include "vm/strings/SharedStrings.h"
 
 namespace Nerith {
+class AvmCore;
 class String;
 }
 
@@ -40,6 +41,10 @@ std::u16string textOf(const String* string);
 // The same, one byte a unit, for comparisons with narrow literals; a unit
 // above 0xFF reads as '?'.
 std::string narrowTextOf(const String* string);
+// A string of 16-bit units even where 8 bits would hold the text, for
+// comparisons across the two widths.
+String* wideString(AvmCore& core, const char16_t* text);
+
 // What tests of the string's users read of a string, out of line so that
 // their files need not include the string class.
 uint32_t refCountOf(const String* string);
