@@ -6,7 +6,6 @@
 #include "memory/GCWeakRef.h"
 #include "tests/vm/support/PoolTestSupport.h"
 #include "vm/abc/PoolNameTable.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -51,12 +50,12 @@ TEST_F(PoolObjectTest, StringsAreMadeOnceInternedAndKeptByThePool) {
         fullCollection(core);
         EXPECT_EQ(pool->stringAt(ascii), first);
         EXPECT_EQ(textOf(first), u"alpha");
-        EXPECT_TRUE(first->isInterned());
+        EXPECT_TRUE(isInterned(first));
         EXPECT_EQ(core.internCString("alpha"), first);
         // ASCII text is read in place, in the block's bytes.
-        EXPECT_EQ(first->kind(), String::kStatic);
-        EXPECT_GE(first->latin1Units(), pool->abcStart());
-        EXPECT_LT(first->latin1Units(), pool->abcStart() + pool->abcLength());
+        EXPECT_TRUE(isStatic(first));
+        EXPECT_GE(unitsOf(first), pool->abcStart());
+        EXPECT_LT(unitsOf(first), pool->abcStart() + pool->abcLength());
         EXPECT_EQ(textOf(pool->stringAt(wide)), u"caf\u00E9");
     });
 }
@@ -88,7 +87,7 @@ TEST_F(PoolObjectTest, StringsGetTheirOwnCharactersWhenThePoolDies) {
         fullCollection(core);
         fullCollection(core);
         ASSERT_TRUE(poolRef->isNull()) << "the pool is still reachable";
-        EXPECT_NE(string->kind(), String::kStatic);
+        EXPECT_FALSE(isStatic(string));
         EXPECT_EQ(textOf(string), u"survivor");
         // Allocating over the freed block does not reach the string.
         for (int i = 0; i < 64; i++)
@@ -105,7 +104,7 @@ TEST_F(PoolObjectTest, DetachingStringsKeepsTheirIdentityAndText) {
         String* string = pool->stringAt(index);
         pool->detachStrings();
         EXPECT_EQ(pool->stringAt(index), string);
-        EXPECT_EQ(string->kind(), String::kOwning);
+        EXPECT_TRUE(isOwning(string));
         EXPECT_EQ(textOf(string), u"kept");
     });
 }

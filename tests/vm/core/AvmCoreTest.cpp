@@ -9,7 +9,6 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/numbers/NumberConversion.h"
 #include "vm/numbers/RandomGenerator.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -74,7 +73,7 @@ TEST_F(AvmCoreTest, WhatTheCoreHoldsSurvivesCollectionAndReaping) {
         for (uint32_t i = 0; i < kCoreStringCount; i++) {
             String* constant = core.constant(CoreString(i));
             EXPECT_FALSE(GC::isFree(constant)) << i;
-            EXPECT_GE(constant->refCount(), 1u) << i;
+            EXPECT_GE(refCountOf(constant), 1u) << i;
         }
         EXPECT_EQ(textOf(core.constant(kStrToLocaleString)), u"toLocaleString");
         EXPECT_EQ(textOf(core.workerStateName(2)), u"canstart");

@@ -5,7 +5,6 @@
 
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/RegExpCache.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -39,9 +38,9 @@ TEST_F(RegExpCacheTest, PairsAreFoundByTheIdentityOfTheirStrings) {
         const RegExpCache::Lookup miss = cache.lookup(source, flags);
         ASSERT_FALSE(miss.hit);
         ASSERT_NE(miss.entry, nullptr);
-        const uint32_t countBefore = source->refCount();
+        const uint32_t countBefore = refCountOf(source);
         miss.entry->fill(source, flags, patterns.at(0), 0x801, true, true);
-        EXPECT_EQ(source->refCount(), countBefore + 1) << "an entry holds its key strings";
+        EXPECT_EQ(refCountOf(source), countBefore + 1) << "an entry holds its key strings";
 
         EXPECT_TRUE(cache.contains(source, flags));
         const RegExpCache::Lookup hit = cache.lookup(source, flags);
@@ -60,7 +59,7 @@ TEST_F(RegExpCacheTest, PairsAreFoundByTheIdentityOfTheirStrings) {
 
         cache.clear();
         EXPECT_FALSE(cache.contains(source, flags));
-        EXPECT_EQ(source->refCount(), countBefore);
+        EXPECT_EQ(refCountOf(source), countBefore);
     });
 }
 

@@ -8,7 +8,6 @@
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -60,7 +59,7 @@ TEST_F(ToplevelAliasesTest, ReRegisteringAnAliasMovesItToTheNewClass) {
         EXPECT_EQ(toplevel->getClassByAlias(interned), foo);
         EXPECT_EQ(toplevel->getClassOfAlias(interned), foo);
         EXPECT_EQ(toplevel->getAliasOfClass(f.foo.instanceType), interned);
-        EXPECT_EQ(toplevel->getAliasOfClass(f.object.instanceType)->length(), 0);
+        EXPECT_EQ(textOf(toplevel->getAliasOfClass(f.object.instanceType)), u"");
 
         core.gc()->collect();
         EXPECT_EQ(toplevel->getClassByAlias(interned), foo);

@@ -10,7 +10,6 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/types/Traits.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -25,8 +24,7 @@ class TemplateCore : public TestCore {
 public:
     using TestCore::TestCore;
     String* getErrorMessage(int32_t) override {
-        return messageTemplate == nullptr ? nullptr
-                                          : String::createUTF8(gc(), sharedStrings(), messageTemplate);
+        return messageTemplate == nullptr ? nullptr : newStringUTF8(messageTemplate);
     }
     const char* messageTemplate = nullptr;
 };
@@ -154,9 +152,7 @@ TEST_F(ErrorMessagesTest, TemplatesAreFormattedWithTheirArguments) {
             core.messageTemplate = c.messageTemplate;
             String* args[3] = {};
             for (int i = 0; i < 3; i++)
-                args[i] = c.args[i] == nullptr
-                              ? nullptr
-                              : String::createUTF16(core.gc(), core.sharedStrings(), c.args[i]);
+                args[i] = c.args[i] == nullptr ? nullptr : core.newStringUTF16(c.args[i]);
             String* formatted = core.formatErrorMessage(1, args[0], args[1], args[2]);
             EXPECT_EQ(textOf(formatted), c.formatted) << (c.messageTemplate ? c.messageTemplate : "(none)");
         }
@@ -230,7 +226,7 @@ TEST_F(ErrorMessagesTest, ArgumentsFromTypesAreTheirQualifiedNames) {
 TEST_F(ErrorMessagesTest, ArgumentsFromMultinamesAreTheirPrintedForms) {
     run([](AvmCore& core) {
         Namespace* ns = core.makeNamespaceUnversioned(latin1(core, "a.b"), Namespace::kPublic);
-        String* name = String::createUTF16(core.gc(), core.sharedStrings(), u"caf\u00E9\u4E2D");
+        String* name = core.newStringUTF16(u"caf\u00E9\u4E2D");
         const Multiname multiname(ns, name);
         EXPECT_EQ(textOf(core.errorArgFromMultiname(&multiname)), u"a.b::caf\u00E9\u4E2D");
     });

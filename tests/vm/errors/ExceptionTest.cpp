@@ -13,7 +13,6 @@
 #include "vm/errors/Exception.h"
 #include "vm/exec/StackTrace.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -291,12 +290,12 @@ TEST_F(ExceptionTest, ARecordThatDiesReleasesItsValue) {
         TXgc::testing::TestRoot<1> root(core.gc());
         String* text = latin1(core, "held");
         root.slots[0] = text;
-        const uint32_t before = text->refCount();
+        const uint32_t before = refCountOf(text);
         catchAll(core, [&] { core.throwValue(stringValue(text)); });
-        EXPECT_EQ(text->refCount(), before + 1);
+        EXPECT_EQ(refCountOf(text), before + 1);
         core.setPendingException(nullptr);
         core.gc()->collect(false);
-        EXPECT_EQ(text->refCount(), before);
+        EXPECT_EQ(refCountOf(text), before);
     });
 }
 

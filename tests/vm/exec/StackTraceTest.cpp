@@ -11,7 +11,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/exec/CallStackRecord.h"
 #include "vm/strings/VmStringBuilder.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -121,7 +120,7 @@ TEST_F(StackTraceTest, SourcePathSemicolonsBecomeThePathsSeparator) {
     };
     run([&](AvmCore& core) {
         for (const auto& c : cases) {
-            String* path = String::createUTF16(core.gc(), core.sharedStrings(), c.path.c_str());
+            String* path = core.newStringUTF16(c.path.c_str());
             VmStringBuilder out(&core);
             StackTrace::writeSourcePath(out, path);
             String* written = out.toString();
@@ -137,7 +136,7 @@ TEST_F(StackTraceTest, ATraceWithoutMethodsFormatsEmptyAndCachesIt) {
         StackTrace* trace = StackTrace::create(core.gc(), 3);
         trace->setEntry(1, StackTrace::kHostEntry, 5, 0x77, nullptr);
         String* text = trace->format(&core);
-        EXPECT_EQ(text->length(), 0);
+        EXPECT_EQ(textOf(text), u"");
         EXPECT_EQ(trace->formatted(), text);
         EXPECT_EQ(trace->format(&core), text);
     });

@@ -24,7 +24,6 @@
 #include "vm/library/VectorObject.h"
 #include "vm/library/XMLClass.h"
 #include "vm/names/Namespace.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -110,7 +109,8 @@ TEST_F(Amf3CodecTest, EachKindOfValueHasItsBytesAndReadsBackEqual) {
             EXPECT_EQ(written(toplevel, c.value), c.bytes) << c.what;
             const TaggedValue back = readBack(toplevel, c.bytes);
             if (isStringValue(c.value))
-                EXPECT_TRUE(isStringValue(back) && stringOf(back)->equals(stringOf(c.value))) << c.what;
+                EXPECT_TRUE(isStringValue(back) && textOf(stringOf(back)) == textOf(stringOf(c.value)))
+                    << c.what;
             else if (isDoubleValue(c.value))
                 EXPECT_EQ(core.valueToNumber(back), doubleOf(c.value)) << c.what;
             else
@@ -173,7 +173,7 @@ TEST_F(Amf3CodecTest, ContainersReadBackWithTheirShape) {
         ArrayObject* array = scriptObjectOf(back)->asArrayObject();
         ASSERT_NE(array, nullptr);
         EXPECT_EQ(array->getLength(), 3u);
-        EXPECT_TRUE(stringOf(array->getIndexedProperty(1))->equalsLatin1("ab"));
+        EXPECT_EQ(textOf(stringOf(array->getIndexedProperty(1))), u"ab");
         EXPECT_EQ(array->getNamedProperty(name(core, "x")), integerValue(3));
         ScriptInstance* object = scriptObjectOf(array->getIndexedProperty(2));
         EXPECT_EQ(object->getNamedProperty(name(core, "best")), integerValue(2048));
@@ -389,7 +389,7 @@ TEST_F(Amf3CodecTest, DictionaryKeysObjectsByIdentityApartFromTheirText) {
         const TaggedValue toJSON =
             toplevel->getPublicProperty(prototype->toValue(), core.internCString("toJSON"));
         TaggedValue argv[2] = {dictionary->toValue(), name(core, "k")};
-        EXPECT_TRUE(stringOf(toplevel->callValue(toJSON, 1, argv))->equalsLatin1("Dictionary"));
+        EXPECT_EQ(textOf(stringOf(toplevel->callValue(toJSON, 1, argv))), u"Dictionary");
         EXPECT_TRUE(namesOf(core, prototype).empty());
     });
 }
@@ -407,13 +407,13 @@ TEST_F(Amf3CodecTest, DictionariesTravelWithTheirKeys) {
         EXPECT_EQ(bytes[2], 0x00) << "strong keys";
         auto* back = static_cast<DictionaryObject*>(scriptObjectOf(readBack(toplevel, bytes)));
         EXPECT_FALSE(back->hasWeakKeys());
-        EXPECT_TRUE(stringOf(back->getNamedProperty(name(core, "5")))->equalsLatin1("five"));
+        EXPECT_EQ(textOf(stringOf(back->getNamedProperty(name(core, "5")))), u"five");
         uint32_t objectKeys = 0;
         for (uint32_t i = back->nextNameIndex(0); i != 0; i = back->nextNameIndex(i)) {
             const TaggedValue k = back->nextName(i);
             if (isObjectValue(k)) {
                 ++objectKeys;
-                EXPECT_TRUE(stringOf(back->getNamedProperty(k))->equalsLatin1("object"));
+                EXPECT_EQ(textOf(stringOf(back->getNamedProperty(k))), u"object");
             }
         }
         EXPECT_EQ(objectKeys, 1u);

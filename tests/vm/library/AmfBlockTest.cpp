@@ -17,7 +17,6 @@
 #include "vm/library/ObjectEncodingClass.h"
 #include "vm/library/ObjectInputClass.h"
 #include "vm/library/ObjectOutputClass.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -133,7 +132,7 @@ TEST_F(AmfBlockTest, AnAliasedClassTravelsWithItsSealedAndDynamicMembers) {
         EXPECT_EQ(scriptObjectOf(back)->traits(), scriptObjectOf(record)->traits());
         EXPECT_EQ(kRecordBest.get(scriptObjectOf(back)), 2048);
         EXPECT_EQ(kRecordCache.get(scriptObjectOf(back)), 0);
-        EXPECT_TRUE(stringOf(get(block, back, "note"))->equalsLatin1("hi"));
+        EXPECT_EQ(textOf(stringOf(get(block, back, "note"))), u"hi");
 
         // A second instance refers to the first one's traits.
         const TaggedValue other =
@@ -164,7 +163,7 @@ TEST_F(AmfBlockTest, AnExternalizableClassWritesItselfAndNeedsAnAlias) {
         const TaggedValue back = loaded(block, bytes);
         ScriptInstance* copy = scriptObjectOf(scriptObjectOf(back)->getIndexedProperty(1));
         EXPECT_EQ(kPackedValue.get(copy), 7);
-        EXPECT_TRUE(stringOf(kPackedExtra.get(copy))->equalsLatin1("ab"));
+        EXPECT_EQ(textOf(stringOf(kPackedExtra.get(copy))), u"ab");
 
         // The streams handed to the object are detached once the call ends.
         auto* output =

@@ -22,7 +22,6 @@
 #include "vm/exec/PoolEnv.h"
 #include "vm/library/ByteArrayClass.h"
 #include "vm/names/ApiVersions.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -168,7 +167,7 @@ TEST_F(ByteArrayBlockTest, EveryAlgorithmReadsBackWhatItWrote) {
             const TaggedValue b =
                 call(block, Globals::Name::compressedText, {text(block, "2048 2048 2048 2048"), text(block, algorithm)});
             const TaggedValue back = call(block, Globals::Name::uncompressedText, {b, text(block, algorithm)});
-            EXPECT_TRUE(stringOf(back)->equalsLatin1("2048 2048 2048 2048")) << algorithm;
+            EXPECT_EQ(textOf(stringOf(back)), u"2048 2048 2048 2048") << algorithm;
             EXPECT_EQ(store(b).position(), 0u) << algorithm;
         }
     });

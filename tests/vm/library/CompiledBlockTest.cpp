@@ -23,7 +23,6 @@
 #include "vm/types/ScopeChain.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
-#include "vm/strings/VmString.h"
 #include "vm/library/ArrayClass.h"
 #include "vm/library/ObjectClass.h"
 
@@ -104,7 +103,7 @@ protected:
     }
     static double number(const Loaded& block, TaggedValue value) { return block.core->valueToNumber(value); }
     static bool hasText(TaggedValue value, const char* text) {
-        return isStringValue(value) && stringOf(value) != nullptr && stringOf(value)->equalsLatin1(text);
+        return isStringValue(value) && stringOf(value) != nullptr && narrowTextOf(stringOf(value)) == text;
     }
     static TaggedValue string(const Loaded& block, const char* characters) {
         return stringValue(block.core->internCString(characters));

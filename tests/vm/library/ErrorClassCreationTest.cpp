@@ -4,7 +4,6 @@
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/ErrorClass.h"
 #include "vm/library/ErrorObject.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -31,8 +30,8 @@ TEST_F(ErrorClassCreationTest, GetErrorMessageIsTheCoresMessage) {
         ClassFixture f(core);
         auto* error = static_cast<ErrorClass*>(ErrorClass::createClassClosure(f.foo.classTable));
         for (const int32_t id : {1001, 1034, 99999})
-            EXPECT_TRUE(error->getErrorMessage(id)->equals(core.getErrorMessage(id))) << id;
-        EXPECT_TRUE(error->getErrorMessage(1034)->equalsLatin1("Error #1034"));
+            EXPECT_EQ(textOf(error->getErrorMessage(id)), textOf(core.getErrorMessage(id))) << id;
+        EXPECT_EQ(textOf(error->getErrorMessage(1034)), u"Error #1034");
     });
 }
 

@@ -16,7 +16,6 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -148,11 +147,11 @@ TEST_F(JSONBlockTest, ParsedStringsKeepEveryCharacter) {
         const TaggedValue value = call(block, Globals::Name::parse, {stringValue(source)});
         ASSERT_TRUE(isStringValue(value));
         const char16_t expected[] = {u'\u00e9', u'\n', u'\u20ac', 0xDC01};
-        EXPECT_TRUE(stringOf(value)->equalsUTF16(expected, 4));
+        EXPECT_EQ(textOf(stringOf(value)), std::u16string(expected, 4));
         const TaggedValue quoted = parse(block, "{\"1\":2,\"x\":\"\\uD83D\\ude00\"}");
         EXPECT_EQ(scriptObjectOf(quoted)->getIndexedProperty(1), integerValue(2));
         const char16_t pair[] = {0xD83D, 0xDE00};
-        EXPECT_TRUE(stringOf(field(block, quoted, "x"))->equalsUTF16(pair, 2));
+        EXPECT_EQ(textOf(stringOf(field(block, quoted, "x"))), std::u16string(pair, 2));
     });
 }
 

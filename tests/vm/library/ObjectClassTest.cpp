@@ -5,20 +5,12 @@
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Namespace.h"
-#include "vm/strings/VmString.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {
 namespace {
 
 class ObjectClassTest : public CoreTest {};
-
-std::string objectText(String* string) {
-    std::string out;
-    for (int32_t i = 0; i < string->length(); i++)
-        out.push_back(char(string->charAt(i)));
-    return out;
-}
 
 struct ObjectWorldFixture {
     ClassFixture f;
@@ -126,8 +118,9 @@ TEST_F(ObjectClassTest, PrototypeOfWalksTheDelegateChainOfTheOtherValue) {
 TEST_F(ObjectClassTest, DefaultTextNamesTheClassAndRefusesNullAndUndefined) {
     run([](AvmCore& core) {
         ObjectWorldFixture w(core);
-        EXPECT_EQ(objectText(w.object->_toString(w.object->createEmptyObject()->toValue())), "[object Object]");
-        EXPECT_EQ(objectText(w.object->_toString(w.f.makeFooClass()->toValue())), "[class Foo]");
+        EXPECT_EQ(narrowTextOf(w.object->_toString(w.object->createEmptyObject()->toValue())),
+                  "[object Object]");
+        EXPECT_EQ(narrowTextOf(w.object->_toString(w.f.makeFooClass()->toValue())), "[class Foo]");
         EXPECT_EQ(raisedErrorId(core, [&] { w.object->_toString(kNullObjectValue); }),
                   kErrorNullObjectReference);
         EXPECT_EQ(raisedErrorId(core, [&] { w.object->_toString(kUndefinedValue); }),

@@ -23,7 +23,6 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -132,7 +131,7 @@ TEST_F(TextBlockTest, PositionsCountUtf16UnitsWhateverTheBytes) {
         EXPECT_EQ(b.call(Globals::searchIn, {b.units(u"\xD800" "a"), b.re("a")}), integerValue(1));
         EXPECT_EQ(b.call(Globals::searchIn, {b.units(u"\xDC00\xD800" "a"), b.re("a")}), integerValue(2));
         const TaggedValue kept = b.call(Globals::replaceIn, {b.units(u"\xD800xa"), b.re("x"), b.str("y")});
-        EXPECT_TRUE(stringOf(kept)->equals(stringOf(b.units(u"\xD800ya"))));
+        EXPECT_EQ(textOf(stringOf(kept)), textOf(stringOf(b.units(u"\xD800ya"))));
         const TaggedValue after = b.call(Globals::execOn, {b.re("b", b.str("g")), b.str("😀b😀b")});
         EXPECT_EQ(b.property(after, "index"), integerValue(2));
     });

@@ -14,7 +14,6 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -223,7 +222,7 @@ TEST_F(MultinameHashtableTest, GrowthKeepsEntriesNotesAndCounts) {
         Namespace* u = publicNamespace(core, "u", 36);
         Namespace* v = publicNamespace(core, "v", 5);
         String* x = core.internCString("x");
-        const uint32_t xBase = x->refCount();
+        const uint32_t xBase = refCountOf(x);
         const uint32_t uBase = u->refCount();
         BindingTable* table = BindingTable::create(core.gc(), 1);
         table->put(x, u, 8);
@@ -234,7 +233,7 @@ TEST_F(MultinameHashtableTest, GrowthKeepsEntriesNotesAndCounts) {
             table->put(core.internCString(text), u, 24);
         }
         EXPECT_EQ(table->capacity(), 128u);
-        EXPECT_EQ(x->refCount(), xBase + 2);
+        EXPECT_EQ(refCountOf(x), xBase + 2);
         EXPECT_EQ(u->refCount(), uBase + 51);
         EXPECT_EQ(apiWordOf(*table, x, u), 2u * 36 + 1);
         EXPECT_EQ(apiWordOf(*table, x, v), 2u * 5 + 1);

@@ -13,7 +13,6 @@
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -236,20 +235,20 @@ public:
 TEST_F(MultinameTest, AStoredMultinameCountsItsNameAndASingleNamespaceButNotASet) {
     run([](AvmCore& core) {
         Names n(core);
-        const uint32_t xBase = n.x->refCount();
-        const uint32_t yBase = n.y->refCount();
+        const uint32_t xBase = refCountOf(n.x);
+        const uint32_t yBase = refCountOf(n.y);
         const uint32_t abBase = n.ab->refCount();
         const uint32_t cdBase = n.cd->refCount();
         Holder* holder = new (core.gc(), Holder::kFlags) Holder();
 
         holder->name = Multiname(n.ab, n.x);
-        EXPECT_EQ(n.x->refCount(), xBase + 1);
+        EXPECT_EQ(refCountOf(n.x), xBase + 1);
         EXPECT_EQ(n.ab->refCount(), abBase + 1);
 
         // Namespace to set: the namespace's count goes, the set takes none.
         holder->name = withFlags(Multiname(n.cdAndAb, n.y), Multiname::kAttr);
-        EXPECT_EQ(n.x->refCount(), xBase);
-        EXPECT_EQ(n.y->refCount(), yBase + 1);
+        EXPECT_EQ(refCountOf(n.x), xBase);
+        EXPECT_EQ(refCountOf(n.y), yBase + 1);
         EXPECT_EQ(n.ab->refCount(), abBase);
         EXPECT_EQ(n.cd->refCount(), cdBase);
         EXPECT_EQ(holder->name->namespaceSet(), n.cdAndAb);
@@ -260,7 +259,7 @@ TEST_F(MultinameTest, AStoredMultinameCountsItsNameAndASingleNamespaceButNotASet
         EXPECT_EQ(n.cd->refCount(), cdBase);
         holder->name = Multiname(n.cd, n.x);
         EXPECT_EQ(n.cd->refCount(), cdBase + 1);
-        EXPECT_EQ(n.y->refCount(), yBase);
+        EXPECT_EQ(refCountOf(n.y), yBase);
 
         fullCollection(core);
         EXPECT_EQ(holder->name->ns(), n.cd);
@@ -268,7 +267,7 @@ TEST_F(MultinameTest, AStoredMultinameCountsItsNameAndASingleNamespaceButNotASet
         EXPECT_FALSE(holder->name->isAttr());
 
         delete holder;
-        EXPECT_EQ(n.x->refCount(), xBase);
+        EXPECT_EQ(refCountOf(n.x), xBase);
         EXPECT_EQ(n.cd->refCount(), cdBase);
     });
 }

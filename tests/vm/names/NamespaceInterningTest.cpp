@@ -8,7 +8,6 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -136,7 +135,7 @@ TEST_F(NamespaceInterningTest, ThePublicNamespacesExistFromConstruction) {
         // The constants were interned first: interning their texts finds them.
         EXPECT_EQ(core.internCString("toString"), core.constant(kStrToString));
         EXPECT_EQ(core.internCString("A"), core.sharedStrings()->ascii('A'));
-        EXPECT_TRUE(core.sharedStrings()->ascii('A')->isInterned());
+        EXPECT_TRUE(isInterned(core.sharedStrings()->ascii('A')));
 
         // What the core holds survives collections.
         core.gc()->collect(false);

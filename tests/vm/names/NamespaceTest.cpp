@@ -11,7 +11,6 @@
 #include "vm/core/AvmCore.h"
 #include "vm/names/NamespaceSet.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -114,10 +113,10 @@ TEST_F(NamespaceTest, PrintsItsUriAndCountsItsStringsInItsSize) {
         EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeNamespace(ns); }), "a.b");
         EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeValue(ns->toValue()); }), "a.b");
         EXPECT_EQ(namespacePrinted([&](TextWriter& w) { w.writeNamespace(nullptr); }), "null");
-        EXPECT_EQ(ns->sizeInBytes(), sizeof(Namespace) + ns->uri()->memorySize() + prefix->memorySize());
+        EXPECT_EQ(ns->sizeInBytes(), sizeof(Namespace) + memorySizeOf(ns->uri()) + memorySizeOf(prefix));
 
         Namespace* unprefixed = makeNamespace(core, kUndefinedValue, "a.b", Namespace::kPublic);
-        EXPECT_EQ(unprefixed->sizeInBytes(), sizeof(Namespace) + unprefixed->uri()->memorySize());
+        EXPECT_EQ(unprefixed->sizeInBytes(), sizeof(Namespace) + memorySizeOf(unprefixed->uri()));
     });
 }
 
@@ -127,11 +126,11 @@ TEST_F(NamespaceTest, NamespacesCountTheirStringsAndSetsCountTheirMembers) {
     run([](AvmCore& core) {
         String* uri = core.internCString("counted.uri");
         String* prefix = core.internCString("countedPrefix");
-        const uint32_t uriBefore = uri->refCount();
-        const uint32_t prefixBefore = prefix->refCount();
+        const uint32_t uriBefore = refCountOf(uri);
+        const uint32_t prefixBefore = refCountOf(prefix);
         Namespace* ns = Namespace::create(core.gc(), stringValue(prefix), uri, Namespace::kExplicit, 36);
-        EXPECT_EQ(uri->refCount(), uriBefore + 1);
-        EXPECT_EQ(prefix->refCount(), prefixBefore + 1);
+        EXPECT_EQ(refCountOf(uri), uriBefore + 1);
+        EXPECT_EQ(refCountOf(prefix), prefixBefore + 1);
 
         const uint32_t nsBefore = ns->refCount();
         NamespaceSet* set = NamespaceSet::create(core.gc(), 2);

@@ -3,7 +3,6 @@
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/BooleanClass.h"
 #include "vm/objects/StringClass.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -44,7 +43,7 @@ TEST_F(ClassClosureNativeTest, StringGivesTheStringOfItsArgument) {
         TaggedValue number[2] = {cls->toValue(), integerValue(42)};
         const TaggedValue made = cls->construct(1, number);
         ASSERT_TRUE(isStringValue(made));
-        EXPECT_TRUE(stringOf(made)->equalsLatin1("42"));
+        EXPECT_EQ(textOf(stringOf(made)), u"42");
     });
 }
 

@@ -6,19 +6,11 @@
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/ClassClass.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
 
 class ClassClosureTest : public CoreTest {};
-
-std::string text(String* string) {
-    std::string out;
-    for (int32_t i = 0; i < string->length(); i++)
-        out.push_back(char(string->charAt(i)));
-    return out;
-}
 
 TEST_F(ClassClosureTest, ScriptClassObjectConstructsInstancesOfItsPrototype) {
     run([](AvmCore& core) {
@@ -28,7 +20,7 @@ TEST_F(ClassClosureTest, ScriptClassObjectConstructsInstancesOfItsPrototype) {
         ASSERT_NE(foo->prototype(), nullptr);
         EXPECT_EQ(foo->prototype()->delegate(), f.objectClass->prototype());
         EXPECT_EQ(foo->asClassClosure(), foo);
-        EXPECT_EQ(text(foo->formatObjectText()), "[class Foo]");
+        EXPECT_EQ(narrowTextOf(foo->formatObjectText()), "[class Foo]");
         foo->initPrototypeConstructor();
         const TaggedValue constructor = stringValue(core.constant(kStrConstructor));
         EXPECT_EQ(foo->prototype()->getNamedProperty(constructor), foo->toValue());
@@ -109,7 +101,7 @@ TEST_F(ClassClosureTest, ClassCallConvertsToTheInstanceType) {
         EXPECT_EQ(foo->coerce(stringValue(core.newStringUTF8("12"))), integerValue(12));
         f.foo.instanceType->setBuiltinType(kBuiltinString);
         EXPECT_EQ(foo->coerce(kUndefinedValue), kNullStringValue);
-        EXPECT_TRUE(stringOf(foo->coerce(integerValue(5)))->equalsLatin1("5"));
+        EXPECT_EQ(textOf(stringOf(foo->coerce(integerValue(5)))), u"5");
     });
 }
 

@@ -3,7 +3,6 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/core/AvmCore.h"
 #include "vm/names/Namespace.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -19,7 +18,7 @@ TEST_F(NamespaceScriptMethodsTest, PrefixAndUriAreTheStoredValues) {
 
         Namespace* empty = core.makeNamespaceUnversioned(core.emptyString(), Namespace::kPublic);
         EXPECT_EQ(empty->get_prefix(), stringValue(core.emptyString()));
-        EXPECT_EQ(empty->get_uri()->length(), 0);
+        EXPECT_EQ(textOf(empty->get_uri()), u"");
 
         String* prefix = core.internCString("ex");
         Namespace* prefixed = Namespace::create(core.gc(), stringValue(prefix), uri, Namespace::kPublic, 0);

@@ -6,7 +6,6 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -193,7 +192,7 @@ TEST_F(ScriptInstanceDynamicTest, TableGrowsAndSurvivesCollection) {
         for (int32_t i = 0; i < 40; i++) {
             const TaggedValue value = object->getIndexedProperty(uint32_t(i * 1000 + 1));
             ASSERT_TRUE(isStringValue(value));
-            EXPECT_TRUE(stringOf(value)->equals(core.intToString(i)));
+            EXPECT_EQ(textOf(stringOf(value)), textOf(core.intToString(i)));
         }
     });
 }

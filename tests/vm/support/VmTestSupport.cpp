@@ -29,6 +29,45 @@ std::u16string textOf(const String* string) {
     return text;
 }
 
+String* wideString(AvmCore& core, const char16_t* text) {
+    return String::createUTF16(core.gc(), core.sharedStrings(), text, -1, String::kWidth16);
+}
+
+std::string narrowTextOf(const String* string) {
+    std::string text;
+    for (int32_t i = 0; i < string->length(); i++)
+        text.push_back(string->charAt(i) <= 0xFF ? char(string->charAt(i)) : '?');
+    return text;
+}
+
+uint32_t refCountOf(const String* string) {
+    return string->refCount();
+}
+
+bool is8Bit(const String* string) {
+    return string->is8Bit();
+}
+
+bool isInterned(const String* string) {
+    return string->isInterned();
+}
+
+bool isStatic(const String* string) {
+    return string->kind() == String::kStatic;
+}
+
+bool isOwning(const String* string) {
+    return string->kind() == String::kOwning;
+}
+
+const void* unitsOf(const String* string) {
+    return string->rawUnits();
+}
+
+size_t memorySizeOf(const String* string) {
+    return string->memorySize();
+}
+
 String* latin1(AvmCore& core, const char* text, int32_t length) {
     return String::createLatin1(core.gc(), core.sharedStrings(), text, length);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "vm/strings/SharedStrings.h"
 
 namespace Nerith {
+class AvmCore;
 class String;
 }
 
@@ -36,6 +38,25 @@ struct StringMaker {
 
 // The text of a string, for comparisons and failure messages.
 std::u16string textOf(const String* string);
+// The same, one byte a unit, for comparisons with narrow literals; a unit
+// above 0xFF reads as '?'.
+std::string narrowTextOf(const String* string);
+// A string of 16-bit units even where 8 bits would hold the text, for
+// comparisons across the two widths.
+String* wideString(AvmCore& core, const char16_t* text);
+
+// What tests of the string's users read of a string, out of line so that
+// their files need not include the string class.
+uint32_t refCountOf(const String* string);
+bool is8Bit(const String* string);
+bool isInterned(const String* string);
+// Whether the string reads its units in place, in a buffer it does not own
+// (as a pool's strings read the block's bytes), or owns them.
+bool isStatic(const String* string);
+bool isOwning(const String* string);
+// Where the string's units are.
+const void* unitsOf(const String* string);
+size_t memorySizeOf(const String* string);
 
 class VmStringTest : public TXgc::testing::GCTest {
 protected:

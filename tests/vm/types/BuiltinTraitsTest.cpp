@@ -5,7 +5,6 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/abc/MethodSignature.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -97,7 +96,7 @@ TEST_F(BuiltinTraitsTest, InstanceTypesAreFoundAndNumbered) {
                           {builtins.voidType, "void", kBuiltinVoid}};
         for (const auto& s : singletons) {
             ASSERT_NE(s.type, nullptr) << s.name;
-            EXPECT_TRUE(s.type->name()->equalsLatin1(s.name));
+            EXPECT_EQ(narrowTextOf(s.type->name()), s.name);
             EXPECT_EQ(s.type->ns(), core.publicNamespace());
             EXPECT_EQ(s.type->builtinType(), s.code);
             EXPECT_EQ(s.type->posKind(), TraitsPosKind::Singleton);

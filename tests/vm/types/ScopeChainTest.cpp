@@ -8,7 +8,6 @@
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
 #include "vm/core/Toplevel.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -46,11 +45,11 @@ TEST_F(ScopeChainTest, CopiesOuterValuesAndCountsThem) {
         Setting s(core);
         TXgc::GC* gc = core.gc();
         String* global = latin1(core, "global");
-        const uint32_t before = global->refCount();
+        const uint32_t before = refCountOf(global);
         ScopeShape* outerShape = s.shapeOf(core, s.a);
         ScopeChain* outer = ScopeChain::create(gc, nullptr, s.env, outerShape, nullptr, nullptr);
         outer->setScope(gc, 0, stringValue(global));
-        EXPECT_EQ(global->refCount(), before + 1);
+        EXPECT_EQ(refCountOf(global), before + 1);
 
         const uintptr_t inner[] = {ScopeShape::entryWord(s.b, false)};
         ScopeShape* shape = ScopeShape::build(gc, s.b, outerShape, inner, 1, nullptr, nullptr);
@@ -58,7 +57,7 @@ TEST_F(ScopeChainTest, CopiesOuterValuesAndCountsThem) {
         ScopeChain* first = ScopeChain::create(gc, nullptr, s.env, shape, outer, dxns);
         ASSERT_EQ(first->size(), 2u);
         EXPECT_EQ(first->scope(0), stringValue(global));
-        EXPECT_EQ(global->refCount(), before + 2);
+        EXPECT_EQ(refCountOf(global), before + 2);
         EXPECT_TRUE(isNull(first->scope(1)));
         first->setScope(gc, 1, integerValue(7));
         EXPECT_EQ(first->scope(1), integerValue(7));

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "tests/vm/support/TaggedValueTestSupport.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -100,11 +99,11 @@ TEST_F(TaggedValueConversionTest, ToNumber) {
             EXPECT_TRUE(sameDouble(core.valueToNumber(stringValue(string)), c.expected)) << c.text;
         }
         // Wide strings read the same, with the wide white space.
-        String* wide = String::createUTF16(core.gc(), core.sharedStrings(), u"\u3000\u2028 7.25\u00a0\u205f");
-        ASSERT_FALSE(wide->is8Bit());
+        String* wide = core.newStringUTF16(u"\u3000\u2028 7.25\u00a0\u205f");
+        ASSERT_FALSE(is8Bit(wide));
         // U+00A0 is not white space for ToNumber.
         EXPECT_TRUE(std::isnan(core.valueToNumber(stringValue(wide))));
-        String* wideNumber = String::createUTF16(core.gc(), core.sharedStrings(), u"\u3000\u2028 7.25\u205f");
+        String* wideNumber = core.newStringUTF16(u"\u3000\u2028 7.25\u205f");
         EXPECT_EQ(core.valueToNumber(stringValue(wideNumber)), 7.25);
     });
 }

@@ -8,7 +8,6 @@
 #include "tests/vm/support/TaggedValueTestSupport.h"
 #include "vm/names/Namespace.h"
 #include "vm/values/ValueOperators.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -20,10 +19,6 @@ constexpr TaggedValue kOneNamespace = TaggedValue(0x10000) | kTagNamespace;
 constexpr TaggedValue kOtherNamespace = TaggedValue(0x20000) | kTagNamespace;
 
 class ValueOperatorsTest : public CoreTest {};
-
-String* utf16(AvmCore& core, const char16_t* text) {
-    return String::createUTF16(core.gc(), core.sharedStrings(), text, -1, String::kWidth16);
-}
 
 const char* resultName(TaggedValue value) {
     return value == kTrueValue        ? "true"
@@ -58,7 +53,7 @@ TEST_F(ValueOperatorsTest, EqualityAndStrictEquality) {
         const TaggedValue sHalf = stringValue(latin1(core, "1.5"));
         const TaggedValue sAbc = stringValue(latin1(core, "abc"));
         const TaggedValue sAbcAgain = stringValue(latin1(core, "abc"));
-        const TaggedValue sAbcWide = stringValue(utf16(core, u"abc"));
+        const TaggedValue sAbcWide = stringValue(wideString(core, u"abc"));
         const TaggedValue sAbd = stringValue(latin1(core, "abd"));
         const TaggedValue sNull = stringValue(latin1(core, "null"));
         const TaggedValue sUndefined = stringValue(latin1(core, "undefined"));
@@ -235,9 +230,9 @@ TEST_F(ValueOperatorsTest, LessThanOrdersStringsByCodeUnitsAndTheRestAsNumbers) 
         const TaggedValue s9 = stringValue(latin1(core, "9"));
         const TaggedValue s1 = stringValue(latin1(core, "1"));
         const TaggedValue sEAcute = stringValue(latin1(core, "\xe9"));
-        const TaggedValue sAMacron = stringValue(utf16(core, u"\u0100"));
-        const TaggedValue sWideZ = stringValue(utf16(core, u"Z"));
-        const TaggedValue sWideAbc = stringValue(utf16(core, u"abc"));
+        const TaggedValue sAMacron = stringValue(wideString(core, u"\u0100"));
+        const TaggedValue sWideZ = stringValue(wideString(core, u"Z"));
+        const TaggedValue sWideAbc = stringValue(wideString(core, u"abc"));
         const struct {
             const char* name;
             TaggedValue lhs, rhs, expected;
@@ -353,7 +348,7 @@ TEST_F(ValueOperatorsTest, BothFormsOfAdditionAddNumbersAndConcatenateTexts) {
         const TaggedValue s1 = stringValue(latin1(core, "1"));
         const TaggedValue s2 = stringValue(latin1(core, "2"));
         const TaggedValue sEmpty = stringValue(latin1(core, ""));
-        const TaggedValue sWide = stringValue(utf16(core, u"\u0100\u3000"));
+        const TaggedValue sWide = stringValue(wideString(core, u"\u0100\u3000"));
         const struct {
             const char* name;
             TaggedValue lhs, rhs;

@@ -8,7 +8,6 @@
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/ProxyClass.h"
 #include "vm/library/QNameClass.h"
-#include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Proxies::Compiled {
 
@@ -92,7 +91,7 @@ TaggedValue Recorder::zarvo_proxy_callProperty(ScriptInstance* self, TaggedValue
 bool Recorder::zarvo_proxy_hasProperty(ScriptInstance* self, TaggedValue name, MethodEnv* env) {
     CompiledFrame frame(env);
     note(frame, self, "has", describe(frame, self, name));
-    return !Nerith::aotValueToString(frame.rec(), name)->equalsLatin1("missing");
+    return !Nerith::aotStringsEqual(Nerith::aotValueToString(frame.rec(), name), frame.text("missing"));
 }
 
 // note("delete", describe(name)); return false;

@@ -13,7 +13,6 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -40,7 +39,7 @@ TEST_F(XMLTreeTest, ANameRecordReportsItsBlockAndWhatItHolds) {
         Namespace* ns = xmlTreeNamespace(core, "p", "urn:p");
         ScriptInstance* function = static_cast<ObjectClass*>(toplevel->objectClass())->createEmptyObject();
         XMLNodeNameRecord* full = XMLNodeNameRecord::create(core.gc(), name, ns, function);
-        const uint64_t parts = name->memorySize() + ns->sizeInBytes() + function->memorySize();
+        const uint64_t parts = memorySizeOf(name) + ns->sizeInBytes() + function->memorySize();
         EXPECT_EQ(full->memorySize(), TXgc::GCBase::itemSize(full) + parts);
         full->setNotification(nullptr);
         EXPECT_EQ(full->memorySize(), TXgc::GCBase::itemSize(full) + parts - function->memorySize());
