@@ -11,8 +11,8 @@ namespace Nerith::testing {
 
 Raised loadTestBlock(TestCore& core, Toplevel* toplevel, const AotAbcDescriptor& descriptor,
                      int32_t contentVersion, LoadedBlock& loaded) {
-    DomainEnv* domainEnv = DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()),
-                                             builtinDomainEnv(toplevel));
+    DomainEnv* domainEnv =
+        DomainEnv::create(&core, Domain::create(&core, core.builtinDomain()), builtinDomainEnv(toplevel));
     CodeContext* context = CodeContext::create(core.gc(), domainEnv, core.createCompatibilityFlags(contentVersion));
     std::array<uint8_t, kAotAbcStubSize> stub;
     loaded = LoadedBlock{domainEnv, nullptr};

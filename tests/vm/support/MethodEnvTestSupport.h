@@ -58,7 +58,8 @@ ScriptEnvironment* newScriptEnvironment(AvmCore& core, MethodInfo* script, Scope
 MethodEnv* newMethodEnvLike(AvmCore& core, MethodEnv* model);
 MethodInfo* methodOf(MethodEnv* env);
 ScopeChain* scopeOf(MethodEnv* env);
-// A script environment where code takes any method environment.
+// A script environment passed where any method environment is taken (the
+// conversion needs MethodEnv's definition).
 MethodEnv* asMethodEnv(ScriptEnvironment* env);
 // The script's global object, null until the script has run.
 ScriptInstance* globalOf(ScriptEnvironment* env);

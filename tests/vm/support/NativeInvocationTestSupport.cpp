@@ -19,7 +19,8 @@ TaggedValue recordEntry(MethodEnv* env, uint32_t, TaggedValue*) {
 
 MethodEnv* ExecWorld::envOf(DispatchTable* table, uint32_t methodId) const {
     for (uint32_t slot = 0; slot < table->methodCount(); slot++) {
-        if (table->methodEnv(slot) != nullptr && table->methodEnv(slot)->method()->methodId() == int32_t(methodId))
+        if (table->methodEnv(slot) != nullptr &&
+            table->methodEnv(slot)->method()->methodId() == int32_t(methodId))
             return table->methodEnv(slot);
     }
     return nullptr;
