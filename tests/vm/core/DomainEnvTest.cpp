@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "tests/vm/support/TraitsTestSupport.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/core/DomainManager.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
@@ -132,7 +132,7 @@ struct ScriptWorld {
     }
 
     ScriptEnvironment* environmentOf(MethodInfo* script) const {
-        return new (core.gc(), MethodEnv::kAllocFlags) ScriptEnvironment(script, scope);
+        return newScriptEnvironment(core, script, scope);
     }
     void registerAll(PoolEnv* poolEnv, std::vector<ScriptEnvironment*> envs) const {
         TXgc::GCList<ScriptEnvironment> list(core.gc(), 0);
@@ -237,7 +237,7 @@ TEST_F(DomainEnvTest, APlainNameFindsTheEnvironmentOfAScriptDefiningItInAnyNames
         // A private script, whose initializer has not run: its environment
         // is answered as it is.
         EXPECT_EQ(w.manager->findScriptEnvironmentByName(w.childPoolEnv, z), privateEnv);
-        EXPECT_EQ(privateEnv->global(), nullptr);
+        EXPECT_EQ(globalOf(privateEnv), nullptr);
         // The same pool seen from an environment whose chain lacks the
         // pool's domain finds the script but no environment.
         PoolEnv* stray = PoolEnv::create(w.childPool, w.rootEnv);

@@ -173,16 +173,14 @@ TEST_F(CompiledCodeCallsTest, DefinitionsComeFromTheDomainAndRunTheirScriptOnce)
         DomainEnv* domainEnv = DomainEnv::create(w.core, domain, nullptr);
         w.poolEnv = PoolEnv::create(w.pool, domainEnv);
         MethodInfo* init = w.bagType->initializer();
-        auto* script =
-            new (w.core->gc(), MethodEnv::kAllocFlags) ScriptEnvironment(init, emptyChain(w, w.bagTable));
+        ScriptEnvironment* script = newScriptEnvironment(*w.core, init, emptyChain(w, w.bagTable));
         DomainManager::of(w.core)->addScript(w.pool, w.core->internCString("Defined"), w.publicNs, init);
         domainEnv->addScriptEnv(init, script);
 
-        MethodEnv* asker =
-            new (w.core->gc(), MethodEnv::kAllocFlags) ScriptEnvironment(init, emptyChain(w, w.bagTable));
+        MethodEnv* asker = asMethodEnv(newScriptEnvironment(*w.core, init, emptyChain(w, w.bagTable)));
         const Multiname defined = w.name("Defined"), missing = w.name("Missing");
         ScriptInstance* global = aotFindDefinition(&defined, asker);
-        EXPECT_EQ(global, script->global());
+        EXPECT_EQ(global, globalOf(script));
         EXPECT_EQ(aotFindDefinition(&defined, asker), global);
         EXPECT_EQ(recordedCalls().size(), 1u);
         EXPECT_EQ(raisedErrorId(*w.core, [&] { aotFindDefinition(&missing, asker); }),

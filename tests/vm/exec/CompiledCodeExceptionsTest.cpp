@@ -13,7 +13,6 @@
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/ScriptThrow.h"
-#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
@@ -44,20 +43,11 @@ int32_t catchIn(AvmCore& core, MethodEnv* env, int32_t position, std::span<AotCa
         [](Exception*) { return -1; });
 }
 
-// A MethodEnv of a script in Object's class scope of the fixture.
-MethodEnv* fixtureEnv(ClassFixture& f) {
-    DispatchTable* table = f.object.classTable;
-    ScopeShape* shape =
-        ScopeShape::build(f.core.gc(), table->traits(), nullptr, nullptr, 0, nullptr, nullptr);
-    ScopeChain* chain = ScopeChain::create(f.core.gc(), table, f.poolEnv, shape, nullptr, nullptr);
-    return new (f.core.gc(), MethodEnv::kAllocFlags) MethodEnv(f.object.classType->initializer(), chain);
-}
-
 TEST_F(CompiledCodeExceptionsTest, TheFirstCoveringHandlerOfTheValuesTypeIsChosen) {
     run([](TestCore& core) {
         ClassFixture f(core);
         core.builtinTraits().objectType = f.object.instanceType;
-        MethodEnv* env = fixtureEnv(f);
+        MethodEnv* env = classScopeEnv(f);
         // Thrown script objects need the trace of Error objects, which is
         // not built yet: the types here are builtin primitive types.
         Traits* unresolved = nullptr;
@@ -130,7 +120,7 @@ TEST_F(CompiledCodeExceptionsTest, ACatchVariableGetsAOneSlotScope) {
         ScopeShape* shape = ScopeShape::build(core.gc(), scriptType, nullptr, nullptr, 0, nullptr, nullptr);
         ScopeChain* chain =
             ScopeChain::create(core.gc(), table, PoolEnv::create(pool, nullptr), shape, nullptr, nullptr);
-        MethodEnv* env = new (core.gc(), MethodEnv::kAllocFlags) MethodEnv(scriptType->initializer(), chain);
+        MethodEnv* env = newMethodEnv(core, scriptType->initializer(), chain);
 
         // The variable's type is read at the declaration; a handler
         // without one has an untyped variable.
@@ -166,7 +156,7 @@ TEST_F(CompiledCodeExceptionsTest, ACatchVariableGetsAOneSlotScope) {
 TEST_F(CompiledCodeExceptionsTest, ThrowersRaiseTheirErrors) {
     run([](TestCore& core) {
         ClassFixture f(core);
-        MethodEnv* env = fixtureEnv(f);
+        MethodEnv* env = classScopeEnv(f);
         CallFrameRecord rec(env);
         EXPECT_EQ(raisedErrorId(core, [&] { aotThrow(&rec, integerValue(77)); }), 77);
         EXPECT_EQ(raisedErrorId(core, [&] { aotThrowNullReference(env); }), kErrorNullObjectReference);

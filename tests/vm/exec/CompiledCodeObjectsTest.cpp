@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/vm/support/ClassScopeTestSupport.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
@@ -126,8 +125,8 @@ TEST_F(CompiledCodeObjectsTest, AFunctionSiteGivesItsMethodOneDeclaringScope) {
         EXPECT_EQ(shape->capturedCount(), 1u);
         EXPECT_EQ(shape->entryTraits(0), f.foo.instanceType);
         EXPECT_FALSE(shape->isWithScope(0));
-        EXPECT_EQ(first->methodEnvOfFunction()->method(), method);
-        EXPECT_EQ(first->methodEnvOfFunction()->scope()->scope(0), scopeValues[0]);
+        EXPECT_EQ(methodOf(first->methodEnvOfFunction()), method);
+        EXPECT_EQ(scopeOf(first->methodEnvOfFunction())->scope(0), scopeValues[0]);
 
         // Later executions, at this site or another, keep the shape.
         FunctionObject* second = aotNewFunction(env, index, &cell, scopeTypes, 1, 1, scopeValues);

@@ -13,7 +13,6 @@
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/names/Namespace.h"
 
 namespace Nerith::testing {
@@ -321,7 +320,7 @@ TEST_F(CompiledCodePropertiesTest, InAndEnumeration) {
         EXPECT_EQ(aotNextValue(&rec, target, 0), kUndefinedValue);
         EXPECT_EQ(aotNextName(&rec, kNullObjectValue, 0), kNullStringValue);
 
-        const int32_t first = w.probeEnv()->hasNext(target, 0);
+        const int32_t first = int32_t(bag->nextNameIndex(0));
         ASSERT_NE(first, 0);
         EXPECT_EQ(aotNextName(&rec, target, first), w.str("x"));
         EXPECT_EQ(aotNextValue(&rec, target, first), integerValue(1));

@@ -12,6 +12,7 @@
 #include "tests/vm/blocks/AbcParserTestSupport.h"
 #include "tests/vm/blocks/exec/ExecNatives.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace ExecBlocks::Natives {
 

@@ -7,6 +7,7 @@
 #include "tests/vm/support/NativeInvocationTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/ExecutionManagerInterfaces.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

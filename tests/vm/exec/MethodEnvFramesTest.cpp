@@ -6,7 +6,6 @@
 
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
-#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
@@ -31,7 +30,7 @@ TEST_F(MethodEnvFramesTest, AMethodFrameGivesItsChainsDefaultXmlNamespace) {
         ScopeChain* chain = ScopeChain::create(w.core->gc(), w.derivedTable, w.poolEnv,
                                                w.derivedChain->shape(), nullptr, dxns);
         MethodInfo* probe = w.pool->getMethodInfo(w.probeId);
-        MethodEnv* env = new (w.core->gc(), MethodEnv::kAllocFlags) MethodEnv(probe, chain);
+        MethodEnv* env = newMethodEnv(*w.core, probe, chain);
         CallFrameScope outer(w.core, env);
         EXPECT_EQ(w.core->findDefaultXmlNamespace(), dxns);
         CallFrameScope inner(w.core, w.probeEnv());
@@ -55,7 +54,7 @@ TEST_F(MethodEnvFramesTest, RunningMethodsInnermostFirst) {
 TEST_F(MethodEnvFramesTest, BuiltinMethodsDeferInterruptsToTheNextMethodThatMayTakeThem) {
     runWithEnvs([](EnvWorld& w) {
         MethodEnv* builtin = w.probeEnv();
-        builtin->method()->setFlags(MethodInfo::kBuiltin);
+        methodOf(builtin)->setFlags(MethodInfo::kBuiltin);
         w.core->requestInterrupt(kScriptTimeoutInterrupt);
         w.core->takeInterruptFor(builtin);
         EXPECT_TRUE(w.core->interrupts.empty());

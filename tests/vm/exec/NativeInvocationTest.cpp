@@ -6,6 +6,7 @@
 #include "tests/vm/support/NativeInvocationTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/abc/MethodSignature.h"
+#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "memory/GCWeakRef.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "tests/vm/support/TracingTestSupport.h"
-#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
@@ -85,8 +85,7 @@ TEST_F(PoolEnvTracingTest, WhatOnlyTheLastCellsHoldLivesWithTheEnvironment) {
             const uint32_t last = WideTypes::kLargest - 1;
             // Made directly: no table holds it.
             MethodEnv* model = wide.largest()->methodEnv(last);
-            MethodEnv* method =
-                new (core.gc(), MethodEnv::kAllocFlags) MethodEnv(model->method(), model->scope());
+            MethodEnv* method = newMethodEnvLike(core, model);
             ASSERT_TRUE(env->registerMethodEnv(last, method));
             Traits* type = looseType(wide.pool);
             env->nameCacheCell(last).type = type;

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/MethodClosure.h"
 #include "vm/objects/MethodClosureClass.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/ObjectClass.h"
 
 namespace Nerith::testing {
@@ -97,7 +97,7 @@ TEST_F(CoreLibraryBodiesTest, TheGlobalEnvironmentHasItsFirstClassesAndError) {
         EXPECT_EQ(classes->peekClass(Abc::Object::kClassId), toplevel->objectClass());
         // The main script's global holds the classes it defines.
         EXPECT_EQ(
-            publicProperty(core, toplevel, toplevel->builtinEnvironment()->global()->toValue(), "Function"),
+            publicProperty(core, toplevel, globalOf(toplevel->builtinEnvironment())->toValue(), "Function"),
             classes->peekClass(kBuiltinClassFunction)->toValue());
     });
 }
@@ -108,7 +108,7 @@ TEST_F(CoreLibraryBodiesTest, TheGlobalEnvironmentHasItsFirstClassesAndError) {
 TEST_F(CoreLibraryBodiesTest, TheBuiltinScriptStoresItsConstants) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         namespace Globals = Abc::Script_Builtin::Global;
-        ScriptInstance* global = toplevel->builtinEnvironment()->global();
+        ScriptInstance* global = globalOf(toplevel->builtinEnvironment());
         Namespace* as3 = slotField<Namespace*>(Globals::kAnchor, Globals::Offset::AS3).get(global);
         ASSERT_NE(as3, nullptr);
         EXPECT_EQ(text(as3->uri()), "http://zarvo.net/nerith/builtin");

@@ -21,4 +21,12 @@ ScriptEnvironment* emptyScriptEnvironment(ClassFixture& f) {
     return new (f.core.gc(), MethodEnv::kAllocFlags) ScriptEnvironment(scriptType->initializer(), chain);
 }
 
+MethodEnv* classScopeEnv(ClassFixture& f) {
+    DispatchTable* table = f.object.classTable;
+    ScopeShape* shape =
+        ScopeShape::build(f.core.gc(), table->traits(), nullptr, nullptr, 0, nullptr, nullptr);
+    ScopeChain* chain = ScopeChain::create(f.core.gc(), table, f.poolEnv, shape, nullptr, nullptr);
+    return new (f.core.gc(), MethodEnv::kAllocFlags) MethodEnv(f.object.classType->initializer(), chain);
+}
+
 }  // namespace Nerith::testing

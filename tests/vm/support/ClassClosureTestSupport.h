@@ -115,6 +115,10 @@ struct ClassFixture {
 // (ClassClosureTestSupport.cpp).
 ScriptEnvironment* emptyScriptEnvironment(ClassFixture& f);
 
+// An environment of Object's class initializer in Object's class scope, over
+// the fixture's pool (ClassClosureTestSupport.cpp).
+MethodEnv* classScopeEnv(ClassFixture& f);
+
 inline ScriptInstance* objectOf(TaggedValue value) {
     EXPECT_TRUE(isObjectValue(value));
     return scriptObjectOf(value);

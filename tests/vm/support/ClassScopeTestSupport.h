@@ -5,7 +5,6 @@
 
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "tests/vm/support/MethodEnvTestSupport.h"
-#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 
@@ -19,13 +18,7 @@ protected:
             ClassFixture fixture(core);
             for (uint32_t i = 0; i < fixture.pool->methodCount(); i++)
                 fixture.pool->getMethodInfo(i)->setInvokeEntry(&recordCall);
-            DispatchTable* table = fixture.object.classTable;
-            ScopeShape* shape =
-                ScopeShape::build(core.gc(), table->traits(), nullptr, nullptr, 0, nullptr, nullptr);
-            ScopeChain* chain =
-                ScopeChain::create(core.gc(), table, fixture.poolEnv, shape, nullptr, nullptr);
-            MethodEnv* env = new (core.gc(), MethodEnv::kAllocFlags)
-                MethodEnv(fixture.object.classType->initializer(), chain);
+            MethodEnv* env = classScopeEnv(fixture);
             body(fixture, env);
         });
     }

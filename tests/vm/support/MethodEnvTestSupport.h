@@ -49,6 +49,25 @@ inline std::vector<RecordedCall>& recordedCalls() {
 // call and returns the method's id (MethodEnvTestSupport.cpp).
 TaggedValue recordCall(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 
+// Environments made and read out of line (MethodEnvTestSupport.cpp): a test
+// that only makes one, or reads what it was made of, need not include
+// MethodEnv, whose every change would rebuild it.
+MethodEnv* newMethodEnv(AvmCore& core, MethodInfo* method, ScopeChain* chain);
+ScriptEnvironment* newScriptEnvironment(AvmCore& core, MethodInfo* script, ScopeChain* chain);
+// A second environment of `model`'s method over `model`'s chain.
+MethodEnv* newMethodEnvLike(AvmCore& core, MethodEnv* model);
+MethodInfo* methodOf(MethodEnv* env);
+ScopeChain* scopeOf(MethodEnv* env);
+// A script environment passed where any method environment is taken (the
+// conversion needs MethodEnv's definition).
+MethodEnv* asMethodEnv(ScriptEnvironment* env);
+// The script's global object, null until the script has run.
+ScriptInstance* globalOf(ScriptEnvironment* env);
+// Makes the script's global object and runs its initializer, once.
+ScriptInstance* initGlobal(ScriptEnvironment* env);
+// The domain environment the toplevel's builtin script was loaded in.
+DomainEnv* builtinDomainEnv(Toplevel* toplevel);
+
 struct EnvWorld {
     TestCore* core = nullptr;
     Toplevel* toplevel = nullptr;

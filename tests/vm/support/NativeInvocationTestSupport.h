@@ -24,7 +24,6 @@
 #include "vm/types/DispatchTable.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/ExecutionManager.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/MethodSignature.h"
 #include "vm/exec/NativeInvocation.h"
@@ -52,17 +51,11 @@ inline NativeArgument& hostResult() {
     return result;
 }
 
-inline NativeArgument hostThunk(MethodEnv* env, uint32_t argc, NativeArgument* args) {
-    MethodSignature* signature = env->method()->signature();
-    const uint32_t words = 1 + std::max(argc, uint32_t(signature->paramCount()));
-    lastHostCall() = HostCall{argc, std::vector<NativeArgument>(args, args + words)};
-    return hostResult();
-}
+// The typed entry of Host's methods (NativeInvocationTestSupport.cpp).
+NativeArgument hostThunk(MethodEnv* env, uint32_t argc, NativeArgument* args);
 
 // The generic entry of Wide's methods: answers the method id.
-inline TaggedValue recordEntry(MethodEnv* env, uint32_t, TaggedValue*) {
-    return integerValue(env->method()->methodId());
-}
+TaggedValue recordEntry(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 
 struct ExecWorld {
     TestCore* core = nullptr;
@@ -91,14 +84,9 @@ struct ExecWorld {
 
     MethodInfo* method(uint32_t id) const { return pool->getMethodInfo(id); }
     MethodEnv* hostEnv(uint32_t id) const { return envOf(hostTable, id); }
-    MethodEnv* envOf(DispatchTable* table, uint32_t methodId) const {
-        for (uint32_t slot = 0; slot < table->methodCount(); slot++) {
-            if (table->methodEnv(slot) != nullptr &&
-                table->methodEnv(slot)->method()->methodId() == int32_t(methodId))
-                return table->methodEnv(slot);
-        }
-        return nullptr;
-    }
+    // The environment of method `methodId` in the table; null when none of
+    // its slots holds it.
+    MethodEnv* envOf(DispatchTable* table, uint32_t methodId) const;
     TaggedValue str(const char* text) const { return stringValue(core->internCString(text)); }
 };
 

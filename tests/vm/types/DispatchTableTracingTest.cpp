@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "memory/GCWeakRef.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "tests/vm/support/TracingTestSupport.h"
-#include "vm/exec/MethodEnv.h"
 
 namespace Nerith::testing {
 namespace {
@@ -45,8 +45,7 @@ TEST_F(DispatchTableTracingTest, AnEnvironmentOnlyTheLastEntryHoldsLivesWithTheT
             const uint32_t last = table->methodCount() - 1;
             // Made directly: not entered in the pool environment either.
             MethodEnv* inherited = table->methodEnv(last);
-            MethodEnv* env =
-                new (core.gc(), MethodEnv::kAllocFlags) MethodEnv(inherited->method(), inherited->scope());
+            MethodEnv* env = newMethodEnvLike(core, inherited);
             table->setMethodEnv(last, env);
             root->slots[0] = table;
             root->slots[1] = core.gc()->getWeakRef(env);

@@ -8,7 +8,6 @@
 #include "tests/vm/library/xml/XMLTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/QNameClass.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"

@@ -12,9 +12,9 @@
 #include "XmlBlockGlue.h"
 #include "tests/vm/library/BlockTestSupport.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/XMLClass.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/names/Multiname.h"
 
@@ -59,7 +59,7 @@ TEST_F(XmlBlockTest, DescribeTypeListsAClassInDeclarationOrder) {
                 // at the newest API version.
                 core.apiVersion = kApiVersionNewest;
                 PoolObject* library = CoreLibraryAbc::aotAbcDescriptor.pool;
-                ScriptInstance* builtin = toplevel->builtinEnvironment()->global();
+                ScriptInstance* builtin = globalOf(toplevel->builtinEnvironment());
                 auto describe = [&](TaggedValue value) {
                     const TaggedValue flags = integerValue(1535);  // ZARVO10_FLAGS
                     const TaggedValue x = callGlobalFunction(
