@@ -63,6 +63,16 @@ function(add_subsystem_tests subsystem target)
     PROPERTIES TIMEOUT 300)
 endfunction()
 
+# add_test_support_library(name sources... LIBS libs...): the out-of-line part
+# of test fixtures, shared by several test binaries; test code, so built
+# without optimisation like the tests themselves.
+function(add_test_support_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} project_flags)
+  target_compile_options(${name} PRIVATE -O0)
+endfunction()
+
 # add_collector_stress_test(subsystem target [SUITE suite] [SHARDS count]):
 # runs the whole test binary once more with the collector's stress mode on (a
 # full collection before every allocation), as "<subsystem>.StressMode.<suite>"

@@ -3,7 +3,6 @@
 #include "vm/types/BuiltinTraits.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/names/Multiname.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
@@ -45,7 +44,7 @@ TaggedValue Toplevel::callPropertyWithBinding(TaggedValue receiver, const Multin
     argv[0] = receiver;
     switch (bindingKind(binding)) {
         case BindingKind::Method:
-            return vtable->methodEnv(methodIdOf(binding))->invoke(argc, argv);
+            return vtable->invokeMethod(methodIdOf(binding), argc, argv);
         case BindingKind::Variable:
         case BindingKind::Constant: {
             const TaggedValue function = scriptObjectOf(receiver)->getSlotValue(slotIdOf(binding));
@@ -56,7 +55,7 @@ TaggedValue Toplevel::callPropertyWithBinding(TaggedValue receiver, const Multin
         case BindingKind::Getter:
         case BindingKind::GetterSetter: {
             TaggedValue getterArgs[1] = {receiver};
-            const TaggedValue function = vtable->methodEnv(getterIdOf(binding))->invoke(0, getterArgs);
+            const TaggedValue function = vtable->invokeMethod(getterIdOf(binding), 0, getterArgs);
             if (!isObjectValue(function))
                 throwTypeError(kErrorCallOfNonFunction, m_core->errorArgFromMultiname(name));
             return scriptObjectOf(function)->call(argc, argv);
@@ -93,7 +92,7 @@ TaggedValue Toplevel::constructPropertyWithBinding(TaggedValue receiver, const M
         case BindingKind::Getter:
         case BindingKind::GetterSetter: {
             TaggedValue getterArgs[1] = {receiver};
-            constructor = vtable->methodEnv(getterIdOf(binding))->invoke(0, getterArgs);
+            constructor = vtable->invokeMethod(getterIdOf(binding), 0, getterArgs);
             break;
         }
         case BindingKind::Setter:

@@ -9,7 +9,6 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/FunctionObject.h"
 #include "vm/objects/MethodClosure.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
@@ -174,7 +173,7 @@ TaggedValue Toplevel::getProperty(TaggedValue object, const Multiname* name, Dis
         case BindingKind::Getter:
         case BindingKind::GetterSetter: {
             TaggedValue argv[1] = {object};
-            return vtable->methodEnv(getterIdOf(binding))->invoke(0, argv);
+            return vtable->invokeMethod(getterIdOf(binding), 0, argv);
         }
         case BindingKind::Setter:
             throwReferenceError(kErrorReadOfWriteOnlyProperty, name, traits);
@@ -213,7 +212,7 @@ void Toplevel::setPropertyWithBinding(TaggedValue object, const Multiname* name,
         case BindingKind::Setter:
         case BindingKind::GetterSetter: {
             TaggedValue argv[2] = {object, value};
-            vtable->methodEnv(setterIdOf(binding))->invoke(1, argv);
+            vtable->invokeMethod(setterIdOf(binding), 1, argv);
             return;
         }
     }

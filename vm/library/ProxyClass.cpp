@@ -8,7 +8,6 @@
 #include "vm/abc/PoolObject.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/QNameClass.h"
 #include "vm/names/Multiname.h"
@@ -59,9 +58,8 @@ ClassClosure* ProxyClass::createClassClosure(DispatchTable* classTable) {
 TaggedValue ProxyObject::callHook(ProxyClass::Hook hook, uint32_t argc, TaggedValue* argv) const {
     auto* proxyClass = static_cast<ProxyClass*>(toplevel()->builtinClass(Abc::Proxy::kClassId));
     const Binding binding = proxyClass->hookBinding(hook);
-    MethodEnv* method = dispatchTable()->methodEnv(bindingId(binding));
     argv[0] = toValue();
-    return method->invoke(argc, argv);
+    return dispatchTable()->invokeMethod(bindingId(binding), argc, argv);
 }
 
 TaggedValue ProxyObject::callHook(ProxyClass::Hook hook, TaggedValue argument) const {

@@ -77,6 +77,10 @@ MethodEnv* DispatchTable::methodEnv(uint32_t slot) const {
     return slots()[slot];
 }
 
+TaggedValue DispatchTable::invokeMethod(uint32_t slot, uint32_t argc, TaggedValue* argv) const {
+    return methodEnv(slot)->invoke(argc, argv);
+}
+
 void DispatchTable::setMethodEnv(uint32_t slot, MethodEnv* env) {
     assert(slot < m_methodCount);
     slots()[slot].set(GC::gcOf(this), this, env);

@@ -18,6 +18,7 @@
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "vm/values/TaggedValue.h"
 
 namespace TXgc {
 class GC;
@@ -82,6 +83,9 @@ public:
     uint32_t methodCount() const { return m_methodCount; }
     MethodEnv* methodEnv(uint32_t slot) const;
     void setMethodEnv(uint32_t slot, MethodEnv* env);
+    // Calls the method in `slot` (argv[0] the receiver, argc not counting
+    // it): callers that only dispatch need not know the environment's class.
+    TaggedValue invokeMethod(uint32_t slot, uint32_t argc, TaggedValue* argv) const;
 
     // The interface-call slots, filled lazily by the execution manager.
     uintptr_t interfaceEntry(uint32_t slot) const { return m_interfaceEntries[slot]; }

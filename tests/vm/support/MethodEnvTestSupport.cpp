@@ -31,6 +31,10 @@ ScopeChain* scopeOf(MethodEnv* env) {
     return env->scope();
 }
 
+size_t methodEnvSize() {
+    return sizeof(MethodEnv);
+}
+
 MethodEnv* asMethodEnv(ScriptEnvironment* env) {
     return env;
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,8 @@ ScriptEnvironment* newScriptEnvironment(AvmCore& core, MethodInfo* script, Scope
 MethodEnv* newMethodEnvLike(AvmCore& core, MethodEnv* model);
 MethodInfo* methodOf(MethodEnv* env);
 ScopeChain* scopeOf(MethodEnv* env);
+// The size of an environment object, for checks of memory sizes.
+size_t methodEnvSize();
 // A script environment passed where any method environment is taken (the
 // conversion needs MethodEnv's definition).
 MethodEnv* asMethodEnv(ScriptEnvironment* env);

@@ -6,13 +6,13 @@
 // verbose switch is on).
 #include <string>
 
+#include "tests/vm/support/MethodEnvTestSupport.h"
 #include "tests/vm/support/TraitsTestSupport.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/ExecutionManager.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
@@ -140,7 +140,7 @@ TEST_F(DispatchTableTest, LinkingSharesInheritedEnvironments) {
         EXPECT_TRUE(h.sub->isResolved());
         EXPECT_EQ(sub->scope(), subChain);
         EXPECT_EQ(sub->methodEnv(1), base->methodEnv(1));
-        EXPECT_EQ(base->methodEnv(1)->method(), h.method(h.baseK));
+        EXPECT_EQ(methodOf(base->methodEnv(1)), h.method(h.baseK));
         const struct {
             uint32_t slot;
             uint32_t method;
@@ -148,17 +148,17 @@ TEST_F(DispatchTableTest, LinkingSharesInheritedEnvironments) {
         for (const auto& entry : own) {
             MethodEnv* env = sub->methodEnv(entry.slot);
             ASSERT_NE(env, nullptr) << entry.slot;
-            EXPECT_EQ(env->method(), h.method(entry.method));
-            EXPECT_EQ(env->scope(), subChain);
+            EXPECT_EQ(methodOf(env), h.method(entry.method));
+            EXPECT_EQ(scopeOf(env), subChain);
             EXPECT_EQ(h.env->methodEnv(entry.method), env);
         }
         EXPECT_NE(sub->methodEnv(0), base->methodEnv(0));
         ASSERT_NE(sub->initializer(), nullptr);
-        EXPECT_EQ(sub->initializer()->method(), h.sub->initializer());
+        EXPECT_EQ(methodOf(sub->initializer()), h.sub->initializer());
 
         // Only the environments the base does not share count again.
         EXPECT_EQ(sub->memorySize(), base->memorySize() + sizeof(DispatchTable) + 3 * sizeof(MethodEnv*) +
-                                         2 * sizeof(MethodEnv));
+                                         2 * methodEnvSize());
 
         // A table is linked once.
         MethodEnv* first = sub->methodEnv(0);
@@ -179,7 +179,7 @@ TEST_F(DispatchTableTest, LinkingKeepsAnInitializerSetBeforehand) {
         ScopeChain* chain = h.chainFor(core, table);
         MethodInfo* init = h.base->initializer();
         ASSERT_NE(init, nullptr);
-        auto* preset = new (core.gc(), MethodEnv::kAllocFlags) MethodEnv(init, chain);
+        auto* preset = newMethodEnv(core, init, chain);
         h.env->registerMethodEnv(uint32_t(init->methodId()), preset);
         table->setInitializer(preset);
 
@@ -195,7 +195,7 @@ TEST_F(DispatchTableTest, LinkingKeepsAnInitializerSetBeforehand) {
         EXPECT_EQ(text(console).find("re-register"), std::string::npos) << text(console);
         // The method entries are bound as usual.
         ASSERT_NE(table->methodEnv(0), nullptr);
-        EXPECT_EQ(table->methodEnv(0)->method(), h.method(h.baseM));
+        EXPECT_EQ(methodOf(table->methodEnv(0)), h.method(h.baseM));
     });
 }
 
