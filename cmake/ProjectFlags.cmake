@@ -36,8 +36,9 @@ endfunction()
 #
 # Test code is most of the build's cost and little of the suite's run time
 # (the engine's libraries keep the build type's flags):
-#   - it builds without optimisation in every build type: code generation at
-#     -O0 costs a quarter less than at -Og, and the tests run as fast;
+#   - it builds without optimisation in every build type (with -Og under the
+#     sanitizers, see below): code generation at -O0 costs a quarter less than
+#     at -Og, and the tests run as fast;
 #   - it builds in unity batches of TEST_UNITY_BATCH files, which parse the
 #     headers and emit their inline functions once per batch. The files of one
 #     binary therefore keep their file-local names distinct. The batches are
@@ -52,7 +53,15 @@ function(add_subsystem_tests subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock project_flags)
-  target_compile_options(${target} PRIVATE -O0)
+  if(SANITIZE)
+    # Under AddressSanitizer, -O0 test code leaves copies of pointers on the
+    # stack that the tests' scrubbing does not reach; the conservative stack
+    # scan finds them, and tests of what the collector frees see their
+    # objects survive.
+    target_compile_options(${target} PRIVATE -Og)
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   if(TEST_UNITY_BATCH GREATER 1)
     # A deferred call reads its arguments when it runs: they are spelled out now.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL batch_test_sources ${target} ${TEST_UNITY_BATCH})")
