@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
@@ -38,15 +39,6 @@ constexpr uint32_t kLibraryClasses = 1024;
 // A page heap far larger than any block asks for honestly, small enough
 // that a block asking for too much meets the limit quickly.
 constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
-
-class FuzzCore : public AvmCore {
-public:
-    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 0; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-};
 
 void readTraits(Traits* type) {
     if (type == nullptr)
@@ -88,7 +80,7 @@ void parseOnce(const uint8_t* data, size_t size, bool library) {
         TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         {
             TXgc::GCEntryGuard guard(gc, false);
-            FuzzCore* core = new FuzzCore(gc);
+            fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
             AbcParseEnvironment env;
             env.core = core;
             env.apiVersion = 36;

@@ -10,7 +10,8 @@
 #include <cstdint>
 
 #include "CoreLibraryConstants.h"
-#include "CoreLibraryGlue.h"
+#include "CoreLibraryBinding.h"
+#include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
@@ -28,23 +29,6 @@ namespace {
 // Large enough for any honest value of a fuzz input's size.
 constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 
-class FuzzCore : public AvmCore {
-public:
-    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 0; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-};
-
-const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
-
 ByteArrayObject* newByteArray(Toplevel* toplevel) {
     return static_cast<ByteArrayObject*>(
         toplevel->builtinClass(CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
@@ -55,8 +39,8 @@ void readOnce(const uint8_t* data, size_t size) {
         TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         {
             TXgc::GCEntryGuard guard(gc, false);
-            FuzzCore* core = new FuzzCore(gc);
-            core->initBuiltinPool(kCoreLibrary);
+            fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
+            core->initBuiltinPool(fuzzing::kCoreLibraryBinding);
             tryCatch(
                 core, TryFrame::kCatchAll,
                 [&] {

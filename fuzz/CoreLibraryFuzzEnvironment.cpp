@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "CoreLibraryGlue.h"
+#include "CoreLibraryBinding.h"
+#include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
@@ -14,27 +15,14 @@
 namespace Nerith::fuzzing {
 namespace {
 
-const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
-
-class FuzzCore : public AvmCore {
-public:
-    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 0; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-
+// The toplevel lives in the core, which is a root covering itself.
+struct EnvironmentCore : FuzzCore {
+    using FuzzCore::FuzzCore;
     Toplevel* toplevel = nullptr;
 };
 
 TXgc::GC* g_gc = nullptr;
-FuzzCore* g_core = nullptr;
+EnvironmentCore* g_core = nullptr;
 
 void destroyEnvironment() {
     TXgc::runInHeapEntryFrame([&] {
@@ -57,8 +45,8 @@ void initCoreLibraryEnvironment(uint32_t heapLimitPages) {
     TXgc::runInHeapEntryFrame([&] {
         g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         TXgc::GCEntryGuard guard(g_gc, false);
-        g_core = new FuzzCore(g_gc);
-        g_core->initBuiltinPool(kCoreLibrary);
+        g_core = new EnvironmentCore(g_gc);
+        g_core->initBuiltinPool(kCoreLibraryBinding);
         g_core->toplevel = g_core->createGlobalEnvironment();
     });
     if (g_core == nullptr || g_core->toplevel == nullptr)

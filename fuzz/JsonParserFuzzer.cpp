@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
-#include "CoreLibraryGlue.h"
+#include "CoreLibraryBinding.h"
+#include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
@@ -21,6 +22,7 @@
 #include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/names/ApiVersions.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/JSONParser.h"
 #include "vm/library/JSONStringifier.h"
@@ -35,15 +37,6 @@ constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 // ends deep nesting.
 constexpr uintptr_t kStackBudget = 256 * 1024;
 
-class FuzzCore : public AvmCore {
-public:
-    explicit FuzzCore(TXgc::GC* gc) : AvmCore(gc, 0) {}
-    Toplevel* createToplevel(PoolEnv*) override { return new (gc(), Toplevel::kAllocFlags) Toplevel(this); }
-    int32_t defaultApiVersion() override { return 36; }
-    void interrupt(MethodEnv*, InterruptKind) override {}
-    void stackOverflow(MethodEnv*) override {}
-};
-
 // Keeps the environment alive between inputs.
 struct EnvironmentRoot : TXgc::GCRoot {
     explicit EnvironmentRoot(TXgc::GC* gc) : TXgc::GCRoot(gc) {}
@@ -51,16 +44,8 @@ struct EnvironmentRoot : TXgc::GCRoot {
 };
 
 TXgc::GC* g_gc = nullptr;
-FuzzCore* g_core = nullptr;
+fuzzing::FuzzCore* g_core = nullptr;
 EnvironmentRoot* g_root = nullptr;
-
-const BuiltinBlockBinding kCoreLibraryBinding{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
 
 String* textOf(const uint8_t* data, size_t size) {
     if (size == 0)
@@ -120,8 +105,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     TXgc::runInHeapEntryFrame([&] {
         g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         TXgc::GCEntryGuard guard(g_gc, false);
-        g_core = new FuzzCore(g_gc);
-        g_core->initBuiltinPool(kCoreLibraryBinding);
+        g_core = new fuzzing::FuzzCore(g_gc, kApiVersionNewest);
+        g_core->initBuiltinPool(fuzzing::kCoreLibraryBinding);
         g_root = new EnvironmentRoot(g_gc);
         g_root->toplevel = g_core->createGlobalEnvironment();
     });
