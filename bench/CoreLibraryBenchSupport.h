@@ -10,16 +10,9 @@
 #include "memory/HeapEntryFrame.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CoreLibraryBinding.h"
 
 namespace Nerith::bench {
-
-inline const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
 
 class BenchCore : public AvmCore {
 public:
@@ -40,7 +33,7 @@ void withCoreLibrary(Body&& body) {
         {
             TXgc::GCEntryGuard guard(gc, false);
             auto* core = new BenchCore(gc);
-            core->initBuiltinPool(kCoreLibrary);
+            core->initBuiltinPool(kCoreLibraryBinding);
             Toplevel* toplevel = core->createGlobalEnvironment();
             body(static_cast<AvmCore&>(*core), toplevel);
             delete core;

@@ -10,7 +10,6 @@
 #include <cstdint>
 
 #include "CoreLibraryConstants.h"
-#include "CoreLibraryBinding.h"
 #include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
@@ -19,6 +18,7 @@
 #include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CoreLibraryBinding.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
@@ -40,7 +40,7 @@ void readOnce(const uint8_t* data, size_t size) {
         {
             TXgc::GCEntryGuard guard(gc, false);
             fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
-            core->initBuiltinPool(fuzzing::kCoreLibraryBinding);
+            core->initBuiltinPool(kCoreLibraryBinding);
             tryCatch(
                 core, TryFrame::kCatchAll,
                 [&] {

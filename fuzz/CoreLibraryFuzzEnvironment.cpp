@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "CoreLibraryBinding.h"
 #include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
@@ -11,6 +10,7 @@
 #include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CoreLibraryBinding.h"
 
 namespace Nerith::fuzzing {
 namespace {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
-#include "CoreLibraryBinding.h"
 #include "FuzzCore.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
@@ -22,6 +21,7 @@
 #include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CoreLibraryBinding.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/JSONParser.h"
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         TXgc::GCEntryGuard guard(g_gc, false);
         g_core = new fuzzing::FuzzCore(g_gc, kApiVersionNewest);
-        g_core->initBuiltinPool(fuzzing::kCoreLibraryBinding);
+        g_core->initBuiltinPool(kCoreLibraryBinding);
         g_root = new EnvironmentRoot(g_gc);
         g_root->toplevel = g_core->createGlobalEnvironment();
     });

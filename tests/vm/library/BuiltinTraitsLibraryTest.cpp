@@ -30,7 +30,7 @@ Traits* classOf(PoolObject* pool, Traits* type) {
 
 TEST_F(BuiltinTraitsLibraryTest, EveryInstanceTypeOfTheLibraryIsFound) {
     run([](TestCore& core) {
-        core.initBuiltinPool(kCoreLibrary);
+        core.initBuiltinPool(kCoreLibraryBinding);
         PoolObject* pool = core.builtinPool();
         const BuiltinTraits& b = core.builtinTraits();
         const struct {
@@ -77,7 +77,7 @@ TEST_F(BuiltinTraitsLibraryTest, EveryInstanceTypeOfTheLibraryIsFound) {
 // each is the class of the matching instance type.
 TEST_F(BuiltinTraitsLibraryTest, EveryClassTypeIsTheClassOfItsInstanceType) {
     run([](TestCore& core) {
-        core.initBuiltinPool(kCoreLibrary);
+        core.initBuiltinPool(kCoreLibraryBinding);
         PoolObject* pool = core.builtinPool();
         const BuiltinTraits& b = core.builtinTraits();
         const struct {

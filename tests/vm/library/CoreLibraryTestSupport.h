@@ -15,18 +15,11 @@
 #include "vm/errors/Exception.h"
 #include "vm/strings/StringText.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CoreLibraryBinding.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/ErrorObject.h"
 
 namespace Nerith::testing {
-
-inline const BuiltinBlockBinding kCoreLibrary{
-    .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
-    .methods = CoreLibraryAbc::nativeMethodTable,
-    .classes = CoreLibraryAbc::nativeClassTable,
-    .methodCount = CoreLibraryAbc::kMethodCount,
-    .classCount = CoreLibraryAbc::kClassCount,
-};
 
 inline constexpr auto kErrorIdField = slotField<int32_t, ErrorObject>(
     CoreLibraryAbc::Error::Instance::kAnchor, CoreLibraryAbc::Error::Instance::Offset::_errorID);
@@ -76,7 +69,7 @@ protected:
                             const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
         run(
             [&](TestCore& core) {
-                core.initBuiltinPool(kCoreLibrary);
+                core.initBuiltinPool(kCoreLibraryBinding);
                 Toplevel* toplevel = tryCatch(
                     &core, 0, [&] { return core.createGlobalEnvironment(); },
                     [&](Exception* exception) -> Toplevel* {

@@ -32,7 +32,7 @@ protected:
     void runWithMessages(Body&& body) {
         const bool completed = TXgc::testing::runWithGC([&](TXgc::GC& gc) {
             MessageCore* core = new MessageCore(&gc);
-            core->initBuiltinPool(kCoreLibrary);
+            core->initBuiltinPool(kCoreLibraryBinding);
             Toplevel* toplevel = tryCatch(
                 core, 0, [&] { return core->createGlobalEnvironment(); },
                 [&](Exception* exception) -> Toplevel* {

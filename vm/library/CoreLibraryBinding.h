@@ -1,11 +1,13 @@
-// The core library block as the fuzz targets that load it bind it.
+// The core library block as a core binds it (AvmCore::initBuiltinPool): its
+// descriptor and the generated glue's native tables. For programs that link
+// the glue (CoreLibrary_abc).
 #pragma once
 
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "vm/core/AvmCore.h"
 
-namespace Nerith::fuzzing {
+namespace Nerith {
 
 inline const BuiltinBlockBinding kCoreLibraryBinding{
     .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
@@ -15,4 +17,4 @@ inline const BuiltinBlockBinding kCoreLibraryBinding{
     .classCount = CoreLibraryAbc::kClassCount,
 };
 
-}  // namespace Nerith::fuzzing
+}  // namespace Nerith
