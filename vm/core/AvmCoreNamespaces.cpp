@@ -5,7 +5,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/core/AvmCore.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/library/QNameClass.h"
+#include "vm/library/e4x/QNameClass.h"
 #include "vm/strings/XMLName.h"
 #include "vm/values/ValueHashtableHolder.h"
 #include "vm/strings/VmString.h"

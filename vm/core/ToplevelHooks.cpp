@@ -12,8 +12,8 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/DataInput.h"
-#include "vm/library/DataOutput.h"
+#include "vm/library/data/DataInput.h"
+#include "vm/library/data/DataOutput.h"
 #include "vm/strings/StringText.h"
 
 namespace Nerith {

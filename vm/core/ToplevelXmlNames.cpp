@@ -5,7 +5,7 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/library/QNameClass.h"
+#include "vm/library/e4x/QNameClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
