@@ -32,4 +32,16 @@ void CoreAmf3Writer::commit() {
 CoreAmf3Reader::CoreAmf3Reader(Toplevel* toplevel, DataInput* source)
     : Amf3Reader(toplevel), m_toplevel(toplevel), m_source(source) {}
 
+TaggedValue readCoreObject(Toplevel* toplevel, DataInput* source) {
+    CoreAmf3Reader reader(toplevel, source);
+    return reader.readAtom();
+}
+
+// The stream sees the value's bytes only once all of them are written.
+void writeCoreObject(Toplevel* toplevel, DataOutput* sink, TaggedValue value) {
+    CoreAmf3Writer writer(toplevel, sink);
+    writer.writeAtom(value);
+    writer.commit();
+}
+
 }  // namespace Nerith

@@ -1,6 +1,6 @@
 // The core's own AMF3 codec pair, behind the toplevel's readObject and
-// writeObject: hooks that never claim a value, and a dynamic property
-// written as its name and then its value.
+// writeObject (through the core library's hooks): hooks that never claim a
+// value, and a dynamic property written as its name and then its value.
 //
 // The reader forwards its raw reads to the stream it wraps. The writer
 // collects its bytes and hands them to its stream only once the whole value
@@ -50,5 +50,10 @@ private:
     Toplevel* const m_toplevel;
     DataInput* const m_source;
 };
+
+// One value read with the core's reader.
+TaggedValue readCoreObject(Toplevel* toplevel, DataInput* source);
+// One value written with the core's writer and committed.
+void writeCoreObject(Toplevel* toplevel, DataOutput* sink, TaggedValue value);
 
 }  // namespace Nerith

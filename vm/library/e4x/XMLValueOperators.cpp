@@ -1,4 +1,4 @@
-#include "vm/values/XMLValueOperators.h"
+#include "vm/library/e4x/XMLValueOperators.h"
 
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -29,9 +29,8 @@ bool sameText(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
 
 }  // namespace
 
-bool isXmlWithSimpleContent(TaggedValue value) {
-    return AvmCore::isObjectOfBuiltinType(value, kBuiltinXML) &&
-           XMLTree::hasSimpleContent(xmlOf(value)->node());
+bool xmlHasSimpleContent(TaggedValue xml) {
+    return XMLTree::hasSimpleContent(xmlOf(xml)->node());
 }
 
 bool xmlObjectsEqual(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {

@@ -1,7 +1,8 @@
 // The operator cases of E4X values, which hand over to their classes: XML
 // objects compare by their trees or, with simple content, by their text;
 // XMLList objects by their items; QName objects by URI and local name. Two
-// XML or XMLList values add up to a new list.
+// XML or XMLList values add up to a new list. The VM's operators reach them
+// through the core library's hooks, once they know the values' types.
 #pragma once
 
 #include "vm/values/TaggedValue.h"
@@ -10,8 +11,8 @@ namespace Nerith {
 
 class AvmCore;
 
-// A non-null XML object whose node has simple content.
-bool isXmlWithSimpleContent(TaggedValue value);
+// Whether an XML object's node has simple content.
+bool xmlHasSimpleContent(TaggedValue xml);
 // `==` of two distinct XML objects.
 bool xmlObjectsEqual(AvmCore* core, TaggedValue lhs, TaggedValue rhs);
 // `===` of two distinct XML objects: whether they wrap one node.
