@@ -11,9 +11,9 @@
 
 #include "bench/CoreLibraryBenchSupport.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/ArrayClass.h"
-#include "vm/library/ArrayObject.h"
-#include "vm/library/ByteArrayClass.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
 

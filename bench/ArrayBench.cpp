@@ -15,9 +15,9 @@
 
 #include "bench/CoreLibraryBenchSupport.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/ArrayClass.h"
-#include "vm/library/ArrayObject.h"
-#include "vm/library/ArraySort.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/collections/ArraySort.h"
 #include "vm/strings/VmString.h"
 
 namespace {

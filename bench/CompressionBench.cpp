@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "memory/SystemMalloc.h"
-#include "vm/library/Compression.h"
+#include "vm/library/data/Compression.h"
 
 namespace {
 

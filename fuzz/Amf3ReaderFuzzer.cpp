@@ -20,7 +20,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBinding.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/ByteArrayClass.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace Nerith {

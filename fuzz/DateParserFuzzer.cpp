@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "vm/library/DateValue.h"
+#include "vm/library/dates/DateValue.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("TZ", "Australia/Adelaide", 1);

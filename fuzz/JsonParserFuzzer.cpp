@@ -24,8 +24,8 @@
 #include "vm/library/CoreLibraryBinding.h"
 #include "vm/names/ApiVersions.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/JSONParser.h"
-#include "vm/library/JSONStringifier.h"
+#include "vm/library/data/json/JSONParser.h"
+#include "vm/library/data/json/JSONStringifier.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith {

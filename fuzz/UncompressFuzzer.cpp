@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vm/library/Compression.h"
+#include "vm/library/data/Compression.h"
 
 namespace {
 

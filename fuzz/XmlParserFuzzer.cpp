@@ -18,10 +18,10 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/xml/XMLTree.h"
-#include "vm/library/xml/XMLTreeBuilder.h"
-#include "vm/library/xml/XMLTreeNode.h"
-#include "vm/library/xml/XMLWriter.h"
+#include "vm/library/e4x/xml/XMLTree.h"
+#include "vm/library/e4x/xml/XMLTreeBuilder.h"
+#include "vm/library/e4x/xml/XMLTreeNode.h"
+#include "vm/library/e4x/xml/XMLWriter.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith {

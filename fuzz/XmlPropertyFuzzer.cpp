@@ -20,9 +20,9 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/XMLClass.h"
-#include "vm/library/XMLListClass.h"
-#include "vm/library/xml/XMLTreeNode.h"
+#include "vm/library/e4x/XMLClass.h"
+#include "vm/library/e4x/XMLListClass.h"
+#include "vm/library/e4x/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
 #include "vm/strings/VmString.h"
 

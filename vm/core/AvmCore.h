@@ -125,6 +125,7 @@ class TryFrame;
 struct AbcParseEnvironment;
 struct AotAbcDescriptor;
 struct AotAbcDescriptorTable;
+struct CoreLibraryHooks;
 struct NativeClassEntry;
 struct NativeMethodEntry;
 
@@ -242,13 +243,16 @@ enum InterruptKind : int32_t {
 };
 
 // The core library block as its generated glue gives it: what
-// initBuiltinPool binds. The tables end with index -1.
+// initBuiltinPool binds. The tables end with index -1. `hooks`: what the
+// VM calls of the library (CoreLibraryHooks.h); a block without them
+// serves a core that uses none of the library's classes.
 struct BuiltinBlockBinding {
     AotAbcDescriptor* descriptor;
     const NativeMethodEntry* methods;
     const NativeClassEntry* classes;
     uint32_t methodCount;
     uint32_t classCount;
+    const CoreLibraryHooks* hooks = nullptr;
 };
 
 // The sizes of the core's caches at start; 0 means no limit.
@@ -573,10 +577,18 @@ public:
     // Once, from the embedder's constructor: makes the execution manager,
     // the builtin domain and the builtin compatibility flags, parses the
     // core library block with its bindings into the builtin pool and marks
-    // every method of it builtin (interrupts wait for other code).
+    // every method of it builtin (interrupts wait for other code), and
+    // installs the block's library hooks.
     void initBuiltinPool(const BuiltinBlockBinding& block);
     // Null until initBuiltinPool.
     PoolObject* builtinPool() const { return m_builtinPool; }
+    // The core library's hooks; stops the process with a clear message
+    // when no block bound with them has been loaded.
+    const CoreLibraryHooks& coreLibraryHooks() const {
+        if (m_coreLibraryHooks == nullptr) [[unlikely]]
+            coreLibraryHooksMissing();
+        return *m_coreLibraryHooks;
+    }
     Domain* builtinDomain() const { return m_builtinDomain; }
     // The first global environment over the builtin pool: the toplevel of
     // createToplevel, its global object, Object and Class, the builtin
@@ -747,7 +759,9 @@ private:
     // clears the tables of those whose pool dies in this sweep (or of all,
     // when the core ends).
     void releaseBoundDescriptors(bool coreEnds);
+    [[noreturn]] static void coreLibraryHooksMissing();
     PoolObject* m_builtinPool = nullptr;
+    const CoreLibraryHooks* m_coreLibraryHooks = nullptr;
     Domain* m_builtinDomain = nullptr;
     const AotAbcDescriptorTable* m_compiledBlocks = nullptr;
     bool m_debuggerAttached = false;

@@ -102,6 +102,7 @@ AbcParseEnvironment AvmCore::parseEnvironment(Toplevel* toplevel, Domain* domain
 // ---- The core library block ---------------------------------------------------
 
 void AvmCore::initBuiltinPool(const BuiltinBlockBinding& block) {
+    m_coreLibraryHooks = block.hooks;
     m_executionManager = createExecutionManager();
     m_builtinDomain = Domain::create(this, nullptr);
     setBuiltinCompatibilityFlags(createCompatibilityFlags(kBuiltinCompatibilityVersion));
@@ -126,6 +127,13 @@ void AvmCore::initBuiltinPool(const BuiltinBlockBinding& block) {
         if (MethodInfo* init = pool->scriptTraits(i)->initializer())
             init->setFlags(MethodInfo::kBuiltin);
     }
+}
+
+void AvmCore::coreLibraryHooksMissing() {
+    std::fprintf(stderr,
+                 "the core library's hooks are not installed: bind the core library block with them "
+                 "(AvmCore::initBuiltinPool) before using its classes\n");
+    std::abort();
 }
 
 // ---- The first global environment ----------------------------------------------

@@ -5,7 +5,7 @@
 #include "vm/names/ApiVersions.h"
 #include "vm/core/AvmCore.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/library/QNameClass.h"
+#include "vm/core/CoreLibraryHooks.h"
 #include "vm/strings/XMLName.h"
 #include "vm/values/ValueHashtableHolder.h"
 #include "vm/strings/VmString.h"
@@ -23,8 +23,8 @@ TaggedValue implicitPrefix(String* uri) {
 // The URI a QName stands for as a namespace: its own URI when it has one.
 // A QName of any namespace (and every other value) gives its string form.
 String* uriOfValue(AvmCore* core, TaggedValue value) {
-    if (QNameObject::isQName(core, value)) {
-        const TaggedValue uri = static_cast<QNameObject*>(scriptObjectOf(value))->get_uri();
+    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinQName)) {
+        const TaggedValue uri = core->coreLibraryHooks().qnameUri(value);
         if (!isNull(uri))
             return core->internString(stringOf(uri));
     }

@@ -9,7 +9,7 @@
 //
 // Domain memory starts as a 1024-byte zero-filled buffer of the environment
 // itself. A ByteArray can take its place (setDomainMemory, with the core
-// library: vm/library/DomainMemory.cpp) and then tells the environment
+// library: vm/library/data/DomainMemory.cpp) and then tells the environment
 // whenever its storage moves or changes length (notifyMemoryChanged); the
 // environment keeps the byte array alive meanwhile.
 //

@@ -213,7 +213,7 @@ public:
     // setting is on; none otherwise.
     virtual String* fromPlatformCodePage(const char* text);
     // One value in object encoding `encoding`; ArgumentError 1508 below 3.
-    // Defined with the core's codec (vm/library/ToplevelObjectEncoding.cpp).
+    // The core library's codec, through the core's library hooks.
     virtual TaggedValue readObject(uint32_t encoding, DataInput* input);
     virtual void writeObject(uint32_t encoding, DataOutput* output, TaggedValue value);
     // Called by the ByteArray constructor with the new array.

@@ -1,19 +1,21 @@
 // What a toplevel without a player does where the player's toplevel has a
 // say: all code is privileged, UTF-8 is the one character set (any other
-// name is refused rather than read or written as nothing), and aliases are
-// registered under the builtin code's domain.
+// name is refused rather than read or written as nothing), values are
+// encoded with the core library's own codec, and aliases are registered
+// under the builtin code's domain.
 #include <strings.h>
 
 #include <memory>
 
 #include "memory/SystemMalloc.h"
 #include "vm/core/AvmCore.h"
+#include "vm/core/CoreLibraryHooks.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/DataInput.h"
-#include "vm/library/DataOutput.h"
+#include "vm/library/data/DataInput.h"
+#include "vm/library/data/DataOutput.h"
 #include "vm/strings/StringText.h"
 
 namespace Nerith {
@@ -22,6 +24,10 @@ namespace {
 
 // The id of the one character set a core toplevel knows.
 constexpr int32_t kCharsetUTF8 = 0;
+
+// The first encoding with the self-describing value format; the earlier
+// ones are the player's to read and write.
+constexpr uint32_t kFirstCoreObjectEncoding = 3;
 
 struct SystemFree {
     void operator()(char* block) const { TXgc::systemFree(block); }
@@ -59,6 +65,18 @@ void Toplevel::encodeString(String* text, int32_t, DataOutput* sink) {
 
 String* Toplevel::fromPlatformCodePage(const char*) {
     return nullptr;
+}
+
+TaggedValue Toplevel::readObject(uint32_t encoding, DataInput* input) {
+    if (encoding < kFirstCoreObjectEncoding)
+        throwArgumentErrorName(kErrorInvalidArgumentValue, "objectEncoding");
+    return m_core->coreLibraryHooks().readObject(this, input);
+}
+
+void Toplevel::writeObject(uint32_t encoding, DataOutput* output, TaggedValue value) {
+    if (encoding < kFirstCoreObjectEncoding)
+        throwArgumentErrorName(kErrorInvalidArgumentValue, "objectEncoding");
+    m_core->coreLibraryHooks().writeObject(this, output, value);
 }
 
 void Toplevel::byteArrayCreated(ScriptInstance*) {}

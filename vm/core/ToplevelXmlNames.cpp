@@ -1,11 +1,12 @@
 // E4X names: a value made into an XML name, an unqualified XML name
 // qualified with the default XML namespace, and that default.
 #include "vm/core/AvmCore.h"
+#include "vm/core/CoreLibraryHooks.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
-#include "vm/library/QNameClass.h"
+#include "vm/library/e4x/QNameClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
@@ -25,7 +26,7 @@ TaggedValue Toplevel::toAttributeName(TaggedValue value) {
     if (isNullOrUndefined(value) || isBooleanValue(value) || isNumberValue(value))
         throwTypeError(kErrorUndefinedTermHasNoProperties);
     TaggedValue name = value;
-    if (QNameObject::isQName(m_core, value)) {
+    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinQName)) {
         if (static_cast<QNameObject*>(scriptObjectOf(value))->name().isAttr())
             return value;
     } else if (isNamespaceValue(value)) {
@@ -33,18 +34,17 @@ TaggedValue Toplevel::toAttributeName(TaggedValue value) {
     } else if (!isStringValue(value)) {
         name = stringValue(m_core->valueToString(value));
     }
-    auto* qnames = static_cast<QNameClass*>(builtinClass(kBuiltinClassQName));
-    return qnames->fromName(name, true)->toValue();
+    return m_core->coreLibraryHooks().attributeName(this, name);
 }
 
 void Toplevel::toXmlName(TaggedValue value, Multiname& out) {
     if (isNullOrUndefined(value))
         throwTypeError(kErrorUndefinedTermHasNoProperties);
-    if (QNameObject::isQName(m_core, value)) {
+    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinQName)) {
         auto* qname = static_cast<QNameObject*>(scriptObjectOf(value));
         // The name's namespace is rebuilt from its URI alone: a name copied
         // from a property access may hold a set, which an XML name cannot.
-        const TaggedValue uri = qname->get_uri();
+        const TaggedValue uri = m_core->coreLibraryHooks().qnameUri(value);
         Namespace* ns = nullptr;
         if (!isNull(uri))
             ns = m_core->internNamespace(m_core->newNamespaceFromValue(uri, Namespace::kPublic));

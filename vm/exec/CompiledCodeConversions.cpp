@@ -9,12 +9,11 @@
 #include <string>
 
 #include "vm/core/AvmCore.h"
+#include "vm/core/CoreLibraryHooks.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/numbers/MathUtils.h"
 #include "vm/names/Namespace.h"
-#include "vm/library/XMLClass.h"
-#include "vm/library/XMLListClass.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/strings/VmString.h"
@@ -144,10 +143,9 @@ String* aotEscapeXmlElement(CallFrameRecord* rec, TaggedValue value) {
     AvmCore* core = aotCoreOfRecord(rec);
     if (isNullOrUndefined(value))
         return core->valueToString(value);
-    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXML))
-        return static_cast<XMLObject*>(scriptObjectOf(value))->AS3_toXMLString();
-    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXMLList))
-        return static_cast<XMLListObject*>(scriptObjectOf(value))->toXMLString();
+    if (AvmCore::isObjectOfBuiltinType(value, kBuiltinXML) ||
+        AvmCore::isObjectOfBuiltinType(value, kBuiltinXMLList))
+        return core->coreLibraryHooks().xmlMarkup(value);
     if (isBooleanValue(value) || isNumberValue(value))
         return core->valueToString(value);
     return escapeElementText(core, core->valueToString(value));

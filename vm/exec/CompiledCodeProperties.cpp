@@ -12,7 +12,7 @@
 #include "vm/exec/MethodEnv.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
-#include "vm/library/QNameClass.h"
+#include "vm/library/e4x/QNameClass.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"

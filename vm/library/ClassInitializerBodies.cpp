@@ -7,11 +7,11 @@
 // start zeroed).
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "vm/objects/ClassClosure.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBodies.h"
-#include "vm/library/DateClass.h"
-#include "vm/library/ObjectEncodingClass.h"
+#include "vm/library/data/amf/ObjectEncodingClass.h"
+#include "vm/library/dates/DateClass.h"
+#include "vm/objects/ClassClosure.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 

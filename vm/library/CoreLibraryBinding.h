@@ -1,6 +1,6 @@
 // The core library block as a core binds it (AvmCore::initBuiltinPool): its
-// descriptor and the generated glue's native tables. For programs that link
-// the glue (CoreLibrary_abc).
+// descriptor, the generated glue's native tables and the library's hooks
+// (CoreLibraryHooks.cpp). For programs that link the glue (CoreLibrary_abc).
 #pragma once
 
 #include "CoreLibraryConstants.h"
@@ -9,12 +9,15 @@
 
 namespace Nerith {
 
+extern const CoreLibraryHooks kCoreLibraryHooks;
+
 inline const BuiltinBlockBinding kCoreLibraryBinding{
     .descriptor = &CoreLibraryAbc::aotAbcDescriptor,
     .methods = CoreLibraryAbc::nativeMethodTable,
     .classes = CoreLibraryAbc::nativeClassTable,
     .methodCount = CoreLibraryAbc::kMethodCount,
     .classCount = CoreLibraryAbc::kClassCount,
+    .hooks = &kCoreLibraryHooks,
 };
 
 }  // namespace Nerith

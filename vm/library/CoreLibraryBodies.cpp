@@ -2,7 +2,7 @@
 
 #include "vm/objects/ClassClosure.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/ObjectClass.h"
+#include "vm/library/objects/ObjectClass.h"
 
 namespace Nerith::corelibrary {
 

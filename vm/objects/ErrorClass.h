@@ -2,7 +2,7 @@
 // The VM's throwers raise their errors through it.
 //
 // Error's own class object is made with the library's error instances
-// (vm/library/ErrorClassCreation.cpp): its prototype is itself an error.
+// (vm/library/errors/ErrorClassCreation.cpp): its prototype is itself an error.
 #pragma once
 
 #include <cstdint>

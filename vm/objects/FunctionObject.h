@@ -42,7 +42,7 @@ public:
 
     // ---- Natives of Function instances ----
     // The handlers the core library's glue binds; each forwards to its
-    // function in vm/library/FunctionNatives.h, where they are defined.
+    // function in vm/library/objects/FunctionNatives.h, where they are defined.
     TaggedValue get_prototype();
     void set_prototype(TaggedValue p);
     int32_t get_length();

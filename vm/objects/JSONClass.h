@@ -2,7 +2,7 @@
 // has no instances and keeps the prototype it is given.
 //
 // Its natives (the text scanner and the serializer) are defined with the
-// library's natives (vm/library/JSONClassNatives.cpp).
+// library's natives (vm/library/data/json/JSONClassNatives.cpp).
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 //
 // Its natives make arrays and consult regular expressions of the core
 // library, so they are defined with the library's natives
-// (vm/library/StringClassNatives.cpp).
+// (vm/library/text/StringClassNatives.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,18 +1,19 @@
 // The script operators. Objects take part through their defaultValue (the
 // primitive of ToPrimitive) and their toString. The E4X cases (XML, XMLList
-// and QName objects) hand over to those classes (XMLValueOperators.h).
+// and QName objects) hand over to those classes, in the core library,
+// through its hooks.
 #include "vm/values/ValueOperators.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "vm/core/AvmCore.h"
+#include "vm/core/CoreLibraryHooks.h"
 #include "vm/names/Namespace.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/types/TraitsKinds.h"
 #include "vm/strings/VmString.h"
-#include "vm/values/XMLValueOperators.h"
 
 namespace Nerith {
 
@@ -39,6 +40,12 @@ constexpr uint32_t kXmlTypes = (1u << kBuiltinXML) | (1u << kBuiltinXMLList);
 
 bool isXmlOrXmlList(TaggedValue value) {
     return AvmCore::isObjectOfBuiltinTypeMask(value, kXmlTypes);
+}
+
+// A non-null XML object whose node has simple content.
+bool isXmlWithSimpleContent(AvmCore* core, TaggedValue value) {
+    return AvmCore::isObjectOfBuiltinType(value, kBuiltinXML) &&
+           core->coreLibraryHooks().xmlHasSimpleContent(value);
 }
 
 bool isDate(TaggedValue value) {
@@ -69,9 +76,9 @@ TaggedValue equalsValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     // comparison with their replacements, which are never objects again.
     for (;;) {
         if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXMLList))
-            return booleanValue(xmlListEquals(lhs, rhs));
+            return booleanValue(core->coreLibraryHooks().xmlListEquals(lhs, rhs));
         if (AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXMLList))
-            return booleanValue(xmlListEquals(rhs, lhs));
+            return booleanValue(core->coreLibraryHooks().xmlListEquals(rhs, lhs));
         const uintptr_t lhsKind = equalityKindOf(lhs);
         const uintptr_t rhsKind = equalityKindOf(rhs);
         if (lhsKind == rhsKind) {
@@ -90,10 +97,10 @@ TaggedValue equalsValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
                         return kTrueValue;
                     if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
                         AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-                        return booleanValue(xmlObjectsEqual(core, lhs, rhs));
+                        return booleanValue(core->coreLibraryHooks().xmlObjectsEqual(core, lhs, rhs));
                     if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinQName) &&
                         AvmCore::isObjectOfBuiltinType(rhs, kBuiltinQName))
-                        return booleanValue(qnamesEqual(lhs, rhs));
+                        return booleanValue(core->coreLibraryHooks().qnamesEqual(lhs, rhs));
                     return kFalseValue;
                 default:
                     // Null and null, undefined and undefined.
@@ -108,7 +115,7 @@ TaggedValue equalsValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
             return booleanValue(numberOf(lhs) == stringToNumber(stringOf(rhs)));
         if (isStringValue(lhs) && isNumberValue(rhs))
             return booleanValue(stringToNumber(stringOf(lhs)) == numberOf(rhs));
-        if (isXmlWithSimpleContent(lhs) || isXmlWithSimpleContent(rhs))
+        if (isXmlWithSimpleContent(core, lhs) || isXmlWithSimpleContent(core, rhs))
             return booleanValue(core->valueToString(lhs)->equals(core->valueToString(rhs)));
         if (isBooleanValue(lhs)) {
             lhs = integerValue(booleanOf(lhs) ? 1 : 0);
@@ -148,7 +155,8 @@ TaggedValue strictEqualsValues(AvmCore*, TaggedValue lhs, TaggedValue rhs) {
                 return kTrueValue;
             if (AvmCore::isObjectOfBuiltinType(lhs, kBuiltinXML) &&
                 AvmCore::isObjectOfBuiltinType(rhs, kBuiltinXML))
-                return booleanValue(xmlObjectsShareNode(lhs, rhs));
+                return booleanValue(
+                    scriptObjectOf(lhs)->core()->coreLibraryHooks().xmlObjectsShareNode(lhs, rhs));
             return kFalseValue;
         case kTagString:
             return booleanValue(stringOf(lhs)->equals(stringOf(rhs)));
@@ -197,7 +205,7 @@ TaggedValue addValues(AvmCore* core, TaggedValue lhs, TaggedValue rhs) {
     if (isDate(lhs) || isDate(rhs))
         return concatenateTexts(core, lhs, rhs);
     if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
-        return joinXmlValues(lhs, rhs);
+        return core->coreLibraryHooks().joinXmlValues(lhs, rhs);
     lhs = toPrimitive(lhs);
     rhs = toPrimitive(rhs);
     if (!isStringValue(lhs) && !isStringValue(rhs))
@@ -217,7 +225,7 @@ TaggedValue addValuesInterpreted(AvmCore* core, TaggedValue lhs, TaggedValue rhs
         if (isStringValue(lhs) || isStringValue(rhs) || isDate(lhs) || isDate(rhs))
             return concatenateTexts(core, lhs, rhs);
         if (isXmlOrXmlList(lhs) && isXmlOrXmlList(rhs))
-            return joinXmlValues(lhs, rhs);
+            return core->coreLibraryHooks().joinXmlValues(lhs, rhs);
         lhs = toPrimitive(lhs);
         rhs = toPrimitive(rhs);
         if (isStringValue(lhs) || isStringValue(rhs))

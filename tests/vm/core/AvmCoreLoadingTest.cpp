@@ -311,6 +311,18 @@ TEST_F(AvmCoreLoadingTest, VerifyingOnlyRunsNoInitializer) {
     });
 }
 
+// The loading library is bound without the core library's hooks: what
+// the VM would ask of that library stops the process with a clear message.
+class AvmCoreLoadingDeathTest : public AvmCoreLoadingTest {};
+
+TEST_F(AvmCoreLoadingDeathTest, ACoreWithoutTheLibraryHooksStopsAtTheirFirstUse) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    runWithLibrary([](AvmCore& core) {
+        Toplevel* toplevel = core.createGlobalEnvironment();
+        EXPECT_DEATH(toplevel->readObject(3, nullptr), "the core library's hooks are not installed");
+    });
+}
+
 TEST_F(AvmCoreLoadingTest, ABlockOfThreeScriptsHandsBackTheLastAndRunsNothing) {
     runWithLibrary([](AvmCore& core) {
         Toplevel* toplevel = core.createGlobalEnvironment();

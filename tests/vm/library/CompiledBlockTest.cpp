@@ -23,8 +23,8 @@
 #include "vm/types/ScopeChain.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
-#include "vm/library/ArrayClass.h"
-#include "vm/library/ObjectClass.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/objects/ObjectClass.h"
 
 namespace Nerith::testing {
 namespace {

@@ -11,7 +11,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/MethodClosure.h"
 #include "vm/objects/MethodClosureClass.h"
-#include "vm/library/ObjectClass.h"
+#include "vm/library/objects/ObjectClass.h"
 
 namespace Nerith::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBinding.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/ErrorObject.h"
+#include "vm/library/errors/ErrorObject.h"
 
 namespace Nerith::testing {
 

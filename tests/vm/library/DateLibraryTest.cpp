@@ -11,7 +11,7 @@
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "tests/vm/library/DateTestSupport.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/library/DateClass.h"
+#include "vm/library/dates/DateClass.h"
 #include "vm/strings/StringBuffer.h"
 #include "vm/strings/TextWriter.h"
 

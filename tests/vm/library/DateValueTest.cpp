@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/vm/library/DateTestSupport.h"
-#include "vm/library/DateValue.h"
+#include "vm/library/dates/DateValue.h"
 
 namespace Nerith::testing {
 namespace {

@@ -3,7 +3,7 @@
 // getErrorMessage native gives the core's message of an id.
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/objects/ErrorClass.h"
-#include "vm/library/ErrorObject.h"
+#include "vm/library/errors/ErrorObject.h"
 
 namespace Nerith::testing {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "tests/vm/support/ClassClosureTestSupport.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/library/ErrorObject.h"
-#include "vm/library/MathClass.h"
-#include "vm/library/NamespaceClass.h"
-#include "vm/library/NativeErrorClasses.h"
-#include "vm/library/XMLClass.h"
+#include "vm/library/e4x/XMLClass.h"
+#include "vm/library/errors/ErrorObject.h"
+#include "vm/library/errors/NativeErrorClasses.h"
+#include "vm/library/numbers/MathClass.h"
+#include "vm/library/objects/NamespaceClass.h"
 #include "vm/names/Namespace.h"
 
 namespace Nerith::testing {

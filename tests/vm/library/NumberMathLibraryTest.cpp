@@ -6,8 +6,8 @@
 #include "CoreLibraryConstants.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/errors/ErrorIds.h"
-#include "vm/library/MathClass.h"
-#include "vm/library/NumberClass.h"
+#include "vm/library/numbers/MathClass.h"
+#include "vm/library/numbers/NumberClass.h"
 
 namespace Nerith::testing {
 namespace {

@@ -5,8 +5,8 @@
 #include "AmfBlockGlue.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
-#include "vm/library/ArrayObject.h"
 #include "vm/library/CoreLibraryBodies.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/VmString.h"
 
 namespace CompiledBlocks::Amf::Compiled {

@@ -8,7 +8,7 @@
 
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
-#include "vm/library/ArrayClass.h"
+#include "vm/library/collections/ArrayClass.h"
 
 namespace CompiledBlocks::Arrays::Compiled {
 

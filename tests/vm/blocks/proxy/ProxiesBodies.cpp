@@ -6,8 +6,8 @@
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/CoreLibraryBodies.h"
-#include "vm/library/ProxyClass.h"
-#include "vm/library/QNameClass.h"
+#include "vm/library/collections/ProxyClass.h"
+#include "vm/library/e4x/QNameClass.h"
 
 namespace CompiledBlocks::Proxies::Compiled {
 

@@ -1,0 +1,37 @@
+#include "vm/library/data/amf/Amf3CodecSupport.h"
+
+#include "CoreLibraryConstants.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/names/Multiname.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/types/Traits.h"
+
+namespace Nerith {
+
+namespace {
+
+// The most arguments a codec passes to script.
+constexpr uint32_t kMaxArguments = 2;
+
+}  // namespace
+
+bool implementsExternalizable(Toplevel* toplevel, Traits* instanceTraits) {
+    Traits* externalizable =
+        toplevel->builtinClass(CoreLibraryAbc::IExternalizable::kClassId)->instanceTraits();
+    return instanceTraits != nullptr && externalizable != nullptr &&
+           instanceTraits->subtypeof(externalizable);
+}
+
+TaggedValue callPublicMethod(Toplevel* toplevel, TaggedValue receiver, const char* name, uint32_t argc,
+                             const TaggedValue* argv) {
+    AvmCore* core = toplevel->core();
+    TaggedValue arguments[kMaxArguments + 1];
+    for (uint32_t i = 0; i < argc && i < kMaxArguments; i++)
+        arguments[i + 1] = argv[i];
+    Multiname multiname(core->currentPublicNamespace(), core->internCStringConstant(name));
+    return toplevel->callPropertyWithBinding(receiver, &multiname, argc, arguments,
+                                             toplevel->dispatchTableOfValue(receiver));
+}
+
+}  // namespace Nerith

@@ -1,0 +1,131 @@
+#include "vm/library/text/CompiledRegExp.h"
+
+#include <pcre.h>
+#include <pthread.h>
+
+#include "memory/GCBase.h"
+#include "vm/core/AvmCore.h"
+#include "vm/library/text/Utf8IndexMap.h"
+
+namespace Nerith {
+
+namespace {
+
+// Room left below the floor for the frames that raise the error once PCRE
+// has given up, and for PCRE's own frames beyond its estimate.
+constexpr uintptr_t kStackReserve = 64 * 1024;
+
+uintptr_t stackPosition() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
+
+// The lowest address PCRE may reach: the core's stack limit when it has
+// one, else the end of the thread's stack; with the reserve above it.
+uintptr_t stackFloor(AvmCore* core) {
+    uintptr_t floor = core->stackLimit();
+    if (floor == 0) {
+        pthread_attr_t attributes;
+        if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+            void* base = nullptr;
+            size_t size = 0;
+            if (pthread_attr_getstack(&attributes, &base, &size) == 0)
+                floor = reinterpret_cast<uintptr_t>(base);
+            pthread_attr_destroy(&attributes);
+        }
+    }
+    return floor + kStackReserve;
+}
+
+// The floor of the compile running on this thread, for the stack guard
+// that PCRE calls from its recursive compile steps (an address, not an
+// object: nothing for the collector here).
+thread_local uintptr_t t_compileFloor = 0;
+
+int compileStackGuard() {
+    return stackPosition() < t_compileFloor ? 1 : 0;
+}
+
+// PCRE's compile error "parentheses are too deeply nested (stack check)".
+constexpr int kCompileErrorStackCheck = 85;
+
+// The stack one recursion of PCRE's matcher takes, as PCRE reports it for
+// this build, doubled for safety.
+unsigned long matchFrameSize() {
+    static const unsigned long size = [] {
+        const int reported = pcre_exec(nullptr, nullptr, nullptr, -999, -999, 0, nullptr, 0);
+        return reported < 0 ? 2 * static_cast<unsigned long>(-reported) : 2048ul;
+    }();
+    return size;
+}
+
+}  // namespace
+
+CompiledRegExp::CompiledRegExp(real_pcre* code) : m_code(code) {
+    if (m_code != nullptr) {
+        int count = 0;
+        if (pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
+            m_captureCount = count;
+    }
+}
+
+CompiledRegExp::~CompiledRegExp() {
+    if (m_code != nullptr)
+        pcre_free(m_code);
+}
+
+CompiledRegExp* CompiledRegExp::compile(AvmCore* core, String* source, int32_t options, Outcome& outcome) {
+    outcome = Outcome::kNoMatch;
+    // The pattern is text: a lone surrogate in it reads as U+FFFD.
+    Utf8IndexMap pattern(source);
+    const std::string text(pattern.bytes(), size_t(pattern.byteLength()));
+    pcre_stack_guard = compileStackGuard;
+    t_compileFloor = stackFloor(core);
+    const char* message = nullptr;
+    int errorOffset = 0;
+    int errorCode = 0;
+    real_pcre* code = pcre_compile2(text.c_str(), options | kUtf8 | PCRE_NO_UTF8_CHECK, &errorCode, &message,
+                                    &errorOffset, nullptr);
+    t_compileFloor = 0;
+    if (code == nullptr && errorCode == kCompileErrorStackCheck)
+        outcome = Outcome::kStackExhausted;
+    return new (core->gc(), TXgc::gcFlagFinalize) CompiledRegExp(code);
+}
+
+CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap& subject, int32_t start,
+                                              int32_t* offsets) const {
+    if (m_code == nullptr || start < 0 || start > subject.byteLength())
+        return Outcome::kNoMatch;
+    const uintptr_t here = stackPosition();
+    const uintptr_t floor = stackFloor(core);
+    pcre_extra limits = {};
+    limits.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    limits.match_limit = kMatchLimit;
+    limits.match_limit_recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
+    if (limits.match_limit_recursion == 0)
+        return Outcome::kStackExhausted;
+    const int result = pcre_exec(m_code, &limits, subject.bytes(), subject.byteLength(), start,
+                                 PCRE_NO_UTF8_CHECK, offsets, offsetVectorSize());
+    if (result == PCRE_ERROR_RECURSIONLIMIT)
+        return Outcome::kStackExhausted;
+    if (result < 0)
+        return Outcome::kNoMatch;
+    // PCRE leaves the pairs beyond the last one set untouched.
+    const int32_t pairsSet = result == 0 ? m_captureCount + 1 : result;
+    for (int32_t pair = pairsSet; pair <= m_captureCount; ++pair)
+        offsets[2 * pair] = offsets[2 * pair + 1] = -1;
+    return Outcome::kMatched;
+}
+
+bool CompiledRegExp::nameTable(int32_t& count, int32_t& entrySize, const unsigned char*& table) const {
+    int countValue = 0;
+    int sizeValue = 0;
+    if (m_code == nullptr || pcre_fullinfo(m_code, nullptr, PCRE_INFO_NAMECOUNT, &countValue) != 0 ||
+        countValue <= 0 || pcre_fullinfo(m_code, nullptr, PCRE_INFO_NAMEENTRYSIZE, &sizeValue) != 0 ||
+        pcre_fullinfo(m_code, nullptr, PCRE_INFO_NAMETABLE, &table) != 0)
+        return false;
+    count = countValue;
+    entrySize = sizeValue;
+    return true;
+}
+
+}  // namespace Nerith

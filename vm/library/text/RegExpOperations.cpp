@@ -1,0 +1,308 @@
+// The matching operations of RegExpObject. Each converts its subject to the
+// UTF-8 form PCRE reads once (Utf8IndexMap), matches on byte offsets, and
+// turns every position a script sees back into a UTF-16 index. Results are
+// built from ranges of the subject itself, so nothing of the subject is
+// lost in the UTF-8 form (a lone surrogate stays itself).
+#include <string>
+
+#include "memory/GCBase.h"
+#include "memory/GCStackMemory.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/text/CompiledRegExp.h"
+#include "vm/library/text/RegExpClass.h"
+#include "vm/library/text/Utf8IndexMap.h"
+#include "vm/strings/VmString.h"
+
+namespace Nerith {
+
+namespace {
+
+// The offsets of one match, sized from the pattern's group count, in
+// stack memory the collector ignores (it holds no pointers).
+class MatchOffsets {
+public:
+    explicit MatchOffsets(TXgc::GC* gc, const CompiledRegExp* compiled)
+        : m_scope(gc, sizeof(int32_t) * size_t(compiled != nullptr ? compiled->offsetVectorSize() : 3)) {}
+    int32_t* data() { return m_scope.as<int32_t>(); }
+    int32_t start() { return data()[0]; }
+    int32_t end() { return data()[1]; }
+    bool groupTookPart(int32_t group) { return data()[2 * group] >= 0; }
+
+private:
+    TXgc::GCAllocaScope m_scope;
+};
+
+// Text built from ranges of strings and single units; its length is
+// checked against the most a string may hold before every append.
+class TextBuilder {
+public:
+    void appendRange(const String* text, int32_t from, int32_t to) {
+        if (to <= from)
+            return;
+        reserve(to - from);
+        for (int32_t i = from; i < to; ++i)
+            m_units.push_back(text->charAt(i));
+    }
+    void append(const String* text) {
+        if (text != nullptr)
+            appendRange(text, 0, text->length());
+    }
+    void appendUnit(char16_t unit) {
+        reserve(1);
+        m_units.push_back(unit);
+    }
+    String* make(AvmCore* core) const { return core->newStringUTF16(m_units.data(), int32_t(m_units.size())); }
+
+private:
+    void reserve(int64_t more) { String::checkedLength(int64_t(m_units.size()) + more); }
+
+    std::u16string m_units;
+};
+
+bool isDigit(char16_t unit) {
+    return unit >= '0' && unit <= '9';
+}
+
+}  // namespace
+
+bool RegExpObject::matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets) {
+    const CompiledRegExp::Outcome outcome = m_compiled->match(core(), subject, start, offsets);
+    if (outcome == CompiledRegExp::Outcome::kStackExhausted)
+        toplevel()->throwError(kErrorStackOverflow);
+    return outcome == CompiledRegExp::Outcome::kMatched;
+}
+
+ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, const int32_t* offsets) {
+    AvmCore* core = this->core();
+    Toplevel* toplevel = this->toplevel();
+    const SharedStrings* shared = core->sharedStrings();
+    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArray();
+    const TaggedValue arrayValue = array->toValue();
+    toplevel->setPublicProperty(arrayValue, core->internCString("index"),
+                                core->intToValue(map.toIndex(offsets[0])));
+    toplevel->setPublicProperty(arrayValue, core->internCString("input"), stringValue(subject));
+    const int32_t groups = m_compiled->captureCount();
+    array->setLength(uint32_t(groups) + 1);
+    auto groupText = [&](int32_t group) -> String* {
+        return subject->substring(shared, map.toIndex(offsets[2 * group]), map.toIndex(offsets[2 * group + 1]));
+    };
+    for (int32_t group = 0; group <= groups; ++group) {
+        if (offsets[2 * group] >= 0)
+            array->setIndexedProperty(uint32_t(group), stringValue(groupText(group)));
+    }
+    if (m_hasNamedGroups) {
+        // A group may not take the place of the array's own properties.
+        m_compiled->forEachName([&](int32_t group, const char* name) {
+            String* key = core->internStringUTF8(name);
+            if (key->equalsLatin1("length") || key->equalsLatin1("index") || key->equalsLatin1("input"))
+                return;
+            String* text = group <= groups && offsets[2 * group] >= 0 ? groupText(group) : core->emptyString();
+            toplevel->setPublicProperty(arrayValue, key, stringValue(text));
+        });
+    }
+    return array;
+}
+
+TaggedValue RegExpObject::exec(String* subject) {
+    AvmCore* core = this->core();
+    if (subject == nullptr)
+        subject = core->internCString("null");
+    const Utf8IndexMap map(subject);
+    MatchOffsets offsets(core->gc(), m_compiled);
+    int32_t start = 0;
+    if (m_global) {
+        if (m_lastIndex < 0 || m_lastIndex > map.unitLength()) {
+            m_lastIndex = 0;
+            return kNullObjectValue;
+        }
+        start = map.toByteOffset(m_lastIndex);
+    }
+    const bool matched = matchAt(map, start, offsets.data());
+    if (m_global)
+        m_lastIndex = matched ? map.toIndex(offsets.end()) : 0;
+    if (!matched)
+        return kNullObjectValue;
+    return matchArray(subject, map, offsets.data())->toValue();
+}
+
+int32_t RegExpObject::search(String* subject) {
+    const Utf8IndexMap map(subject);
+    MatchOffsets offsets(core()->gc(), m_compiled);
+    return matchAt(map, 0, offsets.data()) ? map.toIndex(offsets.start()) : -1;
+}
+
+TaggedValue RegExpObject::match(String* subject) {
+    if (!m_global)
+        return exec(subject);
+    const Utf8IndexMap map(subject);
+    MatchOffsets offsets(core()->gc(), m_compiled);
+    const SharedStrings* shared = core()->sharedStrings();
+    ArrayObject* result = ArrayClass::ofToplevel(toplevel())->newArray();
+    const int32_t remembered = m_lastIndex;
+    m_lastIndex = 0;
+    uint32_t count = 0;
+    for (;;) {
+        const int32_t from = m_lastIndex;
+        const bool matched = matchAt(map, map.toByteOffset(from), offsets.data());
+        m_lastIndex = matched ? map.toIndex(offsets.end()) : 0;
+        // An empty match does not move lastIndex: it ends the loop.
+        if (!matched || m_lastIndex == from)
+            break;
+        result->setIndexedProperty(
+            count++, stringValue(subject->substring(shared, map.toIndex(offsets.start()), m_lastIndex)));
+    }
+    if (m_lastIndex == remembered)
+        m_lastIndex = remembered + 1;
+    return result->toValue();
+}
+
+String* RegExpObject::replace(String* subject, String* replacement) {
+    AvmCore* core = this->core();
+    const Utf8IndexMap map(subject);
+    MatchOffsets offsets(core->gc(), m_compiled);
+    const int32_t groups = m_compiled->captureCount();
+    TextBuilder out;
+    int32_t pos = 0;
+    while (pos <= map.byteLength() && matchAt(map, pos, offsets.data())) {
+        const int32_t start = map.toIndex(offsets.start());
+        const int32_t end = map.toIndex(offsets.end());
+        out.appendRange(subject, map.toIndex(pos), start);
+        // $$, $&, $`, $', $n and $nn; any other '$' stands for itself.
+        const int32_t length = replacement->length();
+        for (int32_t i = 0; i < length; ++i) {
+            const char16_t unit = replacement->charAt(i);
+            const char16_t next = i + 1 < length ? replacement->charAt(i + 1) : 0;
+            if (unit != '$' || i + 1 >= length) {
+                out.appendUnit(unit);
+            } else if (next == '$') {
+                out.appendUnit('$');
+                ++i;
+            } else if (next == '&') {
+                out.appendRange(subject, start, end);
+                ++i;
+            } else if (next == '`') {
+                out.appendRange(subject, 0, start);
+                ++i;
+            } else if (next == '\'') {
+                out.appendRange(subject, end, subject->length());
+                ++i;
+            } else if (isDigit(next)) {
+                int32_t number = next - '0';
+                if (i + 2 < length && isDigit(replacement->charAt(i + 2))) {
+                    const int32_t twoDigits = number * 10 + (replacement->charAt(i + 2) - '0');
+                    if (twoDigits <= groups)
+                        number = twoDigits;
+                }
+                if (number < 1 || number > groups) {
+                    out.appendUnit('$');
+                    continue;
+                }
+                if (offsets.groupTookPart(number))
+                    out.appendRange(subject, map.toIndex(offsets.data()[2 * number]),
+                                    map.toIndex(offsets.data()[2 * number + 1]));
+                i += number >= 10 ? 2 : 1;
+            } else {
+                out.appendUnit('$');
+            }
+        }
+        pos = offsets.end();
+        if (offsets.start() == offsets.end() && m_global) {
+            // Past one character, so the next match starts beyond this one.
+            pos = map.nextSequence(pos);
+            out.appendRange(subject, end, map.toIndex(pos));
+        }
+        if (!m_global)
+            break;
+    }
+    out.appendRange(subject, map.toIndex(pos), pos > map.byteLength() ? 0 : subject->length());
+    return out.make(core);
+}
+
+String* RegExpObject::replaceWithFunction(String* subject, TaggedValue function) {
+    AvmCore* core = this->core();
+    Toplevel* toplevel = this->toplevel();
+    const SharedStrings* shared = core->sharedStrings();
+    const Utf8IndexMap map(subject);
+    MatchOffsets offsets(core->gc(), m_compiled);
+    const int32_t groups = m_compiled->captureCount();
+    // this, the match, each group, the index and the subject.
+    TXgc::GCAllocaScope argumentScope(core->gc(), sizeof(TaggedValue) * (size_t(groups) + 4));
+    TaggedValue* argv = argumentScope.as<TaggedValue>();
+    TextBuilder out;
+    int32_t pos = 0;
+    while (pos < map.byteLength() && matchAt(map, pos, offsets.data())) {
+        const int32_t start = map.toIndex(offsets.start());
+        const int32_t end = map.toIndex(offsets.end());
+        out.appendRange(subject, map.toIndex(pos), start);
+        argv[0] = kUndefinedValue;
+        for (int32_t group = 0; group <= groups; ++group) {
+            String* text = offsets.groupTookPart(group)
+                               ? subject->substring(shared, map.toIndex(offsets.data()[2 * group]),
+                                                    map.toIndex(offsets.data()[2 * group + 1]))
+                               : core->emptyString();
+            argv[1 + group] = stringValue(text);
+        }
+        argv[groups + 2] = core->intToValue(start);
+        argv[groups + 3] = stringValue(subject);
+        out.append(core->valueToString(toplevel->callValue(function, uint32_t(groups) + 3, argv)));
+        pos = offsets.end();
+        if (offsets.start() == offsets.end() && m_global) {
+            pos = map.nextSequence(pos);
+            out.appendRange(subject, end, map.toIndex(pos));
+        }
+        if (!m_global)
+            break;
+    }
+    out.appendRange(subject, map.toIndex(pos), pos > map.byteLength() ? 0 : subject->length());
+    return out.make(core);
+}
+
+ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
+    const Utf8IndexMap map(subject);
+    MatchOffsets offsets(core()->gc(), m_compiled);
+    const SharedStrings* shared = core()->sharedStrings();
+    const int32_t groups = m_compiled->captureCount();
+    ArrayObject* pieces = ArrayClass::ofToplevel(toplevel())->newArray();
+    uint32_t count = 0;
+    int32_t pos = 0;
+    // Whether the last piece ended at an empty match that the empty pattern
+    // took one character past: then the end of the text leaves no piece.
+    bool steppedPastEnd = false;
+    bool matched = matchAt(map, 0, offsets.data());
+    while (matched) {
+        int32_t start = offsets.start();
+        int32_t end = offsets.end();
+        if (start == end) {
+            if (m_source->length() != 0)
+                break;
+            start = end = map.nextSequence(pos);
+        }
+        if (end > map.byteLength())
+            break;
+        steppedPastEnd = offsets.start() == offsets.end();
+        pieces->setIndexedProperty(count++,
+                                   stringValue(subject->substring(shared, map.toIndex(pos), map.toIndex(start))));
+        if (count == limit)
+            return pieces;
+        for (int32_t group = 1; group <= groups && count < limit; ++group) {
+            const TaggedValue text =
+                offsets.groupTookPart(group)
+                    ? stringValue(subject->substring(shared, map.toIndex(offsets.data()[2 * group]),
+                                                     map.toIndex(offsets.data()[2 * group + 1])))
+                    : kUndefinedValue;
+            pieces->setIndexedProperty(count++, text);
+        }
+        pos = end;
+        matched = matchAt(map, pos, offsets.data());
+    }
+    const bool nothingLeft = steppedPastEnd && pos == map.byteLength();
+    if (count < limit && pos <= map.byteLength() && !nothingLeft)
+        pieces->setIndexedProperty(count, stringValue(subject->substring(shared, map.toIndex(pos), subject->length())));
+    return pieces;
+}
+
+}  // namespace Nerith
