@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "memory/SystemMalloc.h"
+#include "platform/ios/system/SystemTextEncoding.h"
 #include "player/util/HexDigits.h"
 #include "player/util/Utf8Conversion.h"
 #include "player/util/ZarvoString.h"
@@ -13,6 +14,31 @@ bool isAsciiAlphanumeric(uint8_t byte) {
 }
 
 }  // namespace
+
+void ZarvoString::appendURLEncoded(const char* text, int swfVersion, bool spaceAsPlus, bool systemCodePage) {
+    if (text == nullptr)
+        return;
+    char* converted = nullptr;
+    if (swfVersion >= 6 && systemCodePage) {
+        converted = utf8ToSystemString(text, false);
+        // A text the code page cannot hold is encoded as it is rather than
+        // lost.
+        if (converted != nullptr && (converted[0] != 0 || text[0] == 0))
+            text = converted;
+    }
+    for (const char* p = text; *p != 0; p++) {
+        const uint8_t byte = uint8_t(*p);
+        if (isAsciiAlphanumeric(byte)) {
+            appendChar(char(byte));
+        } else if (byte == ' ' && spaceAsPlus) {
+            appendChar('+');
+        } else {
+            appendChar('%');
+            appendHexByte(byte);
+        }
+    }
+    TXgc::systemFree(converted);
+}
 
 char* ZarvoString::urlEncodeCopy(bool strict) const {
     if (m_length == 0)

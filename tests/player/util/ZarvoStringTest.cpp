@@ -245,3 +245,35 @@ TEST_F(ZarvoStringVmTest, VmStringsAssignTheirUtf8) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZarvoStringUrlEncoded, LettersAndDigitsStayEverythingElseIsEncoded) {
+    struct Case {
+        const char* text;
+        int swfVersion;
+        bool spaceAsPlus;
+        bool systemCodePage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a b/\xC3\xA9", 9, true, false, "a+b%2F%C3%A9"},
+        {"a b", 9, false, false, "a%20b"},
+        // Converted to Mac Roman first, where "é" is the byte 8E.
+        {"a b/\xC3\xA9", 9, true, true, "a+b%2F%8E"},
+        // Legacy content's text is already in the code page.
+        {"\xC3\xA9", 5, false, true, "%C3%A9"},
+        // A character Mac Roman lacks: the text goes out unconverted.
+        {"\xE4\xB8\x80", 9, false, true, "%E4%B8%80"},
+    };
+    for (const Case& c : cases) {
+        ZarvoString s("x=");
+        s.appendURLEncoded(c.text, c.swfVersion, c.spaceAsPlus, c.systemCodePage);
+        EXPECT_EQ(std::string(s.c_str()), std::string("x=") + c.expected) << c.expected;
+    }
+    ZarvoString s;
+    s.appendURLEncoded(nullptr, 9, true, true);
+    EXPECT_EQ(s.c_str(), nullptr);
+}
+
+}  // namespace
