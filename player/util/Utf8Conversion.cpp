@@ -233,8 +233,8 @@ char* utf16ToUtf8(const char16_t* units, bool swapBytes) {
     char16_t* swapped = nullptr;
     if (count > 0 && swapBytes) {
         swapped = static_cast<char16_t*>(systemMalloc(size_t(count) * sizeof(char16_t)));
-        for (int32_t i = 0; i < count; i++)
-            swapped[i] = char16_t(units[i] << 8 | units[i] >> 8);
+        memcpy(swapped, units, size_t(count) * sizeof(char16_t));
+        wideSwapBytes(swapped, count);
         units = swapped;
     }
     const int64_t length = exactUtf8Length(units, count);

@@ -59,6 +59,11 @@ int wideStrNCmpNoCase(const char16_t* a, const char16_t* b, int32_t count) {
     return compareUnits(a, b, count, lowerUnit);
 }
 
+void wideSwapBytes(char16_t* units, int32_t count) {
+    for (int32_t i = 0; i < count; i++)
+        units[i] = char16_t(units[i] << 8 | units[i] >> 8);
+}
+
 void wideToUpperCaseInPlace(char16_t* text) {
     for (; *text != 0; text++)
         *text = Nerith::unicodeToUpper(*text);

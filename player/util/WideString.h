@@ -13,6 +13,8 @@ int wideStrCmp(const char16_t* a, const char16_t* b);
 int wideStrNCmp(const char16_t* a, const char16_t* b, int32_t count);
 // The same after the Unicode lower-case mapping of each unit.
 int wideStrNCmpNoCase(const char16_t* a, const char16_t* b, int32_t count);
+// Swaps the two bytes of each of `count` units (big-endian text).
+void wideSwapBytes(char16_t* units, int32_t count);
 // Every unit through the Unicode case mapping.
 void wideToUpperCaseInPlace(char16_t* text);
 void wideToLowerCaseInPlace(char16_t* text);
