@@ -65,10 +65,15 @@ char* CTFileManager::readTextFile(const ZarvoFileString& path, int32_t* length) 
     if (raw == nullptr)
         return nullptr;
     const char* text = reinterpret_cast<const char*>(raw);
-    // The buffer's two zero bytes end a UTF-16 text on a whole unit, and
-    // the units after a two-byte mark start on an even address.
+    const int kind = detectByteOrderMark(text);
+    // The units after a two-byte mark start on an even address and end at
+    // the buffer's two zero bytes. A last byte that makes no whole unit is
+    // dropped: the zero unit must start right after the last whole one, or
+    // the text would run past the buffer.
+    if ((kind == kEncodingUTF16BigEndian || kind == kEncodingUTF16LittleEndian) && rawLength % 2 != 0)
+        raw[rawLength - 1] = 0;
     char* result = nullptr;
-    switch (detectByteOrderMark(text)) {
+    switch (kind) {
         case kEncodingUTF8:
             result = playerStrDup(text + 3);
             break;

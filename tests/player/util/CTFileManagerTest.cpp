@@ -132,11 +132,12 @@ TEST_F(CTFileManagerTest, TextFilesByTheirByteOrderMark) {
                      10),
          "caf\xC3\xA9"},
         {std::string("\xFE\xFF\0c\0a\0f\0\xE9", 10), "caf\xC3\xA9"},
-        // An odd byte after UTF-16 units ends in the padding.
+        // A last byte that makes no whole unit is dropped.
         {std::string("\xFF\xFE"
                      "a\0b",
                      5),
-         "ab"},
+         "a"},
+        {std::string("\xFE\xFF\0a\0", 5), "a"},
         // No mark: the system code page.
         {"caf\x8E", "caf\xC3\xA9"},
         {"", ""},
