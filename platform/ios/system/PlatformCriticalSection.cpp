@@ -9,7 +9,7 @@ PlatformCriticalSection::PlatformCriticalSection() : AbortUnwindObject(LinkLater
     init();
 }
 
-PlatformCriticalSection::~PlatformCriticalSection() noexcept(false) {
+PlatformCriticalSection::~PlatformCriticalSection() noexcept {
     while (m_holdDepth > 0)
         untrack();
     destroy();

@@ -13,8 +13,10 @@ class PlatformCriticalSection : public TXgc::AbortUnwindObject {
 public:
     // Initialised at once (init).
     PlatformCriticalSection();
-    // Releases the holds the abort list still knows, then destroy().
-    ~PlatformCriticalSection() noexcept(false) override;
+    // Releases the holds the abort list still knows, then destroy(). Unlike
+    // the collector's guards it runs no collection work, so it never throws
+    // and the objects that embed a section keep ordinary destructors.
+    ~PlatformCriticalSection() noexcept override;
 
     // Sets the mutex up as recursive. A mutex that cannot be set up stops the
     // process: a lock that silently does nothing would corrupt what it guards.
