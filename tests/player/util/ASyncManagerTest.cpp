@@ -118,6 +118,7 @@ TEST_F(AsyncMessageTest, ShuttingDownAPlayerWhoseWorkerIgnoresItsStopWaitsSixtyS
 // While a player shuts down, workers keep registering endpoints and posting.
 TEST_F(AsyncMessageTest, ShutdownWalksTheEndpointsWhileWorkersRegister) {
     TestEndpoint* socket = new TestEndpoint(queue);
+    const int32_t socketId = socket->id();
     socket->setIdle(false);
     std::atomic<bool> stop{false};
     std::thread worker([&] {
@@ -137,7 +138,8 @@ TEST_F(AsyncMessageTest, ShutdownWalksTheEndpointsWhileWorkersRegister) {
     manager.shutdownPlayer(&queue);
     releaser.join();
     worker.join();
-    EXPECT_TRUE(socket->isClosed());
+    // Closed, and reaped already when its worker ended within the wait.
+    EXPECT_EQ(manager.findOpen(socketId), nullptr);
     EXPECT_GE(getMillisecondsSinceStart(), 1000);
 }
 
