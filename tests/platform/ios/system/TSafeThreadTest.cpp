@@ -45,6 +45,14 @@ struct PollingBody {
     }
 };
 
+// Starts a stubborn body and waits until it runs; from then on the test's
+// sleeps move the virtual clock themselves.
+void startStubborn(TSafeThread& thread, StubbornBody& body, ioskit::VirtualClock& clock) {
+    startSafeThread(&thread, &StubbornBody::run, &body, 0, nullptr);
+    body.started.wait(ThreadEvent::kWaitForever);
+    clock.setSleepsAdvanceTime(true);
+}
+
 // Waits, in real time, for a released body to have ended.
 void awaitEnd(TSafeThread& thread) {
     while (thread.isRunning())
@@ -77,9 +85,7 @@ TEST(TSafeThreadSystemClockTest, ABodyThatPollsItsStopRequestEnds) {
 TEST_F(TSafeThreadTest, ABodyThatIgnoresTheStopOutlivesTheTimeOutPolledEveryTwentyMilliseconds) {
     TSafeThread thread(0);
     StubbornBody body;
-    startSafeThread(&thread, &StubbornBody::run, &body, 0, nullptr);
-    body.started.wait(ThreadEvent::kWaitForever);
-    clock.setSleepsAdvanceTime(true);
+    startStubborn(thread, body, clock);
     EXPECT_EQ(thread.stop(100), 0);
     // Five polls of 20 ms.
     EXPECT_EQ(getMillisecondsSinceStart(), 100);
@@ -93,9 +99,7 @@ TEST_F(TSafeThreadTest, TheStopTimeOutHoldsAcrossTheClockWrap) {
     clock.advanceMilliseconds(2147483648u - 50);
     TSafeThread thread(0);
     StubbornBody body;
-    startSafeThread(&thread, &StubbornBody::run, &body, 0, nullptr);
-    body.started.wait(ThreadEvent::kWaitForever);
-    clock.setSleepsAdvanceTime(true);
+    startStubborn(thread, body, clock);
     EXPECT_EQ(thread.stop(100), 0);
     EXPECT_EQ(getMillisecondsSinceStart(), 50);
     body.release.signal();
