@@ -46,3 +46,22 @@ private:
     pthread_mutex_t m_mutex;
     bool m_initialised = false;
 };
+
+// The scoped hold of a section: enters it on construction; untracks and
+// unlocks it on destruction (in that order, so the abort list never names a
+// section the thread no longer holds).
+class CriticalSectionHolder {
+public:
+    explicit CriticalSectionHolder(PlatformCriticalSection* section) : m_section(section) {
+        m_section->enter();
+    }
+    ~CriticalSectionHolder() {
+        m_section->untrack();
+        m_section->unlock();
+    }
+    CriticalSectionHolder(const CriticalSectionHolder&) = delete;
+    CriticalSectionHolder& operator=(const CriticalSectionHolder&) = delete;
+
+private:
+    PlatformCriticalSection* m_section;
+};
