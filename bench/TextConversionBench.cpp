@@ -38,21 +38,22 @@ void playerUtf8ToUtf16(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The same work as the player's conversions: a new buffer for each text.
+void convertWithIconv(iconv_t converter, const void* input, size_t inputBytes, size_t capacity) {
+    char* out = static_cast<char*>(TXgc::systemMalloc(capacity));
+    char* in = static_cast<char*>(const_cast<void*>(input));
+    char* next = out;
+    size_t outLeft = capacity;
+    iconv(converter, &in, &inputBytes, &next, &outLeft);
+    benchmark::DoNotOptimize(out);
+    TXgc::systemFree(out);
+}
+
 void iconvUtf8ToUtf16(benchmark::State& state) {
     const std::string text = makeText(state.range(0) != 0);
     iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
-    for (auto _ : state) {
-        // The same work as the player's: a new buffer for each conversion.
-        const size_t capacity = (text.size() + 1) * 2;
-        char* out = static_cast<char*>(TXgc::systemMalloc(capacity));
-        char* in = const_cast<char*>(text.data());
-        size_t inLeft = text.size();
-        char* next = out;
-        size_t outLeft = capacity;
-        iconv(converter, &in, &inLeft, &next, &outLeft);
-        benchmark::DoNotOptimize(out);
-        TXgc::systemFree(out);
-    }
+    for (auto _ : state)
+        convertWithIconv(converter, text.data(), text.size(), (text.size() + 1) * 2);
     iconv_close(converter);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
@@ -70,17 +71,8 @@ void playerUtf16ToUtf8(benchmark::State& state) {
 void iconvUtf16ToUtf8(benchmark::State& state) {
     const std::u16string units = toUnits(makeText(state.range(0) != 0));
     iconv_t converter = iconv_open("UTF-8", "UTF-16LE");
-    for (auto _ : state) {
-        const size_t capacity = units.size() * 3 + 1;
-        char* out = static_cast<char*>(TXgc::systemMalloc(capacity));
-        char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units.data()));
-        size_t inLeft = units.size() * 2;
-        char* next = out;
-        size_t outLeft = capacity;
-        iconv(converter, &in, &inLeft, &next, &outLeft);
-        benchmark::DoNotOptimize(out);
-        TXgc::systemFree(out);
-    }
+    for (auto _ : state)
+        convertWithIconv(converter, units.data(), units.size() * 2, units.size() * 3 + 1);
     iconv_close(converter);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(units.size() * 2));
 }
