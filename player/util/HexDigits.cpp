@@ -1,17 +1,14 @@
 #include "player/util/HexDigits.h"
 
+#include "vm/numbers/NumberConversion.h"
+
 char hexDigitUpper(uint32_t value) {
     return "0123456789ABCDEF"[value & 0xF];
 }
 
 int hexDigitValue(uint8_t digit) {
-    if (digit >= '0' && digit <= '9')
-        return digit - '0';
-    if (digit >= 'A' && digit <= 'F')
-        return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f')
-        return digit - 'a' + 10;
-    return -1;
+    const int32_t value = Nerith::digitValue(digit);
+    return value < 16 ? value : -1;
 }
 
 bool isHexDigit(uint8_t digit) {

@@ -64,22 +64,16 @@ DecodedCharacter decodeCharacter(const uint8_t* bytes, int32_t available) {
     return {value, length, false};
 }
 
-int encodedLength(uint32_t codePoint) {
-    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
+// An output that cannot hold the text is given up whole: its first unit
+// becomes NUL and nothing counts as written.
+int32_t discardOutput(char16_t* out, int32_t capacity) {
+    if (capacity > 0)
+        out[0] = 0;
+    return 0;
 }
 
-// The exact byte count of utf16ToUtf8Buffer's output.
-int64_t exactUtf8Length(const char16_t* units, int32_t count) {
-    int64_t bytes = 0;
-    for (int32_t i = 0; i < count; i++) {
-        if (isHighSurrogate(units[i]) && i + 1 < count && isLowSurrogate(units[i + 1])) {
-            bytes += 4;
-            i++;
-        } else {
-            bytes += encodedLength(units[i]);
-        }
-    }
-    return bytes;
+int encodedLength(uint32_t codePoint) {
+    return codePoint < 0x80 ? 1 : codePoint < 0x800 ? 2 : codePoint < 0x10000 ? 3 : 4;
 }
 
 }  // namespace
@@ -100,6 +94,17 @@ int32_t utf8ToUtf16Buffer(const uint8_t* bytes, int32_t count, char16_t* out, in
     int32_t position = 0;
     int32_t written = 0;
     while (position < count) {
+        // Bytes below C0 stand for themselves.
+        if (bytes[position] < 0xC0) {
+            if (out != nullptr) {
+                if (written >= capacity)
+                    return discardOutput(out, capacity);
+                out[written] = bytes[position];
+            }
+            written++;
+            position++;
+            continue;
+        }
         const DecodedCharacter character = decodeCharacter(bytes + position, count - position);
         if (character.cut) {
             if (out == nullptr)
@@ -108,9 +113,7 @@ int32_t utf8ToUtf16Buffer(const uint8_t* bytes, int32_t count, char16_t* out, in
                 out[written] = 0;
                 return written + 1;
             }
-            if (capacity > 0)
-                out[0] = 0;
-            return 0;
+            return discardOutput(out, capacity);
         }
         position += character.length;
         const int32_t units = character.codePoint > 0xFFFF ? 2 : 1;
@@ -118,11 +121,8 @@ int32_t utf8ToUtf16Buffer(const uint8_t* bytes, int32_t count, char16_t* out, in
             written += units;
             continue;
         }
-        if (written + units > capacity) {
-            if (capacity > 0)
-                out[0] = 0;
-            return 0;
-        }
+        if (written + units > capacity)
+            return discardOutput(out, capacity);
         if (units == 1) {
             out[written++] = char16_t(character.codePoint);
         } else {
@@ -178,6 +178,11 @@ int32_t utf16ToUtf8Buffer(const char16_t* units, int32_t count, uint8_t* out, in
     const uint8_t* end = out + (capacity > 0 ? capacity : 0);
     int32_t written = 0;
     for (int32_t i = 0; i < count; i++) {
+        // Most text is ASCII: one byte, nothing to combine.
+        if (units[i] < 0x80 && out + written < end) {
+            out[written++] = uint8_t(units[i]);
+            continue;
+        }
         const uint32_t next = i + 1 < count ? units[i + 1] : 0;
         const int length = encodeCodePointUTF8(units[i], next, out + written, end);
         if (length == 0) {
@@ -237,12 +242,21 @@ char* utf16ToUtf8(const char16_t* units, bool swapBytes) {
         wideSwapBytes(swapped, count);
         units = swapped;
     }
-    const int64_t length = exactUtf8Length(units, count);
-    if (length >= INT32_MAX)
+    // Converted into room for the worst case, then moved into an exact
+    // allocation when much of it stayed unused: cheaper than a counting
+    // pass over the units.
+    if (int64_t(count) * 3 >= INT32_MAX)
         abortImplementationLimit();
-    char* text = static_cast<char*>(systemMalloc(size_t(length) + 1));
-    utf16ToUtf8Buffer(units, count, reinterpret_cast<uint8_t*>(text), int32_t(length));
+    const int32_t capacity = count * 3;
+    char* text = static_cast<char*>(systemMalloc(size_t(capacity) + 1));
+    const int32_t length = utf16ToUtf8Buffer(units, count, reinterpret_cast<uint8_t*>(text), capacity);
     text[length] = 0;
+    if (capacity - length > kSlackBeforeShrinking) {
+        char* exact = static_cast<char*>(systemMalloc(size_t(length) + 1));
+        memcpy(exact, text, size_t(length) + 1);
+        systemFree(text);
+        text = exact;
+    }
     systemFree(swapped);
     return text;
 }

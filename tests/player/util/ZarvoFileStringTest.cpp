@@ -62,7 +62,8 @@ TEST(ZarvoFileString, CopiesAndSelfAssignment) {
     ZarvoFileString b(a);
     EXPECT_TRUE(b.equals(a));
     EXPECT_NE(b.getUTF8(), a.getUTF8());
-    b = b;
+    const ZarvoFileString& itself = b;
+    b = itself;
     EXPECT_EQ(utf8Of(b), "dir/file");
     ZarvoFileString legacy = platformPath("x\x8E");
     b = legacy;

@@ -95,7 +95,8 @@ TEST(ZarvoString, CopiesOwnTheirBytes) {
     EXPECT_NE(b.c_str(), a.c_str());
     EXPECT_STREQ(b.c_str(), "text");
     EXPECT_STREQ(c.c_str(), "text");
-    c = c;
+    const ZarvoString& itself = c;
+    c = itself;
     EXPECT_STREQ(c.c_str(), "text");
     ZarvoString cleared;
     c = cleared;
