@@ -47,7 +47,9 @@ public:
     ~RecordingJob() override { ++deleted; }
     void run(WorkerRunContext& context) override {
         ++ran;
-        sawFileManager = &context.fileManager() != nullptr;
+        CTFileManager& files = context.fileManager();
+        ZarvoFileString documents;
+        sawFileManager = files.getDocumentsDirectory(documents) == 1;
         if (m_blocks) {
             running.signal();
             release.wait(ThreadEvent::kWaitForever);
