@@ -11,7 +11,13 @@
 
 namespace {
 
-int16_t toPcm(int32_t value) {
+uintptr_t address(const uint8_t* p) {
+    return reinterpret_cast<uintptr_t>(p);
+}
+
+}  // namespace
+
+int16_t mpegSampleToPcm(int32_t value) {
     const int64_t sum = static_cast<int64_t>(value) + 4096;
     if (sum >= 0x10000000)
         return 32767;
@@ -19,12 +25,6 @@ int16_t toPcm(int32_t value) {
         return -32768;
     return static_cast<int16_t>(sum >> 13);
 }
-
-uintptr_t address(const uint8_t* p) {
-    return reinterpret_cast<uintptr_t>(p);
-}
-
-}  // namespace
 
 MpegAudioDecoder::MpegAudioDecoder() : overlap_(nullptr), constructed_(0), holding_(nullptr) {
     stream_.reservoir = nullptr;
@@ -151,10 +151,10 @@ int32_t MpegAudioDecoder::deliver(int16_t* output, int32_t capacity) {
     for (int32_t i = 0; i < count; ++i) {
         const int32_t at = delivered_ + i;
         if (stereo) {
-            output[2 * i] = toPcm(leftOutput_[at]);
-            output[2 * i + 1] = toPcm(rightOutput_[at]);
+            output[2 * i] = mpegSampleToPcm(leftOutput_[at]);
+            output[2 * i + 1] = mpegSampleToPcm(rightOutput_[at]);
         } else {
-            output[i] = toPcm(leftOutput_[at]);
+            output[i] = mpegSampleToPcm(leftOutput_[at]);
         }
     }
     delivered_ += count;

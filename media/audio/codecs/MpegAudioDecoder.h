@@ -16,6 +16,10 @@
 
 struct MpegAudioFrameInfo;
 
+// A synthesized value (28 fraction bits) as a 16-bit sample: rounded, and
+// saturated from 1.0 and -1.0 on.
+int16_t mpegSampleToPcm(int32_t value);
+
 class MpegAudioDecoder {
 public:
     // Results of decode.
