@@ -15,7 +15,12 @@ if(WERROR)
   endif()
 endif()
 
-if(SANITIZE)
+# SANITIZE=thread builds with ThreadSanitizer instead (it cannot be combined
+# with AddressSanitizer), for the tests of code that threads share.
+if(SANITIZE STREQUAL "thread")
+  target_compile_options(project_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(project_flags INTERFACE -fsanitize=thread)
+elseif(SANITIZE)
   target_compile_options(project_flags INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(project_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)
