@@ -74,13 +74,16 @@ class MpegFrameWriter {
 public:
     void bits(uint32_t value, int count) {
         for (int i = count - 1; i >= 0; --i) {
-            if (used_ % 8 == 0) bytes_.push_back(0);
-            if ((value >> i) & 1) bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
+            if (used_ % 8 == 0)
+                bytes_.push_back(0);
+            if ((value >> i) & 1)
+                bytes_.back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
             ++used_;
         }
     }
     void padTo(size_t frameStart, size_t length) {
-        while (bytes_.size() < frameStart + length) bytes_.push_back(0);
+        while (bytes_.size() < frameStart + length)
+            bytes_.push_back(0);
         used_ = bytes_.size() * 8;
     }
     size_t size() const { return bytes_.size(); }
@@ -114,8 +117,10 @@ DecodedLayer12 decodeFrames(const std::vector<uint8_t>& data) {
     for (;;) {
         int32_t written = 0;
         const int32_t status = decoder.decode(buffer.data(), 4608, &written, &out.rate, &out.channels);
-        if (status == MpegAudioDecoder::kNeedInput) break;
-        if (status != MpegAudioDecoder::kDelivered) continue;
+        if (status == MpegAudioDecoder::kNeedInput)
+            break;
+        if (status != MpegAudioDecoder::kDelivered)
+            continue;
         out.samples.insert(out.samples.end(), buffer.begin(), buffer.begin() + written / 2);
         out.errors.push_back(decoder.lastError());
     }
@@ -128,9 +133,11 @@ TEST(MpegLayer1Decode, AnAllocatedSubbandComesOutAsItsTone) {
     for (int frame = 0; frame < kFrames; ++frame) {
         const size_t start = w.size();
         w.bits(0xFFFFC4C0, 32);  // MPEG-1 layer I, 384 kbit/s, 48 kHz, mono
-        for (int sb = 0; sb < 32; ++sb) w.bits(sb == kBand ? 1 : 0, 4);
+        for (int sb = 0; sb < 32; ++sb)
+            w.bits(sb == kBand ? 1 : 0, 4);
         w.bits(kUnitScaleFactor, 6);
-        for (int slot = 0; slot < 12; ++slot) w.bits(bandTonePhaseCode(frame * 12 + slot), 2);
+        for (int slot = 0; slot < 12; ++slot)
+            w.bits(bandTonePhaseCode(frame * 12 + slot), 2);
         w.padTo(start, kFrameBytes);
     }
     const DecodedLayer12 decoded = decodeFrames(w.bytes());
@@ -151,14 +158,18 @@ std::vector<uint8_t> layer2Frames(int frames, bool withCrc, int badCrcFrame) {
     for (int frame = 0; frame < frames; ++frame) {
         const size_t start = w.size();
         w.bits(withCrc ? 0xFFFCA400 : 0xFFFDA400, 32);
-        if (withCrc) w.bits(0, 16);
+        if (withCrc)
+            w.bits(0, 16);
         for (int sb = 0; sb < 27; ++sb) {
             const int bits = sb < 11 ? 4 : sb < 23 ? 3 : 2;
-            for (int ch = 0; ch < 2; ++ch) w.bits(sb == kBands[ch] ? 1 : 0, bits);
+            for (int ch = 0; ch < 2; ++ch)
+                w.bits(sb == kBands[ch] ? 1 : 0, bits);
         }
-        for (int ch = 0; ch < 2; ++ch) w.bits(2, 2);  // scfsi: one scale factor (bands 2 and 5 in order)
+        for (int ch = 0; ch < 2; ++ch)
+            w.bits(2, 2);  // scfsi: one scale factor (bands 2 and 5 in order)
         const size_t checkedBits = (w.size() - start - 6) * 8;
-        for (int ch = 0; ch < 2; ++ch) w.bits(kUnitScaleFactor, 6);
+        for (int ch = 0; ch < 2; ++ch)
+            w.bits(kUnitScaleFactor, 6);
         for (int granule = 0; granule < 12; ++granule) {
             for (int ch = 0; ch < 2; ++ch) {
                 const int64_t m = int64_t{frame} * 36 + granule * 3;
@@ -171,7 +182,8 @@ std::vector<uint8_t> layer2Frames(int frames, bool withCrc, int badCrcFrame) {
             uint16_t crc = mpegAudioCrc16(kMpegAudioCrcStart, &b[start + 2], 16);
             // The covered bits end four bits into their last byte.
             crc = mpegAudioCrc16(crc, &b[start + 6], static_cast<int32_t>(checkedBits) - 4);
-            if (frame == badCrcFrame) crc ^= 0x1234;
+            if (frame == badCrcFrame)
+                crc ^= 0x1234;
             b[start + 4] = static_cast<uint8_t>(crc >> 8);
             b[start + 5] = static_cast<uint8_t>(crc);
         }
@@ -187,14 +199,16 @@ TEST(MpegLayer2Decode, EachChannelsBandComesOutAsItsTone) {
     const double frequencies[2] = {5 * 48000.0 / 128, 11 * 48000.0 / 128};
     for (int ch = 0; ch < 2; ++ch) {
         const std::vector<double> x = audiotest::channelOf(decoded.samples, 2, ch);
-        EXPECT_NEAR(audiotest::toneAmplitude(x, 1000, x.size(), frequencies[ch], 48000) / 32767, 2.0 / 3, 0.01);
+        EXPECT_NEAR(audiotest::toneAmplitude(x, 1000, x.size(), frequencies[ch], 48000) / 32767, 2.0 / 3,
+                    0.01);
         EXPECT_LT(audiotest::toneAmplitude(x, 1000, x.size(), frequencies[1 - ch], 48000) / 32767, 0.01);
     }
 }
 
 TEST(MpegLayer2Decode, ABadCrcIsReportedAndTheFrameStillYieldsItsSamples) {
     const DecodedLayer12 good = decodeFrames(layer2Frames(12, true, -1));
-    for (int32_t error : good.errors) EXPECT_EQ(error, mpegerror::kNone);
+    for (int32_t error : good.errors)
+        EXPECT_EQ(error, mpegerror::kNone);
     const DecodedLayer12 bad = decodeFrames(layer2Frames(12, true, 6));
     ASSERT_EQ(bad.errors.size(), good.errors.size());
     EXPECT_EQ(bad.errors[6], mpegerror::kCrcMismatch);
@@ -272,7 +286,8 @@ TEST(MpegAudioDecoder, NothingFedNeedsInputAndResetForgetsTheInput) {
     EXPECT_EQ(written, 0);
     EXPECT_EQ(decoder.feed(0, nullptr), 0);
     const std::vector<uint8_t> data = layer2Frames(3, false, -1);
-    EXPECT_EQ(decoder.feed(static_cast<int32_t>(data.size()), data.data()), static_cast<int32_t>(data.size()));
+    EXPECT_EQ(decoder.feed(static_cast<int32_t>(data.size()), data.data()),
+              static_cast<int32_t>(data.size()));
     decoder.reset();
     EXPECT_EQ(decoder.decode(out, sizeof out, &written, &rate, &channels), MpegAudioDecoder::kNeedInput);
 }
