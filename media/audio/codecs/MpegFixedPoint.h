@@ -10,12 +10,13 @@ namespace mpegfixed {
 
 constexpr int32_t kOne = 0x10000000;
 
-// A 64-bit intermediate brought back to 32 bits, saturated.
+// A 64-bit intermediate brought back to 32 bits, saturated symmetrically so
+// that every value can be negated.
 inline int32_t saturate(int64_t value) {
     if (value > INT32_MAX)
         return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
+    if (value < -INT32_MAX)
+        return -INT32_MAX;
     return static_cast<int32_t>(value);
 }
 

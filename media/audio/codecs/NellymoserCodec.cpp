@@ -139,7 +139,11 @@ uint32_t nearestLevel(int32_t bits, float value) {
     return static_cast<uint32_t>(value - row[low] <= row[high] - value ? low : high);
 }
 
+// Truncated towards zero and saturated; a block whose envelope overflows
+// the float range gives NaN, which becomes 0.
 int16_t toSample(float value) {
+    if (value != value)
+        return 0;
     if (value > 32767.0f)
         return 32767;
     if (value < -32768.0f)
