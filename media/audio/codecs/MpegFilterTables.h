@@ -8,9 +8,11 @@ namespace mpegtables {
 // Halves of the synthesis DCT (12 fraction bits).
 extern const int16_t kDctEven[16][16];
 extern const int16_t kDctOdd[16][16];
-// IMDCT with windows folded in (12 fraction bits): long blocks of types 0, 1
-// and 3 (index 0, 1, 2), and short blocks.
-extern const int16_t kImdctLong[3][36][18];
+// Long-block IMDCT rows (12 fraction bits) for outputs 0..8 and 18..26, and
+// the long windows of block types 0, 1 and 3 (index 0, 1, 2).
+extern const int16_t kImdctLong[18][18];
+extern const int16_t kImdctWindow[3][36];
+// Short-block IMDCT with its window folded in (12 fraction bits).
 extern const int16_t kImdctShort[12][6];
 // Alias-reduction butterflies (12 fraction bits).
 extern const int16_t kAliasCs[8];

@@ -44,18 +44,30 @@ void aliasReduce(int32_t* lines, int boundaries) {
     }
 }
 
-// The 36 windowed IMDCT outputs of one subband.
+// The 36 windowed IMDCT outputs of one subband: 18 computed, the others by
+// symmetry, then windowed.
 void imdctLong(const int32_t* in, int typeIndex, int32_t* z) {
     int32_t rounded[18];
     for (int k = 0; k < 18; ++k)
         rounded[k] = mpegfixed::roundSignal(in[k]);
-    for (int i = 0; i < 36; ++i) {
-        const int16_t* row = mpegtables::kImdctLong[typeIndex][i];
+    int32_t x[36];
+    for (int row = 0; row < 18; ++row) {
+        const int16_t* coefficients = mpegtables::kImdctLong[row];
         int64_t acc = 0;
         for (int k = 0; k < 18; ++k)
-            acc += static_cast<int64_t>(rounded[k]) * row[k];
-        z[i] = mpegfixed::saturate(acc);
+            acc += static_cast<int64_t>(rounded[k]) * coefficients[k];
+        const int32_t value = mpegfixed::saturate(acc);
+        if (row < 9) {
+            x[row] = value;
+            x[17 - row] = -value;
+        } else {
+            x[9 + row] = value;
+            x[44 - row] = value;
+        }
     }
+    const int16_t* window = mpegtables::kImdctWindow[typeIndex];
+    for (int i = 0; i < 36; ++i)
+        z[i] = mpegfixed::saturate(mpegfixed::mulShort(x[i], window[i]));
 }
 
 void imdctShort(const int32_t* in, int32_t* z) {

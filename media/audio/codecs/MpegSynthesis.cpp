@@ -67,40 +67,68 @@ void dct32(const int32_t* s, int32_t* y) {
             even += static_cast<int64_t>(sum[k]) * mpegtables::kDctEven[m][k];
             odd += static_cast<int64_t>(difference[k]) * mpegtables::kDctOdd[m][k];
         }
-        y[2 * m] = mpegfixed::saturate(even);
-        y[2 * m + 1] = mpegfixed::saturate(odd);
+        // Kept rounded to 16 fraction bits, the form the window multiplies.
+        y[2 * m] = mpegfixed::roundSignal(mpegfixed::saturate(even));
+        y[2 * m + 1] = mpegfixed::roundSignal(mpegfixed::saturate(odd));
     }
 }
 
-// The matrixed value V[j] (slot of even age) or V[32 + j] (odd age) of a
-// slot, from its DCT output.
-inline int32_t matrixed(const int32_t* y, int j, bool oddAge) {
-    if (oddAge)
-        return j < 16 ? -y[16 - j] : -y[j - 16];
-    if (j < 16)
-        return y[16 + j];
-    return j == 16 ? 0 : -y[48 - j];
+// The 64 matrixed values of a slot follow from its 32 DCT outputs y by
+// symmetry: V[j] = y[16 + j] (j < 16), 0 (j = 16), -y[48 - j] (j > 16);
+// V[32 + j] = -y[16 - j] (j < 16), -y[j - 16] (j >= 16). The window reads
+// V[j] from slots of even age and V[32 + j] from slots of odd age, so each
+// window coefficient is stored with its sign and the index of its y.
+struct SignedWindow {
+    int32_t coefficient[16][32];  // [age][j]
+    uint8_t index[2][32];         // [age parity][j]
+};
+
+SignedWindow makeSignedWindow() {
+    SignedWindow w{};
+    for (int j = 0; j < 32; ++j) {
+        w.index[0][j] = static_cast<uint8_t>(j < 16 ? 16 + j : j == 16 ? 0 : 48 - j);
+        w.index[1][j] = static_cast<uint8_t>(j < 16 ? 16 - j : j - 16);
+    }
+    for (int m = 0; m < 16; ++m) {
+        for (int j = 0; j < 32; ++j) {
+            int32_t sign;
+            if (m & 1) {
+                sign = -1;
+            } else {
+                sign = j < 16 ? 1 : j == 16 ? 0 : -1;
+            }
+            w.coefficient[m][j] = sign * kWindow[32 * m + j];
+        }
+    }
+    return w;
+}
+
+const SignedWindow& signedWindow() {
+    static const SignedWindow w = makeSignedWindow();
+    return w;
 }
 
 }  // namespace
 
 void mpegSynthesize(MpegSynthesisState& state, const int32_t (*subbands)[1152], int32_t channels,
                     int32_t slots, int32_t* left, int32_t* right) {
+    const SignedWindow& window = signedWindow();
     for (int32_t ch = 0; ch < channels; ++ch) {
         int32_t* out = ch == 0 ? left : right;
         for (int32_t t = 0; t < slots; ++t) {
             const int32_t ring = (state.slotIndex + t) & (MpegSynthesisState::kSlots - 1);
             dct32(&subbands[ch][t * 32], state.history[ch][ring]);
-            for (int j = 0; j < 32; ++j) {
-                int64_t acc = 0;
-                for (int m = 0; m < 16; ++m) {
-                    const int32_t* y = state.history[ch][(ring - m) & (MpegSynthesisState::kSlots - 1)];
-                    acc += static_cast<int64_t>(mpegfixed::roundSignal(matrixed(y, j, m & 1))) *
-                           kWindow[32 * m + j];
-                }
-                // 16 fraction bits of signal times 16 of window: back to 28.
-                out[t * 32 + j] = mpegfixed::saturate((acc + 8) >> 4);
+            int64_t acc[32] = {};
+            for (int m = 0; m < 16; ++m) {
+                const int32_t* y = state.history[ch][(ring - m) & (MpegSynthesisState::kSlots - 1)];
+                const uint8_t* index = window.index[m & 1];
+                const int32_t* coefficient = window.coefficient[m];
+                for (int j = 0; j < 32; ++j)
+                    acc[j] += static_cast<int64_t>(y[index[j]]) * coefficient[j];
             }
+            // 16 fraction bits of signal times 16 of window: back to 28.
+            for (int j = 0; j < 32; ++j)
+                out[t * 32 + j] = mpegfixed::saturate((acc[j] + 8) >> 4);
         }
     }
     state.slotIndex = (state.slotIndex + slots) & (MpegSynthesisState::kSlots - 1);

@@ -7,8 +7,8 @@
 struct MpegSynthesisState {
     static constexpr int32_t kSlots = 16;
     // Per channel and slot of the ring, the 32-point DCT of that slot's
-    // subband samples (the filter's history; the 64 matrixed values follow
-    // from these 32 by symmetry).
+    // subband samples rounded to 16 fraction bits (the filter's history; the
+    // 64 matrixed values follow from these 32 by symmetry).
     int32_t history[2][kSlots][32];
     int32_t slotIndex;  // ring position of the next slot, shared by both channels
     int32_t sampleRate;
