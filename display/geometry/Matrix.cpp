@@ -7,6 +7,7 @@
 
 #include "display/geometry/FixedPoint.h"
 #include "display/geometry/FloatGeometry.h"
+#include "player/util/FixedPointTrig.h"
 
 namespace {
 
@@ -64,6 +65,17 @@ void MATRIX::setFloatScale(float scaleA, float scaleD) {
     d.real = scaleD;
     tx = ty = 0;
     isFloat = 1;
+}
+
+void MATRIX::setFixedRotation(int32_t angle) {
+    int32_t cosine = fixedCos(angle, 16, 16);
+    int32_t sine = fixedSin(angle, 16, 16);
+    a.fixed = cosine;
+    b.fixed = sine;
+    c.fixed = int32_t(0u - uint32_t(sine));
+    d.fixed = cosine;
+    tx = ty = 0;
+    isFloat = 0;
 }
 
 void MATRIX::setFloatRotation(float degrees) {
@@ -314,4 +326,30 @@ bool MATRIX::linearPartEquals(MATRIX& m1, MATRIX& m2, int32_t tol, MatrixForm fo
     auto near = [tol](int32_t p, int32_t q) { return std::llabs(int64_t(p) - q) <= tol; };
     return near(m1.a.fixed, m2.a.fixed) && near(m1.b.fixed, m2.b.fixed) && near(m1.c.fixed, m2.c.fixed) &&
            near(m1.d.fixed, m2.d.fixed);
+}
+
+void MATRIX::decompose(int32_t scale[2], int32_t& rotation, bool* hasSkew) const {
+    int32_t va = roundToInt32(getA() * 65536.0);
+    int32_t vb = roundToInt32(getB() * 65536.0);
+    int32_t vc = roundToInt32(getC() * 65536.0);
+    int32_t vd = roundToInt32(getD() * 65536.0);
+    scale[0] = pointLength({va, vb});
+    scale[1] = pointLength({vc, vd});
+    rotation = fixedAtan2(vb, va, 16, 16);
+    if (!hasSkew) {
+        return;
+    }
+    MATRIX linear = *this;
+    if (linear.isFloat) {
+        linear.toFixed();
+    }
+    linear.tx = linear.ty = 0;
+    MATRIX scaled;
+    scaled.setFixedScale(scale[0], scale[1]);
+    MATRIX rotated;
+    rotated.setFixedRotation(rotation);
+    MATRIX rebuilt;
+    concat(scaled, rotated, rebuilt);
+    int32_t tolerance = std::max(std::min(scale[0], scale[1]) >> 8, 16);
+    *hasSkew = !equalsFixed(linear, rebuilt, tolerance);
 }

@@ -40,6 +40,8 @@ struct MATRIX {
     // {a, 0, 0, d} from raw element values.
     void setFixedScale(int32_t scaleA, int32_t scaleD);
     void setFloatScale(float scaleA, float scaleD);
+    // 16.16 degrees in, fixed form out.
+    void setFixedRotation(int32_t angle);
     // Degrees as a float; converted to radians with the constant the content
     // was made with.
     void setFloatRotation(float degrees);
@@ -102,6 +104,10 @@ struct MATRIX {
     static bool nearlyEquals(const MATRIX& m1, MATRIX& m2, int32_t tol);
     // Translation ignored; both are brought to `form` in place.
     static bool linearPartEquals(MATRIX& m1, MATRIX& m2, int32_t tol, MatrixForm form);
+
+    // The x and y scales (16.16), the rotation (16.16 degrees) and, when
+    // hasSkew is given, whether the matrix is more than scale and rotation.
+    void decompose(int32_t scale[2], int32_t& rotation, bool* hasSkew) const;
 };
 
 // 1 << 16: one in 16.16.

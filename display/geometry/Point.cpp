@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "display/geometry/FixedPoint.h"
+#include "player/util/FixedPointTrig.h"
 
 namespace {
 
@@ -36,6 +37,16 @@ int32_t pointLength(SPOINT v) {
 
 int32_t pointDistance(SPOINT p, SPOINT q) {
     return pointLength(difference(p, q));
+}
+
+int32_t pointAngle(SPOINT p, SPOINT q) {
+    SPOINT v = difference(p, q);
+    return fixedAtan2(v.y, v.x, 16, 16);
+}
+
+void pointOnCircle(SPOINT& out, int32_t radius, int32_t angle, SPOINT centre) {
+    out.x = int32_t(uint32_t(centre.x) + uint32_t(fixedMul(radius, fixedCos(angle, 16, 16))));
+    out.y = int32_t(uint32_t(centre.y) + uint32_t(fixedMul(radius, fixedSin(angle, 16, 16))));
 }
 
 void pointSetLength(SPOINT& v, int32_t len) {

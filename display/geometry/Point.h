@@ -19,5 +19,11 @@ int32_t pointApproxDistance(SPOINT p, SPOINT q);
 int32_t pointLength(SPOINT v);
 int32_t pointDistance(SPOINT p, SPOINT q);
 
+// The direction of p seen from q, in 16.16 degrees.
+int32_t pointAngle(SPOINT p, SPOINT q);
+
+// The point at radius from centre in the direction angle (16.16 degrees).
+void pointOnCircle(SPOINT& out, int32_t radius, int32_t angle, SPOINT centre);
+
 // Scales v in place to length len; a zero vector stays as it is.
 void pointSetLength(SPOINT& v, int32_t len);

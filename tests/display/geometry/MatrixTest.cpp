@@ -213,6 +213,29 @@ TEST_F(MatrixTest, ElementsConvertBetweenForms) {
     EXPECT_FLOAT_EQ(m.c.real, -1.0f);
 }
 
+TEST_F(MatrixTest, DecomposeFindsScaleRotationAndSkew) {
+    MATRIX m;
+    m.setFixedRotation(90 << 16);
+    EXPECT_EQ(m.a.fixed, 0);
+    EXPECT_EQ(m.b.fixed, 0x10000);
+    EXPECT_EQ(m.c.fixed, -0x10000);
+    MATRIX scale = fixedMatrix(0x20000, 0, 0, 0x10000, 0, 0);
+    MATRIX combined;
+    MATRIX::concat(scale, m, combined);
+    int32_t scales[2];
+    int32_t rotation;
+    bool skew = true;
+    combined.decompose(scales, rotation, &skew);
+    EXPECT_EQ(scales[0], 0x20000);
+    EXPECT_EQ(scales[1], 0x10000);
+    EXPECT_EQ(rotation, 90 << 16);
+    EXPECT_FALSE(skew);
+    MATRIX sheared = floatMatrix(1.0f, 0.0f, 1.0f, 1.0f, 0, 0);
+    sheared.decompose(scales, rotation, &skew);
+    EXPECT_TRUE(skew);
+    EXPECT_EQ(rotation, 0);
+}
+
 TEST_F(MatrixTest, MapRectToRectDividesByOneForThinSources) {
     MATRIX out;
     MATRIX::mapRectToRect({0, 1, 0, 10}, {0, 40, 0, 20}, out, MatrixForm::Fixed);

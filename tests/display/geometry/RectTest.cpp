@@ -94,6 +94,24 @@ TEST(RectTest, HugeAndMapSubRect) {
     expectRect(thin, 10, 30, 10, 30);
 }
 
+TEST(RectTest, PointAnglesAndCircles) {
+    EXPECT_EQ(pointAngle({0, 10}, {0, 0}), 90 << 16);
+    EXPECT_EQ(pointAngle({-5, 0}, {0, 0}), 180 << 16);
+    SPOINT p;
+    pointOnCircle(p, 100, 90 << 16, {10, 10});
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, 110);
+    EXPECT_EQ(pointApproxLength({-3, 4}), 6);
+    EXPECT_EQ(pointLength({3, -4}), 5);
+    SPOINT v{3, 4};
+    pointSetLength(v, 10);
+    EXPECT_EQ(v.x, 6);
+    EXPECT_EQ(v.y, 8);
+    SPOINT zero{0, 0};
+    pointSetLength(zero, 10);
+    EXPECT_EQ(zero.x, 0);
+}
+
 TEST(RectTest, ColourPremultiplicationRoundTrips) {
     EXPECT_EQ(multiplyColorByAlpha(0xFFFFFFFF, 128), 0x80808080u);
     EXPECT_EQ(unmultiplyColorByAlpha(0x80808080), 0x80FFFFFFu);
