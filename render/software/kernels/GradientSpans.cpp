@@ -368,7 +368,7 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     }
 }
 
-SpanPixel gradientPixelColourFixed(const RColor* fill, int32_t x, int32_t y) {
+int32_t gradientIndexFixed(const RColor* fill, int32_t x, int32_t y) {
     const RGradient& g = recordOf(fill);
     int64_t gx, gy;
     mapStart(g, fixedMappingOf(g), x, y, gx, gy);
@@ -383,7 +383,11 @@ SpanPixel gradientPixelColourFixed(const RColor* fill, int32_t x, int32_t y) {
         index = usesEstimates(g) ? focalIndexEstimated(spread, float(row.u), float(row.w))
                                  : focalIndexExact(spread, row.u, std::sqrt(row.w));
     }
-    return SpanPixel::fromArgb(g.ramp[index]);
+    return index;
+}
+
+SpanPixel gradientPixelColourFixed(const RColor* fill, int32_t x, int32_t y) {
+    return SpanPixel::fromArgb(recordOf(fill).ramp[gradientIndexFixed(fill, x, y)]);
 }
 
 SpanPixel gradientPixelColourFloat(const RColor* fill, int32_t x, int32_t y) {

@@ -26,6 +26,7 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
 // wraps, pad clamps.
 float gradientSpreadFloat(int spread, float t);
 
-// The one-pixel forms: the colour at pixel (x, y).
+// The one-pixel forms: the ramp entry at pixel (x, y) and its colour.
+int32_t gradientIndexFixed(const RColor* fill, int32_t x, int32_t y);
 SpanPixel gradientPixelColourFixed(const RColor* fill, int32_t x, int32_t y);
 SpanPixel gradientPixelColourFloat(const RColor* fill, int32_t x, int32_t y);
