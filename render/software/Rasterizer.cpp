@@ -315,6 +315,10 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_allocators = m_host.threadAllocators(slot, m_aa);
 }
 
+int32_t Rasterizer::bandHeight(int32_t rows, int aa, int threads) {
+    return rows / (aa * (threads + 1)) * aa;
+}
+
 void Rasterizer::paintBandJob(void* data) {
     BandJob* job = static_cast<BandJob*>(data);
     job->clone->paintRows(job->firstEdgeRow, job->startRow, job->endRow);
@@ -349,7 +353,7 @@ void Rasterizer::paintBits() {
     }
     int32_t band = 0;
     if (threads > 0) {
-        band = int32_t(rows / (m_aa * (threads + 1))) * m_aa;
+        band = bandHeight(int32_t(rows), m_aa, threads);
         for (int i = 0; i < threads; i++) {
             if (!m_workers[i]) {
                 m_workers[i].reset(new Rasterizer(m_host, i));

@@ -72,6 +72,11 @@ public:
     // Whether the point lies inside any fill of the shape.
     bool hitTest(REdge* edges, RColor* fills, SPOINT point);
 
+    // The rows of each worker's band when `threads` workers share `rows`
+    // rows with the calling thread: whole pixel rows, the same for every
+    // worker; the calling thread paints the last band and the remainder.
+    static int32_t bandHeight(int32_t rows, int aa, int threads);
+
     // Between pixels and the sub-pixel grid.
     void scalePoint(SPOINT& point) const;
     void unscalePoint(SPOINT& point) const;
