@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "display/geometry/Matrix.h"
+#include "render/software/GradientRamp.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
@@ -30,21 +32,23 @@ struct BandScene {
         stops.colours[1] = 0xC0F0E020;
         stops.colours[2] = 0xFF2040F0;
         linear.setGradient(nullptr, true, kSpreadReflect << kSpreadShift, 0, identity, stops);
-        linear.gradientInverse().setFixedScale(3 << 16, 3 << 16);
-        linear.gradientInverse().b.fixed = 1 << 15;
+        linear.gradientInverse().setFixedScale(600 << 16, 600 << 16);  // a period of 53 pixels
+        linear.gradientInverse().b.fixed = 200 << 16;
         radial.setGradient(nullptr, false, 0, 0, identity, stops);
-        radial.gradientInverse().setFixedScale(200 << 8, 200 << 8);
-        radial.gradientInverse().tx = -100 << 8;
-        radial.gradientInverse().ty = -60 << 8;
+        radial.gradientInverse().setFixedScale(400 << 16, 400 << 16);  // a radius of 41 pixels
+        radial.gradientInverse().tx = -100 * 102400;
+        radial.gradientInverse().ty = -60 * 102400;
         focal.setGradient(nullptr, false, kSpreadRepeat << kSpreadShift, 0x60, identity, stops);
-        focal.gradientInverse().setFixedScale(300 << 8, 250 << 8);
-        focal.gradientInverse().c.fixed = 40 << 8;
+        focal.gradientInverse().setFixedScale(300 << 16, 250 << 16);  // a radius of about 55 pixels
+        focal.gradientInverse().c.fixed = 40 << 16;
+        focal.gradientInverse().tx = -100 * 76800;
+        focal.gradientInverse().ty = -75 * 64000;
         auto s = [aa](int32_t v) { return v * aa; };
         a.addRect(s(5), s(190), s(4), s(140), &opaque, kRuleEvenOdd);
         b.addCurve({s(10), s(10)}, {s(180), s(40)}, {s(60), s(145)}, &linear, kRuleEvenOdd);
         b.addLine({s(60), s(145)}, {s(10), s(10)}, &linear, kRuleEvenOdd);
-        c.addPolygon({{s(40) + 1, s(20) + 3}, {s(170) - 2, s(30)}, {s(150), s(130) + 1}, {s(30), s(110)}}, &radial,
-                     kRuleWinding);
+        c.addPolygon({{s(40) + 1, s(20) + 3}, {s(170) - 2, s(30)}, {s(150), s(130) + 1}, {s(30), s(110)}},
+                     &radial, kRuleWinding);
         d.addCurve({s(100), s(0)}, {s(200), s(75)}, {s(100), s(150)}, &focal, kRuleWinding);
         d.addCurve({s(100), s(150)}, {s(0), s(75)}, {s(100), s(0)}, &focal, kRuleWinding);
         e.addRect(s(20) + 1, s(120) + 3, s(50) + 2, s(90) + 1, &translucent, kRuleEvenOdd);
@@ -52,7 +56,11 @@ struct BandScene {
     }
 
     std::vector<SceneShape> shapes() {
-        return {{a.head(), &opaque}, {b.head(), &linear}, {c.head(), &radial}, {d.head(), &focal}, {e.head(), &translucent}};
+        return {{a.head(), &opaque},
+                {b.head(), &linear},
+                {c.head(), &radial},
+                {d.head(), &focal},
+                {e.head(), &translucent}};
     }
 };
 
