@@ -63,7 +63,7 @@ void BlockAllocator::reset() {
         std::free(m_blocks[i]);
     }
     if (m_blocks.size() > 1) {
-        m_blocks.resize(1);
+        m_blocks.erase(m_blocks.begin() + 1, m_blocks.end());
     }
     rewind();
 }
@@ -113,7 +113,7 @@ void TempAlloc::reset() {
         std::free(m_chunks[i].memory);
     }
     if (m_chunks.size() > 1) {
-        m_chunks.resize(1);
+        m_chunks.erase(m_chunks.begin() + 1, m_chunks.end());
     }
     m_current = 0;
     m_used = 0;
