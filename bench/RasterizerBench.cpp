@@ -14,6 +14,7 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
@@ -85,13 +86,8 @@ struct OurScene {
             if (radialGradient) {
                 MATRIX identity;
                 identity.setIdentity(MatrixForm::Fixed);
-                GradientDescription stops{};
-                stops.count = 3;
-                stops.ratios[1] = 128;
-                stops.ratios[2] = 255;
-                stops.colours[0] = 0xFFFFFFFF;
-                stops.colours[1] = 0xFF3080F0;
-                stops.colours[2] = 0xFF101040;
+                GradientDescription stops =
+                    gradientStops({{0, 0xFFFFFFFF}, {128, 0xFF3080F0}, {255, 0xFF101040}});
                 fill->setGradient(nullptr, false, 0, 0, identity, stops);
                 // The unit circle: 256 pixels around the centre.
                 fill->gradientInverse().setFixedScale(64 << 16, 64 << 16);
@@ -162,7 +158,8 @@ void runCairo(benchmark::State& state, const Scene& scene, bool radialGradient) 
                 } else {
                     // The quadratic as the cubic with the same curve.
                     cairo_curve_to(cr, q.x0 + 2.0 / 3 * (q.cx - q.x0), q.y0 + 2.0 / 3 * (q.cy - q.y0),
-                                   q.x1 + 2.0 / 3 * (q.cx - q.x1), q.y1 + 2.0 / 3 * (q.cy - q.y1), q.x1, q.y1);
+                                   q.x1 + 2.0 / 3 * (q.cx - q.x1), q.y1 + 2.0 / 3 * (q.cy - q.y1), q.x1,
+                                   q.y1);
                 }
                 lastX = q.x1;
                 lastY = q.y1;
@@ -172,8 +169,8 @@ void runCairo(benchmark::State& state, const Scene& scene, bool radialGradient) 
                 cairo_set_source(cr, gradient);
             } else {
                 uint32_t c = scene.colours[i];
-                cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0, (c & 255) / 255.0,
-                                      (c >> 24) / 255.0);
+                cairo_set_source_rgba(cr, ((c >> 16) & 255) / 255.0, ((c >> 8) & 255) / 255.0,
+                                      (c & 255) / 255.0, (c >> 24) / 255.0);
             }
             cairo_fill(cr);
         }

@@ -79,18 +79,8 @@ SRECT SCURVE::anchorBounds(SPOINT p) const {
 
 SRECT SCURVE::hullBounds() const {
     SRECT rect = anchorBounds(anchor2);
-    if (isLine) {
-        return rect;
-    }
-    if (control.x < rect.xmin) {
-        rect.xmin = control.x;
-    } else if (control.x > rect.xmax) {
-        rect.xmax = control.x;
-    }
-    if (control.y < rect.ymin) {
-        rect.ymin = control.y;
-    } else if (control.y > rect.ymax) {
-        rect.ymax = control.y;
+    if (!isLine) {
+        growToInclude(rect, control.x, control.y);
     }
     return rect;
 }

@@ -9,16 +9,7 @@ void floatRectUnionPoint(FloatRect& rect, FloatPoint point) {
         rect = {point.x, point.y, point.x, point.y};
         return;
     }
-    if (point.x < rect.xmin) {
-        rect.xmin = point.x;
-    } else if (point.x > rect.xmax) {
-        rect.xmax = point.x;
-    }
-    if (point.y < rect.ymin) {
-        rect.ymin = point.y;
-    } else if (point.y > rect.ymax) {
-        rect.ymax = point.y;
-    }
+    growToInclude(rect, point.x, point.y);
 }
 
 void floatRectToSRECT(SRECT& out, const FloatRect& rect) {

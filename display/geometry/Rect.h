@@ -48,3 +48,20 @@ bool srectNearlyEqual(const SRECT& a, const SRECT& b, int32_t tolerance);
 
 // Grows rect to include point; an empty rect becomes the point.
 void srectUnionPoint(SRECT& rect, SPOINT point);
+
+// The growth step of srectUnionPoint and floatRectUnionPoint on a
+// non-empty rectangle: a coordinate below the minimum lowers it, otherwise
+// one above the maximum raises it.
+template <typename Rect, typename Coordinate>
+void growToInclude(Rect& rect, Coordinate x, Coordinate y) {
+    if (x < rect.xmin) {
+        rect.xmin = x;
+    } else if (x > rect.xmax) {
+        rect.xmax = x;
+    }
+    if (y < rect.ymin) {
+        rect.ymin = y;
+    } else if (y > rect.ymax) {
+        rect.ymax = y;
+    }
+}

@@ -213,6 +213,25 @@ bool writesNothing(const RColor* fill, int32_t x0, int32_t x1, SpanPixel* out, b
     return false;
 }
 
+// Where a span starts: its record, row and first gradient position. False
+// when the span writes nothing more.
+struct SpanStart {
+    const RGradient* g;
+    int32_t y;
+    int64_t gx, gy;
+};
+
+bool beginSpan(const RColor* fill, int32_t x0, int32_t x1, SpanPixel* out, bool floatRamp, Mapping mapping,
+               SpanStart& start) {
+    if (writesNothing(fill, x0, x1, out, floatRamp)) {
+        return false;
+    }
+    start.g = &recordOf(fill);
+    start.y = currentRow(fill);
+    mapStart(*start.g, mapping, x0, start.y, start.gx, start.gy);
+    return true;
+}
+
 }  // namespace
 
 float gradientSpreadFloat(int spread, float t) {
@@ -237,12 +256,12 @@ float gradientSpreadFloat(int spread, float t) {
 }
 
 void gradientSpanLinear(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
-    if (writesNothing(fill, x0, x1, out, false)) {
+    SpanStart start;
+    if (!beginSpan(fill, x0, x1, out, false, Mapping::RoundedProducts, start)) {
         return;
     }
-    const RGradient& g = recordOf(fill);
-    int64_t gx, gy;
-    mapStart(g, Mapping::RoundedProducts, x0, currentRow(fill), gx, gy);
+    const RGradient& g = *start.g;
+    int64_t gx = start.gx;
     int64_t step = g.inverse.a.fixed >> 8;
     int32_t n = x1 - x0;
     int spread = g.spread();
@@ -277,12 +296,12 @@ void gradientSpanLinear(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
 }
 
 void gradientSpanRadial(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
-    if (writesNothing(fill, x0, x1, out, false)) {
+    SpanStart start;
+    if (!beginSpan(fill, x0, x1, out, false, Mapping::RoundedProducts, start)) {
         return;
     }
-    const RGradient& g = recordOf(fill);
-    int64_t gx, gy;
-    mapStart(g, Mapping::RoundedProducts, x0, currentRow(fill), gx, gy);
+    const RGradient& g = *start.g;
+    int64_t gx = start.gx, gy = start.gy;
     int64_t stepX = g.inverse.a.fixed >> 8;
     int64_t stepY = g.inverse.b.fixed >> 8;
     for (int32_t i = 0, n = x1 - x0; i < n; i++) {
@@ -293,12 +312,12 @@ void gradientSpanRadial(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
 }
 
 void gradientSpanFocal(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
-    if (writesNothing(fill, x0, x1, out, false)) {
+    SpanStart start;
+    if (!beginSpan(fill, x0, x1, out, false, Mapping::SummedProducts, start)) {
         return;
     }
-    const RGradient& g = recordOf(fill);
-    int64_t gx, gy;
-    mapStart(g, Mapping::SummedProducts, x0, currentRow(fill), gx, gy);
+    const RGradient& g = *start.g;
+    int64_t gx = start.gx, gy = start.gy;
     FocalRow row = focalRow(g, g.focal, gx, gy);
     int spread = g.spread();
     int32_t n = x1 - x0;
@@ -333,13 +352,13 @@ void gradientSpanFocal(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
 }
 
 void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
-    if (writesNothing(fill, x0, x1, out, true)) {
+    SpanStart start;
+    if (!beginSpan(fill, x0, x1, out, true, Mapping::SummedProducts, start)) {
         return;
     }
-    const RGradient& g = recordOf(fill);
-    int32_t y = currentRow(fill);
-    int64_t gx, gy;
-    mapStart(g, Mapping::SummedProducts, x0, y, gx, gy);
+    const RGradient& g = *start.g;
+    int64_t gx = start.gx;
+    int32_t y = start.y;
     int64_t step = g.inverse.a.fixed >> 8;
     int spread = g.spread();
     for (int32_t x = x0; x < x1; x++) {
@@ -350,13 +369,13 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
 }
 
 void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
-    if (writesNothing(fill, x0, x1, out, true)) {
+    SpanStart start;
+    if (!beginSpan(fill, x0, x1, out, true, Mapping::SummedProducts, start)) {
         return;
     }
-    const RGradient& g = recordOf(fill);
-    int32_t y = currentRow(fill);
-    int64_t gx, gy;
-    mapStart(g, Mapping::SummedProducts, x0, y, gx, gy);
+    const RGradient& g = *start.g;
+    int64_t gx = start.gx, gy = start.gy;
+    int32_t y = start.y;
     FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
     int spread = g.spread();
     for (int32_t x = x0; x < x1; x++) {

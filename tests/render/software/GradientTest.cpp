@@ -9,24 +9,15 @@
 #include "render/software/RenderHost.h"
 #include "render/software/kernels/ArmEstimates.h"
 #include "render/software/kernels/GradientSpans.h"
+#include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
 
-GradientDescription stopsOf(std::initializer_list<std::pair<uint8_t, uint32_t>> stops) {
-    GradientDescription d{};
-    for (auto [ratio, colour] : stops) {
-        d.ratios[d.count] = ratio;
-        d.colours[d.count] = colour;
-        d.count++;
-    }
-    return d;
-}
-
 TEST(GradientRampTest, CoincidentStopsKeepTheFirstColourOneEntryPast) {
     uint32_t ramp[kRampEntries];
-    buildGradientRamp(stopsOf({{0, 0xFF000000}, {100, 0xFF0000FF}, {100, 0xFFFF0000}, {255, 0xFFFF0000}}),
-                      ramp, 0);
+    buildGradientRamp(
+        gradientStops({{0, 0xFF000000}, {100, 0xFF0000FF}, {100, 0xFFFF0000}, {255, 0xFFFF0000}}), ramp, 0);
     EXPECT_EQ(ramp[0], 0xFF000000u);
     EXPECT_EQ(ramp[50], 0xFF00007Fu);  // half way: 255 · 50 / 100, truncated
     EXPECT_EQ(ramp[100], 0xFF0000FFu);
@@ -37,7 +28,7 @@ TEST(GradientRampTest, CoincidentStopsKeepTheFirstColourOneEntryPast) {
 
 TEST(GradientRampTest, EntriesOutsideTheStopsRepeatTheEnds) {
     uint32_t ramp[kRampEntries];
-    buildGradientRamp(stopsOf({{64, 0xFF00FF00}, {128, 0xFF0000FF}}), ramp, 0);
+    buildGradientRamp(gradientStops({{64, 0xFF00FF00}, {128, 0xFF0000FF}}), ramp, 0);
     EXPECT_EQ(ramp[0], 0xFF00FF00u);
     EXPECT_EQ(ramp[64], 0xFF00FF00u);
     EXPECT_EQ(ramp[200], 0xFF0000FFu);
@@ -46,10 +37,10 @@ TEST(GradientRampTest, EntriesOutsideTheStopsRepeatTheEnds) {
 
 TEST(GradientRampTest, TransparentStopsGiveZeroEntriesAndOthersArePremultiplied) {
     uint32_t ramp[kRampEntries];
-    buildGradientRamp(stopsOf({{0, 0x00FFFFFF}, {255, 0x80FF0000}}), ramp, 0);
+    buildGradientRamp(gradientStops({{0, 0x00FFFFFF}, {255, 0x80FF0000}}), ramp, 0);
     EXPECT_EQ(ramp[0], 0u);
     EXPECT_EQ(ramp[255], 0x80800000u);  // 255 · 129 >> 8
-    GradientDescription d = stopsOf({{0, 0xFF808080}, {255, 0xFF808080}});
+    GradientDescription d = gradientStops({{0, 0xFF808080}, {255, 0xFF808080}});
     buildGradientRamp(d, ramp, kInterpolationLinearRgb);
     EXPECT_EQ(ramp[100], 0xFF7F7F7Fu);  // to linear and back loses one step
     EXPECT_EQ(srgbToLinear(0xFF808080), 0xFF373737u);
@@ -57,7 +48,7 @@ TEST(GradientRampTest, TransparentStopsGiveZeroEntriesAndOthersArePremultiplied)
 
 TEST(GradientRampTest, FloatRampWalksTheSameStops) {
     float ramp[kRampEntries][4];
-    buildGradientRampFloat(stopsOf({{0, 0xFF000000}, {255, 0x800000FF}}), ramp, 0);
+    buildGradientRampFloat(gradientStops({{0, 0xFF000000}, {255, 0x800000FF}}), ramp, 0);
     EXPECT_FLOAT_EQ(ramp[0][3], 255.0f);
     EXPECT_FLOAT_EQ(ramp[255][3], 128.0f);
     EXPECT_NEAR(ramp[255][2], 129.0f * 255.0f / 255.0f, 1e-3);
@@ -66,7 +57,7 @@ TEST(GradientRampTest, FloatRampWalksTheSameStops) {
 
 TEST(GradientRampTest, TableSharesRampsAndTellsInterpolationsApart) {
     GradRampHashTable table;
-    GradientDescription d = stopsOf({{0, 0xFF000000}, {255, 0xFFFFFFFF}});
+    GradientDescription d = gradientStops({{0, 0xFF000000}, {255, 0xFFFFFFFF}});
     const uint32_t* first = table.acquire(d, 0);
     const uint32_t* second = table.acquire(d, 0);
     const uint32_t* linear = table.acquire(d, kInterpolationLinearRgb);
@@ -130,12 +121,8 @@ struct GradientFillFixture : ::testing::Test {
     void prepare(bool linear, uint8_t mode, int32_t focal, int32_t scaleA, int32_t scaleB, int aa) {
         MATRIX matrix;
         matrix.setIdentity(MatrixForm::Fixed);
-        GradientDescription d{};
-        d.count = 2;
-        d.ratios[1] = 255;
-        d.colours[0] = 0xFF000000;
-        d.colours[1] = 0xFF0000FF;
-        fill.setGradient(nullptr, linear, mode, focal, matrix, d);
+        fill.setGradient(nullptr, linear, mode, focal, matrix,
+                         gradientStops({{0, 0xFF000000}, {255, 0xFF0000FF}}));
         MATRIX& inverse = fill.gradientInverse();
         inverse.setFixedScale(scaleA, scaleA);
         inverse.b.fixed = scaleB;
@@ -223,7 +210,7 @@ TEST_F(GradientFillFixture, FloatDitherRoundsHalvesByColumn) {
 TEST_F(GradientFillFixture, MissingRampPaintsOpaqueRed) {
     MATRIX matrix;
     matrix.setIdentity(MatrixForm::Fixed);
-    GradientDescription d = stopsOf({{0, 0x80000000}, {255, 0xFF0000FF}});
+    GradientDescription d = gradientStops({{0, 0x80000000}, {255, 0xFF0000FF}});
     fill.setGradient(nullptr, true, 0, 0, matrix, d);
     EXPECT_EQ(fill.blendMode, kFillTransparent);
     EXPECT_EQ(fill.colour.toArgb(), 0xFFFF0000u);  // what it paints until a ramp is had

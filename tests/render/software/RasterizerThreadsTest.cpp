@@ -7,6 +7,7 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
 #include "tests/render/software/support/ThreadPoolForTests.h"
@@ -24,13 +25,7 @@ struct BandScene {
         translucent.setSolid(nullptr, 250, 40, 40, 140);
         MATRIX identity;
         identity.setIdentity(MatrixForm::Fixed);
-        GradientDescription stops{};
-        stops.count = 3;
-        stops.ratios[1] = 128;
-        stops.ratios[2] = 255;
-        stops.colours[0] = 0xFF102030;
-        stops.colours[1] = 0xC0F0E020;
-        stops.colours[2] = 0xFF2040F0;
+        GradientDescription stops = gradientStops({{0, 0xFF102030}, {128, 0xC0F0E020}, {255, 0xFF2040F0}});
         linear.setGradient(nullptr, true, kSpreadReflect << kSpreadShift, 0, identity, stops);
         linear.gradientInverse().setFixedScale(600 << 16, 600 << 16);  // a period of 53 pixels
         linear.gradientInverse().b.fixed = 200 << 16;

@@ -13,6 +13,7 @@
 #include "render/software/GradientRamp.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 #include "tests/render/software/support/RenderScene.h"
@@ -29,13 +30,7 @@ struct ImageScene {
     ImageScene(int aa, EdgeRule rule) {
         MATRIX identity;
         identity.setIdentity(MatrixForm::Fixed);
-        GradientDescription stops{};
-        stops.count = 3;
-        stops.ratios[1] = 100;
-        stops.ratios[2] = 255;
-        stops.colours[0] = 0xFFFFD020;
-        stops.colours[1] = 0xFFE03010;
-        stops.colours[2] = 0xFF401060;
+        GradientDescription stops = gradientStops({{0, 0xFFFFD020}, {100, 0xFFE03010}, {255, 0xFF401060}});
         star.setGradient(nullptr, false, 0, 0, identity, stops);
         // The radial gradient's unit circle: 32 pixels around (48, 32).
         star.gradientInverse().setFixedScale(512 << 16, 512 << 16);
