@@ -112,10 +112,17 @@ void Rasterizer::addStack(RRun* run) {
 }
 
 SpanPixel Rasterizer::evaluate(RColor* fill, uint32_t key, bool forceOpaque) {
-    if (fill->cacheKey != key) {
-        if (fill->fillType() != FillType::Solid) {
-            fill->evaluatePixel(fill, int32_t(key & 0xFFFF));
+    if (fill->fillType() == FillType::Solid) {
+        // A solid's lanes are read, never written, while bands are painted:
+        // the paint threads' views copy them.
+        SpanPixel c = fill->colour;
+        if (forceOpaque) {
+            c.lane[kLaneAlpha] = (c.lane[kLaneAlpha] & 0xFF00) | 0xFF;
         }
+        return c;
+    }
+    if (fill->cacheKey != key) {
+        fill->evaluatePixel(fill, int32_t(key & 0xFFFF));
         if (forceOpaque && fill->fillType() != FillType::Eraser) {
             fill->colour.lane[kLaneAlpha] = (fill->colour.lane[kLaneAlpha] & 0xFF00) | 0xFF;
         }

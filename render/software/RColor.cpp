@@ -25,7 +25,9 @@ RColor::RColor(bool noThreadSlots) {
 RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
     : cacheKey(kNoCacheKey),
       orderKey(source.orderKey),
-      colour(source.colour),
+      // Only a solid's lanes are its colour; other fills keep their last
+      // evaluated pixel there, which the main thread is writing meanwhile.
+      colour(source.m_fillType == FillType::Solid ? source.colour : SpanPixel{}),
       rasterizer(worker),
       blendMode(source.blendMode),
       flags(source.flags),
