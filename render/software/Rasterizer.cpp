@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <new>
 
 #include "display/geometry/Matrix.h"
@@ -171,9 +172,12 @@ void Rasterizer::addShape(REdge* edges, RColor* fills) {
             break;
         }
         if (!fills) {
-            edge->colour1->resetThreadViews();
-            if (edge->colour2) {
-                edge->colour2->resetThreadViews();
+            // Without a chain the edges name the fills: they are readied here.
+            for (RColor* fill : {edge->colour1, edge->colour2}) {
+                if (fill) {
+                    fill->buildCache(this);
+                    fill->resetThreadViews();
+                }
             }
         }
         queueEdge(edge);

@@ -53,10 +53,12 @@ public:
     // Whether a sub-pixel rectangle overlaps a dirty rectangle.
     bool intersectsDirty(const SRECT& rect) const;
 
-    // Queues a shape. Fills whose order keys' lower halves the caller set
-    // are stacked by shape, later shapes above earlier ones. Curve edges
-    // taller than 256 rows are split here, so no builder can make the
-    // stepping read past its reciprocal tables.
+    // Queues a shape and prepares its fills for this rasterizer's canvas.
+    // Fills whose order keys' lower halves the caller set are stacked by
+    // shape, later shapes above earlier ones; a shape whose fills are all
+    // clear adds nothing. Without a fill chain the edges' own fills are
+    // used. Curve edges taller than 256 rows are split here, so no builder
+    // can make the stepping read past its reciprocal tables.
     void addShape(REdge* edges, RColor* fills);
     // Queues the background below every shape added later: the given colour
     // (0xRRGGBB) or, in erase mode, transparency; in solid mode the erase

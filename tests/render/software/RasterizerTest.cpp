@@ -200,6 +200,18 @@ TEST_F(RasterizerFixture, CurvesTallerThan256RowsAreSplit) {
     EXPECT_EQ(canvas.pixel32(9, 20), kWhite);
 }
 
+TEST_F(RasterizerFixture, ShapesWithoutAFillChainPaintTheirEdgesFills) {
+    PixelCanvas canvas(4, 2, kCanvasFormat8888);
+    RColor red;
+    solid(red, 0xFFFF0000);
+    EdgeList edges;
+    edges.addRect(1, 3, 0, 2, &red, kRuleEvenOdd);
+    renderScene(host, canvas, {{edges.head(), nullptr}}, {.aa = 2});
+    EXPECT_EQ(canvas.pixel32(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(canvas.pixel32(0, 1), kWhite);
+    red.freeFillData();
+}
+
 TEST_F(RasterizerFixture, EdgesWithoutAFillReportContentErrors) {
     PixelCanvas canvas(4, 4, kCanvasFormat8888);
     RColor fill;
