@@ -204,8 +204,9 @@ TEST_F(RasterizerFixture, ShapesWithoutAFillChainPaintTheirEdgesFills) {
     PixelCanvas canvas(4, 2, kCanvasFormat8888);
     RColor red;
     solid(red, 0xFFFF0000);
+    red.orderKey = 0x7FFF0000;  // no chain, so the key stays the caller's
     EdgeList edges;
-    edges.addRect(1, 3, 0, 2, &red, kRuleEvenOdd);
+    edges.addRect(2, 6, 0, 4, &red, kRuleEvenOdd);
     renderScene(host, canvas, {{edges.head(), nullptr}}, {.aa = 2});
     EXPECT_EQ(canvas.pixel32(1, 1), 0xFFFF0000u);
     EXPECT_EQ(canvas.pixel32(0, 1), kWhite);
