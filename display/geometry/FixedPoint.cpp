@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "vm/numbers/MathUtils.h"
+
 int32_t fixedDiv(int32_t p, int32_t q) {
     if (p == 0) {
         return 0;
@@ -33,16 +35,7 @@ int32_t roundToInt32(double value) {
 }
 
 int32_t truncateToInt32(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return INT32_MAX;
-    }
-    if (value <= -2147483648.0) {
-        return INT32_MIN;
-    }
-    return int32_t(value);
+    return Nerith::saturatingDoubleToInt32(value);
 }
 
 uint32_t truncateToUint32(float value) {

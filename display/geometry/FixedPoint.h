@@ -35,7 +35,7 @@ inline int32_t saturateToInt32(int64_t value) {
 int32_t roundToInt32(float value);
 int32_t roundToInt32(double value);
 
-// Truncation towards zero; saturating, NaN gives 0.
+// Truncation towards zero; saturating, NaN gives 0: the VM's conversion.
 int32_t truncateToInt32(double value);
 
 // Truncation towards zero into an unsigned value: negative values and NaN

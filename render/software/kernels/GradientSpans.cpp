@@ -120,10 +120,19 @@ int32_t spreadIndex(int spread, int64_t f) {
 // The quantities of a focal gradient along a row: u and w (whose square
 // root added to u is the position) at the first pixel, u's constant step,
 // and w's first and constant second differences.
-struct FocalRow {
-    double u, du;
-    double w, dw, ddw;
+template <typename Number>
+struct FocalTerms {
+    Number u, du;
+    Number w, dw, ddw;
+
+    // To the next pixel of the row.
+    void advance() {
+        u += du;
+        w += dw;
+        dw += ddw;
+    }
 };
+using FocalRow = FocalTerms<double>;
 
 double focalRatio(int16_t focal) {
     if (focal >= -250 && focal <= 250) {
@@ -322,13 +331,11 @@ void gradientSpanFocal(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
     int spread = g.spread();
     int32_t n = x1 - x0;
     if (usesEstimates(g)) {
-        float u = float(row.u), du = float(row.du);
-        float w = float(row.w), dw = float(row.dw), ddw = float(row.ddw);
+        // Rounded to single precision once, then stepped in it.
+        FocalTerms<float> single{float(row.u), float(row.du), float(row.w), float(row.dw), float(row.ddw)};
         for (int32_t i = 0; i < n; i++) {
-            out[i] = SpanPixel::fromArgb(g.ramp[focalIndexEstimated(spread, u, w)]);
-            u += du;
-            w += dw;
-            dw += ddw;
+            out[i] = SpanPixel::fromArgb(g.ramp[focalIndexEstimated(spread, single.u, single.w)]);
+            single.advance();
         }
         return;
     }
@@ -345,9 +352,7 @@ void gradientSpanFocal(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
             s = (s + row.w / s) * 0.5;
         }
         out[i] = SpanPixel::fromArgb(g.ramp[focalIndexExact(spread, row.u, s)]);
-        row.u += row.du;
-        row.w += row.dw;
-        row.dw += row.ddw;
+        row.advance();
     }
 }
 
@@ -381,9 +386,7 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     for (int32_t x = x0; x < x1; x++) {
         float t = float(row.u + std::sqrt(row.w));
         out[x - x0] = floatRampPixel(g, gradientSpreadFloat(spread, t), x, y);
-        row.u += row.du;
-        row.w += row.dw;
-        row.dw += row.ddw;
+        row.advance();
     }
 }
 
