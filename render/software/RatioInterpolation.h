@@ -10,6 +10,9 @@ struct MATRIX;
 struct SRECT;
 enum class MatrixForm : uint32_t;
 
+// One value (a width, a gradient ratio, a focal point).
+int32_t interpolateValue(int32_t start, int32_t end, int32_t ratio);
+
 // Each field; an empty rectangle is not treated specially.
 void interpolateRect(const SRECT& start, const SRECT& end, int32_t ratio, SRECT& out);
 
