@@ -121,10 +121,10 @@ void writeMorphLineStyles(SwfBuffer& out, const std::vector<MorphLineStyle>& lin
 class ShapeRecordWriter {
 public:
     struct StyleChange {
-        std::optional<SPOINT> moveTo;
-        std::optional<uint32_t> fill0;
-        std::optional<uint32_t> fill1;
-        std::optional<uint32_t> line;
+        std::optional<SPOINT> moveTo = {};
+        std::optional<uint32_t> fill0 = {};
+        std::optional<uint32_t> fill1 = {};
+        std::optional<uint32_t> line = {};
     };
 
     ShapeRecordWriter(SwfBuffer& out, int fillBits, int lineBits);
