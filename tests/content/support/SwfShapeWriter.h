@@ -28,9 +28,8 @@ enum FillStyleType : uint8_t {
     kClippedBitmap = 0x41,
 };
 
-// The gradient header's high nibble.
-enum GradientSpread : uint8_t { kPad = 0, kReflect = 1 << 2, kRepeat = 2 << 2 };
-enum GradientInterpolation : uint8_t { kNormalRgb = 0, kLinearRgb = 1 };
+// The gradient header's high nibble: a spread and an interpolation.
+enum GradientMode : uint8_t { kPad = 0, kReflect = 1 << 2, kRepeat = 2 << 2, kNormalRgb = 0, kLinearRgb = 1 };
 
 struct GradientStop {
     uint8_t ratio;
