@@ -57,7 +57,8 @@ public:
     // data; a negative length is unknown.
     ShapeParser(ShapeContent& content, const uint8_t* data, int32_t start, int32_t length,
                 const MATRIX& matrix);
-    // Frees the fills on the parser's own chain.
+    // Frees the fills on the parser's own chain (fills prepared on a
+    // rasterizer go before its host).
     ~ShapeParser();
     ShapeParser(const ShapeParser&) = delete;
     ShapeParser& operator=(const ShapeParser&) = delete;
