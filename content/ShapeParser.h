@@ -124,6 +124,7 @@ private:
     static constexpr int32_t kInlineLineEntries = 128;
 
     int readStyleArrays(bool morph, int32_t limit);
+    int32_t readFillStyleRecord(RColor& fill, bool morph);
     bool prepareFillTable(int32_t count, bool escaped);
     bool prepareLineTable(int32_t count, bool large);
     RColor* newFill(int32_t number);

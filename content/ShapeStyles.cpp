@@ -73,18 +73,33 @@ int32_t ShapeParser::finishFillStyle() {
 // ---- Plain styles ------------------------------------------------------------
 
 int32_t ShapeParser::readFillStyle(RColor& fill) {
+    return readFillStyleRecord(fill, false);
+}
+
+int32_t ShapeParser::readMorphFillStyle(RColor& fill) {
+    return readFillStyleRecord(fill, true);
+}
+
+int32_t ShapeParser::readFillStyleRecord(RColor& fill, bool morph) {
     uint8_t type = stream.getUI8();
     if (type & kGradientFillBit) {
-        readGradient(fill, type);
+        morph ? readMorphGradient(fill, type) : readGradient(fill, type);
     } else if (type & kBitmapFillBit) {
         uint16_t id = stream.getUI16();
         MATRIX matrix;
         stream.getMatrix(matrix);
+        if (morph) {
+            stream.getMatrix(matrix);  // the end matrix
+        }
         if (!stream.overrun) {
             setBitmapFill(fill, id);
         }
     } else if (type != kSolidFill) {
         stream.overrun = 1;
+    } else if (morph) {
+        uint32_t start = readARGB(true);
+        uint32_t end = readARGB(true);
+        setSolidColour(fill, interpolateColor(start, end, morphRatio));
     } else {
         setSolidColour(fill, getColorARGB());
     }
@@ -157,29 +172,6 @@ void ShapeParser::readLineStyle(LineStyle& line) {
 }
 
 // ---- Morph styles ------------------------------------------------------------
-
-int32_t ShapeParser::readMorphFillStyle(RColor& fill) {
-    uint8_t type = stream.getUI8();
-    if (type & kGradientFillBit) {
-        readMorphGradient(fill, type);
-    } else if (type & kBitmapFillBit) {
-        uint16_t id = stream.getUI16();
-        MATRIX start;
-        MATRIX end;
-        stream.getMatrix(start);
-        stream.getMatrix(end);
-        if (!stream.overrun) {
-            setBitmapFill(fill, id);
-        }
-    } else if (type != kSolidFill) {
-        stream.overrun = 1;
-    } else {
-        uint32_t start = readARGB(true);
-        uint32_t end = readARGB(true);
-        setSolidColour(fill, interpolateColor(start, end, morphRatio));
-    }
-    return finishFillStyle();
-}
 
 void ShapeParser::readMorphGradient(RColor& fill, uint8_t type) {
     MATRIX start;

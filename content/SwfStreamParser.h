@@ -169,8 +169,7 @@ private:
     // buffer ends first; the position must be inside the buffer.
     int32_t terminatedLength() const;
     bool positionInBuffer() const { return position >= 0 && position < bufferLength(); }
-    template <typename Reader>
-    void readColor(Reader read, bool withAlpha, uint8_t channels[4]);
+    void readColor(bool inRegion, bool withAlpha, uint8_t channels[4]);
 
     RefCountedBuffer* m_buffer = nullptr;
     int32_t m_tagStart = 0;

@@ -104,8 +104,8 @@ void SwfStreamParser::getColorTransformChecked(ColorTransform& transform, bool w
 }
 
 // Red, green, blue and alpha (255 when not read) into channels[0..3].
-template <typename Reader>
-void SwfStreamParser::readColor(Reader read, bool withAlpha, uint8_t channels[4]) {
+void SwfStreamParser::readColor(bool inRegion, bool withAlpha, uint8_t channels[4]) {
+    auto read = [&] { return inRegion ? getRegionUI8() : getUI8(); };
     channels[0] = read();
     channels[1] = read();
     channels[2] = read();
@@ -114,25 +114,25 @@ void SwfStreamParser::readColor(Reader read, bool withAlpha, uint8_t channels[4]
 
 void SwfStreamParser::getColor16(Color16& colour, bool withAlpha) {
     uint8_t c[4];
-    readColor([this] { return getUI8(); }, withAlpha, c);
+    readColor(false, withAlpha, c);
     colour = {c[2], c[1], c[0], c[3]};
 }
 
 void SwfStreamParser::getColor16Checked(Color16& colour, bool withAlpha) {
     uint8_t c[4];
-    readColor([this] { return getRegionUI8(); }, withAlpha, c);
+    readColor(true, withAlpha, c);
     colour = {c[2], c[1], c[0], c[3]};
 }
 
 void SwfStreamParser::getColor32(SRGB& colour, bool withAlpha) {
     uint8_t c[4];
-    readColor([this] { return getUI8(); }, withAlpha, c);
+    readColor(false, withAlpha, c);
     colour = {c[2], c[1], c[0], c[3]};
 }
 
 void SwfStreamParser::getColor32Checked(SRGB& colour, bool withAlpha) {
     uint8_t c[4];
-    readColor([this] { return getRegionUI8(); }, withAlpha, c);
+    readColor(true, withAlpha, c);
     colour = {c[2], c[1], c[0], c[3]};
 }
 

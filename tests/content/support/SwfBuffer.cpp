@@ -126,22 +126,19 @@ void SwfBuffer::rect(const SRECT& r) {
 
 void SwfBuffer::matrix(const MATRIX& m) {
     alignBits();
-    bool hasScale = m.a.fixed != kFixedOne || m.d.fixed != kFixedOne;
-    bit(hasScale);
-    if (hasScale) {
-        int n = signedBitsFor({m.a.fixed, m.d.fixed});
-        writeBitCount(*this, n, 5);
-        sbits(m.a.fixed, n);
-        sbits(m.d.fixed, n);
-    }
-    bool hasRotate = m.b.fixed != 0 || m.c.fixed != 0;
-    bit(hasRotate);
-    if (hasRotate) {
-        int n = signedBitsFor({m.b.fixed, m.c.fixed});
-        writeBitCount(*this, n, 5);
-        sbits(m.b.fixed, n);
-        sbits(m.c.fixed, n);
-    }
+    // The scale and the rotate-skew pairs, each present only when it is not
+    // its default; then the translation.
+    auto pair = [this](bool present, int32_t first, int32_t second) {
+        bit(present);
+        if (present) {
+            int n = signedBitsFor({first, second});
+            writeBitCount(*this, n, 5);
+            sbits(first, n);
+            sbits(second, n);
+        }
+    };
+    pair(m.a.fixed != kFixedOne || m.d.fixed != kFixedOne, m.a.fixed, m.d.fixed);
+    pair(m.b.fixed != 0 || m.c.fixed != 0, m.b.fixed, m.c.fixed);
     int n = m.tx == 0 && m.ty == 0 ? 0 : signedBitsFor({m.tx, m.ty});
     writeBitCount(*this, n, 5);
     sbits(m.tx, n);

@@ -100,15 +100,7 @@ bool writeLineStyle2Head(SwfBuffer& out, uint16_t flags, uint16_t miterLimit,
 }  // namespace
 
 MATRIX fixedMatrix(int32_t a, int32_t b, int32_t c, int32_t d, int32_t tx, int32_t ty) {
-    MATRIX m;
-    m.a.fixed = a;
-    m.b.fixed = b;
-    m.c.fixed = c;
-    m.d.fixed = d;
-    m.tx = tx;
-    m.ty = ty;
-    m.isFloat = 0;
-    return m;
+    return MATRIX{{a}, {b}, {c}, {d}, tx, ty, 0};
 }
 
 FillStyle FillStyle::solid(uint32_t argb) {
