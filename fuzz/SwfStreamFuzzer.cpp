@@ -53,9 +53,13 @@ void readBody(SwfStreamParser& p, int code) {
                     return;
                 break;
             }
-            case 8:
-                TXgc::systemFree(alpha ? p.getStringCopy() : p.getStringCopyFast());
+            case 8: {
+                char* copy = alpha ? p.getStringCopy() : p.getStringCopyFast();
+                if (!copy)
+                    return;
+                TXgc::systemFree(copy);
                 break;
+            }
             case 9:
                 alpha ? p.skipStringChecked() : p.skipString();
                 break;
