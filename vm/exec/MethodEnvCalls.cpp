@@ -4,24 +4,25 @@
 #include <new>
 
 #include "memory/GC.h"
-#include "vm/core/AvmCore.h"
-#include "vm/objects/ClassClosure.h"
-#include "vm/types/DispatchTable.h"
-#include "vm/errors/ErrorIds.h"
-#include "vm/exec/ExecutionManager.h"
-#include "vm/objects/FunctionObject.h"
-#include "vm/objects/MethodClosure.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/MethodSignature.h"
-#include "vm/core/NotBuiltYet.h"
-#include "vm/exec/PoolEnv.h"
 #include "vm/abc/PoolObject.h"
-#include "vm/types/ScopeChain.h"
-#include "vm/types/ScopeShape.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/exec/ExecutionManager.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/NativeInvocation.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/objects/MethodClosure.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/core/Toplevel.h"
+#include "vm/types/DispatchTable.h"
+#include "vm/types/ScopeChain.h"
+#include "vm/types/ScopeShape.h"
 #include "vm/types/Traits.h"
 #include "vm/values/ValueHashtableHolder.h"
 
@@ -124,6 +125,12 @@ TaggedValue MethodEnv::invoke(uint32_t argc, TaggedValue* argv) {
         entry = ExecutionManager::invokeEntryOf(m_method);
     }
     return entry(this, argc, argv);
+}
+
+double MethodEnv::invokeForNumber(uint32_t argc, TaggedValue* argv) {
+    if (m_method->invokeEntry() == &nativeInvokeAdapter)
+        return nativeInvokeForNumber(this, argc, argv);
+    return core()->valueToNumber(invoke(argc, argv));
 }
 
 uint64_t MethodEnv::invocationCount() const {

@@ -19,9 +19,9 @@
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/PoolEnv.h"
-#include "vm/names/ApiVersions.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/VectorClass.h"
+#include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
@@ -50,10 +50,11 @@ protected:
     void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
         runWithEnvironment(
             [&](TestCore& core, Toplevel* toplevel) {
-                withLoadedBlock(core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
-                                [&](const LoadedBlock& loaded) {
-                                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
-                                });
+                withLoadedBlock(
+                    core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+                    [&](const LoadedBlock& loaded) {
+                        body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
+                    });
             },
             settings);
     }
@@ -88,6 +89,7 @@ TEST_F(ArrayBlockTest, ScriptsGiveWhatECMAScriptGives) {
         const Case cases[] = {
             {Globals::Name::sortWithHoles, "1|3|undefined|hole;4;false"},
             {Globals::Name::sortAsStrings, "1,10,9"},
+            {Globals::Name::sortWithTypedComparators, "1|2|3|4|5;5|4|3|2|1;1|2|3|4|5;1|2|3|4|5;1|2|3|4|5"},
             {Globals::Name::joinNulls, "1,,,2"},
             {Globals::Name::spliceToTheEnd, "20|30|40;10"},
             {Globals::Name::unshiftOnAnObject, "5;a|b|p|hole|q"},
