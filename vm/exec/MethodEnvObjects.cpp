@@ -3,26 +3,27 @@
 // scope chains they close over.
 #include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/abc/MethodSignature.h"
 #include "vm/core/AvmCore.h"
-#include "vm/objects/BuiltinClassTable.h"
-#include "vm/types/BuiltinTraits.h"
-#include "vm/objects/ClassClosure.h"
-#include "vm/exec/CompiledCodeSupport.h"
-#include "vm/types/DispatchTable.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/CompiledCodeSupport.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/objects/FunctionObject.h"
 #include "vm/objects/MethodClosure.h"
 #include "vm/objects/MethodClosureClass.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/abc/MethodInfo.h"
-#include "vm/abc/MethodSignature.h"
-#include "vm/core/NotBuiltYet.h"
-#include "vm/exec/PoolEnv.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/types/DispatchTable.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
-#include "vm/objects/ScriptInstance.h"
-#include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
+#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
@@ -32,11 +33,13 @@ using TXgc::GCBase;
 namespace {
 
 // A new empty Object.
-ScriptInstance* newEmptyObject(Toplevel* toplevel) {
+// With room for `capacity` names, so that a literal's names go in without
+// the table growing on the way.
+ScriptInstance* newEmptyObject(Toplevel* toplevel, uint32_t capacity = 0) {
     ClassClosure* objectClass = toplevel->objectClass();
     if (objectClass == nullptr)
         notBuiltYet("a plain Object before the toplevel has the Object class");
-    return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype());
+    return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype(), capacity);
 }
 
 }  // namespace
@@ -214,12 +217,14 @@ ScriptInstance* MethodEnv::newCatchScope(Traits* type) {
 
 ScriptInstance* MethodEnv::newObject(TaggedValue* pairs, uint32_t count) {
     Toplevel* top = toplevel();
-    ScriptInstance* object = newEmptyObject(top);
+    ScriptInstance* object = newEmptyObject(top, count);
+    // A plain Object, dynamic: the names go straight into its table.
+    ValueHashtable* table = count != 0 ? object->dynamicTable() : nullptr;
     for (uint32_t i = 0; i < count; i++) {
         const TaggedValue name = pairs[2 * i];
-        if (!isStringValue(name))
+        if (!isStringValue(name) || isNull(name))
             top->throwTypeError(kErrorNullObjectReference);
-        object->setNamedProperty(stringValue(core()->internString(stringOf(name))), pairs[2 * i + 1]);
+        table->add(normalizePropertyName(core(), name), pairs[2 * i + 1]);
     }
     return object;
 }

@@ -69,9 +69,10 @@ void releaseInlineTable(ValueHashtable* table) {
     if (ValueHashtableArray* array = table->valueArray()) {
         uintptr_t* slots = array->slots();
         for (uint32_t i = 0; i < array->capacity(); i++) {
-            const uintptr_t word = slots[i];
+            // Most words (empty pairs, integers) hold no count.
+            if (const uintptr_t referent = TXgc::countedReferent(slots[i]))
+                TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
             slots[i] = 0;
-            TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
         }
     }
     table->destroy();
@@ -97,9 +98,10 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
     TXgc::GC::freeObject(object);
 }
 
-ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate) {
+ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
+                                            uint32_t capacity) {
     TXgc::GC* gc = TXgc::GC::gcOf(vtable);
-    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate);
+    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
 }
 
 // ---- Construction and destruction ----
@@ -116,7 +118,7 @@ ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, 
         return;
     ValueHashtable* table = existingTable();
     table->setDontEnumerate();
-    table->initialize(gc(), capacity);
+    table->initialize(gc(), ValueHashtable::capacityFor(capacity));
 }
 
 ScriptInstance::~ScriptInstance() {

@@ -63,12 +63,15 @@ public:
 
     // ---- Construction ----
     ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate);
-    // With a non-zero capacity a dynamic type's inline table is made at once.
+    // With a non-zero capacity a dynamic type's inline table is made at once,
+    // with room for that many names.
     ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity);
     ~ScriptInstance() override;
 
-    // A plain object of the type of `vtable`, sized by its Traits.
-    static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate);
+    // A plain object of the type of `vtable`, sized by its Traits; with a
+    // capacity its table is made at once, with room for that many names.
+    static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate,
+                                       uint32_t capacity = 0);
     // Memory for an object of `totalSize` bytes (the Traits' total size,
     // at least sizeof the engine class).
     static void* operator new(size_t size, TXgc::GC* gc, size_t totalSize);

@@ -1,5 +1,6 @@
 #include "vm/values/ValueHashtable.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -33,6 +34,12 @@ void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
     const uint32_t slots = 2 * nextPowerOfTwo(capacity);
     setArray(ValueHashtableArray::create(gc, slots, hasEnumerationCache(), isDontEnumerate()));
     setCount(0, slots);
+}
+
+uint32_t ValueHashtable::capacityFor(uint32_t count) {
+    // add grows once 5 (count + 1) reaches twice the slots (four times the
+    // pairs).
+    return uint32_t(std::min<uint64_t>(5 * (uint64_t(count) + 1) / 4 + 1, kMaxSlots / 2));
 }
 
 void ValueHashtable::destroy() {

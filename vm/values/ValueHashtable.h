@@ -32,7 +32,7 @@
 namespace TXgc {
 class GC;
 class GCBase;
-}
+}  // namespace TXgc
 
 namespace Nerith {
 
@@ -53,6 +53,9 @@ public:
     // Gives a table without an array room for `capacity` pairs, rounded up
     // to a power of two (at least 2).
     void initialize(TXgc::GC* gc, uint32_t capacity);
+    // The capacity to initialize with so that `count` keys go in without
+    // the table growing.
+    static uint32_t capacityFor(uint32_t count);
     // Releases every key and value, frees the array and clears the table,
     // modes included.
     void destroy();
