@@ -220,11 +220,12 @@ ScriptInstance* MethodEnv::newObject(TaggedValue* pairs, uint32_t count) {
     ScriptInstance* object = newEmptyObject(top, count);
     // A plain Object, dynamic: the names go straight into its table.
     ValueHashtable* table = count != 0 ? object->dynamicTable() : nullptr;
+    AvmCore* vm = core();
     for (uint32_t i = 0; i < count; i++) {
         const TaggedValue name = pairs[2 * i];
         if (!isStringValue(name) || isNull(name))
             top->throwTypeError(kErrorNullObjectReference);
-        table->add(normalizePropertyName(core(), name), pairs[2 * i + 1]);
+        table->add(normalizePropertyName(vm, name), pairs[2 * i + 1]);
     }
     return object;
 }

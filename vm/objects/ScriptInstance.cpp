@@ -65,19 +65,6 @@ void releaseSlots(ScriptInstance* object, const Traits* traits) {
         std::memset(reinterpret_cast<char*>(object) + start, 0, end - start);
 }
 
-void releaseInlineTable(ValueHashtable* table) {
-    if (ValueHashtableArray* array = table->valueArray()) {
-        uintptr_t* slots = array->slots();
-        for (uint32_t i = 0; i < array->capacity(); i++) {
-            // Most words (empty pairs, integers) hold no count.
-            if (const uintptr_t referent = TXgc::countedReferent(slots[i]))
-                TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
-            slots[i] = 0;
-        }
-    }
-    table->destroy();
-}
-
 }  // namespace
 
 // ---- Allocation ----
@@ -140,7 +127,7 @@ ScriptInstance::~ScriptInstance() {
         *tableWord = 0;
         return;
     }
-    releaseInlineTable(reinterpret_cast<ValueHashtable*>(tableWord));
+    reinterpret_cast<ValueHashtable*>(tableWord)->destroyForDyingOwner();
 }
 
 // ---- The type ----

@@ -53,6 +53,25 @@ void ValueHashtable::destroy() {
     m_countAndCapacity = 0;
 }
 
+void ValueHashtable::destroyForDyingOwner() {
+    if (ValueHashtableArray* array = valueArray()) {
+        const uintptr_t* slots = array->slots();
+        for (uint32_t i = 0; i < array->capacity(); i += 2) {
+            // An empty pair holds nothing; of the others, integers hold no
+            // count either.
+            if (slots[i] == kEmptyKey)
+                continue;
+            for (const uintptr_t word : {slots[i], slots[i + 1]}) {
+                if (const uintptr_t referent = TXgc::countedReferent(word))
+                    TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
+            }
+        }
+        ValueHashtableArray::destroy(array);
+    }
+    m_array = 0;
+    m_countAndCapacity = 0;
+}
+
 void ValueHashtable::traceExact(TXgc::GCBase* gc) const {
     gc->markReachable(valueArray());
 }

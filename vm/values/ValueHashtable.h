@@ -59,6 +59,10 @@ public:
     // Releases every key and value, frees the array and clears the table,
     // modes included.
     void destroy();
+    // destroy for the table of an owner being finalized: the referents may
+    // be finalized in the same sweep, so their counts are dropped through
+    // the collector's dying-holder release.
+    void destroyForDyingOwner();
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values.
     void traceExact(TXgc::GCBase* gc) const;
