@@ -1,12 +1,12 @@
 #include "vm/library/objects/ObjectClass.h"
 
-#include "vm/names/ApiVersions.h"
 #include "vm/core/AvmCore.h"
-#include "vm/errors/ErrorIds.h"
-#include "vm/names/Multiname.h"
-#include "vm/names/Namespace.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/names/ApiVersions.h"
+#include "vm/names/Multiname.h"
+#include "vm/names/Namespace.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
 
@@ -24,8 +24,8 @@ ClassClosure* ObjectClass::createClassClosure(DispatchTable* classTable) {
     return new (TXgc::GCBase::gcOf(classTable), classTable->traits()->totalSize()) ObjectClass(classTable);
 }
 
-ScriptInstance* ObjectClass::createEmptyObject() {
-    return createPlain(instanceTable(), prototype());
+ScriptInstance* ObjectClass::createEmptyObject(uint32_t capacity) {
+    return createPlain(instanceTable(), prototype(), capacity);
 }
 
 TaggedValue ObjectClass::call(uint32_t argc, TaggedValue* argv) {
