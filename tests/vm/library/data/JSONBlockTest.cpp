@@ -159,6 +159,32 @@ TEST_F(JSONBlockTest, ParsedStringsKeepEveryCharacter) {
     });
 }
 
+// Members are gathered before their object is made: names repeated before
+// and after the first sixteen members, index names and names of 16-bit text
+// all land as they do one by one.
+TEST_F(JSONBlockTest, ObjectsOfManyMembersKeepTheLastValueOfEachName) {
+    runWithBlock([](const Loaded& block) {
+        std::string source = "{\"a\":0";
+        for (int i = 1; i < 20; i++)
+            source += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+        source += ",\"a\":20,\"m3\":30,\"7\":\"seven\",\"\u00e9\":1,\"\u0100k\":2,\"\u0100k\":3}";
+        const TaggedValue parsed = parse(block, source);
+        EXPECT_EQ(field(block, parsed, "a"), integerValue(20));
+        EXPECT_EQ(field(block, parsed, "m3"), integerValue(30));
+        EXPECT_EQ(field(block, parsed, "m19"), integerValue(19));
+        EXPECT_EQ(text(stringOf(scriptObjectOf(parsed)->getIndexedProperty(7))), "seven");
+        const TaggedValue wide = parse(block, "{\"\u0100k\":2,\"\u0100k\":3,\"x\":[\"\u0100k\"]}");
+        EXPECT_EQ(
+            stringify(block, wide, newArray(block, {utf8(block, "\u0100k"), utf8(block, "x")})->toValue()),
+            "{\"\u0100k\":3,\"x\":[\"\u0100k\"]}");
+        uint32_t names = 0;
+        ScriptInstance* object = scriptObjectOf(parsed);
+        for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
+            names++;
+        EXPECT_EQ(names, 23u);
+    });
+}
+
 TEST_F(JSONBlockTest, DeepNestingEndsInTheStackOverflowError) {
     runWithBlock([](const Loaded& block) {
         const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
