@@ -147,11 +147,12 @@ public:
     // dynamic type, or a sealed subtype of one).
     bool hasDynamicTable() const;
 
-protected:
     // The table without making it: null for sealed types, and for
     // dictionary-kind types before their holder is made; an inline table
     // may still be without storage (empty).
     ValueHashtable* existingTable() const;
+
+protected:
     // Calls the public method `name` of this object with no arguments;
     // TypeError 1006 when the property is not an object.
     TaggedValue callPublicMethod(String* name);

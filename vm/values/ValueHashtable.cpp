@@ -331,6 +331,24 @@ uint32_t ValueHashtable::nextIndex(uint32_t index) {
     return index + 1;
 }
 
+uint32_t ValueHashtable::enumerationKeys(TaggedValue* keys, uint32_t capacity) const {
+    const ValueHashtableArray* array = valueArray();
+    if (array == nullptr)
+        return 0;
+    const uintptr_t* slots = array->slots();
+    uint32_t count = 0;
+    for (const bool integers : {true, false}) {
+        for (uint32_t slot = 0; slot < array->capacity(); slot += 2) {
+            if (!isEnumerationKey(slots[slot], integers))
+                continue;
+            if (count < capacity)
+                keys[count] = slots[slot] & keyMask();
+            count++;
+        }
+    }
+    return count;
+}
+
 TaggedValue ValueHashtable::keyAt(uint32_t index) const {
     Position position;
     if (!positionOf(index, position))

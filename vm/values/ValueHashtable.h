@@ -98,6 +98,10 @@ public:
     uint32_t nextIndex(uint32_t index);
     // The key without its mark, or the null string past the end.
     TaggedValue keyAt(uint32_t index) const;
+    // The keys in enumeration order, as keyAt gives them, the first
+    // `capacity` of them into `keys`; answers how many there are. One pass,
+    // without the enumeration cache.
+    uint32_t enumerationKeys(TaggedValue* keys, uint32_t capacity) const;
     // The value, or undefined past the end.
     TaggedValue valueAt(uint32_t index) const;
     void removeAt(uint32_t index);

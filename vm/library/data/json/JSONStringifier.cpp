@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
@@ -20,6 +21,7 @@
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
+#include "vm/values/ValueHashtable.h"
 #include "vm/values/ValueHashtableHolder.h"
 
 namespace Nerith {
@@ -226,6 +228,22 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
     m_indent = outerIndent;
 }
 
+uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity) {
+    // A plain object's names come straight from its table, in the order
+    // its enumeration gives them.
+    if (object->traits() == m_plainObjectType) {
+        const ValueHashtable* table = object->existingTable();
+        return table != nullptr ? table->enumerationKeys(names, capacity) : 0;
+    }
+    uint32_t count = 0;
+    for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
+        if (count < capacity)
+            names[count] = object->nextName(i);
+        count++;
+    }
+    return count;
+}
+
 bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, String* separator) {
     const TaggedValue value = m_toplevel->getPublicProperty(object->toValue(), name);
     return writeMember(value, stringValue(name), object, separator, true);
@@ -260,16 +278,19 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         }
     } else {
         // The names are taken before any script runs (toJSON, getters, the
-        // replacer may add or delete properties); the snapshot lives in the
-        // collector's stack memory, where the names stay reachable.
-        uint32_t count = 0;
-        for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
-            count++;
-        TXgc::GCAllocaScope snapshotScope(m_core->gc(), sizeof(TaggedValue) * (count + 1));
-        TaggedValue* snapshot = snapshotScope.as<TaggedValue>();
-        uint32_t taken = 0;
-        for (uint32_t i = object->nextNameIndex(0); i != 0 && taken < count; i = object->nextNameIndex(i))
-            snapshot[taken++] = object->nextName(i);
+        // replacer may add or delete properties); the snapshot lives on the
+        // machine stack or in the collector's stack memory, where the names
+        // stay reachable.
+        constexpr uint32_t kLocalNames = 32;
+        TaggedValue localNames[kLocalNames];
+        TaggedValue* snapshot = localNames;
+        const uint32_t taken = takeNames(object, localNames, kLocalNames);
+        std::optional<TXgc::GCAllocaScope> snapshotScope;
+        if (taken > kLocalNames) {
+            snapshotScope.emplace(m_core->gc(), sizeof(TaggedValue) * taken);
+            snapshot = snapshotScope->as<TaggedValue>();
+            takeNames(object, snapshot, taken);
+        }
 
         if (object->traits() != m_toplevel->objectClass()->instanceTraits())
             writeSealedMembers(object, separator, wroteAny, separators.following);

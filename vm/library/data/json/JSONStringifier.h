@@ -60,6 +60,9 @@ private:
     bool writeNamedMember(ScriptInstance* object, String* name, String* separator);
     // Reads a dynamic property (a string or an integer name) and writes it.
     bool writeDynamicMember(ScriptInstance* object, TaggedValue name, String* separator);
+    // The names of the object's enumerable dynamic properties, the first
+    // `capacity` of them into `names`; answers how many there are.
+    uint32_t takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity);
     void writeSealedMembers(ScriptInstance* object, String*& separator, bool& wroteAny, String* following);
     bool readableAndKept(TaggedValue member);
 
