@@ -111,6 +111,13 @@ JSONClass* jsonClass(Toplevel* toplevel) {
     return static_cast<JSONClass*>(toplevel->builtinClass(kBuiltinClassJSON));
 }
 
+// body(core, toplevel, the text as a string) on a new core over the core
+// library.
+template <class Body>
+void withSubject(const std::string& text, Body&& body) {
+    withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) { body(core, toplevel, newText(core, text)); });
+}
+
 ArrayObject* numberArray(AvmCore& core, ArrayClass* arrays, const std::vector<double>& numbers) {
     ArrayObject* a = arrays->newArray(uint32_t(numbers.size()));
     for (const double n : numbers) {
@@ -182,9 +189,7 @@ void withBlock(Body&& body) {
 // ---- String search and replace ----
 
 void ReplaceFirstString(benchmark::State& state) {
-    const std::string text = textWithNeedle();
-    withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
-        String* subject = newText(core, text);
+    withSubject(textWithNeedle(), [&](AvmCore& core, Toplevel* toplevel, String* subject) {
         const TaggedValue needle = stringValue(core.newStringFromCString("needle"));
         const TaggedValue pin = stringValue(core.newStringFromCString("pin"));
         for (auto _ : state)
@@ -195,9 +200,7 @@ BENCHMARK(ReplaceFirstString)->Unit(benchmark::kMicrosecond);
 
 // One copy of a string of the replace's result length: its goal's unit.
 void ResultCopy(benchmark::State& state) {
-    const std::string text = textWithNeedle();
-    withCoreLibrary([&](AvmCore& core, Toplevel*) {
-        String* subject = newText(core, text);
+    withSubject(textWithNeedle(), [&](AvmCore& core, Toplevel*, String* subject) {
         const int32_t length = subject->length() - 3;
         for (auto _ : state) {
             benchmark::DoNotOptimize(
@@ -208,9 +211,7 @@ void ResultCopy(benchmark::State& state) {
 BENCHMARK(ResultCopy)->Unit(benchmark::kMicrosecond);
 
 void IndexOfAbsent(benchmark::State& state) {
-    const std::string text = wordText();
-    withCoreLibrary([&](AvmCore& core, Toplevel*) {
-        String* subject = newText(core, text);
+    withSubject(wordText(), [&](AvmCore& core, Toplevel*, String* subject) {
         String* needle = core.newStringFromCString("zebra");
         for (auto _ : state)
             benchmark::DoNotOptimize(subject->AS3_indexOf(needle, 0));
@@ -219,9 +220,7 @@ void IndexOfAbsent(benchmark::State& state) {
 BENCHMARK(IndexOfAbsent)->Unit(benchmark::kMicrosecond);
 
 void IndexOfCount(benchmark::State& state) {
-    const std::string text = wordText();
-    withCoreLibrary([&](AvmCore& core, Toplevel*) {
-        String* subject = newText(core, text);
+    withSubject(wordText(), [&](AvmCore& core, Toplevel*, String* subject) {
         String* needle = core.newStringFromCString("fox ");
         for (auto _ : state) {
             int32_t count = 0;
@@ -262,34 +261,29 @@ BENCHMARK(JSONParse)->Unit(benchmark::kMillisecond);
 
 // ---- Sorting ----
 
-void SortWithComparator(benchmark::State& state) {
+// sort(argument) of a fresh copy of the numbers, timed without the copy.
+void timeSorts(benchmark::State& state, AvmCore& core, Toplevel* toplevel, TaggedValue argument) {
     const std::vector<double> numbers = randomNumbers();
+    ArrayClass* arrays = ArrayClass::ofToplevel(toplevel);
+    ArrayObject* args = arrays->newArrayFromValues(&argument, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ArrayObject* a = numberArray(core, arrays, numbers);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(arraysort::sort(toplevel, a->toValue(), args));
+    }
+}
+
+void SortWithComparator(benchmark::State& state) {
     withBlock([&](AvmCore& core, Toplevel* toplevel, ScriptInstance* global) {
-        ArrayClass* arrays = ArrayClass::ofToplevel(toplevel);
-        const TaggedValue comparator = blockFunction(toplevel, global, Globals::Name::byValue);
-        ArrayObject* args = arrays->newArrayFromValues(&comparator, 1);
-        for (auto _ : state) {
-            state.PauseTiming();
-            ArrayObject* a = numberArray(core, arrays, numbers);
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(arraysort::sort(toplevel, a->toValue(), args));
-        }
+        timeSorts(state, core, toplevel, blockFunction(toplevel, global, Globals::Name::byValue));
     });
 }
 BENCHMARK(SortWithComparator)->Unit(benchmark::kMillisecond);
 
 void SortNumeric(benchmark::State& state) {
-    const std::vector<double> numbers = randomNumbers();
     withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
-        ArrayClass* arrays = ArrayClass::ofToplevel(toplevel);
-        const TaggedValue numeric = integerValue(kSortNumeric);
-        ArrayObject* args = arrays->newArrayFromValues(&numeric, 1);
-        for (auto _ : state) {
-            state.PauseTiming();
-            ArrayObject* a = numberArray(core, arrays, numbers);
-            state.ResumeTiming();
-            benchmark::DoNotOptimize(arraysort::sort(toplevel, a->toValue(), args));
-        }
+        timeSorts(state, core, toplevel, integerValue(kSortNumeric));
     });
 }
 BENCHMARK(SortNumeric)->Unit(benchmark::kMillisecond);
@@ -321,9 +315,7 @@ void Join(benchmark::State& state) {
 BENCHMARK(Join)->Unit(benchmark::kMillisecond);
 
 void Split(benchmark::State& state) {
-    const std::string text = wordText();
-    withCoreLibrary([&](AvmCore& core, Toplevel* toplevel) {
-        String* subject = newText(core, text);
+    withSubject(wordText(), [&](AvmCore& core, Toplevel* toplevel, String* subject) {
         const TaggedValue space = stringValue(core.internCString(" "));
         for (auto _ : state)
             benchmark::DoNotOptimize(stringClass(toplevel)->_split(subject, space, 0xFFFFFFFFu));
