@@ -13,7 +13,7 @@
 // punctuation. A workloads file either exports its workloads, an array of
 // {name, setup(), run(input)} or an object of name: function, which are timed
 // here (the median of repeated runs after one warm-up run), or prints its
-// own timings when run, one per line, as JSON ({"name": ..., "ms": ...}) or
+// own timings when it is run (or loaded), one per line, as JSON ({"name": ..., "ms": ...}) or
 // as "name: 1.25 ms" (ns, us, µs, ms and s are understood).
 // The benchmark programs must be configured with -DBUILD_BENCHMARKS=ON and
 // built; a program that is missing leaves its column empty.
@@ -47,8 +47,8 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-function timeWorkloads(file, filter) {
-  const workloads = workloadsOf(require(path.resolve(file)));
+function timeWorkloads(exported, filter) {
+  const workloads = workloadsOf(exported);
   const results = {};
   for (const workload of workloads) {
     if (filter && !filter.test(workload.name)) continue;
@@ -92,19 +92,25 @@ function parsePrintedTimings(output) {
   return results;
 }
 
+// The workloads file is loaded in a child node (with or without --jitless):
+// one that exports workloads has them timed there and the results come
+// back on a marked line; one that does not has printed its own timings
+// while it loaded.
+const kResultMark = '@@compare ';
+
 function nodeTimings(file, jitless, filter) {
-  const flags = jitless ? ['--jitless'] : [];
-  const exportsWorkloads =
-      workloadsOf(require(path.resolve(file))).length > 0;
-  const args = exportsWorkloads ?
-      [...flags, __filename, '--time', file, ...(filter ? ['--filter', filter.source] : [])] :
-      [...flags, file];
+  const args = [...(jitless ? ['--jitless'] : []), __filename, '--time', file,
+                ...(filter ? ['--filter', filter.source] : [])];
   const run = childProcess.spawnSync(process.execPath, args, {encoding: 'utf8', maxBuffer: 64 << 20});
   if (run.status !== 0) {
     process.stderr.write(`${path.basename(file)}${jitless ? ' (--jitless)' : ''} failed:\n${run.stderr}\n`);
     return {};
   }
-  return exportsWorkloads ? JSON.parse(run.stdout) : parsePrintedTimings(run.stdout);
+  const marked = run.stdout.split('\n').find((line) => line.startsWith(kResultMark));
+  if (marked) return JSON.parse(marked.slice(kResultMark.length));
+  const printed = parsePrintedTimings(run.stdout);
+  if (!filter) return printed;
+  return Object.fromEntries(Object.entries(printed).filter(([name]) => filter.test(name)));
 }
 
 // ---- Our benchmark program ----
@@ -128,8 +134,15 @@ function ourTimings(program, filter) {
     process.stderr.write(`${path.basename(program)} failed:\n${run.stderr}\n`);
     return {};
   }
+  let report;
+  try {
+    report = JSON.parse(run.stdout);
+  } catch (e) {
+    // Nothing ran (a filter that matched none of its benchmarks).
+    return {};
+  }
   const results = {};
-  for (const entry of JSON.parse(run.stdout).benchmarks) {
+  for (const entry of report.benchmarks || []) {
     if (entry.aggregate_name !== 'median') continue;
     results[entry.run_name] = entry.real_time * kNanosecondsPer[entry.time_unit] / 1e6;
   }
@@ -202,7 +215,10 @@ function main(argv) {
   const filterText = option('--filter');
   const filter = filterText ? new RegExp(filterText) : null;
   if (option('--time')) {
-    process.stdout.write(JSON.stringify(timeWorkloads(option('--time'), filter)));
+    const exported = require(path.resolve(option('--time')));
+    if (workloadsOf(exported).length > 0) {
+      process.stdout.write('\n' + kResultMark + JSON.stringify(timeWorkloads(exported, filter)) + '\n');
+    }
     return;
   }
   const root = path.resolve(__dirname, '..', '..');
