@@ -4,16 +4,16 @@
 #include <cstdlib>
 
 #include "memory/GCHeap.h"
-#include "vm/abc/MethodInfo.h"
-#include "vm/abc/MethodSignature.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/ExecutionManager.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/numbers/MathUtils.h"
-#include "vm/objects/ScriptInstance.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/abc/MethodSignature.h"
 #include "vm/types/ScopeChain.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith {

@@ -5,14 +5,14 @@
 
 #include "CoreLibraryConstants.h"
 #include "memory/GCBase.h"
-#include "vm/abc/MethodInfo.h"
-#include "vm/core/AvmCore.h"
-#include "vm/core/Toplevel.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/exec/PoolEnv.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/abc/MethodInfo.h"
+#include "vm/core/AvmCore.h"
+#include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
+#include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith {

@@ -6,13 +6,13 @@
 // or a decimal at or above 2^28) stays a string.
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/strings/VmString.h"
+#include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 #include "vm/values/ValueHashtable.h"
 #include "vm/values/ValueHashtableHolder.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

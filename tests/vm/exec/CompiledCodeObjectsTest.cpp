@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/vm/support/ClassScopeTestSupport.h"
-#include "vm/errors/ErrorIds.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/CompiledCodeSupport.h"
-#include "vm/objects/BuiltinClassTable.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/objects/FunctionObject.h"
 
 namespace Nerith::testing {

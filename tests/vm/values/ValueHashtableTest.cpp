@@ -17,10 +17,10 @@
 #include "memory/VMPI.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/VmTestSupport.h"
-#include "vm/strings/VmString.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/values/ValueHashtableArray.h"
 #include "vm/values/ValueHashtableHolder.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {

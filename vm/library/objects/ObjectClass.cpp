@@ -1,12 +1,12 @@
 #include "vm/library/objects/ObjectClass.h"
 
-#include "vm/core/AvmCore.h"
-#include "vm/core/NotBuiltYet.h"
-#include "vm/core/Toplevel.h"
-#include "vm/errors/ErrorIds.h"
 #include "vm/names/ApiVersions.h"
+#include "vm/core/AvmCore.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
 

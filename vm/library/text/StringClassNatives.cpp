@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "vm/core/AvmCore.h"
+#include "vm/objects/StringClass.h"
 #include "vm/core/Toplevel.h"
+#include "vm/strings/VmString.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/text/RegExpClass.h"
-#include "vm/objects/StringClass.h"
-#include "vm/strings/VmString.h"
 
 namespace Nerith {
 

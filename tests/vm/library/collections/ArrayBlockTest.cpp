@@ -19,9 +19,9 @@
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/PoolEnv.h"
+#include "vm/names/ApiVersions.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/VectorClass.h"
-#include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/types/BuiltinTraits.h"
 #include "vm/types/Traits.h"
@@ -50,11 +50,10 @@ protected:
     void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
         runWithEnvironment(
             [&](TestCore& core, Toplevel* toplevel) {
-                withLoadedBlock(
-                    core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
-                    [&](const LoadedBlock& loaded) {
-                        body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
-                    });
+                withLoadedBlock(core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
+                                [&](const LoadedBlock& loaded) {
+                                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
+                                });
             },
             settings);
     }

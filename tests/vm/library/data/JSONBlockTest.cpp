@@ -51,9 +51,9 @@ protected:
     static TaggedValue call(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
         args.insert(args.begin(), block.global->toValue());
         const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        return block.toplevel->callPropertyWithBinding(
-            block.global->toValue(), name, uint32_t(args.size() - 1), args.data(),
-            block.toplevel->dispatchTableOfValue(block.global->toValue()));
+        return block.toplevel->callPropertyWithBinding(block.global->toValue(), name, uint32_t(args.size() - 1),
+                                                       args.data(),
+                                                       block.toplevel->dispatchTableOfValue(block.global->toValue()));
     }
     // A definition of the block (a package function, a class) as a value.
     static TaggedValue definition(const Loaded& block, uint32_t nameIndex) {
@@ -68,8 +68,7 @@ protected:
         return call(block, Globals::Name::parse, {utf8(block, text)});
     }
     // JSON.stringify(value, replacer, space) as UTF-8; "(null)" for null.
-    static std::string stringify(const Loaded& block, TaggedValue value,
-                                 TaggedValue replacer = kNullObjectValue,
+    static std::string stringify(const Loaded& block, TaggedValue value, TaggedValue replacer = kNullObjectValue,
                                  TaggedValue space = kNullObjectValue) {
         const TaggedValue result = call(block, Globals::Name::stringify, {value, replacer, space});
         return isNull(result) ? std::string("(null)") : text(stringOf(result));
@@ -126,10 +125,9 @@ TEST_F(JSONBlockTest, ParsedTextsWriteBackAsAJavaScriptEngineWritesThem) {
 TEST_F(JSONBlockTest, MalformedTextsRaiseSyntaxError1132) {
     runWithBlock([](const Loaded& block) {
         // Every one of these also throws in a JavaScript engine.
-        const char* const texts[] = {"[1,2,]",    "[01e]", "{\"a\":1,}", "'a'", "{1:2}",     "\"\t\"",
-                                     "\"\\u41\"", "truex", "",           "   ", ".5",        "1.",
-                                     "1e",        "[",     "\"abc",      "nul", "{\"a\" 1}", "[1 2]",
-                                     "\"\\x\"",   "1 2",   "-"};
+        const char* const texts[] = {"[1,2,]", "[01e]", "{\"a\":1,}", "'a'",  "{1:2}",   "\"\t\"", "\"\\u41\"",
+                                     "truex",  "",      "   ",        ".5",   "1.",      "1e",     "[",
+                                     "\"abc",  "nul",   "{\"a\" 1}",  "[1 2]", "\"\\x\"", "1 2",    "-"};
         for (const char* text : texts) {
             const Raised error = raised(*block.core, [&] { parse(block, text); });
             EXPECT_EQ(error.name, "SyntaxError") << text;
@@ -213,20 +211,17 @@ TEST_F(JSONBlockTest, DeepNestingEndsInTheStackOverflowError) {
 TEST_F(JSONBlockTest, GapsIndentAsAJavaScriptEngineIndents) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue value = parse(block, "{\"a\":1,\"b\":[true,{\"c\":[]},{}],\"d\":\"x\"}");
-        const TaggedValue order =
-            newArray(block, {utf8(block, "a"), utf8(block, "b"), utf8(block, "c"), utf8(block, "d")})
-                ->toValue();
+        const TaggedValue order = newArray(block, {utf8(block, "a"), utf8(block, "b"), utf8(block, "c"),
+                                                   utf8(block, "d")})->toValue();
         const std::string compact = "{\"a\":1,\"b\":[true,{\"c\":[]},{}],\"d\":\"x\"}";
         const struct {
             TaggedValue space;
             std::string expected;
         } cases[] = {
             {integerValue(2),
-             "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    {\n      \"c\": []\n    },\n    {}\n  ],\n  \"d\": "
-             "\"x\"\n}"},
+             "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    {\n      \"c\": []\n    },\n    {}\n  ],\n  \"d\": \"x\"\n}"},
             {utf8(block, "\t"),
-             "{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue,\n\t\t{\n\t\t\t\"c\": []\n\t\t},\n\t\t{}\n\t],\n\t\"d\": "
-             "\"x\"\n}"},
+             "{\n\t\"a\": 1,\n\t\"b\": [\n\t\ttrue,\n\t\t{\n\t\t\t\"c\": []\n\t\t},\n\t\t{}\n\t],\n\t\"d\": \"x\"\n}"},
             {integerValue(20),
              "{\n          \"a\": 1,\n          \"b\": [\n                    true,\n                    {\n"
              "                              \"c\": []\n                    },\n                    {}\n"
@@ -251,11 +246,9 @@ TEST_F(JSONBlockTest, ValuesOfEachKindWriteTheirText) {
         AvmCore& core = *block.core;
         ScriptInstance* object = newObject(block);
         setField(block, object, "a", integerValue(1));
-        setField(block, object, "b",
-                 newArray(block, {kTrueValue, kNullObjectValue, kUndefinedValue})->toValue());
+        setField(block, object, "b", newArray(block, {kTrueValue, kNullObjectValue, kUndefinedValue})->toValue());
         const std::string written = stringify(block, object->toValue());
-        EXPECT_TRUE(written == "{\"a\":1,\"b\":[true,null,null]}" ||
-                    written == "{\"b\":[true,null,null],\"a\":1}")
+        EXPECT_TRUE(written == "{\"a\":1,\"b\":[true,null,null]}" || written == "{\"b\":[true,null,null],\"a\":1}")
             << written;
         const char16_t lone[] = {0xD800, u' ', 0xDC00};
         const struct {
@@ -291,9 +284,7 @@ TEST_F(JSONBlockTest, VectorsWriteAsArrays) {
             {kBuiltinClassVectorInt, {integerValue(1), integerValue(-2)}, "[1,-2]"},
             {kBuiltinClassVectorUint, {core.uintToValue(4294967295u)}, "[4294967295]"},
             {kBuiltinClassVectorDouble, {core.doubleToValue(0.5), core.doubleToValue(kNaN)}, "[0.5,null]"},
-            {kBuiltinClassVectorObject,
-             {utf8(block, "a"), kNullObjectValue, kUndefinedValue},
-             "[\"a\",null,null]"},
+            {kBuiltinClassVectorObject, {utf8(block, "a"), kNullObjectValue, kUndefinedValue}, "[\"a\",null,null]"},
             {kBuiltinClassVectorInt, {}, "[]"},
         };
         for (const auto& c : cases) {
@@ -347,9 +338,8 @@ TEST_F(JSONBlockTest, ReplacersAndToJSONMethodsReplaceValues) {
         EXPECT_EQ(stringify(block, ab, definition(block, Globals::Name::doubled)), "[2,{\"b\":[4,6]}]");
         // The property list keeps the first of each name, in array order.
         const TaggedValue abc = parse(block, "{\"a\":1,\"b\":2,\"1\":3,\"c\":4,\"toString\":5}");
-        ScriptInstance* names =
-            newArray(block, {utf8(block, "b"), integerValue(1), utf8(block, "b"), kTrueValue,
-                             kNullObjectValue, utf8(block, "a"), utf8(block, "toString")});
+        ScriptInstance* names = newArray(block, {utf8(block, "b"), integerValue(1), utf8(block, "b"), kTrueValue,
+                                                 kNullObjectValue, utf8(block, "a"), utf8(block, "toString")});
         EXPECT_EQ(stringify(block, abc, names->toValue()), "{\"b\":2,\"1\":3,\"a\":1,\"toString\":5}");
         const Raised refused = raised(*block.core, [&] { stringify(block, ab, integerValue(5)); });
         EXPECT_EQ(refused.id, kErrorJsonInvalidReplacer);
@@ -375,8 +365,7 @@ TEST_F(JSONBlockTest, RevivedValuesLeaveTheirContainers) {
         EXPECT_EQ(stringify(block, revived), "{\"c\":[null,2,null]}");
         EXPECT_FALSE(scriptObjectOf(field(block, revived, "c"))->hasIndexedProperty(0));
         // The root itself can be revived away: the result is then null.
-        EXPECT_EQ(call(block, Globals::Name::parseRevived,
-                       {utf8(block, "7"), definition(block, Globals::Name::dropOdd)}),
+        EXPECT_EQ(call(block, Globals::Name::parseRevived, {utf8(block, "7"), definition(block, Globals::Name::dropOdd)}),
                   kNullObjectValue);
     });
 }
@@ -384,8 +373,7 @@ TEST_F(JSONBlockTest, RevivedValuesLeaveTheirContainers) {
 TEST_F(JSONBlockTest, ClassInstancesWriteTheirReadablePublicMembers) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
-        EXPECT_EQ(stringify(block, tile),
-                  "{\"value\":3,\"merged\":false,\"kind\":\"tile\",\"name\":\"tile 3\"}");
+        EXPECT_EQ(stringify(block, tile), "{\"value\":3,\"merged\":false,\"kind\":\"tile\",\"name\":\"tile 3\"}");
         EXPECT_EQ(stringify(block, tile, kNullObjectValue, integerValue(1)),
                   "{\n \"value\": 3,\n \"merged\": false,\n \"kind\": \"tile\",\n \"name\": \"tile 3\"\n}");
     });
@@ -425,8 +413,7 @@ TEST_F(JSONBlockTest, TheDescriberListsMembersInDeclarationOrder) {
         // The getter implementing INamed is listed once, under its public name.
         EXPECT_EQ(memberNames(core, toplevel, field(block, traits, "accessors")),
                   (std::vector<std::string>{"name", "target"}));
-        EXPECT_EQ(memberNames(core, toplevel, field(block, traits, "methods")),
-                  std::vector<std::string>{"double"});
+        EXPECT_EQ(memberNames(core, toplevel, field(block, traits, "methods")), std::vector<std::string>{"double"});
         const TaggedValue bases = field(block, traits, "bases");
         EXPECT_EQ(text(core.valueToString(bases)), "Object");
         EXPECT_EQ(text(core.valueToString(field(block, traits, "interfaces"))), "json::INamed");
@@ -446,14 +433,14 @@ TEST_F(JSONBlockTest, TheDescriberListsMembersInDeclarationOrder) {
 
         // An interface's own members are listed even with Object hidden.
         const TaggedValue named = definition(block, Globals::Name::INamed);
-        const TaggedValue ofInterface =
-            field(block, toplevel->describeTypeJSON(named, everything | D::kUseInstanceTraits), "traits");
+        const TaggedValue ofInterface = field(
+            block, toplevel->describeTypeJSON(named, everything | D::kUseInstanceTraits), "traits");
         EXPECT_EQ(memberNames(core, toplevel, field(block, ofInterface, "accessors")),
                   std::vector<std::string>{"name"});
 
         // Without hiding Object, its builtin-namespace methods come first.
-        const TaggedValue all =
-            field(block, toplevel->describeTypeJSON(tile, D::kIncludeTraits | D::kIncludeMethods), "traits");
+        const TaggedValue all = field(block, toplevel->describeTypeJSON(tile, D::kIncludeTraits | D::kIncludeMethods),
+                                      "traits");
         const std::vector<std::string> methods = memberNames(core, toplevel, field(block, all, "methods"));
         ASSERT_FALSE(methods.empty());
         EXPECT_EQ(methods.back(), "double");
@@ -474,20 +461,17 @@ TEST_F(JSONBlockTest, TheDescriberNamesEveryKindOfValue) {
         EXPECT_EQ(text(toplevel->getQualifiedSuperclassName(tile)), "Object");
         EXPECT_EQ(toplevel->getQualifiedSuperclassName(newObject(block)->toValue()), nullptr);
 
-        EXPECT_EQ(text(stringOf(field(block, toplevel->describeTypeJSON(integerValue(5), 0), "name"))),
-                  "int");
+        EXPECT_EQ(text(stringOf(field(block, toplevel->describeTypeJSON(integerValue(5), 0), "name"))), "int");
         EXPECT_EQ(toplevel->describeTypeJSON(integerValue(5), D::kUseInstanceTraits), kNullObjectValue);
         // Only the traits record: all seven parts null.
         const TaggedValue bare = field(block, toplevel->describeTypeJSON(tile, D::kIncludeTraits), "traits");
-        for (const char* part :
-             {"bases", "interfaces", "metadata", "accessors", "methods", "variables", "constructor"})
+        for (const char* part : {"bases", "interfaces", "metadata", "accessors", "methods", "variables", "constructor"})
             EXPECT_EQ(field(block, bare, part), kNullObjectValue) << part;
         // A class object describes its static side, or with the instance
         // flag its instances.
         const TaggedValue tileClass = definition(block, Globals::Name::Tile);
         EXPECT_EQ(field(block, toplevel->describeTypeJSON(tileClass, 0), "isStatic"), kTrueValue);
-        EXPECT_EQ(field(block, toplevel->describeTypeJSON(tileClass, D::kUseInstanceTraits), "isStatic"),
-                  kFalseValue);
+        EXPECT_EQ(field(block, toplevel->describeTypeJSON(tileClass, D::kUseInstanceTraits), "isStatic"), kFalseValue);
     });
 }
 

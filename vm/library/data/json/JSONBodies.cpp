@@ -187,8 +187,8 @@ TaggedValue Walker::walk(ScriptInstance* self, TaggedValue holder, Nerith::Strin
         ScriptInstance* array = scriptObjectOf(val);
         const uint32_t length = aotToUint(corelibrary::getPublic(frame, val, "length"));
         for (uint32_t i = 0; i < length; i++) {
-            const TaggedValue element = frame.callMethod<WalkSignature>(Abc::Walker::Instance::Name::walk,
-                                                                        self, val, core->unsignedToText(i));
+            const TaggedValue element =
+                frame.callMethod<WalkSignature>(Abc::Walker::Instance::Name::walk, self, val, core->unsignedToText(i));
             if (element == kUndefinedValue)
                 array->deleteIndexedProperty(i);
             else
@@ -203,8 +203,7 @@ TaggedValue Walker::walk(ScriptInstance* self, TaggedValue holder, Nerith::Strin
             Nerith::String* k = aotCoerceToString(frame.rec(), aotNextName(frame.rec(), cursor, index));
             if (!objects->_hasOwnProperty(val, k))
                 break;
-            const TaggedValue element =
-                frame.callMethod<WalkSignature>(Abc::Walker::Instance::Name::walk, self, val, k);
+            const TaggedValue element = frame.callMethod<WalkSignature>(Abc::Walker::Instance::Name::walk, self, val, k);
             if (element == kUndefinedValue)
                 object->deleteNamedProperty(stringValue(k));
             else

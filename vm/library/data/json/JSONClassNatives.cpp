@@ -23,8 +23,7 @@ TaggedValue JSONClass::parseCore(String* text) {
 
 String* JSONClass::stringifySpecializedToString(TaggedValue value, ScriptInstance* replacerArray,
                                                 ScriptInstance* replacerFunction, String* gap) {
-    JSONStringifier stringifier(toplevel(), kBuiltinNamespaceField.get(this), replacerArray, replacerFunction,
-                                gap);
+    JSONStringifier stringifier(toplevel(), kBuiltinNamespaceField.get(this), replacerArray, replacerFunction, gap);
     return stringifier.stringify(value);
 }
 
