@@ -255,8 +255,10 @@ void ByteArray::setCopyOnWriteArray(TXgc::GCObject* owner, uint8_t* bytes, uint3
 
 void ByteArray::adopt(uint8_t* bytes, uint32_t length, uint32_t capacity) {
     m_gc->signalDependentAllocation(capacity, kDependentMemoryKind);
-    // The codec never wrote past its output.
-    std::memset(bytes + length, 0, capacity - length);
+    // The codec never wrote past its output (an empty one may have no
+    // storage at all).
+    if (capacity > length)
+        std::memset(bytes + length, 0, capacity - length);
     Grower grower(*this);
     Buffer& buffer = *m_buffer;
     // The grower frees the old storage if it was owned.

@@ -145,6 +145,12 @@ TEST_F(ByteArrayTest, GrowingTheLengthShowsOnlyZeros) {
                       Bytes(packed->get_length() - 3000))
                 << algorithm << " uncompressed";
         }
+        // An LZMA header that announces no bytes decodes to no storage.
+        ByteArrayObject* nothing = newByteArray(toplevel, Bytes(20));
+        nothing->_uncompress(core.internCString("lzma"));
+        EXPECT_EQ(nothing->get_length(), 0u);
+        nothing->set_length(4);
+        EXPECT_EQ(contents(nothing), Bytes(4));
     });
 }
 
