@@ -311,6 +311,12 @@ TEST_F(XMLParseTest, CommentsAndInstructionsAreKeptOnlyWhenAsked) {
         EXPECT_EQ(xmlUtf8(a->childAt(1)->value()), "v w");
         EXPECT_EQ(xmlUtf8(XMLTree::localName(a->childAt(2))), "q");
         EXPECT_EQ(xmlUtf8(a->childAt(2)->value()), "");
+        // "<?xml?>" would print as "<?xml ?>", a declaration: it is skipped
+        // as one.
+        XMLTreeNode* declared = parseElement(core, toplevel, "<a>x<?xml?>y<?XmL?><?xml-p?></a>", keep);
+        ASSERT_EQ(declared->childCount(), 2u);
+        EXPECT_EQ(xmlUtf8(declared->childAt(0)->value()), "xy");
+        EXPECT_EQ(xmlUtf8(XMLTree::localName(declared->childAt(1))), "xml-p");
     });
 }
 

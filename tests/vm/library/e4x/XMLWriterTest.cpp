@@ -147,6 +147,7 @@ TEST_F(XMLWriterTest, PrintedTextReadsBackAsItself) {
             "<a>l<!---->></a>",
             "<a>x <?p?> y<b/>z<!--c-->w</a>",
             "<p:a xmlns:p='urn:p' xmlns:q='urn:p' q:x='1'><p:b xml:space='preserve'/></p:a>",
+            "<a><?xml?><?p?></a>",
         };
         // Kept whitespace reads back as printed only without the lines and
         // indents of pretty printing.

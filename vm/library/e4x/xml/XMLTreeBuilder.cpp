@@ -207,6 +207,14 @@ void applyAttributesIn(XMLElementNode* element, const DeclarationScope& scope, T
     }
 }
 
+// Whether a processing instruction is "<?xml?>" (in any letter case): the
+// target "xml" is the XML declaration's, and as an instruction it would
+// print as "<?xml ?>", which reads back as a declaration. It is skipped as
+// one.
+bool isDeclarationSpelling(const XMLScanToken& token) {
+    return token.text->length() == 3 && token.text->matchesLatin1NoCase("xml", 3, 0);
+}
+
 // Whether an end tag's text ("/" and a name) closes the element.
 bool endTagMatches(AvmCore* core, String* text, XMLElementNode* element, Namespace* publicNamespace) {
     Multiname name;
@@ -341,7 +349,7 @@ XMLTreeNode* TreeBuilder::run(String* source, Namespace* defaultNamespace) {
             place(leaf(XMLNodeKind::CData, token.text));
             break;
         case kXMLTokenProcessingInstruction:
-            if (!m_settings.ignoreProcessingInstructions)
+            if (!m_settings.ignoreProcessingInstructions && !isDeclarationSpelling(token))
                 place(processingInstruction(token.text));
             break;
         case kXMLTokenComment:
@@ -364,7 +372,7 @@ bool TreeBuilder::continuesText(const XMLScanToken& token) const {
         case kXMLTokenComment:
             return m_settings.ignoreComments;
         case kXMLTokenProcessingInstruction:
-            return m_settings.ignoreProcessingInstructions;
+            return m_settings.ignoreProcessingInstructions || isDeclarationSpelling(token);
         default:
             return false;
     }
