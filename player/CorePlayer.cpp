@@ -126,8 +126,12 @@ CorePlayer::~CorePlayer() {
     m_doPlayDepth = 0;
     if (TXgc::GCHeap* heap = TXgc::GCHeap::instance())
         heap->removeMemoryStatusListener(this);
-    if (!m_tearingDown)
+    // A player that is being deleted is torn down: its stop makes nothing
+    // new (no fresh root movie), so deleting allocates nothing.
+    if (!m_tearingDown) {
+        m_tearingDown = true;
         CorePlayer::stop();
+    }
     m_names.release();
     m_numberStrings.release();
     delete m_gcHooks;
