@@ -3,6 +3,11 @@
 // to one of its fields; the write then gives the object a fresh default
 // record of its own.
 //
+// A private record dies with its object, and the object's destructor
+// releases what it holds (the linkage text, a script-VM value), so the
+// record itself needs no finalizer: it stays readable while its object is
+// finalized in the same sweep.
+//
 // PropertyRecord: the accessor (getter and setter) and watch of one member
 // name, kept in the record's property table.
 #pragma once
@@ -13,15 +18,16 @@
 #include "legacy/ScriptObject.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
-#include "memory/TaggedSlot.h"
 
-class AuxiliaryData : public TXgc::GCObject {
+namespace TXgc {
+class GC;
+}
+
+class AuxiliaryData {
 public:
     // A default record: no table, no handles, no native data, serial index
     // -1.
-    static AuxiliaryData* create(TXgc::GCBase* gc);
-    // Frees the linkage text.
-    ~AuxiliaryData() override;
+    static AuxiliaryData* create(TXgc::GC* gc);
 
     HeapScriptNameHashTable* propertyTable() const { return m_propertyTable; }
     ScriptAtom boundName() const { return m_boundName; }
@@ -40,15 +46,17 @@ private:
     AuxiliaryData() = default;
 
     TXgc::GCMember<HeapScriptNameHashTable> m_propertyTable;
+    // A name (tag 5), not counted.
     RCScriptAtom m_boundName;
     TXgc::GCMember<ScriptObjectHandle> m_handle;
     TXgc::GCMember<ScriptObjectPathHandle> m_pathHandle;
     // The class's own data (for native function objects the method index).
     void* m_nativeData = nullptr;
-    // Kind 39: a script-VM value, counted.
-    TXgc::TaggedSlot m_nativeVmValue;
+    // Kind 39: a script-VM value, counted with the VM's barrier.
+    uintptr_t m_nativeVmValue = 0;
     int32_t m_serialIndex = -1;
     int32_t m_soundValue = 0;
+    // systemMalloc; freed when replaced and by the object's destructor.
     char* m_linkageName = nullptr;
     NativeFunction m_nativeFunction = nullptr;
     NativeDataDestructor m_nativeDataDestructor = nullptr;
@@ -56,7 +64,8 @@ private:
 
 class PropertyRecord : public TXgc::GCObject {
 public:
-    static PropertyRecord* create(TXgc::GCBase* gc);
+    // Zeroed, with pointers, finalized (its atoms hold counted values).
+    static PropertyRecord* create(TXgc::GC* gc);
 
     RCScriptAtom watchCallback;
     RCScriptAtom watchUserData;

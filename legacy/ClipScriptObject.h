@@ -4,9 +4,14 @@
 #pragma once
 
 #include "legacy/ScriptObject.h"
+#include "memory/GCMember.h"
 
 class ClipScriptObject : public ScriptObject {
 public:
+    // The timeline's object, made on first use with the security context of
+    // the root clip object of the timeline's movie.
+    static ScriptObject* forTimeline(ScriptThread* timeline);
+
     // Capacity 4; stores the timeline.
     ClipScriptObject(ScriptThread* timeline, CorePlayer* player);
     // Clears the timeline's reference to this object and its own timeline
@@ -16,5 +21,5 @@ public:
     ScriptThread* getScriptThread() const override { return m_timeline; }
 
 private:
-    ScriptThread* m_timeline;
+    TXgc::GCMember<ScriptThread> m_timeline;
 };

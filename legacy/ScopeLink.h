@@ -17,9 +17,9 @@ class ScopeLink : public TXgc::RCObject {
 public:
     static constexpr int kMaxLinks = 16;
 
-    // Counts the object unless value2 is set.
+    // Holds a counted reference to the object unless value2 is set.
     ScopeLink(ScriptObject* object, ScopeLink* next, int32_t value1, int32_t value2);
-    ~ScopeLink() override;
+    ~ScopeLink() override = default;
 
     ScriptObjectHandle* handle() const { return m_handle; }
     ScopeLink* next() const { return m_next; }
@@ -33,6 +33,9 @@ public:
 
 private:
     TXgc::GCMember<ScriptObjectHandle> m_handle;
+    // The counted reference (null when value2 is set): it keeps the object
+    // alive, which its handle does not.
+    TXgc::RCMember<ScriptObject> m_object;
     TXgc::RCMember<ScopeLink> m_next;
     int32_t m_value1;
     int32_t m_value2;

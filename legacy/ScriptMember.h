@@ -12,7 +12,6 @@
 
 #include "legacy/RCScriptAtom.h"
 #include "memory/GCMember.h"
-#include "memory/GCObject.h"
 
 class StringRep16;
 
@@ -37,11 +36,11 @@ enum ScriptMemberFlags : uint32_t {
     kMemberVersionFlags = kMemberSwf6 | kMemberSwf7 | kMemberSwf8 | kMemberSwf9 | kMemberSwf10,
 };
 
-// The indirect form of a name word: a collected record, zeroed, with
-// pointers and finalized.
-class ScriptMemberNameRecord : public TXgc::GCObject {
+// The indirect form of a name word: a collected record, zeroed and scanned
+// for pointers; it needs no finalizer.
+class ScriptMemberNameRecord {
 public:
-    static ScriptMemberNameRecord* create(TXgc::GCBase* gc, StringRep16* name);
+    static ScriptMemberNameRecord* create(TXgc::GC* gc, StringRep16* name);
 
     StringRep16* name() const { return m_name; }
     uint16_t attributes() const { return m_attributes; }
@@ -90,6 +89,7 @@ struct ScriptMember {
 
 private:
     ScriptMemberNameRecord* indirectName() const;
+    ScriptMemberNameRecord* makeIndirect();
     // The barriered store of a new name word into the member array.
     void storeNameWord(uintptr_t word);
 };

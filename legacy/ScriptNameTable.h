@@ -19,6 +19,11 @@
 
 class StringRep16;
 
+namespace TXgc {
+class GC;
+class GCBase;
+}  // namespace TXgc
+
 class ScriptNameTable {
 public:
     struct Entry {
@@ -64,7 +69,7 @@ public:
     }
 
 private:
-    void allocateBuckets(uint32_t capacity);
+    void allocateBuckets(TXgc::GCBase* gc, uint32_t capacity);
     void storeKey(Entry* entry, uintptr_t key);
     void storeValue(Entry* entry, void* value);
 
@@ -77,8 +82,10 @@ private:
 
 class HeapScriptNameHashTable : public TXgc::GCObject {
 public:
+    static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize;
+
     // A new table of `capacity` buckets in the collector `gc`.
-    static HeapScriptNameHashTable* create(TXgc::GCBase* gc, uint32_t capacity, bool countsValues = false);
+    static HeapScriptNameHashTable* create(TXgc::GC* gc, uint32_t capacity, bool countsValues = false);
 
     ScriptNameTable& table() { return m_table; }
     const ScriptNameTable& table() const { return m_table; }

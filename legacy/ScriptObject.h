@@ -80,6 +80,8 @@ public:
     void setLocalScope(bool on) { m_localScope = on ? 1 : 0; }
 
     // ---- Security ----
+    // Whether the running code may access this object's members.
+    bool mayBeAccessed() const;
     // The override context when set, else the object's own.
     SecurityContext* securityContext() const;
     SecurityContext* ownSecurityContext() const { return m_securityContext; }
@@ -164,9 +166,11 @@ public:
     int unwatch(ScriptAtom name);
     void dropAccessor(ScriptAtom name);
     PropertyRecord* findPropertyRecord(ScriptAtom name);
-    // Calls the watch callback of `record` for a store of `value` into
-    // `slot`; the callback's result is the value to store.
-    ScriptAtom notifyWatch(PropertyRecord* record, ScriptMember* slot, ScriptAtom value, bool isNew);
+    // Calls the watch callback of `record` for a store of *value into
+    // `slot`; the callback's result replaces *value. 0 without a record or
+    // a callable callback; a busy record's busy value or a depth above 64
+    // (no call); 1 after the call.
+    int notifyWatch(PropertyRecord* record, ScriptMember* slot, ScriptAtom* value, bool isNew);
     int addNativeProperty(ScriptAtom name, NativeFunction dispatcher, int getterIndex, int setterIndex,
                           uint32_t flags);
     int addPropertyNamed(const char* name, NativeFunction dispatcher, int getterIndex, int setterIndex,
@@ -193,7 +197,37 @@ private:
     friend class ScriptMemberIterator;
     friend class ClipScriptObject;
 
-    // ... (private machinery comes with the members' implementation)
+    ScriptMember* slots() const { return m_members; }
+    // Names compare case-sensitively when the root movie says so.
+    bool caseSensitiveNames() const;
+    // The slot of the name: the last-found one when it still has that name,
+    // else the index's or the scan's answer (which becomes the last found).
+    ScriptMember* lookupSlot(StringRep16* name, bool caseSensitive);
+    // A new slot at the end for the name, the buffer grown or compacted
+    // first when full.
+    ScriptMember* appendSlot(StringRep16* name, uint32_t flags);
+    void makeRoomForSlot();
+    // Moves the named slots to the front of a buffer of `capacity` slots
+    // (this one or a new one).
+    void compactInto(uint32_t capacity);
+    void clearSlot(ScriptMember* slot);
+    // The prototype of `object` visible to the running code, or null.
+    static ScriptObject* visiblePrototypeOf(ScriptObject* object);
+    // Calls visit(prototype) up the chain until it returns true; after 256
+    // prototypes the walk stops, reporting the overflow when a 257th is
+    // there. Returns the prototype at which visit returned true, or null.
+    template <class Visit>
+    ScriptObject* findInPrototypes(Visit&& visit);
+    // setMember's work once the slot (or an inherited accessor) is known.
+    ScriptMember* storeIntoMember(CorePlayer* player, StringRep16* name, ScriptAtom value, uint32_t flags);
+    // The array upkeep that precedes a store into an array.
+    void keepArrayLength(CorePlayer* player, StringRep16* name, ScriptAtom value, int version);
+    // Runs the watch and the setter of an accessor member; false when the
+    // store must stop (the clip died during the calls).
+    bool runAccessor(CorePlayer* player, PropertyRecord* record, ScriptMember* slot, ScriptAtom* value,
+                     bool isNew);
+    void noteSpecialName(CorePlayer* player, StringRep16* name, ScriptAtom value);
+    AuxiliaryData* writableAuxiliaryData();
 
     RCScriptAtom m_scope;
     TXgc::GCMember<ScriptObject> m_prototype;

@@ -6,9 +6,9 @@
 // handle that resolves by path finds the object now at that path, so a
 // clip value keeps designating a clip that was removed and made again.
 //
-// ScriptObjectHandle: a path handle that also holds the object pointer
-// while the object lives (the object's destructor clears it). A movie-clip
-// value (tag 3) points at one.
+// ScriptObjectHandle: the handle a movie-clip value (tag 3) points at. It
+// reaches its object only through the weak reference, which the object's
+// destructor cuts, so no handle keeps its object alive.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,6 @@
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
-class CorePlayer;
 class ScriptObject;
 
 namespace TXgc {
@@ -25,14 +24,18 @@ class GCWeakRef;
 
 class ScriptObjectPathHandle : public TXgc::GCObject {
 public:
+    // Zeroed, with pointers, finalized (it owns its path text).
+    static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize;
+
     static ScriptObjectPathHandle* create(ScriptObject* object);
-    // Frees the path text.
     ~ScriptObjectPathHandle() override;
 
     // The live object when the running code may access it (or the check is
-    // skipped); when the object died and the handle resolves by path, the
-    // object at its path under the same check; else null.
+    // skipped); when the object is gone and the handle resolves by path, the
+    // object now at its path under the same check; else null.
     ScriptObject* getScriptObject(bool skipAccessCheck = false) const;
+    // The object while it lives, without checks.
+    ScriptObject* object() const;
     const char* path() const { return m_path; }
     bool resolvesByPath() const { return m_resolveByPath != 0; }
     // Cut loose from a dying object.
@@ -41,6 +44,7 @@ public:
 protected:
     explicit ScriptObjectPathHandle(ScriptObject* object);
 
+private:
     TXgc::GCMember<TXgc::GCWeakRef> m_weakRef;
     char* m_path = nullptr;
     uint8_t m_resolveByPath = 1;
@@ -50,12 +54,6 @@ class ScriptObjectHandle : public ScriptObjectPathHandle {
 public:
     static ScriptObjectHandle* create(ScriptObject* object);
 
-    // The object while it lives, without checks.
-    ScriptObject* object() const { return m_object; }
-    void detach();
-
 private:
-    explicit ScriptObjectHandle(ScriptObject* object);
-
-    ScriptObject* m_object;
+    explicit ScriptObjectHandle(ScriptObject* object) : ScriptObjectPathHandle(object) {}
 };
