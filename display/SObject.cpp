@@ -1,0 +1,24 @@
+#include "display/SObject.h"
+
+#include "memory/GCBase.h"
+
+SObject* SObject::create(TXgc::GC* gc) {
+    return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers) SObject();
+}
+
+void SObject::addChild(SObject* child) {
+    child->m_parent = this;
+    child->m_nextSibling = m_firstChild.get();
+    m_firstChild = child;
+}
+
+void SObject::removeAllChildren() {
+    SObject* child = m_firstChild;
+    m_firstChild = nullptr;
+    while (child != nullptr) {
+        SObject* next = child->m_nextSibling;
+        child->m_parent = nullptr;
+        child->m_nextSibling = nullptr;
+        child = next;
+    }
+}

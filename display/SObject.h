@@ -1,0 +1,43 @@
+// SObject: a node of a stage's display tree. It knows its parent and
+// children, the character it shows and the timeline that drives it.
+// Matrices, colour transforms, rendering and hit testing come with the
+// display list.
+#pragma once
+
+#include "memory/GCMember.h"
+#include "memory/GCObject.h"
+
+class SCharacter;
+class ScriptThread;
+
+namespace TXgc {
+class GC;
+}
+
+class SObject : public TXgc::GCObject {
+public:
+    static SObject* create(TXgc::GC* gc);
+
+    SObject* parent() const { return m_parent; }
+    SObject* firstChild() const { return m_firstChild; }
+    SObject* nextSibling() const { return m_nextSibling; }
+    // Links the node in front of this node's children.
+    void addChild(SObject* child);
+    // Detaches every child (and their subtrees from this node).
+    void removeAllChildren();
+
+    SCharacter* character() const { return m_character; }
+    void setCharacter(SCharacter* character) { m_character = character; }
+    // The timeline that owns the node.
+    ScriptThread* thread() const { return m_thread; }
+    void setThread(ScriptThread* thread) { m_thread = thread; }
+
+private:
+    SObject() = default;
+
+    TXgc::GCMember<SObject> m_parent;
+    TXgc::GCMember<SObject> m_firstChild;
+    TXgc::GCMember<SObject> m_nextSibling;
+    TXgc::GCMember<SCharacter> m_character;
+    TXgc::GCMember<ScriptThread> m_thread;
+};
