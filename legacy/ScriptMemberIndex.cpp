@@ -31,7 +31,7 @@ ScriptMemberIndex* ScriptMemberIndex::create(TXgc::GC* gc, uint32_t capacity) {
 ScriptMemberIndex* ScriptMemberIndex::build(TXgc::GC* gc, uint32_t capacity, const ScriptMember* slots,
                                             uint32_t count) {
     ScriptMemberIndex* index = create(gc, capacity);
-    index->fill(slots, count);
+    index->refill(slots, count);
     return index;
 }
 
@@ -74,9 +74,7 @@ void ScriptMemberIndex::remove(const ScriptMember* slots, StringRep16* name, boo
 
 ScriptMemberIndex* ScriptMemberIndex::rehash(const ScriptMember* slots, uint32_t slotCount) {
     if (m_deleted >= 5) {
-        for (uint32_t i = 0; i < m_capacity; i++)
-            m_buckets[i] = kEmpty;
-        fill(slots, slotCount);
+        refill(slots, slotCount);
         return this;
     }
     ScriptMemberIndex* larger = build(TXgc::GCBase::gcOf(this), m_capacity * 2, slots, slotCount);
@@ -84,7 +82,9 @@ ScriptMemberIndex* ScriptMemberIndex::rehash(const ScriptMember* slots, uint32_t
     return larger;
 }
 
-void ScriptMemberIndex::fill(const ScriptMember* slots, uint32_t slotCount) {
+void ScriptMemberIndex::refill(const ScriptMember* slots, uint32_t slotCount) {
+    for (uint32_t i = 0; i < m_capacity; i++)
+        m_buckets[i] = kEmpty;
     m_used = 0;
     m_deleted = 0;
     for (uint32_t position = 0; position < slotCount; position++) {

@@ -41,6 +41,9 @@ public:
     void remove(const ScriptMember* slots, StringRep16* name, bool caseSensitive);
     // Refills the buckets (same or double capacity) from the slots.
     ScriptMemberIndex* rehash(const ScriptMember* slots, uint32_t slotCount);
+    // Empties the buckets and indexes the named slots again, at the same
+    // capacity (the slots moved).
+    void refill(const ScriptMember* slots, uint32_t slotCount);
 
     uint32_t capacity() const { return m_capacity; }
     uint32_t usedCount() const { return m_used; }
@@ -48,7 +51,6 @@ public:
 
 private:
     ScriptMemberIndex() = default;
-    void fill(const ScriptMember* slots, uint32_t slotCount);
 
     uint32_t m_capacity;
     uint32_t m_used;

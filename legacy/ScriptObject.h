@@ -191,6 +191,8 @@ public:
     // ---- Iteration ----
     uint32_t memberCount() const { return m_count; }
     uint32_t memberCapacity() const { return m_capacity; }
+    // Null until the object has 8 members (or was made with room for 8).
+    ScriptMemberIndex* memberIndex() const { return m_index; }
     ScriptMember* memberAt(uint32_t position) const;
 
 private:

@@ -91,7 +91,7 @@ void ScriptObject::compactInto(uint32_t capacity) {
     m_count = named;
     m_lastFound = kNoSlot;
     if (moved && m_index.get() != nullptr)
-        m_index = ScriptMemberIndex::build(gc, m_index->capacity(), slots(), m_count);
+        m_index->refill(slots(), m_count);
 }
 
 void ScriptObject::makeRoomForSlot() {
@@ -112,7 +112,7 @@ ScriptMember* ScriptObject::appendSlot(StringRep16* name, uint32_t flags) {
     slot->debuggerLine = 0;
     slot->debuggerColumn = 0;
     TXgc::GCBase::writeBarrierFindContainer(&slot->nameWord, name);
-    slot->setFlags(flags & ~uint32_t(kMemberOverwrite));
+    slot->setFlags(flags & ~uint32_t(kMemberOverwrite | kMemberNoInheritedSetter));
     m_count++;
     const bool caseSensitive = caseSensitiveNames();
     TXgc::GC* gc = TXgc::GCBase::gcOf(this);
@@ -284,7 +284,8 @@ void ScriptObject::noteSpecialName(CorePlayer* owner, StringRep16* name, ScriptA
 void ScriptObject::setSlotValue(ScriptMember* slot, ScriptAtom value) {
     const ScriptAtom boundName = slot->value.atom().getBoundName();
     setAtomSlot(slot->value, value);
-    if (!boundName.isUndefined())
+    // A value equal to the box's own leaves the box in place.
+    if (!boundName.isUndefined() && slot->value.atom().tag() != ScriptAtom::kTagBound)
         setBoundNameInSlot(slot->value, player(), boundName);
 }
 
