@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 
@@ -19,6 +20,10 @@ void ScriptPlayer::attachToPlayer() {
 }
 
 void ScriptPlayer::releaseContent() {
+    if (SObject* node = rootNode()) {
+        node->removeFromParent();
+        setRootNode(nullptr);
+    }
     setUrl(nullptr);
     m_swfVersion = 0;
     setLegacyObject(nullptr);

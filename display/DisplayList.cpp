@@ -12,6 +12,9 @@ DisplayList* DisplayList::create(CorePlayer* player) {
 
 void DisplayList::initRootPlayer(ScriptPlayer* movie) {
     m_rootPlayer = movie;
-    m_root->setThread(movie);
-    movie->setRootNode(m_root);
+    SObject* level = SObject::create(TXgc::GCBase::gcOf(this));
+    level->setDepth(movie->levelNumber());
+    level->setThread(movie);
+    m_root->addChild(level);
+    movie->setRootNode(level);
 }

@@ -1,7 +1,8 @@
-// DisplayList: a stage of the player and its display tree, whose root node
-// shows the stage's character and is driven by the stage's root movie. The
-// player makes one for its main stage. Rendering, hit testing, focus and
-// the platform view come with the display list.
+// DisplayList: a stage of the player and its display tree. The root node is
+// the stage itself and shows the stage's character; each level's movie
+// drives a node under it, at the level's depth. The player makes one for
+// its main stage. Rendering, hit testing, focus and the platform view come
+// with the display list.
 #pragma once
 
 #include "memory/GCMember.h"
@@ -19,7 +20,8 @@ public:
     CorePlayer* player() const { return m_player; }
     SObject* root() const { return m_root; }
     ScriptPlayer* rootPlayer() const { return m_rootPlayer; }
-    // Binds the root movie: it drives the root node and plays on this stage.
+    // Binds the root movie: it drives a new node of level 0 under the stage
+    // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
 
 private:

@@ -12,6 +12,22 @@ void SObject::addChild(SObject* child) {
     m_firstChild = child;
 }
 
+void SObject::removeFromParent() {
+    SObject* parent = m_parent;
+    if (parent == nullptr)
+        return;
+    if (parent->m_firstChild.get() == this) {
+        parent->m_firstChild = m_nextSibling.get();
+    } else {
+        SObject* previous = parent->m_firstChild;
+        while (previous->m_nextSibling.get() != this)
+            previous = previous->m_nextSibling;
+        previous->m_nextSibling = m_nextSibling.get();
+    }
+    m_parent = nullptr;
+    m_nextSibling = nullptr;
+}
+
 void SObject::removeAllChildren() {
     SObject* child = m_firstChild;
     m_firstChild = nullptr;

@@ -4,6 +4,8 @@
 // display list.
 #pragma once
 
+#include <cstdint>
+
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
@@ -23,8 +25,14 @@ public:
     SObject* nextSibling() const { return m_nextSibling; }
     // Links the node in front of this node's children.
     void addChild(SObject* child);
+    // Unlinks the node from its parent's children.
+    void removeFromParent();
     // Detaches every child (and their subtrees from this node).
     void removeAllChildren();
+    // The node's depth among its siblings; a level's node has the level's
+    // number.
+    int32_t depth() const { return m_depth; }
+    void setDepth(int32_t depth) { m_depth = depth; }
 
     SCharacter* character() const { return m_character; }
     void setCharacter(SCharacter* character) { m_character = character; }
@@ -40,4 +48,5 @@ private:
     TXgc::GCMember<SObject> m_nextSibling;
     TXgc::GCMember<SCharacter> m_character;
     TXgc::GCMember<ScriptThread> m_thread;
+    int32_t m_depth = 0;
 };

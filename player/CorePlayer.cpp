@@ -1,6 +1,8 @@
 // The player's construction and destruction, and its small operations.
 #include "player/CorePlayer.h"
 
+#include "player/ActionContext.h"
+
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
@@ -147,6 +149,8 @@ void CorePlayer::deleteSelf() {
 int CorePlayer::getContentVersion() {
     if (m_tearingDown)
         return 0;
+    if (m_actionContext != nullptr && m_actionContext->swfVersion != 0)
+        return m_actionContext->swfVersion;
     return m_rootPlayer != nullptr ? m_rootPlayer->getSwfVersion() : ScriptPlayer::kUnknownSwfVersion;
 }
 
@@ -179,6 +183,14 @@ ScriptObject* CorePlayer::newScriptObject(uint32_t capacity) {
     object->setSecurityContext(m_currentSecurityContext);
     object->setOverrideSecurityContext(m_currentOverrideContext);
     return object;
+}
+
+ScriptObject* CorePlayer::newArray(int32_t length) {
+    // The Array class, whose prototype arrays get, comes with the legacy
+    // global object; the array helpers need only the kind.
+    ScriptObject* array = newScriptObject(uint32_t(length < 0 ? 0 : length) + 3);
+    array->setKind(kObjectKindArray);
+    return array;
 }
 
 void CorePlayer::setActionCallDepth(uint32_t depth) {

@@ -36,6 +36,7 @@
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
 
+struct ActionContext;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
@@ -49,10 +50,13 @@ class NetMonitor;
 class PlayerGCHooks;
 class ScriptObject;
 class ScriptPlayer;
+class ScriptThread;
 class SecurityContext;
 class SettingsManager;
 class SharedObjectList;
+class SObject;
 class StringRep16;
+class ZarvoString;
 
 class CorePlayer : public TXgc::GCRoot, public TXgc::MemoryStatusListener, public MessageQueueOwner {
 public:
@@ -146,6 +150,8 @@ public:
     // legacy code's, else the root movie's (23 when unknown); 0 while the
     // player is being torn down.
     int getContentVersion();
+    // The innermost running legacy code context, or null.
+    const ActionContext* actionContext() const { return m_actionContext; }
     // The root movie's case rule: member names compare case-sensitively from
     // SWF 7 on.
     bool isCaseSensitive() const;
@@ -162,11 +168,39 @@ public:
     // down or quits.
     void unloadAllMovies();
     bool isQuitRequested() const { return m_quitRequested; }
+    // Content data was found invalid: the player quits.
+    void setContentError() { m_quitRequested = true; }
+
+    // ---- Target paths ----
+    // The timeline's place on the stage: "_level0" (dot syntax) or "/"
+    // (slash syntax) for the root movie, "_levelN" for level N. True when
+    // the text is not empty.
+    bool getTargetPath(ZarvoString* out, ScriptThread* timeline, char separator, int flags);
+    // The timeline a target path names ("_levelN", or "/" for level 0), or
+    // null when there is none.
+    ScriptThread* findClipForTarget(SObject* start, const char* path, SecurityContext* context);
 
     // ---- Legacy objects ----
     // A new legacy object of kind 0 with room for `capacity` members (at
     // least 4), in the player's current security contexts.
     ScriptObject* newScriptObject(uint32_t capacity);
+    // A new legacy array (kind 7) with room for length + 3 members.
+    ScriptObject* newArray(int32_t length);
+    // Calls a legacy function: `function`, else the member `name` of
+    // `target`, with this = target. argc arguments are popped from legacy
+    // stack 0 (the last pushed is the first argument) and one result is
+    // pushed. 1 when action lists were queued (the caller then runs
+    // processActionQueues).
+    int callFunction(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc, bool construct,
+                     ScriptObject* function, int flags, bool registerTimeline);
+    // Runs the queued legacy action lists.
+    void processActionQueues(int flag);
+    // Set when a prototype walk overflowed: the running scripts stop.
+    void setAbortScripts(bool abort) { m_abortScripts = abort; }
+    bool abortScripts() const { return m_abortScripts; }
+    // Some object inherits clip-event handlers from a prototype.
+    bool hasInheritedHandlers() const { return m_inheritedHandlers; }
+    void setInheritedHandlers(bool on) { m_inheritedHandlers = on; }
     // The shared default side record of legacy objects.
     AuxiliaryData* legacyAuxData() const { return m_legacyAuxData; }
     // Stack 0 receives call results; callers push arguments on it.
@@ -302,7 +336,10 @@ private:
     ScriptAtom m_booleanNames[2];
     ScriptAtom m_clipEventNames[kClipEventNameCount];
     HeapScriptNameHashTable* m_propertyNames = nullptr;
+    const ActionContext* m_actionContext = nullptr;
     bool m_actionDepthExceeded = false;
+    bool m_abortScripts = false;
+    bool m_inheritedHandlers = false;
     uint16_t m_actionCallDepth = 0;
     uint16_t m_maxActionCallDepth = kDefaultMaxActionCallDepth;
 

@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "legacy/NumberParsing.h"
+#include "legacy/ActionScriptStack.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "player/util/StringRep16.h"
-#include "vm/core/NotBuiltYet.h"
 
 namespace {
 
@@ -20,17 +20,6 @@ constexpr double kTwoTo32 = 4294967296.0;
 // action context and the answer is always NaN.
 double defaultNumber() {
     return std::numeric_limits<double>::quiet_NaN();
-}
-
-// The member `name` of the object or of the first prototype that has it.
-ScriptMember* findInheritedMember(ScriptObject* object, const char* name) {
-    for (int walked = 0; object != nullptr && walked <= ScriptObject::kMaxPrototypeWalk; walked++) {
-        if (ScriptMember* member = object->findMemberByName(name))
-            return member;
-        ScriptMember* proto = object->getProto();
-        object = proto != nullptr ? ScriptAtom(proto->value).objectValue() : nullptr;
-    }
-    return nullptr;
 }
 
 // Text from SWF 6 on: "0x" starts a hexadecimal integer and a leading "0"
@@ -61,13 +50,13 @@ int CorePlayer::toPrimitive(ScriptAtom value, ScriptAtom* out, int hint) {
     ScriptObject* object = value.objectValue();
     if (hint == 0)
         hint = object->kind() == kObjectKindDate ? 2 : 0;
-    ScriptAtom result = ScriptAtom::undefined();
-    // A method that is no function leaves nothing to pop: undefined.
-    if (ScriptMember* method = findInheritedMember(object, hint == 2 ? "toString" : "valueOf")) {
-        const ScriptAtom function = method->value;
-        if (function.isObject() && function.objectValue()->isFunction())
-            Nerith::notBuiltYet("calls of legacy functions (the conversion of an object to a primitive)");
-    }
+    ActionScriptStack& stack = m_legacyStacks[0];
+    const uint32_t top = stack.top();
+    const ScriptAtom method = cStringToStringAtom(hint == 2 ? "toString" : "valueOf", getContentVersion());
+    if (callFunction(object, nullptr, method, 0, false, nullptr, 0, false) != 0)
+        processActionQueues(0);
+    const ScriptAtom result = stack.top() > top ? stack.pop() : ScriptAtom::undefined();
+    stack.popTo(top);
     *out = result;
     return result.isObject() ? 0 : 1;
 }
