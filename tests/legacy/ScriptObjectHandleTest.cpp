@@ -75,16 +75,17 @@ TEST_F(ScriptObjectHandleTest, AClipFoundByPathPassesTheAccessCheck) {
     // Access between two security contexts is decided by networking, which
     // is not built yet: reaching that check ends the process, which shows
     // that the clip found by path goes through it as a live one does.
-    EXPECT_DEATH(withContent(7,
-                             [&](CorePlayer& player) {
-                                 ScriptObjectHandle* handle = handleOfDroppedRootClip(player);
-                                 ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
-                                 again->setSecurityContext(SecurityContext::createApplicationContext(player.gc()));
-                                 player.setCurrentSecurityContext(
-                                     SecurityContext::createApplicationContext(player.gc()));
-                                 handle->getScriptObject();
-                             }),
-                 "access checks between security contexts");
+    EXPECT_DEATH(
+        withContent(7,
+                    [&](CorePlayer& player) {
+                        ScriptObjectHandle* handle = handleOfDroppedRootClip(player);
+                        ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
+                        again->setSecurityContext(SecurityContext::createApplicationContext(player.gc()));
+                        player.setCurrentSecurityContext(
+                            SecurityContext::createApplicationContext(player.gc()));
+                        handle->getScriptObject();
+                    }),
+        "access checks between security contexts");
 }
 
 }  // namespace
