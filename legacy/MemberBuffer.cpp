@@ -23,6 +23,5 @@ ScriptMember* newMemberArray(TXgc::GC* gc, uint32_t n) {
 }
 
 void freeMemberArray(ScriptMember* members) {
-    if (members != nullptr && !TXgc::GCBase::gcOf(members)->isSweeping())
-        TXgc::GCBase::freeObject(members);
+    TXgc::GCBase::freeObject(members);
 }

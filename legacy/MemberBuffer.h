@@ -14,6 +14,6 @@ class GC;
 // n slots; n beyond the 32-bit design's limits is the implementation-limit
 // abort.
 ScriptMember* newMemberArray(TXgc::GC* gc, uint32_t n);
-// Returns a replaced array's memory at once (nothing while a sweep
-// reclaims it anyway).
+// Returns an array's memory at once (the collector defers what its marker
+// or sweep may still look at).
 void freeMemberArray(ScriptMember* members);

@@ -310,11 +310,3 @@ ScriptObjectPathHandle* ScriptObject::getPathHandle() {
     setPathHandle(handle);
     return handle;
 }
-
-ScriptObject* ScriptObject::getOwner() const {
-    return m_owner.get() != nullptr ? m_owner->getScriptObject() : nullptr;
-}
-
-void ScriptObject::setOwner(ScriptObjectHandle* owner) {
-    m_owner = owner;
-}

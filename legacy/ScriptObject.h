@@ -181,9 +181,6 @@ public:
     // ---- Handles ----
     ScriptObjectHandle* getScriptObjectHandle();
     ScriptObjectPathHandle* getPathHandle();
-    // The owner handle's object (with the access check).
-    ScriptObject* getOwner() const;
-    void setOwner(ScriptObjectHandle* owner);
 
     // ---- Scope links ----
     ScopeLink* newScopeLink(ScopeLink* next, int32_t value1, int32_t value2);
@@ -245,8 +242,6 @@ private:
     uintptr_t m_auxiliary = 0;
     TXgc::GCMember<SecurityContext> m_securityContext;
     TXgc::GCMember<SecurityContext> m_overrideContext;
-    RCScriptAtom m_globalName;
-    TXgc::GCMember<ScriptObjectHandle> m_owner;
     uint8_t m_objectFlags = 0;
     uint8_t m_kind = 0;
     uint8_t m_localScope = 0;

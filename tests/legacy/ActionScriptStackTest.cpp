@@ -55,8 +55,8 @@ TEST_F(ActionScriptStackTest, ValuesOnTheStackSurviveACollection) {
             value.setDouble(&player, i + 0.5);
             stack.push(value);
         }
-        TXgc::testing::scrubStack();
-        player.gc()->collect();
+        // Without the machine stack: only the stack's own root keeps them.
+        player.gc()->collect(false);
         for (int i = 200; i-- > 0;)
             EXPECT_EQ(stack.pop().getNumber(), i + 0.5);
     });

@@ -14,11 +14,17 @@ using legacy_testing::LegacyTest;
 
 class ScriptObjectHandleTest : public LegacyTest {
 protected:
+    // Collects without scanning the stack, where stale copies of pointers
+    // would keep the dropped objects; the handle stays in `root`.
+    static void collectKeeping(CorePlayer& player, TXgc::testing::TestRoot<1>& root, ScriptObjectHandle* handle) {
+        root.slots[0] = handle;
+        player.gc()->collect(false);
+    }
+
     // The root clip's handle after its object was dropped and collected.
-    static ScriptObjectHandle* handleOfDroppedRootClip(CorePlayer& player) {
+    static ScriptObjectHandle* handleOfDroppedRootClip(CorePlayer& player, TXgc::testing::TestRoot<1>& root) {
         ScriptObjectHandle* handle = dropRootClip(player);
-        TXgc::testing::scrubStack();
-        player.gc()->collect();
+        collectKeeping(player, root, handle);
         return handle;
     }
 
@@ -50,9 +56,9 @@ TEST_F(ScriptObjectHandleTest, AHandleReachesItsObjectWhileItLives) {
 
 TEST_F(ScriptObjectHandleTest, AHandleDoesNotKeepItsObjectAlive) {
     withContent(7, [&](CorePlayer& player) {
+        TXgc::testing::TestRoot<1> root(player.gc());
         ScriptObjectHandle* handle = handleOfNewObject(player);
-        TXgc::testing::scrubStack();
-        player.gc()->collect();
+        collectKeeping(player, root, handle);
         EXPECT_EQ(handle->object(), nullptr);
         EXPECT_EQ(handle->getScriptObject(), nullptr);
     });
@@ -60,7 +66,8 @@ TEST_F(ScriptObjectHandleTest, AHandleDoesNotKeepItsObjectAlive) {
 
 TEST_F(ScriptObjectHandleTest, AClipMadeAgainAtTheSamePathIsFoundByPath) {
     withContent(7, [&](CorePlayer& player) {
-        ScriptObjectHandle* handle = handleOfDroppedRootClip(player);
+        TXgc::testing::TestRoot<1> root(player.gc());
+        ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
         ASSERT_NE(handle->path(), nullptr);
         EXPECT_STREQ(handle->path(), "_level0");
         EXPECT_EQ(handle->object(), nullptr) << "the first clip object was collected";
@@ -78,7 +85,8 @@ TEST_F(ScriptObjectHandleTest, AClipFoundByPathPassesTheAccessCheck) {
     EXPECT_DEATH(
         withContent(7,
                     [&](CorePlayer& player) {
-                        ScriptObjectHandle* handle = handleOfDroppedRootClip(player);
+                        TXgc::testing::TestRoot<1> root(player.gc());
+                        ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
                         ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
                         again->setSecurityContext(SecurityContext::createApplicationContext(player.gc()));
                         player.setCurrentSecurityContext(

@@ -361,8 +361,10 @@ TEST_F(ScriptObjectTest, MembersKeepTheirValuesThroughCollections) {
                      legacy_testing::takeText(player.atomToCString(ScriptAtom::integer(i))).c_str(),
                      ScriptAtom::ofObject(value));
         }
-        TXgc::testing::scrubStack();
-        player.gc()->collect();
+        // Only the global object holds the object (with a count): its
+        // members keep the rest.
+        player.legacyGlobal(0).objectValue()->setMember(nameOf(player, "kept"), ScriptAtom::ofObject(object), 0);
+        player.gc()->collect(false);
         for (int i = 0; i < 40; i++) {
             const std::string name = legacy_testing::takeText(player.atomToCString(ScriptAtom::integer(i)));
             ScriptObject* value = memberValue(object, player, name.c_str()).objectValue();
