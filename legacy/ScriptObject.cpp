@@ -7,6 +7,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "legacy/AuxiliaryData.h"
+#include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/MemberBuffer.h"
 #include "legacy/NameTwin.h"
 #include "legacy/ScriptMemberIndex.h"
@@ -37,14 +38,14 @@ ScriptObject::~ScriptObject() {
     if (!sharesAuxiliaryData()) {
         AuxiliaryData* aux = auxiliaryData();
         if (aux->m_nativeDataDestructor != nullptr) {
-            CorePlayer* owner = player();
-            SecurityContext* previous = owner != nullptr ? owner->currentSecurityContext() : nullptr;
-            if (owner != nullptr)
-                owner->setCurrentSecurityContext(securityContext());
-            aux->m_nativeDataDestructor(this, aux->m_nativeData);
+            // Without a player (it is gone) no code runs in any context.
+            if (CorePlayer* owner = player()) {
+                CurrentSecurityContextScope scope(owner, securityContext());
+                aux->m_nativeDataDestructor(this, aux->m_nativeData);
+            } else {
+                aux->m_nativeDataDestructor(this, aux->m_nativeData);
+            }
             aux->m_nativeDataDestructor = nullptr;
-            if (owner != nullptr)
-                owner->setCurrentSecurityContext(previous);
         }
         // A handle that dies in this same sweep has been finalized already.
         if (aux->m_handle.get() != nullptr && TXgc::GC::isFinalized(aux->m_handle.get()))

@@ -194,7 +194,6 @@ public:
 
 private:
     friend class ScriptMemberIterator;
-    friend class ClipScriptObject;
 
     ScriptMember* slots() const { return m_members; }
     // Names compare case-sensitively when the root movie says so.

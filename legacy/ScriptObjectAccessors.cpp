@@ -3,6 +3,7 @@
 
 #include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
+#include "legacy/CurrentSecurityContextScope.h"
 #include "legacy/PrototypeWalk.h"
 #include "legacy/ScriptNameTable.h"
 #include "player/CorePlayer.h"
@@ -17,22 +18,6 @@ bool isFunctionObject(ScriptAtom value) {
     ScriptObject* object = value.objectValue();
     return object != nullptr && object->isFunction();
 }
-
-// Makes the running code's security context `context` while it lives.
-class CurrentSecurityContextScope {
-public:
-    CurrentSecurityContextScope(CorePlayer* player, SecurityContext* context)
-        : m_player(player), m_previous(player->currentSecurityContext()) {
-        player->setCurrentSecurityContext(context);
-    }
-    ~CurrentSecurityContextScope() { m_player->setCurrentSecurityContext(m_previous); }
-    CurrentSecurityContextScope(const CurrentSecurityContextScope&) = delete;
-    CurrentSecurityContextScope& operator=(const CurrentSecurityContextScope&) = delete;
-
-private:
-    CorePlayer* m_player;
-    SecurityContext* m_previous;
-};
 
 }  // namespace
 

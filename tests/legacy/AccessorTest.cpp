@@ -52,6 +52,22 @@ void recordingSetter(NativeCallInfo* call) {
     accessorCalls.lastMethod = call->methodIndex;
 }
 
+// Native-data destructor calls: the data each one was given.
+int nativeDataDestroyed = 0;
+intptr_t destroyedNativeData = 0;
+
+void countNativeDataDestruction(ScriptObject*, void* data) {
+    nativeDataDestroyed++;
+    destroyedNativeData = reinterpret_cast<intptr_t>(data);
+}
+
+// An object with native data and its destructor that nothing refers to.
+__attribute__((noinline)) void dropObjectWithNativeData(CorePlayer& player) {
+    ScriptObject* object = player.newScriptObject(0);
+    object->setNativeData(reinterpret_cast<void*>(intptr_t(77)));
+    object->setNativeDataDestructor(countNativeDataDestruction);
+}
+
 ScriptAtom newFunction(CorePlayer& player, NativeFunction dispatcher) {
     ScriptObject* function = player.newScriptObject(0);
     function->setNativeFunction(dispatcher);
@@ -208,6 +224,16 @@ TEST_F(AccessorTest, SideRecordsStaySharedUntilAFieldChanges) {
         object->setLinkageName("Other");
         EXPECT_STREQ(object->auxiliaryData()->linkageName(), "Other");
         EXPECT_EQ(player.legacyAuxData()->nativeData(), nullptr);
+    });
+}
+
+TEST_F(AccessorTest, TheNativeDataDestructorRunsWhenTheObjectDies) {
+    nativeDataDestroyed = 0;
+    withContent(7, [&](CorePlayer& player) {
+        dropObjectWithNativeData(player);
+        player.gc()->collect(false);
+        EXPECT_EQ(nativeDataDestroyed, 1);
+        EXPECT_EQ(destroyedNativeData, 77);
     });
 }
 

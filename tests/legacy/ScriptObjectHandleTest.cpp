@@ -16,7 +16,8 @@ class ScriptObjectHandleTest : public LegacyTest {
 protected:
     // Collects without scanning the stack, where stale copies of pointers
     // would keep the dropped objects; the handle stays in `root`.
-    static void collectKeeping(CorePlayer& player, TXgc::testing::TestRoot<1>& root, ScriptObjectHandle* handle) {
+    static void collectKeeping(CorePlayer& player, TXgc::testing::TestRoot<1>& root,
+                               ScriptObjectHandle* handle) {
         root.slots[0] = handle;
         player.gc()->collect(false);
     }

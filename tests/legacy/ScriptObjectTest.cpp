@@ -351,6 +351,36 @@ TEST_F(ScriptObjectTest, FindNameOfValueAndResolve) {
     });
 }
 
+TEST_F(ScriptObjectTest, IterationSkipsHolesBothWaysAndSlotsCanBeRenamed) {
+    withContent(7, [&](CorePlayer& player) {
+        ScriptObject* object = player.newScriptObject(0);
+        for (const char* name : {"a", "b", "c"})
+            setNamed(object, player, name, ScriptAtom::integer(1));
+        object->deleteMember(nameOf(player, "b"));
+        std::vector<std::string> backward;
+        ScriptMemberIterator members(object, true);
+        while (ScriptMember* slot = members.next())
+            backward.push_back(legacy_testing::takeText(slot->getName().toCStringCopy()));
+        EXPECT_EQ(backward, (std::vector<std::string>{"c", "a"}));
+        object->setSlotName(object->memberAt(2), nameOf(player, "z"));
+        EXPECT_EQ(memberNames(object), (std::vector<std::string>{"a", "z"}));
+    });
+}
+
+TEST_F(ScriptObjectTest, TheScopeValueLeadsToAnObjectOrAClip) {
+    withContent(7, [&](CorePlayer& player) {
+        ScriptObject* object = player.newScriptObject(0);
+        EXPECT_EQ(object->getScopeObject(), nullptr);
+        ScriptObject* scope = player.newScriptObject(0);
+        object->setScopeValue(ScriptAtom::ofObject(scope));
+        EXPECT_EQ(object->getScopeObject(), scope);
+        ScriptAtom clip;
+        clip.setMovieClip(player.rootPlayer());
+        object->setScopeValue(clip);
+        EXPECT_EQ(object->getScopeObject(), player.rootPlayer()->legacyObject());
+    });
+}
+
 TEST_F(ScriptObjectTest, MembersKeepTheirValuesThroughCollections) {
     withContent(7, [&](CorePlayer& player) {
         ScriptObject* object = player.newScriptObject(0);
@@ -363,7 +393,8 @@ TEST_F(ScriptObjectTest, MembersKeepTheirValuesThroughCollections) {
         }
         // Only the global object holds the object (with a count): its
         // members keep the rest.
-        player.legacyGlobal(0).objectValue()->setMember(nameOf(player, "kept"), ScriptAtom::ofObject(object), 0);
+        player.legacyGlobal(0).objectValue()->setMember(nameOf(player, "kept"), ScriptAtom::ofObject(object),
+                                                        0);
         player.gc()->collect(false);
         for (int i = 0; i < 40; i++) {
             const std::string name = legacy_testing::takeText(player.atomToCString(ScriptAtom::integer(i)));
