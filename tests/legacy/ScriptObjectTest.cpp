@@ -32,9 +32,7 @@ protected:
     }
 
     static ScriptObject* newArray(CorePlayer& player, int length) {
-        ScriptObject* array = player.newScriptObject(0);
-        array->setKind(kObjectKindArray);
-        array->setArrayLength(0, true);
+        ScriptObject* array = player.newArray(0);
         for (int i = 0; i < length; i++)
             array->pushElement(ScriptAtom::integer(i * 10), 0);
         return array;
