@@ -45,7 +45,6 @@ enum ScriptObjectKind : uint8_t {
     kObjectKindString = 6,
     kObjectKindArray = 7,
     kObjectKindSound = 9,
-    kObjectKindSharedObjectData = 20,
     kObjectKindVmValue = 39,
 };
 
