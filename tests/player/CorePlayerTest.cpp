@@ -9,7 +9,9 @@
 #include "display/SObject.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
+#include "net/CrossDomainCache.h"
 #include "player/ApplicationDescriptor.h"
+#include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -93,8 +95,8 @@ TEST_F(CorePlayerTest, TheInternedNamesAreTheNameTablesEntries) {
         const struct {
             InternedName name;
             const char* text;
-        } cases[] = {{kNameEmpty, ""},          {kNameNull, "null"},     {kNameProto, "__proto__"},
-                     {kNameVersion, "$version"}, {kNameRoot, "_root"},   {kNameCloseStream, "closeStream"}};
+        } cases[] = {{kNameEmpty, ""},           {kNameNull, "null"},  {kNameProto, "__proto__"},
+                     {kNameVersion, "$version"}, {kNameRoot, "_root"}, {kNameCloseStream, "closeStream"}};
         for (const auto& c : cases) {
             const ScriptAtom name = player.internedName(c.name);
             EXPECT_EQ(name.tag(), ScriptAtom::kTagName) << c.text;
@@ -111,11 +113,12 @@ TEST_F(CorePlayerTest, TheInternedNamesAreTheNameTablesEntries) {
 
 TEST_F(CorePlayerTest, LegacyPropertyNamesHoldTheirIndexes) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
-        const char* const names[] = {"_x",         "_y",           "_xscale",      "_yscale",   "_currentframe",
-                                     "_totalframes", "_alpha",      "_visible",     "_width",    "_height",
-                                     "_rotation",  "_target",      "_framesloaded", "_name",    "_droptarget",
-                                     "_url",       "_highquality", "_focusrect",   "_soundbuftime", "_quality",
-                                     "_xmouse",    "_ymouse"};
+        const char* const names[] = {
+            "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+            "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+            "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+            "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+            "_xmouse",      "_ymouse"};
         for (int i = 0; i < 22; i++) {
             const ScriptAtom name = player.internName(player.newStringAtom(names[i]).stringRecord());
             EXPECT_EQ(player.propertyIndex(name), i + 1) << names[i];

@@ -20,7 +20,8 @@ using PlayerEntryGuardTest = PlayerTest;
 // A headless player that counts its deletions.
 class CountedPlayer : public CTPlayer {
 public:
-    CountedPlayer(CTGlobals* globals, TXgc::GC* gc, int* deleted) : CTPlayer(globals, gc), m_deleted(deleted) {}
+    CountedPlayer(CTGlobals* globals, TXgc::GC* gc, int* deleted)
+        : CTPlayer(globals, gc), m_deleted(deleted) {}
     ~CountedPlayer() override { ++*m_deleted; }
 
 private:
