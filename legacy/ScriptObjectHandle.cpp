@@ -1,6 +1,7 @@
 #include "legacy/ScriptObjectHandle.h"
 
 #include "content/ScriptThread.h"
+#include "legacy/ClipScriptObject.h"
 #include "legacy/ScriptObject.h"
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
@@ -60,7 +61,7 @@ ScriptObject* ScriptObjectPathHandle::getScriptObject(bool skipAccessCheck) cons
         // The object at the path now (a clip removed and made again); it
         // passes the same access check as a live object would.
         ScriptThread* timeline = player->findClipForTarget(nullptr, m_path, nullptr);
-        found = timeline != nullptr ? timeline->legacyObject() : nullptr;
+        found = timeline != nullptr ? ClipScriptObject::forTimeline(timeline) : nullptr;
     }
     if (found == nullptr)
         return nullptr;

@@ -7,6 +7,7 @@
 #include "legacy/MemberBuffer.h"
 #include "legacy/NameTwin.h"
 #include "legacy/NumberParsing.h"
+#include "legacy/PrototypeWalk.h"
 #include "legacy/ScriptMemberIndex.h"
 #include "legacy/ScriptObject.h"
 #include "legacy/ScriptObjectHandle.h"

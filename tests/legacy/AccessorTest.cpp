@@ -60,7 +60,10 @@ ScriptAtom newFunction(CorePlayer& player, NativeFunction dispatcher) {
 
 class AccessorTest : public LegacyTest {
 protected:
-    void SetUp() override { accessorCalls = AccessorCalls(); }
+    void SetUp() override {
+        LegacyTest::SetUp();
+        accessorCalls = AccessorCalls();
+    }
 };
 
 TEST_F(AccessorTest, AWatchThatReassignsNestsOnlyForNewerContent) {
@@ -75,7 +78,8 @@ TEST_F(AccessorTest, AWatchThatReassignsNestsOnlyForNewerContent) {
         withContent(c.version, [&](CorePlayer& player) {
             ScriptObject* object = player.newScriptObject(0);
             const ScriptAtom name = nameOf(player, "x");
-            ASSERT_EQ(object->watch(name, newFunction(player, reassigningWatch), ScriptAtom::null(), true), 1);
+            ASSERT_EQ(object->watch(name, newFunction(player, reassigningWatch), ScriptAtom::null(), true),
+                      1);
             ASSERT_NE(object->setMember(name, ScriptAtom::integer(0), 0), nullptr);
             EXPECT_EQ(accessorCalls.watchCalls, c.calls) << "SWF " << c.version;
             EXPECT_EQ(accessorCalls.deepestWatch, c.calls);
@@ -105,7 +109,8 @@ TEST_F(AccessorTest, SettersRunWithTheObjectAsThisAndTheSlotKeepsTheValue) {
         const ScriptAtom name = nameOf(player, "size");
         const ScriptAtom getter = newFunction(player, recordingSetter);
         const ScriptAtom setter = newFunction(player, recordingSetter);
-        EXPECT_EQ(object->addProperty(name, ScriptAtom::integer(1), setter, 0), 0) << "the getter must be a function";
+        EXPECT_EQ(object->addProperty(name, ScriptAtom::integer(1), setter, 0), 0)
+            << "the getter must be a function";
         EXPECT_EQ(object->addProperty(name, getter, ScriptAtom::undefined(), 0), 0);
         ASSERT_EQ(object->addProperty(name, getter, setter, 0), 1);
         EXPECT_NE(object->objectFlags() & kObjectHasAccessors, 0);

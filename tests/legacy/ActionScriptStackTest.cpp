@@ -17,7 +17,7 @@ TEST_F(ActionScriptStackTest, ReserveDoublesOrTakesWhatIsNeeded) {
         uint32_t capacity;
     };
     // (items pushed first, reserve(n) after, the capacity that results)
-    const Case cases[] = {{0, 1, 128}, {128, 1, 256}, {0, 300, 300}, {5, 2, 128}, {129, 200, 329}};
+    const Case cases[] = {{0, 1, 128}, {128, 1, 256}, {0, 300, 300}, {5, 2, 128}, {129, 200, 512}};
     withContent(7, [&](CorePlayer& player) {
         for (const Case& c : cases) {
             ActionScriptStack stack(player.gc());

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string takeText(char* text) {
+std::string takeNumberText(char* text) {
     std::string result = text != nullptr ? text : "<null>";
     TXgc::systemFree(text);
     return result;
@@ -48,7 +48,7 @@ TEST(NumberText, FifteenSignificantDigitsInTheLegacyForm) {
         {-infinity, "-Infinity"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(takeText(numberToCString(c.value)), c.text) << c.text;
+        EXPECT_EQ(takeNumberText(numberToCString(c.value)), c.text) << c.text;
         // The UTF-16 form writes the same characters.
         char16_t units[kNumberTextCapacity];
         numberToUtf16(c.value, units);
@@ -57,11 +57,11 @@ TEST(NumberText, FifteenSignificantDigitsInTheLegacyForm) {
 }
 
 TEST(NumberText, IntegersInEveryRadix) {
-    EXPECT_EQ(takeText(intToStringRadix(255, 16)), "ff");
-    EXPECT_EQ(takeText(intToStringRadix(-255, 2)), "-11111111");
-    EXPECT_EQ(takeText(intToStringRadix(0, 36)), "0");
-    EXPECT_EQ(takeText(intToStringRadix(5, 37)), "<null>");
-    EXPECT_EQ(takeText(intToStringRadix(-2147483647 - 1, 10)), "-2147483648");
+    EXPECT_EQ(takeNumberText(intToStringRadix(255, 16)), "ff");
+    EXPECT_EQ(takeNumberText(intToStringRadix(-255, 2)), "-11111111");
+    EXPECT_EQ(takeNumberText(intToStringRadix(0, 36)), "0");
+    EXPECT_EQ(takeNumberText(intToStringRadix(5, 37)), "<null>");
+    EXPECT_EQ(takeNumberText(intToStringRadix(-2147483647 - 1, 10)), "-2147483648");
 
     char16_t units[34] = {u'x', 0};
     EXPECT_EQ(intToUtf16Radix(-255, units, 16), 1);

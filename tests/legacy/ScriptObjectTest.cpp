@@ -51,18 +51,29 @@ TEST_F(ScriptObjectTest, CapacityStartsAtFourAndDoublesOrCompacts) {
         setNamed(object, player, "e", ScriptAtom::integer(1));
         EXPECT_EQ(object->memberCapacity(), 8u) << "no holes: the 5th member doubles";
 
-        // A quarter or more of holes: the next member compacts instead.
+        // More than a quarter of holes (4 x named < 3 x capacity): the next
+        // member compacts instead.
         for (const char* name : {"f", "g", "h"})
             setNamed(object, player, name, ScriptAtom::integer(1));
         ASSERT_EQ(object->memberCount(), 8u);
-        EXPECT_EQ(object->deleteMember(nameOf(player, "b")), 1);
-        EXPECT_EQ(object->deleteMember(nameOf(player, "d")), 1);
+        for (const char* name : {"b", "d", "f"})
+            EXPECT_EQ(object->deleteMember(nameOf(player, name)), 1);
         EXPECT_EQ(object->memberCount(), 8u) << "deletion leaves holes";
         setNamed(object, player, "i", ScriptAtom::integer(1));
         EXPECT_EQ(object->memberCapacity(), 8u);
-        EXPECT_EQ(object->memberCount(), 7u);
-        EXPECT_EQ(memberNames(object), (std::vector<std::string>{"a", "c", "e", "f", "g", "h", "i"}));
+        EXPECT_EQ(object->memberCount(), 6u);
+        EXPECT_EQ(memberNames(object), (std::vector<std::string>{"a", "c", "e", "g", "h", "i"}));
         EXPECT_EQ(memberValue(object, player, "h"), ScriptAtom::integer(1));
+
+        // Exactly a quarter of holes doubles.
+        for (const char* name : {"a", "c"})
+            EXPECT_EQ(object->deleteMember(nameOf(player, name)), 1);
+        for (const char* name : {"j", "k"})
+            setNamed(object, player, name, ScriptAtom::integer(1));
+        ASSERT_EQ(object->memberCount(), 8u);
+        setNamed(object, player, "l", ScriptAtom::integer(1));
+        EXPECT_EQ(object->memberCapacity(), 16u);
+        EXPECT_EQ(memberNames(object), (std::vector<std::string>{"e", "g", "h", "i", "j", "k", "l"}));
     });
 }
 
@@ -78,7 +89,8 @@ TEST_F(ScriptObjectTest, TheEighthMemberMakesASixteenBucketIndex) {
         for (int i = 0; i < 10; i += 2)
             EXPECT_EQ(object->deleteMember(nameOf(player, names[i])), 1);
         for (int i = 0; i < 10; i++)
-            EXPECT_EQ(memberValue(object, player, names[i]), i % 2 ? ScriptAtom::integer(i) : ScriptAtom::undefined());
+            EXPECT_EQ(memberValue(object, player, names[i]),
+                      i % 2 ? ScriptAtom::integer(i) : ScriptAtom::undefined());
         for (int i = 0; i < 10; i += 2)
             setNamed(object, player, names[i], ScriptAtom::integer(100 + i));
         for (int i = 0; i < 10; i++)
@@ -160,7 +172,8 @@ TEST_F(ScriptObjectTest, ReadOnlyMembersNeedTheOverwriteFlag) {
         setNamed(object, player, "fixed", ScriptAtom::integer(1), kMemberReadOnly);
         EXPECT_EQ(object->setMember(nameOf(player, "fixed"), ScriptAtom::integer(2), 0), nullptr);
         EXPECT_EQ(memberValue(object, player, "fixed"), ScriptAtom::integer(1));
-        ScriptMember* slot = object->setMember(nameOf(player, "fixed"), ScriptAtom::integer(3), kMemberOverwrite);
+        ScriptMember* slot =
+            object->setMember(nameOf(player, "fixed"), ScriptAtom::integer(3), kMemberOverwrite);
         ASSERT_NE(slot, nullptr);
         EXPECT_EQ(memberValue(object, player, "fixed"), ScriptAtom::integer(3));
         EXPECT_EQ(slot->getFlags() & kMemberOverwrite, 0u) << "an argument only";
@@ -344,7 +357,8 @@ TEST_F(ScriptObjectTest, MembersKeepTheirValuesThroughCollections) {
         for (int i = 0; i < 40; i++) {
             ScriptObject* value = player.newScriptObject(0);
             value->setNumberMember("n", i);
-            setNamed(object, player, legacy_testing::takeText(player.atomToCString(ScriptAtom::integer(i))).c_str(),
+            setNamed(object, player,
+                     legacy_testing::takeText(player.atomToCString(ScriptAtom::integer(i))).c_str(),
                      ScriptAtom::ofObject(value));
         }
         TXgc::testing::scrubStack();
