@@ -111,8 +111,10 @@ TEST_F(PlayerStopTest, ObjectsOnTheLegacyStacksSurviveReaps) {
         EXPECT_EQ(stack.at(0).objectValue()->refCount(), 0u) << "held only around the reap";
         stack.popTo(0);
         TXgc::testing::scrubStack();
+        // Its hold ended during the last reap, so it waits one more.
         gc.zct().reap(false);
-        EXPECT_EQ(destroyed, 1) << "off the stack, the next reap takes it";
+        gc.zct().reap(false);
+        EXPECT_EQ(destroyed, 1) << "off the stack, a later reap takes it";
     }));
 }
 

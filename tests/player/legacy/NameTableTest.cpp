@@ -18,11 +18,11 @@ ScriptAtom internText(CorePlayer& player, const char* text) {
 
 TEST_F(NameTableTest, OneTextInternedTwiceGivesOneValue) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
-        const ScriptAtom first = internText(player, "someName");
-        const ScriptAtom second = internText(player, "someName");
+        const ScriptAtom first = internText(player, "somename");
+        const ScriptAtom second = internText(player, "somename");
         EXPECT_EQ(first, second);
         EXPECT_EQ(first.tag(), ScriptAtom::kTagName);
-        EXPECT_EQ(player.internString(u"someName"), first) << "UTF-16 text finds the same entry";
+        EXPECT_EQ(player.internString(u"somename"), first) << "UTF-16 text finds the same entry";
         EXPECT_NE(internText(player, "SomeName"), first) << "names are compared exactly";
         EXPECT_EQ(first.stringRecord()->folded(), first.stringRecord())
             << "a lower-case name is its own twin";
@@ -41,8 +41,9 @@ TEST_F(NameTableTest, ADecimalIntegerNameKeepsItsNumber) {
         for (const auto& c : cases) {
             StringRep16* record = internText(player, c.text).stringRecord();
             EXPECT_EQ(record->hasArrayIndex(), c.hasIndex) << c.text;
-            if (c.hasIndex)
+            if (c.hasIndex) {
                 EXPECT_EQ(record->arrayIndex(), c.index) << c.text;
+            }
         }
     }));
 }
@@ -75,20 +76,21 @@ TEST_F(NameTableTest, A1024SlotTableRebuildsWhenCountAndDeletedReach819) {
 TEST_F(NameTableTest, NamesNothingHoldsAreForgottenAtTheNextSweep) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         NameTable& table = player.nameTable();
-        const uint32_t sweepsBefore = player.sweepCount();
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        const uint32_t held = table.count();
+        const uint32_t sweeps = player.sweepCount();
         for (int i = 0; i < 50; i++) {
             char text[32];
             std::snprintf(text, sizeof text, "transient%d", i);
             internText(player, text);
         }
-        const uint32_t liveBefore = table.count();
+        EXPECT_GT(table.count() + table.deletedCount(), held);
         TXgc::testing::scrubStack();
         gc.collect(false);
-        EXPECT_GT(player.sweepCount(), sweepsBefore);
-        EXPECT_LE(table.count() + 50, liveBefore) << "the transient names died";
-        EXPECT_GE(table.deletedCount(), 50u);
-        EXPECT_EQ(internText(player, "$version"), player.internedName(kNameVersion))
-            << "names the player holds survive";
+        EXPECT_GT(player.sweepCount(), sweeps);
+        EXPECT_EQ(table.count(), held) << "the transient names died, the held ones stayed";
+        EXPECT_EQ(internText(player, "$version"), player.internedName(kNameVersion));
     }));
 }
 
