@@ -209,22 +209,21 @@ int CorePlayer::canAccess(ScriptObject* object, int mode) {
 }
 
 void CorePlayer::setGlobalSecurityContext(SecurityContext* context) {
-    if (context == m_globalSecurityContext)
-        return;
-    m_globalSecurityContext = context;
-    for (RCScriptAtom& global : m_legacyGlobals) {
-        if (ScriptObject* object = global.atom().objectValue())
-            object->setSecurityContext(context);
-    }
+    setGlobalsContext(m_globalSecurityContext, context, &ScriptObject::setSecurityContext);
 }
 
 void CorePlayer::setGlobalOverrideContext(SecurityContext* context) {
-    if (context == m_globalOverrideContext)
+    setGlobalsContext(m_globalOverrideContext, context, &ScriptObject::setOverrideSecurityContext);
+}
+
+void CorePlayer::setGlobalsContext(TXgc::GCMember<SecurityContext>& member, SecurityContext* context,
+                                   void (ScriptObject::*store)(SecurityContext*)) {
+    if (context == member)
         return;
-    m_globalOverrideContext = context;
+    member = context;
     for (RCScriptAtom& global : m_legacyGlobals) {
         if (ScriptObject* object = global.atom().objectValue())
-            object->setOverrideSecurityContext(context);
+            (object->*store)(context);
     }
 }
 
