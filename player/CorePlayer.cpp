@@ -129,11 +129,10 @@ CorePlayer::~CorePlayer() {
     if (TXgc::GCHeap* heap = TXgc::GCHeap::instance())
         heap->removeMemoryStatusListener(this);
     // A player that is being deleted is torn down: its stop makes nothing
-    // new (no fresh root movie), so deleting allocates nothing.
-    if (!m_tearingDown) {
-        m_tearingDown = true;
-        CorePlayer::stop();
-    }
+    // new (no fresh root movie), so deleting allocates nothing. A player
+    // the platform stopped already is not stopped again.
+    m_tearingDown = true;
+    CorePlayer::stop();
     m_names.release();
     m_numberStrings.release();
     delete m_gcHooks;

@@ -100,8 +100,8 @@ TEST_F(PlayerEntryGuardTest, AnAbortEndsAtTheEntryAndTheCallerCarriesOn) {
                 EXPECT_FALSE(ranOutside);
                 EXPECT_EQ(deleted, 1) << "closeGuarded deletes the player while the heap aborts";
             }).join();
-            // The collector is abandoned with the heap, which goes when this
-            // frame is left.
+            // The heap goes when this frame is left; its collector first.
+            delete gc;
         }));
     }).join();
     EXPECT_EQ(deleted, 1);
