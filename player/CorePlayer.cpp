@@ -129,11 +129,10 @@ CorePlayer::~CorePlayer() {
     if (TXgc::GCHeap* heap = TXgc::GCHeap::instance())
         heap->removeMemoryStatusListener(this);
     // A player that is being deleted is torn down: its stop makes nothing
-    // new (no fresh root movie), so deleting allocates nothing.
-    if (!m_tearingDown) {
-        m_tearingDown = true;
-        CorePlayer::stop();
-    }
+    // new (no fresh root movie), so deleting allocates nothing. A player
+    // the platform stopped already is not stopped again.
+    m_tearingDown = true;
+    CorePlayer::stop();
     m_names.release();
     m_numberStrings.release();
     delete m_gcHooks;
@@ -209,22 +208,21 @@ int CorePlayer::canAccess(ScriptObject* object, int mode) {
 }
 
 void CorePlayer::setGlobalSecurityContext(SecurityContext* context) {
-    if (context == m_globalSecurityContext)
-        return;
-    m_globalSecurityContext = context;
-    for (RCScriptAtom& global : m_legacyGlobals) {
-        if (ScriptObject* object = global.atom().objectValue())
-            object->setSecurityContext(context);
-    }
+    setGlobalsContext(m_globalSecurityContext, context, &ScriptObject::setSecurityContext);
 }
 
 void CorePlayer::setGlobalOverrideContext(SecurityContext* context) {
-    if (context == m_globalOverrideContext)
+    setGlobalsContext(m_globalOverrideContext, context, &ScriptObject::setOverrideSecurityContext);
+}
+
+void CorePlayer::setGlobalsContext(TXgc::GCMember<SecurityContext>& member, SecurityContext* context,
+                                   void (ScriptObject::*store)(SecurityContext*)) {
+    if (context == member)
         return;
-    m_globalOverrideContext = context;
+    member = context;
     for (RCScriptAtom& global : m_legacyGlobals) {
         if (ScriptObject* object = global.atom().objectValue())
-            object->setOverrideSecurityContext(context);
+            (object->*store)(context);
     }
 }
 

@@ -309,6 +309,10 @@ private:
     void deleteManagers();
     void releaseLegacyObjects();
     void emptyStages();
+    // Stores the context in the member and, through `store`, in both legacy
+    // global objects; nothing when it is the member's already.
+    void setGlobalsContext(TXgc::GCMember<SecurityContext>& member, SecurityContext* context,
+                           void (ScriptObject::*store)(SecurityContext*));
 
     // ---- Process and collector ----
     CTGlobals* m_globals;

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "legacy/AuxiliaryData.h"
-#include "memory/GC.h"
 #include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
+#include "memory/GC.h"
 #include "player/CorePlayer.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -29,8 +29,8 @@ constexpr int32_t kFrameArguments = 32;
 
 }  // namespace
 
-int CorePlayer::callFunction(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc, bool construct,
-                             ScriptObject* function, int flags, bool registerTimeline) {
+int CorePlayer::callFunction(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc,
+                             bool construct, ScriptObject* function, int flags, bool registerTimeline) {
     (void)flags;
     (void)registerTimeline;
     if (m_actionDepthExceeded)

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <limits>
 
-#include "legacy/NumberParsing.h"
 #include "legacy/ActionScriptStack.h"
+#include "legacy/NumberParsing.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"

@@ -49,7 +49,8 @@ bool CorePlayer::getTargetPath(ZarvoString* out, ScriptThread* timeline, char se
         return false;
     const int32_t level = timeline->scriptPlayer()->levelNumber();
     SObject* node = timeline->rootNode();
-    const bool levelRoot = node != nullptr && node->parent() != nullptr && node->parent()->parent() == nullptr;
+    const bool levelRoot =
+        node != nullptr && node->parent() != nullptr && node->parent()->parent() == nullptr;
     if (node != nullptr && !levelRoot)
         Nerith::notBuiltYet("target paths of clips inside a level");
     if (separator == '/' && level == 0)

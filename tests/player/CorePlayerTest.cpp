@@ -7,9 +7,14 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "legacy/AuxiliaryData.h"
+#include "legacy/NativeCallInfo.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
+#include "net/CrossDomainCache.h"
+#include "net/SecurityContext.h"
 #include "player/ApplicationDescriptor.h"
+#include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -93,8 +98,8 @@ TEST_F(CorePlayerTest, TheInternedNamesAreTheNameTablesEntries) {
         const struct {
             InternedName name;
             const char* text;
-        } cases[] = {{kNameEmpty, ""},          {kNameNull, "null"},     {kNameProto, "__proto__"},
-                     {kNameVersion, "$version"}, {kNameRoot, "_root"},   {kNameCloseStream, "closeStream"}};
+        } cases[] = {{kNameEmpty, ""},           {kNameNull, "null"},  {kNameProto, "__proto__"},
+                     {kNameVersion, "$version"}, {kNameRoot, "_root"}, {kNameCloseStream, "closeStream"}};
         for (const auto& c : cases) {
             const ScriptAtom name = player.internedName(c.name);
             EXPECT_EQ(name.tag(), ScriptAtom::kTagName) << c.text;
@@ -111,11 +116,12 @@ TEST_F(CorePlayerTest, TheInternedNamesAreTheNameTablesEntries) {
 
 TEST_F(CorePlayerTest, LegacyPropertyNamesHoldTheirIndexes) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
-        const char* const names[] = {"_x",         "_y",           "_xscale",      "_yscale",   "_currentframe",
-                                     "_totalframes", "_alpha",      "_visible",     "_width",    "_height",
-                                     "_rotation",  "_target",      "_framesloaded", "_name",    "_droptarget",
-                                     "_url",       "_highquality", "_focusrect",   "_soundbuftime", "_quality",
-                                     "_xmouse",    "_ymouse"};
+        const char* const names[] = {
+            "_x",           "_y",           "_xscale",       "_yscale",       "_currentframe",
+            "_totalframes", "_alpha",       "_visible",      "_width",        "_height",
+            "_rotation",    "_target",      "_framesloaded", "_name",         "_droptarget",
+            "_url",         "_highquality", "_focusrect",    "_soundbuftime", "_quality",
+            "_xmouse",      "_ymouse"};
         for (int i = 0; i < 22; i++) {
             const ScriptAtom name = player.internName(player.newStringAtom(names[i]).stringRecord());
             EXPECT_EQ(player.propertyIndex(name), i + 1) << names[i];
@@ -132,6 +138,62 @@ TEST_F(CorePlayerTest, ACallDepthAtTheLimitIsRefusedAndRemembered) {
         player.setActionCallDepth(256);
         EXPECT_EQ(player.actionCallDepth(), 255) << "not stored";
         EXPECT_TRUE(player.actionDepthExceeded());
+    }));
+}
+
+TEST_F(CorePlayerTest, TheGlobalContextsReachBothLegacyGlobals) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContext* application = player.securityContexts().getApplicationContext(&gc);
+        EXPECT_EQ(player.securityContexts().getApplicationContext(&gc), application) << "made once";
+        EXPECT_TRUE(application->isApplicationContext());
+        EXPECT_EQ(application->getSandboxType(), SecurityContext::kApplication);
+        player.setGlobalSecurityContext(application);
+        player.setGlobalOverrideContext(application);
+        for (int index = 0; index < 2; index++) {
+            ScriptObject* global = player.legacyGlobal(index).objectValue();
+            EXPECT_EQ(global->ownSecurityContext(), application);
+            EXPECT_EQ(global->overrideSecurityContext(), application);
+        }
+        player.setGlobalSecurityContext(nullptr);
+        EXPECT_EQ(player.globalSecurityContext(), nullptr);
+        EXPECT_EQ(player.legacyGlobal(1).objectValue()->ownSecurityContext(), nullptr);
+        EXPECT_EQ(player.globalOverrideContext(), application);
+
+        player.setCurrentSecurityContext(application);
+        ScriptObject* made = player.newScriptObject(0);
+        EXPECT_EQ(made->ownSecurityContext(), application) << "objects get the running code's context";
+        EXPECT_EQ(player.canAccess(made, 1), 1);
+        player.setCurrentSecurityContext(nullptr);
+        EXPECT_EQ(player.canAccess(made, 1), 1) << "the system accesses everything";
+    }));
+}
+
+// A native function that answers its arguments' difference.
+void subtractArguments(NativeCallInfo* call) {
+    call->result = ScriptAtom::integer(call->argument(0).integerValue() - call->argument(1).integerValue());
+}
+
+TEST_F(CorePlayerTest, NativeLegacyFunctionsAreCalledWithTheirArgumentsInOrder) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptObject* function = player.newScriptObject(0);
+        function->setNativeFunction(&subtractArguments);
+        ActionScriptStack& stack = player.legacyStack(0);
+        stack.push(ScriptAtom::integer(3));   // second argument
+        stack.push(ScriptAtom::integer(10));  // first argument, pushed last
+        EXPECT_EQ(
+            player.callFunction(nullptr, nullptr, ScriptAtom::undefined(), 2, false, function, 0, false), 0);
+        ASSERT_EQ(stack.top(), 1u);
+        EXPECT_EQ(stack.pop().integerValue(), 7);
+
+        stack.push(ScriptAtom::integer(1));
+        ScriptObject* target = player.newScriptObject(0);
+        player.callFunction(target, nullptr, player.internedName(kNameLength), 1, false, nullptr, 0, false);
+        ASSERT_EQ(stack.top(), 1u) << "no such method: the argument is popped, undefined pushed";
+        EXPECT_TRUE(stack.pop().isUndefined());
+
+        ScriptObject* array = player.newArray(5);
+        EXPECT_EQ(array->kind(), kObjectKindArray);
+        EXPECT_GE(array->memberCapacity(), 8u);
     }));
 }
 

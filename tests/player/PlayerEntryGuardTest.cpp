@@ -20,7 +20,8 @@ using PlayerEntryGuardTest = PlayerTest;
 // A headless player that counts its deletions.
 class CountedPlayer : public CTPlayer {
 public:
-    CountedPlayer(CTGlobals* globals, TXgc::GC* gc, int* deleted) : CTPlayer(globals, gc), m_deleted(deleted) {}
+    CountedPlayer(CTGlobals* globals, TXgc::GC* gc, int* deleted)
+        : CTPlayer(globals, gc), m_deleted(deleted) {}
     ~CountedPlayer() override { ++*m_deleted; }
 
 private:
@@ -99,8 +100,8 @@ TEST_F(PlayerEntryGuardTest, AnAbortEndsAtTheEntryAndTheCallerCarriesOn) {
                 EXPECT_FALSE(ranOutside);
                 EXPECT_EQ(deleted, 1) << "closeGuarded deletes the player while the heap aborts";
             }).join();
-            // The collector is abandoned with the heap, which goes when this
-            // frame is left.
+            // The heap goes when this frame is left; its collector first.
+            delete gc;
         }));
     }).join();
     EXPECT_EQ(deleted, 1);

@@ -9,7 +9,8 @@ namespace {
 
 class RecordingLink : public ListenerLink {
 public:
-    RecordingLink(ListenerOwner* owner, int tag, std::vector<int>* log) : ListenerLink(owner), tag(tag), m_log(log) {}
+    RecordingLink(ListenerOwner* owner, int tag, std::vector<int>* log)
+        : ListenerLink(owner), tag(tag), m_log(log) {}
     void notify() override {
         m_log->push_back(tag);
         if (removeOnNotify)

@@ -20,18 +20,18 @@ struct KeyCodeCase {
 
 TEST(ZarvoKeyTest, KeyCodesFollowTheUsKeyboard) {
     const KeyCodeCase cases[] = {
-        {14, true, false, 38},            // up
-        {1, true, false, 37},             // left
-        {18, true, false, 9},             // tab
-        {41, true, false, 112},           // F1
-        {55, true, false, 126},           // F15
-        {59, true, false, 0x1000000},     // the first extended key
+        {14, true, false, 38},         // up
+        {1, true, false, 37},          // left
+        {18, true, false, 9},          // tab
+        {41, true, false, 112},        // F1
+        {55, true, false, 126},        // F15
+        {59, true, false, 0x1000000},  // the first extended key
         {90, true, false, 0x1000000 + 31},
-        {104, true, false, 18},           // alt
-        {'5', false, true, 101},          // keypad 5
+        {104, true, false, 18},   // alt
+        {'5', false, true, 101},  // keypad 5
         {'*', false, true, 106},
         {'/', false, true, 111},
-        {'a', false, true, 0},            // no keypad key
+        {'a', false, true, 0},  // no keypad key
         {'a', false, false, 'A'},
         {'Q', false, false, 'Q'},
         {'7', false, false, '7'},
@@ -41,13 +41,13 @@ TEST(ZarvoKeyTest, KeyCodesFollowTheUsKeyboard) {
         {'"', false, false, 222},
         {'\\', false, false, 220},
         {19, false, false, 19},
-        {' ', false, false, ' '},         // returned as it is
+        {' ', false, false, ' '},  // returned as it is
         {0x263A, false, false, 0x263A},
     };
     for (const KeyCodeCase& c : cases) {
         ZarvoKey key = makeKey(c.key, c.special, c.keypad);
-        EXPECT_EQ(key.getKeyCode(), c.code) << "key " << c.key << (c.special ? " special" : "")
-                                            << (c.keypad ? " keypad" : "");
+        EXPECT_EQ(key.getKeyCode(), c.code)
+            << "key " << c.key << (c.special ? " special" : "") << (c.keypad ? " keypad" : "");
         EXPECT_EQ(key.keyCode, c.code) << "remembered";
     }
 }
