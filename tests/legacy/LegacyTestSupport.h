@@ -54,6 +54,15 @@ inline std::string takeText(char* text) {
     return result;
 }
 
+// A new object that the global object holds (with a count), for tests that
+// keep only pointers into it (member slots) across allocations.
+inline ScriptObject* newKeptObject(CorePlayer& player) {
+    ScriptObject* object = player.newScriptObject(0);
+    ScriptObject* global = player.legacyGlobal(0).objectValue();
+    global->pushElement(ScriptAtom::ofObject(object), 0);
+    return object;
+}
+
 // The value of the member, undefined when there is none.
 inline ScriptAtom memberValue(ScriptObject* object, CorePlayer& player, const char* name) {
     ScriptMember* slot = object->findMember(nameOf(player, name), player.isCaseSensitive());

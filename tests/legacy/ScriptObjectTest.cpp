@@ -184,7 +184,7 @@ TEST_F(ScriptObjectTest, ReadOnlyMembersNeedTheOverwriteFlag) {
 
 TEST_F(ScriptObjectTest, MemberFlagsBeyondTwoBitsGoIndirect) {
     withContent(7, [&](CorePlayer& player) {
-        ScriptObject* object = player.newScriptObject(0);
+        ScriptObject* object = legacy_testing::newKeptObject(player);
         setNamed(object, player, "m", ScriptAtom::integer(1), kMemberDontEnum);
         ScriptMember* slot = object->findMember(nameOf(player, "m"), true);
         ASSERT_NE(slot, nullptr);
@@ -381,7 +381,7 @@ TEST_F(ScriptObjectTest, TheScopeValueLeadsToAnObjectOrAClip) {
 
 TEST_F(ScriptObjectTest, MembersKeepTheirValuesThroughCollections) {
     withContent(7, [&](CorePlayer& player) {
-        ScriptObject* object = player.newScriptObject(0);
+        ScriptObject* object = legacy_testing::newKeptObject(player);
         for (int i = 0; i < 40; i++) {
             ScriptObject* value = player.newScriptObject(0);
             value->setNumberMember("n", i);
