@@ -90,7 +90,7 @@ void CorePlayer::constructGuarded() {
     m_names.allocate(NameTable::kInitialCapacity);
 
     for (InternedName name : {kNameVersion, kNamePrototype, kNameProto})
-        m_internedNames[name] = internName(newStringAtom(kInternedNameTexts[name]).stringRecord());
+        m_internedNames[name] = internText(kInternedNameTexts[name]);
     setVersionVariable(m_rootPlayer);
     m_placeholderObject = newScriptObject(0);
     for (int index = 0; index < 2; index++) {
@@ -109,17 +109,20 @@ void CorePlayer::constructGuarded() {
 void CorePlayer::internNames() {
     m_internedNames[kNameEmpty] = internName(m_emptyString);
     for (int name = kNameNull; name < kInternedNameCount; name++)
-        m_internedNames[name] = internName(newStringAtom(kInternedNameTexts[name]).stringRecord());
+        m_internedNames[name] = internText(kInternedNameTexts[name]);
     m_booleanNames[0] = m_internedNames[kNameFalse];
     m_booleanNames[1] = m_internedNames[kNameTrue];
     for (int bit = 0; bit < kClipEventNameCount; bit++)
-        m_clipEventNames[bit] = internName(newStringAtom(kClipEventNameTexts[bit]).stringRecord());
+        m_clipEventNames[bit] = internText(kClipEventNameTexts[bit]);
+}
+
+ScriptAtom CorePlayer::internText(const char* text) {
+    return internName(newStringAtom(text).stringRecord());
 }
 
 void CorePlayer::fillPropertyNames() {
     for (int index = 0; index < kPropertyNameCount; index++) {
-        StringRep16* name =
-            internName(newStringAtom(kPropertyNameTexts[index]).stringRecord()).stringRecord();
+        StringRep16* name = internText(kPropertyNameTexts[index]).stringRecord();
         m_propertyNames->table().insert(name, reinterpret_cast<void*>(uintptr_t(index + 1)), true);
     }
 }

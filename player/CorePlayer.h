@@ -305,6 +305,8 @@ private:
     // The guarded part of construction.
     void constructGuarded();
     void internNames();
+    // The name of 8-bit text, decoded as newStringAtom decodes it.
+    ScriptAtom internText(const char* text);
     void fillPropertyNames();
     void deleteManagers();
     void releaseLegacyObjects();
