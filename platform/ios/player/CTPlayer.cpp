@@ -1,0 +1,17 @@
+#include "platform/ios/player/CTPlayer.h"
+
+#include "platform/ios/player/SystemLog.h"
+
+void CTPlayer::openURL(const char* url, const char* windowName) {
+    systemLog("openURL %s (window \"%s\") not opened: this platform opens no URLs", url != nullptr ? url : "",
+              windowName != nullptr ? windowName : "");
+}
+
+void CTPlayer::showAlert(const char* title, const char* message) {
+    systemLog("alert \"%s\": %s", title != nullptr ? title : "", message != nullptr ? message : "");
+}
+
+void CTPlayer::stop() {
+    setTearingDown(true);
+    CorePlayer::stop();
+}
