@@ -37,6 +37,13 @@ public:
     Nerith::PoolObject* playerLibraryPool() const { return m_playerLibraryPool; }
     Nerith::Domain* playerLibraryDomain() const { return m_playerLibraryDomain; }
 
+    // ---- Uncaught-error listeners ----
+    // How many "uncaughtError" listeners are registered anywhere: while
+    // none is, no uncaught-error event is built.
+    void incrementUncaughtErrorListeners() { m_uncaughtErrorListeners++; }
+    void decrementUncaughtErrorListeners() { m_uncaughtErrorListeners--; }
+    bool hasUncaughtErrorListeners() const { return m_uncaughtErrorListeners > 0; }
+
     // ---- Operations of the VM core ----
     Nerith::Toplevel* createToplevel(Nerith::PoolEnv* env) override;
     int32_t defaultApiVersion() override;
@@ -50,6 +57,7 @@ private:
     const bool m_debuggingAllowed;
     Nerith::PoolObject* m_playerLibraryPool = nullptr;
     Nerith::Domain* m_playerLibraryDomain = nullptr;
+    int32_t m_uncaughtErrorListeners = 0;
 };
 
 }  // namespace PlayerScript
