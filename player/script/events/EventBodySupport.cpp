@@ -17,11 +17,12 @@ Nerith::String* formatEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance
                             std::initializer_list<const char*> names) {
     Nerith::TaggedValue argv[kMaxFormatArguments + 1] = {self->toValue(),
                                                          Nerith::stringValue(frame.text(className))};
-    uint32_t argc = 1;
+    // The call's count takes the receiver in.
+    uint32_t count = 2;
     for (const char* name : names)
-        argv[++argc] = Nerith::stringValue(frame.text(name));
+        argv[count++] = Nerith::stringValue(frame.text(name));
     const Nerith::TaggedValue text = Nerith::aotCallProperty(
-        frame.rec(), frame.name(PlayerLibraryAbc::Event::Instance::Name::formatToString), argc, argv);
+        frame.rec(), frame.name(PlayerLibraryAbc::Event::Instance::Name::formatToString), count, argv);
     return Nerith::aotCoerceToString(frame.rec(), text);
 }
 
