@@ -68,11 +68,12 @@ Nerith::ScriptInstance* EventScene::newLog() {
     return log;
 }
 
-Nerith::ScriptInstance* EventScene::newRecorder(const char* label, Nerith::ScriptInstance* log) {
+Nerith::ScriptInstance* EventScene::newRecorder(const char* label, Nerith::ScriptInstance* log, bool kept) {
     const Nerith::TaggedValue cls = global(EventsGlobals::Recorder);
     Nerith::TaggedValue argv[] = {cls, string(label), valueOf(log)};
     Nerith::ScriptInstance* recorder = objectOf(toplevel->constructValue(cls, 2, argv));
-    keep(recorder);
+    if (kept)
+        keep(recorder);
     return recorder;
 }
 

@@ -54,7 +54,8 @@ public:
     PlayerScript::EventObject* newEvent(const char* type, bool bubbles = false, bool cancelable = false);
     // A new empty Array (a log for recorders).
     Nerith::ScriptInstance* newLog();
-    Nerith::ScriptInstance* newRecorder(const char* label, Nerith::ScriptInstance* log);
+    // `kept` false: nothing but the caller refers to it.
+    Nerith::ScriptInstance* newRecorder(const char* label, Nerith::ScriptInstance* log, bool kept = true);
     // recorder.<method> as a method closure.
     Nerith::ScriptInstance* method(Nerith::ScriptInstance* recorder, const char* name);
     // An instance of a player class made with `args` after the class.
