@@ -12,6 +12,8 @@ package playertest.events {
     public class Recorder {
         public var label:String;
         public var log:Array;
+        // The event recordAndKeep heard last.
+        public var last:Event;
 
         public function Recorder(label:String, log:Array);
         public function record(event:Event):void;
@@ -23,6 +25,8 @@ package playertest.events {
         public function recordAndRedispatch(event:Event):void;
         // ... then throws new Error(label).
         public function recordAndThrow(event:Event):void;
+        // ... then keeps the event in `last`.
+        public function recordAndKeep(event:Event):void;
     }
 
     // function (event:Event):void { log.push("function@" + event.eventPhase); }

@@ -22,6 +22,7 @@ namespace RecorderSlots = Block::Recorder::Instance;
 constexpr auto kLabel =
     Nerith::slotField<Nerith::String*>(RecorderSlots::kAnchor, RecorderSlots::Offset::label);
 constexpr auto kLog = Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::log);
+constexpr auto kLast = Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::last);
 namespace LoggerSlots = Block::Script_EventsTest::Activation::newLogger;
 constexpr auto kLoggerLog =
     Nerith::slotField<ScriptInstance*>(LoggerSlots::kAnchor, LoggerSlots::Offset::log);
@@ -107,6 +108,13 @@ TaggedValue Recorder::recordAndThrow(ScriptInstance* self, ScriptInstance* event
     Compiled::record(frame, self, event);
     Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError);
     frame.throwValue(frame.construct(error->toValue(), kLabel.get(self)));
+}
+
+TaggedValue Recorder::recordAndKeep(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Compiled::record(frame, self, event);
+    kLast.set(self, event);
+    return kUndefinedValue;
 }
 
 // The script defines its class and functions; `kept` starts empty.
