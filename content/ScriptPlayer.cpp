@@ -4,6 +4,7 @@
 
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 
 ScriptPlayer* ScriptPlayer::create(CorePlayer* player) {
@@ -38,4 +39,10 @@ void ScriptPlayer::setUrl(const char* url) {
         m_url = static_cast<char*>(TXgc::systemMalloc(size, 0));
         std::memcpy(m_url, url, size);
     }
+}
+
+void ScriptPlayer::setSecurityContext(SecurityContext* context) {
+    m_securityContext = context;
+    if (context != nullptr)
+        context->setScriptPlayer(this);
 }

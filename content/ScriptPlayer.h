@@ -8,6 +8,12 @@
 
 #include "content/ScriptThread.h"
 
+class SecurityContext;
+
+namespace Nerith {
+class DomainEnv;
+}
+
 class ScriptPlayer : public ScriptThread {
 public:
     // The version of a movie whose header has not been read.
@@ -35,6 +41,16 @@ public:
     // Member names compare case-sensitively from SWF 7 on.
     bool isCaseSensitive() const { return getSwfVersion() >= 7; }
 
+    // ---- Script ----
+    // The security context the movie's code runs in; setting it also
+    // makes the movie the context's content.
+    SecurityContext* securityContext() const { return m_securityContext; }
+    void setSecurityContext(SecurityContext* context);
+    // The domain environment of the movie's code, once the player's script
+    // core has given the movie its domain's toplevel.
+    Nerith::DomainEnv* domainEnv() const { return m_domainEnv; }
+    void setDomainEnv(Nerith::DomainEnv* env) { m_domainEnv = env; }
+
     // ---- The level chain ----
     ScriptPlayer* nextLevel() const { return m_nextLevel; }
     void setNextLevel(ScriptPlayer* next) { m_nextLevel = next; }
@@ -50,6 +66,8 @@ private:
 
     char* m_url = nullptr;
     int m_swfVersion = 0;
+    TXgc::GCMember<SecurityContext> m_securityContext;
+    TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;

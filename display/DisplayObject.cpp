@@ -1,17 +1,18 @@
 #include "display/DisplayObject.h"
 
-#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
 #include "player/script/PlayerAvmCore.h"
-#include "player/script/events/EventContexts.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/EventSecurity.h"
 #include "player/script/events/PlayerClassCheck.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -40,9 +41,16 @@ Nerith::ClassClosure* DisplayObjectClass::createClassClosure(Nerith::DispatchTab
 
 // ---- The object ----
 
+// The node the engine prepared for this object, if any, is bound at once.
 DisplayObject::DisplayObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
     : EventDispatcherObject(vtable, delegate), m_flags(kMouseEnabled | kMouseChildren) {
-    m_creatorContext.set(TXgc::GCBase::of(this), this, eventcontexts::currentSecurityContext(playerCore()));
+    m_creatorContext.set(TXgc::GCBase::of(this), this, currentSecurityContext());
+    PlayerAvmCore* core = playerCore();
+    if (SObject* node = core->nodeBeingBound()) {
+        bindSObject(this, node);
+        m_flags |= kPlacedByTimeline;
+        core->setNodeBeingBound(nullptr);
+    }
 }
 
 DisplayObject::~DisplayObject() {
@@ -90,7 +98,7 @@ Nerith::ScriptInstance* DisplayObject::get_parent() {
     if (node == nullptr)
         return nullptr;
     PlayerAvmCore* core = playerCore();
-    SecurityContext* current = eventcontexts::currentSecurityContext(core);
+    SecurityContext* current = runningSecurityContext();
     SObject* parentNode = node->parent();
     if (current == nullptr || parentNode == nullptr)
         return nullptr;
@@ -103,11 +111,11 @@ Nerith::ScriptInstance* DisplayObject::get_parent() {
     SecurityContext* parentContext = static_cast<DisplayObject*>(parent)->creatorContext();
     if (parentContext == nullptr)
         return nullptr;
-    if (!eventcontexts::canAccess(current, parentContext)) {
-        Nerith::Toplevel* toplevel = this->toplevel();
-        toplevel->throwErrorOfClass(Nerith::CoreLibraryAbc::SecurityError::kClassId, kErrorSandboxViolation,
-                                    core->internCString("parent"), eventcontexts::urlOf(core, current),
-                                    eventcontexts::urlOf(core, parentContext));
+    // Contexts carry no URL yet: the message names none.
+    if (!mayReach(current, parentContext, kAccessListeners)) {
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(
+            Nerith::kBuiltinClassSecurityError, kErrorSandboxViolation,
+            {core->internCString("parent"), core->internCString(""), core->internCString("")});
     }
     return parent;
 }

@@ -41,6 +41,7 @@ struct ActionContext;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
+class CharsetTable;
 class CrossDomainCache;
 class CTGlobals;
 class DebuggerHaltThread;
@@ -58,6 +59,10 @@ class SharedObjectList;
 class SObject;
 class StringRep16;
 class ZarvoString;
+
+namespace Nerith {
+class AvmCore;
+}
 
 namespace PlayerScript {
 class EventDispatcherObject;
@@ -115,6 +120,18 @@ public:
     // milliseconds since start-up.
     virtual int32_t getTimeMs();
     virtual int32_t getScriptTimeoutMs();
+    // Writes one line of script console output (trace text, uncaught
+    // errors) to the player's trace output. `flag` is the line's kind as
+    // the trace code passes it on.
+    virtual void traceLine(const char* utf8, int32_t flag) = 0;
+    // The platform's language code, which picks the language of message
+    // texts.
+    virtual const char* platformLanguage() = 0;
+    // Shows the text of an uncaught script error to the user, where the
+    // platform has such a display.
+    virtual void showScriptError(const char* utf8) = 0;
+    // The table of character-set names and their code pages.
+    virtual CharsetTable* charsetTable() = 0;
     // The platform's answer to a request for depth and stencil buffers (the
     // descriptor's "depthAndStencil" in the direct render mode).
     virtual bool confirmDepthAndStencil(bool requested);
@@ -182,6 +199,10 @@ public:
     // down or quits.
     void unloadAllMovies();
     bool isQuitRequested() const { return m_quitRequested; }
+    // System.useCodePage: 8-bit text from outside is read in the system
+    // code page rather than as UTF-8.
+    bool useCodePage() const { return m_useCodePage; }
+    void setUseCodePage(bool on) { m_useCodePage = on; }
     // Content data was found invalid: the player quits.
     void setContentError() { m_quitRequested = true; }
 
@@ -305,6 +326,12 @@ public:
     // since nothing else counts them.
     void holdLegacyStackObjects(bool hold);
 
+    // ---- The script VM core ----
+    // The player's core, or null until one is made; the player owns it and
+    // deletes it when it stops.
+    Nerith::AvmCore* avmCore() const { return m_avmCore; }
+    void setAvmCore(Nerith::AvmCore* core) { m_avmCore = core; }
+
     // ---- Plumbing ----
     TXgc::GC* gc() const { return m_gc; }
     CTGlobals* globals() const { return m_globals; }
@@ -344,6 +371,9 @@ private:
     TXgc::GC* m_gc;
     PlayerGCHooks* m_gcHooks = nullptr;
     uint32_t m_sweepCount = 0;
+
+    // ---- Script VM core ----
+    Nerith::AvmCore* m_avmCore = nullptr;
 
     // ---- Stages and movies ----
     TXgc::GCMember<DisplayList> m_displayList;
@@ -411,6 +441,7 @@ private:
     double m_startTimeMs = 0;
     bool m_tearingDown = false;
     bool m_quitRequested = false;
+    bool m_useCodePage = false;
     bool m_stopped = false;
     bool m_closing = false;
     bool m_closeRequested = false;

@@ -18,6 +18,7 @@
 #include "player/debugger/DebuggerHaltThread.h"
 #include "settings/SettingsManager.h"
 #include "storage/SharedObjectList.h"
+#include "vm/core/AvmCore.h"
 
 bool CorePlayer::mustClose() {
     if (m_closing)
@@ -64,6 +65,11 @@ void CorePlayer::stop() {
         m_globals->players.remove(this);
     }
     TXgc::GCEntryGuard collector(m_gc);
+
+    // Script ends first: the core's destruction still reads the security
+    // contexts and movies released below.
+    delete m_avmCore;
+    m_avmCore = nullptr;
 
     for (RCScriptAtom& global : m_legacyGlobals)
         global.clear();

@@ -9,8 +9,8 @@ CodeContext* CodeContext::create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t co
     return new (gc, kAllocFlags) CodeContext(domainEnv, compatibilityFlags);
 }
 
-CodeContext::CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags)
-    : m_domainEnv(domainEnv), m_compatibilityFlags(compatibilityFlags) {}
+CodeContext::CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags, uint32_t kind)
+    : m_domainEnv(domainEnv), m_compatibilityFlags(compatibilityFlags), m_kind(kind) {}
 
 bool CodeContext::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_domainEnv.get());

@@ -25,21 +25,28 @@ public:
     // Not finalized: it holds nothing counted.
     static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagExactTrace;
 
+    // Which class a context is: the VM's own, or one an embedder derives
+    // (numbered by the embedder from kEmbedderKind on).
+    static constexpr uint32_t kVmKind = 0;
+    static constexpr uint32_t kEmbedderKind = 1;
+
     // A context of code loaded into `domainEnv`, running with the flags
     // record `compatibilityFlags` (see CompatibilityFlags.h).
     static CodeContext* create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags);
 
     DomainEnv* domainEnv() const { return m_domainEnv; }
     uint32_t compatibilityFlags() const { return m_compatibilityFlags; }
+    uint32_t kind() const { return m_kind; }
 
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 protected:
-    CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags);
+    CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags, uint32_t kind = kVmKind);
 
 private:
     TXgc::GCMember<DomainEnv> m_domainEnv;
     const uint32_t m_compatibilityFlags;
+    const uint32_t m_kind;
 };
 
 }  // namespace Nerith

@@ -1,5 +1,6 @@
 #include "platform/ios/player/CTPlayer.h"
 
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/SystemLog.h"
 
 void CTPlayer::openURL(const char* url, const char* windowName) {
@@ -14,4 +15,12 @@ void CTPlayer::showAlert(const char* title, const char* message) {
 void CTPlayer::stop() {
     setTearingDown(true);
     CorePlayer::stop();
+}
+
+void CTPlayer::traceLine(const char* utf8, int32_t) {
+    traceLog.emplace_back(utf8 != nullptr ? utf8 : "");
+}
+
+CharsetTable* CTPlayer::charsetTable() {
+    return globals()->getCharsetTable();
 }

@@ -2,9 +2,12 @@
 // answers the core's platform questions. This one is headless: it paces no
 // frames of its own (the platform's timer answers that it runs), and it
 // opens no URLs and shows no alerts: it writes them to the system log
-// instead. The stage view, the GL context, the timer glue and input come
-// with the platform shell.
+// instead; its trace output is kept in memory (traceLog). The stage view,
+// the GL context, the timer glue and input come with the platform shell.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "player/CorePlayer.h"
 
@@ -21,4 +24,13 @@ public:
     // The platform's stop: marks the player as torn down, so that nothing
     // new is made meanwhile, then the core's stop.
     void stop() override;
+    // Trace lines are kept in traceLog, in order.
+    void traceLine(const char* utf8, int32_t flag) override;
+    const char* platformLanguage() override { return "en"; }
+    // The phone shows no script errors.
+    void showScriptError(const char*) override {}
+    CharsetTable* charsetTable() override;
+
+    // The player's trace output: every line written so far.
+    std::vector<std::string> traceLog;
 };

@@ -7,10 +7,11 @@
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/UncaughtErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
-#include "player/script/events/EventReports.h"
 #include "player/script/events/UnhandledEventReports.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
@@ -60,7 +61,8 @@ bool reportingErrors(EventDispatcherObject* dispatcher, Work&& work) {
     return Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught, [&]() -> bool { return work(); },
         [&](Nerith::Exception* exception) {
-            eventreports::reportDispatchException(core, exception, dispatcher);
+            reportDispatchException(core, exception, PlayerToplevel::of(dispatcher),
+                                    dispatcher->getCreatorSecurityContext());
             return false;
         });
 }
@@ -107,7 +109,7 @@ String* textDetails(PlayerAvmCore* core, String* text) {
 bool dispatchIOError(EventDispatcherObject* dispatcher, String* type, bool bubbles, bool cancelable,
                      int32_t errorID, String* where, const char* label) {
     PlayerAvmCore* core = dispatcher->playerCore();
-    String* message = core->formatErrorMessage(errorID);
+    String* message = core->formatPlayerErrorMessage(errorID);
     PropagationPath path(TXgc::GCBase::gcOf(dispatcher), 0);
     if (!heard(dispatcher, type, path)) {
         reportUnhandled(dispatcher, "IOErrorEvent", textDetails(core, message), [&] {
@@ -117,7 +119,7 @@ bool dispatchIOError(EventDispatcherObject* dispatcher, String* type, bool bubbl
         return false;
     }
     String* text = message;
-    if (core->debuggerAttached() && where != nullptr && where->length() != 0 && text != nullptr)
+    if (core->hasDebuggerObject() && where != nullptr && where->length() != 0 && text != nullptr)
         text = concat(core, concat(core, text, core->internCString(label)), where);
     return sendOnPath(dispatcher, path, [&] {
         return newEvent(dispatcher, Abc::IOErrorEvent::kClassId, type, bubbles, cancelable,
@@ -176,7 +178,7 @@ bool dispatchStatusEvent(EventDispatcherObject* dispatcher, String* type, bool b
     PropagationPath path(TXgc::GCBase::gcOf(dispatcher), 0);
     if (heard(dispatcher, type, path))
         return sendOnPath(dispatcher, path, make);
-    if (level != nullptr && level->equals(core->internCString("error"))) {
+    if (level != nullptr && level->equals(core->playerString(kPlayerStringError))) {
         String* details = core->internCString(" level=error, code=");
         reportUnhandled(dispatcher, "StatusEvent", code != nullptr ? concat(core, details, code) : details,
                         make);
@@ -207,7 +209,7 @@ bool dispatchNetStatusEvent(EventDispatcherObject* dispatcher, String* type, boo
             const TaggedValue level =
                 toplevel->getPublicProperty(info->toValue(), core->internCString("level"));
             if (!Nerith::isStringValue(level) ||
-                !Nerith::stringOf(level)->equals(core->internCString("error")))
+                !Nerith::stringOf(level)->equals(core->playerString(kPlayerStringError)))
                 return;
             const TaggedValue code =
                 toplevel->getPublicProperty(info->toValue(), core->internCString("code"));
@@ -275,8 +277,8 @@ bool dispatchSecurityErrorEvent(EventDispatcherObject* dispatcher, int32_t error
     if (!dispatcher->canDispatch())
         return false;
     PlayerAvmCore* core = dispatcher->playerCore();
-    String* type = core->internCString("securityError");
-    String* text = core->formatErrorMessage(errorID, arg1, arg2, arg3);
+    String* type = core->playerString(kPlayerStringSecurityError);
+    String* text = core->formatPlayerErrorMessage(errorID, {arg1, arg2, arg3});
     auto make = [&] {
         return newEvent(dispatcher, Abc::SecurityErrorEvent::kClassId, type, false, false,
                         {valueOf(text), core->intToValue(errorID)});
@@ -293,10 +295,10 @@ bool dispatchAsyncErrorEvent(EventDispatcherObject* dispatcher, String* type, bo
     if (!dispatcher->canDispatch())
         return false;
     PlayerAvmCore* core = dispatcher->playerCore();
-    String* text =
-        errorID == kErrorUnableToInvokeCallback
-            ? core->formatErrorMessage(errorID, core->errorArgFromTraits(dispatcher->traits()), argument)
-            : core->formatErrorMessage(errorID, argument);
+    String* text = errorID == kErrorUnableToInvokeCallback
+                       ? core->formatPlayerErrorMessage(
+                             errorID, {core->errorArgFromTraits(dispatcher->traits()), argument})
+                       : core->formatPlayerErrorMessage(errorID, {argument});
     PropagationPath path(TXgc::GCBase::gcOf(dispatcher), 0);
     const bool listened = heard(dispatcher, type, path);
     if (error == nullptr)

@@ -7,10 +7,12 @@
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
-#include "player/script/events/EventContexts.h"
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/UncaughtErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
-#include "player/script/events/EventReports.h"
+#include "player/script/events/EventSecurity.h"
 #include "player/script/events/ListenerList.h"
 #include "player/script/events/ListenerRecord.h"
 #include "player/script/events/ListenerTables.h"
@@ -21,12 +23,12 @@
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorDispatchRecursion = 2094;
 constexpr uint32_t kPathCapacity = 32;
 
 bool isStage(PlayerAvmCore* core, Nerith::ScriptInstance* object) {
@@ -71,7 +73,7 @@ void EventDispatcherObject::buildPropagationPath(PropagationPath& path) {
         while (SObject* parent = boundary->parent()) {
             DisplayObject* parentObject = asDisplayObject(core, parent->scriptObject());
             if (parentObject == nullptr ||
-                !eventcontexts::canAccessBothWays(parentObject->creatorContext(), context))
+                !mayReachBothWays(parentObject->creatorContext(), context, kAccessPathBoundary))
                 break;
             boundary = parent;
         }
@@ -80,7 +82,7 @@ void EventDispatcherObject::buildPropagationPath(PropagationPath& path) {
     path.reserve(kPathCapacity);
     for (SObject* current = node; current != nullptr; current = current->parent()) {
         DisplayObject* object = asDisplayObject(core, current->scriptObject());
-        if (object == nullptr || !eventcontexts::canAccessBothWays(object->creatorContext(), context))
+        if (object == nullptr || !mayReachBothWays(object->creatorContext(), context, kAccessListeners))
             break;
         path.add(current);
         if (object->isNativeViewStageRoot() || current == boundary)
@@ -129,7 +131,8 @@ void EventDispatcherObject::dispatchEventImpl(EventObject* event, PropagationPat
         if (m_overflowReported)
             return;
         m_overflowReported = true;
-        toplevel()->throwError(kErrorDispatchRecursion);
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassError,
+                                                          kErrorEventDispatchRecursion);
     }
     m_dispatchDepth++;
 
@@ -206,7 +209,7 @@ void EventDispatcherObject::runListeners(EventObject* event, bool securityFilter
         for (uint32_t i = 0; i < length; i++) {
             ListenerRecord* record = snapshot->at(i);
             if (securityFilter && event->target() != event->currentTarget() &&
-                !eventcontexts::canAccess(record->securityContext(), targetContext))
+                !mayReach(record->securityContext(), targetContext, kAccessListeners))
                 continue;
             Nerith::ScriptInstance* function = record->resolve();
             if (function == nullptr)
@@ -237,7 +240,8 @@ void EventDispatcherObject::callListener(Nerith::ScriptInstance* function, Event
         },
         [&](Nerith::Exception* exception) {
             if (errors == ListenerErrors::kReport)
-                eventreports::reportDispatchException(core, exception, this);
+                reportDispatchException(core, exception, PlayerToplevel::of(this),
+                                        getCreatorSecurityContext());
         });
 }
 

@@ -4,7 +4,8 @@
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
-#include "player/script/events/EventContexts.h"
+#include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerToplevel.h"
 #include "player/script/events/ListenerList.h"
 #include "player/script/events/ListenerTables.h"
 #include "vm/core/AvmCore.h"
@@ -73,8 +74,10 @@ DisplayList* EventDispatcherObject::displayListOf() {
 // ---- What engine code asks ----
 
 bool EventDispatcherObject::canDispatch() {
-    CorePlayer* player = playerCore()->player();
-    if (player == nullptr || player->isTearingDown() || player->isQuitRequested())
+    PlayerAvmCore* core = playerCore();
+    CorePlayer* player = core->player();
+    if (core->isDestroyed() || player == nullptr || player->isTearingDown() || player->isQuitRequested() ||
+        player->avmCore() != core)
         return false;
     const TXgc::GC* collector = TXgc::GCBase::gcOf(this);
     return !collector->isSweeping() && !collector->isPresweepRunning() && !collector->isReaping();
@@ -94,12 +97,22 @@ int32_t EventDispatcherObject::gestureListenerCount() const {
 }
 
 SecurityContext* EventDispatcherObject::getCreatorSecurityContext() const {
-    return eventcontexts::securityContextOf(playerCore(), m_creatorCodeContext);
+    PlayerCodeContext* context = PlayerCodeContext::from(m_creatorCodeContext);
+    return context != nullptr ? context->securityContext() : nullptr;
+}
+
+SecurityContext* EventDispatcherObject::currentSecurityContext() {
+    return PlayerToplevel::of(this)->getCurrentSecurityContext();
+}
+
+SecurityContext* EventDispatcherObject::runningSecurityContext() {
+    PlayerCodeContext* context = PlayerToplevel::of(this)->currentPlayerContext();
+    return context != nullptr ? context->securityContext() : nullptr;
 }
 
 void EventDispatcherObject::recordCreationStack() {
-    Nerith::AvmCore* core = this->core();
-    if (core->debuggerAttached())
+    PlayerAvmCore* core = playerCore();
+    if (core->hasDebuggerObject())
         m_creationStack.set(TXgc::GCBase::of(this), this, core->captureStackTrace());
 }
 

@@ -123,6 +123,12 @@ public:
     bool willTrigger(Nerith::String* type);
     bool dispatchEventFunction(Nerith::ScriptInstance* event);
 
+protected:
+    // The security context of the running code: SecurityError 2000 when
+    // no content code runs; or none (the running variant).
+    SecurityContext* currentSecurityContext();
+    SecurityContext* runningSecurityContext();
+
 private:
     // The list of `type` at `priority` in a phase (pruned), made when
     // `create` is set; null otherwise when there is none.

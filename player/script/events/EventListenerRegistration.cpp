@@ -7,8 +7,11 @@
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
-#include "player/script/events/EventContexts.h"
+#include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/events/EventSecurity.h"
 #include "player/script/events/EventTypes.h"
 #include "player/script/events/ListenerList.h"
 #include "player/script/events/ListenerRecord.h"
@@ -16,14 +19,12 @@
 #include "player/script/events/PlayerClassCheck.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/types/BuiltinTraits.h"
 
 namespace PlayerScript {
 
 namespace {
-
-constexpr int32_t kErrorIncorrectParameterType = 2005;
-constexpr int32_t kErrorFrameLabelTarget = 3722;
 
 // The counted registration of a broadcast type, if it has one.
 bool registrationOf(EventTypeKind kind, Registration& out) {
@@ -113,12 +114,14 @@ void EventDispatcherObject::addEventListener(Nerith::String* type, Nerith::Scrip
     PlayerAvmCore* core = playerCore();
     type = core->internString(type);
     if (!core->isOfType(listener->toValue(), core->builtinTraits().functionType)) {
-        toplevel->throwArgumentError(kErrorIncorrectParameterType, core->internCString("1"),
-                                     core->internCString("Function"));
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(
+            Nerith::kBuiltinClassArgumentError, kErrorParameterOfWrongType,
+            {core->internCString("1"), core->internCString("Function")});
     }
     if (classifyEventType(core, type) == EventTypeKind::kFrameLabel &&
         !isPlayerClassInstance(core, effectiveTarget(), PlayerLibraryAbc::FrameLabel::kClassId))
-        toplevel->throwTypeError(kErrorFrameLabelTarget);
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError,
+                                                          kErrorFrameLabelListener);
 
     TXgc::GC* gc = TXgc::GCBase::gcOf(this);
     if (m_tables) {
@@ -137,9 +140,8 @@ void EventDispatcherObject::addEventListener(Nerith::String* type, Nerith::Scrip
     }
 
     ListenerList* list = listenerListFor(type, useCapture, priority, true);
-    ListenerRecord* record =
-        ListenerRecord::create(gc, listener, useWeakReference, eventcontexts::currentSecurityContext(core),
-                               eventcontexts::currentContent(core));
+    ListenerRecord* record = ListenerRecord::create(gc, listener, useWeakReference, currentSecurityContext(),
+                                                    PlayerToplevel::of(this)->getCurrentScriptPlayer());
     if (list->holdsListenerOf(record))
         return;
     list->append(record);
@@ -164,7 +166,7 @@ void EventDispatcherObject::removeEventListener(Nerith::String* type, Nerith::Sc
         if (record == nullptr)
             continue;
         list->remove(record);
-        undoRegistrations(type, eventcontexts::currentSecurityContext(playerCore()));
+        undoRegistrations(type, currentSecurityContext());
         return;
     }
 }
@@ -197,10 +199,10 @@ void EventDispatcherObject::registerListener(Nerith::String* type) {
             if (!displayObject)
                 break;
             if (DisplayList* list = displayListOf()) {
-                list->addRenderListener(this, eventcontexts::currentSecurityContext(core));
+                list->addRenderListener(this, currentSecurityContext());
             } else {
                 TXgc::GCList<SecurityContext>& pending = m_tables->pendingRenderContexts();
-                SecurityContext* context = eventcontexts::currentSecurityContext(core);
+                SecurityContext* context = currentSecurityContext();
                 if (pending.indexOf(context) < 0)
                     pending.add(context);
             }
@@ -288,7 +290,7 @@ void EventDispatcherObject::removeAllListeners() {
                 unlistRegistration(which);
         }
         if (DisplayList* list = displayListOf())
-            list->removeRenderListener(this, eventcontexts::currentSecurityContext(playerCore()));
+            list->removeRenderListener(this, runningSecurityContext());
         m_tables = nullptr;
     }
     m_creationStack = nullptr;
@@ -335,7 +337,7 @@ bool EventDispatcherObject::anyListenerOf(Nerith::String* type, bool capture, bo
     // A LoaderInfo's non-capture listeners count only for code that may
     // reach the code that added them.
     const bool filtered = securityFilter && !capture && isLoaderInfo();
-    SecurityContext* current = filtered ? eventcontexts::currentSecurityContext(playerCore()) : nullptr;
+    SecurityContext* current = filtered ? currentSecurityContext() : nullptr;
     for (uint32_t i = 0; i < buckets.length(); i++) {
         ListenerList* list = prunedList(buckets.get(i)->listFor(type));
         if (list == nullptr || list->length() == 0)
@@ -343,7 +345,7 @@ bool EventDispatcherObject::anyListenerOf(Nerith::String* type, bool capture, bo
         if (!filtered)
             return true;
         for (uint32_t j = 0; j < list->length(); j++) {
-            if (eventcontexts::canAccess(current, list->at(j)->securityContext()))
+            if (mayReach(current, list->at(j)->securityContext(), kAccessListeners))
                 return true;
         }
     }

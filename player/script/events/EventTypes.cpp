@@ -1,55 +1,56 @@
 #include "player/script/events/EventTypes.h"
 
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 
 namespace PlayerScript {
 
 namespace {
 
-struct NamedKind {
-    const char* name;
+struct TypeKind {
+    PlayerStringId type;
     EventTypeKind kind;
 };
 
-constexpr NamedKind kTypedKinds[] = {
-    {"enterFrame", EventTypeKind::kEnterFrame},
-    {"frameConstructed", EventTypeKind::kFrameConstructed},
-    {"exitFrame", EventTypeKind::kExitFrame},
-    {"activate", EventTypeKind::kActivate},
-    {"deactivate", EventTypeKind::kDeactivate},
-    {"throttle", EventTypeKind::kThrottle},
-    {"frameLabel", EventTypeKind::kFrameLabel},
-    {"render", EventTypeKind::kRender},
-    {"allComplete", EventTypeKind::kAllComplete},
-    {"uncaughtError", EventTypeKind::kUncaughtError},
-    {"touchBegin", EventTypeKind::kTouch},
-    {"touchEnd", EventTypeKind::kTouch},
-    {"touchMove", EventTypeKind::kTouch},
-    {"touchOver", EventTypeKind::kTouch},
-    {"touchOut", EventTypeKind::kTouch},
-    {"touchRollOver", EventTypeKind::kTouch},
-    {"touchRollOut", EventTypeKind::kTouch},
-    {"touchTap", EventTypeKind::kTouch},
-    {"proximityBegin", EventTypeKind::kTouch},
-    {"proximityEnd", EventTypeKind::kTouch},
-    {"proximityMove", EventTypeKind::kTouch},
-    {"proximityOver", EventTypeKind::kTouch},
-    {"proximityOut", EventTypeKind::kTouch},
-    {"proximityRollOver", EventTypeKind::kTouch},
-    {"proximityRollOut", EventTypeKind::kTouch},
-    {"gestureZoom", EventTypeKind::kGesture},
-    {"gesturePan", EventTypeKind::kGesture},
-    {"gestureRotate", EventTypeKind::kGesture},
-    {"gestureTwoFingerTap", EventTypeKind::kGesture},
-    {"gesturePressAndTap", EventTypeKind::kGesture},
-    {"gestureSwipe", EventTypeKind::kGesture},
+constexpr TypeKind kTypeKinds[] = {
+    {kPlayerStringEnterFrame, EventTypeKind::kEnterFrame},
+    {kPlayerStringFrameConstructed, EventTypeKind::kFrameConstructed},
+    {kPlayerStringExitFrame, EventTypeKind::kExitFrame},
+    {kPlayerStringActivate, EventTypeKind::kActivate},
+    {kPlayerStringDeactivate, EventTypeKind::kDeactivate},
+    {kPlayerStringThrottle, EventTypeKind::kThrottle},
+    {kPlayerStringFrameLabel, EventTypeKind::kFrameLabel},
+    {kPlayerStringRender, EventTypeKind::kRender},
+    {kPlayerStringAllComplete, EventTypeKind::kAllComplete},
+    {kPlayerStringUncaughtError, EventTypeKind::kUncaughtError},
+    {kPlayerStringTouchBegin, EventTypeKind::kTouch},
+    {kPlayerStringTouchEnd, EventTypeKind::kTouch},
+    {kPlayerStringTouchMove, EventTypeKind::kTouch},
+    {kPlayerStringTouchOver, EventTypeKind::kTouch},
+    {kPlayerStringTouchOut, EventTypeKind::kTouch},
+    {kPlayerStringTouchRollOver, EventTypeKind::kTouch},
+    {kPlayerStringTouchRollOut, EventTypeKind::kTouch},
+    {kPlayerStringTouchTap, EventTypeKind::kTouch},
+    {kPlayerStringProximityBegin, EventTypeKind::kTouch},
+    {kPlayerStringProximityEnd, EventTypeKind::kTouch},
+    {kPlayerStringProximityMove, EventTypeKind::kTouch},
+    {kPlayerStringProximityOver, EventTypeKind::kTouch},
+    {kPlayerStringProximityOut, EventTypeKind::kTouch},
+    {kPlayerStringProximityRollOver, EventTypeKind::kTouch},
+    {kPlayerStringProximityRollOut, EventTypeKind::kTouch},
+    {kPlayerStringGestureZoom, EventTypeKind::kGesture},
+    {kPlayerStringGesturePan, EventTypeKind::kGesture},
+    {kPlayerStringGestureRotate, EventTypeKind::kGesture},
+    {kPlayerStringGestureTwoFingerTap, EventTypeKind::kGesture},
+    {kPlayerStringGesturePressAndTap, EventTypeKind::kGesture},
+    {kPlayerStringGestureSwipe, EventTypeKind::kGesture},
 };
 
 }  // namespace
 
 EventTypeKind classifyEventType(PlayerAvmCore* core, const Nerith::String* type) {
-    for (const NamedKind& entry : kTypedKinds) {
-        if (core->internCString(entry.name) == type)
+    for (const TypeKind& entry : kTypeKinds) {
+        if (core->playerString(entry.type) == type)
             return entry.kind;
     }
     return EventTypeKind::kOther;

@@ -1,9 +1,10 @@
 #include "player/script/events/UncaughtErrorDispatch.h"
 
 #include "PlayerLibraryConstants.h"
+#include "net/SecurityContext.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
-#include "player/script/events/EventContexts.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "vm/objects/ClassClosure.h"
@@ -15,7 +16,8 @@ namespace {
 // new UncaughtErrorEvent("uncaughtError", true, true, error).
 EventObject* newUncaughtErrorEvent(PlayerAvmCore* core, PlayerToplevel* toplevel, Nerith::TaggedValue error) {
     Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::UncaughtErrorEvent::kClassId);
-    Nerith::TaggedValue argv[] = {cls->toValue(), Nerith::stringValue(core->internCString("uncaughtError")),
+    Nerith::TaggedValue argv[] = {cls->toValue(),
+                                  Nerith::stringValue(core->playerString(kPlayerStringUncaughtError)),
                                   Nerith::kTrueValue, Nerith::kTrueValue, error};
     return static_cast<EventObject*>(Nerith::scriptObjectOf(cls->construct(4, argv)));
 }
@@ -44,10 +46,10 @@ bool offerUnhandledErrorEvent(EventDispatcherObject* dispatcher, EventObject* ev
     if (!core->hasUncaughtErrorListeners())
         return true;
     SecurityContext* context = dispatcher->getCreatorSecurityContext();
-    ScriptPlayer* content = eventcontexts::contentOf(core, context);
+    ScriptPlayer* content = context != nullptr ? context->getScriptPlayer() : nullptr;
+    PlayerToplevel* toplevel = PlayerToplevel::of(dispatcher);
     if (dispatcher->getCreatorCodeContext() == nullptr || content == nullptr)
-        content = eventcontexts::currentContent(core);
-    auto* toplevel = static_cast<PlayerToplevel*>(dispatcher->toplevel());
+        content = toplevel->getCurrentScriptPlayer();
     return offerAlongChain(core, toplevel, context, event->toValue(), content);
 }
 

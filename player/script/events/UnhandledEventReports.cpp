@@ -2,9 +2,11 @@
 
 #include "PlayerLibraryConstants.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerStrings.h"
+#include "player/script/UncaughtErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
-#include "player/script/events/EventReports.h"
 #include "player/script/events/PlayerClassCheck.h"
 #include "player/script/events/UncaughtErrorDispatch.h"
 #include "vm/core/Toplevel.h"
@@ -15,8 +17,6 @@
 namespace PlayerScript {
 
 namespace {
-
-constexpr int32_t kErrorUnhandledEvent = 2044;
 
 Nerith::String* concat(PlayerAvmCore* core, Nerith::String* left, Nerith::String* right) {
     return Nerith::String::concatStrings(core->sharedStrings(), left, right);
@@ -33,7 +33,8 @@ Nerith::String* levelErrorDetails(PlayerAvmCore* core, Nerith::TaggedValue code)
 }
 
 bool isErrorLevel(PlayerAvmCore* core, Nerith::TaggedValue level) {
-    return Nerith::isStringValue(level) && Nerith::stringOf(level)->equals(core->internCString("error"));
+    return Nerith::isStringValue(level) &&
+           Nerith::stringOf(level)->equals(core->playerString(kPlayerStringError));
 }
 
 }  // namespace
@@ -41,7 +42,8 @@ bool isErrorLevel(PlayerAvmCore* core, Nerith::TaggedValue level) {
 Nerith::String* unhandledEventText(EventDispatcherObject* dispatcher, Nerith::String* subject,
                                    Nerith::String* details) {
     PlayerAvmCore* core = dispatcher->playerCore();
-    Nerith::String* text = concat(core, core->formatErrorMessage(kErrorUnhandledEvent, subject), details);
+    Nerith::String* text =
+        concat(core, core->formatPlayerErrorMessage(kErrorUnhandledEvent, {subject}), details);
     if (Nerith::StackTrace* stack = dispatcher->creationStack())
         text = concat(core, concat(core, text, core->internCString("\n")), stack->format(core));
     return text;
@@ -49,7 +51,7 @@ Nerith::String* unhandledEventText(EventDispatcherObject* dispatcher, Nerith::St
 
 void reportUnhandledEvent(EventDispatcherObject* dispatcher, Nerith::String* text, EventObject* event) {
     if (offerUnhandledErrorEvent(dispatcher, event))
-        eventreports::reportUnhandledErrorText(dispatcher->playerCore(), text);
+        reportUnhandledErrorText(dispatcher->playerCore(), text);
 }
 
 void reportUnheardEvent(EventDispatcherObject* dispatcher, EventObject* event) {

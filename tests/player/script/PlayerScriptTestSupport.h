@@ -1,7 +1,7 @@
 // Scaffolding for tests of the player's script side: a headless player with
 // its script core (with a debugger object or without, as each test pins),
-// a toplevel, and blocks of compiled test bodies loaded over the player
-// class library as content is.
+// contents of security domains with their toplevels, and blocks of compiled
+// test bodies loaded over the player class library as content code is.
 //
 // The suite must pass with TXGC_STRESS=1: keep what a test still reads in
 // locals, which the conservative stack scan sees.
@@ -21,6 +21,10 @@
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/abc/AotAbcDescriptor.h"
 
+class SandboxDomain;
+class ScriptPlayer;
+class SecurityContext;
+
 namespace player_script_testing {
 
 using Nerith::testing::raised;
@@ -34,35 +38,47 @@ using PlayerScript::PlayerToplevel;
 // with one.
 enum class Debugger { kNone, kAttached };
 
-// A block of compiled test bodies as content loaded it: its domain
-// environment and the global object of its main script.
+// The compatibility level test content runs at.
+constexpr int32_t kTestContentLevel = 14;
+
+// A new content (movie) of the player in a context of `domain`.
+ScriptPlayer* newContent(CTPlayer& player, SandboxDomain* domain);
+// A new security domain record of the player (a remote one unless said).
+SandboxDomain* newSandboxDomain(CTPlayer& player, int32_t sandboxType = 0,
+                                SandboxDomain* enclosing = nullptr);
+
+// A block of compiled test bodies as a content loaded it.
 struct ContentBlock {
     const Nerith::AotAbcDescriptor* block = nullptr;
+    ScriptPlayer* content = nullptr;
     PlayerToplevel* toplevel = nullptr;
-    Nerith::DomainEnv* domainEnv = nullptr;
+    // The main script's environment and global object.
+    Nerith::ScriptEnvironment* main = nullptr;
     Nerith::ScriptInstance* global = nullptr;
 
     // A function of the block (a multiname of its constants) called by
-    // name on the global object, as script code calls it.
+    // name on the global object of the script that defines it, as script
+    // code calls it.
     Nerith::TaggedValue call(uint32_t name, std::initializer_list<Nerith::TaggedValue> args = {}) const;
 };
 
-// Loads `block` (one of `blocks`) into a new domain below the toplevel's
-// player library and runs its main script; the error that raised, if any.
-Raised loadContentBlock(PlayerAvmCore& core, PlayerToplevel* toplevel,
+// Loads `block` (one of `blocks`) as code of `content`, whose domain's
+// toplevel the core gives, and runs its main script; the error that raised,
+// if any.
+Raised loadContentBlock(PlayerAvmCore& core, ScriptPlayer* content,
                         const Nerith::AotAbcDescriptorTable& blocks, const Nerith::AotAbcDescriptor& block,
                         ContentBlock& loaded);
 
 class PlayerScriptTest : public TXgc::testing::GCTest {
 protected:
-    // body(player, core) with a new headless player and its script core.
+    // body(player, core) with a new headless player and its script core
+    // (the player owns the core and deletes it when it closes).
     template <class Body>
     void withCore(Debugger debugger, Body&& body) {
         const bool completed = TXgc::testing::runWithGC([&](TXgc::GC& gc) {
             CTPlayer* player = new CTPlayer(&globals, &gc);
-            auto* core = new PlayerAvmCore(player, debugger == Debugger::kAttached);
+            PlayerAvmCore* core = PlayerAvmCore::create(player, debugger == Debugger::kAttached);
             body(*player, *core);
-            delete core;
             player->closeGuarded();
         });
         ASSERT_TRUE(completed) << "the test body was aborted";
@@ -79,19 +95,22 @@ protected:
         });
     }
 
-    // body(core, toplevel, loaded) with `block` loaded as content.
+    // body(player, core, loaded) with `block` loaded as code of a content of
+    // the application's domain.
     template <class Body>
     void withContentBlock(Debugger debugger, const Nerith::AotAbcDescriptorTable& blocks,
                           const Nerith::AotAbcDescriptor& block, Body&& body) {
-        withToplevel(debugger, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        withCore(debugger, [&](CTPlayer& player, PlayerAvmCore& core) {
             ContentBlock loaded;
-            const Raised error = loadContentBlock(core, toplevel, blocks, block, loaded);
+            ScriptPlayer* content = newContent(player, newSandboxDomain(player, kApplicationSandbox));
+            const Raised error = loadContentBlock(core, content, blocks, block, loaded);
             ASSERT_EQ(error.name, "") << "loading the block raised " << error.id << " " << error.message;
-            body(core, toplevel, loaded);
+            body(player, core, loaded);
             core.setCompiledBlocks(nullptr);
         });
     }
 
+    static constexpr int32_t kApplicationSandbox = 5;
     CTGlobals globals;
 };
 

@@ -22,14 +22,16 @@ using Strings = std::vector<std::string>;
 
 class EngineEventDispatchTest : public EventTest {
 protected:
-    static Nerith::String* name(EventScene& scene, const char* text) { return scene.core.internCString(text); }
+    static Nerith::String* name(EventScene& scene, const char* text) {
+        return scene.core.internCString(text);
+    }
 };
 
 TEST_F(EngineEventDispatchTest, AnUnheardIOErrorIsReportedWithTheMessageOfItsId) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
-        EXPECT_FALSE(PlayerScript::dispatchIOErrorEvent(dispatcher, name(scene, "ioError"), false, false, 2032,
-                                                        name(scene, "http://example.invalid/data")));
+        EXPECT_FALSE(PlayerScript::dispatchIOErrorEvent(dispatcher, name(scene, "ioError"), false, false,
+                                                        2032, name(scene, "http://example.invalid/data")));
         EXPECT_EQ(scene.console.text(), "Error #2044 text=Error #2032\n");
     });
 }
@@ -41,9 +43,10 @@ TEST_F(EngineEventDispatchTest, AHeardIOErrorArrivesAsAnIOErrorEvent) {
         scene.listen(dispatcher, "ioError", scene.method(recorder, "recordAndKeep"));
         PlayerScript::dispatchIOErrorEvent(dispatcher, name(scene, "ioError"), false, false, 2032, nullptr);
         auto* event = static_cast<EventObject*>(Nerith::scriptObjectOf(scene.property(recorder, "last")));
-        EXPECT_EQ(scene.describe(event),
-                  "[IOErrorEvent type=\"ioError\" bubbles=false cancelable=false eventPhase=2 text=\"Error #2032\" "
-                  "errorID=2032]");
+        EXPECT_EQ(
+            scene.describe(event),
+            "[IOErrorEvent type=\"ioError\" bubbles=false cancelable=false eventPhase=2 text=\"Error #2032\" "
+            "errorID=2032]");
         EXPECT_EQ(scene.console.text(), "");
     });
 }
@@ -51,11 +54,11 @@ TEST_F(EngineEventDispatchTest, AHeardIOErrorArrivesAsAnIOErrorEvent) {
 TEST_F(EngineEventDispatchTest, AnUnheardStatusIsReportedOnlyAtTheErrorLevel) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
-        PlayerScript::dispatchStatusEvent(dispatcher, name(scene, "status"), false, false, name(scene, "Camera.Muted"),
-                                          name(scene, "status"));
+        PlayerScript::dispatchStatusEvent(dispatcher, name(scene, "status"), false, false,
+                                          name(scene, "Camera.Muted"), name(scene, "status"));
         EXPECT_EQ(scene.console.text(), "");
-        PlayerScript::dispatchStatusEvent(dispatcher, name(scene, "status"), false, false, name(scene, "Camera.Failed"),
-                                          name(scene, "error"));
+        PlayerScript::dispatchStatusEvent(dispatcher, name(scene, "status"), false, false,
+                                          name(scene, "Camera.Failed"), name(scene, "error"));
         EXPECT_EQ(scene.console.text(), "Error #2044 level=error, code=Camera.Failed\n");
     });
 }
@@ -65,13 +68,15 @@ TEST_F(EngineEventDispatchTest, AnUnheardStatusIsReportedOnlyAtTheErrorLevel) {
 TEST_F(EngineEventDispatchTest, DispatchEventReportsAnUnheardErrorEventButNoStatus) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
-        Nerith::ScriptInstance* status = scene.construct(
-            PlayerScript::PlayerLibraryAbc::StatusEvent::kClassId,
-            {scene.string("status"), Nerith::kFalseValue, Nerith::kFalseValue, scene.string("Done"), scene.string("status")});
+        Nerith::ScriptInstance* status =
+            scene.construct(PlayerScript::PlayerLibraryAbc::StatusEvent::kClassId,
+                            {scene.string("status"), Nerith::kFalseValue, Nerith::kFalseValue,
+                             scene.string("Done"), scene.string("status")});
         EXPECT_TRUE(scene.send(dispatcher, status));
         EXPECT_EQ(scene.console.text(), "");
-        Nerith::ScriptInstance* error = Nerith::scriptObjectOf(scene.block.call(
-            EventsGlobals::newErrorEvent, {scene.string("error"), scene.string("it broke"), scene.core.intToValue(0)}));
+        Nerith::ScriptInstance* error = Nerith::scriptObjectOf(
+            scene.block.call(EventsGlobals::newErrorEvent,
+                             {scene.string("error"), scene.string("it broke"), scene.core.intToValue(0)}));
         EXPECT_TRUE(scene.send(dispatcher, error));
         EXPECT_EQ(scene.console.text(), "Error #2044 text=it broke\n");
     });
@@ -80,15 +85,18 @@ TEST_F(EngineEventDispatchTest, DispatchEventReportsAnUnheardErrorEventButNoStat
 TEST_F(EngineEventDispatchTest, AnErrorEventWithoutTextReachesNoListener) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
-        EXPECT_FALSE(PlayerScript::dispatchErrorEvent(dispatcher, name(scene, "error"), false, false, nullptr, 5));
+        EXPECT_FALSE(
+            PlayerScript::dispatchErrorEvent(dispatcher, name(scene, "error"), false, false, nullptr, 5));
         EXPECT_EQ(scene.console.text(), "Error #2044 text=\n");
 
         scene.console.clear();
         Nerith::ScriptInstance* log = scene.newLog();
         scene.listen(dispatcher, "error", scene.method(scene.newRecorder("error", log), "record"));
-        EXPECT_FALSE(PlayerScript::dispatchErrorEvent(dispatcher, name(scene, "error"), false, false, nullptr, 5));
+        EXPECT_FALSE(
+            PlayerScript::dispatchErrorEvent(dispatcher, name(scene, "error"), false, false, nullptr, 5));
         EXPECT_TRUE(scene.entries(log).empty());
-        PlayerScript::dispatchErrorEvent(dispatcher, name(scene, "error"), false, false, name(scene, "bad"), 5);
+        PlayerScript::dispatchErrorEvent(dispatcher, name(scene, "error"), false, false, name(scene, "bad"),
+                                         5);
         EXPECT_EQ(scene.entries(log), (Strings{"error@2"}));
         EXPECT_EQ(scene.console.text(), "");
     });
@@ -100,7 +108,8 @@ TEST_F(EngineEventDispatchTest, ABroadcastReachesOnlyTheDispatcherItIsMadeOn) {
         PlayerScript::DisplayObject* child = scene.newContainer(parent->node());
         Nerith::ScriptInstance* log = scene.newLog();
         scene.listen(parent, "enterFrame", scene.method(scene.newRecorder("parent", log), "record"));
-        scene.listen(parent, "enterFrame", scene.method(scene.newRecorder("parent-capture", log), "record"), true);
+        scene.listen(parent, "enterFrame", scene.method(scene.newRecorder("parent-capture", log), "record"),
+                     true);
         scene.listen(child, "enterFrame", scene.method(scene.newRecorder("child", log), "record"));
         PlayerScript::dispatchBroadcastEvent(child, name(scene, "enterFrame"), nullptr);
         EXPECT_EQ(scene.entries(log), (Strings{"child@2"}));
@@ -119,7 +128,8 @@ TEST_F(EngineEventDispatchTest, AnEventAListenerKeptOutlivesTheDispatch) {
         scene.core.gc()->collect();
         auto* event = static_cast<EventObject*>(Nerith::scriptObjectOf(scene.property(recorder, "last")));
         EXPECT_EQ(event->target(), dispatcher);
-        EXPECT_EQ(scene.describe(event), "[Event type=\"complete\" bubbles=false cancelable=true eventPhase=2]");
+        EXPECT_EQ(scene.describe(event),
+                  "[Event type=\"complete\" bubbles=false cancelable=true eventPhase=2]");
     });
 }
 

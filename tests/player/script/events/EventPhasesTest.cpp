@@ -42,8 +42,8 @@ struct StageTree {
         for (const auto& entry : objects) {
             for (bool capture : {true, false}) {
                 const std::string label = std::string(entry.name) + (capture ? "-capture" : "");
-                scene.listen(entry.object, type, scene.method(scene.newRecorder(label.c_str(), log), "record"),
-                             capture);
+                scene.listen(entry.object, type,
+                             scene.method(scene.newRecorder(label.c_str(), log), "record"), capture);
             }
         }
     }
@@ -85,7 +85,8 @@ TEST_F(EventPhasesTest, TheStageAsTargetHearsItsCaptureListenersFirst) {
 TEST_F(EventPhasesTest, StopPropagationInACaptureListenerLetsTheObjectsOtherListenersRun) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         StageTree tree(scene);
-        scene.listen(tree.a, "ping", scene.method(scene.newRecorder("A-stopper", tree.log), "recordAndStop"), true);
+        scene.listen(tree.a, "ping", scene.method(scene.newRecorder("A-stopper", tree.log), "recordAndStop"),
+                     true);
         tree.listenEverywhere(scene, "ping");
         EventObject* event = scene.newEvent("ping", true);
         scene.send(tree.b, event);
@@ -100,7 +101,8 @@ TEST_F(EventPhasesTest, AnObjectOffTheDisplayListHearsOnlyItsOwnListeners) {
         tree.listenEverywhere(scene, "ping");
         DisplayObject* loose = scene.newContainer(nullptr);
         scene.listen(loose, "ping", scene.method(scene.newRecorder("loose", tree.log), "record"));
-        scene.listen(loose, "ping", scene.method(scene.newRecorder("loose-capture", tree.log), "record"), true);
+        scene.listen(loose, "ping", scene.method(scene.newRecorder("loose-capture", tree.log), "record"),
+                     true);
         EXPECT_FALSE(loose->isOnStage());
         scene.send(loose, scene.newEvent("ping", true));
         EXPECT_EQ(scene.entries(tree.log), (Strings{"loose@2"}));
@@ -140,14 +142,15 @@ TEST_F(EventPhasesTest, OnlyAFrameLabelTakesFrameLabelListeners) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Nerith::ScriptInstance* listener = scene.method(scene.newRecorder("label", scene.newLog()), "record");
         PlayerScript::EventDispatcherObject* dispatcher = scene.newDispatcher();
-        const Raised refused =
-            scene.raisedBy(EventsGlobals::listen, {dispatcher->toValue(), scene.string("frameLabel"), listener->toValue()});
+        const Raised refused = scene.raisedBy(
+            EventsGlobals::listen, {dispatcher->toValue(), scene.string("frameLabel"), listener->toValue()});
         EXPECT_EQ(refused.name, "TypeError");
         EXPECT_EQ(refused.id, 3722);
         EXPECT_FALSE(dispatcher->hasEventListener(scene.core.internCString("frameLabel")));
 
-        auto* label = static_cast<PlayerScript::EventDispatcherObject*>(Nerith::scriptObjectOf(
-            scene.block.call(EventsGlobals::newFrameLabel, {scene.string("intro"), scene.core.intToValue(3)})));
+        auto* label =
+            static_cast<PlayerScript::EventDispatcherObject*>(Nerith::scriptObjectOf(scene.block.call(
+                EventsGlobals::newFrameLabel, {scene.string("intro"), scene.core.intToValue(3)})));
         scene.keep(label);
         EXPECT_EQ(text(scene.core.valueToString(scene.property(label, "name"))), "intro");
         scene.listen(label, "frameLabel", listener);

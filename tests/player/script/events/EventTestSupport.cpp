@@ -31,12 +31,14 @@ Nerith::TaggedValue valueOf(Nerith::ScriptInstance* object) {
     return object != nullptr ? object->toValue() : Nerith::kNullObjectValue;
 }
 
-// An engine-only display class made as the engine makes it.
-PlayerScript::DisplayObject* constructByEngine(PlayerToplevel* toplevel, uint32_t classId) {
-    Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-    Nerith::TaggedValue argv[] = {cls->toValue()};
+// An engine-only display class made as the engine makes it, bound to the
+// node prepared for it; the block's code is what runs meanwhile.
+PlayerScript::DisplayObject* constructByEngine(ContentBlock& block, uint32_t classId, SObject* node) {
+    auto& core = static_cast<PlayerAvmCore&>(*block.toplevel->core());
+    core.setNodeBeingBound(node);
+    const Nerith::TaggedValue cls = block.toplevel->playerClass(classId)->toValue();
     return static_cast<PlayerScript::DisplayObject*>(
-        objectOf(cls->constructWithCreator(cls->instanceCreator(), 0, argv)));
+        objectOf(block.call(EventsGlobals::newDisplayObject, {cls})));
 }
 
 }  // namespace
@@ -146,19 +148,20 @@ std::vector<std::string> EventScene::entries(Nerith::ScriptInstance* log) {
 
 PlayerScript::StageObject* EventScene::stage() {
     if (m_stage == nullptr) {
-        m_stage = static_cast<PlayerScript::StageObject*>(constructByEngine(toplevel, Abc::Stage::kClassId));
-        PlayerScript::StageObject::attachToDisplayList(m_stage, core.player()->displayList());
+        DisplayList* list = core.player()->displayList();
+        m_stage = static_cast<PlayerScript::StageObject*>(
+            constructByEngine(block, Abc::Stage::kClassId, list->root()));
+        PlayerScript::StageObject::attachToDisplayList(m_stage, list);
     }
     return m_stage;
 }
 
 PlayerScript::DisplayObject* EventScene::newContainer(SObject* parent) {
-    PlayerScript::DisplayObject* container =
-        constructByEngine(toplevel, Abc::DisplayObjectContainer::kClassId);
     SObject* node = SObject::create(core.gc());
     if (parent != nullptr)
         parent->addChild(node);
-    PlayerScript::DisplayObject::bindSObject(container, node);
+    PlayerScript::DisplayObject* container =
+        constructByEngine(block, Abc::DisplayObjectContainer::kClassId, node);
     keep(container);
     return container;
 }

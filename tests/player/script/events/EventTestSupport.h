@@ -83,7 +83,8 @@ public:
     // The Stage object of the player's main stage, made on first use.
     PlayerScript::StageObject* stage();
     // A DisplayObjectContainer bound to a new node under `parent` (null: no
-    // parent, off the stage).
+    // parent, off the stage), made as the engine makes display objects: for
+    // the content's code, its node prepared before.
     PlayerScript::DisplayObject* newContainer(SObject* parent);
 
     PlayerAvmCore& core;
@@ -101,10 +102,10 @@ protected:
     template <class Body>
     void withEvents(Debugger debugger, Body&& body) {
         withContentBlock(debugger, blocks(), EventsBlock::aotAbcDescriptor,
-                         [&](PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& loaded) {
+                         [&](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
                              ConsoleText console;
                              core.setConsoleStream(&console);
-                             EventScene scene(core, toplevel, loaded, console);
+                             EventScene scene(core, loaded.toplevel, loaded, console);
                              const Raised escaped = raised(core, [&] { body(scene); });
                              EXPECT_EQ(escaped.name, "")
                                  << "the test raised " << escaped.id << " " << escaped.message;

@@ -7,9 +7,11 @@
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
+#include "display/StageObject.h"
 #include "memory/GC.h"
 #include "player/CorePlayer.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/events/EventObject.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
@@ -29,7 +31,10 @@ protected:
         auto* root = new TXgc::testing::TestRoot<2>(scene.core.gc());
         root->slots[0] = scene.toplevel;
         root->slots[1] = scene.block.global;
-        [&]() __attribute__((noinline)) { listen(); }();
+        [&]() __attribute__((noinline)) {
+            listen();
+        }
+        ();
         TXgc::testing::scrubStack();
         scene.core.gc()->collect(false);
         delete root;
@@ -40,11 +45,13 @@ TEST_F(WeakListenerTest, ACollectedWeakListenerIsNotCalled) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
         Nerith::ScriptInstance* log = scene.newLog();
-        scene.listen(dispatcher, "ping", scene.method(scene.newRecorder("strong", log), "record"), false, 0, true);
+        scene.listen(dispatcher, "ping", scene.method(scene.newRecorder("strong", log), "record"), false, 0,
+                     true);
         // The pool keeps the environment of the first function each inner
         // method makes, and with it that function: the weak one is a later
         // one.
-        scene.keep(Nerith::scriptObjectOf(scene.block.call(EventsGlobals::newLogger, {scene.newLog()->toValue()})));
+        scene.keep(
+            Nerith::scriptObjectOf(scene.block.call(EventsGlobals::newLogger, {scene.newLog()->toValue()})));
         listenThenCollect(scene, [&] {
             Nerith::ScriptInstance* receiver = scene.newRecorder("collected", log, false);
             scene.listen(dispatcher, "ping", scene.method(receiver, "record"), false, 0, true);

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(PlayerErrorClassesTest, ANewInstanceHasAnEmptyMessageIdZeroAndItsClassName) {
-    withErrorsBlock([](PlayerAvmCore& core, PlayerToplevel*, ContentBlock& loaded) {
+    withErrorsBlock([](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
         for (int32_t which = 0; which < 3; which++) {
             const uint32_t makers[] = {ErrorsGlobals::newStackOverflowError,
                                        ErrorsGlobals::newScriptTimeoutError,
@@ -40,7 +40,7 @@ TEST_F(PlayerErrorClassesTest, ANewInstanceHasAnEmptyMessageIdZeroAndItsClassNam
 }
 
 TEST_F(PlayerErrorClassesTest, CatchingErrorCatchesEachOfThem) {
-    withErrorsBlock([](PlayerAvmCore& core, PlayerToplevel*, ContentBlock& loaded) {
+    withErrorsBlock([](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
         for (int32_t which = 0; which < 3; which++) {
             Nerith::TaggedValue caught = Nerith::kUndefinedValue;
             const Raised escaped = raised(

@@ -5,6 +5,7 @@
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerTests::Events::Compiled {
@@ -22,7 +23,8 @@ namespace RecorderSlots = Block::Recorder::Instance;
 constexpr auto kLabel =
     Nerith::slotField<Nerith::String*>(RecorderSlots::kAnchor, RecorderSlots::Offset::label);
 constexpr auto kLog = Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::log);
-constexpr auto kLast = Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::last);
+constexpr auto kLast =
+    Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::last);
 namespace LoggerSlots = Block::Script_EventsTest::Activation::newLogger;
 constexpr auto kLoggerLog =
     Nerith::slotField<ScriptInstance*>(LoggerSlots::kAnchor, LoggerSlots::Offset::log);
@@ -165,6 +167,13 @@ ScriptInstance* Script_EventsTest::newFrameLabel(ScriptInstance*, Nerith::String
     CompiledFrame frame(env);
     return Nerith::scriptObjectOf(
         frame.construct(frame.getDefinition(Block::Referenced::FrameLabel), name, frameNumber));
+}
+
+ScriptInstance* Script_EventsTest::newDisplayObject(ScriptInstance*, ScriptInstance* cls, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ClassClosure* engineClass = cls->asClassClosure();
+    TaggedValue argv[] = {cls->toValue()};
+    return Nerith::scriptObjectOf(engineClass->constructWithCreator(engineClass->instanceCreator(), 0, argv));
 }
 
 ScriptInstance* Script_EventsTest::newErrorEvent(ScriptInstance*, Nerith::String* type, Nerith::String* text,
