@@ -9,6 +9,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
@@ -96,6 +97,11 @@ bool EventDispatcherObject::hasListenersOnPath(Nerith::String* type, bool securi
     if (asDisplayObject(core, effectiveTarget()) == nullptr)
         return hasListenersFor(type, securityFilter);
     buildPropagationPath(path);
+    // The application object hears keyboard events sent anywhere.
+    Nerith::ScriptInstance* application = core->getApplicationObject();
+    if (isPlayerClassInstance(core, application, PlayerLibraryAbc::EventDispatcher::kClassId) &&
+        static_cast<EventDispatcherObject*>(application)->hasListenersFor(type, securityFilter))
+        return true;
     for (uint32_t i = 0; i < path.length(); i++) {
         SObject* node = path.get(i);
         Nerith::ScriptInstance* object = node != nullptr ? node->scriptObject() : nullptr;
@@ -226,6 +232,10 @@ void EventDispatcherObject::callListener(Nerith::ScriptInstance* function, Event
     PlayerAvmCore* core = playerCore();
     Nerith::Toplevel* toplevel = this->toplevel();
     Nerith::CodeContext* context = function->codeContextOfFunction();
+    // The script time-out counts from each listener.
+    ScriptTimeoutWatchdog& watchdog = core->watchdog();
+    if (watchdog.isArmed())
+        watchdog.rearm(uint32_t(core->player()->getScriptTimeoutMs()));
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,
         [&] {

@@ -36,6 +36,25 @@ TEST_F(EngineEventDispatchTest, AnUnheardIOErrorIsReportedWithTheMessageOfItsId)
     });
 }
 
+// With a debugger object the messages have their texts, and the event's
+// own text names the URL (the report does not).
+TEST_F(EngineEventDispatchTest, WithADebuggerTheReportAndTheEventCarryTheMessageTexts) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        EventDispatcherObject* dispatcher = scene.newDispatcher();
+        Nerith::String* url = name(scene, "http://example.invalid/data");
+        PlayerScript::dispatchIOErrorEvent(dispatcher, name(scene, "ioError"), false, false, 2032, url);
+        EXPECT_EQ(scene.console.text(),
+                  "Error #2044: Unhandled IOErrorEvent:. text=Error #2032: Stream Error.\n");
+
+        Nerith::ScriptInstance* recorder = scene.newRecorder("io", scene.newLog());
+        scene.listen(dispatcher, "ioError", scene.method(recorder, "recordAndKeep"));
+        PlayerScript::dispatchIOErrorEvent(dispatcher, name(scene, "ioError"), false, false, 2032, url);
+        auto* event = static_cast<EventObject*>(Nerith::scriptObjectOf(scene.property(recorder, "last")));
+        EXPECT_EQ(text(scene.core.valueToString(scene.property(event, "text"))),
+                  "Error #2032: Stream Error. URL: http://example.invalid/data");
+    });
+}
+
 TEST_F(EngineEventDispatchTest, AHeardIOErrorArrivesAsAnIOErrorEvent) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();

@@ -67,6 +67,25 @@ TEST_F(EventDispatchTest, TheMethodsRefuseNullAndListenersThatAreNoFunction) {
     });
 }
 
+TEST_F(EventDispatchTest, WithADebuggerTheErrorsCarryThePlayersTexts) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        EventDispatcherObject* dispatcher = scene.newDispatcher();
+        Nerith::ScriptInstance* listener = scene.method(scene.newRecorder("r", scene.newLog()), "record");
+        const Raised nullType = scene.raisedBy(
+            EventsGlobals::listen, {dispatcher->toValue(), Nerith::kNullObjectValue, listener->toValue()});
+        EXPECT_EQ(nullType.message, "Error #2007: Parameter type must be non-null.");
+        const Raised noFunction = raised(scene.core, [&] {
+            dispatcher->addEventListener(scene.core.internCString("x"), scene.newLog(), false, 0, false);
+        });
+        EXPECT_EQ(noFunction.message,
+                  "Error #2005: Parameter 1 is of the incorrect type. Should be type Function.");
+        const Raised frameLabel = scene.raisedBy(
+            EventsGlobals::listen, {dispatcher->toValue(), scene.string("frameLabel"), listener->toValue()});
+        EXPECT_EQ(frameLabel.message,
+                  "Error #3722: Event.FRAME_LABEL event can only be registered with FrameLabel object.");
+    });
+}
+
 TEST_F(EventDispatchTest, HigherPrioritiesRunFirstAndEqualOnesInRegistrationOrder) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
