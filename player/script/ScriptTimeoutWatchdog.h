@@ -56,10 +56,12 @@ public:
     bool hasTimedOutOnce();
     void setTimedOutOnce();
 
+    // One look at the deadline, as the thread takes it once a period:
+    // interrupts the core when the deadline has passed.
+    void checkDeadline();
+
 private:
     static void threadBody(void* watchdog);
-    // One look at the deadline: interrupts the core when it has passed.
-    void checkDeadline();
 
     Nerith::AvmCore* const m_core;
     PlatformCriticalSection m_lock;

@@ -47,7 +47,7 @@ TEST_F(PlayerAvmCoreTest, PlayerStringsAreInternedInTableOrderAndComparedByIdent
         EXPECT_EQ(text(core.playerString(PlayerScript::kPlayerStringManual)), "manual");
         // A text listed twice: two entries, one string.
         EXPECT_EQ(core.playerString(PlayerScript::kPlayerStringMouse),
-                  core.playerString(PlayerScript::kPlayerStringMouse2));
+                  core.playerString(PlayerScript::kPlayerStringMouseSecond));
         EXPECT_EQ(PlayerScript::kPlayerStringCount, 520);
     });
 }
