@@ -27,6 +27,7 @@
 #include "memory/GCRoot.h"
 #include "memory/MemoryStatus.h"
 #include "memory/RCMember.h"
+#include "memory/WeakRefList.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -63,6 +64,10 @@ namespace Nerith {
 class AvmCore;
 }
 
+namespace PlayerScript {
+class EventDispatcherObject;
+}
+
 class CorePlayer : public TXgc::GCRoot, public TXgc::MemoryStatusListener, public MessageQueueOwner {
 public:
     // The render modes of the application descriptor.
@@ -73,6 +78,15 @@ public:
         kRenderModeDirect = 3,
     };
     static constexpr uint16_t kDefaultMaxActionCallDepth = 256;
+    static constexpr uint16_t kDefaultMaxRecursionDepth = 256;
+    // The event dispatchers of the player's broadcasts.
+    enum BroadcastListeners : uint32_t {
+        kActivateListeners,
+        kDeactivateListeners,
+        kThrottleListeners,
+        kBroadcastListenerKinds,
+    };
+    using DispatcherList = TXgc::WeakRefList<PlayerScript::EventDispatcherObject>;
     static constexpr int kLegacyStackCount = 4;
     // The version text of the root movie's "$version".
     static constexpr const char* kVersionText = "IOS 12,0,0,62";
@@ -277,6 +291,15 @@ public:
     void setGlobalSecurityContext(SecurityContext* context);
     void setGlobalOverrideContext(SecurityContext* context);
 
+    // ---- Event dispatch ----
+    // How deep dispatches may nest on one object (the content's script
+    // limits may change it).
+    uint16_t maxRecursionDepth() const { return m_maxRecursionDepth; }
+    void setMaxRecursionDepth(uint16_t depth) { m_maxRecursionDepth = depth; }
+    // The dispatchers the activate, deactivate and throttle broadcasts
+    // reach, held weakly; each is listed once.
+    DispatcherList& broadcastListeners(BroadcastListeners which) { return m_broadcastListeners[which]; }
+
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
     uint32_t getRenderMode();
@@ -396,6 +419,10 @@ private:
     NetMonitor* m_netMonitor = nullptr;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;
+
+    // ---- Event dispatch ----
+    uint16_t m_maxRecursionDepth = kDefaultMaxRecursionDepth;
+    DispatcherList m_broadcastListeners[kBroadcastListenerKinds];
 
     // ---- Messages from other threads ----
     // Its lock lives as long as the player, so endpoints that post while

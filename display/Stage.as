@@ -1,0 +1,9 @@
+// Stage: the root of a stage's display tree. The engine makes one per
+// stage and links it with its display list.
+
+package zarvo.display {
+    [native(class = "StageClass", instance = "StageObject", gc = "exact", construct = "abstract-restricted")]
+    public class Stage extends DisplayObjectContainer {
+        public function Stage();
+    }
+}
