@@ -89,6 +89,15 @@ TEST_F(UncaughtErrorsTest, AnUnhandledVerifyErrorHaltsScriptWork) {
     });
 }
 
+TEST_F(UncaughtErrorsTest, AnApplicationMadeWithItsFlagKeepsItsContentAfterAVerifyError) {
+    withUncaughtBlock(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+        raised(core, [&] { core.createNativeApplication(loaded.toplevel, "4.0.0.1619", 1619, true); });
+        runAsPlayer(core, loaded, [&] { loaded.toplevel->throwVerifyError(1047); });
+        EXPECT_TRUE(core.scriptsHalted());
+        EXPECT_FALSE(player.isQuitRequested());
+    });
+}
+
 TEST_F(UncaughtErrorsTest, AFailureWhileWritingTheReportEndsItQuietly) {
     withUncaughtBlock(Debugger::kAttached, [](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
         // An object whose toString throws.
