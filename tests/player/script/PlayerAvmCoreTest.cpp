@@ -187,15 +187,17 @@ TEST_F(PlayerAvmCoreTest, TheApplicationObjectsAreMadeForTheRootContent) {
     });
 }
 
-TEST_F(PlayerAvmCoreTest, ScriptCannotConstructTheNativeApplication) {
+TEST_F(PlayerAvmCoreTest, ScriptCannotConstructTheClassesOnlyTheEngineMakes) {
     withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
-        const Raised error = raised(core, [&] {
-            Nerith::ClassClosure* cls = toplevel->playerClass(PlayerAbc::NativeApplication::kClassId);
-            Nerith::TaggedValue argv[] = {cls->toValue()};
-            cls->construct(0, argv);
-        });
-        EXPECT_EQ(error.name, "ArgumentError");
-        EXPECT_EQ(error.id, 2012);
+        for (uint32_t classId : {PlayerAbc::NativeApplication::kClassId, PlayerAbc::LoaderInfo::kClassId}) {
+            const Raised error = raised(core, [&] {
+                Nerith::ClassClosure* cls = toplevel->playerClass(classId);
+                Nerith::TaggedValue argv[] = {cls->toValue()};
+                cls->construct(0, argv);
+            });
+            EXPECT_EQ(error.name, "ArgumentError") << "class " << classId;
+            EXPECT_EQ(error.id, 2012);
+        }
     });
 }
 
