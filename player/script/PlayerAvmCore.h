@@ -49,6 +49,7 @@ class String;
 
 namespace PlayerScript {
 
+class PlayerCodeContext;
 class PlayerConsoleOutput;
 class PlayerToplevel;
 
@@ -83,6 +84,11 @@ public:
     // A VM string of a player string record's UTF-16 text.
     Nerith::String* newStringFromStringRep16(StringRep16* record);
 
+    // ---- Code contexts ----
+    // A context for code of `content`, in its domain environment, security
+    // context and compatibility level.
+    PlayerCodeContext* newCodeContext(ScriptPlayer* content);
+
     // ---- Toplevels, one per security domain (PlayerAvmCoreToplevels.cpp) ----
     // The toplevel of the content's security domain: the domain's own, or
     // an enclosing domain's, or a new one made now (which then also makes
@@ -101,7 +107,18 @@ public:
     // ---- Application objects ----
     // The zarvo.desktop.NativeApplication object, once made.
     Nerith::ScriptInstance* getApplicationObject() const { return m_nativeApplication.value(); }
-    bool nativeApplicationFlag() const { return m_nativeApplicationFlag; }
+    // Makes the NativeApplication object under the code context of the
+    // toplevel's root content, tells it the runtime's version and keeps the
+    // flag in it (the runtime host passes "4.0.0.1619" and 1619).
+    void createNativeApplication(PlayerToplevel* toplevel, const char* runtimeVersion, double versionNumber,
+                                 bool flag);
+    // Whether the NativeApplication object exists and was made with its
+    // flag set.
+    bool nativeApplicationFlag() const;
+    // Makes the plain application object and Clipboard's class object,
+    // under the code context of the toplevel's root content.
+    void createApplicationObject(PlayerToplevel* toplevel);
+    Nerith::ScriptInstance* plainApplicationObject() const { return m_applicationObject.value(); }
     void setApplicationId(Nerith::String* id) { m_applicationId = id; }
     Nerith::String* getApplicationId() const { return m_applicationId.value(); }
     void setPublisherId(Nerith::String* id) { m_publisherId = id; }
@@ -183,6 +200,13 @@ private:
     void initStackLimits();
     // Raises 1503 (a ScriptTimeoutError that no script catches).
     [[noreturn]] void throwTermination(Nerith::MethodEnv* env);
+    // Makes the main Stage's script object under `context`, bound to the
+    // main display list's root node and linked with the list.
+    void createStage(PlayerToplevel* toplevel, Nerith::CodeContext* context);
+    // Constructs player class `classId` with the engine's own instance
+    // creator (classes script may not construct), under the code context of
+    // the toplevel's root content.
+    Nerith::ScriptInstance* constructByEngine(PlayerToplevel* toplevel, uint32_t classId);
 
     CorePlayer* const m_player;
     const bool m_debuggingAllowed;
@@ -190,7 +214,6 @@ private:
     bool m_terminated = false;
     bool m_scriptsHalted = false;
     bool m_creatingToplevel = false;
-    bool m_nativeApplicationFlag = false;
     // The watchdog was armed by the entry into script now running.
     bool m_entryArmedTimeout = false;
     int32_t m_messageLanguage = -1;

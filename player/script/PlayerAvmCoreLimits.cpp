@@ -23,19 +23,22 @@ namespace {
 
 namespace Abc = PlayerLibraryAbc;
 
-// The stack room kept free of script code, and the headroom given while an
-// overflow error is built and while its handlers run. Frames are larger
-// under AddressSanitizer (its red zones), so the room grows with them.
+// The stack room kept free of script code (32 KiB on the 32-bit phone),
+// and the headroom given while an overflow error is built (8 KiB there) and
+// while its handlers run (5 KiB). Frames of a 64-bit host are larger, and
+// each call through the VM's typed entry keeps an argument area of about
+// 4 KiB on the stack, so the room is four times that here; frames under
+// AddressSanitizer (with its red zones) take four times more again.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uintptr_t kStackScale = 8;
+constexpr uintptr_t kStackScale = 16;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr uintptr_t kStackScale = 8;
+constexpr uintptr_t kStackScale = 16;
 #else
-constexpr uintptr_t kStackScale = 1;
+constexpr uintptr_t kStackScale = 4;
 #endif
 #else
-constexpr uintptr_t kStackScale = 1;
+constexpr uintptr_t kStackScale = 4;
 #endif
 constexpr uintptr_t kStackLimitMargin = 32768 * kStackScale;
 constexpr uintptr_t kBuildingHeadroom = 8192 * kStackScale;
@@ -94,7 +97,7 @@ void PlayerAvmCore::stackOverflow(Nerith::MethodEnv* env) {
                                       Nerith::stringValue(getErrorMessage(Nerith::kErrorStackOverflow)),
                                       intToValue(Nerith::kErrorStackOverflow)};
         const Nerith::TaggedValue error =
-            toplevel->playerClass(Abc::StackOverflowError::kClassId)->construct(2, argv);
+            toplevel->cachedPlayerClass(Abc::StackOverflowError::kClassId)->construct(2, argv);
         exception = Nerith::Exception::create(this, error);
     }
     setStackBoundary(m_normalStackLimit - kHandlerHeadroom);
@@ -150,7 +153,8 @@ void PlayerAvmCore::interrupt(Nerith::MethodEnv* env, Nerith::InterruptKind kind
     m_watchdog.setTimedOutOnce();
     m_watchdog.rearm(uint32_t(m_player->getScriptTimeoutMs()));
     auto* toplevel = static_cast<PlayerToplevel*>(env->toplevel());
-    throwPlayerError(toplevel->playerClass(Abc::ScriptTimeoutError::kClassId), Nerith::kErrorScriptTimeout);
+    throwPlayerError(toplevel->cachedPlayerClass(Abc::ScriptTimeoutError::kClassId),
+                     Nerith::kErrorScriptTimeout);
 }
 
 void PlayerAvmCore::throwTermination(Nerith::MethodEnv* env) {
@@ -159,7 +163,7 @@ void PlayerAvmCore::throwTermination(Nerith::MethodEnv* env) {
                                   Nerith::stringValue(getErrorMessage(Nerith::kErrorScriptTerminated)),
                                   intToValue(Nerith::kErrorScriptTerminated)};
     const Nerith::TaggedValue error =
-        toplevel->playerClass(Abc::ScriptTimeoutError::kClassId)->construct(2, argv);
+        toplevel->cachedPlayerClass(Abc::ScriptTimeoutError::kClassId)->construct(2, argv);
     Nerith::Exception* exception = Nerith::Exception::create(this, error);
     exception->setFlag(Nerith::Exception::kNotCatchable);
     throwException(exception);

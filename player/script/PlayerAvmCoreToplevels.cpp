@@ -1,7 +1,8 @@
 // One toplevel per security domain: the contents of a domain share it, a
 // domain inside another borrows the enclosing one's until it has its own,
 // and a new toplevel gets a domain of its own below the player class
-// library's.
+// library's. The first content code that runs outside a privileged domain
+// gets the main Stage made for it.
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "net/SandboxDomain.h"
 #include "net/SecurityContext.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
@@ -65,9 +67,14 @@ PlayerToplevel* PlayerAvmCore::getToplevelForScriptPlayer(ScriptPlayer* content)
             sandbox->setDomainEnv(domainEnv);
             root->setDomainEnv(domainEnv);
         }
+        if (m_stageObject == nullptr && !sandbox->isPrivileged())
+            createStage(toplevel, newCodeContext(root));
     }
-    if (root->domainEnv() == nullptr)
+    if (root->domainEnv() == nullptr) {
         root->setDomainEnv(sandbox->domainEnv());
+        if (m_stageObject == nullptr)
+            createStage(toplevel, newCodeContext(root));
+    }
     return toplevel;
 }
 

@@ -8,14 +8,14 @@ namespace PlayerScript {
 PlayerCodeContext* PlayerCodeContext::create(PlayerAvmCore* core, Nerith::DomainEnv* domainEnv, int32_t level,
                                              ScriptPlayer* content, SecurityContext* securityContext) {
     return new (core->gc(), kAllocFlags)
-        PlayerCodeContext(domainEnv, core->createCompatibilityFlags(level),
+        PlayerCodeContext(domainEnv, core->createCompatibilityFlags(level), core->defaultApiVersion(),
                           PlayerCompatibilityFlags::forLevel(level), content, securityContext);
 }
 
-PlayerCodeContext::PlayerCodeContext(Nerith::DomainEnv* domainEnv, uint32_t vmFlags,
+PlayerCodeContext::PlayerCodeContext(Nerith::DomainEnv* domainEnv, uint32_t vmFlags, int32_t apiVersion,
                                      PlayerCompatibilityFlags playerFlags, ScriptPlayer* content,
                                      SecurityContext* securityContext)
-    : CodeContext(domainEnv, vmFlags, kKind), m_playerFlags(playerFlags) {
+    : CodeContext(domainEnv, vmFlags, apiVersion, kKind), m_playerFlags(playerFlags) {
     m_content = content;
     m_securityContext = securityContext;
 }

@@ -23,7 +23,8 @@ public:
     static constexpr uint32_t kKind = kEmbedderKind;
 
     // A context for code of `content` (none for code of no content) at
-    // compatibility level `level`, in `securityContext`.
+    // compatibility level `level`, in `securityContext`, seeing the names
+    // of the player's API version.
     static PlayerCodeContext* create(PlayerAvmCore* core, Nerith::DomainEnv* domainEnv, int32_t level,
                                      ScriptPlayer* content, SecurityContext* securityContext);
     // The context as a player context; null for any other kind.
@@ -39,8 +40,9 @@ public:
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 private:
-    PlayerCodeContext(Nerith::DomainEnv* domainEnv, uint32_t vmFlags, PlayerCompatibilityFlags playerFlags,
-                      ScriptPlayer* content, SecurityContext* securityContext);
+    PlayerCodeContext(Nerith::DomainEnv* domainEnv, uint32_t vmFlags, int32_t apiVersion,
+                      PlayerCompatibilityFlags playerFlags, ScriptPlayer* content,
+                      SecurityContext* securityContext);
 
     const PlayerCompatibilityFlags m_playerFlags;
     TXgc::GCMember<ScriptPlayer> m_content;

@@ -1,5 +1,6 @@
 #include "player/script/PlayerToplevel.h"
 
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
@@ -26,6 +27,10 @@ constexpr uint32_t kContentsCapacity = 128;
 PlayerToplevel* PlayerToplevel::create(PlayerAvmCore* core) {
     auto* toplevel = static_cast<PlayerToplevel*>(core->createGlobalEnvironment());
     toplevel->bindPlayerLibrary();
+    // The errors the core raises when the stack or the time runs out are
+    // made now: raising them then leaves little room for making a class.
+    toplevel->cachePlayerClass(PlayerLibraryAbc::StackOverflowError::kClassId);
+    toplevel->cachePlayerClass(PlayerLibraryAbc::ScriptTimeoutError::kClassId);
     return toplevel;
 }
 

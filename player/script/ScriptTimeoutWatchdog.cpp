@@ -12,7 +12,7 @@ constexpr int32_t kWatchdogThreadKind = 0;
 }  // namespace
 
 ScriptTimeoutWatchdog::ScriptTimeoutWatchdog(Nerith::AvmCore* core)
-    : m_core(core), m_wakeup(&m_thread), m_thread(kWatchdogThreadKind) {}
+    : m_core(core), m_wakeup(&m_thread), m_ended(&m_thread), m_thread(kWatchdogThreadKind) {}
 
 ScriptTimeoutWatchdog::~ScriptTimeoutWatchdog() {
     stop();
@@ -24,9 +24,13 @@ void ScriptTimeoutWatchdog::start() {
 }
 
 void ScriptTimeoutWatchdog::stop() {
-    if (!m_thread.isRunning())
+    if (m_stopped || !m_thread.isRunning())
         return;
+    m_stopped = true;
     m_wakeup.signal();
+    // The body's own end, then the thread's: the stop polls on the player's
+    // clock, which tests may move on faster than the thread runs.
+    m_ended.wait(kStopMilliseconds);
     m_thread.stop(kStopMilliseconds);
 }
 
@@ -37,9 +41,10 @@ void ScriptTimeoutWatchdog::threadBody(void* argument) {
         watchdog->checkDeadline();
         // A signal (rather than the period passing) is the stop.
         if (watchdog->m_wakeup.wait(kCheckPeriodMilliseconds) == 0)
-            return;
+            break;
         thread.waitWhileSuspended();
     }
+    watchdog->m_ended.signal();
 }
 
 void ScriptTimeoutWatchdog::checkDeadline() {

@@ -36,7 +36,7 @@ public:
     ScriptTimeoutWatchdog& operator=(const ScriptTimeoutWatchdog&) = delete;
 
     void start();
-    // Wakes the thread and waits for it to end.
+    // Wakes the thread and waits for it to end; once.
     void stop();
     bool isRunning() { return m_thread.isRunning(); }
 
@@ -56,12 +56,15 @@ public:
     bool hasTimedOutOnce();
     void setTimedOutOnce();
 
-private:
-    static void threadBody(void* watchdog);
-    // One look at the deadline: interrupts the core when it has passed.
+    // One look at the deadline, as the thread takes it once a period:
+    // interrupts the core when the deadline has passed.
     void checkDeadline();
 
+private:
+    static void threadBody(void* watchdog);
+
     Nerith::AvmCore* const m_core;
+    bool m_stopped = false;
     PlatformCriticalSection m_lock;
     // Guarded by m_lock.
     int32_t m_start = 0;
@@ -70,9 +73,11 @@ private:
     bool m_armed = false;
     bool m_paused = false;
     bool m_timedOutOnce = false;
-    // Last, so that it is destroyed first: its destructor waits for a body
-    // that outlived the stop, and the body reads the members above.
+    // Last, so that they are destroyed first: the thread's destructor waits
+    // for a body that outlived the stop, and the body reads the members
+    // above. The body signals m_ended as it returns.
     ThreadEvent m_wakeup;
+    ThreadEvent m_ended;
     TSafeThread m_thread;
 };
 

@@ -5,6 +5,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/UncaughtErrorDispatch.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/StackTrace.h"
 #include "vm/exec/TryFrame.h"
@@ -121,7 +122,6 @@ void reportDispatchException(PlayerAvmCore* core, Nerith::Exception* exception, 
 
 void reportException(PlayerAvmCore* core, Nerith::Exception* exception, SecurityContext* context,
                      PlayerToplevel* toplevel, ScriptPlayer* content) {
-    (void)content;
     if (core->uncaughtReportDepth() > 0 || exception->hasFlag(Nerith::Exception::kNotCatchable))
         return;
     UncaughtReportScope scope(core);
@@ -130,13 +130,15 @@ void reportException(PlayerAvmCore* core, Nerith::Exception* exception, Security
     // news.
     if (core->isTerminated() && isPlayerInstance(thrown, PlayerLibraryAbc::ScriptTimeoutError::kClassId))
         return;
-    // Offering the error to script as an "uncaughtError" event comes with
-    // the event engine; until then nothing can handle it.
-    (void)context;
-    (void)toplevel;
+    // Script may handle it first, when something listens for uncaught
+    // errors.
+    if (toplevel != nullptr && context != nullptr && core->hasUncaughtErrorListeners() &&
+        !dispatchUncaughtErrorEvent(core, toplevel, context, thrown, content)) {
+        return;
+    }
     if (isBuiltinInstance(thrown, Nerith::kBuiltinClassVerifyError)) {
         core->haltScripts();
-        if (core->getApplicationObject() == nullptr || !core->nativeApplicationFlag())
+        if (!core->nativeApplicationFlag())
             core->player()->setContentError();
     }
     writeReport(core, exception);

@@ -11,6 +11,7 @@
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "vm/names/ApiVersions.h"
 
 namespace TXgc {
 class GC;
@@ -31,21 +32,25 @@ public:
     static constexpr uint32_t kEmbedderKind = 1;
 
     // A context of code loaded into `domainEnv`, running with the flags
-    // record `compatibilityFlags` (see CompatibilityFlags.h).
-    static CodeContext* create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags);
+    // record `compatibilityFlags` (see CompatibilityFlags.h) and seeing the
+    // names of API version `apiVersion` (ApiVersions.h).
+    static CodeContext* create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags,
+                               int32_t apiVersion = kApiVersionNewest);
 
     DomainEnv* domainEnv() const { return m_domainEnv; }
     uint32_t compatibilityFlags() const { return m_compatibilityFlags; }
+    int32_t apiVersion() const { return m_apiVersion; }
     uint32_t kind() const { return m_kind; }
 
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
 protected:
-    CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags, uint32_t kind = kVmKind);
+    CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags, int32_t apiVersion, uint32_t kind = kVmKind);
 
 private:
     TXgc::GCMember<DomainEnv> m_domainEnv;
     const uint32_t m_compatibilityFlags;
+    const int32_t m_apiVersion;
     const uint32_t m_kind;
 };
 

@@ -3,8 +3,11 @@
 // scope.
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "net/SandboxDomain.h"
 #include "net/SecurityContext.h"
+#include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCoreEntryScope.h"
 #include "player/script/PlayerCompatibilityFlags.h"
 #include "player/script/PlayerStrings.h"
@@ -13,6 +16,8 @@
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/exec/CallStackRecord.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
 
 namespace player_script_testing {
@@ -47,7 +52,7 @@ TEST_F(PlayerAvmCoreTest, PlayerStringsAreInternedInTableOrderAndComparedByIdent
         EXPECT_EQ(text(core.playerString(PlayerScript::kPlayerStringManual)), "manual");
         // A text listed twice: two entries, one string.
         EXPECT_EQ(core.playerString(PlayerScript::kPlayerStringMouse),
-                  core.playerString(PlayerScript::kPlayerStringMouse2));
+                  core.playerString(PlayerScript::kPlayerStringMouseSecond));
         EXPECT_EQ(PlayerScript::kPlayerStringCount, 520);
     });
 }
@@ -141,6 +146,58 @@ TEST_F(PlayerAvmCoreTest, ADomainInsideAnotherBorrowsItsToplevel) {
         });
         EXPECT_NE(outerToplevel, nullptr);
         EXPECT_EQ(innerToplevel, outerToplevel);
+    });
+}
+
+TEST_F(PlayerAvmCoreTest, TheFirstToplevelOfADomainThatIsNotPrivilegedMakesTheStage) {
+    withCore(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core) {
+        ScriptPlayer* application = newContent(player, newSandboxDomain(player, kApplicationSandbox));
+        ScriptPlayer* remote = newContent(player, newSandboxDomain(player));
+        raised(core, [&] { core.getToplevelForScriptPlayer(application); });
+        EXPECT_EQ(core.getStageObject(), nullptr) << "an application's stage comes from its host";
+        raised(core, [&] { core.getToplevelForScriptPlayer(remote); });
+        Nerith::ScriptInstance* stage = core.getStageObject();
+        ASSERT_NE(stage, nullptr);
+        DisplayList* list = player.displayList();
+        EXPECT_EQ(list->stageObject(), stage);
+        EXPECT_EQ(list->root()->scriptObject(), stage);
+        EXPECT_EQ(core.nodeBeingBound(), nullptr);
+        // One Stage: the next domain keeps it.
+        raised(core, [&] { core.getToplevelForScriptPlayer(newContent(player, newSandboxDomain(player))); });
+        EXPECT_EQ(core.getStageObject(), stage);
+    });
+}
+
+TEST_F(PlayerAvmCoreTest, TheApplicationObjectsAreMadeForTheRootContent) {
+    withCore(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core) {
+        ScriptPlayer* content = newContent(player, newSandboxDomain(player, kApplicationSandbox));
+        const Raised error = raised(core, [&] {
+            PlayerToplevel* toplevel = core.getToplevelForScriptPlayer(content);
+            core.createNativeApplication(toplevel, "4.0.0.1619", 1619, true);
+            core.createApplicationObject(toplevel);
+            EXPECT_NE(toplevel->playerClasses()->peekClass(PlayerAbc::Clipboard::kClassId), nullptr);
+        });
+        ASSERT_EQ(error.name, "") << error.message;
+        auto* application = static_cast<PlayerScript::NativeApplicationObject*>(core.getApplicationObject());
+        ASSERT_NE(application, nullptr);
+        EXPECT_EQ(text(application->runtimeVersion()), "4.0.0.1619");
+        EXPECT_EQ(application->runtimeVersionNumber(), 1619);
+        EXPECT_TRUE(core.nativeApplicationFlag());
+        EXPECT_NE(core.plainApplicationObject(), nullptr);
+    });
+}
+
+TEST_F(PlayerAvmCoreTest, ScriptCannotConstructTheClassesOnlyTheEngineMakes) {
+    withToplevel(Debugger::kAttached, [](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        for (uint32_t classId : {PlayerAbc::NativeApplication::kClassId, PlayerAbc::LoaderInfo::kClassId}) {
+            const Raised error = raised(core, [&] {
+                Nerith::ClassClosure* cls = toplevel->playerClass(classId);
+                Nerith::TaggedValue argv[] = {cls->toValue()};
+                cls->construct(0, argv);
+            });
+            EXPECT_EQ(error.name, "ArgumentError") << "class " << classId;
+            EXPECT_EQ(error.id, 2012);
+        }
     });
 }
 

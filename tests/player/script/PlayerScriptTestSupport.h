@@ -15,6 +15,7 @@
 #include "memory/GC.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/VirtualClock.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "tests/memory/GCTestSupport.h"
@@ -71,6 +72,18 @@ Raised loadContentBlock(PlayerAvmCore& core, ScriptPlayer* content,
 
 class PlayerScriptTest : public TXgc::testing::GCTest {
 protected:
+    // The player's clock stands still unless a test moves it (or a sleep
+    // does), so no script runs into its time-out by taking long.
+    void SetUp() override {
+        GCTest::SetUp();
+        clock.setSleepsAdvanceTime(true);
+        m_previousClock = ioskit::installClock(&clock);
+    }
+    void TearDown() override {
+        ioskit::installClock(m_previousClock);
+        GCTest::TearDown();
+    }
+
     // body(player, core) with a new headless player and its script core
     // (the player owns the core and deletes it when it closes).
     template <class Body>
@@ -111,7 +124,11 @@ protected:
     }
 
     static constexpr int32_t kApplicationSandbox = 5;
+    ioskit::VirtualClock clock;
     CTGlobals globals;
+
+private:
+    ioskit::Clock* m_previousClock = nullptr;
 };
 
 }  // namespace player_script_testing
