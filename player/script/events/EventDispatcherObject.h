@@ -148,9 +148,8 @@ private:
     void callListener(Nerith::ScriptInstance* function, EventObject* event, ListenerErrors errors);
     bool anyListenerOf(Nerith::String* type, bool capture, bool securityFilter);
     // Whether the effective target is a zarvo.display.LoaderInfo, whose
-    // listeners only code that may reach them hears of. There is no
-    // LoaderInfo yet: loading comes later.
-    bool isLoaderInfo() const { return false; }
+    // listeners only code that may reach them hears of.
+    bool isLoaderInfo();
     // Takes the dispatcher off the list of a registration.
     void unlistRegistration(Registration which);
 

@@ -352,6 +352,10 @@ bool EventDispatcherObject::anyListenerOf(Nerith::String* type, bool capture, bo
     return false;
 }
 
+bool EventDispatcherObject::isLoaderInfo() {
+    return isPlayerClassInstance(playerCore(), effectiveTarget(), PlayerLibraryAbc::LoaderInfo::kClassId);
+}
+
 bool EventDispatcherObject::hasListenersFor(Nerith::String* type, bool securityFilter) {
     if (!m_tables)
         return false;

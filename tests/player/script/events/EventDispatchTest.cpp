@@ -4,9 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/types/ScopeChain.h"
 
 namespace player_script_testing {
 namespace {
@@ -136,6 +141,33 @@ TEST_F(EventDispatchTest, CaptureAndNonCaptureRegistrationsAreSeparate) {
         scene.unlisten(dispatcher, "ping", listener, true);
         EXPECT_FALSE(dispatcher->hasEventListener(type));
         EXPECT_FALSE(dispatcher->willTrigger(type));
+    });
+}
+
+// Code of another security domain hears only of a LoaderInfo's listeners
+// it may reach; capture listeners always count.
+TEST_F(EventDispatchTest, ALoaderInfoShowsOtherDomainsOnlyItsCaptureListeners) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        auto* info = static_cast<EventDispatcherObject*>(
+            scene.newEngineObject(PlayerScript::PlayerLibraryAbc::LoaderInfo::kClassId));
+        Nerith::ScriptInstance* listener = scene.method(scene.newRecorder("r", scene.newLog()), "record");
+        scene.listen(info, "init", listener);
+        Nerith::String* type = scene.core.internCString("init");
+        // The native as code of `block` calls it.
+        auto askFrom = [&](const ContentBlock& block) {
+            Nerith::CallFrameScope frame(&scene.core, block.main->scope()->poolEnv()->codeContext());
+            return info->hasEventListener(type);
+        };
+        EXPECT_TRUE(askFrom(scene.block));
+
+        ContentBlock remote;
+        ScriptPlayer* content = newContent(scene.player, newSandboxDomain(scene.player));
+        const Raised loading =
+            loadContentBlock(scene.core, content, EventTest::blocks(), EventsBlock::aotAbcDescriptor, remote);
+        ASSERT_EQ(loading.name, "") << loading.message;
+        EXPECT_FALSE(askFrom(remote));
+        scene.listen(info, "init", listener, true);
+        EXPECT_TRUE(askFrom(remote));
     });
 }
 

@@ -156,6 +156,12 @@ PlayerScript::StageObject* EventScene::stage() {
     return m_stage;
 }
 
+Nerith::ScriptInstance* EventScene::newEngineObject(uint32_t classId) {
+    Nerith::ScriptInstance* object = constructByEngine(block, classId, nullptr);
+    keep(object);
+    return object;
+}
+
 PlayerScript::DisplayObject* EventScene::newContainer(SObject* parent) {
     SObject* node = SObject::create(core.gc());
     if (parent != nullptr)

@@ -46,8 +46,8 @@ private:
 // The loaded events block and what tests do with it.
 class EventScene {
 public:
-    EventScene(PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock& block, ConsoleText& console)
-        : core(core), toplevel(toplevel), block(block), console(console) {}
+    EventScene(CTPlayer& player, PlayerAvmCore& core, ContentBlock& block, ConsoleText& console)
+        : player(player), core(core), toplevel(block.toplevel), block(block), console(console) {}
 
     // ---- Script objects (kept alive) ----
     PlayerScript::EventDispatcherObject* newDispatcher();
@@ -86,7 +86,10 @@ public:
     // parent, off the stage), made as the engine makes display objects: for
     // the content's code, its node prepared before.
     PlayerScript::DisplayObject* newContainer(SObject* parent);
+    // An object of an engine-only class (no node), made as the engine does.
+    Nerith::ScriptInstance* newEngineObject(uint32_t classId);
 
+    CTPlayer& player;
     PlayerAvmCore& core;
     PlayerToplevel* toplevel;
     ContentBlock& block;
@@ -102,10 +105,10 @@ protected:
     template <class Body>
     void withEvents(Debugger debugger, Body&& body) {
         withContentBlock(debugger, blocks(), EventsBlock::aotAbcDescriptor,
-                         [&](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
+                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
                              ConsoleText console;
                              core.setConsoleStream(&console);
-                             EventScene scene(core, loaded.toplevel, loaded, console);
+                             EventScene scene(player, core, loaded, console);
                              const Raised escaped = raised(core, [&] { body(scene); });
                              EXPECT_EQ(escaped.name, "")
                                  << "the test raised " << escaped.id << " " << escaped.message;
@@ -113,7 +116,6 @@ protected:
                          });
     }
 
-private:
     static const Nerith::AotAbcDescriptorTable& blocks();
 };
 
