@@ -2,39 +2,28 @@
 // EventDispatcher's, and its script defines the class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
-#include "vm/exec/CompiledBody.h"
+#include "player/script/ClassBodies.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
 
 }  // namespace
 
-// public function LoaderInfo() { super(); }
-TaggedValue LoaderInfo::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+Nerith::TaggedValue LoaderInfo::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {
+    return classbodies::constructBase(self, env);
 }
 
-TaggedValue LoaderInfo::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+Nerith::TaggedValue LoaderInfo::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+    return classbodies::initializeNothing(env);
 }
 
-TaggedValue Script_LoaderInfo::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::LoaderInfo::kClassId, Abc::Script_LoaderInfo::Global::Name::LoaderInfo,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName});
-    return kUndefinedValue;
+Nerith::TaggedValue Script_LoaderInfo::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::LoaderInfo::kClassId,
+                                       Abc::Script_LoaderInfo::Global::Name::LoaderInfo,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -3,52 +3,41 @@
 // extensions (pending), and each script defines its class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
-#include "vm/exec/CompiledBody.h"
+#include "player/script/ClassBodies.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 }  // namespace
 
-// public function NativeApplication() { super(); }
 TaggedValue NativeApplication::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return classbodies::constructBase(self, env);
 }
 
 TaggedValue NativeApplication::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_NativeApplication::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::NativeApplication::kClassId,
-                      Abc::Script_NativeApplication::Global::Name::NativeApplication,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::NativeApplication::kClassId,
+                                       Abc::Script_NativeApplication::Global::Name::NativeApplication,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 TaggedValue Clipboard::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_Clipboard::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::Clipboard::kClassId, Abc::Script_Clipboard::Global::Name::Clipboard,
-                      {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::Clipboard::kClassId,
+                                       Abc::Script_Clipboard::Global::Name::Clipboard,
+                                       {Abc::Referenced::Object}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

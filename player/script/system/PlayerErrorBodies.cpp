@@ -4,6 +4,7 @@
 // prototypes.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/CoreLibraryBodies.h"
@@ -44,8 +45,7 @@ TaggedValue constructPlayerError(ScriptInstance* self, Nerith::String* message, 
         return constructPlayerError(self, message, id, env);                                       \
     }                                                                                              \
     TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) {                         \
-        CompiledFrame frame(env);                                                                  \
-        return kUndefinedValue;                                                                    \
+        return classbodies::initializeNothing(env);                                                \
     }
 PLAYER_ERROR_CLASS(StackOverflowError)
 PLAYER_ERROR_CLASS(ScriptTimeoutError)
