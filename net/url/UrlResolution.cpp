@@ -62,7 +62,8 @@ const char* skipUserInformation(const char* authority) {
     const char* slash = strchr(authority, '/');
     const char* hash = strchr(authority, '#');
     const char* query = strchr(authority, '?');
-    if ((slash != nullptr && slash < at) || (hash != nullptr && hash < at) || (query != nullptr && query < at))
+    if ((slash != nullptr && slash < at) || (hash != nullptr && hash < at) ||
+        (query != nullptr && query < at))
         return authority;
     return at + 1;
 }
@@ -74,8 +75,8 @@ struct SchemeEntry {
 };
 
 const char* const kUnchangedPrefixes[] = {
-    "app:/",   "http://",        "https://", "ftp://",     "file://", "mk:@MSITStore:", "Ms-its:",
-    "mhtml:",  "wmhtml:",        "vnd.ms.wmhtml:", "etc:", "ms-help:", "hcp:",        "msencdata:",
+    "app:/",  "http://", "https://",       "ftp://", "file://",  "mk:@MSITStore:", "Ms-its:",
+    "mhtml:", "wmhtml:", "vnd.ms.wmhtml:", "etc:",   "ms-help:", "hcp:",           "msencdata:",
 };
 
 bool isDotAt(const char* p, int* width) {
@@ -301,10 +302,11 @@ void UrlResolution::parse() {
         return;
     }
     static const SchemeEntry kSchemes[] = {
-        {"http://", kUrlHttp, 80},     {"https://", kUrlHttp, 443},  {"ftp://", kUrlFtp, 80},
-        {"rtmp://", kUrlRtmp, -1},     {"rtmpt://", kUrlRtmp, -1},   {"rtmps://", kUrlRtmp, -1},
-        {"rtmfp://", kUrlRtmp, -1},    {"ad://", kUrlAd, -1},        {"app:/", kUrlApp, -1},
-        {"app-storage:/", kUrlAppStorage, -1},
+        {"http://", kUrlHttp, 80},  {"https://", kUrlHttp, 443},
+        {"ftp://", kUrlFtp, 80},    {"rtmp://", kUrlRtmp, -1},
+        {"rtmpt://", kUrlRtmp, -1}, {"rtmps://", kUrlRtmp, -1},
+        {"rtmfp://", kUrlRtmp, -1}, {"ad://", kUrlAd, -1},
+        {"app:/", kUrlApp, -1},     {"app-storage:/", kUrlAppStorage, -1},
     };
     const SchemeEntry* scheme = nullptr;
     const char* authority = nullptr;
@@ -556,7 +558,8 @@ void decodeDotAndSlashEscapes(const char* text, ZarvoString& out) {
     if (text == nullptr)
         return;
     for (const char* p = text; *p != 0; p++) {
-        if (p[0] == '%' && p[1] == '2' && (asciiToLower(uint8_t(p[2])) == 'e' || asciiToLower(uint8_t(p[2])) == 'f')) {
+        if (p[0] == '%' && p[1] == '2' &&
+            (asciiToLower(uint8_t(p[2])) == 'e' || asciiToLower(uint8_t(p[2])) == 'f')) {
             out.appendChar(asciiToLower(uint8_t(p[2])) == 'e' ? '.' : '/');
             p += 2;
         } else {

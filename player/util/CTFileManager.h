@@ -3,12 +3,50 @@
 // build whole-file reads and writes, text files with byte-order marks, the
 // Logs folder, parent folders, a free-space guard and link resolution on
 // them.
+//
+// Operations report failure by a 0 (or empty) result; those that know why
+// also store an error id of the player's table as the manager's last error
+// (never an exception). The last error is per instance: each thread that
+// works on files uses a manager of its own.
 #pragma once
 
 #include <cstdint>
 
+#include "player/util/ZarvoFileString.h"
+
+class CTFile;
 class PlatformFile;
-class ZarvoFileString;
+struct DirectoryEntry;
+
+// The error ids of the file layer (with their texts in the player's table).
+enum FileErrorId : int32_t {
+    kFileErrorNone = 0,
+    kFileErrorIO = 2038,             // "File I/O Error."
+    kFileErrorIllegalPath = 3000,    // "Illegal path name."
+    kFileErrorAccessDenied = 3001,   // "File or directory access denied."
+    kFileErrorMissing = 3003,        // "File or directory does not exist."
+    kFileErrorNoSpace = 3004,        // "Insufficient file space."
+    kFileErrorNotAFile = 3006,       // "Not a file."
+    kFileErrorNotADirectory = 3007,  // "Not a directory."
+    kFileErrorReadOnly = 3008,       // "Read-only or write-protected media."
+    kFileErrorNotEmpty = 3010,       // "Directory is not empty."
+    kFileErrorExists = 3011,         // "Move or copy destination already exists."
+    kFileErrorCannotDelete = 3012,   // "Cannot delete file or directory."
+    kFileErrorInUse = 3013,          // "File or directory is in use."
+};
+
+// The flag bits of CTFileManager::openFile.
+enum FileOpenFlags : uint32_t {
+    kFileOpenRead = 0x01,
+    kFileOpenWrite = 0x02,
+    kFileOpenCreate = 0x10,
+    kFileOpenTruncate = 0x20,
+    kFileOpenAppend = 0x40,
+    kFileOpenTemporary = 0x80,
+};
+
+// An open folder listing (one level deep).
+class DirectoryListing;
 
 class CTFileManager {
 public:
@@ -27,6 +65,50 @@ public:
     // Replaces the path by the target of its link (a path that is no link is
     // its own target); 1 on success.
     virtual int readLink(ZarvoFileString& path) = 0;
+
+    // ---- Files and folders ----
+    // A file opened with FileOpenFlags; a folder is refused (3006), an
+    // invalid flag word opens nothing and sets no error.
+    virtual CTFile* openFile(const ZarvoFileString& path, uint32_t flags) = 0;
+    // A file or folder exists (no error set).
+    virtual int exists(const ZarvoFileString& path) = 0;
+    virtual int isDirectory(const ZarvoFileString& path) = 0;
+    // The item itself (not followed) is a symbolic link.
+    virtual int isSymbolicLink(const ZarvoFileString& path) = 0;
+    // The size after following links; 0 without error when unavailable.
+    virtual int getFileSize(const ZarvoFileString& path, uint64_t* size) = 0;
+    virtual int deleteFile(const ZarvoFileString& path) = 0;
+    // Moves oldPath to newPath (a bare name stays in oldPath's folder),
+    // replacing an existing file there in one step.
+    virtual int renameFile(const ZarvoFileString& newPath, const ZarvoFileString& oldPath) = 0;
+    // A symbolic link is unlinked, anything else removed only when it is an
+    // empty folder.
+    virtual int removeDirectoryOrLink(const ZarvoFileString& path) = 0;
+    // Removes the tree below the path and the path itself; links are removed,
+    // never followed. A missing path sets 3003.
+    virtual int deleteTree(const ZarvoFileString& path) = 0;
+    // Writes the folder's entries to storage (after a rename in it).
+    virtual int syncDirectory(const ZarvoFileString& path) = 0;
+    virtual int createSymbolicLink(const ZarvoFileString& target, const ZarvoFileString& linkPath) = 0;
+    virtual int readSymbolicLink(const ZarvoFileString& linkPath, ZarvoFileString& target) = 0;
+    // The first entry of the folder, or null (missing or empty folder).
+    virtual DirectoryListing* openDirectoryListing(const ZarvoFileString& path, DirectoryEntry& entry) = 0;
+    // 0 at the end.
+    virtual int nextDirectoryEntry(DirectoryListing* listing, DirectoryEntry& entry) = 0;
+    virtual int closeDirectoryListing(DirectoryListing* listing) = 0;
+
+    // ---- The application's folders ----
+    // The documents folder: the root of the player's shared objects and logs.
+    virtual int getStorageRootDirectory(ZarvoFileString& path) = 0;
+    virtual int getApplicationSupportDirectory(ZarvoFileString& path) = 0;
+    virtual int getCacheDirectory(ZarvoFileString& path) = 0;
+    virtual int getSystemTempDirectory(ZarvoFileString& path) = 0;
+    // The application bundle (read-only).
+    virtual int getBundlePath(ZarvoFileString& path) = 0;
+
+    // ---- Errors ----
+    int32_t getLastError() const { return m_lastError; }
+    void setLastError(int32_t id) { m_lastError = id; }
 
     // ---- Helpers ----
     // 0 when the file cannot be opened, else the bytes written.
@@ -54,7 +136,19 @@ public:
     // Follows links until the path is its own target; 0 when reading a link
     // fails or the path still changes after 30 passes.
     int resolveLinks(ZarvoFileString& path);
+
+private:
+    int32_t m_lastError = kFileErrorNone;
 };
+
+struct DirectoryEntry {
+    int32_t isDirectory = 0;
+    // Relative to the listed folder.
+    ZarvoFileString name;
+};
+
+// The player's error id of a POSIX error number.
+int32_t fileErrorFromErrno(int error);
 
 // A new buffer (systemMalloc) of the whole file followed by two zero bytes
 // (so that any text in it, UTF-16 too, is terminated), its size stored in

@@ -128,10 +128,10 @@ TEST(UrlResolutionTest, TraversalIsFound) {
         bool expected;
     };
     const Case cases[] = {
-        {"a/../b", false, true},        {"a/b/../c", false, false},     {"a/b/../c", true, true},
-        {"a/%2E%2e/b", false, true},    {"a/%c0%AE./b", false, true},   {"a%2f..%5cb", false, true},
-        {"a/%u002e%u002E", false, true}, {"a/.../b", false, false},     {"a/b?x=/../..", true, false},
-        {"a/..b/c", false, false},      {"", false, false},
+        {"a/../b", false, true},         {"a/b/../c", false, false},   {"a/b/../c", true, true},
+        {"a/%2E%2e/b", false, true},     {"a/%c0%AE./b", false, true}, {"a%2f..%5cb", false, true},
+        {"a/%u002e%u002E", false, true}, {"a/.../b", false, false},    {"a/b?x=/../..", true, false},
+        {"a/..b/c", false, false},       {"", false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hasPathTraversal(c.path, c.strict), c.expected) << c.path << " strict " << c.strict;

@@ -56,6 +56,27 @@ public:
         path.setUTF8(found->second.c_str());
         return 1;
     }
+    // The file operations these tests do not reach answer failure.
+    CTFile* openFile(const ZarvoFileString&, uint32_t) override { return nullptr; }
+    int exists(const ZarvoFileString&) override { return 0; }
+    int isDirectory(const ZarvoFileString&) override { return 0; }
+    int isSymbolicLink(const ZarvoFileString&) override { return 0; }
+    int getFileSize(const ZarvoFileString&, uint64_t*) override { return 0; }
+    int deleteFile(const ZarvoFileString&) override { return 0; }
+    int renameFile(const ZarvoFileString&, const ZarvoFileString&) override { return 0; }
+    int removeDirectoryOrLink(const ZarvoFileString&) override { return 0; }
+    int deleteTree(const ZarvoFileString&) override { return 0; }
+    int syncDirectory(const ZarvoFileString&) override { return 0; }
+    int createSymbolicLink(const ZarvoFileString&, const ZarvoFileString&) override { return 0; }
+    int readSymbolicLink(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
+    DirectoryListing* openDirectoryListing(const ZarvoFileString&, DirectoryEntry&) override { return nullptr; }
+    int nextDirectoryEntry(DirectoryListing*, DirectoryEntry&) override { return 0; }
+    int closeDirectoryListing(DirectoryListing*) override { return 1; }
+    int getStorageRootDirectory(ZarvoFileString&) override { return 0; }
+    int getApplicationSupportDirectory(ZarvoFileString&) override { return 0; }
+    int getCacheDirectory(ZarvoFileString&) override { return 0; }
+    int getSystemTempDirectory(ZarvoFileString&) override { return 0; }
+    int getBundlePath(ZarvoFileString&) override { return 0; }
 
 private:
     class MemoryFile : public PlatformFile {
