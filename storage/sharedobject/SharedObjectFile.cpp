@@ -162,16 +162,13 @@ bool storeSharedObjectFile(PlayerSharedObject& object, const uint8_t* bytes, int
     return true;
 }
 
-bool sharedObjectFileHasFullPath(CTFileManager& files, const char* path, const char* fullPath) {
-    WholeFile file(files, path);
-    if (file.bytes() == nullptr)
-        return false;
-    TagRecordWriter reader(file.bytes(), file.length());
+bool sharedObjectImageHasFullPath(const uint8_t* bytes, int32_t length, const char* fullPath) {
+    TagRecordWriter reader(bytes, length);
     while (!reader.readError()) {
-        uint32_t length = 0;
-        const int32_t type = reader.readRecordHeader(&length);
-        const int64_t end = int64_t(reader.position()) + length;
-        if (type < 0 || end > file.length())
+        uint32_t recordLength = 0;
+        const int32_t type = reader.readRecordHeader(&recordLength);
+        const int64_t end = int64_t(reader.position()) + recordLength;
+        if (type < 0 || end > length)
             return false;
         if (type == kFullPathRecord) {
             uint32_t textLength = 0;
@@ -184,4 +181,9 @@ bool sharedObjectFileHasFullPath(CTFileManager& files, const char* path, const c
         reader.setPosition(int32_t(end));
     }
     return false;
+}
+
+bool sharedObjectFileHasFullPath(CTFileManager& files, const char* path, const char* fullPath) {
+    WholeFile file(files, path);
+    return file.bytes() != nullptr && sharedObjectImageHasFullPath(file.bytes(), file.length(), fullPath);
 }

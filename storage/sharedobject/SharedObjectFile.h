@@ -26,5 +26,7 @@ void readSharedObjectFile(PlayerSharedObject& object, const char* unescapedOldLo
 // empty image deletes the files instead. False when nothing could be
 // written; the target is then unchanged.
 bool storeSharedObjectFile(PlayerSharedObject& object, const uint8_t* bytes, int32_t length, bool empty);
-// Whether the file's record 3 holds exactly that full path.
+// Whether the image's record 3 holds exactly that full path (records of
+// other types are skipped by their length).
+bool sharedObjectImageHasFullPath(const uint8_t* bytes, int32_t length, const char* fullPath);
 bool sharedObjectFileHasFullPath(CTFileManager& files, const char* path, const char* fullPath);
