@@ -14,31 +14,26 @@ namespace {
 // Large enough for any honest value of a fuzz input's size.
 constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 
-CTGlobals* globals = nullptr;
-TXgc::GC* collector = nullptr;
-CTPlayer* player = nullptr;
-
 }  // namespace
 
 void initPlayerEnvironment() {
-    if (player != nullptr)
-        return;
     TXgc::GCHeap::initEntryLock();
     TXgc::PageHeapSettings settings;
     settings.heapLimit = kHeapLimitPages;
     TXgc::GCHeap::init(settings);
-    globals = new CTGlobals();
-    TXgc::runInHeapEntryFrame([] {
-        collector = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        TXgc::GCEntryGuard guard(collector, false);
-        player = new CTPlayer(globals, collector);
-    });
 }
 
 void runOnPlayer(void (*work)(CorePlayer& player, void* context), void* context) {
+    CTGlobals globals;
     TXgc::runInHeapEntryFrame([&] {
-        TXgc::GCEntryGuard guard(collector, false);
-        work(*player, context);
+        auto* collector = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        {
+            TXgc::GCEntryGuard guard(collector, false);
+            CTPlayer* player = new CTPlayer(&globals, collector);
+            work(*player, context);
+            player->closeGuarded();
+        }
+        delete collector;
     });
 }
 

@@ -97,7 +97,55 @@ public:
     virtual int nextDirectoryEntry(DirectoryListing* listing, DirectoryEntry& entry) = 0;
     virtual int closeDirectoryListing(DirectoryListing* listing) = 0;
 
+    // Creation (the modification time where the system keeps none) and
+    // modification times in milliseconds since 1970; a missing item sets
+    // 3003.
+    virtual int getFileDates(const ZarvoFileString& path, double* created, double* modified) = 0;
+    // 0 missing, 1 not readable, 2 readable only, 3 readable and writable.
+    virtual int getAccessLevel(const ZarvoFileString& path) = 0;
+    // The file's size; a folder is 0 (and 1); anything else that does not
+    // open answers 0.
+    virtual int getPathSize(const ZarvoFileString& path, uint64_t* size) = 0;
+    // The last component begins with "."; a missing path sets 3003.
+    virtual int isHidden(const ZarvoFileString& path) = 0;
+    // Copies (or moves) a file or a tree (links as links) to `to`, its
+    // folders made first. An existing destination is removed first with
+    // overwrite, else refused with 3012; a missing source sets 3003.
+    virtual int copyItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) = 0;
+    virtual int moveItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) = 0;
+    // There is no trash: the item is deleted; 1 when it is gone.
+    virtual int moveToTrash(const ZarvoFileString& path) = 0;
+    // One step of making a path canonical: a link becomes its target, else
+    // each component takes the case it has on disk; 0 when a component is
+    // missing.
+    virtual int canonicalizeStep(ZarvoFileString& path) = 0;
+
+    // ---- Temporary names ----
+    // A new file (or folder) named ZarvoTmp.XXXXXX in the temporary folder,
+    // or in `folder` (which createTempFileIn makes first); 2038 on failure.
+    virtual int createTempFile(ZarvoFileString& path) = 0;
+    virtual int createTempDirectory(ZarvoFileString& path) = 0;
+    virtual int createTempFileIn(const ZarvoFileString& folder, ZarvoFileString& path) = 0;
+    virtual int createTempDirectoryIn(const ZarvoFileString& folder, ZarvoFileString& path) = 0;
+
+    // ---- Paths and file URLs ----
+    // "file://" and the path percent-escaped (also ; ? : @ & = + $ , #).
+    virtual int pathToEscapedUrl(const ZarvoFileString& path, ZarvoFileString& url) = 0;
+    // The system's file URL of the path; a folder's has no trailing "/".
+    virtual int pathToFileUrl(const ZarvoFileString& path, ZarvoFileString& url) = 0;
+    // The path of a file URL whose reserved characters were escaped
+    // (escapedUrlToPath) or left as they are (fileUrlToPath: "?" stays in
+    // the path, "#" ends it); 0 when the escapes are no UTF-8 text.
+    virtual int escapedUrlToPath(const char* url, ZarvoFileString& path) = 0;
+    virtual int fileUrlToPath(const char* url, ZarvoFileString& path) = 0;
+
     // ---- The application's folders ----
+    // The application's home (the storage root), and the user's folders.
+    virtual int getHomeDirectory(ZarvoFileString& path) = 0;
+    virtual int getUserDirectory(ZarvoFileString& path) = 0;
+    virtual int getDesktopDirectory(ZarvoFileString& path) = 0;
+    // The process's folder; the home folder when that is "/".
+    virtual int getCurrentDirectory(ZarvoFileString& path) = 0;
     // The documents folder: the root of the player's shared objects and logs.
     virtual int getStorageRootDirectory(ZarvoFileString& path) = 0;
     virtual int getApplicationSupportDirectory(ZarvoFileString& path) = 0;

@@ -170,7 +170,7 @@ bool PlayerSharedObject::flush(double minimumDiskSpace, bool skipLimit) {
     return true;
 }
 
-int32_t PlayerSharedObject::size() {
+int32_t PlayerSharedObject::getSize() {
     Amf0Serializer serializer(m_player, false);
     bool empty = false;
     const int32_t length = writeSharedObjectFile(*this, serializer, &empty);

@@ -69,7 +69,7 @@ public:
     // failed (the stored file is then unchanged).
     bool flush(double minimumDiskSpace, bool skipLimit);
     // The file image's length, or 0 when no property would be written.
-    int32_t size();
+    int32_t getSize();
     void clear();
     // Disposes and deletes the object; deferred (closeRequested) while a
     // handler of the object runs.

@@ -212,7 +212,7 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             object->close();
             return;
         case kSharedObjectSize:
-            result->setInt(player, object->size());
+            result->setInt(player, object->getSize());
             return;
         case kSharedObjectClear:
             object->clear();

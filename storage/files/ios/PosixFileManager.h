@@ -8,8 +8,9 @@
 //   <root>/Library/Caches                     caches
 //   <root>/tmp                                temporary files
 //
-// The application bundle is a folder of its own, read-only. Paths reach the
-// file system as UTF-8, the file names of this host.
+// The application bundle is a folder of its own, read-only. The storage root
+// is the application's home; <root>/Desktop stands for the user's desktop.
+// Paths reach the file system as UTF-8, the file names of this host.
 #pragma once
 
 #include "player/util/CTFileManager.h"
@@ -49,9 +50,33 @@ public:
     int getCacheDirectory(ZarvoFileString& path) override;
     int getSystemTempDirectory(ZarvoFileString& path) override;
     int getBundlePath(ZarvoFileString& path) override;
+    int getFileDates(const ZarvoFileString& path, double* created, double* modified) override;
+    int getAccessLevel(const ZarvoFileString& path) override;
+    int getPathSize(const ZarvoFileString& path, uint64_t* size) override;
+    int isHidden(const ZarvoFileString& path) override;
+    int copyItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) override;
+    int moveItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) override;
+    int moveToTrash(const ZarvoFileString& path) override;
+    int canonicalizeStep(ZarvoFileString& path) override;
+    int createTempFile(ZarvoFileString& path) override;
+    int createTempDirectory(ZarvoFileString& path) override;
+    int createTempFileIn(const ZarvoFileString& folder, ZarvoFileString& path) override;
+    int createTempDirectoryIn(const ZarvoFileString& folder, ZarvoFileString& path) override;
+    int pathToEscapedUrl(const ZarvoFileString& path, ZarvoFileString& url) override;
+    int pathToFileUrl(const ZarvoFileString& path, ZarvoFileString& url) override;
+    int escapedUrlToPath(const char* url, ZarvoFileString& path) override;
+    int fileUrlToPath(const char* url, ZarvoFileString& path) override;
+    int getHomeDirectory(ZarvoFileString& path) override;
+    int getUserDirectory(ZarvoFileString& path) override;
+    int getDesktopDirectory(ZarvoFileString& path) override;
+    int getCurrentDirectory(ZarvoFileString& path) override;
 
 private:
     int folderUnderRoot(const char* relative, ZarvoFileString& path) const;
+    // With overwrite the item at `to` is removed; answers whether `to` is
+    // now absent.
+    bool clearDestination(const ZarvoFileString& to, bool overwrite);
+    int createUniqueTemp(const ZarvoFileString& folder, ZarvoFileString& path, bool isDirectory);
 
     ZarvoFileString m_storageRoot;
     ZarvoFileString m_bundlePath;

@@ -77,6 +77,26 @@ public:
     int getCacheDirectory(ZarvoFileString&) override { return 0; }
     int getSystemTempDirectory(ZarvoFileString&) override { return 0; }
     int getBundlePath(ZarvoFileString&) override { return 0; }
+    int getFileDates(const ZarvoFileString&, double*, double*) override { return 0; }
+    int getAccessLevel(const ZarvoFileString&) override { return 0; }
+    int getPathSize(const ZarvoFileString&, uint64_t*) override { return 0; }
+    int isHidden(const ZarvoFileString&) override { return 0; }
+    int copyItem(const ZarvoFileString&, const ZarvoFileString&, bool) override { return 0; }
+    int moveItem(const ZarvoFileString&, const ZarvoFileString&, bool) override { return 0; }
+    int moveToTrash(const ZarvoFileString&) override { return 0; }
+    int canonicalizeStep(ZarvoFileString&) override { return 0; }
+    int createTempFile(ZarvoFileString&) override { return 0; }
+    int createTempDirectory(ZarvoFileString&) override { return 0; }
+    int createTempFileIn(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
+    int createTempDirectoryIn(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
+    int pathToEscapedUrl(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
+    int pathToFileUrl(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
+    int escapedUrlToPath(const char*, ZarvoFileString&) override { return 0; }
+    int fileUrlToPath(const char*, ZarvoFileString&) override { return 0; }
+    int getHomeDirectory(ZarvoFileString&) override { return 0; }
+    int getUserDirectory(ZarvoFileString&) override { return 0; }
+    int getDesktopDirectory(ZarvoFileString&) override { return 0; }
+    int getCurrentDirectory(ZarvoFileString&) override { return 0; }
 
 private:
     class MemoryFile : public PlatformFile {

@@ -25,7 +25,7 @@ TEST_F(SharedObjectFileTest, TheImageOfAnEmptyObject) {
                                                0,    0,    0, 0, 4, 'g',  'a', 'm', 'e', 0,   0, 0, 3};
         EXPECT_EQ(std::vector<uint8_t>(serializer.buffer().data(), serializer.buffer().data() + length),
                   expected);
-        EXPECT_EQ(object->size(), 0);
+        EXPECT_EQ(object->getSize(), 0);
     });
 }
 
