@@ -11,8 +11,7 @@
 #include "media/audio/codecs/G711Concealer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > (1u << 18))
-        return 0;
+    if (size < 1 || size > (1u << 18)) return 0;
     const bool alaw = data[0] & 1;
     G711Concealer concealer;
     concealer.reset(160);
@@ -28,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         frame.clear();
         for (size_t i = 0; i < count && at < size; ++i, ++at) {
             const int16_t sample = alaw ? alawToLinear(data[at]) : ulawToLinear(data[at]);
-            if ((alaw ? linearToAlaw(sample) : linearToUlaw(sample)) != data[at] &&
-                !(!alaw && data[at] == 0x7F)) {
+            if ((alaw ? linearToAlaw(sample) : linearToUlaw(sample)) != data[at] && !(!alaw && data[at] == 0x7F)) {
                 std::abort();
             }
             frame.push_back(sample);

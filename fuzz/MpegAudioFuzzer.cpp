@@ -13,8 +13,7 @@
 #include "media/audio/codecs/MpegAudioFrameInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > (1u << 20))
-        return 0;
+    if (size < 1 || size > (1u << 20)) return 0;
     const size_t piece = 64 + (data[0] & 0x0F) * 512;
     const int32_t capacity = 2 + ((data[0] >> 4) * 611 & ~1);
     ++data, --size;
@@ -36,10 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int calls = 0; calls < 100000; ++calls) {
             int32_t written = 0, rate = 0, channels = 0;
             const int32_t status = decoder.decode(output.data(), capacity, &written, &rate, &channels);
-            if (written < 0 || written > capacity)
-                std::abort();
-            if (status == MpegAudioDecoder::kNeedInput || status == MpegAudioDecoder::kNoSamples)
-                break;
+            if (written < 0 || written > capacity) std::abort();
+            if (status == MpegAudioDecoder::kNeedInput || status == MpegAudioDecoder::kNoSamples) break;
         }
     }
     return 0;

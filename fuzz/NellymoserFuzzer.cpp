@@ -10,15 +10,13 @@
 #include "media/audio/codecs/NellymoserCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 4 || size > 65536 + 4)
-        return 0;
+    if (size < 4 || size > 65536 + 4) return 0;
     const uint8_t readBit = data[0] & 7;
     const uint8_t writeBit = data[0] >> 5;
     const uint16_t startByte = static_cast<uint16_t>(data[1] | (data[2] << 8));
     const int blocks = 1 + data[3] % 8;
     data += 4, size -= 4;
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
 
     std::vector<uint8_t> ring(data, data + size);
     const uint16_t ringSize = static_cast<uint16_t>(size > 65535 ? 65535 : size);
@@ -26,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     NellymoserCodec* decoder = nullptr;
     NellymoserCodec* encoder = nullptr;
-    if (createDecoder(&decoder) != nellymoser::kOk || createEncoder(&encoder) != nellymoser::kOk)
-        std::abort();
+    if (createDecoder(&decoder) != nellymoser::kOk || createEncoder(&encoder) != nellymoser::kOk) std::abort();
     NellymoserBlock block{};
     block.samples = samples.data();
     block.codedBuffer = ring.data();
@@ -37,12 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     block.writeByteIndex = static_cast<uint16_t>((startByte / 3) % ringSize);
     block.writeBitIndex = writeBit;
     for (int i = 0; i < blocks; ++i) {
-        if (decodeBlock(decoder, &block) != nellymoser::kOk ||
-            block.sampleCount != nellymoser::kBlockSamples) {
+        if (decodeBlock(decoder, &block) != nellymoser::kOk || block.sampleCount != nellymoser::kBlockSamples) {
             std::abort();
         }
-        if (encodeBlock(encoder, &block) != nellymoser::kOk)
-            std::abort();
+        if (encodeBlock(encoder, &block) != nellymoser::kOk) std::abort();
     }
     destroyDecoder(&decoder);
     destroyEncoder(&encoder);

@@ -124,8 +124,7 @@ Multiname nameOf(AvmCore* core, uint32_t pick) {
     const char* text = kNames[pick % kNameCount];
     const bool attribute = text[0] == '@';
     const char* local = attribute ? text + 1 : text;
-    Multiname name(core->publicNamespace(),
-                   std::strcmp(local, "*") == 0 ? nullptr : core->internCString(local));
+    Multiname name(core->publicNamespace(), std::strcmp(local, "*") == 0 ? nullptr : core->internCString(local));
     name.setAttr(attribute);
     return name;
 }
@@ -193,8 +192,7 @@ void exercise(const uint8_t* data, size_t size) {
         return;
     TaggedValue current = root->toValue();
     for (size_t i = sourceSize + 1; i < size; i++) {
-        if (root->length() > kMaxItems ||
-            reachBytes(core, root->toValue()) + reachBytes(core, current) > kMaxReachBytes)
+        if (root->length() > kMaxItems || reachBytes(core, root->toValue()) + reachBytes(core, current) > kMaxReachBytes)
             break;
         tryCatch(
             core, TryFrame::kCatchAll,
