@@ -228,7 +228,7 @@ void UrlResolution::parseFilePath(const char* text) {
             c = ':';
         } else if (c == '%') {
             uint8_t decoded = 0;
-            if (p[1] == 0 || parseHexByte(uint8_t(p[1]), uint8_t(p[2]), &decoded) == 0)
+            if (p[1] == 0 || parseHexByte(uint8_t(p[1]), uint8_t(p[2]), &decoded) != 2)
                 break;
             c = char(decoded);
             p += 2;

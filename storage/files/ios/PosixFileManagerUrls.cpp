@@ -35,7 +35,7 @@ bool percentDecode(const std::string& text, std::string& out) {
     for (size_t i = 0; i < text.size(); i++) {
         uint8_t byte = 0;
         if (text[i] == '%' && i + 2 < text.size() &&
-            parseHexByte(uint8_t(text[i + 1]), uint8_t(text[i + 2]), &byte) != 0) {
+            parseHexByte(uint8_t(text[i + 1]), uint8_t(text[i + 2]), &byte) == 2) {
             out += char(byte);
             i += 2;
         } else {

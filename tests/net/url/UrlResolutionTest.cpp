@@ -37,6 +37,7 @@ TEST(UrlResolutionTest, ParsesEachKind) {
         {"file://server/share/x", kUrlLocalFile, "", "share:x", 80, 80},
         {"file:///a%20b/c%zz/d", kUrlLocalFile, "", "a b:c", 80, 80},
         {"file:///a%1", kUrlLocalFile, "", "a", 80, 80},
+        {"file:///a%1g", kUrlLocalFile, "", "a", 80, 80},
         {"file:///a%", kUrlLocalFile, "", "a", 80, 80},
         {"jar:jar:file:///var/x.swf", kUrlLocalFile, "", "var:x.swf", 80, 80},
         {"//8.8.8.8/x", kUrlNetworkFile, "8.8.8.8", "/x", 80, 80},

@@ -131,6 +131,8 @@ TEST_F(FileItemsTest, PathsAndFileUrls) {
     EXPECT_EQ(files.escapedUrlToPath("file:///caf%C3%A9", path), 1);
     EXPECT_STREQ(path.getUTF8(), "/caf\xC3\xA9");
     EXPECT_EQ(files.escapedUrlToPath("file:///bad%FF", path), 0);
+    EXPECT_EQ(files.escapedUrlToPath("file:///a%1", path), 1);
+    EXPECT_STREQ(path.getUTF8(), "/a%1");
     EXPECT_EQ(files.fileUrlToPath("file:///nul%00", path), 0);
 
     files.getHomeDirectory(path);
