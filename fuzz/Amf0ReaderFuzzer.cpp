@@ -17,20 +17,13 @@
 
 namespace {
 
-struct Amf0Input {
-    const uint8_t* data;
-    size_t size;
-};
-
-// Values that nest deeper than this are still read but not written back:
-// the writer's own limit would refuse them.
+// At most this many top-level values are read from one input.
 constexpr int kValuesPerInput = 64;
 
-void readAndWriteBack(CorePlayer& player, void* context) {
-    const Amf0Input& input = *static_cast<Amf0Input*>(context);
-    const bool strict = input.size > 0 && (input.data[0] & 1) != 0;
-    Amf0Serializer reader(input.data, int32_t(input.size), &player, strict);
-    for (int i = 0; i < kValuesPerInput && reader.buffer().position() < int32_t(input.size); i++) {
+void readAndWriteBack(CorePlayer& player, const uint8_t* data, int32_t size) {
+    const bool strict = size > 0 && (data[0] & 1) != 0;
+    Amf0Serializer reader(data, size, &player, strict);
+    for (int i = 0; i < kValuesPerInput && reader.buffer().position() < size; i++) {
         ScriptAtom value;
         reader.readValue(&value, false);
         if (reader.inputError())
@@ -57,10 +50,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Buffers hold 32-bit lengths.
-    if (size > INT32_MAX)
-        return 0;
-    Amf0Input input{data, size};
-    playerfuzz::runOnPlayer(readAndWriteBack, &input);
+    playerfuzz::runOnPlayer(data, size, readAndWriteBack);
     return 0;
 }

@@ -23,14 +23,17 @@ void initPlayerEnvironment() {
     TXgc::GCHeap::init(settings);
 }
 
-void runOnPlayer(void (*work)(CorePlayer& player, void* context), void* context) {
+void runOnPlayer(const uint8_t* data, size_t size,
+                 void (*work)(CorePlayer& player, const uint8_t* data, int32_t size)) {
+    if (size > size_t(INT32_MAX))
+        return;
     CTGlobals globals;
     TXgc::runInHeapEntryFrame([&] {
         auto* collector = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         {
             TXgc::GCEntryGuard guard(collector, false);
             CTPlayer* player = new CTPlayer(&globals, collector);
-            work(*player, context);
+            work(*player, data, int32_t(size));
             player->closeGuarded();
         }
         delete collector;

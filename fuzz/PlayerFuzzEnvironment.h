@@ -3,14 +3,19 @@
 // nothing an input leaves behind reaches the next one.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 class CorePlayer;
 
 namespace playerfuzz {
 
 // Makes the page heap (once).
 void initPlayerEnvironment();
-// Runs work(player) on a new player inside a heap entry frame, then closes
-// the player and its collector.
-void runOnPlayer(void (*work)(CorePlayer& player, void* context), void* context);
+// Runs work(player, input) on a new player inside a heap entry frame, then
+// closes the player and its collector. Inputs past the 32-bit lengths of
+// the player's buffers are skipped.
+void runOnPlayer(const uint8_t* data, size_t size,
+                 void (*work)(CorePlayer& player, const uint8_t* data, int32_t size));
 
 }  // namespace playerfuzz

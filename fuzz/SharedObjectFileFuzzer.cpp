@@ -15,20 +15,14 @@
 
 namespace {
 
-struct FileInput {
-    const uint8_t* data;
-    size_t size;
-};
-
-void readAsFile(CorePlayer& player, void* context) {
-    const FileInput& input = *static_cast<FileInput*>(context);
+void readAsFile(CorePlayer& player, const uint8_t* data, int32_t size) {
     ScriptObject* legacy = player.newScriptObject(0);
     auto* object = new PlayerSharedObject(&player, legacy);
     object->name.assign("score");
     object->flags = PlayerSharedObject::kLocalOnly;
     object->resetData(false);
-    readSharedObjectImage(*object, input.data, int32_t(input.size));
-    sharedObjectImageHasFullPath(input.data, int32_t(input.size), "/#SharedObjects/Game.swf/score.sol");
+    readSharedObjectImage(*object, data, size);
+    sharedObjectImageHasFullPath(data, size, "/#SharedObjects/Game.swf/score.sol");
     delete object;
 }
 
@@ -40,9 +34,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > INT32_MAX)
-        return 0;
-    FileInput input{data, size};
-    playerfuzz::runOnPlayer(readAsFile, &input);
+    playerfuzz::runOnPlayer(data, size, readAsFile);
     return 0;
 }

@@ -91,49 +91,6 @@ public:
     int getDocumentsDirectory(ZarvoFileString&) override { return 0; }
     int getSpace(const ZarvoFileString&, double*, double*) override { return 0; }
     int readLink(ZarvoFileString&) override { return 0; }
-    // The file operations these tests do not reach answer failure.
-    CTFile* openFile(const ZarvoFileString&, uint32_t) override { return nullptr; }
-    int exists(const ZarvoFileString&) override { return 0; }
-    int isDirectory(const ZarvoFileString&) override { return 0; }
-    int isSymbolicLink(const ZarvoFileString&) override { return 0; }
-    int getFileSize(const ZarvoFileString&, uint64_t*) override { return 0; }
-    int deleteFile(const ZarvoFileString&) override { return 0; }
-    int renameFile(const ZarvoFileString&, const ZarvoFileString&) override { return 0; }
-    int removeDirectoryOrLink(const ZarvoFileString&) override { return 0; }
-    int deleteTree(const ZarvoFileString&) override { return 0; }
-    int syncDirectory(const ZarvoFileString&) override { return 0; }
-    int createSymbolicLink(const ZarvoFileString&, const ZarvoFileString&) override { return 0; }
-    int readSymbolicLink(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
-    DirectoryListing* openDirectoryListing(const ZarvoFileString&, DirectoryEntry&) override {
-        return nullptr;
-    }
-    int nextDirectoryEntry(DirectoryListing*, DirectoryEntry&) override { return 0; }
-    int closeDirectoryListing(DirectoryListing*) override { return 1; }
-    int getStorageRootDirectory(ZarvoFileString&) override { return 0; }
-    int getApplicationSupportDirectory(ZarvoFileString&) override { return 0; }
-    int getCacheDirectory(ZarvoFileString&) override { return 0; }
-    int getSystemTempDirectory(ZarvoFileString&) override { return 0; }
-    int getBundlePath(ZarvoFileString&) override { return 0; }
-    int getFileDates(const ZarvoFileString&, double*, double*) override { return 0; }
-    int getAccessLevel(const ZarvoFileString&) override { return 0; }
-    int getPathSize(const ZarvoFileString&, uint64_t*) override { return 0; }
-    int isHidden(const ZarvoFileString&) override { return 0; }
-    int copyItem(const ZarvoFileString&, const ZarvoFileString&, bool) override { return 0; }
-    int moveItem(const ZarvoFileString&, const ZarvoFileString&, bool) override { return 0; }
-    int moveToTrash(const ZarvoFileString&) override { return 0; }
-    int canonicalizeStep(ZarvoFileString&) override { return 0; }
-    int createTempFile(ZarvoFileString&) override { return 0; }
-    int createTempDirectory(ZarvoFileString&) override { return 0; }
-    int createTempFileIn(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
-    int createTempDirectoryIn(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
-    int pathToEscapedUrl(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
-    int pathToFileUrl(const ZarvoFileString&, ZarvoFileString&) override { return 0; }
-    int escapedUrlToPath(const char*, ZarvoFileString&) override { return 0; }
-    int fileUrlToPath(const char*, ZarvoFileString&) override { return 0; }
-    int getHomeDirectory(ZarvoFileString&) override { return 0; }
-    int getUserDirectory(ZarvoFileString&) override { return 0; }
-    int getDesktopDirectory(ZarvoFileString&) override { return 0; }
-    int getCurrentDirectory(ZarvoFileString&) override { return 0; }
 
 private:
     class InputFile : public PlatformFile {

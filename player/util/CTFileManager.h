@@ -67,92 +67,94 @@ public:
     virtual int readLink(ZarvoFileString& path) = 0;
 
     // ---- Files and folders ----
+    // The operations below answer 0 (or null) with 2038 in this base: a
+    // file system without them. The platform's file manager has them all.
     // A file opened with FileOpenFlags; a folder is refused (3006), an
     // invalid flag word opens nothing and sets no error.
-    virtual CTFile* openFile(const ZarvoFileString& path, uint32_t flags) = 0;
+    virtual CTFile* openFile(const ZarvoFileString& path, uint32_t flags);
     // A file or folder exists (no error set).
-    virtual int exists(const ZarvoFileString& path) = 0;
-    virtual int isDirectory(const ZarvoFileString& path) = 0;
+    virtual int exists(const ZarvoFileString& path);
+    virtual int isDirectory(const ZarvoFileString& path);
     // The item itself (not followed) is a symbolic link.
-    virtual int isSymbolicLink(const ZarvoFileString& path) = 0;
+    virtual int isSymbolicLink(const ZarvoFileString& path);
     // The size after following links; 0 without error when unavailable.
-    virtual int getFileSize(const ZarvoFileString& path, uint64_t* size) = 0;
-    virtual int deleteFile(const ZarvoFileString& path) = 0;
+    virtual int getFileSize(const ZarvoFileString& path, uint64_t* size);
+    virtual int deleteFile(const ZarvoFileString& path);
     // Moves oldPath to newPath (a bare name stays in oldPath's folder),
     // replacing an existing file there in one step.
-    virtual int renameFile(const ZarvoFileString& newPath, const ZarvoFileString& oldPath) = 0;
+    virtual int renameFile(const ZarvoFileString& newPath, const ZarvoFileString& oldPath);
     // A symbolic link is unlinked, anything else removed only when it is an
     // empty folder.
-    virtual int removeDirectoryOrLink(const ZarvoFileString& path) = 0;
+    virtual int removeDirectoryOrLink(const ZarvoFileString& path);
     // Removes the tree below the path and the path itself; links are removed,
     // never followed. A missing path sets 3003.
-    virtual int deleteTree(const ZarvoFileString& path) = 0;
+    virtual int deleteTree(const ZarvoFileString& path);
     // Writes the folder's entries to storage (after a rename in it).
-    virtual int syncDirectory(const ZarvoFileString& path) = 0;
-    virtual int createSymbolicLink(const ZarvoFileString& target, const ZarvoFileString& linkPath) = 0;
-    virtual int readSymbolicLink(const ZarvoFileString& linkPath, ZarvoFileString& target) = 0;
+    virtual int syncDirectory(const ZarvoFileString& path);
+    virtual int createSymbolicLink(const ZarvoFileString& target, const ZarvoFileString& linkPath);
+    virtual int readSymbolicLink(const ZarvoFileString& linkPath, ZarvoFileString& target);
     // The first entry of the folder, or null (missing or empty folder).
-    virtual DirectoryListing* openDirectoryListing(const ZarvoFileString& path, DirectoryEntry& entry) = 0;
+    virtual DirectoryListing* openDirectoryListing(const ZarvoFileString& path, DirectoryEntry& entry);
     // 0 at the end.
-    virtual int nextDirectoryEntry(DirectoryListing* listing, DirectoryEntry& entry) = 0;
-    virtual int closeDirectoryListing(DirectoryListing* listing) = 0;
+    virtual int nextDirectoryEntry(DirectoryListing* listing, DirectoryEntry& entry);
+    virtual int closeDirectoryListing(DirectoryListing* listing);
 
     // Creation (the modification time where the system keeps none) and
     // modification times in milliseconds since 1970; a missing item sets
     // 3003.
-    virtual int getFileDates(const ZarvoFileString& path, double* created, double* modified) = 0;
+    virtual int getFileDates(const ZarvoFileString& path, double* created, double* modified);
     // 0 missing, 1 not readable, 2 readable only, 3 readable and writable.
-    virtual int getAccessLevel(const ZarvoFileString& path) = 0;
+    virtual int getAccessLevel(const ZarvoFileString& path);
     // The file's size; a folder is 0 (and 1); anything else that does not
     // open answers 0.
-    virtual int getPathSize(const ZarvoFileString& path, uint64_t* size) = 0;
+    virtual int getPathSize(const ZarvoFileString& path, uint64_t* size);
     // The last component begins with "."; a missing path sets 3003.
-    virtual int isHidden(const ZarvoFileString& path) = 0;
+    virtual int isHidden(const ZarvoFileString& path);
     // Copies (or moves) a file or a tree (links as links) to `to`, its
     // folders made first. An existing destination is removed first with
     // overwrite, else refused with 3012; a missing source sets 3003.
-    virtual int copyItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) = 0;
-    virtual int moveItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) = 0;
+    virtual int copyItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite);
+    virtual int moveItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite);
     // There is no trash: the item is deleted; 1 when it is gone.
-    virtual int moveToTrash(const ZarvoFileString& path) = 0;
+    virtual int moveToTrash(const ZarvoFileString& path);
     // One step of making a path canonical: a link becomes its target, else
     // each component takes the case it has on disk; 0 when a component is
     // missing.
-    virtual int canonicalizeStep(ZarvoFileString& path) = 0;
+    virtual int canonicalizeStep(ZarvoFileString& path);
 
     // ---- Temporary names ----
     // A new file (or folder) named ZarvoTmp.XXXXXX in the temporary folder,
     // or in `folder` (which createTempFileIn makes first); 2038 on failure.
-    virtual int createTempFile(ZarvoFileString& path) = 0;
-    virtual int createTempDirectory(ZarvoFileString& path) = 0;
-    virtual int createTempFileIn(const ZarvoFileString& folder, ZarvoFileString& path) = 0;
-    virtual int createTempDirectoryIn(const ZarvoFileString& folder, ZarvoFileString& path) = 0;
+    virtual int createTempFile(ZarvoFileString& path);
+    virtual int createTempDirectory(ZarvoFileString& path);
+    virtual int createTempFileIn(const ZarvoFileString& folder, ZarvoFileString& path);
+    virtual int createTempDirectoryIn(const ZarvoFileString& folder, ZarvoFileString& path);
 
     // ---- Paths and file URLs ----
     // "file://" and the path percent-escaped (also ; ? : @ & = + $ , #).
-    virtual int pathToEscapedUrl(const ZarvoFileString& path, ZarvoFileString& url) = 0;
+    virtual int pathToEscapedUrl(const ZarvoFileString& path, ZarvoFileString& url);
     // The system's file URL of the path; a folder's has no trailing "/".
-    virtual int pathToFileUrl(const ZarvoFileString& path, ZarvoFileString& url) = 0;
+    virtual int pathToFileUrl(const ZarvoFileString& path, ZarvoFileString& url);
     // The path of a file URL whose reserved characters were escaped
     // (escapedUrlToPath) or left as they are (fileUrlToPath: "?" stays in
     // the path, "#" ends it); 0 when the escapes are no UTF-8 text.
-    virtual int escapedUrlToPath(const char* url, ZarvoFileString& path) = 0;
-    virtual int fileUrlToPath(const char* url, ZarvoFileString& path) = 0;
+    virtual int escapedUrlToPath(const char* url, ZarvoFileString& path);
+    virtual int fileUrlToPath(const char* url, ZarvoFileString& path);
 
     // ---- The application's folders ----
     // The application's home (the storage root), and the user's folders.
-    virtual int getHomeDirectory(ZarvoFileString& path) = 0;
-    virtual int getUserDirectory(ZarvoFileString& path) = 0;
-    virtual int getDesktopDirectory(ZarvoFileString& path) = 0;
+    virtual int getHomeDirectory(ZarvoFileString& path);
+    virtual int getUserDirectory(ZarvoFileString& path);
+    virtual int getDesktopDirectory(ZarvoFileString& path);
     // The process's folder; the home folder when that is "/".
-    virtual int getCurrentDirectory(ZarvoFileString& path) = 0;
+    virtual int getCurrentDirectory(ZarvoFileString& path);
     // The documents folder: the root of the player's shared objects and logs.
-    virtual int getStorageRootDirectory(ZarvoFileString& path) = 0;
-    virtual int getApplicationSupportDirectory(ZarvoFileString& path) = 0;
-    virtual int getCacheDirectory(ZarvoFileString& path) = 0;
-    virtual int getSystemTempDirectory(ZarvoFileString& path) = 0;
+    virtual int getStorageRootDirectory(ZarvoFileString& path);
+    virtual int getApplicationSupportDirectory(ZarvoFileString& path);
+    virtual int getCacheDirectory(ZarvoFileString& path);
+    virtual int getSystemTempDirectory(ZarvoFileString& path);
     // The application bundle (read-only).
-    virtual int getBundlePath(ZarvoFileString& path) = 0;
+    virtual int getBundlePath(ZarvoFileString& path);
 
     // ---- Errors ----
     int32_t getLastError() const { return m_lastError; }

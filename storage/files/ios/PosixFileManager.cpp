@@ -131,19 +131,8 @@ CTFile* PosixFileManager::openFile(const ZarvoFileString& path, uint32_t flags) 
     if (!isValidOpenMode(flags))
         return nullptr;
     ZarvoFileString target(path);
-    if ((flags & kFileOpenTemporary) != 0) {
-        ZarvoFileString folder;
-        getSystemTempDirectory(folder);
-        createDirectory(folder);
-        std::string pattern = std::string(folder.getUTF8()) + "/ZarvoTmp.XXXXXX";
-        const int descriptor = mkstemp(pattern.data());
-        if (descriptor < 0) {
-            setLastError(kFileErrorIO);
-            return nullptr;
-        }
-        close(descriptor);
-        target.setUTF8(pattern.c_str());
-    }
+    if ((flags & kFileOpenTemporary) != 0 && createTempIn(nullptr, target, false) == 0)
+        return nullptr;
     const char* name = nameOf(target);
     if (name == nullptr) {
         setLastError(kFileErrorMissing);

@@ -77,6 +77,8 @@ private:
     // now absent.
     bool clearDestination(const ZarvoFileString& to, bool overwrite);
     int createUniqueTemp(const ZarvoFileString& folder, ZarvoFileString& path, bool isDirectory);
+    // In the folder, else in the temporary folder (made when missing).
+    int createTempIn(const ZarvoFileString* folder, ZarvoFileString& path, bool isDirectory);
 
     ZarvoFileString m_storageRoot;
     ZarvoFileString m_bundlePath;

@@ -305,51 +305,46 @@ int PosixFileManager::canonicalizeStep(ZarvoFileString& path) {
 int PosixFileManager::createUniqueTemp(const ZarvoFileString& folder, ZarvoFileString& path,
                                        bool isDirectory) {
     const char* name = itemName(folder);
-    if (name == nullptr) {
+    std::string pattern = std::string(name != nullptr ? name : "") + "/ZarvoTmp.XXXXXX";
+    const int descriptor = name == nullptr ? -1
+                           : isDirectory   ? (mkdtemp(pattern.data()) != nullptr ? 0 : -1)
+                                           : mkstemp(pattern.data());
+    if (descriptor < 0) {
         setLastError(kFileErrorIO);
         return 0;
     }
-    std::string pattern = std::string(name) + "/ZarvoTmp.XXXXXX";
-    if (isDirectory) {
-        if (mkdtemp(pattern.data()) == nullptr) {
-            setLastError(kFileErrorIO);
-            return 0;
-        }
-        chmod(pattern.c_str(), 0755);
-    } else {
-        const int descriptor = mkstemp(pattern.data());
-        if (descriptor < 0) {
-            setLastError(kFileErrorIO);
-            return 0;
-        }
+    if (!isDirectory)
         close(descriptor);
-        chmod(pattern.c_str(), 0644);
-    }
+    chmod(pattern.c_str(), isDirectory ? 0755 : 0644);
     path.setUTF8(pattern.c_str());
     return 1;
 }
 
+int PosixFileManager::createTempIn(const ZarvoFileString* folder, ZarvoFileString& path, bool isDirectory) {
+    ZarvoFileString temporary;
+    if (folder == nullptr)
+        getSystemTempDirectory(temporary);
+    const ZarvoFileString& target = folder != nullptr ? *folder : temporary;
+    // A folder given for a directory is not made first.
+    if (folder == nullptr || !isDirectory)
+        createDirectory(target);
+    return createUniqueTemp(target, path, isDirectory);
+}
+
 int PosixFileManager::createTempFile(ZarvoFileString& path) {
-    ZarvoFileString folder;
-    getSystemTempDirectory(folder);
-    createDirectory(folder);
-    return createUniqueTemp(folder, path, false);
+    return createTempIn(nullptr, path, false);
 }
 
 int PosixFileManager::createTempDirectory(ZarvoFileString& path) {
-    ZarvoFileString folder;
-    getSystemTempDirectory(folder);
-    createDirectory(folder);
-    return createUniqueTemp(folder, path, true);
+    return createTempIn(nullptr, path, true);
 }
 
 int PosixFileManager::createTempFileIn(const ZarvoFileString& folder, ZarvoFileString& path) {
-    createDirectory(folder);
-    return createUniqueTemp(folder, path, false);
+    return createTempIn(&folder, path, false);
 }
 
 int PosixFileManager::createTempDirectoryIn(const ZarvoFileString& folder, ZarvoFileString& path) {
-    return createUniqueTemp(folder, path, true);
+    return createTempIn(&folder, path, true);
 }
 
 int PosixFileManager::getHomeDirectory(ZarvoFileString& path) {

@@ -67,19 +67,48 @@ std::string urlPath(const std::string& url) {
     return slash == std::string::npos ? "/" : url.substr(slash);
 }
 
+// The path of a URL with its escapes decoded, cut at a "#" when asked;
+// false for no text or escapes that are no UTF-8 text.
+bool decodedUrlPath(const char* url, bool cutFragment, ZarvoFileString& path) {
+    if (url == nullptr || *url == 0)
+        return false;
+    std::string text = url;
+    if (text.find('%') != std::string::npos) {
+        std::string decoded;
+        if (!percentDecode(text, decoded))
+            return false;
+        text = decoded;
+    }
+    std::string result = urlPath(text);
+    if (cutFragment) {
+        const size_t fragment = result.find('#');
+        if (fragment != std::string::npos)
+            result.resize(fragment);
+    }
+    if (result.empty())
+        return false;
+    path.setUTF8(result.c_str());
+    return true;
+}
+
+// The path with a leading "~" made the home folder's.
+std::string expandedPath(PosixFileManager& files, const char* name) {
+    std::string full = name;
+    if (!full.empty() && full[0] == '~') {
+        ZarvoFileString home;
+        files.getHomeDirectory(home);
+        full = std::string(home.getUTF8()) + full.substr(1);
+    }
+    return full;
+}
+
 }  // namespace
 
 int PosixFileManager::pathToEscapedUrl(const ZarvoFileString& path, ZarvoFileString& url) {
     const char* name = path.getUTF8();
     if (name == nullptr)
         return 0;
-    std::string full = name;
-    if (!full.empty() && full[0] == '~') {
-        ZarvoFileString home;
-        getHomeDirectory(home);
-        full = std::string(home.getUTF8()) + full.substr(1);
-    }
-    url.setUTF8(("file://" + percentEscape(full, "/")).c_str());
+    url.setUTF8(("file://" + percentEscape(expandedPath(*this, name), "/")).c_str());
     return 1;
 }
 
@@ -87,13 +116,7 @@ int PosixFileManager::pathToFileUrl(const ZarvoFileString& path, ZarvoFileString
     const char* name = path.getUTF8();
     if (name == nullptr)
         return 0;
-    std::string full = name;
-    if (!full.empty() && full[0] == '~') {
-        ZarvoFileString home;
-        getHomeDirectory(home);
-        full = std::string(home.getUTF8()) + full.substr(1);
-    }
-    std::string text = "file://" + percentEscape(full, "/;:@&=+$,");
+    std::string text = "file://" + percentEscape(expandedPath(*this, name), "/;:@&=+$,");
     // A folder's URL has no trailing separator (the root's keeps its own).
     if (text.size() > 8 && text.back() == '/' && text != "file://localhost/")
         text.pop_back();
@@ -102,41 +125,12 @@ int PosixFileManager::pathToFileUrl(const ZarvoFileString& path, ZarvoFileString
 }
 
 int PosixFileManager::escapedUrlToPath(const char* url, ZarvoFileString& path) {
-    if (url == nullptr || *url == 0)
-        return 0;
-    std::string text = url;
-    if (text.find('%') != std::string::npos) {
-        std::string decoded;
-        if (!percentDecode(text, decoded))
-            return 0;
-        text = decoded;
-    }
     // Every reserved character of the path is taken as a character of it.
-    const std::string result = urlPath(text);
-    if (result.empty())
-        return 0;
-    path.setUTF8(result.c_str());
-    return 1;
+    return decodedUrlPath(url, false, path) ? 1 : 0;
 }
 
 int PosixFileManager::fileUrlToPath(const char* url, ZarvoFileString& path) {
-    if (url == nullptr || *url == 0)
-        return 0;
-    std::string text = url;
-    if (text.find('%') != std::string::npos) {
-        std::string decoded;
-        if (!percentDecode(text, decoded))
-            return 0;
-        text = decoded;
-    }
     // "?" stays part of the path; "#" starts a fragment that is no part of
     // it.
-    std::string result = urlPath(text);
-    const size_t fragment = result.find('#');
-    if (fragment != std::string::npos)
-        result.resize(fragment);
-    if (result.empty())
-        return 0;
-    path.setUTF8(result.c_str());
-    return 1;
+    return decodedUrlPath(url, true, path) ? 1 : 0;
 }
