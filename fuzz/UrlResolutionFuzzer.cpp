@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (removeDotDotSegments(record.url.c_str(), cleaned)) {
             // No plain parent step is left before the query.
             std::string kept = cleaned.c_str();
-            kept = kept.substr(0, kept.find('?'));
             kept = kept.substr(kept.find("://") + 3);
+            kept = kept.substr(0, kept.find('?'));
             if (kept.find("/../") != std::string::npos ||
                 (kept.size() >= 3 && kept.compare(kept.size() - 3, 3, "/..") == 0))
                 abort();
