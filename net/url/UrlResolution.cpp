@@ -119,16 +119,24 @@ void UrlResolution::assign(const UrlResolution& other) {
     converted = other.converted;
 }
 
-void UrlResolution::set(const char* text, const UrlResolution* base, int resolveMode) {
+bool UrlResolution::set(const char* text, const UrlResolution* base, int resolveMode) {
     clear();
     if (base != nullptr)
         kind = base->kind;
-    if (base != nullptr && resolveMode == 1)
+    if (base != nullptr && resolveMode == 1) {
         resolveRelativeUrl(textOf(base->url), text, base->resolvesAgainstDirectory(), url);
-    else
+        // A relative base gives a relative result, which names nothing that
+        // could be loaded or checked.
+        if (!hasUrlScheme(textOf(url))) {
+            clear();
+            return false;
+        }
+    } else {
         url.assign(text != nullptr ? text : "");
+    }
     canonicalizeUrlHost(url);
     parse();
+    return true;
 }
 
 void UrlResolution::setFromPath(const char* text, int encodingMode, bool keepQueryCharacters) {
@@ -351,6 +359,15 @@ void UrlResolution::parse() {
 }
 
 // ---- Text functions ----
+
+bool hasUrlScheme(const char* text) {
+    if (text == nullptr || !isAsciiLetter(text[0]))
+        return false;
+    const char* p = text + 1;
+    while (isAsciiLetter(*p) || isDigitChar(*p) || *p == '+' || *p == '-' || *p == '.')
+        p++;
+    return *p == ':';
+}
 
 void convertPathToUrl(const char* text, ZarvoString& out, int encodingMode, bool keepQueryCharacters) {
     out.assign("");

@@ -36,8 +36,9 @@ public:
     // The text, resolved against the base when resolveMode is 1 (in folder
     // mode when the base resolvesAgainstDirectory), its numeric host made
     // canonical, then parsed. Without a resolution the kind is the base's
-    // until a scheme says otherwise.
-    void set(const char* text, const UrlResolution* base = nullptr, int resolveMode = 0);
+    // until a scheme says otherwise. A resolution that gives no absolute URL
+    // (no scheme) is refused: false, and the record stays cleared.
+    bool set(const char* text, const UrlResolution* base = nullptr, int resolveMode = 0);
     // The file URL of a local path (convertPathToUrl), parsed.
     void setFromPath(const char* path, int encodingMode, bool keepQueryCharacters);
     // Fills every field from `url`.
@@ -75,6 +76,10 @@ private:
 };
 
 // ---- Text functions (8-bit text) ----
+
+// The text starts with a scheme: letters, digits, "+", "-" or "." after a
+// first letter, then ":".
+bool hasUrlScheme(const char* text);
 
 // A path (POSIX, drive letter or UNC) as a "file://" URL; URLs of the known
 // schemes stay as they are. encodingMode 1: UTF-8 sequences are copied whole.

@@ -71,6 +71,17 @@ TEST(UrlResolutionTest, RecordsFromPathsAndBases) {
     EXPECT_EQ(textOfUrlString(relative.url), "http://example.com/a/d.swf");
     EXPECT_EQ(relative.kind, kUrlHttp);
 
+    // A resolution that is not absolute is refused.
+    UrlResolution relativeBase;
+    relativeBase.set("dir/c.swf");
+    UrlResolution refused;
+    EXPECT_FALSE(refused.set("x.swf", &relativeBase, 1));
+    EXPECT_EQ(textOfUrlString(refused.url), "");
+    EXPECT_TRUE(refused.set("http://h/x.swf", &relativeBase, 1));
+    EXPECT_TRUE(hasUrlScheme("app-storage:/x"));
+    EXPECT_FALSE(hasUrlScheme("1http://x"));
+    EXPECT_FALSE(hasUrlScheme("/a:b"));
+
     UrlResolution schemeAndHost;
     ASSERT_TRUE(base.getSchemeAndHost(schemeAndHost));
     EXPECT_EQ(textOfUrlString(schemeAndHost.url), "http://example.com/");
