@@ -98,7 +98,8 @@ public:
 
 protected:
     // A legacy object that wraps a script-VM value (marker 17): nothing in
-    // this class, in either direction.
+    // this class, in either direction (written, such a value reads back as
+    // undefined).
     virtual void serializeAmf3Value(ScriptAtom* value);
     // Marker 16: the common object routine with type 16.
     virtual int serializeTypedObject(ScriptAtom* value, int depth);

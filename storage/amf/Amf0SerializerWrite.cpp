@@ -11,6 +11,7 @@
 #include "player/legacy/InternedNames.h"
 #include "player/util/ZarvoString.h"
 #include "storage/amf/Amf0Serializer.h"
+#include "storage/sharedobject/PlayerSharedObject.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ int Amf0Serializer::markerOfObject(ScriptObject* object) const {
         return kAmf0Reference;
     switch (object->kind()) {
         case kObjectKindPlain:
+        case kObjectKindSharedObjectData:
             // Typed objects need a registered class of the security context;
             // no context registers classes yet, so every plain object is an
             // anonymous one.
@@ -138,7 +140,15 @@ int Amf0Serializer::writeAny(ScriptAtom value, int depth) {
             break;
     }
     if (marker == kAmf0SwitchToAmf3) {
+        const int32_t before = m_buffer.position();
         serializeAmf3Value(&value);
+        // A serializer without the script-VM encoding writes nothing for the
+        // value; undefined stands in for it, so that a member's name is never
+        // left without a value.
+        if (m_buffer.position() == before) {
+            m_buffer.writeU8(kAmf0Undefined);
+            return kAmf0Undefined;
+        }
         return marker;
     }
     if (depth >= kMaxDepth &&

@@ -260,6 +260,19 @@ TEST_F(Amf0SerializerTest, ReadingOddMarkers) {
     });
 }
 
+TEST_F(Amf0SerializerTest, ScriptValuesWithoutTheirEncodingWriteUndefined) {
+    withContent(10, [](CorePlayer& player) {
+        ScriptObject* object = legacy_testing::newKeptObject(player);
+        ScriptObject* wrapper = player.newScriptObject(0);
+        wrapper->setKind(kObjectKindVmValue);
+        object->setMember(nameOf(player, "v"), ScriptAtom::ofObject(wrapper), 0);
+        Amf0Serializer writer(&player, false);
+        writer.writeValue(ScriptAtom::ofObject(object), true);
+        EXPECT_EQ(amf0BytesOf(writer),
+                  (std::vector<uint8_t>{kAmf0Object, 0, 1, 'v', kAmf0Undefined, 0, 0, kAmf0ObjectEnd}));
+    });
+}
+
 TEST_F(Amf0SerializerTest, DeepNestingEndsAsAnInputError) {
     withContent(10, [](CorePlayer& player) {
         std::vector<uint8_t> bytes;
