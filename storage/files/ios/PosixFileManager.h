@@ -76,6 +76,9 @@ private:
     // With overwrite the item at `to` is removed; answers whether `to` is
     // now absent.
     bool clearDestination(const ZarvoFileString& to, bool overwrite);
+    // A copy or move may start: the source exists (else 3003), the
+    // destination is clear (else 3012) and its folders are made.
+    bool prepareTransfer(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite);
     int createUniqueTemp(const ZarvoFileString& folder, ZarvoFileString& path, bool isDirectory);
     // In the folder, else in the temporary folder (made when missing).
     int createTempIn(const ZarvoFileString* folder, ZarvoFileString& path, bool isDirectory);

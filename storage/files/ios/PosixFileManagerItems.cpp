@@ -190,22 +190,28 @@ bool PosixFileManager::clearDestination(const ZarvoFileString& to, bool overwrit
     return lstat(name, &status) != 0;
 }
 
-int PosixFileManager::copyItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) {
+bool PosixFileManager::prepareTransfer(const ZarvoFileString& from, const ZarvoFileString& to,
+                                       bool overwrite) {
     const char* source = itemName(from);
-    const char* target = itemName(to);
-    if (source == nullptr || target == nullptr)
-        return 0;
+    if (source == nullptr || itemName(to) == nullptr)
+        return false;
     struct stat status;
     if (lstat(source, &status) != 0) {
         setLastError(kFileErrorMissing);
-        return 0;
+        return false;
     }
     if (!clearDestination(to, overwrite)) {
         setLastError(kFileErrorCannotDelete);
-        return 0;
+        return false;
     }
     createParentDirectory(to);
-    if (!copyTree(source, target)) {
+    return true;
+}
+
+int PosixFileManager::copyItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) {
+    if (!prepareTransfer(from, to, overwrite))
+        return 0;
+    if (!copyTree(itemName(from), itemName(to))) {
         setLastError(fileErrorFromErrno(errno));
         return 0;
     }
@@ -213,28 +219,16 @@ int PosixFileManager::copyItem(const ZarvoFileString& from, const ZarvoFileStrin
 }
 
 int PosixFileManager::moveItem(const ZarvoFileString& from, const ZarvoFileString& to, bool overwrite) {
-    const char* source = itemName(from);
-    const char* target = itemName(to);
-    if (source == nullptr || target == nullptr)
+    if (!prepareTransfer(from, to, overwrite))
         return 0;
-    struct stat status;
-    if (lstat(source, &status) != 0) {
-        setLastError(kFileErrorMissing);
-        return 0;
-    }
-    if (!clearDestination(to, overwrite)) {
-        setLastError(kFileErrorCannotDelete);
-        return 0;
-    }
-    createParentDirectory(to);
-    if (rename(source, target) == 0)
+    if (rename(itemName(from), itemName(to)) == 0)
         return 1;
     if (errno != EXDEV) {
         setLastError(fileErrorFromErrno(errno));
         return 0;
     }
     // Another volume: copied, then the source removed.
-    if (!copyTree(source, target)) {
+    if (!copyTree(itemName(from), itemName(to))) {
         setLastError(fileErrorFromErrno(errno));
         return 0;
     }
