@@ -3,6 +3,8 @@
 #include <pcre.h>
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/text/Utf8IndexMap.h"
@@ -19,21 +21,30 @@ uintptr_t stackPosition() {
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 
-// The lowest address PCRE may reach: the core's stack limit when it has
-// one, else the end of the thread's stack; with the reserve above it.
-uintptr_t stackFloor(AvmCore* core) {
-    uintptr_t floor = core->stackLimit();
-    if (floor == 0) {
+// The lowest address of this thread's stack. Asking the thread library
+// reads the process's memory map, far too slow for every match, and the
+// stack of a thread never moves.
+uintptr_t threadStackEnd() {
+    thread_local const uintptr_t end = [] {
+        uintptr_t lowest = 0;
         pthread_attr_t attributes;
         if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
             void* base = nullptr;
             size_t size = 0;
             if (pthread_attr_getstack(&attributes, &base, &size) == 0)
-                floor = reinterpret_cast<uintptr_t>(base);
+                lowest = reinterpret_cast<uintptr_t>(base);
             pthread_attr_destroy(&attributes);
         }
-    }
-    return floor + kStackReserve;
+        return lowest;
+    }();
+    return end;
+}
+
+// The lowest address PCRE may reach: the core's stack limit when it has
+// one, else the end of the thread's stack; with the reserve above it.
+uintptr_t stackFloor(AvmCore* core) {
+    const uintptr_t limit = core->stackLimit();
+    return (limit != 0 ? limit : threadStackEnd()) + kStackReserve;
 }
 
 // The floor of the compile running on this thread, for the stack guard
@@ -113,6 +124,13 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
     const int32_t pairsSet = result == 0 ? m_captureCount + 1 : result;
     for (int32_t pair = pairsSet; pair <= m_captureCount; ++pair)
         offsets[2 * pair] = offsets[2 * pair + 1] = -1;
+    // \K inside a lookaround can put the reported start after the end or
+    // before the search's start, and \C can end a match inside a
+    // character. The match is kept within [start, its end], both at
+    // sequence starts, so that a loop resuming at a match's end starts on a
+    // character and never goes back.
+    offsets[1] = std::max(subject.boundaryAtOrAfter(offsets[1]), start);
+    offsets[0] = std::clamp(subject.boundaryAtOrAfter(offsets[0]), start, offsets[1]);
     return Outcome::kMatched;
 }
 

@@ -58,7 +58,8 @@ public:
 
     // Matches `subject` from byte `start` (a sequence boundary) into
     // `offsets`, which holds offsetVectorSize() ints. A match that hits the
-    // match limit counts as none.
+    // match limit counts as none. The whole match lies between `start` and
+    // its end, both sequence boundaries, whatever PCRE reported.
     Outcome match(AvmCore* core, const Utf8IndexMap& subject, int32_t start, int32_t* offsets) const;
 
     // Each named group: visit(groupNumber, nameBytes) in PCRE's table order.

@@ -36,8 +36,15 @@ public:
     // The offset just past the sequence that starts at `offset`; one past
     // the end at the end.
     int32_t nextSequence(int32_t offset) const;
+    // The start of the sequence at or after byte `offset` (clamped): a
+    // matcher that stepped into a character resumes after it.
+    int32_t boundaryAtOrAfter(int32_t offset) const;
 
 private:
+    // Fills the text and the offsets from the string's units.
+    template <class Unit>
+    void encode(const Unit* units);
+
     std::string m_bytes;
     // The offset of every unit index and of the end; empty when every unit
     // is a single byte (indexes and offsets coincide).
