@@ -69,17 +69,27 @@ unsigned long matchFrameSize() {
     return size;
 }
 
+// What a match of `code` may start with and how long it is at least, so
+// that the matcher skips the places where none can start; null when PCRE
+// finds nothing of use. No generated code (PCRE's JIT): it costs ten times
+// the compile of every pattern, counts the step limit differently from the
+// matcher it replaces, and the phone forbids generated code.
+pcre_extra* studyOf(real_pcre* code) {
+    const char* message = nullptr;
+    return code != nullptr ? pcre_study(code, 0, &message) : nullptr;
+}
+
 }  // namespace
 
-CompiledRegExp::CompiledRegExp(real_pcre* code) : m_code(code) {
-    if (m_code != nullptr) {
-        int count = 0;
-        if (pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
-            m_captureCount = count;
-    }
+CompiledRegExp::CompiledRegExp(real_pcre* code) : m_code(code), m_study(studyOf(code)) {
+    int count = 0;
+    if (m_code != nullptr && pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
+        m_captureCount = count;
 }
 
 CompiledRegExp::~CompiledRegExp() {
+    if (m_study != nullptr)
+        pcre_free_study(m_study);
     if (m_code != nullptr)
         pcre_free(m_code);
 }
@@ -108,8 +118,8 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
         return Outcome::kNoMatch;
     const uintptr_t here = stackPosition();
     const uintptr_t floor = stackFloor(core);
-    pcre_extra limits = {};
-    limits.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    pcre_extra limits = m_study != nullptr ? *m_study : pcre_extra{};
+    limits.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
     limits.match_limit = kMatchLimit;
     limits.match_limit_recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
     if (limits.match_limit_recursion == 0)

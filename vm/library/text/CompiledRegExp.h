@@ -17,6 +17,7 @@
 #include "memory/GCObject.h"
 
 struct real_pcre;
+struct pcre_extra;
 
 namespace TXgc {
 class GC;
@@ -88,6 +89,8 @@ private:
     bool nameTable(int32_t& count, int32_t& entrySize, const unsigned char*& table) const;
 
     real_pcre* const m_code;
+    // PCRE's study of the pattern; null when it found nothing to use.
+    pcre_extra* const m_study;
     int32_t m_captureCount = 0;
 };
 

@@ -94,9 +94,9 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
     const SharedStrings* shared = core->sharedStrings();
     ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArray();
     const TaggedValue arrayValue = array->toValue();
-    toplevel->setPublicProperty(arrayValue, core->internCString("index"),
+    toplevel->setPublicProperty(arrayValue, core->constant(kStrIndex),
                                 core->intToValue(map.toIndex(offsets[0])));
-    toplevel->setPublicProperty(arrayValue, core->internCString("input"), stringValue(subject));
+    toplevel->setPublicProperty(arrayValue, core->constant(kStrInput), stringValue(subject));
     const int32_t groups = m_compiled->captureCount();
     array->setLength(uint32_t(groups) + 1);
     auto groupText = [&](int32_t group) -> String* {

@@ -98,7 +98,39 @@ int32_t Utf8IndexMap::toIndex(int32_t offset) const {
     offset = std::clamp(offset, 0, byteLength());
     if (m_offsets.empty())
         return offset;
-    return int32_t(std::lower_bound(m_offsets.begin(), m_offsets.end(), offset) - m_offsets.begin());
+    // The answer is the first index whose offset is at least `offset` (the
+    // last entry, the end, always is). Conversions mostly move a little
+    // forward from the last one, so the range is found by steps that double
+    // away from it, and only that range is searched.
+    const size_t last = m_offsets.size() - 1;
+    size_t low = 0;
+    size_t high = last;
+    size_t probe = std::min(m_lastIndex, last);
+    if (m_offsets[probe] < offset) {
+        for (size_t step = 1;; step *= 2) {
+            const size_t next = std::min(probe + step, last);
+            if (m_offsets[next] >= offset) {
+                low = probe + 1;
+                high = next;
+                break;
+            }
+            probe = next;
+        }
+    } else {
+        high = probe;
+        for (size_t step = 1; probe > 0; step *= 2) {
+            const size_t next = probe > step ? probe - step : 0;
+            if (m_offsets[next] < offset) {
+                low = next + 1;
+                break;
+            }
+            high = probe = next;
+        }
+    }
+    const auto found =
+        std::lower_bound(m_offsets.begin() + ptrdiff_t(low), m_offsets.begin() + ptrdiff_t(high), offset);
+    m_lastIndex = size_t(found - m_offsets.begin());
+    return int32_t(m_lastIndex);
 }
 
 int32_t Utf8IndexMap::nextSequence(int32_t offset) const {

@@ -31,7 +31,8 @@ public:
     // The offset of the sequence holding unit `index` (clamped to the
     // text): an index inside a pair gives the pair's start.
     int32_t toByteOffset(int32_t index) const;
-    // The unit index of the sequence at or after byte `offset` (clamped).
+    // The unit index of the sequence at or after byte `offset` (clamped);
+    // fastest a little after the last offset converted.
     int32_t toIndex(int32_t offset) const;
     // The offset just past the sequence that starts at `offset`; one past
     // the end at the end.
@@ -50,6 +51,8 @@ private:
     // is a single byte (indexes and offsets coincide).
     std::vector<int32_t> m_offsets;
     int32_t m_units = 0;
+    // The index toIndex last answered, where its next search begins.
+    mutable size_t m_lastIndex = 0;
 };
 
 }  // namespace Nerith
