@@ -136,7 +136,12 @@ TaggedValue RegExpObject::exec(String* subject) {
             m_lastIndex = 0;
             return kNullObjectValue;
         }
+        // A lastIndex inside a surrogate pair starts after the pair: no
+        // match starts before lastIndex, so a loop that steps lastIndex
+        // past empty matches moves on.
         start = map.toByteOffset(m_lastIndex);
+        if (map.toIndex(start) < m_lastIndex)
+            start = map.nextSequence(start);
     }
     const bool matched = matchAt(map, start, offsets.data());
     if (m_global)

@@ -124,6 +124,30 @@ TEST_F(RegExpOperationsTest, OneByteMatchesNeverSplitACharacter) {
     });
 }
 
+// A lastIndex inside a surrogate pair starts the search after the pair,
+// never at its start, before lastIndex.
+TEST_F(RegExpOperationsTest, ExecNeverMatchesBeforeLastIndex) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        String* pairThenX = core.newStringUTF8("😀x");
+        RegExpObject* any = expression(core, toplevel, ".", "g");
+        any->set_lastIndex(1);
+        const TaggedValue found = any->exec(pairThenX);
+        EXPECT_EQ(elementsOf(core, found), (Pieces{"x"}));
+        EXPECT_EQ(toplevel->getPublicProperty(found, core.internCString("index")), integerValue(2));
+
+        // Stepping past empty matches, as script loops do, ends.
+        RegExpObject* none = expression(core, toplevel, "x*", "g");
+        std::vector<int32_t> indexes;
+        for (TaggedValue m = none->exec(pairThenX); !isNull(m) && indexes.size() < 10;
+             m = none->exec(pairThenX)) {
+            indexes.push_back(core.valueToInt32(toplevel->getPublicProperty(m, core.internCString("index"))));
+            if (none->get_lastIndex() == indexes.back())
+                none->set_lastIndex(none->get_lastIndex() + 1);
+        }
+        EXPECT_EQ(indexes, (std::vector<int32_t>{0, 2, 3}));
+    });
+}
+
 // Counted in work, never in time: the calls into the matcher and the bytes
 // converted to UTF-8 grow with the subject, not with its square.
 TEST_F(RegExpOperationsTest, AGlobalExecLoopConvertsItsSubjectOnce) {
