@@ -14,12 +14,17 @@
 //
 // One core over the core library's global environment serves every input
 // (CoreLibraryFuzzEnvironment.h).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
+#include <sanitizer/lsan_interface.h>
+
 #include "CoreLibraryFuzzEnvironment.h"
+#include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
@@ -39,6 +44,24 @@ constexpr uintptr_t kStackBudget = 512 * 1024;
 // Enough exec calls for any subject a fuzzer makes (one per position and
 // one more), so that a loop that stops moving is a finding.
 constexpr int32_t kExecCallsPerUnit = 2;
+
+// The page heap's regions are mapped memory, which the leak checker does
+// not scan, and what only collected objects reach lives on between inputs
+// (PCRE's compiled patterns, the UTF-8 form the class keeps, the core's own
+// tables): unseen, all of it would look leaked. Each region is made a root
+// region of the checker once.
+void showHeapToLeakChecker() {
+    static const void* registered[256];
+    static size_t count = 0;
+    for (const TXgc::GCHeap::RegionInfo& region : TXgc::GCHeap::instance()->regions()) {
+        if (count == std::size(registered) ||
+            std::find(registered, registered + count, region.base) != registered + count)
+            continue;
+        registered[count++] = region.base;
+        __lsan_register_root_region(region.base, size_t(static_cast<const char*>(region.reserveTop) -
+                                                        static_cast<const char*>(region.base)));
+    }
+}
 
 void check(bool rule) {
     if (!rule)
@@ -121,7 +144,10 @@ void exercise(const uint8_t* data, size_t size) {
             check(at >= -1 && at <= subject->length());
             re->match(subject);
             check(re->replace(subject, core->newStringUTF8("$&"))->equals(subject));
-            re->replace(subject, core->newStringUTF8("<$`|$1$'$$>"));
+            // The text before and after each match, only on short subjects:
+            // with a match at every position they make a result of the
+            // subject's length squared.
+            re->replace(subject, core->newStringUTF8(subject->length() <= 64 ? "<$`|$1$'$$>" : "<$1|$2$$>"));
             const uint32_t limit = 1 + uint32_t(choice >> 7) * 2;
             check(re->split(subject, limit)->getLength() <= limit);
             re->split(subject, 0xFFFFFFFFu);
@@ -129,6 +155,8 @@ void exercise(const uint8_t* data, size_t size) {
         },
         [&](Exception*) { return 0; });
     core->setStackBoundary(0);
+    // Before the leak check that follows the input.
+    showHeapToLeakChecker();
 }
 
 }  // namespace
@@ -136,6 +164,7 @@ void exercise(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
+    Nerith::showHeapToLeakChecker();
     return 0;
 }
 
