@@ -94,9 +94,11 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
     const SharedStrings* shared = core->sharedStrings();
     ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArray();
     const TaggedValue arrayValue = array->toValue();
-    toplevel->setPublicProperty(arrayValue, core->constant(kStrIndex),
-                                core->intToValue(map.toIndex(offsets[0])));
-    toplevel->setPublicProperty(arrayValue, core->constant(kStrInput), stringValue(subject));
+    // A plain Array has no fixed property of these names: they are dynamic
+    // properties, stored without a look-up of the type's bindings.
+    array->setNamedProperty(stringValue(core->constant(kStrIndex)),
+                            core->intToValue(map.toIndex(offsets[0])));
+    array->setNamedProperty(stringValue(core->constant(kStrInput)), stringValue(subject));
     const int32_t groups = m_compiled->captureCount();
     array->setLength(uint32_t(groups) + 1);
     auto groupText = [&](int32_t group) -> String* {
