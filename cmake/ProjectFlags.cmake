@@ -15,7 +15,17 @@ if(WERROR)
   endif()
 endif()
 
-if(SANITIZE)
+# SANITIZE=thread builds with ThreadSanitizer instead (it cannot be combined
+# with AddressSanitizer), for the tests of code that threads share.
+if(SANITIZE STREQUAL "thread")
+  target_compile_options(project_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(project_flags INTERFACE -fsanitize=thread)
+  # GCC warns that ThreadSanitizer does not model std::atomic_thread_fence
+  # (the VM uses one); the code that threads share here does not rely on it.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(project_flags INTERFACE -Wno-tsan)
+  endif()
+elseif(SANITIZE)
   target_compile_options(project_flags INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(project_flags INTERFACE -fsanitize=address,undefined,float-cast-overflow)

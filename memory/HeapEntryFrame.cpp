@@ -3,18 +3,27 @@
 namespace TXgc {
 
 AbortUnwindObject::AbortUnwindObject() {
+    linkIntoCurrentFrame();
+}
+
+AbortUnwindObject::~AbortUnwindObject() noexcept(false) {
+    GCHeap::unlinkUnwindObject(this);
+}
+
+bool AbortUnwindObject::linkIntoCurrentFrame() {
     GCHeap* heap = GCHeap::instance();
     HeapEntryFrame* frame = heap != nullptr ? heap->currentFrame() : nullptr;
     if (frame == nullptr)
-        return;
+        return false;
     m_frame = frame;
     m_next = frame->m_unwindHead;
     if (m_next != nullptr)
         m_next->m_prev = this;
     frame->m_unwindHead = this;
+    return true;
 }
 
-AbortUnwindObject::~AbortUnwindObject() noexcept(false) {
+void AbortUnwindObject::unlinkFromFrame() {
     GCHeap::unlinkUnwindObject(this);
 }
 

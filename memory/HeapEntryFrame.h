@@ -22,6 +22,16 @@ public:
     AbortUnwindObject(const AbortUnwindObject&) = delete;
     AbortUnwindObject& operator=(const AbortUnwindObject&) = delete;
 
+protected:
+    // For objects that must be undone only while they hold something (the
+    // engine's recursive locks): made unlinked, then linked and unlinked
+    // around each hold.
+    struct LinkLater {};
+    explicit AbortUnwindObject(LinkLater) {}
+    // Links into the calling thread's entry frame; false when it has none.
+    bool linkIntoCurrentFrame();
+    void unlinkFromFrame();
+
 private:
     friend class HeapEntryFrame;
     friend class GCHeap;

@@ -7,6 +7,7 @@
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith {
 
@@ -21,14 +22,15 @@ struct MultinameEntry {
     uintptr_t apiWord;
 };
 
-// Probing: the home slot from the name's address, then steps of 7, 8, 9 ...
-// slots. Over twice the capacity in probes the sequence visits every slot,
-// and the load limit keeps one empty, so every probe ends.
+// Probing: the home slot from the name's text (its address would make the
+// order of the entries, which iteration shows, differ from run to run),
+// then steps of 7, 8, 9 ... slots. Over twice the capacity in probes the
+// sequence visits every slot, and the load limit keeps one empty, so every
+// probe ends.
 class Probe {
 public:
     Probe(const String* name, uint32_t capacity)
-        : m_mask(capacity - 1),
-          m_slot(uint32_t((reinterpret_cast<uintptr_t>(name) >> 3) & 0x0FFFFFFF) & m_mask) {}
+        : m_mask(capacity - 1), m_slot(name != nullptr ? name->placementHash() & m_mask : 0) {}
 
     uint32_t slot() const { return m_slot; }
     void next() {

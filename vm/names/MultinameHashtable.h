@@ -20,9 +20,10 @@
 // find a second, different answer: the ambiguity marker.
 //
 // Open addressing: the capacity is a power of two, the home slot comes from
-// the name's address, and probes step 7, 8, 9, ... slots. The table doubles
-// before an insert once five times (count + 1) reaches four times the
-// capacity. Entries are never removed.
+// the hash of the name's text (so iteration order is the same in every
+// run), and probes step 7, 8, 9, ... slots. The table doubles before an
+// insert once five times (count + 1) reaches four times the capacity.
+// Entries are never removed.
 //
 // The table is a collected object; the entries live in a separate block
 // that growth replaces. Names and namespaces are counted references held by

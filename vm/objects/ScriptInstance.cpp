@@ -211,11 +211,7 @@ size_t ScriptInstance::memorySize() const {
         auto* holder = *reinterpret_cast<ValueHashtableHolder* const*>(fieldAt(type->hashTableOffset()));
         return holder != nullptr ? size + holder->memorySize() : size;
     }
-    const ValueHashtable* table = existingTable();
-    size += size_t(table->slotCapacity()) * sizeof(uintptr_t);
-    if (table->hasEnumerationCache())
-        size += ValueHashtableArray::kCacheWords * sizeof(uintptr_t);
-    return size;
+    return size + size_t(existingTable()->slotCapacity()) * sizeof(uintptr_t);
 }
 
 void ScriptInstance::reportReferences(ObjectReferenceVisitor& visitor) const {

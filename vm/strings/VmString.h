@@ -177,8 +177,15 @@ public:
     // ---- Hashing and index tests (VmStringIndex.cpp) ----
     // The hash depends only on the code units, never on the storage width, so
     // the intern table finds 8-bit text, UTF-16 text and decimal integers
-    // without making a string first.
+    // without making a string first. A string keeps its hash once computed:
+    // names are hashed on every table lookup.
     int32_t hash() const;
+    // The hash with every unit's effect spread over all 32 bits, for tables
+    // that place a name by the low bits of its hash: the plain hash keeps
+    // the early units of a name only in its high bits. Tables place names by
+    // their text, never by their address, so that the order in which a table
+    // holds names is the same in every run.
+    uint32_t placementHash() const;
     static int32_t hashLatin1(const char* bytes, int32_t count);
     static int32_t hashUTF16(const char16_t* units, int32_t count);
     // The hash of the decimal text of u.
@@ -250,6 +257,10 @@ private:
     // Whether the cache bits may use the master word.
     bool canCacheIndex() const { return !isDependent(); }
 
+    // The hash of the text, 0 until computed (text whose hash is 0 is just
+    // hashed again). It sits first so that it fills the padding after the
+    // counted header instead of growing the string.
+    mutable uint32_t m_hash;
     // Owning and static: address of the first unit. Dependent: byte offset
     // within the master's buffer.
     uintptr_t m_buffer;

@@ -1,7 +1,8 @@
 // What property lookup asks of a name: its hash, and whether it is an array
 // index or a small index (a canonical decimal that is also an integer
-// value). Both index answers, positive and negative, are cached in the flags,
-// so a name used again and again is parsed once.
+// value). The hash is kept in the string and both index answers, positive
+// and negative, are cached in the flags, so a name used again and again is
+// hashed and parsed once.
 #include "vm/strings/VmString.h"
 #include "vm/strings/VmStringUnits.h"
 
@@ -27,7 +28,16 @@ bool isDigit(char16_t unit) {
 }  // namespace
 
 int32_t String::hash() const {
-    return units::visit(this, [&](auto* units) { return hashUnits(units, m_length); });
+    if (m_hash == 0)
+        m_hash = uint32_t(units::visit(this, [&](auto* units) { return hashUnits(units, m_length); }));
+    return int32_t(m_hash);
+}
+
+uint32_t String::placementHash() const {
+    // Fibonacci hashing: the high half of the product depends on every bit
+    // of the hash.
+    constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15u;
+    return uint32_t((uint64_t(uint32_t(hash())) * kGoldenRatio) >> 32);
 }
 
 int32_t String::hashLatin1(const char* bytes, int32_t count) {

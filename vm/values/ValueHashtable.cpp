@@ -1,12 +1,12 @@
 #include "vm/values/ValueHashtable.h"
 
 #include <bit>
-#include <cstring>
 
 #include "memory/GC.h"
 #include "memory/GCHeap.h"
 #include "memory/TaggedSlot.h"
 #include "vm/numbers/MathUtils.h"
+#include "vm/strings/VmString.h"
 #include "vm/values/TaggedValue.h"
 #include "vm/values/ValueHashtableArray.h"
 
@@ -16,11 +16,20 @@ namespace {
 
 constexpr uintptr_t kEmptyKey = 0;
 constexpr uintptr_t kTombstoneWord = kUndefinedValue;
-// Bit of the cached position that says it lies among the integer keys.
-constexpr uintptr_t kIntegerPhaseBit = uintptr_t(1) << 31;
 
 bool isLiveKey(uintptr_t key) {
     return key != kEmptyKey && key != kTombstoneWord;
+}
+
+// The first key slot of a probe for an unmarked key. A string goes by its
+// text: its address differs from run to run, and the slots decide the
+// order of enumeration. Every other key goes by its word, which for an
+// integer is its value.
+uint32_t homeSlot(TaggedValue key, uint32_t capacity) {
+    const uint32_t last = capacity - 1;
+    if (isStringValue(key))
+        return (stringOf(key)->placementHash() << 1) & last;
+    return uint32_t(key >> 2) & last & ~1u;
 }
 
 }  // namespace
@@ -31,7 +40,7 @@ void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
     if (capacity > kMaxSlots / 2)
         TXgc::GCHeap::instance()->abortObjectTooLarge();
     const uint32_t slots = 2 * nextPowerOfTwo(capacity);
-    setArray(ValueHashtableArray::create(gc, slots, hasEnumerationCache(), isDontEnumerate()));
+    setArray(ValueHashtableArray::create(gc, slots, isDontEnumerate()));
     setCount(0, slots);
 }
 
@@ -77,13 +86,13 @@ void ValueHashtable::setCount(uint32_t count, uint32_t capacity) {
 
 // ---- Probing ----------------------------------------------------------------
 
-uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, uintptr_t mask, TaggedValue key) {
-    // Pair (key >> 3) mod capacity/2 first, then strides of 8, 9, 10 ...
-    // pairs; within 2 × pairs probes every pair is visited, and growth
-    // always leaves an empty one.
+uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key, uintptr_t mask) {
+    // The home pair first, then strides of 8, 9, 10 ... pairs; within
+    // 2 × pairs probes every pair is visited, and growth always leaves an
+    // empty one.
     const uint32_t last = capacity - 1;
     const uintptr_t wanted = key & mask;
-    uint32_t slot = uint32_t(key >> 2) & last & ~1u;
+    uint32_t slot = homeSlot(wanted, capacity);
     uint32_t stride = 16;
     for (;;) {
         const uintptr_t stored = slots[slot] & mask;
@@ -99,7 +108,7 @@ int64_t ValueHashtable::lookup(TaggedValue key) const {
     if (array == nullptr)
         return -1;
     const uintptr_t* slots = array->slots();
-    const uint32_t slot = find(slots, array->capacity(), keyMask(), key);
+    const uint32_t slot = find(slots, array->capacity(), key, keyMask());
     return isLiveKey(slots[slot] & keyMask()) ? int64_t(slot) : -1;
 }
 
@@ -109,12 +118,11 @@ bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
     ValueHashtableArray* array = valueArray();
     TXgc::GC* gc = TXgc::GC::gcOf(array);
     uintptr_t* slots = array->slots();
-    const uint32_t slot = find(slots, array->capacity(), keyMask(), key);
+    const uint32_t slot = find(slots, array->capacity(), key, keyMask());
     const bool isNew = (slots[slot] & keyMask()) == kEmptyKey;
     if (isNew) {
         TXgc::taggedWriteBarrier(gc, array, &slots[slot], key);
         setCount(count() + 1, array->capacity());
-        invalidateEnumerationCache();
     }
     TXgc::taggedWriteBarrier(gc, array, &slots[slot + 1], value);
     return isNew;
@@ -148,7 +156,6 @@ void ValueHashtable::tombstone(uintptr_t* slots, uint32_t keySlot) {
     TXgc::taggedRelease(&slots[keySlot], kTombstoneWord);
     TXgc::taggedRelease(&slots[keySlot + 1], kTombstoneWord);
     m_array |= kTombstonesBit;
-    invalidateEnumerationCache();
 }
 
 bool ValueHashtable::isEnumerable(TaggedValue key) const {
@@ -165,7 +172,6 @@ void ValueHashtable::setEnumerable(TaggedValue key, bool enumerable) {
     // The mark leaves the referent and its count as they are: no barrier.
     uintptr_t& stored = valueArray()->slots()[slot];
     stored = enumerable ? stored & ~uintptr_t(1) : stored | 1;
-    invalidateEnumerationCache();
 }
 
 // ---- Growth -----------------------------------------------------------------
@@ -185,9 +191,9 @@ void ValueHashtable::grow() {
 void ValueHashtable::rebuild(uint32_t capacity) {
     ValueHashtableArray* old = valueArray();
     ValueHashtableArray* fresh =
-        ValueHashtableArray::create(TXgc::GC::gcOf(old), capacity, hasEnumerationCache(), isDontEnumerate());
-    // Pairs move bitwise: each keeps the references it holds. Old positions
-    // mean nothing in the new array, so the cache starts empty.
+        ValueHashtableArray::create(TXgc::GC::gcOf(old), capacity, isDontEnumerate());
+    // Pairs move bitwise, marks included: each keeps the references it
+    // holds.
     const uintptr_t mask = keyMask();
     const uintptr_t* from = old->slots();
     uintptr_t* to = fresh->slots();
@@ -196,7 +202,7 @@ void ValueHashtable::rebuild(uint32_t capacity) {
         // Empty pairs and tombstones hold no references: they just go.
         if (!isLiveKey(from[i]))
             continue;
-        const uint32_t slot = find(to, capacity, mask, from[i]);
+        const uint32_t slot = find(to, capacity, from[i], mask);
         to[slot] = from[i];
         to[slot + 1] = from[i + 1];
         copied++;
@@ -219,24 +225,6 @@ void ValueHashtable::removePairsIf(bool (*doomed)(TaggedValue key, TaggedValue v
 }
 
 // ---- Enumeration ------------------------------------------------------------
-
-void ValueHashtable::addEnumerationCache() {
-    ValueHashtableArray* old = valueArray();
-    ValueHashtableArray* fresh =
-        ValueHashtableArray::create(TXgc::GC::gcOf(old), old->capacity(), true, isDontEnumerate());
-    std::memcpy(static_cast<void*>(fresh->slots()), old->slots(),
-                size_t(old->capacity()) * sizeof(uintptr_t));
-    m_array |= kCacheBit;
-    setArray(fresh);
-    ValueHashtableArray::destroy(old);
-}
-
-void ValueHashtable::invalidateEnumerationCache() {
-    if (hasEnumerationCache()) {
-        ValueHashtableArray* array = valueArray();
-        array->slots()[array->capacity()] = 0;
-    }
-}
 
 bool ValueHashtable::isEnumerationKey(TaggedValue key, bool integers) const {
     // A marked integer key reads as kind 7, so it is in neither group.
@@ -263,46 +251,32 @@ bool ValueHashtable::seek(Position& position) const {
     return false;
 }
 
-bool ValueHashtable::positionOf(uint32_t index, Position& position) const {
-    const ValueHashtableArray* array = valueArray();
-    if (index == 0 || array == nullptr)
-        return false;
-    uint32_t reached = 0;
-    if (hasEnumerationCache()) {
-        const uintptr_t* cache = array->slots() + array->capacity();
-        if (cache[0] != 0 && cache[0] <= index) {
-            reached = uint32_t(cache[0]);
-            position = {uint32_t(cache[1] & ~kIntegerPhaseBit), (cache[1] & kIntegerPhaseBit) != 0};
-        }
-    }
-    if (reached == 0) {
-        position = {0, true};
-        if (!seek(position))
-            return false;
-        reached = 1;
-    }
-    while (reached < index) {
-        position.slot += 2;
-        if (!seek(position))
-            return false;
-        reached++;
-    }
-    return true;
+uint32_t ValueHashtable::indexOf(const Position& position) const {
+    const uint32_t pair = position.slot / 2 + 1;
+    return position.integers ? pair : valueArray()->capacity() / 2 + pair;
 }
 
-uint32_t ValueHashtable::nextIndex(uint32_t index) {
-    if (valueArray() == nullptr)
+bool ValueHashtable::positionOf(uint32_t index, Position& position) const {
+    const ValueHashtableArray* array = valueArray();
+    if (array == nullptr || index == 0)
+        return false;
+    const uint32_t pairs = array->capacity() / 2;
+    if (index > 2 * pairs)
+        return false;
+    position = index <= pairs ? Position{2 * (index - 1), true} : Position{2 * (index - pairs - 1), false};
+    return isEnumerationKey(array->slots()[position.slot], position.integers);
+}
+
+uint32_t ValueHashtable::nextIndex(uint32_t index) const {
+    const ValueHashtableArray* array = valueArray();
+    if (array == nullptr)
         return 0;
-    if (!hasEnumerationCache())
-        addEnumerationCache();
-    Position position;
-    if (!positionOf(index + 1, position))
+    const uint32_t pairs = array->capacity() / 2;
+    if (index >= 2 * pairs)
         return 0;
-    ValueHashtableArray* array = valueArray();
-    uintptr_t* cache = array->slots() + array->capacity();
-    cache[0] = index + 1;
-    cache[1] = position.slot | (position.integers ? kIntegerPhaseBit : 0);
-    return index + 1;
+    // The place just after the index's.
+    Position position = index < pairs ? Position{2 * index, true} : Position{2 * (index - pairs), false};
+    return seek(position) ? indexOf(position) : 0;
 }
 
 TaggedValue ValueHashtable::keyAt(uint32_t index) const {

@@ -1,13 +1,16 @@
 // ValueHashtable: the VM's map from tagged value to tagged value (dynamic
 // properties, Dictionary objects, caches). It is embedded by value in its
-// owner: one word holding the value array's address with three mode bits
+// owner: one word holding the value array's address with its mode bits
 // below it, one word holding the pair count and the capacity. Every pair
 // lives in the one flat array, so adding a pair never allocates unless the
 // table grows.
 //
 // Keys compare as words: strings used as keys are interned, so equal names
-// are equal words, and the hash is the word itself. Keys are never 0 or
-// undefined (4): those words mark empty pairs and tombstones.
+// are equal words. A string key is placed by the hash of its text, so that
+// the order of the names (which enumeration shows) is the same in every
+// run; any other key is placed by the word itself (an integer by its
+// value). Keys are never 0 or undefined (4): those words mark empty pairs
+// and tombstones.
 //
 // Open addressing with a growing stride; a removed pair becomes a tombstone,
 // which keeps probes going and is reclaimed only when the table is rebuilt.
@@ -83,15 +86,21 @@ public:
     void setEnumerable(TaggedValue key, bool enumerable);
 
     // ---- Enumeration ----
-    // Index n (from 1) is the n-th pair in enumeration order: the pairs with
-    // integer keys in slot order, then the other enumerable pairs in slot
-    // order. nextIndex(0) starts, 0 ends. Walking 1, 2, 3 ... takes constant
-    // time per step through a cache that the first call adds to the array;
-    // any change of the pairs invalidates it.
-    uint32_t nextIndex(uint32_t index);
-    // The key without its mark, or the null string past the end.
+    // Enumeration order: the pairs with integer keys in slot order, then the
+    // other enumerable pairs in slot order. An index (from 1) names a place
+    // in that order, not a count of the pairs before it: indexes 1 .. P are
+    // the P pairs seen among the integer keys, P + 1 .. 2P the same pairs
+    // seen among the other keys. So removing a pair, storing a value or
+    // marking a key leaves every other pair at its index, and a walk that
+    // removes pairs as it goes still meets every pair that is left. Only
+    // growth, which places every pair again, moves them.
+    // nextIndex(0) starts, 0 ends; a whole walk costs one pass over the
+    // slots.
+    uint32_t nextIndex(uint32_t index) const;
+    // The key without its mark, or the null string where no enumerable pair
+    // is (past the end, or a pair removed since).
     TaggedValue keyAt(uint32_t index) const;
-    // The value, or undefined past the end.
+    // The value, or undefined where no enumerable pair is.
     TaggedValue valueAt(uint32_t index) const;
     void removeAt(uint32_t index);
 
@@ -111,7 +120,6 @@ public:
     // Pairs inserted since the last rebuild, tombstones included.
     uint32_t count() const { return m_countAndCapacity & kCountMask; }
     bool hasTombstones() const { return (m_array & kTombstonesBit) != 0; }
-    bool hasEnumerationCache() const { return (m_array & kCacheBit) != 0; }
     ValueHashtableArray* valueArray() const {
         return reinterpret_cast<ValueHashtableArray*>(m_array & ~kModeMask);
     }
@@ -119,7 +127,6 @@ public:
 private:
     static constexpr uintptr_t kDontEnumerateBit = 1;
     static constexpr uintptr_t kTombstonesBit = 2;
-    static constexpr uintptr_t kCacheBit = 4;
     static constexpr uintptr_t kModeMask = 7;
     static constexpr uint32_t kCountMask = (1u << 27) - 1;
     static constexpr uint32_t kCapacityShift = 27;
@@ -132,8 +139,9 @@ private:
     };
 
     uintptr_t keyMask() const { return isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0); }
-    // The key slot where the key is, or the empty pair where it would go.
-    static uint32_t find(const uintptr_t* slots, uint32_t capacity, uintptr_t mask, TaggedValue key);
+    // The key slot where the key (without its mark) is, or the empty pair
+    // where it would go.
+    static uint32_t find(const uintptr_t* slots, uint32_t capacity, TaggedValue key, uintptr_t mask);
     // The key slot of a present key, or -1.
     int64_t lookup(TaggedValue key) const;
     void tombstone(uintptr_t* slots, uint32_t keySlot);
@@ -141,11 +149,11 @@ private:
     void setArray(ValueHashtableArray* array);
     void setCount(uint32_t count, uint32_t capacity);
     void rebuild(uint32_t capacity);
-    void addEnumerationCache();
-    void invalidateEnumerationCache();
     bool isEnumerationKey(TaggedValue key, bool integers) const;
     // Moves to the first enumerable pair at or after the position.
     bool seek(Position& position) const;
+    uint32_t indexOf(const Position& position) const;
+    // The enumerable pair at the index, if there is one.
     bool positionOf(uint32_t index, Position& position) const;
 
     uintptr_t m_array = 0;

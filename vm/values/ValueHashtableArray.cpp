@@ -9,10 +9,8 @@ namespace Nerith {
 
 static_assert(sizeof(ValueHashtableArray) % sizeof(uintptr_t) == 0, "the slots follow the header");
 
-ValueHashtableArray* ValueHashtableArray::create(TXgc::GC* gc, uint32_t capacity, bool withCache,
-                                                 bool dontEnumerate) {
-    const size_t words = size_t(capacity) + (withCache ? kCacheWords : 0);
-    void* memory = gc->allocExtra(sizeof(ValueHashtableArray), words * sizeof(uintptr_t),
+ValueHashtableArray* ValueHashtableArray::create(TXgc::GC* gc, uint32_t capacity, bool dontEnumerate) {
+    void* memory = gc->allocExtra(sizeof(ValueHashtableArray), size_t(capacity) * sizeof(uintptr_t),
                                   TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagExactTrace);
     return ::new (memory) ValueHashtableArray(capacity, dontEnumerate);
 }

@@ -1,10 +1,9 @@
 // The value array of a ValueHashtable: keys and values as tagged words in
-// one collected, exactly traced block, pair i in slots 2i and 2i + 1. When
-// the table keeps its enumeration cache, two plain words follow the slots.
+// one collected, exactly traced block, pair i in slots 2i and 2i + 1.
 //
 // The array records its slot count and whether keys carry the
-// don't-enumerate mark: its tracer must see neither the cache words nor a
-// marked integer key (whose set bit 0 would read as a double box) as values.
+// don't-enumerate mark: its tracer must not see a marked integer key (whose
+// set bit 0 would read as a double box) as a value.
 #pragma once
 
 #include <cstddef>
@@ -23,11 +22,9 @@ public:
     // Slots marked per tracer call, so that a large table does not stall an
     // incremental mark.
     static constexpr size_t kTraceSlice = 500;
-    // The two words of the enumeration cache after the slots.
-    static constexpr uint32_t kCacheWords = 2;
 
     // Zeroed (every pair empty).
-    static ValueHashtableArray* create(TXgc::GC* gc, uint32_t capacity, bool withCache, bool dontEnumerate);
+    static ValueHashtableArray* create(TXgc::GC* gc, uint32_t capacity, bool dontEnumerate);
     // Returns the memory at once; whatever the slots hold is the caller's.
     static void destroy(ValueHashtableArray* array);
 

@@ -5,7 +5,6 @@
 
 #include "memory/GCWeakRef.h"
 #include "vm/values/TaggedValue.h"
-#include "vm/values/ValueHashtableArray.h"
 #include "vm/strings/VmString.h"
 #include "memory/GC.h"
 
@@ -90,9 +89,7 @@ bool ValueHashtableHolder::contains(TaggedValue key) {
 }
 
 size_t ValueHashtableHolder::memorySize() const {
-    const size_t words = size_t(m_table.slotCapacity()) +
-                         (m_table.hasEnumerationCache() ? ValueHashtableArray::kCacheWords : 0);
-    return sizeof(ValueHashtableHolder) + words * sizeof(uintptr_t);
+    return sizeof(ValueHashtableHolder) + size_t(m_table.slotCapacity()) * sizeof(uintptr_t);
 }
 
 void ValueHashtableHolder::addPruningBeforeGrowth(TaggedValue key, TaggedValue value,
@@ -116,8 +113,8 @@ uint32_t ValueHashtableWeakKeys::nextIndex(uint32_t index) {
         const uint32_t next = m_table.nextIndex(index);
         if (next == 0 || !isCollected(m_table.keyAt(next)))
             return next;
-        // The following pair now has this index: ask again.
         m_table.removeAt(next);
+        index = next;
     }
 }
 

@@ -52,7 +52,7 @@ public:
     virtual bool contains(TaggedValue key);
     virtual bool weakKeys() const { return false; }
     virtual bool weakValues() const { return false; }
-    // This object plus one word per value slot, the cache words included.
+    // This object plus one word per value slot.
     virtual size_t memorySize() const;
 
     // The table itself: enumeration reads keys and values through it.

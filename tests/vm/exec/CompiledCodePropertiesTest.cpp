@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tests/vm/support/MethodEnvTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/core/CodeContext.h"
 #include "vm/exec/CompiledCodeSupport.h"
+#include "vm/exec/MethodEnv.h"
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/errors/ErrorIds.h"
@@ -328,6 +330,39 @@ TEST_F(CompiledCodePropertiesTest, InAndEnumeration) {
                   kErrorNullObjectReference);
         EXPECT_EQ(raisedErrorId(*w.core, [&] { aotNextValue(&rec, kUndefinedValue, 1); }),
                   kErrorUndefinedTermHasNoProperties);
+    });
+}
+
+// for (var k in o) delete o[k]; as compiled: each name is deleted when the
+// walk reaches it, and the walk still reaches every name, whatever the mix
+// of integer and string names and however far the table has grown.
+TEST_F(CompiledCodePropertiesTest, DeletingEachNameAsTheWalkReachesItReachesEveryName) {
+    runWithEnvs([](EnvWorld& w) {
+        CallFrameRecord rec(w.probeEnv());
+        const Multiname late = runtimeName(w);
+        const struct {
+            int32_t strings;
+            int32_t integers;
+        } cases[] = {{5, 0}, {0, 5}, {3, 2}, {100, 0}, {40, 60}};
+        for (const auto& c : cases) {
+            ScriptInstance* object = w.newBag();
+            for (int32_t n = 0; n < c.strings; n++)
+                object->setNamedProperty(w.str(("key" + std::to_string(n)).c_str()), integerValue(n));
+            for (int32_t n = 0; n < c.integers; n++)
+                object->setIndexedProperty(uint32_t(n), integerValue(n));
+
+            int32_t reached = 0;
+            TaggedValue cursor = object->toValue();
+            int32_t index = 0;
+            while (w.probeEnv()->hasnext2(cursor, index)) {
+                const TaggedValue name = aotNextName(&rec, cursor, index);
+                reached++;
+                EXPECT_TRUE(aotDeleteProperty(&rec, &late, name, object->toValue()));
+            }
+            EXPECT_EQ(reached, c.strings + c.integers)
+                << c.strings << " strings, " << c.integers << " integers";
+            EXPECT_EQ(object->nextNameIndex(0), 0u);
+        }
     });
 }
 

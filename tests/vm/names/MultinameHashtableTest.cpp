@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "memory/GC.h"
 #include "tests/vm/support/TaggedValueTestSupport.h"
@@ -292,6 +294,32 @@ void fillWithDefinitions(AvmCore& core, MultinameHashtable<Definition*>* table, 
         std::snprintf(text, sizeof text, "key%u", i);
         table->put(core.internCString(text), u, new (core.gc(), TXgc::gcFlagZero) Definition(i + 100));
     }
+}
+
+// Iteration order shows (in the members a serialiser writes, for one): it
+// follows the names' text, so strings of the same texts made at other
+// addresses and put in the same order iterate alike.
+TEST_F(MultinameHashtableTest, IterationOrderFollowsTheTextOfTheNamesNotTheirAddresses) {
+    run([](AvmCore& core) {
+        Namespace* u = publicNamespace(core, "u", 36);
+        const char* const texts[] = {"value", "merged", "kind", "row", "column", "next", "score"};
+        const auto iteratedTexts = [&](int spacing) {
+            BindingTable* table = BindingTable::create(core.gc(), 2);
+            for (const char* text : texts) {
+                for (int i = 0; i < spacing; i++)
+                    core.newStringFromCString("spacing");
+                table->put(core.newStringFromCString(text), u, 8);
+            }
+            std::vector<std::string> order;
+            for (uint32_t i = table->nextIndex(0); i != 0; i = table->nextIndex(i))
+                order.push_back(narrowTextOf(table->nameAt(i)));
+            return order;
+        };
+        const std::vector<std::string> first = iteratedTexts(0);
+        EXPECT_EQ(first.size(), std::size(texts));
+        EXPECT_EQ(iteratedTexts(3), first);
+        EXPECT_EQ(iteratedTexts(11), first);
+    });
 }
 
 TEST_F(MultinameHashtableTest, PointerValuesAreKeptByTheTable) {

@@ -60,9 +60,11 @@ TEST_F(ScriptInstanceDynamicTest, EnumerationGivesIntegerKeysFirstAndSkipsHidden
 
         std::vector<TaggedValue> names;
         std::vector<TaggedValue> values;
+        uint32_t last = 0;
         for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
             names.push_back(object->nextName(i));
             values.push_back(object->nextValue(i));
+            last = i;
         }
         ASSERT_EQ(names.size(), 4u);
         EXPECT_EQ(std::set<TaggedValue>(names.begin(), names.begin() + 2),
@@ -78,8 +80,9 @@ TEST_F(ScriptInstanceDynamicTest, EnumerationGivesIntegerKeysFirstAndSkipsHidden
         EXPECT_EQ(object->getNamedProperty(w.str("hidden")), w.str("hidden"));
 
         // Past the end: no name, no value.
-        EXPECT_EQ(object->nextName(5), kNullStringValue);
-        EXPECT_EQ(object->nextValue(5), kNullStringValue);
+        EXPECT_EQ(object->nextNameIndex(last), 0u);
+        EXPECT_EQ(object->nextName(last + 1), kNullStringValue);
+        EXPECT_EQ(object->nextValue(last + 1), kNullStringValue);
         EXPECT_EQ(w.newSealed()->nextNameIndex(0), 0u);
         EXPECT_EQ(w.newSealed()->nextValue(1), kUndefinedValue);
     });

@@ -1,6 +1,7 @@
 // Hashing and the index tests of property names: the hash must not depend on
 // how the text is stored, and the index answers must hold at the integer
 // boundaries (2^28 for small indexes, 2^32 - 1 for array indexes).
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,29 @@ TEST_F(VmStringIndexTest, HashDependsOnlyOnTheUnits) {
         EXPECT_EQ(wide->hash(),
                   String::hashLatin1(longText, int32_t(std::char_traits<char>::length(longText))));
         EXPECT_EQ(String::hashUTF16(u"\u0100", 1), 0x100);
+    });
+}
+
+// Tables place names by the low bits of the placement hash. Names that
+// differ only in their first unit share the low bits of the plain hash;
+// their placement hashes must not.
+TEST_F(VmStringIndexTest, PlacementHashDependsOnlyOnTheUnitsAndSpreadsThemToTheLowBits) {
+    run([](const StringMaker& make) {
+        String* narrow = make.latin1("xPos");
+        String* wide = String::createLatin1(make.gc, make.shared, "xPos", -1, String::kWidth16);
+        EXPECT_EQ(narrow->placementHash(), wide->placementHash());
+        EXPECT_EQ(narrow->placementHash(), narrow->placementHash());
+
+        std::set<uint32_t> plainLow;
+        std::set<uint32_t> placedLow;
+        for (char first = 'a'; first <= 'z'; first++) {
+            const char text[] = {first, 'P', 'o', 's', 0};
+            String* name = make.latin1(text);
+            plainLow.insert(uint32_t(name->hash()) & 0xFFF);
+            placedLow.insert(name->placementHash() & 0x1F);
+        }
+        EXPECT_EQ(plainLow.size(), 1u);
+        EXPECT_GE(placedLow.size(), 13u);
     });
 }
 

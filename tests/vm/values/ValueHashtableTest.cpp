@@ -1,13 +1,15 @@
 // The tagged-value hashtable: capacity and growth, probing, tombstones,
-// don't-enumerate mode, enumeration order and its cache, counted references,
-// and the table as the collector sees it.
+// don't-enumerate mode, enumeration order and indexes, placement of strings
+// by their text, counted references, and the table as the collector sees it.
 #include "vm/values/ValueHashtable.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "memory/GC.h"
@@ -192,6 +194,49 @@ TEST_F(ValueHashtableTest, IntegerKeysEnumerateBeforeAllOthers) {
     });
 }
 
+// The same texts inserted in the same order, but in strings made in another
+// order with other allocations between them, so at other addresses: the
+// table holds them in the same order, so a program enumerates the same names
+// in every run.
+TEST_F(ValueHashtableTest, StringKeysArePlacedByTheirTextNotTheirAddress) {
+    run([](const StringMaker& make) {
+        const char* const texts[] = {"alpha", "beta", "gamma", "delta", "x", "y", "z", "key10", "key11"};
+        constexpr size_t kCount = std::size(texts);
+        const auto enumeratedTexts = [&](bool madeBackwards, int spacing) {
+            String* keys[kCount];
+            for (size_t n = 0; n < kCount; n++) {
+                for (int i = 0; i < spacing; i++)
+                    make.latin1("spacing");
+                const size_t which = madeBackwards ? kCount - 1 - n : n;
+                keys[which] = make.latin1(texts[which]);
+            }
+            ValueHashtable table;
+            table.initialize(make.gc, 4);
+            for (String* key : keys)
+                table.add(stringValue(key), kTrueValue);
+            std::vector<std::string> order;
+            for (TaggedValue key : enumeratedKeys(table))
+                order.push_back(narrowTextOf(stringOf(key)));
+            return order;
+        };
+        const std::vector<std::string> first = enumeratedTexts(false, 0);
+        EXPECT_EQ(first.size(), kCount);
+        EXPECT_EQ(enumeratedTexts(true, 3), first);
+        EXPECT_EQ(enumeratedTexts(false, 7), first);
+
+        // A lone key sits at its home pair: its placement hash modulo the
+        // pairs.
+        for (const char* text : texts) {
+            String* key = make.latin1(text);
+            ValueHashtable table;
+            table.initialize(make.gc, 8);
+            table.add(stringValue(key), kTrueValue);
+            const uint32_t pair = key->placementHash() & (table.slotCapacity() / 2 - 1);
+            EXPECT_EQ(table.valueArray()->slots()[2 * pair], stringValue(key)) << text;
+        }
+    });
+}
+
 TEST_F(ValueHashtableTest, MarkedKeysAreFoundButNotEnumeratedInDontEnumerateMode) {
     run([](const StringMaker& make) {
         String* hidden = make.latin1("hidden");
@@ -247,55 +292,72 @@ TEST_F(ValueHashtableTest, SetEnumerableChangesNothingOutsideDontEnumerateMode) 
     });
 }
 
-TEST_F(ValueHashtableTest, IndexesCountLivePairsAndTheCacheFollowsEveryChange) {
+// An index names a place in the order, so taking pairs out moves no other
+// pair: a walk that removes each key it is at, or one it has not reached,
+// still meets every pair that is left.
+TEST_F(ValueHashtableTest, IndexesAreStablePlacesThatRemovalDuringAWalkDoesNotShift) {
     run([](const StringMaker& make) {
-        // Room for 12 pairs before the table grows.
-        ValueHashtableHolder* holder = ValueHashtableHolder::create(make.gc, 16);
-        ValueHashtable& table = holder->table();
-        for (int32_t key = 1; key <= 5; key++)
-            table.add(integerValue(key), integerValue(10 * key));
+        // Room for 12 pairs before the table grows: no walk below rebuilds.
+        ValueHashtable table;
+        table.initialize(make.gc, 16);
+        const uint32_t pairs = table.slotCapacity() / 2;
+        const TaggedValue inserted[] = {integerValue(1), stringValue(make.latin1("p")),
+                                        integerValue(2), stringValue(make.latin1("q")),
+                                        integerValue(3), stringValue(make.latin1("r"))};
+        const auto fill = [&] {
+            for (TaggedValue key : inserted)
+                table.add(key, key);
+        };
+        fill();
 
-        // The first walk adds the two cache words to the array.
-        EXPECT_FALSE(table.hasEnumerationCache());
-        const size_t sizeBefore = holder->memorySize();
-        const std::vector<TaggedValue> keys = enumeratedKeys(table);
-        ASSERT_EQ(keys.size(), 5u);
-        EXPECT_TRUE(table.hasEnumerationCache());
-        EXPECT_EQ(holder->memorySize(), sizeBefore + 2 * sizeof(uintptr_t));
-
-        // Any index is reachable directly; past the end there is nothing.
-        for (uint32_t i = 5; i >= 1; i--) {
-            EXPECT_EQ(table.keyAt(i), keys[i - 1]);
-            EXPECT_EQ(table.valueAt(i), table.get(keys[i - 1]));
+        // Integer keys are seen at 1 .. pairs, the others above; any index
+        // reads directly; where no pair is, there is nothing.
+        std::vector<uint32_t> indexes;
+        for (uint32_t i = table.nextIndex(0); i != 0; i = table.nextIndex(i))
+            indexes.push_back(i);
+        ASSERT_EQ(indexes.size(), 6u);
+        for (size_t n = 0; n < indexes.size(); n++) {
+            const uint32_t i = indexes[n];
+            EXPECT_EQ(n < 3, i <= pairs) << i;
+            EXPECT_EQ(table.valueAt(i), table.keyAt(i));
+            EXPECT_EQ(table.get(table.keyAt(i)), table.keyAt(i));
         }
         EXPECT_EQ(table.keyAt(0), kNullStringValue);
-        EXPECT_EQ(table.keyAt(6), kNullStringValue);
-        EXPECT_EQ(table.valueAt(6), kUndefinedValue);
-        EXPECT_EQ(table.nextIndex(5), 0u);
+        EXPECT_EQ(table.keyAt(2 * pairs + 1), kNullStringValue);
+        EXPECT_EQ(table.valueAt(indexes.back() + 1), kUndefinedValue);
+        EXPECT_EQ(table.nextIndex(indexes.back()), 0u);
 
-        // Walked to index 2, then the first pair goes: index 2 is now the
-        // pair that was third.
-        EXPECT_EQ(table.nextIndex(1), 2u);
-        table.remove(keys[0]);
-        EXPECT_EQ(table.keyAt(2), keys[2]);
-        EXPECT_EQ(table.nextIndex(2), 3u);
-        EXPECT_EQ(table.keyAt(3), keys[3]);
-        table.removeAt(3);
-        EXPECT_FALSE(table.contains(keys[3]));
-        EXPECT_EQ(enumeratedKeys(table), (std::vector<TaggedValue>{keys[1], keys[2], keys[4]}));
+        // Removing the pair the walk is at, by key or by index.
+        for (bool byIndex : {false, true}) {
+            std::set<TaggedValue> met;
+            for (uint32_t i = table.nextIndex(0); i != 0; i = table.nextIndex(i)) {
+                met.insert(table.keyAt(i));
+                if (byIndex)
+                    table.removeAt(i);
+                else
+                    table.remove(table.keyAt(i));
+                EXPECT_EQ(table.keyAt(i), kNullStringValue);
+            }
+            EXPECT_EQ(met, std::set<TaggedValue>(std::begin(inserted), std::end(inserted))) << byIndex;
+            EXPECT_EQ(table.nextIndex(0), 0u);
+            // Six tombstones and six new pairs: the table is rebuilt once,
+            // at its size.
+            fill();
+            ASSERT_EQ(table.slotCapacity(), 2 * pairs);
+        }
 
-        // A new key in front of the cached position counts too.
-        EXPECT_EQ(table.nextIndex(2), 3u);
-        table.add(integerValue(0), integerValue(0));
-        ASSERT_EQ(table.slotCapacity(), 32u);
-        EXPECT_EQ(table.keyAt(1), integerValue(0));
-        EXPECT_EQ(table.keyAt(4), keys[4]);
-
-        // Growth keeps the cache words.
-        for (int32_t key = 100; table.slotCapacity() == 32; key++)
-            table.add(integerValue(key), kTrueValue);
-        EXPECT_TRUE(table.hasEnumerationCache());
-        EXPECT_EQ(enumeratedKeys(table).size(), table.count());
+        // Removing pairs ahead of the walk hides just those; the others stay
+        // where they were.
+        const std::vector<TaggedValue> before = enumeratedKeys(table);
+        std::vector<TaggedValue> met;
+        for (uint32_t i = table.nextIndex(0); i != 0; i = table.nextIndex(i)) {
+            met.push_back(table.keyAt(i));
+            if (met.size() == 2) {
+                table.remove(before[2]);
+                table.remove(before[4]);
+            }
+        }
+        EXPECT_EQ(met, (std::vector<TaggedValue>{before[0], before[1], before[3], before[5]}));
     });
 }
 
@@ -489,11 +551,12 @@ TEST_F(WeakValueHashtableTest, PairsWhoseKeyWasCollectedAreSkippedAndRemovedByEn
         EXPECT_FALSE(holder->table().hasTombstones());
 
         // The key is stored as the object's weak reference, tagged 7.
-        ASSERT_EQ(holder->nextIndex(0), 1u);
-        const TaggedValue stored = holder->table().keyAt(1);
+        const uint32_t index = holder->nextIndex(0);
+        ASSERT_NE(index, 0u);
+        const TaggedValue stored = holder->table().keyAt(index);
         EXPECT_EQ(kindOf(stored), kTagDouble);
         EXPECT_EQ(static_cast<TXgc::GCWeakRef*>(pointerOf(stored))->get(), live);
-        EXPECT_EQ(holder->nextIndex(1), 0u);
+        EXPECT_EQ(holder->nextIndex(index), 0u);
         EXPECT_TRUE(holder->table().hasTombstones());
         EXPECT_EQ(holder->table().count(), 3u);
 

@@ -5,6 +5,7 @@
 #include "vm/library/collections/ArrayObject.h"
 
 #include "memory/GCBase.h"
+#include "memory/ListImpl.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
@@ -12,6 +13,7 @@
 #include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
+#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
@@ -199,30 +201,46 @@ bool ArrayObject::hasIndexedProperty(uint32_t index) const {
 }
 
 // ---- Enumeration ----
-// Positions 1 .. count are the dense slots; the dynamic table's positions
-// follow, shifted by the count.
+// Positions 1 .. count are the dense slots. The dynamic table's positions
+// follow from a fixed start above every position a dense part can have,
+// not from its count: a dense part that shrinks or empties during a walk
+// (deleting its last element, pop, shift, a shorter length) then moves no
+// named property past the walk.
+
+namespace {
+
+constexpr uint32_t kTablePositionBase = TXgc::ListSupport::kMaxLength;
+// Positions travel through the for-in operations as non-negative int32s.
+static_assert(uint64_t(kTablePositionBase) + ValueHashtable::kMaxSlots < 0x80000000u);
+
+// The dynamic table's index at an enumeration position; 0 (no pair) for a
+// dense position.
+uint32_t tableIndexAt(uint32_t position) {
+    return position > kTablePositionBase ? position - kTablePositionBase : 0;
+}
+
+}  // namespace
 
 uint32_t ArrayObject::nextNameIndex(uint32_t index) {
-    const uint32_t count = m_dense.length();
-    for (uint32_t position = index; position < count; position++) {
-        if (m_dense.get(position) != kArrayHole)
-            return position + 1;
+    if (index < kTablePositionBase) {
+        for (uint32_t position = index; position < m_dense.length(); position++) {
+            if (m_dense.get(position) != kArrayHole)
+                return position + 1;
+        }
     }
-    const uint32_t next = ScriptInstance::nextNameIndex(index > count ? index - count : 0);
-    return next != 0 ? next + count : 0;
+    const uint32_t next = ScriptInstance::nextNameIndex(tableIndexAt(index));
+    return next != 0 ? kTablePositionBase + next : 0;
 }
 
 TaggedValue ArrayObject::nextName(uint32_t index) {
-    const uint32_t count = m_dense.length();
-    if (index == 0 || index > count)
-        return ScriptInstance::nextName(index > count ? index - count : 0);
+    if (index == 0 || index > m_dense.length())
+        return ScriptInstance::nextName(tableIndexAt(index));
     return core()->uintToValue(uint32_t(m_denseBase) + index - 1);
 }
 
 TaggedValue ArrayObject::nextValue(uint32_t index) {
-    const uint32_t count = m_dense.length();
-    if (index == 0 || index > count)
-        return ScriptInstance::nextValue(index > count ? index - count : 0);
+    if (index == 0 || index > m_dense.length())
+        return ScriptInstance::nextValue(tableIndexAt(index));
     const TaggedValue value = m_dense.get(index - 1);
     return value != kArrayHole ? value : kUndefinedValue;
 }

@@ -10,8 +10,11 @@
 //
 // Density rule: a dense part of n slots with u present is allowed while
 // n <= 32, or n <= 4u + 4 and n < 2^31 (u counts the element being
-// stored). An operation that would break it converts the array to sparse
-// first; an array never returns to dense.
+// stored). An operation that would grow the dense part past it converts
+// the array to sparse first; an array never returns to dense. A delete
+// only leaves a hole and checks nothing: moving the elements that are
+// left would hide them from a walk that deletes as it goes, so the rule
+// is checked where the dense part next grows.
 //
 // A type that is not dynamic (a sealed class derived from Array) has
 // denseBase -2: it holds no elements, every element store raises
@@ -118,7 +121,8 @@ public:
     bool deleteIndexedProperty(uint32_t index) override;
     bool hasIndexedProperty(uint32_t index) const override;
     // Present dense elements first (names are their indexes as numbers),
-    // then the dynamic table's properties.
+    // then the dynamic table's properties, at positions that do not depend
+    // on the dense part's size.
     TaggedValue nextName(uint32_t index) override;
     TaggedValue nextValue(uint32_t index) override;
     uint32_t nextNameIndex(uint32_t index) override;
@@ -163,7 +167,7 @@ protected:
     // Stores under the index name in the dynamic table (the array is sparse
     // or is becoming so), growing the length unless the index is 2^32 - 1.
     void storeSparse(uint32_t index, TaggedValue value);
-    // Deletes the element at dense position `position`.
+    // Deletes the element at dense position `position`, leaving a hole.
     void removeDenseSlot(uint32_t position);
     // The dense slots that hold an element.
     uint32_t countPresent() const;

@@ -85,6 +85,11 @@ ArrayObject* ArrayObject::trySplice(uint32_t insertPoint, uint32_t insertCount, 
     m_length = m_length + insertCount - deleteCount;
     if (m_dense.length() == 0)
         m_denseBase = 0;
+    // Deletes leave holes unchecked, so a dense part that grew is held to
+    // the density rule here; one that shrank is left as it is, as a delete
+    // leaves it.
+    if (insertCount > deleteCount && !isDenseEnough(m_dense.length(), m_presentCount))
+        convertToSparse();
     return removed;
 }
 
@@ -99,9 +104,12 @@ bool ArrayObject::tryUnshift(ArrayObject* arguments) {
     const uint32_t argumentsBase = uint32_t(arguments->m_denseBase);
     const uint32_t argumentsPresent = arguments->m_presentCount;
     // The missing elements between the arguments' last dense slot and this
-    // array's first, once the arguments are in front.
+    // array's first, once the arguments are in front. Deletes leave holes
+    // unchecked in either array, so the rule is checked for every slot the
+    // dense part will hold.
     const uint64_t gap = uint64_t(m_denseBase) + argumentsLength - argumentsBase - argumentsCount;
-    if (gap != 0 && !isDenseEnough(m_dense.length() + gap, uint64_t(m_presentCount) + argumentsPresent)) {
+    const uint64_t newCount = uint64_t(argumentsCount) + gap + m_dense.length();
+    if (!isDenseEnough(newCount, uint64_t(m_presentCount) + argumentsPresent)) {
         convertToSparse();
         return false;
     }

@@ -44,11 +44,6 @@ void ArrayObject::setIndexedProperty(uint32_t index, TaggedValue value) {
 
     m_length = std::max(m_length, index + 1);
     const uint32_t base = uint32_t(m_denseBase);
-    if (index == base + count) {
-        m_dense.add(value);
-        m_presentCount++;
-        return;
-    }
     if (count == 0) {
         // An empty dense part restarts at the index stored.
         m_denseBase = int32_t(index);
@@ -74,6 +69,8 @@ void ArrayObject::setIndexedProperty(uint32_t index, TaggedValue value) {
         m_dense.set(index - uint32_t(m_denseBase), value);
         return;
     }
+    // At the end of the dense part or beyond it. Deletes leave holes
+    // without checking the density rule, so even an append checks it.
     const uint32_t newCount = index - base + 1;
     if (!isDenseEnough(newCount, uint64_t(m_presentCount) + 1)) {
         convertToSparse();
@@ -108,18 +105,20 @@ void ArrayObject::convertToSparse() {
 
 // ---- Deleting ----
 
+// A delete only leaves a hole: it never moves the elements that are left
+// into the table, so a walk that deletes as it goes (for (k in a) delete
+// a[k]) still meets each of them once. The density rule is checked where
+// the dense part next grows instead.
 void ArrayObject::removeDenseSlot(uint32_t position) {
-    if (m_dense.get(position) != kArrayHole) {
-        m_dense.set(position, kArrayHole);
-        m_presentCount--;
-        if (m_presentCount == 0) {
-            m_dense.setLength(0);
-            m_denseBase = 0;
-        }
+    if (m_dense.get(position) == kArrayHole)
+        return;
+    m_dense.set(position, kArrayHole);
+    m_presentCount--;
+    if (m_presentCount == 0) {
+        // The next store restarts the dense part at its own index.
+        m_dense.setLength(0);
+        m_denseBase = 0;
     }
-    const uint32_t count = m_dense.length();
-    if (count > 32 && (count > 4 * uint64_t(m_presentCount) + 4 || count >= kDenseIndexLimit))
-        convertToSparse();
 }
 
 uint32_t ArrayObject::countPresent() const {
@@ -239,16 +238,18 @@ uint32_t ArrayObject::push(const TaggedValue* values, uint32_t count) {
         pushEach(values, count);
         return getLength();
     }
+    // Deletes leave holes unchecked, so the rule is checked even for a
+    // dense part that ends at the length.
     const uint32_t base = uint32_t(m_denseBase);
+    const uint64_t newCount = uint64_t(m_length) - base + count;
+    if (newCount > 0xFFFFFFFFu || !isDenseEnough(newCount, uint64_t(m_presentCount) + count)) {
+        convertToSparse();
+        pushEach(values, count);
+        return getLength();
+    }
     if (base + m_dense.length() != m_length) {
         // A gap of missing elements lies between the dense part and the
         // new ones.
-        const uint64_t newCount = uint64_t(m_length) - base + count;
-        if (newCount > 0xFFFFFFFFu || !isDenseEnough(newCount, uint64_t(m_presentCount) + count)) {
-            convertToSparse();
-            pushEach(values, count);
-            return getLength();
-        }
         m_dense.ensureCapacity(uint32_t(newCount), 0);
         m_dense.setLength(m_length - base);
     }
@@ -284,11 +285,14 @@ uint32_t ArrayObject::unshift(const TaggedValue* values, uint32_t count) {
     if (count == 0)
         return getLength();
     checkGrowth(count);
-    if (m_denseBase > 0) {
+    if (m_denseBase >= 0) {
+        // The dense part will start at 0, the missing elements below it as
+        // holes. Deletes leave holes unchecked, so the rule is checked even
+        // when it starts there already.
         const uint64_t newCount = uint64_t(m_denseBase) + count + m_dense.length();
         if (!isDenseEnough(newCount, uint64_t(m_presentCount) + count)) {
             convertToSparse();
-        } else {
+        } else if (m_denseBase > 0) {
             m_dense.insert(0, kArrayHole, uint32_t(m_denseBase));
             m_denseBase = 0;
         }

@@ -45,6 +45,11 @@ package arrays {
     // A sparse array of length 4294967295 holding 7 at 5 and 9 at 100:
     // indexOf, lastIndexOf, slice, reverse, sort, then join of it cut short.
     public function sparseHugeLength():String;
+    // var a = []; for (var i = 0; i < n; i++) a[i] = i; a.x = 1; a.y = 2;
+    // var met = 0; for (var k in a) { delete a[k]; met++; }
+    // var left = 0; for (k in a) left++;
+    // return met + ";" + left + ";" + a.length;
+    public function deleteEachAsWalked(n:int):String;
 
     // var v = new Vector.<int>(2, fixed); v[index] = 1; return v.length + ";" + v.join();
     public function vectorStore(fixed:Boolean, index:int):String;

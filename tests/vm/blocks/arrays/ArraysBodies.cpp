@@ -385,6 +385,30 @@ VmString* Script_Arrays::sparseHugeLength(ScriptInstance*, MethodEnv* env) {
                  {searched, reversed, sorted, toText(frame, call(frame, a, "join", text(frame, "-")))});
 }
 
+// var a = []; for (var i = 0; i < n; i++) a[i] = i; a.x = 1; a.y = 2;
+// var met = 0; for (var k in a) { delete a[k]; met++; }
+// var left = 0; for (k in a) left++;
+// return met + ";" + left + ";" + a.length;
+VmString* Script_Arrays::deleteEachAsWalked(ScriptInstance*, std::int32_t n, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::CallFrameRecord* rec = frame.rec();
+    const TaggedValue a = list(frame, {});
+    for (std::int32_t i = 0; i < n; i++)
+        Nerith::aotSetUintIndex(rec, std::uint32_t(i), a, Nerith::integerValue(i));
+    frame.toplevel()->setPublicProperty(a, frame.text("x"), Nerith::integerValue(1));
+    frame.toplevel()->setPublicProperty(a, frame.text("y"), Nerith::integerValue(2));
+    // delete a[k] with a late name: the name is its text.
+    std::int32_t met = 0;
+    frame.forEachName(a, [&](TaggedValue k) {
+        Nerith::scriptObjectOf(a)->deleteNamedProperty(Nerith::stringValue(toText(frame, k)));
+        met++;
+    });
+    std::int32_t left = 0;
+    frame.forEachName(a, [&](TaggedValue) { left++; });
+    return parts(frame, {toText(frame, Nerith::integerValue(met)), toText(frame, Nerith::integerValue(left)),
+                         toText(frame, get(frame, a, "length"))});
+}
+
 // var v = new Vector.<int>(2, fixed); v[index] = 1; return v.length + ";" + v.join();
 VmString* Script_Arrays::vectorStore(ScriptInstance*, bool fixed, std::int32_t index, MethodEnv* env) {
     CompiledFrame frame(env);

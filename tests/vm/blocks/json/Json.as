@@ -28,6 +28,8 @@ package json {
     public function newTile(value:int):Tile;
     // A reviver: odd integers go (undefined), everything else stays.
     public function dropOdd(key:String, value:*):*;
+    // A reviver: every member named "a" goes, everything else stays.
+    public function dropA(key:String, value:*):*;
     // A replacer: numbers doubled, everything else as it is.
     public function doubled(key:String, value:*):*;
     // A toJSON method that throws the string "boom".

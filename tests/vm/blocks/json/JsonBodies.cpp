@@ -121,6 +121,14 @@ TaggedValue dropOdd(ScriptInstance*, VmString*, TaggedValue value, MethodEnv* en
     return value;
 }
 
+// return key == "a" ? undefined : value;
+TaggedValue dropA(ScriptInstance*, VmString* key, TaggedValue value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (Nerith::aotStringsEqual(key, frame.text("a")))
+        return kUndefinedValue;
+    return value;
+}
+
 // return value is Number ? value * 2 : value;
 TaggedValue doubled(ScriptInstance*, VmString*, TaggedValue value, MethodEnv* env) {
     CompiledFrame frame(env);

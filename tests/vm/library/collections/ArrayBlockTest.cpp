@@ -107,6 +107,20 @@ TEST_F(ArrayBlockTest, ScriptsGiveWhatECMAScriptGives) {
     });
 }
 
+// for (k in a) delete a[k] reaches every element and named property and
+// leaves none behind (checked with node against the same script).
+TEST_F(ArrayBlockTest, DeletingEachNameDuringForInLeavesNoneBehind) {
+    runWithBlock([](const Loaded& block) {
+        const struct {
+            int32_t elements;
+            const char* expected;
+        } cases[] = {{5, "7;0;5"}, {40, "42;0;40"}, {100, "102;0;100"}};
+        for (const auto& c : cases)
+            EXPECT_EQ(answer(block, Globals::Name::deleteEachAsWalked, {integerValue(c.elements)}),
+                      c.expected);
+    });
+}
+
 TEST_F(ArrayBlockTest, ScriptsGiveWhatTheCoreLibraryGivesWhereItDiffers) {
     runWithBlock([](const Loaded& block) {
         const Case cases[] = {

@@ -1,5 +1,6 @@
-// Arrays as script objects: enumeration order, enumerability of elements,
-// the debugger's text, and the collector keeping the elements alive.
+// Arrays as script objects: enumeration order, walks that delete or empty
+// the array as they go, enumerability of elements, the debugger's text,
+// and the collector keeping the elements alive.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -62,6 +63,125 @@ TEST_F(ArrayObjectProtocolTest, SparseElementsEnumerateFromTheTable) {
         for (size_t i = 0; i < 2; i++)
             EXPECT_EQ(e.values[i], e.names[i] == integerValue(0) ? integerValue(10) : integerValue(11));
     });
+}
+
+// for (k in a) delete a[k]: each name is deleted when the walk reaches it,
+// and the walk still reaches every name, dense or sparse, element or named
+// property; nothing is left behind.
+TEST_F(ArrayObjectProtocolTest, DeletingEachNameAsTheWalkReachesItReachesEveryName) {
+    const struct {
+        const char* name;
+        uint32_t from;
+        uint32_t elements;
+        uint32_t far;  // an element far out that makes the array sparse, or 0
+        bool holes;    // every third element missing
+    } cases[] = {
+        {"40 elements", 0, 40, 0, false},
+        {"100 elements", 0, 100, 0, false},
+        {"a dense part from index 7", 7, 30, 0, false},
+        {"holes", 0, 60, 0, true},
+        {"sparse", 0, 20, 5000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runWithArrays([&](ArrayWorld& w) {
+            ArrayObject* a = w.newArray();
+            uint32_t names = 0;
+            for (uint32_t i = c.from; i < c.from + c.elements; i++) {
+                if (c.holes && i % 3 == 1)
+                    continue;
+                a->setIndexedProperty(i, integerValue(int32_t(i)));
+                names++;
+            }
+            if (c.far != 0) {
+                a->setIndexedProperty(c.far, integerValue(1));
+                names++;
+            }
+            a->setNamedProperty(w.str("x"), integerValue(1));
+            a->setNamedProperty(w.str("y"), integerValue(2));
+            names += 2;
+            ASSERT_EQ(a->isSparse(), c.far != 0);
+            const uint32_t length = a->getLength();
+
+            uint32_t reached = 0;
+            for (uint32_t i = a->nextNameIndex(0); i != 0; i = a->nextNameIndex(i)) {
+                reached++;
+                EXPECT_TRUE(a->deleteNamedProperty(a->nextName(i)));
+            }
+            EXPECT_EQ(reached, names);
+            EXPECT_EQ(a->nextNameIndex(0), 0u);
+            EXPECT_EQ(a->getLength(), length);
+        });
+    }
+}
+
+// A walk that deletes some of the names it reaches meets every name once:
+// the elements it keeps are never met a second time.
+TEST_F(ArrayObjectProtocolTest, DeletingSomeNamesDuringAWalkMeetsEachNameOnce) {
+    runWithArrays([](ArrayWorld& w) {
+        ArrayObject* a = w.newArray();
+        for (uint32_t i = 0; i < 40; i++)
+            a->setIndexedProperty(i, integerValue(int32_t(i)));
+        a->setNamedProperty(w.str("x"), integerValue(1));
+        std::vector<TaggedValue> met;
+        for (uint32_t i = a->nextNameIndex(0); i != 0; i = a->nextNameIndex(i)) {
+            const TaggedValue name = a->nextName(i);
+            met.push_back(name);
+            // All but every eighth element go, far below a quarter left.
+            if (isIntegerValue(name) && integerOf(name) % 8 != 0)
+                a->deleteNamedProperty(name);
+        }
+        std::vector<TaggedValue> expected;
+        std::vector<int32_t> left;
+        for (int32_t i = 0; i < 40; i++) {
+            expected.push_back(integerValue(i));
+            left.push_back(i % 8 == 0 ? i : kHole);
+        }
+        expected.push_back(w.str("x"));
+        EXPECT_EQ(met, expected);
+        EXPECT_EQ(w.elements(a), left);
+    });
+}
+
+// Emptying the elements while the walk is among the named properties, by
+// pop, shift or the length, moves none of them: each is still met.
+TEST_F(ArrayObjectProtocolTest, EmptyingTheElementsDuringAWalkHidesNoNamedProperty) {
+    using Empty = void (*)(ArrayObject*);
+    const struct {
+        const char* name;
+        Empty empty;
+    } cases[] = {
+        {"pop",
+         [](ArrayObject* a) {
+             while (a->getLength() != 0)
+                 a->pop();
+         }},
+        {"shift",
+         [](ArrayObject* a) {
+             TaggedValue first;
+             while (a->tryShift(first)) {
+             }
+         }},
+        {"length 0", [](ArrayObject* a) { a->setLength(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runWithArrays([&](ArrayWorld& w) {
+            ArrayObject* a = w.newArray({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+            const char* const named[] = {"p", "q", "r", "s", "t", "u"};
+            for (const char* name : named)
+                a->setNamedProperty(w.str(name), integerValue(1));
+            uint32_t namedMet = 0;
+            for (uint32_t i = a->nextNameIndex(0); i != 0; i = a->nextNameIndex(i)) {
+                if (isIntegerValue(a->nextName(i)))
+                    continue;
+                namedMet++;
+                c.empty(a);
+            }
+            EXPECT_EQ(namedMet, 6u);
+            EXPECT_EQ(a->getLength(), 0u);
+        });
+    }
 }
 
 TEST_F(ArrayObjectProtocolTest, ElementsAreEnumerableWhilePresent) {

@@ -135,23 +135,63 @@ TEST_F(ArrayObjectStorageTest, HolesAreMissingElementsThatReadThroughThePrototyp
     });
 }
 
-TEST_F(ArrayObjectStorageTest, DeletingTurnsSparseWhenFewerThanAQuarterRemain) {
-    runWithArrays([](ArrayWorld& w) {
-        ArrayObject* a = w.newArray();
-        for (uint32_t i = 0; i < 40; i++)
-            a->setIndexedProperty(i, integerValue(int32_t(i)));
-        // 40 slots stay dense while 4 * present + 4 >= 40, down to 9 present.
-        for (uint32_t i = 0; i < 31; i++)
-            EXPECT_TRUE(a->deleteIndexedProperty(i));
-        EXPECT_FALSE(a->isSparse());
-        EXPECT_EQ(a->presentCount(), 9u);
-        EXPECT_EQ(a->denseCount(), 40u);
-        EXPECT_TRUE(a->deleteNamedProperty(w.str("31")));
-        EXPECT_TRUE(a->isSparse());
-        EXPECT_EQ(a->getLength(), 40u);
-        for (uint32_t i = 0; i < 40; i++)
-            EXPECT_EQ(a->getIndexedProperty(i), i < 32 ? kUndefinedValue : integerValue(int32_t(i))) << i;
-    });
+// Deleting only leaves holes, however few elements remain; the density
+// rule is checked where the dense part next grows, by any of the ways it
+// grows, and filling a hole is no growth.
+TEST_F(ArrayObjectStorageTest, DeletingLeavesHolesAndTheNextGrowthChecksTheDensityRule) {
+    using Grow = void (*)(ArrayWorld&, ArrayObject*);
+    const struct {
+        const char* name;
+        Grow grow;
+        bool sparse;
+        uint32_t shift;  // how far the elements moved up
+    } cases[] = {
+        {"store into a hole", [](ArrayWorld&, ArrayObject* a) { a->setIndexedProperty(0, integerValue(-1)); },
+         false, 0},
+        {"append", [](ArrayWorld&, ArrayObject* a) { a->setIndexedProperty(40, integerValue(-1)); }, true, 0},
+        {"push",
+         [](ArrayWorld&, ArrayObject* a) {
+             const TaggedValue one[] = {integerValue(-1)};
+             a->push(one, 1);
+         },
+         true, 0},
+        {"unshift",
+         [](ArrayWorld&, ArrayObject* a) {
+             const TaggedValue one[] = {integerValue(-1)};
+             a->unshift(one, 1);
+         },
+         true, 1},
+        {"unshift of an array",
+         [](ArrayWorld& w, ArrayObject* a) { EXPECT_FALSE(a->tryUnshift(w.newArray({-1}))); }, true, 0},
+        {"splice that inserts",
+         [](ArrayWorld& w, ArrayObject* a) {
+             EXPECT_NE(a->trySplice(40, 1, 0, w.newArray({-1}), 0), nullptr);
+         },
+         true, 0},
+        {"longer length", [](ArrayWorld&, ArrayObject* a) { a->setLength(41); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runWithArrays([&](ArrayWorld& w) {
+            ArrayObject* a = w.newArray();
+            for (uint32_t i = 0; i < 40; i++)
+                a->setIndexedProperty(i, integerValue(int32_t(i)));
+            // 40 slots with 8 present break the rule (4 * 8 + 4 < 40).
+            for (uint32_t i = 0; i < 31; i++)
+                EXPECT_TRUE(a->deleteIndexedProperty(i));
+            EXPECT_TRUE(a->deleteNamedProperty(w.str("31")));
+            EXPECT_FALSE(a->isSparse());
+            EXPECT_EQ(a->presentCount(), 8u);
+            EXPECT_EQ(a->denseCount(), 40u);
+
+            w.withArrayClassInstalled([&] { c.grow(w, a); });
+            EXPECT_EQ(a->isSparse(), c.sparse);
+            for (uint32_t i = 1; i < 32; i++)
+                EXPECT_FALSE(a->hasIndexedProperty(i + c.shift)) << i;
+            for (uint32_t i = 32; i < 40; i++)
+                EXPECT_EQ(a->getIndexedProperty(i + c.shift), integerValue(int32_t(i))) << i;
+        });
+    }
 }
 
 TEST_F(ArrayObjectStorageTest, DeletingTheLastPresentElementRestartsTheDensePart) {

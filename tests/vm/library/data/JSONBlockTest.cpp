@@ -321,6 +321,55 @@ TEST_F(JSONBlockTest, RevivedValuesLeaveTheirContainers) {
     });
 }
 
+// The walk deletes the members the reviver drops as it goes; no deletion
+// may hide a member still to come from the reviver.
+TEST_F(JSONBlockTest, ARevivalThatDeletesStillShowsTheReviverEveryValue) {
+    runWithBlock([](const Loaded& block) {
+        const struct {
+            uint32_t reviver;
+            const char* text;
+            const char* expected;
+        } cases[] = {
+            {Globals::Name::dropA, "{\"a\":1,\"b\":{\"a\":2}}", "{\"b\":{}}"},
+            {Globals::Name::dropA, "{\"a\":{\"a\":1,\"b\":2},\"b\":{\"a\":3,\"c\":{\"a\":4}}}",
+             "{\"b\":{\"c\":{}}}"},
+            {Globals::Name::dropOdd, "{\"a\":1,\"b\":3,\"c\":5,\"d\":7,\"e\":9}", "{}"},
+            {Globals::Name::dropOdd, "{\"a\":1,\"b\":2,\"c\":3,\"d\":4,\"e\":5,\"f\":6,\"g\":7,\"h\":8}",
+             nullptr},
+        };
+        for (const auto& c : cases) {
+            const TaggedValue revived =
+                call(block, Globals::Name::parseRevived, {utf8(block, c.text), definition(block, c.reviver)});
+            if (c.expected != nullptr) {
+                EXPECT_EQ(stringify(block, revived), c.expected) << c.text;
+                continue;
+            }
+            // Only the even members are left, in the table's order.
+            for (const char* name : {"a", "c", "e", "g"})
+                EXPECT_EQ(field(block, revived, name), kUndefinedValue) << name;
+            for (const char* name : {"b", "d", "f", "h"})
+                EXPECT_TRUE(isIntegerValue(field(block, revived, name))) << name;
+        }
+    });
+}
+
+// Names are placed in an object's table by their text, not their address:
+// the same program writes the same order whatever else it allocated first.
+TEST_F(JSONBlockTest, ObjectsWriteTheirMembersInTheSameOrderWhateverTheHeapHolds) {
+    const char* const text = "{\"north\":1,\"east\":2,\"south\":3,\"west\":4,\"centre\":5}";
+    std::string written[3];
+    for (int run = 0; run < 3; run++) {
+        runWithBlock([&](const Loaded& block) {
+            for (int i = 0; i < 37 * run; i++)
+                block.core->internCString(("spacer" + std::to_string(i)).c_str());
+            written[run] = stringify(block, parse(block, text));
+        });
+    }
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_EQ(written[2], written[0]);
+    EXPECT_EQ(written[0].size(), std::string(text).size());
+}
+
 TEST_F(JSONBlockTest, ClassInstancesWriteTheirReadablePublicMembers) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});

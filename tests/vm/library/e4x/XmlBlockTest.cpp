@@ -73,8 +73,7 @@ TEST_F(XmlBlockTest, DescribeTypeListsAClassInDeclarationOrder) {
                         "<extendsClass type=\"Object\"/>",
                         "<variable name=\"count\" type=\"int\"/>",
                         "<constant name=\"label\" type=\"String\"/>",
-                        "<accessor name=\"size\" access=\"readonly\" type=\"Number\" "
-                        "declaredBy=\"xmltest::Sample\">",
+                        R"(<accessor name="size" access="readonly" type="Number" declaredBy="xmltest::Sample">)",
                         "  <metadata name=\"Inspectable\">",
                         "    <arg key=\"name\" value=\"size\"/>",
                         "  </metadata>",

@@ -1,0 +1,42 @@
+// RefCountedBuffer: SWF bytes shared by every parser that reads them. The
+// timeline's parser, tag handlers and renderers' short-lived parsers each
+// hold a reference; the last release frees the record and, when the buffer
+// owns its data, the data too, telling the collector that the memory a
+// content depended on is gone.
+#pragma once
+
+#include <cstdint>
+
+namespace TXgc {
+class GC;
+}
+
+class RefCountedBuffer {
+public:
+    // The length of data whose end is not known: the caller vouches that
+    // every read stays inside it.
+    static constexpr int32_t kUnknownLength = 0x7FFFFFFF;
+    // The kind under which a content reports its SWF data to the collector
+    // as memory it depends on.
+    static constexpr int kDependentMemoryKind = 2;
+
+    // A buffer with one reference, or null when memory runs out. Owned data
+    // comes from systemMalloc and is freed with the last reference.
+    static RefCountedBuffer* create(const uint8_t* data, int32_t length, bool owned, TXgc::GC* collector);
+
+    void retain() { refCount++; }
+    // Drops one reference; the last one frees the buffer. Null is allowed.
+    static void release(RefCountedBuffer* buffer);
+
+    const uint8_t* data;
+    // Valid bytes; every read is bounded by it. A negative length holds
+    // nothing readable.
+    int32_t length;
+    int32_t refCount;
+    uint8_t owned;
+    TXgc::GC* collector;
+
+private:
+    RefCountedBuffer() = default;
+    ~RefCountedBuffer();
+};

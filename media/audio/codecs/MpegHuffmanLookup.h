@@ -1,0 +1,32 @@
+// Decodes layer III Huffman code words through lookahead tables built from
+// the standard's code words at first use: each step looks at several bits
+// and finds either the value with the bits it used or a further table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class MpegBitReader;
+
+class MpegHuffmanLookup {
+public:
+    // Code table indexes of MpegHuffmanCodes.h.
+    static constexpr int32_t kCount1TableA = 15;
+
+    static const MpegHuffmanLookup& instance();
+
+    // The index of the next value coded with code table `table` (for a pair
+    // table x * dimension + y; for count1 table A the bits v w x y).
+    uint32_t decode(int32_t table, MpegBitReader& reader) const;
+
+private:
+    MpegHuffmanLookup();
+
+    // Entries: a leaf holds kLeaf, its bit count within its level and the
+    // value; a link holds the next level's lookahead bits and offset.
+    static constexpr uint32_t kLeaf = 0x80000000u;
+
+    std::vector<uint32_t> entries_;
+    uint32_t rootOffset_[16];
+    uint8_t rootBits_[16];
+};

@@ -1,0 +1,97 @@
+#include <algorithm>
+#include <cstring>
+
+#include "media/audio/codecs/MpegAudioErrors.h"
+#include "media/audio/codecs/MpegBitReader.h"
+#include "media/audio/codecs/MpegHuffmanCodes.h"
+#include "media/audio/codecs/MpegHuffmanLookup.h"
+#include "media/audio/codecs/MpegLayer3Granule.h"
+#include "media/audio/codecs/MpegLayer3SideInfo.h"
+#include "media/audio/codecs/MpegLayer3Tables.h"
+
+namespace {
+
+struct BigValueTable {
+    int8_t codeTable;  // index into the code tables; -1 all zero; -2 no such table
+    uint8_t linbits;
+};
+
+// Table numbers 0..31 of the side information.
+constexpr BigValueTable kBigValueTables[32] = {
+    {-1, 0},  {0, 0},   {1, 0},  {2, 0},  {-2, 0}, {3, 0},  {4, 0},  {5, 0},  {6, 0},   {7, 0},   {8, 0},
+    {9, 0},   {10, 0},  {11, 0}, {-2, 0}, {12, 0}, {13, 1}, {13, 2}, {13, 3}, {13, 4},  {13, 6},  {13, 8},
+    {13, 10}, {13, 13}, {14, 4}, {14, 5}, {14, 6}, {14, 7}, {14, 8}, {14, 9}, {14, 11}, {14, 13},
+};
+
+int32_t signedValue(MpegBitReader& reader, int32_t magnitude) {
+    if (magnitude == 0)
+        return 0;
+    return reader.read(1) ? -magnitude : magnitude;
+}
+
+}  // namespace
+
+int32_t readMpegHuffmanLines(MpegBitReader& reader, const uint8_t* origin, int64_t endBit,
+                             const MpegGranuleChannel& g, const MpegScaleFactorBands& bands, int32_t* lines,
+                             int32_t& nonzeroEnd) {
+    std::memset(lines, 0, kMpegGranuleLines * sizeof(int32_t));
+    nonzeroEnd = 0;
+    const MpegHuffmanLookup& lookup = MpegHuffmanLookup::instance();
+
+    int32_t region1, region2;
+    if (g.windowSwitching) {
+        region1 = g.shortBlocks() && !g.mixedBlock ? bands.shortBands[3] * 3 : bands.longBands[8];
+        region2 = kMpegGranuleLines;
+    } else {
+        region1 = bands.longBands[std::min(g.region0Count + 1, 22)];
+        region2 = bands.longBands[std::min(g.region0Count + g.region1Count + 2, 22)];
+    }
+    const int32_t bigEnd = std::min<int32_t>(g.bigValues * 2, kMpegGranuleLines);
+
+    int32_t line = 0;
+    for (; line < bigEnd; line += 2) {
+        const int region = line < region1 ? 0 : line < region2 ? 1 : 2;
+        const BigValueTable table = kBigValueTables[g.tableSelect[region]];
+        if (table.codeTable == -2) {
+            nonzeroEnd = line;
+            return mpegerror::kHuffmanTable;
+        }
+        if (table.codeTable == -1)
+            continue;
+        const uint32_t value = lookup.decode(table.codeTable, reader);
+        const uint32_t dimension = static_cast<uint32_t>(kMpegHuffmanCodeTables[table.codeTable].dimension);
+        int32_t x = static_cast<int32_t>(value / dimension);
+        int32_t y = static_cast<int32_t>(value % dimension);
+        if (table.linbits && x == 15)
+            x += static_cast<int32_t>(reader.read(table.linbits));
+        lines[line] = signedValue(reader, x);
+        if (table.linbits && y == 15)
+            y += static_cast<int32_t>(reader.read(table.linbits));
+        lines[line + 1] = signedValue(reader, y);
+        if (reader.bitsFrom(origin) > endBit) {
+            nonzeroEnd = line + 2;
+            return mpegerror::kHuffmanOverrun;
+        }
+    }
+
+    // Count1 quadruples until the granule's bits are used up.
+    while (line + 4 <= kMpegGranuleLines && reader.bitsFrom(origin) < endBit) {
+        uint32_t quad;
+        if (g.count1Table) {
+            quad = 15 - reader.read(4);
+        } else {
+            quad = lookup.decode(MpegHuffmanLookup::kCount1TableA, reader);
+        }
+        for (int i = 0; i < 4; ++i)
+            lines[line + i] = signedValue(reader, (quad >> (3 - i)) & 1);
+        if (reader.bitsFrom(origin) > endBit) {
+            // The last quadruple ran past the granule's data: it is not part of it.
+            std::memset(lines + line, 0, 4 * sizeof(int32_t));
+            nonzeroEnd = line;
+            return mpegerror::kHuffmanOverrun;
+        }
+        line += 4;
+    }
+    nonzeroEnd = line;
+    return mpegerror::kNone;
+}

@@ -1,0 +1,451 @@
+// Active edges and fill rules: edges enter the active list from their row
+// buckets, are kept sorted by x and stepped row by row; walking them left
+// to right applies their rules to the list of fills inside, and every
+// visible change of that list flushes the span since the last one.
+#include <algorithm>
+#include <cmath>
+
+#include "display/geometry/FixedPoint.h"
+#include "render/software/RActiveEdge.h"
+#include "render/software/RasterAllocators.h"
+#include "render/software/Rasterizer.h"
+
+namespace {
+
+int32_t roundPosition(int64_t position) {
+    return saturateToInt32((position + 32768) >> 16);
+}
+
+int32_t roundFloat(float value) {
+    return roundToInt32(std::rint(value));
+}
+
+bool isPixelAligned(int32_t value, int aa) {
+    return (value & (aa - 1)) == 0;
+}
+
+}  // namespace
+
+void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
+    int32_t index = bucketRow - m_clip.ymin;
+    if (index < 0 || size_t(index) >= m_buckets.size()) {
+        return;
+    }
+    for (REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+        if (edge->curve.anchor2.y <= targetRow) {
+            continue;
+        }
+        RActiveEdge* active = static_cast<RActiveEdge*>(m_allocators->activeEdges.alloc());
+        if (!active) {
+            return;  // the row is painted without the remaining edges
+        }
+        active->colour1 = edge->colour1->forThread(this);
+        active->colour2 = edge->colour2 ? edge->colour2->forThread(this) : nullptr;
+        if (!active->colour1 || (edge->colour2 && !active->colour2)) {
+            return;
+        }
+        setupActiveEdge(active, *edge, targetRow);
+        m_edgeClassCount[active->edgeClass]++;
+
+        // Sorted insertion from the node inserted last; equal x stays before.
+        RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
+        if (!at) {
+            active->prev = active->next = nullptr;
+            m_activeEdges = active;
+        } else if (at->x <= active->x) {
+            while (at->next && at->next->x <= active->x) {
+                at = at->next;
+            }
+            active->prev = at;
+            active->next = at->next;
+            if (at->next) {
+                at->next->prev = active;
+            }
+            at->next = active;
+        } else {
+            while (at->prev && at->prev->x > active->x) {
+                at = at->prev;
+            }
+            active->next = at;
+            active->prev = at->prev;
+            if (at->prev) {
+                at->prev->next = active;
+            } else {
+                m_activeEdges = active;
+            }
+            at->prev = active;
+        }
+        m_lastInserted = active;
+    }
+}
+
+void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow) {
+    const SCURVE& c = edge.curve;
+    int32_t x0 = c.anchor1.x, y0 = c.anchor1.y;
+    int32_t cx = c.control.x, cy = c.control.y;
+    int32_t x1 = c.anchor2.x, y1 = c.anchor2.y;
+    active->yEnd = y1;
+    active->rule = edge.rule;
+    active->dir = int8_t(edge.dir & 0xFF);
+    int64_t rows = int64_t(y1) - y0;
+    int64_t steps = 2 * rows;
+    bool curve = !c.isLine && steps > 0 && steps < kReciprocalTableSize;
+
+    bool aligned = !curve && x0 == x1 && isPixelAligned(x0, m_aa) &&
+                   !(y0 > m_clip.ymin && !isPixelAligned(y0, m_aa)) &&
+                   !(y1 < m_clip.ymax && !isPixelAligned(y1, m_aa));
+    active->edgeClass = aligned ? 1 : 2;
+
+    if (!curve) {
+        int64_t dxLine = int64_t(x1) - x0;
+        if (m_floatStepping) {
+            float slope = rows == 0 ? float(dxLine) : float(dxLine) / float(rows);
+            active->kind = slope == 0.0f ? kEdgeVertical : kEdgeFloatLine;
+            active->floatLine = {float(x0), slope, y0};
+            active->x = roundFloat(float(x0) + slope * float(int64_t(targetRow) - y0));
+        } else {
+            int64_t slope = rows == 0 ? dxLine * 65536 : dxLine * 65536 / rows;
+            active->kind = slope == 0 ? kEdgeVertical : kEdgeLine;
+            active->line.slope = slope;
+            active->line.position = int64_t(x0) * 65536 + (int64_t(targetRow) - y0) * slope;
+            active->x = roundPosition(active->line.position);
+        }
+        return;
+    }
+
+    int64_t ax = int64_t(x0) + x1 - 2 * int64_t(cx);
+    int64_t ay = int64_t(y0) + y1 - 2 * int64_t(cy);
+    if (m_floatStepping) {
+        active->kind = m_aa > 1 ? kEdgeFloatCurve : kEdgeFloatCurveExact;
+        float inv = gRecipFloatTable[steps];
+        auto& fc = active->floatCurve;
+        fc.ddx = inv * inv * 2.0f * float(ax);
+        fc.ddy = inv * inv * 2.0f * float(ay);
+        // The first step also carries half the second difference, so that
+        // the steps land on the curve.
+        fc.dx = inv * 2.0f * float(int64_t(cx) - x0) + fc.ddx * 0.5f;
+        fc.dy = inv * 2.0f * float(int64_t(cy) - y0) + fc.ddy * 0.5f;
+        fc.x = fc.previousX = float(x0);
+        fc.y = fc.previousY = float(y0);
+        fc.steps = int32_t(steps);
+    } else {
+        active->kind = m_aa > 1 ? kEdgeCurve : kEdgeCurveExact;
+        int64_t recip = gRecipTable[steps];  // 2^24 / steps
+        int64_t second = ((recip * recip + (int64_t(1) << 23)) >> 23) & ~int64_t(1);
+        auto& cv = active->curve;
+        cv.ddx = second * ax;
+        cv.ddy = second * ay;
+        cv.dx = 2 * recip * (int64_t(cx) - x0) + cv.ddx / 2;
+        cv.dy = 2 * recip * (int64_t(cy) - y0) + cv.ddy / 2;
+        cv.x = cv.previousX = int64_t(x0) * 65536;
+        cv.y = cv.previousY = int64_t(y0) * 65536;
+        cv.steps = int32_t(steps);
+    }
+    active->x = x0;
+    stepActiveEdge(active, targetRow);
+}
+
+void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
+    switch (a->kind) {
+        case kEdgeVertical:
+            return;
+        case kEdgeLine:
+            a->line.position = a->line.position + a->line.slope;
+            a->x = roundPosition(a->line.position);
+            return;
+        case kEdgeFloatLine:
+            a->x = roundFloat(a->floatLine.x0 + a->floatLine.slope * float(int64_t(row) - a->floatLine.y0));
+            return;
+        case kEdgeCurve:
+        case kEdgeCurveExact: {
+            auto& cv = a->curve;
+            int64_t target = int64_t(row) * 65536;
+            while (cv.y < target && cv.steps > 0) {
+                cv.previousX = cv.x;
+                cv.previousY = cv.y;
+                cv.x += cv.dx >> 8;
+                cv.y += cv.dy >> 8;
+                cv.dx += cv.ddx;
+                cv.dy += cv.ddy;
+                cv.steps--;
+            }
+            int64_t x = cv.x;
+            if (a->kind == kEdgeCurveExact && cv.y != cv.previousY && cv.y >= target &&
+                target >= cv.previousY) {
+                // x where the chord between the last two step points meets
+                // the row, the quotient rounded to nearest.
+                int64_t numerator = (cv.x - cv.previousX) * (target - cv.previousY);
+                int64_t denominator = cv.y - cv.previousY;
+                int64_t quotient =
+                    (2 * numerator + (numerator >= 0 ? denominator : -denominator)) / (2 * denominator);
+                x = cv.previousX + saturateToInt32(quotient);
+            }
+            a->x = roundPosition(x);
+            return;
+        }
+        case kEdgeFloatCurve:
+        case kEdgeFloatCurveExact: {
+            auto& fc = a->floatCurve;
+            float target = float(row);
+            while (fc.y < target && fc.steps > 0) {
+                fc.previousX = fc.x;
+                fc.previousY = fc.y;
+                fc.x += fc.dx;
+                fc.y += fc.dy;
+                fc.dx += fc.ddx;
+                fc.dy += fc.ddy;
+                fc.steps--;
+            }
+            float x = fc.x;
+            if (a->kind == kEdgeFloatCurveExact && fc.y != fc.previousY && fc.y >= target &&
+                target >= fc.previousY) {
+                x = fc.previousX + (fc.x - fc.previousX) * (target - fc.previousY) / (fc.y - fc.previousY);
+            }
+            a->x = roundFloat(x);
+            return;
+        }
+    }
+}
+
+void Rasterizer::sortActiveEdges() {
+    if (!m_needsSort) {
+        return;
+    }
+    m_needsSort = false;
+    RActiveEdge* node = m_activeEdges ? m_activeEdges->next : nullptr;
+    while (node) {
+        RActiveEdge* following = node->next;
+        if (node->x < node->prev->x) {
+            // Unlink, then place after the last node with x not above it.
+            node->prev->next = node->next;
+            if (node->next) {
+                node->next->prev = node->prev;
+            }
+            RActiveEdge* at = node->prev;
+            while (at && at->x > node->x) {
+                at = at->prev;
+            }
+            if (at) {
+                node->prev = at;
+                node->next = at->next;
+                at->next->prev = node;
+                at->next = node;
+            } else {
+                node->prev = nullptr;
+                node->next = m_activeEdges;
+                m_activeEdges->prev = node;
+                m_activeEdges = node;
+            }
+        }
+        node = following;
+    }
+}
+
+void Rasterizer::clearColourList() {
+    for (RColor* fill = m_colourTop; fill;) {
+        RColor* next = fill->listNext;
+        fill->insideCount = 0;
+        fill->listNext = fill->listPrev = nullptr;
+        fill = next;
+    }
+    m_colourTop = m_colourBottom = nullptr;
+}
+
+void Rasterizer::processRow(int32_t y, int32_t rowStep) {
+    if (m_aa == 1) {
+        setRowDestination(y >> m_rowShift);
+    } else {
+        if (!m_runs) {
+            newRunList();  // without one the row is skipped; the edges still step
+        }
+        m_runCursor = m_runs;
+    }
+    m_spanStart = m_clip.xmin;
+    clearColourList();
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        if (a->rule == kRuleWinding) {
+            applyRule(a->colour1, a->dir, a->x);
+        } else {
+            toggle(a->colour1, a->x);
+            if (a->rule == kRuleTwoSided && a->colour2) {
+                toggle(a->colour2, a->x);
+            }
+        }
+        if (int64_t(y) + rowStep < a->yEnd) {
+            int32_t oldX = a->x;
+            stepActiveEdge(a, y + rowStep);
+            bool curve = a->kind == kEdgeCurve || a->kind == kEdgeCurveExact || a->kind == kEdgeFloatCurve ||
+                         a->kind == kEdgeFloatCurveExact;
+            m_needsSort |= curve || a->x != oldX;
+        } else {
+            if (a->prev) {
+                a->prev->next = a->next;
+            } else {
+                m_activeEdges = a->next;
+            }
+            if (a->next) {
+                a->next->prev = a->prev;
+            }
+            if (m_lastInserted == a) {
+                m_lastInserted = a->prev ? a->prev : a->next;
+            }
+            m_edgeClassCount[a->edgeClass]--;
+        }
+        a = next;
+    }
+    clearColourList();
+}
+
+void Rasterizer::toggle(RColor* fill, int32_t x) {
+    if (fill->insideCount) {
+        removeFill(fill, x);
+        fill->insideCount = 0;
+    } else {
+        insertFill(fill, x);
+        fill->insideCount = 1;
+    }
+}
+
+void Rasterizer::applyRule(RColor* fill, int delta, int32_t x) {
+    if (fill->insideCount) {
+        fill->insideCount = uint8_t(fill->insideCount + delta);
+        if (fill->insideCount == 0) {
+            removeFill(fill, x);
+        }
+        return;
+    }
+    uint8_t count = uint8_t(delta);
+    if (count == 0) {
+        return;
+    }
+    insertFill(fill, x);
+    fill->insideCount = count;
+}
+
+bool Rasterizer::isVisibleChange(const RColor* above) const {
+    // Hidden when an opaque fill lies above the changed one.
+    if (!above) {
+        return true;
+    }
+    for (const RColor* fill = m_colourTop; fill; fill = fill->listNext) {
+        if (fill->isOpaque()) {
+            return false;
+        }
+        if (fill == above) {
+            break;
+        }
+    }
+    return true;
+}
+
+void Rasterizer::insertFill(RColor* fill, int32_t x) {
+    uint32_t key = fill->orderKey;
+    RColor* above = nullptr;  // the fill goes right below this one (null: on top)
+    if (m_colourBottom && key <= m_colourBottom->orderKey) {
+        above = m_colourBottom;
+    } else if (m_colourTop && m_colourTop->orderKey > key) {
+        RColor* neighbour = fill->rememberedNeighbour;
+        RColor* at =
+            neighbour && neighbour->insideCount && neighbour->orderKey > key ? neighbour : m_colourTop;
+        while (at->listNext && at->listNext->orderKey > key) {
+            at = at->listNext;
+        }
+        above = at;
+    }
+    if (isVisibleChange(above)) {
+        flushSpan(x);
+    }
+    fill->listPrev = above;
+    fill->listNext = above ? above->listNext : m_colourTop;
+    if (fill->listNext) {
+        fill->listNext->listPrev = fill;
+    } else {
+        m_colourBottom = fill;
+    }
+    if (above) {
+        above->listNext = fill;
+    } else {
+        m_colourTop = fill;
+    }
+    fill->rememberedNeighbour = above;
+}
+
+void Rasterizer::removeFill(RColor* fill, int32_t x) {
+    if (isVisibleChange(fill->listPrev)) {
+        flushSpan(x);
+    }
+    if (fill->listPrev) {
+        fill->listPrev->listNext = fill->listNext;
+    } else {
+        m_colourTop = fill->listNext;
+    }
+    if (fill->listNext) {
+        fill->listNext->listPrev = fill->listPrev;
+    } else {
+        m_colourBottom = fill->listPrev;
+    }
+    fill->listNext = fill->listPrev = nullptr;
+}
+
+void Rasterizer::flushSpan(int32_t x) {
+    if (m_aa == 1) {
+        flushSpanToPixels(x);
+    } else {
+        addSpanToRuns(m_spanStart, x);
+    }
+    m_spanStart = x;
+}
+
+void Rasterizer::flushSpanToPixels(int32_t x) {
+    int32_t x0 = std::max(m_spanStart >> m_rowShift, m_bounds.xmin);
+    int32_t x1 = std::min(x >> m_rowShift, m_bounds.xmax);
+    if (x0 >= x1 || !m_colourTop) {
+        return;
+    }
+    RColor* stack[255];
+    int limit = m_fastPath ? m_maxStack : 255;
+    int count = 0;
+    for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
+        stack[count < limit ? count : limit - 1] = fill;
+        count = std::min(count + 1, limit);
+        if (fill->isOpaque()) {
+            break;
+        }
+    }
+    if (stack[0]->isOpaque()) {
+        stack[0]->paintRun(stack[0], x0, x1, true);
+        return;
+    }
+    compositeStack(x0, x1, stack, count);
+}
+
+bool Rasterizer::hitTest(REdge* edges, RColor* fills, SPOINT point) {
+    bool applied = false;
+    for (REdge* edge = edges; edge; edge = edge->next) {
+        const SCURVE& c = edge->curve;
+        if (!edge->colour1 || point.y < c.anchor1.y || point.y >= c.anchor2.y ||
+            c.rayCrossings(point, 0) == 0) {
+            continue;
+        }
+        applied = true;
+        RColor* fill = edge->colour1;
+        if (edge->rule == kRuleWinding) {
+            fill->insideCount = uint8_t(fill->insideCount + int8_t(edge->dir & 0xFF));
+        } else {
+            fill->insideCount = fill->insideCount ? 0 : 1;
+            if (edge->rule == kRuleTwoSided && edge->colour2) {
+                edge->colour2->insideCount = edge->colour2->insideCount ? 0 : 1;
+            }
+        }
+    }
+    if (!applied) {
+        return false;
+    }
+    bool inside = false;
+    for (RColor* fill = fills; fill; fill = fill->chainNext) {
+        inside |= fill->insideCount != 0;
+        fill->insideCount = 0;
+    }
+    return inside;
+}

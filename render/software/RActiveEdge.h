@@ -1,0 +1,59 @@
+// RActiveEdge: an edge that crosses the row being painted, kept in a list
+// sorted by x and stepped to the next row by differences.
+#pragma once
+
+#include <cstdint>
+
+class RColor;
+
+enum ActiveEdgeKind : uint8_t {
+    kEdgeVertical = 0,    // does not move
+    kEdgeLine = 1,        // 16.16 slope
+    kEdgeCurve = 2,       // 16.16 forward differences, x at the first step point of a row
+    kEdgeCurveExact = 3,  // the same, x interpolated at the row (anti-aliasing factor 1)
+    kEdgeFloatLine = 4,   // float slope, re-evaluated per row
+    kEdgeFloatCurve = 5,  // float forward differences
+    kEdgeFloatCurveExact = 6,
+};
+
+struct RActiveEdge {
+    RActiveEdge* next;
+    RActiveEdge* prev;
+    int32_t x;     // where the edge crosses the current row
+    int32_t yEnd;  // the row the edge ends at
+    uint8_t kind;
+    uint8_t rule;
+    uint8_t edgeClass;  // 0, 1 or 2: the fast path's view of the edge
+    int8_t dir;
+    RColor* colour1;
+    RColor* colour2;
+
+    // Lines: the 16.16 position and slope, or the float start and slope.
+    // Curves: the position, first and second differences (16.16 scaled by
+    // 2^8 in the fixed kinds) and the steps left.
+    union {
+        struct {
+            int64_t position;
+            int64_t slope;
+        } line;
+        struct {
+            float x0;
+            float slope;
+            int32_t y0;
+        } floatLine;
+        struct {
+            int64_t x, y;
+            int64_t dx, dy;
+            int64_t ddx, ddy;
+            int64_t previousX, previousY;
+            int32_t steps;
+        } curve;
+        struct {
+            float x, y;
+            float dx, dy;
+            float ddx, ddy;
+            float previousX, previousY;
+            int32_t steps;
+        } floatCurve;
+    };
+};

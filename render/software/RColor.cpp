@@ -1,0 +1,260 @@
+#include "render/software/RColor.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "render/software/Canvas.h"
+#include "render/software/ColorTransform.h"
+#include "render/software/GradRampHashTable.h"
+#include "render/software/GradientRamp.h"
+#include "render/software/RasterAllocators.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "render/software/SpanPainters.h"
+#include "render/software/SpanTables.h"
+
+RColor::RColor(bool noThreadSlots) {
+    setDefaultPainters();
+    if (!noThreadSlots) {
+        initSpanTables();
+        m_threadViews = new RColor*[size_t(gMaxRenderThreads)]();
+    }
+}
+
+RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
+    : cacheKey(kNoCacheKey),
+      orderKey(source.orderKey),
+      // Only a solid's lanes are its colour; other fills keep their last
+      // evaluated pixel there, which the main thread is writing meanwhile.
+      colour(source.m_fillType == FillType::Solid ? source.colour : SpanPixel{}),
+      rasterizer(worker),
+      blendMode(source.blendMode),
+      flags(source.flags),
+      paintRun(source.paintRun),
+      compositeSpan(source.compositeSpan),
+      evaluatePixel(source.evaluatePixel),
+      m_fillType(source.m_fillType),
+      m_savedType(source.m_savedType),
+      m_isThreadView(true),
+      m_gradient(source.m_gradient),
+      m_solidPixel(source.m_solidPixel) {
+    std::memcpy(m_solidPattern, source.m_solidPattern, sizeof(m_solidPattern));
+}
+
+RColor::~RColor() {
+    if (m_isThreadView) {
+        return;  // views own nothing; their memory is the thread's scratch
+    }
+    freeFillData();
+    destroyRecord();
+    delete[] m_threadViews;
+}
+
+void RColor::setDefaultPainters() {
+    paintRun = noPaintRun;
+    compositeSpan = noCompositeSpan;
+    evaluatePixel = defaultPixel;
+}
+
+void RColor::destroyRecord() {
+    delete m_gradient;
+    m_gradient = nullptr;
+}
+
+void RColor::setFillType(FillType type) {
+    if (type == m_fillType && (type != FillType::Gradient || m_gradient)) {
+        return;
+    }
+    freeFillData();
+    if (type == FillType::Eraser) {
+        // The record of the old type stays, to come back to.
+        m_savedType = m_fillType;
+        m_fillType = type;
+        return;
+    }
+    destroyRecord();
+    if (type == FillType::Gradient) {
+        m_gradient = new RGradient{};
+    }
+    m_fillType = type;
+}
+
+void RColor::makeEraser() {
+    setFillType(FillType::Eraser);
+}
+
+void RColor::restoreFromEraser() {
+    if (m_fillType != FillType::Eraser) {
+        return;
+    }
+    freeFillData();
+    m_fillType = m_savedType;
+}
+
+void RColor::setSolid(const ColorTransform* transform, uint8_t red, uint8_t green, uint8_t blue,
+                      uint8_t alpha) {
+    setFillType(FillType::Solid);
+    colour = {{blue, green, red, alpha}};
+    if (transform && transform->hasTerms()) {
+        applyColorTransform(*transform, colour.lane, 1);
+    }
+    uint16_t a = colour.lane[kLaneAlpha];
+    if (a == 255) {
+        blendMode = kFillOpaque;
+        return;
+    }
+    for (int k = 0; k < 3; k++) {
+        colour.lane[k] = uint16_t((colour.lane[k] * (a + 1)) >> 8);
+    }
+    blendMode = kFillTransparent;
+}
+
+void RColor::setGradient(const ColorTransform* transform, bool isLinear, uint8_t mode, int32_t focal,
+                         const MATRIX& matrix, const GradientDescription& description) {
+    colour = {{0, 0, 255, 255}};  // opaque red, painted when no ramp can be had
+    setFillType(FillType::Gradient);
+    RGradient& g = *m_gradient;
+    g.mode = mode;
+    // The focal ratio is a 9-bit two's-complement value.
+    g.focal = int16_t((focal & 0x1FF) ^ 0x100) - 0x100;
+    int spread = (mode >> kSpreadShift) & 3;
+    if (g.focal != 0 || (!isLinear && spread != kSpreadPad)) {
+        g.kind = kGradientFocal;
+    } else {
+        g.kind = isLinear ? kGradientLinear : kGradientRadial;
+    }
+    g.ramp = nullptr;
+    g.floatRamp = nullptr;
+    g.rampTable = nullptr;
+    g.matrix = matrix;
+    g.inverse.setIdentity(MatrixForm::Fixed);
+    g.description = description;
+    g.description.count = uint8_t(std::clamp<int>(description.count, 1, GradientDescription::kMaxStops));
+    bool transparent = false;
+    for (int i = 0; i < g.description.count; i++) {
+        uint32_t& stop = g.description.colours[i];
+        if (transform && transform->hasTerms()) {
+            SpanPixel lanes = SpanPixel::fromArgb(stop);
+            applyColorTransform(*transform, lanes.lane, 1);
+            stop = lanes.toArgb();
+        }
+        transparent |= (stop >> 24) < 255;
+    }
+    blendMode = transparent ? kFillTransparent : kFillOpaque;
+}
+
+MATRIX& RColor::gradientInverse() {
+    return m_gradient->inverse;
+}
+
+void RColor::prepareSolid() {
+    SpanPixel c = colour;
+    m_solidPixel = uint32_t(uint8_t(c.lane[0])) | uint32_t(uint8_t(c.lane[1])) << 8 |
+                   uint32_t(uint8_t(c.lane[2])) << 16 | uint32_t(uint8_t(c.lane[3])) << 24;
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < 4; x++) {
+            int d = gSolidDitherMatrix[y][x];
+            auto channel = [d](uint16_t lane) {
+                return uint16_t(std::min((int(uint8_t(lane)) + d) >> 3, 31));
+            };
+            m_solidPattern[y][x] = uint16_t(channel(c.lane[kLaneRed]) << 10 |
+                                            channel(c.lane[kLaneGreen]) << 5 | channel(c.lane[kLaneBlue]));
+        }
+    }
+}
+
+bool RColor::prepareGradient() {
+    RGradient& g = *m_gradient;
+    GradRampHashTable& table = rasterizer->host().gradientRamps();
+    g.ramp = table.acquire(g.description, g.mode & kInterpolationMask);
+    if (!g.ramp) {
+        return false;
+    }
+    g.rampTable = &table;
+    g.floatRamp = nullptr;
+    if (rasterizer->aa() >= 8) {
+        g.floatRamp = new (std::nothrow) float[kRampEntries][4];
+        buildGradientRampFloat(g.description, g.floatRamp, g.mode & kInterpolationMask);
+    }
+    return true;
+}
+
+void RColor::buildCache(Rasterizer* target) {
+    if (isPrepared()) {
+        return;
+    }
+    rasterizer = target;
+    if (!target || !target->canvas()) {
+        setDefaultPainters();
+        return;
+    }
+    switch (m_fillType) {
+        case FillType::Solid:
+            paintRun = gSolidRowFillers[target->row().format];
+            compositeSpan = solidSpan;
+            evaluatePixel = defaultPixel;
+            prepareSolid();
+            break;
+        case FillType::Gradient:
+            if (!prepareGradient()) {
+                // Painted as the fill's solid colour, and tried again at the
+                // next prepare.
+                paintRun = gSolidRowFillers[target->row().format];
+                compositeSpan = solidSpan;
+                evaluatePixel = defaultPixel;
+                prepareSolid();
+                return;
+            }
+            paintRun = gradientRun;
+            compositeSpan = blendMode != kFillOpaque ? gradientCompositeSpan : gradientWriteSpan;
+            evaluatePixel = target->aa() >= 8 ? gradientPixelFloat : gradientPixelFixed;
+            break;
+        case FillType::Eraser:
+            paintRun = eraserRun;
+            compositeSpan = clearSpan;
+            evaluatePixel = clearPixel;
+            break;
+    }
+    flags |= kPrepared;
+    cacheKey = kNoCacheKey;
+}
+
+void RColor::freeFillData() {
+    if (isPrepared()) {
+        flags &= uint8_t(~kPrepared);
+        if (m_fillType == FillType::Gradient && m_gradient) {
+            if (m_gradient->rampTable) {
+                m_gradient->rampTable->release(m_gradient->ramp);
+            }
+            m_gradient->ramp = nullptr;
+            m_gradient->rampTable = nullptr;
+            delete[] m_gradient->floatRamp;
+            m_gradient->floatRamp = nullptr;
+        }
+    }
+    resetThreadViews();
+    rasterizer = nullptr;
+}
+
+RColor* RColor::forThread(Rasterizer* target) {
+    int index = target->threadIndex();
+    if (index < 0 || m_isThreadView || !m_threadViews || index >= gMaxRenderThreads) {
+        return this;
+    }
+    RColor*& view = m_threadViews[index];
+    if (!view) {
+        void* memory = target->allocators() ? target->allocators()->temp.alloc(sizeof(RColor)) : nullptr;
+        if (!memory) {
+            return nullptr;  // never the source itself: other threads paint it
+        }
+        view = new (memory) RColor(ThreadViewTag{}, *this, target);
+    }
+    return view;
+}
+
+void RColor::resetThreadViews() {
+    if (m_threadViews) {
+        std::fill(m_threadViews, m_threadViews + gMaxRenderThreads, nullptr);
+    }
+}

@@ -1,0 +1,130 @@
+// RColor: one fill of one shape as the rasterizer sees it. The draw pass
+// makes one per fill style, sets it up, chains the fills of a shape and
+// hands them over with the shape's edges; before painting, buildCache
+// prepares the fill for the target's pixel format and chooses its painters.
+// Paint threads other than the main one work on lightweight per-thread views
+// of a fill (forThread), so that the per-pixel state is never shared.
+//
+// Built fill types: solid colours, gradients and erasers. Bitmap, glyph,
+// perspective-bitmap, shader and clip-mask fills come with the parts of the
+// renderer that make them.
+#pragma once
+
+#include <cstdint>
+
+#include "render/software/SpanPixel.h"
+
+class Rasterizer;
+class GradRampHashTable;
+struct ColorTransform;
+struct RGradient;
+struct GradientDescription;
+struct MATRIX;
+
+enum class FillType : uint8_t {
+    Solid = 0,
+    Gradient = 2,
+    Eraser = 8,  // makes the pixels it covers transparent
+};
+
+// blendMode values of a fill.
+enum FillBlend : uint8_t {
+    kFillOpaque = 0,
+    kFillTransparent = 1,  // composited over what lies below
+};
+
+class RColor {
+public:
+    // Paints [x0, x1) of the current row when the fill is the opaque top of
+    // the stack; forceOpaque reaches the row writer.
+    using PaintRun = void (*)(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);
+    // The fill's pixels for [x0, x1) into a buffer: overwriting it (opaque
+    // fills) or composited over it (transparent ones).
+    using CompositeSpan = void (*)(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
+    // The fill's colour at pixel x of the current row, into `colour`.
+    using EvaluatePixel = void (*)(RColor* fill, int32_t x);
+
+    static constexpr uint32_t kNoCacheKey = 0x80008000u;
+    static constexpr uint8_t kPrepared = 0x80;
+
+    // A transparent black solid with do-nothing painters. Without thread
+    // slots the fill can only be painted by the main rasterizer.
+    explicit RColor(bool noThreadSlots = false);
+    ~RColor();
+    RColor(const RColor&) = delete;
+    RColor& operator=(const RColor&) = delete;
+
+    // Drops the old type's record and makes the new one; the old type of a
+    // fill made an eraser is kept to come back to.
+    void setFillType(FillType type);
+    // Straight 8-bit channels; the transform applies when it has terms.
+    void setSolid(const ColorTransform* transform, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+    // mode: bits 0–1 the interpolation (1 linear RGB), bits 2–3 the spread
+    // (0 pad, 1 reflect, 2 repeat); focal in 9 bits, 256 = 1.0. The caller
+    // sets the gradient's inverse matrix (gradientInverse) afterwards.
+    void setGradient(const ColorTransform* transform, bool isLinear, uint8_t mode, int32_t focal,
+                     const MATRIX& matrix, const GradientDescription& description);
+    // Turns the fill into an eraser, or back into what it was.
+    void makeEraser();
+    void restoreFromEraser();
+
+    // Prepares the fill for the rasterizer's canvas (see RColor.cpp). A fill
+    // stays unprepared when the rasterizer has no canvas or a gradient finds
+    // no ramp, and then paints as its solid colour.
+    void buildCache(Rasterizer* rasterizer);
+    // Releases what preparing took.
+    void freeFillData();
+
+    // The fill to use on that rasterizer's thread: the fill itself on the
+    // main rasterizer, else that thread's view, made on first use (null when
+    // the thread's scratch memory runs out).
+    RColor* forThread(Rasterizer* rasterizer);
+    // Forgets every per-thread view (their memory is the threads' scratch).
+    void resetThreadViews();
+
+    FillType fillType() const { return m_fillType; }
+    bool isPrepared() const { return (flags & kPrepared) != 0; }
+    bool isOpaque() const { return blendMode == kFillOpaque; }
+    RGradient* gradient() const { return m_gradient; }
+    // The gradient's map from destination pixels (24.8) to gradient space, in
+    // fixed form.
+    MATRIX& gradientInverse();
+    // The prepared solid for 32-bit canvases, and the 4×4 dither pattern for
+    // 16-bit ones (rows of which the first four entries are used).
+    uint32_t solidPixel() const { return m_solidPixel; }
+    const uint16_t* solidPatternRow(int32_t y) const { return m_solidPattern[y & 3]; }
+
+    // Per-pixel and per-list state, written by the paint thread that owns
+    // this fill or view.
+    uint32_t cacheKey = kNoCacheKey;
+    uint32_t orderKey = 0;  // upper half: the shape; lower half: set by the caller
+    SpanPixel colour{};
+    Rasterizer* rasterizer = nullptr;
+    RColor* listNext = nullptr;
+    RColor* listPrev = nullptr;
+    RColor* rememberedNeighbour = nullptr;
+    RColor* chainNext = nullptr;  // the next fill of the same shape
+    uint8_t blendMode = kFillOpaque;
+    uint8_t insideCount = 0;
+    uint8_t flags = 0;
+    PaintRun paintRun;
+    CompositeSpan compositeSpan;
+    EvaluatePixel evaluatePixel;
+
+private:
+    struct ThreadViewTag {};
+    RColor(ThreadViewTag, const RColor& source, Rasterizer* worker);
+
+    void setDefaultPainters();
+    void prepareSolid();
+    bool prepareGradient();
+    void destroyRecord();
+
+    FillType m_fillType = FillType::Solid;
+    FillType m_savedType = FillType::Solid;
+    bool m_isThreadView = false;
+    RGradient* m_gradient = nullptr;  // owned, except by views
+    RColor** m_threadViews = nullptr;
+    uint32_t m_solidPixel = 0;
+    uint16_t m_solidPattern[4][8]{};
+};

@@ -1,0 +1,90 @@
+// The block allocators of one paint thread: runs of coverage (one pixel row
+// at a time), active edges, and scratch memory for per-thread fill views.
+// Items are never freed one by one; a reset frees every block but the first
+// and starts over, so each frame reuses the same memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Fixed-size items in blocks of a fixed count. Memory is not cleared.
+class BlockAllocator {
+public:
+    BlockAllocator(size_t itemSize, size_t itemsPerBlock);
+    ~BlockAllocator();
+    BlockAllocator(const BlockAllocator&) = delete;
+    BlockAllocator& operator=(const BlockAllocator&) = delete;
+
+    // Null when a new block cannot be had; the state is then unchanged.
+    void* alloc();
+    // Back to the start of the first block, keeping every block.
+    void rewind();
+    // Frees every block but the first and starts over at it.
+    void reset();
+
+    size_t itemSize() const { return m_itemSize; }
+    size_t blockCount() const { return m_blocks.size(); }
+
+private:
+    bool grow();
+
+    size_t m_itemSize;
+    size_t m_itemsPerBlock;
+    size_t m_used;  // items taken from the current block
+    int m_block;    // current block, −1 before the first
+    std::vector<char*> m_blocks;
+};
+
+// Bump allocation in 64 KiB chunks; a larger request gets a chunk of its own.
+class TempAlloc {
+public:
+    static constexpr size_t kChunkSize = 65536;
+
+    TempAlloc();
+    ~TempAlloc();
+    TempAlloc(const TempAlloc&) = delete;
+    TempAlloc& operator=(const TempAlloc&) = delete;
+
+    // 16-byte aligned; null when memory runs out.
+    void* alloc(size_t size);
+    // Frees every chunk but the first and starts over at it.
+    void reset();
+
+private:
+    struct Chunk {
+        char* memory;
+        size_t size;
+    };
+    std::vector<Chunk> m_chunks;
+    size_t m_current = 0;  // chunk being filled
+    size_t m_used = 0;     // bytes used in it
+};
+
+// One thread slot's allocators.
+struct RasterizerAllocators {
+    RasterizerAllocators(int aa, size_t runSize);
+
+    int aa;
+    BlockAllocator runs;
+    BlockAllocator activeEdges;
+    TempAlloc temp;
+};
+
+// The allocators of every thread slot: 0 for the main rasterizer, i + 1 for
+// worker i. Slots are made and rebuilt on the main thread only, before the
+// workers of a paint pass start.
+class ThreadAllocatorTable {
+public:
+    static constexpr int kSlots = 16;
+
+    ThreadAllocatorTable();
+    ~ThreadAllocatorTable();
+
+    // Made on first use; the run allocator is rebuilt when the slot's
+    // anti-aliasing factor changes. Null when memory runs out.
+    RasterizerAllocators* forSlot(int slot, int aa);
+
+private:
+    RasterizerAllocators* m_slots[kSlots];
+};

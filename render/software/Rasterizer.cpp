@@ -1,0 +1,530 @@
+// The rasterizer's frame: set-up, queuing of shapes and the background,
+// and the paint pass with its band split among worker clones.
+#include "render/software/Rasterizer.h"
+
+#include <algorithm>
+#include <bit>
+#include <initializer_list>
+#include <new>
+
+#include "display/geometry/Matrix.h"
+#include "render/software/Canvas.h"
+#include "render/software/RActiveEdge.h"
+#include "render/software/RRun.h"
+#include "render/software/RasterAllocators.h"
+#include "render/software/RenderHost.h"
+#include "render/software/RenderThreadPool.h"
+
+namespace {
+
+// Curves are stepped through reciprocal tables of 512 entries: two steps
+// per row, so at most 256 rows.
+constexpr int32_t kMaxCurveRows = 256;
+constexpr int kMaxCurveSplitDepth = 64;
+
+int32_t roundDown(int32_t value, int aa) {
+    return value & ~(aa - 1);
+}
+
+int32_t roundUp(int32_t value, int aa) {
+    return int32_t((int64_t(value) + aa - 1) & ~int64_t(aa - 1));
+}
+
+// The first paint of a frame composites transparent bottoms over white.
+void readOpaqueWhite(const RowTarget&, int32_t x0, int32_t x1, SpanPixel* out) {
+    if (x1 > x0) {
+        std::fill(out, out + (x1 - x0), SpanPixel{{255, 255, 255, 255}});
+    }
+}
+
+bool isInvisibleFill(const RColor* fill) {
+    return fill->fillType() == FillType::Solid && fill->colour.lane[kLaneAlpha] == 0;
+}
+
+}  // namespace
+
+struct Rasterizer::BandJob {
+    Rasterizer* clone;
+    int32_t firstEdgeRow;
+    int32_t startRow;
+    int32_t endRow;
+};
+
+Rasterizer::Rasterizer(RenderHost& host) : Rasterizer(host, -1) {}
+
+Rasterizer::Rasterizer(RenderHost& host, int threadIndex) : m_host(host), m_threadIndex(threadIndex) {
+    initSpanTables();
+    m_backgroundEdges[0].next = &m_backgroundEdges[1];
+    for (REdge& edge : m_backgroundEdges) {
+        edge.colour1 = &m_background;
+        edge.rule = kRuleEvenOdd;
+        edge.dir = 0;
+    }
+    m_erase.makeEraser();
+}
+
+Rasterizer::~Rasterizer() {
+    m_background.freeFillData();
+    m_erase.freeFillData();
+}
+
+int Rasterizer::workerCount() const {
+    return int(std::count_if(std::begin(m_workers), std::end(m_workers),
+                             [](const auto& w) { return w != nullptr; }));
+}
+
+void Rasterizer::setup(Canvas* canvas, const SRECT* clipPixels, int aa) {
+    if (aa == 1 || aa == 2 || aa == 4 || aa == 8 || aa == 16) {
+        m_aa = aa;
+        m_aaShift = std::countr_zero(unsigned(aa));
+    }
+    m_contentVersion = m_host.contentVersion();
+    m_maxStack = m_contentVersion < 8 ? 12 : 24;
+    m_canvas = nullptr;
+    m_bounds = {0, 0, 0, 0};
+    m_clip = {0, 0, 0, 0};
+    m_bucketLength = 1;
+    m_dirtyCount = 0;
+    if (!canvas || canvas->pixelFormat() < 0 || canvas->pixelFormat() >= kCanvasFormatCount) {
+        return;
+    }
+    m_canvas = canvas;
+    m_flipped = canvas->isFlipped();
+    m_canvasHeight = canvas->height();
+    m_bits = canvas->bits();
+    m_rowBytes = canvas->rowBytes();
+    m_row.xOffset = canvas->xOffset();
+    m_row.format = canvas->pixelFormat();
+    m_writeRun = gRowWriters[m_row.format];
+    m_readRun = gRowReaders[m_row.format];
+    SRECT canvasRect{0, canvas->width(), 0, canvas->height()};
+    if (clipPixels) {
+        srectIntersect(m_bounds, canvasRect, *clipPixels);
+        if (m_bounds.isEmpty()) {
+            m_bounds = {0, 0, 0, 0};
+        }
+    } else {
+        m_bounds = canvasRect;
+    }
+    m_clip = m_bounds;
+    srectMultiplyByScale(m_clip, m_aa);
+    m_dirty[0] = m_clip;
+    m_dirtyCount = 1;
+    m_bucketLength = m_clip.ymax - m_clip.ymin + 1;
+}
+
+void Rasterizer::resetEdges() {
+    try {
+        m_buckets.assign(size_t(m_bucketLength), nullptr);
+    } catch (const std::bad_alloc&) {
+        m_buckets.clear();
+        m_buckets.shrink_to_fit();
+    }
+    m_splitEdges.clear();
+    clearColourList();
+    m_activeEdges = nullptr;
+    m_lastInserted = nullptr;
+    m_edgeYMin = INT32_MAX;
+    m_edgeYMax = 0;
+    m_edgeXMin = INT32_MAX;
+    m_edgeXMax = 0;
+    m_shapeCounter = 0;
+    m_hasEdges = false;
+    m_nothingToPaint = true;
+    std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
+    m_rowShift = 0;
+}
+
+void Rasterizer::setDirtyRects(const SRECT* rects, int count) {
+    m_dirtyCount = std::clamp(count, 0, kMaxDirtyRects);
+    for (int i = 0; i < m_dirtyCount; i++) {
+        m_dirty[i] = rects[i];
+        srectMultiplyByScale(m_dirty[i], m_aa);
+    }
+}
+
+bool Rasterizer::intersectsDirty(const SRECT& rect) const {
+    if (rect.isEmpty()) {
+        return false;
+    }
+    for (int i = 0; i < m_dirtyCount; i++) {
+        const SRECT& d = m_dirty[i];
+        if (rect.xmin < d.xmax && rect.xmax > d.xmin && rect.ymin < d.ymax && rect.ymax > d.ymin) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Rasterizer::addShape(REdge* edges, RColor* fills) {
+    if (fills) {
+        bool allInvisible = true;
+        for (RColor* fill = fills; fill; fill = fill->chainNext) {
+            allInvisible &= isInvisibleFill(fill);
+        }
+        if (allInvisible) {
+            return;
+        }
+    }
+    for (REdge* edge = edges; edge; edge = edge->next) {
+        if (!edge->colour1) {
+            m_host.setContentError();
+            break;
+        }
+        if (!fills) {
+            // Without a chain the edges name the fills: they are readied here.
+            for (RColor* fill : {edge->colour1, edge->colour2}) {
+                if (fill) {
+                    fill->buildCache(this);
+                    fill->resetThreadViews();
+                }
+            }
+        }
+        queueEdge(edge);
+    }
+    for (RColor* fill = fills; fill; fill = fill->chainNext) {
+        fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
+        fill->insideCount = 0;
+        fill->buildCache(this);
+        fill->resetThreadViews();
+    }
+    m_shapeCounter += 65536;
+}
+
+void Rasterizer::queueEdge(REdge* edge) {
+    const SCURVE& c = edge->curve;
+    if (m_buckets.empty() || c.anchor1.y > m_clip.ymax || c.anchor2.y <= m_clip.ymin) {
+        return;
+    }
+    if (!c.isLine && int64_t(c.anchor2.y) - c.anchor1.y > kMaxCurveRows) {
+        queueSplitCurve(*edge, 0);
+        return;
+    }
+    m_edgeYMin = std::min(m_edgeYMin, c.anchor1.y);
+    m_edgeYMax = std::max(m_edgeYMax, c.anchor2.y);
+    m_edgeXMin = std::min({m_edgeXMin, c.anchor1.x, c.anchor2.x, c.control.x});
+    m_edgeXMax = std::max({m_edgeXMax, c.anchor1.x, c.anchor2.x, c.control.x});
+    size_t index = size_t(std::max(c.anchor1.y - m_clip.ymin, 0));
+    if (index >= m_buckets.size()) {
+        return;  // queued before resetEdges sized the buckets for this clip
+    }
+    REdge*& bucket = m_buckets[index];
+    edge->bucketNext = bucket;
+    bucket = edge;
+    m_hasEdges = true;
+    m_nothingToPaint = false;
+}
+
+void Rasterizer::queueSplitCurve(const REdge& edge, int depth) {
+    const SCURVE& c = edge.curve;
+    if (c.anchor1.y > m_clip.ymax || c.anchor2.y <= m_clip.ymin) {
+        return;
+    }
+    REdge piece = edge;
+    piece.next = nullptr;
+    if (depth >= kMaxCurveSplitDepth) {
+        // Flat enough at this size to go on as a line.
+        piece.curve.setLine(c.anchor1, c.anchor2);
+    }
+    if (piece.curve.isLine || int64_t(c.anchor2.y) - c.anchor1.y <= kMaxCurveRows) {
+        m_splitEdges.push_back(piece);
+        queueEdge(&m_splitEdges.back());
+        return;
+    }
+    SCURVE halves[2];
+    c.splitHalf(halves[0], halves[1]);
+    for (SCURVE& half : halves) {
+        if (half.anchor1.y > half.anchor2.y) {
+            half.reverse();  // a curve that was not monotone in y
+        }
+        piece.curve = half;
+        queueSplitCurve(piece, depth + 1);
+    }
+}
+
+void Rasterizer::beginPaint(uint32_t rgb, BackgroundMode mode, const SRECT* eraseRects, int eraseCount) {
+    m_preserveDestination = false;
+    m_paintCount = 0;
+    m_background.freeFillData();
+    if (mode == kBackgroundErase) {
+        m_background.makeEraser();
+    } else {
+        m_background.setSolid(nullptr, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+    }
+    m_background.orderKey = 0;
+    m_background.buildCache(this);
+    m_backgroundEdges[0].curve.setLine({m_clip.xmin, m_clip.ymin}, {m_clip.xmin, m_clip.ymax});
+    m_backgroundEdges[1].curve.setLine({m_clip.xmax, m_clip.ymin}, {m_clip.xmax, m_clip.ymax});
+    addShape(m_backgroundEdges, &m_background);
+    if (mode != kBackgroundSolid || eraseCount <= 0) {
+        return;
+    }
+    m_eraseEdges.clear();
+    for (int i = 0; i < eraseCount; i++) {
+        SRECT r = eraseRects[i];
+        if (r.xmax - r.xmin <= 0 || r.ymax - r.ymin <= 0) {
+            continue;
+        }
+        srectMultiplyByScale(r, m_aa);
+        REdge left, right;
+        left.colour1 = right.colour1 = &m_erase;
+        left.rule = right.rule = kRuleWinding;
+        left.dir = 1;
+        right.dir = -1;
+        left.curve.setLine({r.xmin, r.ymin}, {r.xmin, r.ymax});
+        right.curve.setLine({r.xmax, r.ymin}, {r.xmax, r.ymax});
+        m_eraseEdges.push_back(left);
+        m_eraseEdges.push_back(right);
+    }
+    if (m_eraseEdges.empty()) {
+        return;
+    }
+    for (size_t i = 0; i + 1 < m_eraseEdges.size(); i++) {
+        m_eraseEdges[i].next = &m_eraseEdges[i + 1];
+    }
+    m_erase.freeFillData();
+    addShape(m_eraseEdges.data(), &m_erase);
+}
+
+void Rasterizer::releaseFills() {
+    m_background.freeFillData();
+    m_erase.freeFillData();
+}
+
+void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
+    m_aa = main.m_aa;
+    m_aaShift = main.m_aaShift;
+    m_row = main.m_row;
+    m_writeRun = main.m_writeRun;
+    m_readRun = main.m_readRun;
+    linearLight = main.linearLight;
+    m_preserveDestination = main.m_preserveDestination;
+    m_hasEdges = main.m_hasEdges;
+    m_nothingToPaint = main.m_nothingToPaint;
+    m_floatStepping = main.m_floatStepping;
+    m_shapeCounter = main.m_shapeCounter;
+    m_canvas = main.m_canvas;
+    m_flipped = main.m_flipped;
+    m_bits = main.m_bits;
+    m_rowBytes = main.m_rowBytes;
+    m_canvasHeight = main.m_canvasHeight;
+    m_clip = main.m_clip;
+    m_bounds = main.m_bounds;
+    m_buckets = main.m_buckets;
+    m_bucketLength = main.m_bucketLength;
+    m_contentVersion = main.m_contentVersion;
+    m_maxStack = main.m_maxStack;
+    m_colourTop = m_colourBottom = nullptr;
+    std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
+    m_allocators = m_host.threadAllocators(slot, m_aa);
+}
+
+int32_t Rasterizer::bandHeight(int32_t rows, int aa, int threads) {
+    return rows / (aa * (threads + 1)) * aa;
+}
+
+void Rasterizer::paintBandJob(void* data) {
+    BandJob* job = static_cast<BandJob*>(data);
+    job->clone->paintRows(job->firstEdgeRow, job->startRow, job->endRow);
+}
+
+void Rasterizer::paintBits() {
+    if (!m_canvas || m_buckets.empty()) {
+        return;
+    }
+    m_bits = m_canvas->bits();
+    m_rowBytes = m_canvas->rowBytes();
+    m_allocators = m_host.threadAllocators(0, m_aa);
+    if (!m_bits || !m_allocators) {
+        return;
+    }
+    m_readRun = m_preserveDestination ? gRowReaders[m_row.format] : readOpaqueWhite;
+    m_floatStepping = m_host.contentVersion() > 12;
+
+    int32_t ymin = std::max(roundDown(m_edgeYMin, m_aa), m_clip.ymin);
+    int32_t ymax = std::min(roundUp(m_edgeYMax, m_aa), m_clip.ymax);
+    int threads = 0;
+    BandJob jobs[kMaxWorkers];
+    RenderThreadPool* pool = m_host.renderThreads();
+    int64_t rows = int64_t(ymax) - ymin;
+    if (pool && rows >= 8 * int64_t(pool->processorCount())) {
+        int64_t left = std::max(m_clip.xmin, roundDown(m_edgeXMin, m_aa));
+        int64_t right = std::min(m_clip.xmax, roundUp(m_edgeXMax, m_aa));
+        int64_t area = (right - left) / m_aa * (rows / m_aa);
+        if (area > 5000) {
+            threads = pool->acquireIdleThreads(std::min(kMaxWorkers, int(gMaxRenderThreads)));
+        }
+    }
+    int32_t band = 0;
+    if (threads > 0) {
+        band = bandHeight(int32_t(rows), m_aa, threads);
+        for (int i = 0; i < threads; i++) {
+            if (!m_workers[i]) {
+                m_workers[i].reset(new Rasterizer(m_host, i));
+            }
+            m_workers[i]->copyFrom(*this, i + 1);
+            jobs[i] = {m_workers[i].get(), ymin, ymin + i * band, ymin + (i + 1) * band};
+            pool->startJob(i, paintBandJob, &jobs[i]);
+        }
+    }
+    paintRows(ymin, ymin + threads * band, ymax);
+    for (int i = 0; i < threads; i++) {
+        pool->waitUntilIdle(i);
+    }
+    for (int i = 0; i <= threads; i++) {
+        RasterizerAllocators* allocators = i == 0 ? m_allocators : m_workers[i - 1]->m_allocators;
+        if (allocators) {
+            allocators->runs.reset();
+            allocators->activeEdges.reset();
+            allocators->temp.reset();
+        }
+    }
+}
+
+void Rasterizer::finish() {
+    if (clearOnFirstPaint && m_paintCount == 0 && m_canvas) {
+        m_canvas->clearRect(&m_bounds);
+    }
+    m_paintCount++;
+    if (m_hasEdges) {
+        if (!m_nothingToPaint) {
+            paintBits();
+        }
+        resetEdges();
+        m_preserveDestination = true;
+    }
+}
+
+void Rasterizer::setRowDestination(int32_t pixelRow) {
+    m_row.y = pixelRow;
+    int32_t stored = m_flipped ? m_canvasHeight - 1 - pixelRow : pixelRow;
+    m_row.rowBits = m_bits + int64_t(stored) * m_rowBytes;
+}
+
+void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRow) {
+    m_bandStart = startRow;
+    m_bandEnd = endRow;
+    m_activeEdges = nullptr;
+    m_lastInserted = nullptr;
+    m_runs = nullptr;
+    std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
+    if (!m_allocators || startRow >= endRow) {
+        return;
+    }
+    // Edges that began above the band enter as if they began at its start.
+    for (int32_t r = firstEdgeRow; r < startRow; r++) {
+        insertEdges(r, startRow);
+    }
+    m_needsSort = true;
+    int32_t y = startRow;
+    if (m_aa == 1) {
+        for (; y < endRow; y++) {
+            insertEdges(y, y);
+            sortActiveEdges();
+            processRow(y, 1);
+        }
+    } else {
+        while (y < endRow) {
+            insertEdges(y, y);
+            if (paintFastRows(y, endRow)) {
+                continue;
+            }
+            for (int s = 0; s < m_aa; s++) {
+                sortActiveEdges();
+                processRow(y, 1);
+                y++;
+                if (s < m_aa - 1) {
+                    insertEdges(y, y);
+                }
+            }
+            resolveRow((y - 1) >> m_aaShift);
+            m_allocators->runs.rewind();
+            m_runs = nullptr;
+        }
+    }
+    // Edges still active end with the band.
+    m_activeEdges = nullptr;
+    m_lastInserted = nullptr;
+}
+
+bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
+    if ((m_aa != 2 && m_aa != 4) || m_edgeClassCount[2] > 0) {
+        return false;
+    }
+    // Up to the next row where an edge starts, nothing changes between
+    // pixel boundaries: those rows are painted at pixel resolution.
+    int32_t stop = endRow;
+    for (int32_t r = y + 1; r < endRow; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
+            stop = r;
+            break;
+        }
+    }
+    stop = roundDown(stop, m_aa);
+    if (stop <= y) {
+        return false;
+    }
+    int aa = m_aa;
+    m_rowShift = m_aaShift;
+    m_aa = 1;
+    m_fastPath = true;
+    if (m_activeEdges) {
+        sortActiveEdges();
+        for (; y < stop; y += aa) {
+            processRow(y, aa);
+        }
+    } else {
+        y = stop;
+    }
+    m_fastPath = false;
+    m_aa = aa;
+    m_rowShift = 0;
+    return true;
+}
+
+void Rasterizer::scalePoint(SPOINT& point) const {
+    point.x = int32_t(uint32_t(point.x) * uint32_t(m_aa));
+    point.y = int32_t(uint32_t(point.y) * uint32_t(m_aa));
+}
+
+void Rasterizer::unscalePoint(SPOINT& point) const {
+    point.x >>= m_aaShift;
+    point.y >>= m_aaShift;
+}
+
+void Rasterizer::scaleMatrix(const MATRIX& source, MATRIX& destination) const {
+    MATRIX copy = source;
+    if (m_aa == 1) {
+        destination = copy;
+        return;
+    }
+    MATRIX scale;
+    if (m_host.matrixForm() == MatrixForm::Float) {
+        scale.setFloatScale(1.0f / float(m_aa), 1.0f / float(m_aa));
+    } else {
+        scale.setFixedScale(65536 / m_aa, 65536 / m_aa);
+    }
+    MATRIX::concat(copy, scale, destination);
+}
+
+void Rasterizer::unscaleMatrix(MATRIX& matrix) const {
+    if (m_aa != 1) {
+        scaleMatrix(matrix, matrix);
+    }
+}
+
+void srectMultiplyByScale(SRECT& rect, int factor) {
+    rect.xmin *= factor;
+    rect.xmax *= factor;
+    rect.ymin *= factor;
+    rect.ymax *= factor;
+}
+
+void srectDivideByScale(SRECT& rect, int factor) {
+    int shift = factor == 2 ? 1 : factor == 4 ? 2 : factor == 8 ? 3 : factor == 16 ? 4 : 0;
+    rect.xmin >>= shift;
+    rect.xmax >>= shift;
+    rect.ymin >>= shift;
+    rect.ymax >>= shift;
+}

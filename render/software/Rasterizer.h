@@ -1,0 +1,215 @@
+// Rasterizer: turns the outlines of everything drawn in one frame into the
+// pixels of one canvas. Shapes (a chain of REdge records and the chain of
+// fills they bound) are queued into per-row buckets; one paint pass then
+// sweeps the target top to bottom: on each row the active edges and their
+// fill rules decide which fills lie inside between successive edges, and
+// each run is painted with the visible stack of fills, topmost first,
+// stopping at the first opaque one. Anti-aliasing works on a grid AA times
+// finer than the pixels in both axes (AA 1, 2, 4, 8 or 16); coverage of the
+// sub-rows of a pixel row is resolved into pixels at the end of the row.
+// Large areas are painted in horizontal bands by worker clones on the
+// host's background threads, with the calling thread painting the last
+// band; every thread writes the same bytes it would write alone.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "display/geometry/Rect.h"
+#include "render/software/RColor.h"
+#include "render/software/REdge.h"
+#include "render/software/RowTarget.h"
+#include "render/software/SpanTables.h"
+
+class Canvas;
+class RenderHost;
+struct MATRIX;
+struct RActiveEdge;
+struct RRun;
+struct RasterizerAllocators;
+
+class Rasterizer {
+public:
+    static constexpr int kMaxWorkers = 15;
+    static constexpr int kMaxDirtyRects = 3;
+
+    // Background modes of beginPaint.
+    enum BackgroundMode { kBackgroundSolid = 0, kBackgroundErase = 1 };
+
+    explicit Rasterizer(RenderHost& host);
+    ~Rasterizer();
+    Rasterizer(const Rasterizer&) = delete;
+    Rasterizer& operator=(const Rasterizer&) = delete;
+
+    // Attaches the canvas (locked by the caller while painting) and clips to
+    // clipPixels (null: the whole canvas); aa 0 keeps the current factor.
+    void setup(Canvas* canvas, const SRECT* clipPixels, int aa);
+    // Empties the buckets, the colour list and the active edges.
+    void resetEdges();
+    // Pixel rectangles; the first three are kept.
+    void setDirtyRects(const SRECT* rects, int count);
+    // Whether a sub-pixel rectangle overlaps a dirty rectangle.
+    bool intersectsDirty(const SRECT& rect) const;
+
+    // Queues a shape and prepares its fills for this rasterizer's canvas.
+    // Fills whose order keys' lower halves the caller set are stacked by
+    // shape, later shapes above earlier ones; a shape whose fills are all
+    // clear adds nothing. Without a fill chain the edges' own fills are
+    // used. Curve edges taller than 256 rows are split here, so no builder
+    // can make the stepping read past its reciprocal tables.
+    void addShape(REdge* edges, RColor* fills);
+    // Queues the background below every shape added later: the given colour
+    // (0xRRGGBB) or, in erase mode, transparency; in solid mode the erase
+    // rectangles (pixels) are made transparent too.
+    void beginPaint(uint32_t rgb, BackgroundMode mode, const SRECT* eraseRects, int eraseCount);
+    // Releases the prepared data of the background and erase fills.
+    void releaseFills();
+    // The paint pass over the locked canvas.
+    void paintBits();
+    // Paints what is queued and resets for the next batch.
+    void finish();
+
+    // Whether the point lies inside any fill of the shape.
+    bool hitTest(REdge* edges, RColor* fills, SPOINT point);
+
+    // The rows of each worker's band when `threads` workers share `rows`
+    // rows with the calling thread: whole pixel rows, the same for every
+    // worker; the calling thread paints the last band and the remainder.
+    static int32_t bandHeight(int32_t rows, int aa, int threads);
+
+    // Between pixels and the sub-pixel grid.
+    void scalePoint(SPOINT& point) const;
+    void unscalePoint(SPOINT& point) const;
+    void scaleMatrix(const MATRIX& source, MATRIX& destination) const;
+    void unscaleMatrix(MATRIX& matrix) const;
+
+    Canvas* canvas() const { return m_canvas; }
+    int aa() const { return m_aa; }
+    int threadIndex() const { return m_threadIndex; }
+    RenderHost& host() const { return m_host; }
+    const RowTarget& row() const { return m_row; }
+    RowWriter writeRun() const { return m_writeRun; }
+    RowReader readRun() const { return m_readRun; }
+    int32_t contentVersion() const { return m_contentVersion; }
+    const SRECT& clip() const { return m_clip; }
+    const SRECT& bounds() const { return m_bounds; }
+    bool preserveDestination() const { return m_preserveDestination; }
+    RasterizerAllocators* allocators() const { return m_allocators; }
+    int workerCount() const;
+
+    // Options of the owner.
+    bool linearLight = false;        // AA 8 and 16 average sub-pixels in linear light
+    bool clearOnFirstPaint = false;  // the first finish of a frame clears the canvas
+    void setDither(bool dither) { m_row.dither = dither; }
+
+    // Blends a span of at most kMaxSpan pixels over the current row when the
+    // destination is preserved, else writes it.
+    void writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels);
+    // Paints [x0, x1) of the current pixel row with a stack of fills, top
+    // first, compositing bottom-up.
+    void compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count);
+
+private:
+    struct Accumulator;
+    struct BandJob;
+
+    Rasterizer(RenderHost& host, int threadIndex);
+
+    void copyFrom(const Rasterizer& main, int slot);
+    static void paintBandJob(void* data);
+    void paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRow);
+    bool paintFastRows(int32_t& y, int32_t endRow);
+    void queueEdge(REdge* edge);
+    void queueSplitCurve(const REdge& edge, int depth);
+    void setRowDestination(int32_t pixelRow);
+
+    // Active edges and fill rules.
+    void insertEdges(int32_t bucketRow, int32_t targetRow);
+    void setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t targetRow);
+    void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
+    void sortActiveEdges();
+    void processRow(int32_t y, int32_t rowStep);
+    void applyRule(RColor* fill, int delta, int32_t x);
+    void toggle(RColor* fill, int32_t x);
+    void insertFill(RColor* fill, int32_t x);
+    void removeFill(RColor* fill, int32_t x);
+    bool isVisibleChange(const RColor* above) const;
+    void flushSpan(int32_t x);
+    void flushSpanToPixels(int32_t x);
+    void clearColourList();
+
+    // Coverage runs.
+    void newRunList();
+    void addSpanToRuns(int32_t x0, int32_t x1);
+    void addStack(RRun* run);
+    RRun* splitRun(RRun* run, int32_t x);
+    SpanPixel runColourAt(RRun* run, int32_t pixelX);
+    SpanPixel evaluate(RColor* fill, uint32_t key, bool forceOpaque);
+    void resolveRow(int32_t pixelRow);
+    void accumulate(Accumulator& acc, int32_t pixelX, SpanPixel colour, int32_t weight);
+    void flushPixel(Accumulator& acc);
+    void writePixel(int32_t x, SpanPixel colour);
+    SpanPixel averageOfSubRows(SpanPixel sum) const;
+
+    RenderHost& m_host;
+    int m_threadIndex;
+    int m_aa = 2;
+    int m_aaShift = 1;
+    int m_rowShift = 0;
+    bool m_fastPath = false;
+    RowTarget m_row;
+    RowWriter m_writeRun = nullptr;
+    RowReader m_readRun = nullptr;
+
+    // Target.
+    Canvas* m_canvas = nullptr;
+    uint8_t* m_bits = nullptr;
+    int32_t m_rowBytes = 0;
+    int32_t m_canvasHeight = 0;
+    bool m_flipped = false;
+    SRECT m_clip{0, 0, 0, 0};    // sub-pixels
+    SRECT m_bounds{0, 0, 0, 0};  // pixels
+    SRECT m_dirty[kMaxDirtyRects];
+    int m_dirtyCount = 0;
+    int32_t m_contentVersion = 0;
+    int m_maxStack = 24;
+
+    // Queued edges.
+    std::vector<REdge*> m_buckets;
+    int32_t m_bucketLength = 0;
+    int32_t m_edgeYMin = INT32_MAX, m_edgeYMax = 0, m_edgeXMin = INT32_MAX, m_edgeXMax = 0;
+    std::deque<REdge> m_splitEdges;  // pieces of curves too tall to step
+    uint32_t m_shapeCounter = 0;
+    bool m_hasEdges = false;
+    bool m_nothingToPaint = true;
+    bool m_preserveDestination = false;
+    bool m_floatStepping = false;
+    int m_paintCount = 0;
+
+    // Paint state of this thread.
+    RasterizerAllocators* m_allocators = nullptr;
+    RActiveEdge* m_activeEdges = nullptr;
+    RActiveEdge* m_lastInserted = nullptr;
+    bool m_needsSort = false;
+    int32_t m_edgeClassCount[3] = {0, 0, 0};
+    RColor* m_colourTop = nullptr;
+    RColor* m_colourBottom = nullptr;
+    int32_t m_spanStart = 0;
+    RRun* m_runs = nullptr;
+    RRun* m_runCursor = nullptr;
+    int32_t m_bandStart = 0, m_bandEnd = 0;
+
+    // The background and erase fills and their edges.
+    RColor m_background;
+    REdge m_backgroundEdges[2];
+    RColor m_erase;
+    std::vector<REdge> m_eraseEdges;
+
+    std::unique_ptr<Rasterizer> m_workers[kMaxWorkers];
+};
+
+// Pixel rectangles to the sub-pixel grid and back.
+void srectMultiplyByScale(SRECT& rect, int factor);
+void srectDivideByScale(SRECT& rect, int factor);

@@ -1,0 +1,53 @@
+// RenderHost: what the rasterizer asks of the player it draws for: the
+// content's SWF version and its content-error flag, the per-thread block
+// allocators, the shared gradient ramps and, optionally, the background
+// threads that paint bands of large areas. The player owns one; a program
+// that renders without a player (tests, tools) uses this class as it is.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "display/geometry/Matrix.h"
+
+class GradRampHashTable;
+class RenderThreadPool;
+class ThreadAllocatorTable;
+struct RasterizerAllocators;
+
+class RenderHost {
+public:
+    RenderHost();
+    virtual ~RenderHost();
+    RenderHost(const RenderHost&) = delete;
+    RenderHost& operator=(const RenderHost&) = delete;
+
+    // The SWF version that governs version-dependent behaviour.
+    virtual int32_t contentVersion() const { return m_contentVersion; }
+    // Malformed content was met: drawing stops early; nothing is thrown.
+    virtual void setContentError() { m_contentError = true; }
+
+    // Float matrices for content of SWF 8 and later.
+    MatrixForm matrixForm() const { return contentVersion() >= 8 ? MatrixForm::Float : MatrixForm::Fixed; }
+
+    void setContentVersion(int32_t version) { m_contentVersion = version; }
+    bool contentError() const { return m_contentError; }
+
+    // Slot 0 is the main rasterizer, slot i + 1 worker i; the run allocator
+    // of a slot follows the slot's anti-aliasing factor. Null when memory
+    // runs out.
+    RasterizerAllocators* threadAllocators(int slot, int aa);
+    GradRampHashTable& gradientRamps() { return *m_gradientRamps; }
+
+    // The pool bands are painted on; null paints everything on the calling
+    // thread.
+    RenderThreadPool* renderThreads() const { return m_renderThreads; }
+    void setRenderThreads(RenderThreadPool* pool) { m_renderThreads = pool; }
+
+private:
+    int32_t m_contentVersion = 23;
+    bool m_contentError = false;
+    std::unique_ptr<ThreadAllocatorTable> m_allocators;
+    std::unique_ptr<GradRampHashTable> m_gradientRamps;
+    RenderThreadPool* m_renderThreads = nullptr;
+};

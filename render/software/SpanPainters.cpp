@@ -1,0 +1,98 @@
+#include "render/software/SpanPainters.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/software/GradientRamp.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/SpanTables.h"
+#include "render/software/kernels/GradientSpans.h"
+
+namespace {
+
+void clearDestination(const RowTarget& row, int32_t x0, int32_t x1) {
+    if (x1 <= x0) {
+        return;
+    }
+    int32_t bytesPerPixel = row.format == 0 ? 2 : 4;
+    std::memset(row.rowBits + int64_t(x0 + row.xOffset) * bytesPerPixel, 0, size_t(x1 - x0) * bytesPerPixel);
+}
+
+using GradientSpan = void (*)(RColor*, int32_t, int32_t, SpanPixel*);
+
+GradientSpan gradientSpanOf(const RColor* fill) {
+    uint32_t kind = fill->gradient()->kind;
+    if (fill->rasterizer->aa() < 8) {
+        if (kind == kGradientRadial) {
+            return gradientSpanRadial;
+        }
+        return kind == kGradientFocal ? gradientSpanFocal : gradientSpanLinear;
+    }
+    return kind == kGradientLinear ? gradientSpanLinearFloat : gradientSpanRadialFloat;
+}
+
+}  // namespace
+
+void noPaintRun(RColor*, int32_t, int32_t, bool) {}
+
+void noCompositeSpan(RColor*, int32_t, int32_t, SpanPixel*) {}
+
+void defaultPixel(RColor* fill, int32_t x) {
+    if (fill->fillType() == FillType::Eraser && fill->rasterizer) {
+        clearDestination(fill->rasterizer->row(), x, x + 1);
+    }
+}
+
+void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
+    compositeSolidOver(fill->colour, buffer, x1 - x0);
+}
+
+void eraserRun(RColor* fill, int32_t x0, int32_t x1, bool) {
+    clearDestination(fill->rasterizer->row(), x0, x1);
+}
+
+void clearSpan(RColor*, int32_t x0, int32_t x1, SpanPixel* buffer) {
+    if (x1 > x0) {
+        std::fill(buffer, buffer + (x1 - x0), SpanPixel{{0, 0, 0, 0}});
+    }
+}
+
+void clearPixel(RColor* fill, int32_t) {
+    fill->colour = {{0, 0, 0, 0}};
+}
+
+void gradientWriteSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
+    gradientSpanOf(fill)(fill, x0, x1, buffer);
+}
+
+void gradientCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
+    alignas(16) SpanPixel span[kMaxSpan];
+    gradientWriteSpan(fill, x0, x1, span);
+    compositeSpanOver(span, buffer, x1 - x0);
+}
+
+void gradientRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
+    alignas(16) SpanPixel span[kMaxSpan];
+    GradientSpan write = gradientSpanOf(fill);
+    const Rasterizer& rasterizer = *fill->rasterizer;
+    for (int32_t x = x0; x < x1; x += kMaxSpan) {
+        int32_t end = std::min(x1, x + kMaxSpan);
+        write(fill, x, end, span);
+        rasterizer.writeRun()(rasterizer.row(), x, end, span, forceOpaque);
+    }
+}
+
+void gradientPixelFixed(RColor* fill, int32_t x) {
+    if (!fill->gradient()->ramp) {
+        return;
+    }
+    fill->colour = gradientPixelColourFixed(fill, x, fill->rasterizer->row().y);
+}
+
+void gradientPixelFloat(RColor* fill, int32_t x) {
+    if (!fill->gradient()->floatRamp) {
+        return;
+    }
+    fill->colour = gradientPixelColourFloat(fill, x, fill->rasterizer->row().y);
+}

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render/software/GradRampHashTable.h"
+#include "render/software/GradientRamp.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "render/software/kernels/ArmEstimates.h"
+#include "render/software/kernels/GradientSpans.h"
+#include "tests/render/software/support/GradientStops.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+TEST(GradientRampTest, CoincidentStopsKeepTheFirstColourOneEntryPast) {
+    uint32_t ramp[kRampEntries];
+    buildGradientRamp(
+        gradientStops({{0, 0xFF000000}, {100, 0xFF0000FF}, {100, 0xFFFF0000}, {255, 0xFFFF0000}}), ramp, 0);
+    EXPECT_EQ(ramp[0], 0xFF000000u);
+    EXPECT_EQ(ramp[50], 0xFF00007Fu);  // half way: 255 · 50 / 100, truncated
+    EXPECT_EQ(ramp[100], 0xFF0000FFu);
+    EXPECT_EQ(ramp[101], 0xFF0000FFu);  // still the first of the two
+    EXPECT_EQ(ramp[102], 0xFFFF0000u);
+    EXPECT_EQ(ramp[256], 0xFFFF0000u);
+}
+
+TEST(GradientRampTest, EntriesOutsideTheStopsRepeatTheEnds) {
+    uint32_t ramp[kRampEntries];
+    buildGradientRamp(gradientStops({{64, 0xFF00FF00}, {128, 0xFF0000FF}}), ramp, 0);
+    EXPECT_EQ(ramp[0], 0xFF00FF00u);
+    EXPECT_EQ(ramp[64], 0xFF00FF00u);
+    EXPECT_EQ(ramp[200], 0xFF0000FFu);
+    EXPECT_EQ(ramp[256], 0xFF0000FFu);
+}
+
+TEST(GradientRampTest, TransparentStopsGiveZeroEntriesAndOthersArePremultiplied) {
+    uint32_t ramp[kRampEntries];
+    buildGradientRamp(gradientStops({{0, 0x00FFFFFF}, {255, 0x80FF0000}}), ramp, 0);
+    EXPECT_EQ(ramp[0], 0u);
+    EXPECT_EQ(ramp[255], 0x80800000u);  // 255 · 129 >> 8
+    GradientDescription d = gradientStops({{0, 0xFF808080}, {255, 0xFF808080}});
+    buildGradientRamp(d, ramp, kInterpolationLinearRgb);
+    EXPECT_EQ(ramp[100], 0xFF7F7F7Fu);  // to linear and back loses one step
+    EXPECT_EQ(srgbToLinear(0xFF808080), 0xFF373737u);
+}
+
+TEST(GradientRampTest, FloatRampWalksTheSameStops) {
+    float ramp[kRampEntries][4];
+    buildGradientRampFloat(gradientStops({{0, 0xFF000000}, {255, 0x800000FF}}), ramp, 0);
+    EXPECT_FLOAT_EQ(ramp[0][3], 255.0f);
+    EXPECT_FLOAT_EQ(ramp[255][3], 128.0f);
+    EXPECT_NEAR(ramp[255][2], 129.0f * 255.0f / 255.0f, 1e-3);
+    EXPECT_FLOAT_EQ(ramp[0][0], 0.0f);
+}
+
+TEST(GradientRampTest, TableSharesRampsAndTellsInterpolationsApart) {
+    GradRampHashTable table;
+    GradientDescription d = gradientStops({{0, 0xFF000000}, {255, 0xFFFFFFFF}});
+    const uint32_t* first = table.acquire(d, 0);
+    const uint32_t* second = table.acquire(d, 0);
+    const uint32_t* linear = table.acquire(d, kInterpolationLinearRgb);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, linear);
+    EXPECT_EQ(table.size(), 2u);
+    table.release(first);
+    EXPECT_EQ(table.size(), 2u);
+    table.release(second);
+    table.release(linear);
+    EXPECT_EQ(table.size(), 0u);
+}
+
+TEST(ArmEstimateTest, EstimatesFollowTheArchitecture) {
+    struct Case {
+        float value, reciprocal, reciprocalSqrt;
+    };
+    const Case cases[] = {
+        {1.0f, 0.998046875f, 0.998046875f},   {2.0f, 0.4990234375f, 0.705078125f},
+        {4.0f, 0.2495117188f, 0.4990234375f}, {0.25f, 3.9921875f, 1.99609375f},
+        {3.0f, 0.3330078125f, 0.576171875f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FLOAT_EQ(armReciprocalEstimate(c.value), c.reciprocal) << c.value;
+        EXPECT_FLOAT_EQ(armReciprocalSqrtEstimate(c.value), c.reciprocalSqrt) << c.value;
+    }
+    EXPECT_TRUE(std::isinf(armReciprocalEstimate(0.0f)));
+    EXPECT_TRUE(std::isinf(armReciprocalSqrtEstimate(1e-40f)));  // denormals flush to zero
+    EXPECT_TRUE(std::isnan(armReciprocalSqrtEstimate(-1.0f)));
+    EXPECT_EQ(armReciprocalSqrtEstimate(INFINITY), 0.0f);
+    EXPECT_EQ(armReciprocalEstimate(-INFINITY), -0.0f);
+    EXPECT_NEAR(armReciprocalEstimate(armReciprocalSqrtEstimate(2.0f)), std::sqrt(2.0f), 0.01f);
+}
+
+TEST(GradientSpreadTest, FloatSpreads) {
+    EXPECT_FLOAT_EQ(gradientSpreadFloat(kSpreadReflect, 1.25f), 0.75f);
+    EXPECT_FLOAT_EQ(gradientSpreadFloat(kSpreadReflect, -0.25f), 0.25f);
+    EXPECT_FLOAT_EQ(gradientSpreadFloat(kSpreadRepeat, -0.25f), 0.75f);
+    EXPECT_FLOAT_EQ(gradientSpreadFloat(kSpreadPad, 1.5f), 1.0f);
+    EXPECT_FLOAT_EQ(gradientSpreadFloat(kSpreadPad, -3.0f), 0.0f);
+    EXPECT_FLOAT_EQ(gradientSpreadFloat(kSpreadPad, 0.5f), 0.5f);
+}
+
+TEST(GradientSpreadTest, DitherMatrixIsTheBayerMatrix) {
+    const float firstRow[] = {0, 32, 8, 40, 2, 34, 10, 42};
+    const float secondRow[] = {48, 16, 56, 24, 50, 18, 58, 26};
+    for (int c = 0; c < 8; c++) {
+        EXPECT_FLOAT_EQ(gGradientDither[size_t(c)] * 64, firstRow[c]);
+        EXPECT_FLOAT_EQ(gGradientDither[size_t(8 + c)] * 64, secondRow[c]);
+    }
+}
+
+// A gradient fill prepared on a rasterizer, its inverse matrix scaling
+// pixels by `scale` into gradient space.
+struct GradientFillFixture : ::testing::Test {
+    RenderHost host;
+    PixelCanvas canvas{64, 4, kCanvasFormat8888};
+    Rasterizer rasterizer{host};
+    RColor fill;
+
+    void prepare(bool linear, uint8_t mode, int32_t focal, int32_t scaleA, int32_t scaleB, int aa) {
+        MATRIX matrix;
+        matrix.setIdentity(MatrixForm::Fixed);
+        fill.setGradient(nullptr, linear, mode, focal, matrix,
+                         gradientStops({{0, 0xFF000000}, {255, 0xFF0000FF}}));
+        MATRIX& inverse = fill.gradientInverse();
+        inverse.setFixedScale(scaleA, scaleA);
+        inverse.b.fixed = scaleB;
+        rasterizer.setup(&canvas, nullptr, aa);
+        fill.buildCache(&rasterizer);
+    }
+
+    ~GradientFillFixture() override { fill.freeFillData(); }
+};
+
+TEST_F(GradientFillFixture, RadialEntriesReach256AtTheUnitCircle) {
+    prepare(false, 0, 0, 64 << 16, 0, 4);  // gx >> 14 is the pixel x
+    ASSERT_EQ(fill.gradient()->kind, kGradientRadial);
+    EXPECT_EQ(gradientIndexFixed(&fill, 0, 0), 0);
+    EXPECT_EQ(gradientIndexFixed(&fill, 255, 0), 255);
+    EXPECT_EQ(gradientIndexFixed(&fill, 256, 0), 256);
+    EXPECT_EQ(gradientIndexFixed(&fill, 181, 181), 255);  // m = 65522
+}
+
+TEST_F(GradientFillFixture, ReflectMirrorsPastBit8) {
+    prepare(true, kSpreadReflect << kSpreadShift, 0, 128 << 16, 0, 4);  // gx >> 15 is the pixel x
+    EXPECT_EQ(fill.gradient()->kind, kGradientLinear);
+    EXPECT_EQ(gradientIndexFixed(&fill, 172, 0), 211);  // f = 300
+    EXPECT_EQ(gradientIndexFixed(&fill, 0, 0), 128);
+    SpanPixel span[8];
+    gradientSpanLinear(&fill, 170, 178, span);
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(span[i].toArgb(), gradientPixelColourFixed(&fill, 170 + i, 0).toArgb()) << i;
+    }
+}
+
+TEST_F(GradientFillFixture, ZeroRowStepPaintsOneColour) {
+    prepare(true, 0, 0, 0x80, 0, 4);
+    SpanPixel span[16];
+    gradientSpanLinear(&fill, 3, 19, span);
+    for (const SpanPixel& p : span) {
+        EXPECT_EQ(p.toArgb(), span[0].toArgb());
+    }
+}
+
+TEST_F(GradientFillFixture, FocalBeyond250ActsAs250) {
+    prepare(false, 0, 0x40, 8 << 16, 3 << 14, 4);
+    ASSERT_EQ(fill.gradient()->kind, kGradientFocal);
+    for (int16_t sign : {1, -1}) {
+        for (int32_t x : {0, 7, 20, 33}) {
+            fill.gradient()->focal = int16_t(300 * sign);
+            int32_t beyond = gradientIndexFixed(&fill, x, 1);
+            fill.gradient()->focal = int16_t(250 * sign);
+            EXPECT_EQ(gradientIndexFixed(&fill, x, 1), beyond) << x;
+        }
+    }
+}
+
+TEST_F(GradientFillFixture, FocalSpansStartWhereTheirPixelIs) {
+    for (int16_t focal : {0x40, 200}) {  // the estimate path and the double path
+        prepare(false, 0, focal, 8 << 16, 3 << 14, 4);
+        SpanPixel span[40];
+        for (int32_t x0 : {0, 5, 23}) {
+            gradientSpanFocal(&fill, x0, x0 + 40, span);
+            EXPECT_EQ(span[0].toArgb(), gradientPixelColourFixed(&fill, x0, 0).toArgb())
+                << focal << " at " << x0;
+            EXPECT_NEAR(span[39].lane[kLaneBlue], gradientPixelColourFixed(&fill, x0 + 39, 0).lane[kLaneBlue],
+                        2);
+        }
+        fill.freeFillData();
+    }
+}
+
+TEST_F(GradientFillFixture, FloatDitherRoundsHalvesByColumn) {
+    prepare(true, 0, 0, 0, 0, 8);
+    float(*ramp)[4] = fill.gradient()->floatRamp;
+    ASSERT_NE(ramp, nullptr);
+    for (int j = 0; j < kRampEntries; j++) {
+        ramp[j][0] = ramp[j][1] = ramp[j][2] = 10.5f;
+        ramp[j][3] = 255.0f;
+    }
+    EXPECT_EQ(gradientPixelColourFloat(&fill, 0, 0).lane[kLaneRed], 10);
+    EXPECT_EQ(gradientPixelColourFloat(&fill, 1, 0).lane[kLaneRed], 11);  // dither 32/64
+    SpanPixel span[2];
+    gradientSpanLinearFloat(&fill, 0, 2, span);
+    EXPECT_EQ(span[0].lane[kLaneGreen], 10);
+    EXPECT_EQ(span[1].lane[kLaneGreen], 11);
+}
+
+TEST_F(GradientFillFixture, MissingRampPaintsOpaqueRed) {
+    MATRIX matrix;
+    matrix.setIdentity(MatrixForm::Fixed);
+    GradientDescription d = gradientStops({{0, 0x80000000}, {255, 0xFF0000FF}});
+    fill.setGradient(nullptr, true, 0, 0, matrix, d);
+    EXPECT_EQ(fill.blendMode, kFillTransparent);
+    EXPECT_EQ(fill.colour.toArgb(), 0xFFFF0000u);  // what it paints until a ramp is had
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/geometry/Matrix.h"
+#include "render/software/GradientRamp.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/GradientStops.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
+#include "tests/render/software/support/ThreadPoolForTests.h"
+
+namespace {
+
+// A scene that touches every painter: opaque and translucent solids,
+// linear, radial and focal gradients, curves, both fill rules.
+struct BandScene {
+    RColor opaque, translucent, linear, radial, focal;
+    EdgeList a, b, c, d, e;
+
+    explicit BandScene(int aa) {
+        opaque.setSolid(nullptr, 30, 120, 200, 255);
+        translucent.setSolid(nullptr, 250, 40, 40, 140);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Fixed);
+        GradientDescription stops = gradientStops({{0, 0xFF102030}, {128, 0xC0F0E020}, {255, 0xFF2040F0}});
+        linear.setGradient(nullptr, true, kSpreadReflect << kSpreadShift, 0, identity, stops);
+        linear.gradientInverse().setFixedScale(600 << 16, 600 << 16);  // a period of 53 pixels
+        linear.gradientInverse().b.fixed = 200 << 16;
+        radial.setGradient(nullptr, false, 0, 0, identity, stops);
+        radial.gradientInverse().setFixedScale(400 << 16, 400 << 16);  // a radius of 41 pixels
+        radial.gradientInverse().tx = -100 * 102400;
+        radial.gradientInverse().ty = -60 * 102400;
+        focal.setGradient(nullptr, false, kSpreadRepeat << kSpreadShift, 0x60, identity, stops);
+        focal.gradientInverse().setFixedScale(300 << 16, 250 << 16);  // a radius of about 55 pixels
+        focal.gradientInverse().c.fixed = 40 << 16;
+        focal.gradientInverse().tx = -100 * 76800;
+        focal.gradientInverse().ty = -75 * 64000;
+        auto s = [aa](int32_t v) { return v * aa; };
+        a.addRect(s(5), s(190), s(4), s(140), &opaque, kRuleEvenOdd);
+        b.addCurve({s(10), s(10)}, {s(180), s(40)}, {s(60), s(145)}, &linear, kRuleEvenOdd);
+        b.addLine({s(60), s(145)}, {s(10), s(10)}, &linear, kRuleEvenOdd);
+        c.addPolygon({{s(40) + 1, s(20) + 3}, {s(170) - 2, s(30)}, {s(150), s(130) + 1}, {s(30), s(110)}},
+                     &radial, kRuleWinding);
+        d.addCurve({s(100), s(0)}, {s(200), s(75)}, {s(100), s(150)}, &focal, kRuleWinding);
+        d.addCurve({s(100), s(150)}, {s(0), s(75)}, {s(100), s(0)}, &focal, kRuleWinding);
+        e.addRect(s(20) + 1, s(120) + 3, s(50) + 2, s(90) + 1, &translucent, kRuleEvenOdd);
+        e.addRect(s(60), s(180), s(70), s(100), &translucent, kRuleEvenOdd);
+    }
+
+    std::vector<SceneShape> shapes() {
+        return {{a.head(), &opaque},
+                {b.head(), &linear},
+                {c.head(), &radial},
+                {d.head(), &focal},
+                {e.head(), &translucent}};
+    }
+};
+
+TEST(RasterizerThreadsTest, OneAndManyThreadsWriteTheSameBytes) {
+    ThreadPoolForTests pool(3, 4);
+    for (int32_t format : {kCanvasFormat555, kCanvasFormat8888}) {
+        for (int aa : {1, 2, 4, 8, 16}) {
+            for (int version : {9, 13}) {  // fixed and float edge stepping
+                RenderHost alone, banded;
+                alone.setContentVersion(version);
+                banded.setContentVersion(version);
+                banded.setRenderThreads(&pool);
+                PixelCanvas single(200, 150, format), threaded(200, 150, format);
+                BandScene first(aa), second(aa);
+                renderScene(alone, single, first.shapes(), {.aa = aa, .backgroundRgb = 0x808080});
+                int before = pool.jobsRun();
+                renderScene(banded, threaded, second.shapes(), {.aa = aa, .backgroundRgb = 0x808080});
+                EXPECT_EQ(pool.jobsRun(), before + 3) << "aa " << aa;
+                EXPECT_EQ(std::memcmp(single.memory(), threaded.memory(), size_t(single.stride()) * 150), 0)
+                    << "format " << format << " aa " << aa << " version " << version;
+            }
+        }
+    }
+}
+
+TEST(RasterizerThreadsTest, RemainderRowsGoToTheCallingThread) {
+    // 100 pixel rows at AA 4 among 2 workers and the caller: 33 pixel rows
+    // (132 sub-rows) for each worker, the remaining 34 for the caller.
+    EXPECT_EQ(Rasterizer::bandHeight(400, 4, 2), 132);
+    EXPECT_EQ(Rasterizer::bandHeight(100, 1, 2), 33);
+    EXPECT_EQ(Rasterizer::bandHeight(60, 16, 3), 0);  // too few rows: the caller paints all
+}
+
+TEST(RasterizerThreadsTest, SmallAreasStayOnTheCallingThread) {
+    ThreadPoolForTests pool(3, 4);
+    RenderHost host;
+    host.setRenderThreads(&pool);
+    PixelCanvas canvas(60, 60, kCanvasFormat8888);  // 3600 pixels
+    BandScene scene(1);
+    renderScene(host, canvas, scene.shapes(), {.aa = 1});
+    EXPECT_EQ(pool.jobsRun(), 0);
+}
+
+}  // namespace
