@@ -302,10 +302,14 @@ void SoundMix::convertToOutput(CSoundChannel* channel, uint8_t* block, int32_t n
 
 void SoundMix::applyTransforms(CSoundChannel* channel, uint8_t* block) {
     PlayerSoundState& state = channel->player->soundState();
-    if (channel->transform != nullptr)
-        applySoundXform(block, m_blockSamples, m_outputFormat, SoundXform::concat(state.transform(), *channel->transform));
+    const SoundXform xform =
+        channel->transform != nullptr ? SoundXform::concat(state.transform(), *channel->transform) : state.transform();
+    // A mono sound, now the same in both outputs, takes only the volume: its
+    // block is transformed as mono samples, twice as many.
+    if (soundformat::isStereo(uint32_t(channel->sound->format)))
+        applySoundXform(block, m_blockSamples, m_outputFormat, xform);
     else
-        applySoundXform(block, m_blockSamples, m_outputFormat, state.transform());
+        applySoundXform(block, 2 * m_blockSamples, m_outputFormat & ~soundformat::kStereo, xform);
 }
 
 void SoundMix::trackPeaks(CSoundChannel* channel, const uint8_t* block) {
