@@ -101,7 +101,9 @@ int16_t AdpcmDecoder::expand(int channel, uint32_t code) {
 bool AdpcmDecoder::decode(int16_t* out, int32_t samples) {
     const int channels = m_stereo ? 2 : 1;
     for (int32_t i = 0; i < samples; i++) {
-        if (m_data >= m_end && m_bitCount == 0)
+        // No whole code is left: the stream has ended (reading on would
+        // decode zeros into a ramp).
+        if (m_data >= m_end && m_bitCount < m_codeBits)
             return false;
         const int32_t s = m_sampleNumber++;
         for (int c = 0; c < channels; c++) {
