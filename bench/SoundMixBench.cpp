@@ -58,7 +58,8 @@ void BM_SoundMix(benchmark::State& state) {
     for (int c = 0; c < channels; c++) {
         samples.push_back(soundSamples(c));
         SoundRecord& record = records[size_t(c)];
-        record.format = int32_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, true));
+        record.format =
+            int32_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, true));
         record.data = reinterpret_cast<const uint8_t*>(samples.back().data());
         record.dataLength = kSoundFrames * 4;
         record.sampleCount = kSoundFrames;

@@ -13,9 +13,10 @@
 
 namespace {
 
-constexpr uint32_t kCodecs[] = {soundformat::kPcmNative, soundformat::kAdpcm,     soundformat::kPcmLittleEndian,
-                                soundformat::kNellymoser, soundformat::kG711Alaw, soundformat::kG711Ulaw,
-                                soundformat::kSpeex};
+constexpr uint32_t kCodecs[] = {
+    soundformat::kPcmNative,  soundformat::kAdpcm,    soundformat::kPcmLittleEndian,
+    soundformat::kNellymoser, soundformat::kG711Alaw, soundformat::kG711Ulaw,
+    soundformat::kSpeex};
 constexpr int32_t kMaxPiece = 2048;
 
 }  // namespace

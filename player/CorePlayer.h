@@ -30,12 +30,12 @@
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/PlayerSoundState.h"
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
 #include "player/legacy/NumberStringCache.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
-#include "player/PlayerSoundState.h"
 
 struct ActionContext;
 class ApplicationDescriptor;

@@ -10,12 +10,12 @@ namespace {
 
 // The IMA ADPCM step sizes.
 constexpr int16_t kStepSizes[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 // Step index changes by the magnitude bits of a code, for codes of 2 to 5
 // bits.
@@ -124,7 +124,8 @@ bool AdpcmDecoder::decode(int16_t* out, int32_t samples) {
 
 void AdpcmDecoder::skip(int32_t samples) {
     const int channels = m_stereo ? 2 : 1;
-    const int64_t packetBits = int64_t(m_codeBits) * (kPacketSamples - 1) + kHeaderSampleBits + kHeaderIndexBits;
+    const int64_t packetBits =
+        int64_t(m_codeBits) * (kPacketSamples - 1) + kHeaderSampleBits + kHeaderIndexBits;
     skipBits(int64_t(samples / kPacketSamples) * packetBits * channels);
     int32_t rest = samples % kPacketSamples;
     const int32_t piece = m_stereo ? 512 : 1024;

@@ -51,10 +51,16 @@ bool AudioQueueSoundDevice::openDevice(uint32_t) {
     resetScratchBuffers();
 
     m_streamFormat = ioskit::AudioStreamDescription{
-        44100.0, ioskit::kAudioFormatLinearPcm,
-        ioskit::kLinearPcmFormatFlagIsSignedInteger | ioskit::kLinearPcmFormatFlagIsPacked, 4, 1, 4, 2, 16};
-    int32_t status = ioskit::AudioQueue::newOutput(m_streamFormat, &AudioQueueSoundDevice::outputCallback, this,
-                                                   &m_queue);
+        44100.0,
+        ioskit::kAudioFormatLinearPcm,
+        ioskit::kLinearPcmFormatFlagIsSignedInteger | ioskit::kLinearPcmFormatFlagIsPacked,
+        4,
+        1,
+        4,
+        2,
+        16};
+    int32_t status =
+        ioskit::AudioQueue::newOutput(m_streamFormat, &AudioQueueSoundDevice::outputCallback, this, &m_queue);
     if (status != ioskit::kAudioStatusOk) {
         m_queue = nullptr;
         m_failedOpenStatus = status;
@@ -143,7 +149,8 @@ void AudioQueueSoundDevice::onBufferDone(BufferRecord* record) {
         releaseExtraBuffer(record->index);
 }
 
-void AudioQueueSoundDevice::outputCallback(void* device, ioskit::AudioQueue*, ioskit::AudioQueueBuffer* buffer) {
+void AudioQueueSoundDevice::outputCallback(void* device, ioskit::AudioQueue*,
+                                           ioskit::AudioQueueBuffer* buffer) {
     // An out-of-memory abort inside ends this callback at its entry frame.
     TXgc::runInHeapEntryFrame([&] { static_cast<AudioQueueSoundDevice*>(device)->refill(buffer); });
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr const char* kHeadphoneRoutes[] = {"Headset",      "HeadsetBT",    "Headphone", "HeadphonesBT",
-                                            "HeadphonesAndMicrophone", "HeadsetInOut"};
+constexpr const char* kHeadphoneRoutes[] = {
+    "Headset", "HeadsetBT", "Headphone", "HeadphonesBT", "HeadphonesAndMicrophone", "HeadsetInOut"};
 
 struct InterruptionListener {
     InterruptionListenerFunction function;

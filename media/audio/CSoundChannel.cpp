@@ -83,7 +83,9 @@ int32_t CSoundChannel::streamFrame() const {
     const int32_t elapsed = elapsedMillisecondsSince(lastBufferTime, getMillisecondsSinceStart());
     int32_t extra = 0;
     if (!ended)
-        extra = elapsed < kExtrapolationLimitMs ? std::max(elapsed, 0) * kSamplesPerMs : kExtrapolationCapSamples;
+        extra =
+            elapsed < kExtrapolationLimitMs ? std::max(elapsed, 0) * kSamplesPerMs : kExtrapolationCapSamples;
     const int shift = soundformat::rateShift(uint32_t(sound->format));
-    return ((extra >> shift) + (playedSamples >> shift) + sound->samplesPerFrame / 2) / sound->samplesPerFrame;
+    return ((extra >> shift) + (playedSamples >> shift) + sound->samplesPerFrame / 2) /
+           sound->samplesPerFrame;
 }

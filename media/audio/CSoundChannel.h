@@ -90,7 +90,7 @@ public:
     SoundRecord* sound = nullptr;
     SoundEnvelope envelope;
     int32_t syncFlags = 0;
-    int32_t loops = 0;  // plays left, counted down at every end
+    int32_t loops = 0;    // plays left, counted down at every end
     int32_t inPoint = 0;  // 44.1 kHz samples
     int32_t outPoint = kNoOutPoint;
     StreamBlockSupplier supplier = nullptr;
@@ -112,7 +112,7 @@ public:
     int32_t position = 0;       // at the sound's rate
     int32_t endPosition = 0;
     uint8_t haveLastFrame = 0;
-    uint8_t lastFrame[4] = {};  // last source frame of the previous block
+    uint8_t lastFrame[4] = {};        // last source frame of the previous block
     SoundDecoder* decoder = nullptr;  // owned
     SoundXform* transform = nullptr;  // owned, null until set
     uint8_t deferredStart = 0;

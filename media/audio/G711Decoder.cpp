@@ -26,7 +26,8 @@ bool G711Decoder::takeRecord() {
 }
 
 int32_t G711Decoder::decompress(uint8_t* destination, int32_t samples) {
-    if (ringEmpty() && !m_taken && m_sound != nullptr && m_sound->data != nullptr && m_sound->dataLength > 0) {
+    if (ringEmpty() && !m_taken && m_sound != nullptr && m_sound->data != nullptr &&
+        m_sound->dataLength > 0) {
         // The first bytes of a record too long for the ring still play.
         const int32_t length = std::min(m_sound->dataLength, kRingBytes);
         std::memcpy(m_ring, m_sound->data, size_t(length));

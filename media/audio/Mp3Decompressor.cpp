@@ -17,7 +17,8 @@ constexpr int64_t kReservoirWarmUpFrames = 4608;
 constexpr int32_t kHeaderBytes = 4;
 
 bool frameAt(const SoundRecord* sound, int32_t at, MpegAudioFrameInfo* info) {
-    return sound->dataLength - at >= kHeaderBytes && MpegAudioDecoder::parseFrameInfo(sound->data + at, info) == 1;
+    return sound->dataLength - at >= kHeaderBytes &&
+           MpegAudioDecoder::parseFrameInfo(sound->data + at, info) == 1;
 }
 
 int32_t frameBytes(const MpegAudioFrameInfo& info) {
@@ -91,8 +92,8 @@ void Mp3Decompressor::setup(SoundRecord* sound, bool reset, bool countSamples) {
     if (reset)
         clearConverter();
     if (countSamples && m_inputRate > 0)
-        sound->sampleCount = int32_t(std::min<double>(std::lround(double(count) * nominalRate() / m_inputRate),
-                                                      SoundRecord::kUnknownSampleCount));
+        sound->sampleCount = int32_t(std::min<double>(
+            std::lround(double(count) * nominalRate() / m_inputRate), SoundRecord::kUnknownSampleCount));
     m_status = kStatusFine;
 }
 
@@ -179,8 +180,8 @@ int32_t Mp3Decompressor::decodeSamples(uint8_t* destination, int32_t samples) {
         int32_t produced = 0;
         int32_t rate = 0;
         int32_t channels = 0;
-        m_status = m_core->decode(m_holding + m_pendingBytes / 2, kHoldingBytes - m_pendingBytes, &produced, &rate,
-                                  &channels);
+        m_status = m_core->decode(m_holding + m_pendingBytes / 2, kHoldingBytes - m_pendingBytes, &produced,
+                                  &rate, &channels);
         if (m_status == kStatusFine) {
             if (rate > 0 && rate != m_inputRate)
                 m_inputRate = rate;

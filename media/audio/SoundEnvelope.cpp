@@ -22,7 +22,8 @@ int16_t scale16(int16_t v, int64_t level) {
 }
 
 uint8_t scale8(uint8_t u, int64_t level) {
-    return uint8_t(std::clamp<int64_t>((((int64_t(u) - 128) * (level >> kLevelShift)) >> kLevelShift) + 128, 0, 255));
+    return uint8_t(
+        std::clamp<int64_t>((((int64_t(u) - 128) * (level >> kLevelShift)) >> kLevelShift) + 128, 0, 255));
 }
 
 // Scales `frames` frames from `samples` with the ramp; returns the position
@@ -69,7 +70,8 @@ Ramp constantRamp(const SoundEnvelopePoint& point) {
 
 }  // namespace
 
-void applyEnvelope(uint32_t format, uint8_t* samples, int32_t count44, int32_t clock, const SoundEnvelope& envelope) {
+void applyEnvelope(uint32_t format, uint8_t* samples, int32_t count44, int32_t clock,
+                   const SoundEnvelope& envelope) {
     const int32_t count = std::min(envelope.count, SoundEnvelope::kMaxPoints);
     if (count <= 0)
         return;

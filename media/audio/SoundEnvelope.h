@@ -21,4 +21,5 @@ struct SoundEnvelope {
 // Scales `count44` 44.1 kHz samples' worth of samples in `format`, the
 // first at envelope position `clock`: constant before the first point and
 // after the last, linear ramps between points.
-void applyEnvelope(uint32_t format, uint8_t* samples, int32_t count44, int32_t clock, const SoundEnvelope& envelope);
+void applyEnvelope(uint32_t format, uint8_t* samples, int32_t count44, int32_t clock,
+                   const SoundEnvelope& envelope);

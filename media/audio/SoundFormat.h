@@ -38,16 +38,34 @@ constexpr uint32_t make(uint32_t codec, uint32_t rateCode, bool is16Bit, bool st
     return codec | (rateCode << kRateShiftInWord) | (is16Bit ? k16Bit : 0) | (stereo ? kStereo : 0);
 }
 
-constexpr bool isStereo(uint32_t format) { return (format & kStereo) != 0; }
-constexpr bool is16Bit(uint32_t format) { return (format & k16Bit) != 0; }
-constexpr uint32_t codec(uint32_t format) { return format & kCodecMask; }
-constexpr uint32_t rateCode(uint32_t format) { return (format & kRateMask) >> kRateShiftInWord; }
+constexpr bool isStereo(uint32_t format) {
+    return (format & kStereo) != 0;
+}
+constexpr bool is16Bit(uint32_t format) {
+    return (format & k16Bit) != 0;
+}
+constexpr uint32_t codec(uint32_t format) {
+    return format & kCodecMask;
+}
+constexpr uint32_t rateCode(uint32_t format) {
+    return (format & kRateMask) >> kRateShiftInWord;
+}
 // A count at 44.1 kHz shifted right by this is a count at the format's rate.
-constexpr int rateShift(uint32_t format) { return 3 - int(rateCode(format)); }
-constexpr int channels(uint32_t format) { return isStereo(format) ? 2 : 1; }
-constexpr int bytesPerSample(uint32_t format) { return is16Bit(format) ? 2 : 1; }
-constexpr int bytesPerFrame(uint32_t format) { return channels(format) * bytesPerSample(format); }
+constexpr int rateShift(uint32_t format) {
+    return 3 - int(rateCode(format));
+}
+constexpr int channels(uint32_t format) {
+    return isStereo(format) ? 2 : 1;
+}
+constexpr int bytesPerSample(uint32_t format) {
+    return is16Bit(format) ? 2 : 1;
+}
+constexpr int bytesPerFrame(uint32_t format) {
+    return channels(format) * bytesPerSample(format);
+}
 // The nominal rate in Hz: 44100 shifted right by the rate shift.
-constexpr int rateHz(uint32_t format) { return rateCode(format) == kRate5512 ? 5512 : 44100 >> rateShift(format); }
+constexpr int rateHz(uint32_t format) {
+    return rateCode(format) == kRate5512 ? 5512 : 44100 >> rateShift(format);
+}
 
 }  // namespace soundformat

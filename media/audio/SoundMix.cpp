@@ -161,7 +161,8 @@ bool SoundMix::addChannel(CSoundChannel* channel, int32_t contentVersion) {
                 oldContent++;
         }
     }
-    if (live >= kMaxLiveChannels || (oldContent >= kMaxOldContentChannels && contentVersion < kOldContentVersion)) {
+    if (live >= kMaxLiveChannels ||
+        (oldContent >= kMaxOldContentChannels && contentVersion < kOldContentVersion)) {
         if (channel->supplier == nullptr && (channel->syncFlags & CSoundChannel::kSyncStop))
             stopSound(channel->sound);
         return false;

@@ -47,7 +47,7 @@ public:
         uint8_t* data;
         int32_t length;  // bytes
         int32_t index;
-        int32_t consumed;  // bytes; the device's
+        int32_t consumed;          // bytes; the device's
         BufferRecord* nextQueued;  // the device's
     };
 

@@ -23,7 +23,8 @@ constexpr int32_t kSupplierBudgetAfterProgress = 32;
 
 void writeSilence(uint8_t* at, int32_t frames, uint32_t format) {
     if (at != nullptr && frames > 0)
-        std::memset(at, soundformat::is16Bit(format) ? 0 : 128, size_t(frames) * soundformat::bytesPerFrame(format));
+        std::memset(at, soundformat::is16Bit(format) ? 0 : 128,
+                    size_t(frames) * soundformat::bytesPerFrame(format));
 }
 
 int16_t clamp16(int32_t v) {
@@ -96,7 +97,8 @@ void SoundMix::mixBuffer(int32_t i) {
         }
         if (channel->envelope.count > 0) {
             if (block != nullptr)
-                applyEnvelope(m_outputFormat, block, m_blockSamples44, channel->envelopeClock, channel->envelope);
+                applyEnvelope(m_outputFormat, block, m_blockSamples44, channel->envelopeClock,
+                              channel->envelope);
             channel->envelopeClock += m_blockSamples44;
         }
         if (block != nullptr) {
@@ -275,8 +277,10 @@ void SoundMix::rewindChannel(CSoundChannel* channel) {
 
 void SoundMix::convertToOutput(CSoundChannel* channel, uint8_t* block, int32_t n) {
     uint32_t format = uint32_t(channel->sound->format);
-    const uint32_t sourceShape = format & (soundformat::kStereo | soundformat::k16Bit | soundformat::kRateMask);
-    const uint32_t outputShape = m_outputFormat & (soundformat::kStereo | soundformat::k16Bit | soundformat::kRateMask);
+    const uint32_t sourceShape =
+        format & (soundformat::kStereo | soundformat::k16Bit | soundformat::kRateMask);
+    const uint32_t outputShape =
+        m_outputFormat & (soundformat::kStereo | soundformat::k16Bit | soundformat::kRateMask);
     if (sourceShape == outputShape || n <= 0)
         return;
     const int32_t frameBytes = soundformat::bytesPerFrame(format);
@@ -302,8 +306,9 @@ void SoundMix::convertToOutput(CSoundChannel* channel, uint8_t* block, int32_t n
 
 void SoundMix::applyTransforms(CSoundChannel* channel, uint8_t* block) {
     PlayerSoundState& state = channel->player->soundState();
-    const SoundXform xform =
-        channel->transform != nullptr ? SoundXform::concat(state.transform(), *channel->transform) : state.transform();
+    const SoundXform xform = channel->transform != nullptr
+                                 ? SoundXform::concat(state.transform(), *channel->transform)
+                                 : state.transform();
     // A mono sound, now the same in both outputs, takes only the volume: its
     // block is transformed as mono samples, twice as many.
     if (soundformat::isStereo(uint32_t(channel->sound->format)))

@@ -16,9 +16,9 @@ struct SoundRecord {
     int32_t sampleCount = 0;
     const uint8_t* data = nullptr;
     int32_t dataLength = 0;
-    int32_t seekLatency = 0;  // MP3 encoder delay in samples
-    uint8_t complete = 1;     // all data is present
-    uint8_t starved = 0;      // playback ran out of data while the sound was loading
+    int32_t seekLatency = 0;      // MP3 encoder delay in samples
+    uint8_t complete = 1;         // all data is present
+    uint8_t starved = 0;          // playback ran out of data while the sound was loading
     int32_t samplesPerFrame = 0;  // stream sounds: samples per timeline frame; event sounds 0
     uint8_t countOnSetup = 0;     // the decoder's set-up recounts sampleCount (MP3)
     double duration = 0;          // samples, computed from the data by soundDuration

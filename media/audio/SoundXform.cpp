@@ -10,17 +10,21 @@ namespace {
 // Transform arithmetic runs in 64 bits, so large weights saturate instead of
 // wrapping.
 int32_t saturate32(int64_t value) {
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-int16_t saturate16(int64_t value) { return int16_t(std::clamp<int64_t>(value, -32768, 32767)); }
+int16_t saturate16(int64_t value) {
+    return int16_t(std::clamp<int64_t>(value, -32768, 32767));
+}
 
 }  // namespace
 
 SoundXform SoundXform::concat(const SoundXform& a, const SoundXform& b) {
     SoundXform out;
     out.volume = saturate32(int64_t(a.volume) * b.volume / 100);
-    out.leftToLeft = saturate32((int64_t(a.leftToLeft) * b.leftToLeft + int64_t(a.leftToRight) * b.rightToLeft) / 100);
+    out.leftToLeft =
+        saturate32((int64_t(a.leftToLeft) * b.leftToLeft + int64_t(a.leftToRight) * b.rightToLeft) / 100);
     out.rightToLeft =
         saturate32((int64_t(a.rightToLeft) * b.leftToLeft + int64_t(a.rightToRight) * b.rightToLeft) / 100);
     out.leftToRight =

@@ -13,7 +13,8 @@ struct SoundXform {
     int32_t rightToRight = 100;
 
     bool isIdentity() const {
-        return volume == 100 && leftToLeft == 100 && rightToLeft == 0 && leftToRight == 0 && rightToRight == 100;
+        return volume == 100 && leftToLeft == 100 && rightToLeft == 0 && leftToRight == 0 &&
+               rightToRight == 100;
     }
     // `a` followed by `b`.
     static SoundXform concat(const SoundXform& a, const SoundXform& b);

@@ -4,16 +4,11 @@
 #include <cstring>
 
 #include "platform/ioskit/AudioQueue.h"
+#include "platform/ioskit/ScopedMutex.h"
 
 namespace ioskit {
 
 namespace {
-
-struct Locked {
-    explicit Locked(pthread_mutex_t* lock) : m_lock(lock) { pthread_mutex_lock(m_lock); }
-    ~Locked() { pthread_mutex_unlock(m_lock); }
-    pthread_mutex_t* m_lock;
-};
 
 void putLE(std::FILE* file, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; i++)
@@ -38,7 +33,7 @@ AudioCapture::~AudioCapture() {
 }
 
 int32_t AudioCapture::openOutput(const AudioStreamDescription& format, AudioOutput** output) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     *output = nullptr;
     if (m_failOpens > 0) {
         m_failOpens--;
@@ -51,20 +46,20 @@ int32_t AudioCapture::openOutput(const AudioStreamDescription& format, AudioOutp
 }
 
 void AudioCapture::forget(Output* output) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (m_output == output)
         m_output = nullptr;
 }
 
 void AudioCapture::failNextOpens(int count) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     m_failOpens = count;
 }
 
 void AudioCapture::settle() {
     Output* output;
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         output = m_output;
     }
     if (output != nullptr)
@@ -72,24 +67,24 @@ void AudioCapture::settle() {
 }
 
 void AudioCapture::played(const uint8_t* bytes, uint32_t count) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     const size_t at = m_samples.size();
     m_samples.resize(at + count / 2);
     std::memcpy(m_samples.data() + at, bytes, count / 2 * 2);
 }
 
 std::vector<int16_t> AudioCapture::samples() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_samples;
 }
 
 size_t AudioCapture::frames() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_samples.size() / 2;
 }
 
 void AudioCapture::clear() {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     m_samples.clear();
 }
 

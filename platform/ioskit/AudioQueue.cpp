@@ -6,12 +6,13 @@
 #include "platform/ioskit/AudioOutput.h"
 #include "platform/ioskit/AudioSession.h"
 #include "platform/ioskit/HostTime.h"
+#include "platform/ioskit/ScopedMutex.h"
 
 namespace ioskit {
 
 struct AudioQueue::Slot {
     AudioQueueBuffer buffer;
-    Slot* next;      // in the queue
+    Slot* next;       // in the queue
     Slot* nextOwned;  // among the queue's buffers
 };
 
@@ -20,12 +21,6 @@ namespace {
 // The queues alive, for the session's interruptions.
 pthread_mutex_t g_liveLock = PTHREAD_MUTEX_INITIALIZER;
 AudioQueue* g_liveQueues = nullptr;
-
-struct Locked {
-    explicit Locked(pthread_mutex_t* lock) : m_lock(lock) { pthread_mutex_lock(m_lock); }
-    ~Locked() { pthread_mutex_unlock(m_lock); }
-    pthread_mutex_t* m_lock;
-};
 
 void scaleSamples(uint8_t* bytes, uint32_t count, float volume) {
     int16_t* v = reinterpret_cast<int16_t*>(bytes);
@@ -38,8 +33,8 @@ void scaleSamples(uint8_t* bytes, uint32_t count, float volume) {
 int32_t AudioQueue::newOutput(const AudioStreamDescription& format, AudioQueueOutputCallback callback,
                               void* userData, AudioQueue** queue) {
     *queue = nullptr;
-    if (format.formatId != kAudioFormatLinearPcm || format.bitsPerChannel != 16 || format.bytesPerFrame == 0 ||
-        callback == nullptr)
+    if (format.formatId != kAudioFormatLinearPcm || format.bitsPerChannel != 16 ||
+        format.bytesPerFrame == 0 || callback == nullptr)
         return kAudioQueueInvalidFormat;
     AudioOutput* output = nullptr;
     const int32_t status = currentAudioOutputProvider().openOutput(format, &output);
@@ -49,17 +44,17 @@ int32_t AudioQueue::newOutput(const AudioStreamDescription& format, AudioQueueOu
     return kAudioStatusOk;
 }
 
-AudioQueue::AudioQueue(const AudioStreamDescription& format, AudioQueueOutputCallback callback, void* userData,
-                       AudioOutput* output)
+AudioQueue::AudioQueue(const AudioStreamDescription& format, AudioQueueOutputCallback callback,
+                       void* userData, AudioOutput* output)
     : m_format(format), m_callback(callback), m_userData(userData), m_output(output) {
-    Locked hold(&g_liveLock);
+    ScopedMutex hold(&g_liveLock);
     m_nextLive = g_liveQueues;
     g_liveQueues = this;
 }
 
 AudioQueue::~AudioQueue() {
     {
-        Locked hold(&g_liveLock);
+        ScopedMutex hold(&g_liveLock);
         AudioQueue** link = &g_liveQueues;
         while (*link != this)
             link = &(*link)->m_nextLive;
@@ -83,7 +78,7 @@ void AudioQueue::dispose() {
 
 int32_t AudioQueue::allocateBuffer(uint32_t capacity, AudioQueueBuffer** buffer) {
     Slot* slot = new Slot{AudioQueueBuffer{capacity, new uint8_t[capacity](), 0, 0}, nullptr, nullptr};
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     slot->nextOwned = m_slots;
     m_slots = slot;
     *buffer = &slot->buffer;
@@ -92,7 +87,7 @@ int32_t AudioQueue::allocateBuffer(uint32_t capacity, AudioQueueBuffer** buffer)
 
 int32_t AudioQueue::enqueueBuffer(AudioQueueBuffer* buffer, AudioTimeStamp* startTime) {
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         Slot* slot = m_slots;
         while (slot != nullptr && &slot->buffer != buffer)
             slot = slot->nextOwned;
@@ -104,9 +99,8 @@ int32_t AudioQueue::enqueueBuffer(AudioQueueBuffer* buffer, AudioTimeStamp* star
             // What is queued ahead plays first.
             const uint64_t framesAhead = (m_queuedBytes - m_headOffset) / m_format.bytesPerFrame;
             startTime->hostTimeValid = isPlaying();
-            startTime->hostTime =
-                hostTimeNow() + uint64_t(double(framesAhead) * 1e9 / m_format.sampleRate) *
-                                    hostTimebase().denominator / hostTimebase().numerator;
+            startTime->hostTime = hostTimeNow() + uint64_t(double(framesAhead) * 1e9 / m_format.sampleRate) *
+                                                      hostTimebase().denominator / hostTimebase().numerator;
         }
         slot->next = nullptr;
         if (m_tail != nullptr)
@@ -124,7 +118,7 @@ int32_t AudioQueue::start() {
     if (!AudioSession::shared().isActive())
         return kAudioQueueCannotStart;
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         m_interrupted = false;
         if (m_running) {
             m_output->wake();
@@ -134,7 +128,7 @@ int32_t AudioQueue::start() {
     }
     const int32_t status = m_output->start(this);
     if (status != kAudioStatusOk) {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         m_running = false;
     }
     return status;
@@ -142,7 +136,7 @@ int32_t AudioQueue::start() {
 
 int32_t AudioQueue::stop() {
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         if (!m_running)
             return kAudioStatusOk;
         m_running = false;
@@ -159,24 +153,24 @@ int32_t AudioQueue::stop() {
 }
 
 bool AudioQueue::isRunning() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_running;
 }
 
 int32_t AudioQueue::setVolume(float volume) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     m_volume = std::clamp(volume, 0.0f, 1.0f);
     return kAudioStatusOk;
 }
 
 int32_t AudioQueue::getVolume(float* volume) const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     *volume = m_volume;
     return kAudioStatusOk;
 }
 
 uint32_t AudioQueue::playableBytes() {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return isPlaying() && m_head != nullptr ? m_head->buffer.byteSize - m_headOffset : 0;
 }
 
@@ -214,9 +208,9 @@ void AudioQueue::render(uint8_t* out, uint32_t bytes) {
 }
 
 void AudioQueue::interruptAll() {
-    Locked hold(&g_liveLock);
+    ScopedMutex hold(&g_liveLock);
     for (AudioQueue* queue = g_liveQueues; queue != nullptr; queue = queue->m_nextLive) {
-        Locked queueHold(&queue->m_lock);
+        ScopedMutex queueHold(&queue->m_lock);
         queue->m_interrupted = true;
     }
 }

@@ -59,8 +59,8 @@ using AudioQueueOutputCallback = void (*)(void* userData, AudioQueue* queue, Aud
 class AudioQueue {
 public:
     // Makes a queue over a new output of the installed provider.
-    static int32_t newOutput(const AudioStreamDescription& format, AudioQueueOutputCallback callback, void* userData,
-                             AudioQueue** queue);
+    static int32_t newOutput(const AudioStreamDescription& format, AudioQueueOutputCallback callback,
+                             void* userData, AudioQueue** queue);
     // Stops at once and frees the queue and its buffers.
     void dispose();
 

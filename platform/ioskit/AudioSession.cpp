@@ -1,18 +1,9 @@
 #include "platform/ioskit/AudioSession.h"
 
 #include "platform/ioskit/AudioQueue.h"
+#include "platform/ioskit/ScopedMutex.h"
 
 namespace ioskit {
-
-namespace {
-
-struct Locked {
-    explicit Locked(pthread_mutex_t* lock) : m_lock(lock) { pthread_mutex_lock(m_lock); }
-    ~Locked() { pthread_mutex_unlock(m_lock); }
-    pthread_mutex_t* m_lock;
-};
-
-}  // namespace
 
 AudioSession& AudioSession::shared() {
     static AudioSession session;
@@ -20,7 +11,7 @@ AudioSession& AudioSession::shared() {
 }
 
 int32_t AudioSession::initialize(AudioSessionInterruptionListener listener, void* userData) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (m_initialized)
         return kAudioSessionAlreadyInitialized;
     m_initialized = true;
@@ -30,7 +21,7 @@ int32_t AudioSession::initialize(AudioSessionInterruptionListener listener, void
 }
 
 int32_t AudioSession::setActive(bool active) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (active && m_refuseActivation)
         return kAudioSessionCannotActivate;
     m_active = active;
@@ -38,12 +29,12 @@ int32_t AudioSession::setActive(bool active) {
 }
 
 bool AudioSession::isActive() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_active;
 }
 
 int32_t AudioSession::setCategory(uint32_t category) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (!m_initialized)
         return kAudioSessionNotInitialized;
     m_category = category;
@@ -51,12 +42,12 @@ int32_t AudioSession::setCategory(uint32_t category) {
 }
 
 uint32_t AudioSession::category() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_category;
 }
 
 int32_t AudioSession::setMixWithOthers(bool mix) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (!m_initialized)
         return kAudioSessionNotInitialized;
     m_mixWithOthers = mix;
@@ -64,12 +55,12 @@ int32_t AudioSession::setMixWithOthers(bool mix) {
 }
 
 bool AudioSession::mixesWithOthers() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_mixWithOthers;
 }
 
 int32_t AudioSession::setBluetoothInput(bool allow) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (!m_initialized)
         return kAudioSessionNotInitialized;
     m_bluetoothInput = allow;
@@ -77,12 +68,12 @@ int32_t AudioSession::setBluetoothInput(bool allow) {
 }
 
 bool AudioSession::allowsBluetoothInput() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_bluetoothInput;
 }
 
 int32_t AudioSession::getRouteOverride(uint32_t* route) const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (!m_initialized)
         return kAudioSessionNotInitialized;
     *route = m_routeOverride;
@@ -90,7 +81,7 @@ int32_t AudioSession::getRouteOverride(uint32_t* route) const {
 }
 
 int32_t AudioSession::setRouteOverride(uint32_t route) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (!m_initialized)
         return kAudioSessionNotInitialized;
     m_routeOverride = route;
@@ -99,12 +90,12 @@ int32_t AudioSession::setRouteOverride(uint32_t route) {
 }
 
 int32_t AudioSession::routeOverrideWrites() const {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     return m_routeOverrideWrites;
 }
 
 int32_t AudioSession::addRouteChangeListener(AudioSessionRouteChangeListener listener, void* clientData) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     if (!m_initialized)
         return kAudioSessionNotInitialized;
     m_routeListener = listener;
@@ -117,7 +108,7 @@ void AudioSession::beginInterruption() {
     AudioSessionInterruptionListener listener;
     void* userData;
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         m_active = false;
         listener = m_interruptionListener;
         userData = m_interruptionUserData;
@@ -130,7 +121,7 @@ void AudioSession::endInterruption() {
     AudioSessionInterruptionListener listener;
     void* userData;
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         listener = m_interruptionListener;
         userData = m_interruptionUserData;
     }
@@ -142,7 +133,7 @@ void AudioSession::changeRoute(int32_t reason) {
     AudioSessionRouteChangeListener listener;
     void* clientData;
     {
-        Locked hold(&m_lock);
+        ScopedMutex hold(&m_lock);
         listener = m_routeListener;
         clientData = m_routeClientData;
     }
@@ -151,7 +142,7 @@ void AudioSession::changeRoute(int32_t reason) {
 }
 
 void AudioSession::refuseActivation(bool refuse) {
-    Locked hold(&m_lock);
+    ScopedMutex hold(&m_lock);
     m_refuseActivation = refuse;
 }
 

@@ -2,8 +2,8 @@
 // process: the asynchronous endpoint manager (first), the list of players,
 // the character-set table, the fast random generator, the debugger switch,
 // and the process's sound mixer with the sound lock that serialises its
-// channel list and its mixing between the main and the output thread. The player core reads these members directly; what the platform
-// makes of them (the table on first use, the tear-down) is its own.
+// channel list and its mixing between the main and the output thread. The player core reads these members
+// directly; what the platform makes of them (the table on first use, the tear-down) is its own.
 //
 // For now the globals hold their defaults: no configuration files are read
 // and the debugger is off.

@@ -73,7 +73,8 @@ TEST_F(AudioQueueSoundDeviceTest, TheFirstBlockIsSilenceAndRealAudioFollows) {
             play(kBlockMicroseconds);
         const std::vector<int16_t> samples = capture.samples();
         ASSERT_GE(samples.size(), 2u * (1024 + 32 + 1024));
-        EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 2 * (1024 + 32), [](int16_t v) { return v == 0; }));
+        EXPECT_TRUE(std::all_of(samples.begin(), samples.begin() + 2 * (1024 + 32),
+                                [](int16_t v) { return v == 0; }));
         EXPECT_EQ(samples[2 * (1024 + 32)], 12000);
         EXPECT_EQ(samples[2 * (1024 + 32) + 1], -12000);
     });
@@ -165,7 +166,8 @@ TEST_F(AudioQueueSoundDeviceTest, ThePlaybackModeChoosesTheSessionCategory) {
         EXPECT_EQ(session.category(), ioskit::kAudioSessionCategoryPlayAndRecord);
         uint32_t route = 1;
         session.getRouteOverride(&route);
-        EXPECT_EQ(route, ioskit::kAudioSessionOverrideAudioRouteNone) << "voice without speakerphone: receiver";
+        EXPECT_EQ(route, ioskit::kAudioSessionOverrideAudioRouteNone)
+            << "voice without speakerphone: receiver";
         device.setUseSpeakerphone(true);
         session.getRouteOverride(&route);
         EXPECT_EQ(route, ioskit::kAudioSessionOverrideAudioRouteSpeaker);

@@ -26,7 +26,8 @@ std::vector<int16_t> decodeNatively(const std::vector<uint8_t>& data) {
     decoder.feed(int32_t(data.size()), data.data());
     for (;;) {
         int32_t written = 0, rate = 0, channels = 0;
-        const int32_t status = decoder.decode(buffer.data(), int32_t(buffer.size() * 2), &written, &rate, &channels);
+        const int32_t status =
+            decoder.decode(buffer.data(), int32_t(buffer.size() * 2), &written, &rate, &channels);
         if (status == MpegAudioDecoder::kNeedInput || status == MpegAudioDecoder::kNoSamples)
             break;
         out.insert(out.end(), buffer.begin(), buffer.begin() + written / 2);

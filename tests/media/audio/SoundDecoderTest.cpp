@@ -83,8 +83,7 @@ TEST(AdpcmDecoderTest, StereoPacketsOfTwoBitCodesStartWithFortyFourHeaderBits) {
 
 TEST(AdpcmDecoderTest, SkippingPassesWholePacketsAndDecodesTheRest) {
     for (int channels : {1, 2}) {
-        const std::vector<uint8_t> data =
-            adpcmStream(4, channels, 3, {100, 200, 300, 400, 500, 600});
+        const std::vector<uint8_t> data = adpcmStream(4, channels, 3, {100, 200, 300, 400, 500, 600});
         SoundRecord record =
             recordOver(data, soundformat::make(soundformat::kAdpcm, 3, true, channels == 2), 12288);
         AdpcmDecoder straight;
@@ -113,7 +112,8 @@ TEST(AdpcmDecoderTest, DataThatRunsOutLeavesSilenceAndCountsTheRequest) {
     EXPECT_EQ(out[999], 0);
     SoundRecord eightBit = recordOver(cut, soundformat::make(soundformat::kAdpcm, 3, false, false), 4096);
     decoder.setup(&eightBit, true, false);
-    EXPECT_EQ(decoder.decompress(reinterpret_cast<uint8_t*>(out.data()), 10), 0) << "8-bit ADPCM decodes nothing";
+    EXPECT_EQ(decoder.decompress(reinterpret_cast<uint8_t*>(out.data()), 10), 0)
+        << "8-bit ADPCM decodes nothing";
 }
 
 TEST(PcmDecoderTest, PastItsDataThePcmDecoderWritesSilence) {
@@ -158,7 +158,8 @@ TEST(SoundDurationTest, DurationsFromTheDataLowerOverstatedCounts) {
         int32_t expected;
     };
     for (const Case& c : {Case{2100, 2000}, Case{1900, 1900}}) {
-        SoundRecord record = recordOver(adpcm, soundformat::make(soundformat::kAdpcm, 3, true, false), c.declared);
+        SoundRecord record =
+            recordOver(adpcm, soundformat::make(soundformat::kAdpcm, 3, true, false), c.declared);
         soundDuration(&record);
         EXPECT_DOUBLE_EQ(record.duration, 2000.0);
         EXPECT_EQ(record.sampleCount, c.expected);
@@ -168,7 +169,8 @@ TEST(SoundDurationTest, DurationsFromTheDataLowerOverstatedCounts) {
     soundDuration(&stereo16);
     EXPECT_EQ(stereo16.sampleCount, 100);
     std::vector<uint8_t> nelly(640);
-    SoundRecord nellymoser = recordOver(nelly, soundformat::make(soundformat::kNellymoser, 3, true, false), 9999);
+    SoundRecord nellymoser =
+        recordOver(nelly, soundformat::make(soundformat::kNellymoser, 3, true, false), 9999);
     soundDuration(&nellymoser);
     EXPECT_EQ(nellymoser.sampleCount, 2560);
 }

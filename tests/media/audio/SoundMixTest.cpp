@@ -232,7 +232,8 @@ TEST_F(SoundMixTest, EnvelopesRampBetweenPointsEvenWithinOneStep) {
     };
     for (const Case& c : cases) {
         const bool slow = std::strcmp(c.name, "close points") == 0;
-        const uint32_t format = soundformat::make(0, slow ? soundformat::kRate11025 : soundformat::kRate44100, true, false);
+        const uint32_t format =
+            soundformat::make(0, slow ? soundformat::kRate11025 : soundformat::kRate44100, true, false);
         std::vector<int16_t> samples(1024, 8000);
         if (!slow)
             std::fill(samples.begin(), samples.end(), c.first == 16000 ? 20000 : 32000);

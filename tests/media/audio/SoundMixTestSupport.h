@@ -50,7 +50,8 @@ private:
 
 // A sound record over samples the test keeps.
 struct PcmSound {
-    PcmSound(std::vector<uint8_t> bytes, uint32_t rateCode, bool is16Bit, bool stereo) : data(std::move(bytes)) {
+    PcmSound(std::vector<uint8_t> bytes, uint32_t rateCode, bool is16Bit, bool stereo)
+        : data(std::move(bytes)) {
         record.format = int32_t(soundformat::make(soundformat::kPcmLittleEndian, rateCode, is16Bit, stereo));
         record.data = data.data();
         record.dataLength = int32_t(data.size());

@@ -50,7 +50,8 @@ protected:
             args.insert(args.begin(), global->toValue());
             const Multiname* multiname = &Block::aotAbcDescriptor.pool->buildNameTable()->at(name);
             return toplevel->callPropertyWithBinding(global->toValue(), multiname, uint32_t(args.size() - 1),
-                                                     args.data(), toplevel->dispatchTableOfValue(global->toValue()));
+                                                     args.data(),
+                                                     toplevel->dispatchTableOfValue(global->toValue()));
         }
         TaggedValue str(const char* utf8) const { return stringValue(core->newStringUTF8(utf8)); }
         TaggedValue units(std::u16string text) const {
@@ -90,7 +91,9 @@ protected:
     void runWithBlock(Body&& body, int32_t contentVersion = kVersionWithoutTraces) {
         runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
             withLoadedBlock(core, toplevel, kTextBlocks, Block::aotAbcDescriptor, contentVersion,
-                            [&](const LoadedBlock& loaded) { body(Loaded{&core, toplevel, loaded.global}); });
+                            [&](const LoadedBlock& loaded) {
+                                body(Loaded{&core, toplevel, loaded.global});
+                            });
         });
     }
 };
@@ -108,7 +111,8 @@ TEST_F(TextBlockTest, ExecGivesEveryGroupWithItsIndexAndInput) {
         std::string forty;
         for (int i = 0; i < 40; ++i)
             forty += "(a)";
-        const TaggedValue many = b.call(Globals::execOn, {b.re((forty + "(z)?").c_str()), b.str(std::string(40, 'a').c_str())});
+        const TaggedValue many =
+            b.call(Globals::execOn, {b.re((forty + "(z)?").c_str()), b.str(std::string(40, 'a').c_str())});
         const std::vector<std::string> groups = b.elements(many);
         ASSERT_EQ(groups.size(), 42u);
         EXPECT_EQ(groups[40], "a");
@@ -120,7 +124,8 @@ TEST_F(TextBlockTest, ExecGivesEveryGroupWithItsIndexAndInput) {
         EXPECT_EQ(b.property(named, "length"), integerValue(5));
         EXPECT_EQ(b.property(named, "index"), integerValue(1));
         EXPECT_EQ(b.textOf(b.property(named, "w")), "c");
-        EXPECT_EQ(b.textOf(b.property(named, "v")), "") << "a named group that did not take part (not ECMAScript)";
+        EXPECT_EQ(b.textOf(b.property(named, "v")), "")
+            << "a named group that did not take part (not ECMAScript)";
     });
 }
 
@@ -128,8 +133,14 @@ TEST_F(TextBlockTest, PositionsCountUtf16UnitsWhateverTheBytes) {
     runWithBlock([](const Loaded& b) {
         EXPECT_EQ(b.call(Globals::searchIn, {b.str("é😀a"), b.re("a")}), integerValue(3));
         // A lone surrogate is one unit and stays itself in the result.
-        EXPECT_EQ(b.call(Globals::searchIn, {b.units(u"\xD800" "a"), b.re("a")}), integerValue(1));
-        EXPECT_EQ(b.call(Globals::searchIn, {b.units(u"\xDC00\xD800" "a"), b.re("a")}), integerValue(2));
+        EXPECT_EQ(b.call(Globals::searchIn, {b.units(u"\xD800"
+                                                     "a"),
+                                             b.re("a")}),
+                  integerValue(1));
+        EXPECT_EQ(b.call(Globals::searchIn, {b.units(u"\xDC00\xD800"
+                                                     "a"),
+                                             b.re("a")}),
+                  integerValue(2));
         const TaggedValue kept = b.call(Globals::replaceIn, {b.units(u"\xD800xa"), b.re("x"), b.str("y")});
         EXPECT_EQ(textOf(stringOf(kept)), textOf(stringOf(b.units(u"\xD800ya"))));
         const TaggedValue after = b.call(Globals::execOn, {b.re("b", b.str("g")), b.str("😀b😀b")});
@@ -146,22 +157,22 @@ TEST_F(TextBlockTest, ReplaceMatchAndSplit) {
             const char* replacement;
             const char* expected;
         } replacements[] = {
-            {"abc", "x*", "g", "-", "-a-b-c-"},
-            {"xay", "(a)", "", "[$1|$&|$`|$'|$$]", "x[a|a|x|y|$]y"},
+            {"abc", "x*", "g", "-", "-a-b-c-"}, {"xay", "(a)", "", "[$1|$&|$`|$'|$$]", "x[a|a|x|y|$]y"},
             {"xay", "(a)", "", "$01", "xa1y"},  // (not ECMAScript: $0 then a digit)
-            {"xay", "(a)", "", "$2$", "x$2$y"},
-            {"aaa", "a", "", "b", "baa"},
+            {"xay", "(a)", "", "$2$", "x$2$y"}, {"aaa", "a", "", "b", "baa"},
             {"é😀é", "é", "g", "e", "e😀e"},
         };
         for (const auto& c : replacements) {
             const TaggedValue result =
-                b.call(Globals::replaceIn, {b.str(c.subject), b.re(c.pattern, b.str(c.flags)), b.str(c.replacement)});
+                b.call(Globals::replaceIn,
+                       {b.str(c.subject), b.re(c.pattern, b.str(c.flags)), b.str(c.replacement)});
             EXPECT_EQ(b.textOf(result), c.expected) << c.subject << " " << c.pattern << " " << c.replacement;
         }
         // A string pattern: the first occurrence, taken literally (not ECMAScript).
         EXPECT_EQ(b.textOf(b.call(Globals::replaceIn, {b.str("aXbX"), b.str("X"), b.str("$&")})), "a$&bX");
         // A function: called once a match, none after the last character.
-        EXPECT_EQ(b.textOf(b.call(Globals::countingReplace, {b.str("abc"), b.re("x*", b.str("g"))})), "-a-b-c3");
+        EXPECT_EQ(b.textOf(b.call(Globals::countingReplace, {b.str("abc"), b.re("x*", b.str("g"))})),
+                  "-a-b-c3");
 
         const struct {
             const char* subject;
@@ -180,12 +191,15 @@ TEST_F(TextBlockTest, ReplaceMatchAndSplit) {
 
         // A global match leaves lastIndex one past where it started when it
         // ends where it began (not ECMAScript).
-        EXPECT_EQ(b.call(Globals::lastIndexAfterMatch, {b.str("aaa"), b.re("a", b.str("g"))}), integerValue(1));
+        EXPECT_EQ(b.call(Globals::lastIndexAfterMatch, {b.str("aaa"), b.re("a", b.str("g"))}),
+                  integerValue(1));
         EXPECT_EQ(b.elements(b.call(Globals::matchIn, {b.str("aaa"), b.re("a", b.str("g"))})),
                   (std::vector<std::string>{"a", "a", "a"}));
-        EXPECT_EQ(b.textOf(b.call(Globals::substrOf, {b.str("abc"), integerValue(0), integerValue(-1)})), "ab");
+        EXPECT_EQ(b.textOf(b.call(Globals::substrOf, {b.str("abc"), integerValue(0), integerValue(-1)})),
+                  "ab");
         EXPECT_EQ(b.call(Globals::testOn, {b.re("a"), kUndefinedValue}), kFalseValue);
-        EXPECT_EQ(b.call(Globals::testOn, {b.re("d"), kUndefinedValue}), kTrueValue) << "searches \"undefined\"";
+        EXPECT_EQ(b.call(Globals::testOn, {b.re("d"), kUndefinedValue}), kTrueValue)
+            << "searches \"undefined\"";
     });
 }
 
@@ -199,7 +213,9 @@ TEST_F(TextBlockTest, RunawayPatternsEndWithoutCrashing) {
         std::string deep;
         for (int i = 0; i < 100000; ++i)
             deep += "ab";
-        const Raised error = raised(*b.core, [&] { b.call(Globals::execOn, {b.re("(a|b)*c"), b.str(deep.c_str())}); });
+        const Raised error = raised(*b.core, [&] {
+            b.call(Globals::execOn, {b.re("(a|b)*c"), b.str(deep.c_str())});
+        });
         EXPECT_EQ(error.id, kErrorStackOverflow);
         // The engine still works afterwards.
         EXPECT_EQ(b.call(Globals::searchIn, {b.str("xyz"), b.re("z")}), integerValue(2));
@@ -212,17 +228,20 @@ TEST_F(TextBlockTest, UriCodersAndEscapes) {
         EXPECT_EQ(b.textOf(b.call(Globals::decode, {b.str("%3B"), kTrueValue})), ";");
         EXPECT_EQ(b.textOf(b.call(Globals::decode, {b.str("%C3%A9%20"), kFalseValue})), "é ");
         for (const char* malformed : {"%", "%4", "%G0", "%80", "%C3", "%C3%41", "%C3%4"})
-            EXPECT_EQ(b.textOf(b.call(Globals::caughtText, {b.str(malformed)})), "URIError: Error #1052") << malformed;
+            EXPECT_EQ(b.textOf(b.call(Globals::caughtText, {b.str(malformed)})), "URIError: Error #1052")
+                << malformed;
         EXPECT_EQ(b.textOf(b.call(Globals::coded, {integerValue(0), b.str("a #é")})), "a%20%23%C3%A9");
         EXPECT_EQ(b.textOf(b.call(Globals::coded, {integerValue(1), b.units(u"\x0100 @")})), "%u0100%20@");
         const struct {
             const char* input;
             const char* expected;
         } unescapes[] = {
-            {"%41%u0042", "AB"}, {"%u004", "%u004"}, {"%zz", "%zz"}, {"%", "%"}, {"%4", "%4"}, {"%u00411", "A1"},
+            {"%41%u0042", "AB"}, {"%u004", "%u004"}, {"%zz", "%zz"},
+            {"%", "%"},          {"%4", "%4"},       {"%u00411", "A1"},
         };
         for (const auto& c : unescapes)
-            EXPECT_EQ(b.textOf(b.call(Globals::coded, {integerValue(2), b.str(c.input)})), c.expected) << c.input;
+            EXPECT_EQ(b.textOf(b.call(Globals::coded, {integerValue(2), b.str(c.input)})), c.expected)
+                << c.input;
     });
 }
 
@@ -233,7 +252,9 @@ TEST_F(TextBlockTest, ErrorsTheirTextAndTheirTraces) {
         EXPECT_TRUE(isNull(b.call(Globals::nestedTrace, {integerValue(3)}))) << "no trace without the flag";
         // throwError raises the class it is given with the id's message
         // (the placeholders appear in the message only with a debugger).
-        const Raised plain = raised(*b.core, [&] { b.call(Globals::raiseById, {integerValue(1052), b.str("f")}); });
+        const Raised plain = raised(*b.core, [&] {
+            b.call(Globals::raiseById, {integerValue(1052), b.str("f")});
+        });
         EXPECT_EQ(plain.name, "URIError");
         EXPECT_EQ(plain.id, 1052);
         EXPECT_EQ(plain.message, "Error #1052");

@@ -25,10 +25,20 @@ TEST_F(Utf8IndexMapTest, EveryUnitBecomesOneValidSequence) {
             std::vector<int32_t> offsets;  // of each index and of the end
         } cases[] = {
             {u"ab", "ab", {0, 1, 2}},
-            {u"\u00E9a", "\xC3\xA9" "a", {0, 2, 3}},
-            {u"\U0001F600a", "\xF0\x9F\x98\x80" "a", {0, 0, 4, 5}},
+            {u"\u00E9a",
+             "\xC3\xA9"
+             "a",
+             {0, 2, 3}},
+            {u"\U0001F600a",
+             "\xF0\x9F\x98\x80"
+             "a",
+             {0, 0, 4, 5}},
             // A lone surrogate is U+FFFD and leaves the next unit alone.
-            {u"\xD800" "a", "\xEF\xBF\xBD" "a", {0, 3, 4}},
+            {u"\xD800"
+             "a",
+             "\xEF\xBF\xBD"
+             "a",
+             {0, 3, 4}},
             {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD", {0, 3, 6}},
             {u"a\xD800", "a\xEF\xBF\xBD", {0, 1, 4}},
         };
