@@ -52,7 +52,7 @@ CTPlayer* g_player = nullptr;
 void BM_SoundMix(benchmark::State& state) {
     const int channels = int(state.range(0));
     std::vector<std::vector<int16_t>> samples;
-    std::vector<SoundRecord> records(size_t(channels));
+    std::vector<SoundRecord> records(static_cast<size_t>(channels));
     BenchSoundDevice mixer;
     mixer.init(g_globals);
     for (int c = 0; c < channels; c++) {
