@@ -1,0 +1,55 @@
+// The samplers of bitmap fills: SpanPixels, nearest or bilinear.
+#include <algorithm>
+
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/RColor.h"
+#include "render/software/kernels/AreaAverage.h"
+#include "render/software/kernels/BilinearSpan.h"
+#include "render/software/kernels/BitmapSampler.h"
+#include "render/software/kernels/BitmapSource.h"
+
+bool BitmapSampler::paintsOpaquely() const {
+    return !fill || fill->blendMode == kFillOpaque;
+}
+
+namespace {
+
+auto emitSpan(SpanPixel* out) {
+    return [out](int32_t i, uint32_t argb) { out[i] = SpanPixel::fromArgb(argb); };
+}
+
+bool areaAverages(const BitmapSampler& sampler) {
+    return (sampler.sampleFlags & kSampleHigherPrecision) != 0 &&
+           (footprintExtentU(sampler) > 65536 || footprintExtentV(sampler) > 65536);
+}
+
+}  // namespace
+
+void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
+    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
+    BitmapSource source;
+    if (source.open(*sampler.source)) {
+        withFetch(source, [&](auto fetch) { nearestWalk(source, fetch, walk, emitSpan(out)); });
+    } else {
+        std::fill(out, out + walk.count, SpanPixel{});
+    }
+    walk.advance(uv);
+}
+
+void sampleBilinear(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
+    if (areaAverages(sampler)) {
+        sampleBoxAverage(sampler, uv, count, out);
+        return;
+    }
+    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
+    BitmapSource source;
+    if (!source.open(*sampler.source)) {
+        std::fill(out, out + walk.count, SpanPixel{});
+    } else if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
+        BilinearSpanRecord record = bilinearRecordFor(source, walk, out);
+        bilinearSpanWide(record);
+    } else {
+        withFetch(source, [&](auto fetch) { bilinearWalk(source, fetch, walk, emitSpan(out)); });
+    }
+    walk.advance(uv);
+}
