@@ -80,6 +80,12 @@ public:
     // above 0x7FFFFFFF; a texture core has no memory and always succeeds.
     bool setup(int32_t format, int32_t width, int32_t height, const BitmapPalette* palette, bool align32,
                bool noMips);
+    // setup starts the counts over; a rebuild item that sets up a core its
+    // holders have locked puts their counts back with this.
+    void restoreCounts(uint32_t lockCount, uint32_t useCount) {
+        m_lockCount = lockCount;
+        m_useCount = useCount;
+    }
     // Makes the core a permanently locked view of a canvas's pixels (none
     // without a canvas). Pixels and levels of the core's own are freed.
     void wrapCanvas(Canvas* canvas, int32_t width, int32_t height);
