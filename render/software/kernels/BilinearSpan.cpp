@@ -1,13 +1,11 @@
 #include "render/software/kernels/BilinearSpan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/software/SpanPixel.h"
 #include "render/software/kernels/BilinearWeights.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "render/software/kernels/FourPositions.h"
 
 namespace {
 
@@ -59,59 +57,176 @@ __m128i loadPair(const uint8_t* pixel, int32_t rightBytes) {
                               _mm_cvtsi32_si128(int32_t(load32(pixel + rightBytes))));
 }
 
-// A 32-bit weight in both 16-bit halves of its lane.
-__m128i spreadWeights(__m128i weights) {
-    return _mm_or_si128(weights, _mm_slli_epi32(weights, 16));
+// The 8-bit fraction of four 16.16 positions, in both 16-bit halves of each
+// lane.
+__m128i spreadFractions(__m128i positions) {
+    // Shifts and masks, which keep the shuffle unit free for the loads.
+    __m128i f = _mm_and_si128(_mm_srli_epi32(positions, 8), _mm_set1_epi32(255));
+    return _mm_or_si128(f, _mm_slli_epi32(f, 16));
 }
 
-// Four pixels from the positions in x and y: the weights for all four at
-// once, the neighbours loaded in pairs and sorted into one register each.
-__m128i sampleFour(const BilinearSpanRecord& r, __m128i x, __m128i y) {
-    const __m128i byteMask = _mm_set1_epi32(255);
-    const __m128i full = _mm_set1_epi32(256);
-    __m128i fx = _mm_and_si128(_mm_srli_epi32(x, 8), byteMask);
-    __m128i fy = _mm_and_si128(_mm_srli_epi32(y, 8), byteMask);
-    __m128i ix = _mm_sub_epi32(full, fx);
-    __m128i iy = _mm_sub_epi32(full, fy);
-    // Lanes below 2^15 with zero upper halves: one multiply-add each.
-    __m128i w00 = _mm_srli_epi32(_mm_madd_epi16(ix, iy), 8);
-    __m128i w10 = _mm_srli_epi32(_mm_madd_epi16(fx, iy), 8);
-    __m128i w01 = _mm_srli_epi32(_mm_madd_epi16(ix, fy), 8);
-    __m128i w11 = _mm_sub_epi32(_mm_sub_epi32(_mm_sub_epi32(full, w00), w10), w01);
+// The four weights of four pixels, in 16-bit lanes. With P = fx · fy,
+// L = P >> 8 and C = (P + 255) >> 8: w00 = 256 - fx - fy + L, w10 = fx - C,
+// w01 = fy - C, which are (ix · iy) >> 8, (fx · iy) >> 8 and (ix · fy) >> 8
+// exactly, and w11 = 2C - L, the rest of 256. `rest` is 256 - fy.
+struct FourWeights {
+    __m128i w00, w10, w01, w11;
 
-    alignas(16) uint32_t xs[4], ys[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(xs), x);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ys), y);
-    __m128i top[4], bottom[4];
-    for (int k = 0; k < 4; k++) {
-        Footprint f = footprintAt(r, xs[k], ys[k]);
-        top[k] = loadPair(f.pixel, f.rightBytes);
-        bottom[k] = loadPair(f.below, f.rightBytes);
+    [[gnu::always_inline]] FourWeights(__m128i fx, __m128i fy, __m128i rest) {
+        __m128i product = _mm_mullo_epi16(fx, fy);
+        __m128i low = _mm_srli_epi16(product, 8);
+        __m128i carried = _mm_srli_epi16(_mm_add_epi16(product, _mm_set1_epi16(255)), 8);
+        w00 = _mm_add_epi16(_mm_sub_epi16(rest, fx), low);
+        w10 = _mm_sub_epi16(fx, carried);
+        w01 = _mm_sub_epi16(fy, carried);
+        w11 = _mm_sub_epi16(_mm_add_epi16(carried, carried), low);
     }
-    auto split = [](const __m128i pairs[4], __m128i& left, __m128i& right) {
-        __m128 ab = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[0], pairs[1]));
-        __m128 cd = _mm_castsi128_ps(_mm_unpacklo_epi64(pairs[2], pairs[3]));
+    [[gnu::always_inline]] FourWeights(__m128i fx, __m128i fy)
+        : FourWeights(fx, fy, _mm_sub_epi16(_mm_set1_epi16(256), fy)) {}
+};
+
+// The pixels and right neighbours of four pixels, from the pairs (a pixel
+// and its right neighbour in each low half), one register per neighbour.
+struct NeighbourRow {
+    __m128i left, right;
+
+    [[gnu::always_inline]] NeighbourRow(__m128i a, __m128i b, __m128i c, __m128i d) {
+        __m128 ab = _mm_castsi128_ps(_mm_unpacklo_epi64(a, b));
+        __m128 cd = _mm_castsi128_ps(_mm_unpacklo_epi64(c, d));
         left = _mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0)));
         right = _mm_castps_si128(_mm_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1)));
-    };
-    __m128i p00, p10, p01, p11;
-    split(top, p00, p10);
-    split(bottom, p01, p11);
+    }
+};
 
+// Four pixels blended, two channels a lane: the 16-bit sums of weight times
+// channel stay below 65536.
+[[gnu::always_inline]] inline __m128i blendFour(const NeighbourRow& top, const NeighbourRow& bottom,
+                                                const FourWeights& w) {
     const __m128i mask = _mm_set1_epi32(0x00FF00FF);
-    __m128i v00 = spreadWeights(w00), v10 = spreadWeights(w10);
-    __m128i v01 = spreadWeights(w01), v11 = spreadWeights(w11);
-    // Two channels a lane: the 16-bit sums of weight times channel stay
-    // below 65536.
-    auto weightedSum = [&](__m128i a, __m128i b, __m128i c, __m128i d) {
-        auto term = [&](__m128i p, __m128i w) { return _mm_mullo_epi16(_mm_and_si128(p, mask), w); };
-        return _mm_add_epi16(_mm_add_epi16(term(a, v00), term(b, v10)),
-                             _mm_add_epi16(term(c, v01), term(d, v11)));
+    // Green and alpha: the high byte of each 16-bit half, shifted down.
+    auto sum = [&](__m128i a, __m128i b, __m128i c, __m128i d) {
+        return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, w.w00), _mm_mullo_epi16(b, w.w10)),
+                             _mm_add_epi16(_mm_mullo_epi16(c, w.w01), _mm_mullo_epi16(d, w.w11)));
     };
-    __m128i rb = weightedSum(p00, p10, p01, p11);
-    __m128i ga = weightedSum(_mm_srli_epi32(p00, 8), _mm_srli_epi32(p10, 8), _mm_srli_epi32(p01, 8),
-                             _mm_srli_epi32(p11, 8));
+    __m128i ga = sum(_mm_srli_epi16(top.left, 8), _mm_srli_epi16(top.right, 8),
+                     _mm_srli_epi16(bottom.left, 8), _mm_srli_epi16(bottom.right, 8));
+    // Blue and red: the low byte of each half.
+    __m128i rb = sum(_mm_and_si128(top.left, mask), _mm_and_si128(top.right, mask),
+                     _mm_and_si128(bottom.left, mask), _mm_and_si128(bottom.right, mask));
     return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_andnot_si128(mask, ga));
+}
+
+// Four pixels of a whole row: only the pixel and its right neighbour weigh.
+[[gnu::always_inline]] inline __m128i blendTwo(const NeighbourRow& top, const FourWeights& w) {
+    const __m128i mask = _mm_set1_epi32(0x00FF00FF);
+    auto sum = [&](__m128i a, __m128i b) {
+        return _mm_add_epi16(_mm_mullo_epi16(a, w.w00), _mm_mullo_epi16(b, w.w10));
+    };
+    __m128i ga = sum(_mm_srli_epi16(top.left, 8), _mm_srli_epi16(top.right, 8));
+    __m128i rb = sum(_mm_and_si128(top.left, mask), _mm_and_si128(top.right, mask));
+    return _mm_or_si128(_mm_srli_epi16(rb, 8), _mm_andnot_si128(mask, ga));
+}
+
+[[gnu::always_inline]] inline __m128i loadLow64(const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
+
+template <bool kWide>
+void storeFour(void* destination, int32_t index, __m128i pixels) {
+    if constexpr (kWide) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i* out = reinterpret_cast<__m128i*>(static_cast<SpanPixel*>(destination) + index);
+        _mm_storeu_si128(out, _mm_unpacklo_epi8(pixels, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(pixels, zero));
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<uint32_t*>(destination) + index), pixels);
+    }
+}
+
+// Whether n samples from (x, y) stay left of the last column and above the
+// last row, so that every neighbour is the next pixel in memory or the next
+// row.
+bool staysClearOfTheWrap(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t n) {
+    auto clear = [n](uint32_t start, int32_t step, uint16_t last) {
+        int64_t first = start, end = int64_t(start) + int64_t(step) * (n - 1);
+        return std::min(first, end) >= 0 && (std::max(first, end) >> 16) < last;
+    };
+    return clear(x, r.stepX, r.lastColumn) && clear(y, r.stepY, r.lastRow);
+}
+
+// Groups of four anywhere: each neighbour placed by the wrap rule.
+template <bool kWide>
+void wrappingLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
+    uint32_t sx = uint32_t(r.stepX), sy = uint32_t(r.stepY);
+    for (; i < r.count; i += 4, x += 4 * sx, y += 4 * sy) {
+        __m128i top[4], bottom[4];
+        for (int k = 0; k < 4; k++) {
+            Footprint f = footprintAt(r, x + k * sx, y + k * sy);
+            top[k] = loadPair(f.pixel, f.rightBytes);
+            bottom[k] = loadPair(f.below, f.rightBytes);
+        }
+        FourWeights w(spreadFractions(fourPositions(x, sx)), spreadFractions(fourPositions(y, sy)));
+        storeFour<kWide>(r.destination, i,
+                         blendFour(NeighbourRow(top[0], top[1], top[2], top[3]),
+                                   NeighbourRow(bottom[0], bottom[1], bottom[2], bottom[3]), w));
+    }
+}
+
+// Groups of four clear of the wrap: neighbours are the next pixel and the
+// next row. Along a row (no y step) the row and its fraction stay put.
+template <bool kWide>
+void clearLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
+    uint32_t sx = uint32_t(r.stepX), sy = uint32_t(r.stepY);
+    const int64_t rowBytes = r.rowBytes;
+    const __m128i stepX4 = _mm_set1_epi32(int32_t(4 * sx));
+    void* destination = r.destination;
+    __m128i vx = fourPositions(x, sx);
+    if (sy == 0) {
+        const uint8_t* row = r.pixels + int64_t(y >> 16) * rowBytes;
+        const __m128i fy = spreadFractions(_mm_set1_epi32(int32_t(y)));
+        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), fy);
+        // On a whole row the lower neighbours weigh nothing: w01 = w11 = 0.
+        const bool wholeRow = ((y >> 8) & 255) == 0;
+        for (int32_t n = r.count; i < n; i += 4, x += 4 * sx) {
+            const uint8_t* a = row + 4 * size_t(x >> 16);
+            const uint8_t* b = row + 4 * size_t((x + sx) >> 16);
+            const uint8_t* c = row + 4 * size_t((x + 2 * sx) >> 16);
+            const uint8_t* d = row + 4 * size_t((x + 3 * sx) >> 16);
+            NeighbourRow top(loadLow64(a), loadLow64(b), loadLow64(c), loadLow64(d));
+            FourWeights weights(spreadFractions(vx), fy, rest);
+            __m128i pixels;
+            if (wholeRow) {
+                pixels = blendTwo(top, weights);
+            } else {
+                NeighbourRow bottom(loadLow64(a + rowBytes), loadLow64(b + rowBytes), loadLow64(c + rowBytes),
+                                    loadLow64(d + rowBytes));
+                pixels = blendFour(top, bottom, weights);
+            }
+            storeFour<kWide>(destination, i, pixels);
+            vx = _mm_add_epi32(vx, stepX4);
+        }
+        return;
+    }
+    __m128i vy = fourPositions(y, sy);
+    const __m128i stepY4 = _mm_set1_epi32(int32_t(4 * sy));
+    for (int32_t n = r.count; i < n; i += 4, y += 4 * sy) {
+        uint32_t column[4];
+        wholeParts(vx, column);
+        auto at = [&](uint32_t k) {
+            return r.pixels + int64_t((y + k * sy) >> 16) * rowBytes + 4 * size_t(column[k]);
+        };
+        const uint8_t* a = at(0);
+        const uint8_t* b = at(1);
+        const uint8_t* c = at(2);
+        const uint8_t* d = at(3);
+        NeighbourRow top(loadLow64(a), loadLow64(b), loadLow64(c), loadLow64(d));
+        NeighbourRow bottom(loadLow64(a + rowBytes), loadLow64(b + rowBytes), loadLow64(c + rowBytes),
+                            loadLow64(d + rowBytes));
+        storeFour<kWide>(destination, i,
+                         blendFour(top, bottom, FourWeights(spreadFractions(vx), spreadFractions(vy))));
+        vx = _mm_add_epi32(vx, stepX4);
+        vy = _mm_add_epi32(vy, stepY4);
+    }
 }
 
 template <bool kWide>
@@ -125,23 +240,12 @@ void spanLoop(BilinearSpanRecord& r) {
         x += uint32_t(r.stepX);
         y += uint32_t(r.stepY);
     }
-    const __m128i stepX4 = _mm_set1_epi32(int32_t(uint32_t(r.stepX) * 4));
-    const __m128i stepY4 = _mm_set1_epi32(int32_t(uint32_t(r.stepY) * 4));
-    uint32_t sx = uint32_t(r.stepX), sy = uint32_t(r.stepY);
-    __m128i vx = _mm_set_epi32(int32_t(x + 3 * sx), int32_t(x + 2 * sx), int32_t(x + sx), int32_t(x));
-    __m128i vy = _mm_set_epi32(int32_t(y + 3 * sy), int32_t(y + 2 * sy), int32_t(y + sy), int32_t(y));
-    for (; i < n; i += 4) {
-        __m128i pixels = sampleFour(r, vx, vy);
-        if constexpr (kWide) {
-            const __m128i zero = _mm_setzero_si128();
-            __m128i* out = reinterpret_cast<__m128i*>(static_cast<SpanPixel*>(r.destination) + i);
-            _mm_storeu_si128(out, _mm_unpacklo_epi8(pixels, zero));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(pixels, zero));
+    if (i < n) {
+        if (staysClearOfTheWrap(r, x, y, n - i)) {
+            clearLoop<kWide>(r, x, y, i);
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(static_cast<uint32_t*>(r.destination) + i), pixels);
+            wrappingLoop<kWide>(r, x, y, i);
         }
-        vx = _mm_add_epi32(vx, stepX4);
-        vy = _mm_add_epi32(vy, stepY4);
     }
     r.endX = r.x + uint32_t(r.stepX) * uint32_t(n);
     r.endY = r.y + uint32_t(r.stepY) * uint32_t(n);

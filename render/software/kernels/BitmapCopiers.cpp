@@ -4,6 +4,7 @@
 #include "render/software/kernels/BilinearSpan.h"
 #include "render/software/kernels/BitmapSampler.h"
 #include "render/software/kernels/BitmapSource.h"
+#include "render/software/kernels/NearestSpan32.h"
 
 namespace {
 
@@ -41,6 +42,11 @@ void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t coun
     auto* pixels = static_cast<uint32_t*>(out);
     if (source.open(*sampler.source)) {
         uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
+        if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
+            nearestSpan32Packed(source, walk, opaque, pixels);
+            walk.advance(uv);
+            return;
+        }
         withFetch(source, [&](auto fetch) {
             nearestWalk(source, fetch, walk,
                         [pixels, opaque](int32_t i, uint32_t argb) { pixels[i] = argb | opaque; });

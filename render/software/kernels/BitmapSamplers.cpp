@@ -7,6 +7,7 @@
 #include "render/software/kernels/BilinearSpan.h"
 #include "render/software/kernels/BitmapSampler.h"
 #include "render/software/kernels/BitmapSource.h"
+#include "render/software/kernels/NearestSpan32.h"
 
 bool BitmapSampler::paintsOpaquely() const {
     return !fill || fill->blendMode == kFillOpaque;
@@ -28,10 +29,12 @@ bool areaAverages(const BitmapSampler& sampler) {
 void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
     SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
     BitmapSource source;
-    if (source.open(*sampler.source)) {
-        withFetch(source, [&](auto fetch) { nearestWalk(source, fetch, walk, emitSpan(out)); });
-    } else {
+    if (!source.open(*sampler.source)) {
         std::fill(out, out + walk.count, SpanPixel{});
+    } else if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
+        nearestSpan32Wide(source, walk, out);
+    } else {
+        withFetch(source, [&](auto fetch) { nearestWalk(source, fetch, walk, emitSpan(out)); });
     }
     walk.advance(uv);
 }

@@ -201,10 +201,11 @@ TEST_F(BitmapSamplerFixture, TheVectorLoopsGiveTheRuleExactly) {
     for (int trial = 0; trial < 200; trial++) {
         int32_t count = int32_t(random() % 23);
         int32_t du = int32_t(random() % 32000) - 16000;
-        int32_t dv = int32_t(random() % 12000) - 6000;
+        // A third of the runs keep to one row, some of them a whole row.
+        int32_t dv = trial % 3 == 0 ? 0 : int32_t(random() % 12000) - 6000;
         // Start far enough inside that the whole run stays in the bitmap.
         uint32_t x = 6 * kOnePixel + random() % kOnePixel;
-        uint32_t y = 3 * kOnePixel + random() % kOnePixel;
+        uint32_t y = 3 * kOnePixel + (trial % 6 == 0 ? 0 : random() % kOnePixel);
         std::vector<SpanPixel> wide(size_t(count) + 1);
         std::vector<uint32_t> packed(size_t(count) + 1);
         BilinearSpanRecord record{
