@@ -29,8 +29,12 @@ struct SpanTransform {
 
 constexpr SpanTransform kUnscaled{1, 0, 0, 1, 0, 0};
 constexpr SpanTransform kScaled{0.75, 0, 0, 0.75, 10, 10};
-const SpanTransform kRotated{0.9 * std::cos(0.349065850398866), 0.9 * std::sin(0.349065850398866),
-                             -0.9 * std::sin(0.349065850398866), 0.9 * std::cos(0.349065850398866), 200, 100};
+const SpanTransform kRotated{0.9 * std::cos(0.349065850398866),
+                             0.9 * std::sin(0.349065850398866),
+                             -0.9 * std::sin(0.349065850398866),
+                             0.9 * std::cos(0.349065850398866),
+                             200,
+                             100};
 
 int32_t toFixed(double value) {
     return int32_t(std::lround(value * 65536));
@@ -79,36 +83,37 @@ struct OurSpans {
     std::vector<SpanPixel> span = std::vector<SpanPixel>(kMaxSpan);
 };
 
-void runOurCopy(benchmark::State& state, const SpanTransform& t, BitmapCopyRun copy) {
+// Every destination row from its first position; `row` runs our routines
+// over it.
+template <class Row>
+void runOurs(benchmark::State& state, const SpanTransform& t, Row row) {
     OurSpans ours;
     ours.setTransform(t);
     for (auto _ : state) {
         for (int y = 0; y < kDestinationSize; y++) {
             int32_t uv[2];
             ours.rowStart(y, uv);
-            copy(ours.sampler, uv, kDestinationSize, ours.canvas.data() + size_t(y) * kDestinationSize);
+            row(ours, y, uv);
         }
         benchmark::DoNotOptimize(ours.canvas.data());
+        benchmark::DoNotOptimize(ours.span.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kDestinationSize * kDestinationSize);
 }
 
+void runOurCopy(benchmark::State& state, const SpanTransform& t, BitmapCopyRun copy) {
+    runOurs(state, t, [copy](OurSpans& ours, int y, int32_t uv[2]) {
+        copy(ours.sampler, uv, kDestinationSize, ours.canvas.data() + size_t(y) * kDestinationSize);
+    });
+}
+
 void runOurSpan(benchmark::State& state, const SpanTransform& t, BitmapSampleRun sample) {
-    OurSpans ours;
-    ours.setTransform(t);
-    for (auto _ : state) {
-        for (int y = 0; y < kDestinationSize; y++) {
-            int32_t uv[2];
-            ours.rowStart(y, uv);
-            for (int x = 0; x < kDestinationSize; x += kMaxSpan) {
-                sample(ours.sampler, uv, kMaxSpan, ours.span.data());
-            }
-            benchmark::DoNotOptimize(ours.span.data());
-            benchmark::ClobberMemory();
+    runOurs(state, t, [sample](OurSpans& ours, int, int32_t uv[2]) {
+        for (int x = 0; x < kDestinationSize; x += kMaxSpan) {
+            sample(ours.sampler, uv, kMaxSpan, ours.span.data());
         }
-    }
-    state.SetItemsProcessed(state.iterations() * kDestinationSize * kDestinationSize);
+    });
 }
 
 void runPixman(benchmark::State& state, const SpanTransform& t, pixman_filter_t filter) {

@@ -134,29 +134,26 @@ void sampleBoxAverage(const BitmapSampler& sampler, int32_t uv[2], int32_t count
     if (extentU <= 65536 && extentV <= 65536) {
         return;
     }
-    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
-    BitmapSource source;
-    if (!source.open(*sampler.source)) {
-        std::fill(out, out + walk.count, SpanPixel{});
-        walk.advance(uv);
-        return;
-    }
     bool opaqueFill = sampler.paintsOpaquely();
     FootprintEdges edges = sampler.clamps() ? FootprintEdges::Clamp : FootprintEdges::Wrap;
-    for (int32_t i = 0; i < walk.count; i++) {
-        int64_t u = walk.uAt(i), v = walk.vAt(i);
-        FootprintSum sum = sumFootprint(source, u, v, extentU, extentV, edges, !opaqueFill);
-        if (averageFootprint(sum, out[i])) {
-            continue;
-        }
-        if (opaqueFill || sum.weight == 0) {
-            withFetch(source, [&](auto fetch) {
-                out[i] = SpanPixel::fromArgb(
-                    fetch(source.row(clampToPixels(v, source.height)), clampToPixels(u, source.width)));
-            });
-        } else {
-            out[i] = SpanPixel{};
-        }
-    }
-    walk.advance(uv);
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [&](const BitmapSource& source, const SampleWalk& walk) {
+            for (int32_t i = 0; i < walk.count; i++) {
+                int64_t u = walk.uAt(i), v = walk.vAt(i);
+                FootprintSum sum = sumFootprint(source, u, v, extentU, extentV, edges, !opaqueFill);
+                if (averageFootprint(sum, out[i])) {
+                    continue;
+                }
+                if (opaqueFill || sum.weight == 0) {
+                    withFetch(source, [&](auto fetch) {
+                        out[i] = SpanPixel::fromArgb(fetch(source.row(clampToPixels(v, source.height)),
+                                                           clampToPixels(u, source.width)));
+                    });
+                } else {
+                    out[i] = SpanPixel{};
+                }
+            }
+        },
+        [out](int32_t n) { std::fill(out, out + n, SpanPixel{}); });
 }

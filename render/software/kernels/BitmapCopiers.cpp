@@ -17,57 +17,59 @@ uint16_t pack555(uint32_t argb) {
     return uint16_t(((argb >> 19) & 31) << 10 | ((argb >> 11) & 31) << 5 | ((argb >> 3) & 31));
 }
 
+// Copiers leave the canvas as it is when the bitmap has nothing to read.
+void copyNothing(int32_t) {}
+
 }  // namespace
 
 void copyNearestTo555(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
-    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
-    BitmapSource source;
     auto* pixels = static_cast<uint16_t*>(out);
-    if (source.open(*sampler.source)) {
-        if (source.format == bm16Bit) {
-            nearestWalk(source, FetchRaw16{}, walk, [pixels](int32_t i, uint16_t p) { pixels[i] = p; });
-        } else {
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [pixels](const BitmapSource& source, const SampleWalk& walk) {
+            if (source.format == bm16Bit) {
+                nearestWalk(source, FetchRaw16{}, walk, [pixels](int32_t i, uint16_t p) { pixels[i] = p; });
+                return;
+            }
             withFetch(source, [&](auto fetch) {
                 nearestWalk(source, fetch, walk,
                             [pixels](int32_t i, uint32_t argb) { pixels[i] = pack555(argb); });
             });
-        }
-    }
-    walk.advance(uv);
+        },
+        copyNothing);
 }
 
 void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
-    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
-    BitmapSource source;
     auto* pixels = static_cast<uint32_t*>(out);
-    if (source.open(*sampler.source)) {
-        uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
-        if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
-            nearestSpan32Packed(source, walk, opaque, pixels);
-            walk.advance(uv);
-            return;
-        }
-        withFetch(source, [&](auto fetch) {
-            nearestWalk(source, fetch, walk,
-                        [pixels, opaque](int32_t i, uint32_t argb) { pixels[i] = argb | opaque; });
-        });
-    }
-    walk.advance(uv);
+    uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [pixels, opaque](const BitmapSource& source, const SampleWalk& walk) {
+            if (takesVectorLoops(source, walk)) {
+                nearestSpan32Packed(source, walk, opaque, pixels);
+                return;
+            }
+            withFetch(source, [&](auto fetch) {
+                nearestWalk(source, fetch, walk,
+                            [pixels, opaque](int32_t i, uint32_t argb) { pixels[i] = argb | opaque; });
+            });
+        },
+        copyNothing);
 }
 
 void copyBilinearTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
-    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
-    BitmapSource source;
     auto* pixels = static_cast<uint32_t*>(out);
-    if (source.open(*sampler.source)) {
-        if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
-            BilinearSpanRecord record = bilinearRecordFor(source, walk, out);
-            bilinearSpanPacked(record);
-        } else {
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [pixels](const BitmapSource& source, const SampleWalk& walk) {
+            if (takesVectorLoops(source, walk)) {
+                BilinearSpanRecord record = bilinearRecordFor(source, walk, pixels);
+                bilinearSpanPacked(record);
+                return;
+            }
             withFetch(source, [&](auto fetch) {
                 bilinearWalk(source, fetch, walk, [pixels](int32_t i, uint32_t argb) { pixels[i] = argb; });
             });
-        }
-    }
-    walk.advance(uv);
+        },
+        copyNothing);
 }

@@ -27,16 +27,16 @@ bool areaAverages(const BitmapSampler& sampler) {
 }  // namespace
 
 void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
-    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
-    BitmapSource source;
-    if (!source.open(*sampler.source)) {
-        std::fill(out, out + walk.count, SpanPixel{});
-    } else if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
-        nearestSpan32Wide(source, walk, out);
-    } else {
-        withFetch(source, [&](auto fetch) { nearestWalk(source, fetch, walk, emitSpan(out)); });
-    }
-    walk.advance(uv);
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [out](const BitmapSource& source, const SampleWalk& walk) {
+            if (takesVectorLoops(source, walk)) {
+                nearestSpan32Wide(source, walk, out);
+            } else {
+                withFetch(source, [&](auto fetch) { nearestWalk(source, fetch, walk, emitSpan(out)); });
+            }
+        },
+        [out](int32_t n) { std::fill(out, out + n, SpanPixel{}); });
 }
 
 void sampleBilinear(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
@@ -44,15 +44,15 @@ void sampleBilinear(const BitmapSampler& sampler, int32_t uv[2], int32_t count, 
         sampleBoxAverage(sampler, uv, count, out);
         return;
     }
-    SampleWalk walk{uv[0], uv[1], sampler.stepXX, sampler.stepXY, std::max(count, 0)};
-    BitmapSource source;
-    if (!source.open(*sampler.source)) {
-        std::fill(out, out + walk.count, SpanPixel{});
-    } else if (source.format == bm32Bit && walk.inside(source.width, source.height)) {
-        BilinearSpanRecord record = bilinearRecordFor(source, walk, out);
-        bilinearSpanWide(record);
-    } else {
-        withFetch(source, [&](auto fetch) { bilinearWalk(source, fetch, walk, emitSpan(out)); });
-    }
-    walk.advance(uv);
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [out](const BitmapSource& source, const SampleWalk& walk) {
+            if (takesVectorLoops(source, walk)) {
+                BilinearSpanRecord record = bilinearRecordFor(source, walk, out);
+                bilinearSpanWide(record);
+            } else {
+                withFetch(source, [&](auto fetch) { bilinearWalk(source, fetch, walk, emitSpan(out)); });
+            }
+        },
+        [out](int32_t n) { std::fill(out, out + n, SpanPixel{}); });
 }

@@ -120,6 +120,29 @@ struct SampleWalk {
     }
 };
 
+// The frame of every bitmap span routine: the walk of its run from uv in the
+// fill's steps, the sampled bitmap opened, work(source, walk) when there are
+// pixels to read and nothing(count) when not; uv is left one step past the
+// run either way.
+template <class Work, class Nothing>
+void runSampleWalk(SBitmapCore& core, int32_t stepU, int32_t stepV, int32_t uv[2], int32_t count, Work&& work,
+                   Nothing&& nothing) {
+    SampleWalk walk{uv[0], uv[1], stepU, stepV, std::max(count, 0)};
+    BitmapSource source;
+    if (source.open(core)) {
+        work(source, walk);
+    } else {
+        nothing(walk.count);
+    }
+    walk.advance(uv);
+}
+
+// Whether a walk takes the vector loops of 32-bit bitmaps: those read the
+// pixels unchecked, so the whole walk must lie inside.
+inline bool takesVectorLoops(const BitmapSource& source, const SampleWalk& walk) {
+    return source.format == 5 && walk.inside(source.width, source.height);
+}
+
 // The record of the vector bilinear loops for a 32-bit source and a walk
 // inside it.
 BilinearSpanRecord bilinearRecordFor(const BitmapSource& source, const SampleWalk& walk, void* destination);
