@@ -6,32 +6,29 @@
 #include "memory/SystemMalloc.h"
 #include "render/software/RasterAllocators.h"
 
-namespace {
-
-// A heap record's table is freed with it; an arena's memory goes with the
-// arena.
-void freeTable(LayerTransform& record) {
-    if (!record.inArena) {
-        TXgc::systemFree(record.table);
-    }
-    record.table = nullptr;
+bool BlendLayerStack::inArena(int level) const {
+    return (m_arenaLevels >> level) & 1;
 }
-
-}  // namespace
 
 LayerTransform& BlendLayerStack::recordFor(int level, TempAlloc* arena) {
     LayerTransform*& record = transforms[level];
     if (record) {
-        // A table built for the old transform would paint the new one wrongly.
-        freeTable(*record);
+        // A table built for the old transform would paint the new one
+        // wrongly; an arena's table goes with the arena.
+        if (!inArena(level)) {
+            TXgc::systemFree(record->table);
+        }
+        record->table = nullptr;
         return *record;
     }
     void* memory = arena ? arena->alloc(sizeof(LayerTransform)) : nullptr;
-    bool inArena = memory != nullptr;
-    if (!memory) {
+    if (memory) {
+        m_arenaLevels |= 1u << level;
+    } else {
+        m_arenaLevels &= ~(1u << level);
         memory = TXgc::systemMalloc(sizeof(LayerTransform), TXgc::kSystemMallocZero);
     }
-    record = new (memory) LayerTransform{ColorTransform{}, nullptr, inArena};
+    record = new (memory) LayerTransform{ColorTransform{}, nullptr};
     return *record;
 }
 
@@ -48,8 +45,10 @@ void BlendLayerStack::releaseTransform(int level) {
     if (!record) {
         return;
     }
-    freeTable(*record);
-    if (!record->inArena) {
+    // An arena record is only forgotten: its memory, which the arena may
+    // have reset already, is not touched.
+    if (!inArena(level)) {
+        TXgc::systemFree(record->table);
         TXgc::systemFree(record);
     }
     record = nullptr;

@@ -21,11 +21,11 @@ struct ColorTransformTable;
 
 // A level's colour transform and the lookup table the layer compositor
 // builds for it on first use. A heap record's table comes from systemMalloc
-// and is the record's to free; an arena record's table lives in the same arena.
+// and is the record's to free; an arena record's table lives in the same
+// arena.
 struct LayerTransform {
     ColorTransform transform;
     ColorTransformTable* table;
-    bool inArena;
 };
 
 struct BlendLayerStack {
@@ -62,6 +62,11 @@ struct BlendLayerStack {
     // Releases every level's record and forgets every shader.
     void clear();
 
+    // Whether the level's record came from an arena.
+    bool inArena(int level) const;
+
 private:
     LayerTransform& recordFor(int level, TempAlloc* arena);
+
+    uint32_t m_arenaLevels = 0;  // bit i: level i's record is an arena's
 };

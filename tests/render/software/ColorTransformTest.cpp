@@ -129,10 +129,12 @@ TEST(BlendLayerStackTest, ArenaRecordsGoWithTheArena) {
         BlendLayerStack threadCopy;
         threadCopy.copyFrom(source, &arena);
         ASSERT_NE(threadCopy.transforms[0], nullptr);
-        EXPECT_TRUE(threadCopy.transforms[0]->inArena);
-        EXPECT_FALSE(source.transforms[0]->inArena);
-    }  // clearing the copy frees nothing of the arena's
-    arena.reset();
+        EXPECT_TRUE(threadCopy.inArena(0));
+        EXPECT_FALSE(source.inArena(0));
+        // The arena may be reset before the stack goes: clearing the stack
+        // then touches none of its memory.
+        arena.reset();
+    }
 }
 
 TEST(TransformRecordTest, ANodeIsConcatenatedBeforeItsParent) {
