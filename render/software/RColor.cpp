@@ -97,7 +97,7 @@ void RColor::setSolid(const ColorTransform* transform, uint8_t red, uint8_t gree
     setFillType(FillType::Solid);
     colour = {{blue, green, red, alpha}};
     if (transform && transform->hasTerms()) {
-        applyColorTransform(*transform, colour.lane, 1);
+        transform->applyToChannels(colour.lane, 1);
     }
     uint16_t a = colour.lane[kLaneAlpha];
     if (a == 255) {
@@ -136,7 +136,7 @@ void RColor::setGradient(const ColorTransform* transform, bool isLinear, uint8_t
         uint32_t& stop = g.description.colours[i];
         if (transform && transform->hasTerms()) {
             SpanPixel lanes = SpanPixel::fromArgb(stop);
-            applyColorTransform(*transform, lanes.lane, 1);
+            transform->applyToChannels(lanes.lane, 1);
             stop = lanes.toArgb();
         }
         transparent |= (stop >> 24) < 255;
