@@ -1,6 +1,6 @@
 // RenderHost: what the rasterizer asks of the player it draws for: the
 // content's SWF version and its content-error flag, the per-thread block
-// allocators, the shared gradient ramps and, optionally, the background
+// allocators, the edge allocator, the shared gradient ramps and, optionally, the background
 // threads that paint bands of large areas. The player owns one; a program
 // that renders without a player (tests, tools) uses this class as it is.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "display/geometry/Matrix.h"
 
+class EdgeAllocator;
 class GradRampHashTable;
 class RenderThreadPool;
 class ThreadAllocatorTable;
@@ -38,6 +39,8 @@ public:
     // runs out.
     RasterizerAllocators* threadAllocators(int slot, int aa);
     GradRampHashTable& gradientRamps() { return *m_gradientRamps; }
+    // The edge records of shapes, kept between frames.
+    EdgeAllocator& edgeAllocator() { return *m_edges; }
 
     // The pool bands are painted on; null paints everything on the calling
     // thread.
@@ -49,5 +52,6 @@ private:
     bool m_contentError = false;
     std::unique_ptr<ThreadAllocatorTable> m_allocators;
     std::unique_ptr<GradRampHashTable> m_gradientRamps;
+    std::unique_ptr<EdgeAllocator> m_edges;
     RenderThreadPool* m_renderThreads = nullptr;
 };
