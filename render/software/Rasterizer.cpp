@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <new>
 
+#include "diagnostics/Sampler.h"
+#include "diagnostics/Telemetry.h"
 #include "display/geometry/Matrix.h"
 #include "render/software/Canvas.h"
 #include "render/software/RActiveEdge.h"
@@ -332,6 +334,7 @@ void Rasterizer::paintBits() {
     if (!m_canvas || m_buckets.empty()) {
         return;
     }
+    TelemetrySpan span(m_host.telemetry(), ".rend.paintbits");
     m_bits = m_canvas->bits();
     m_rowBytes = m_canvas->rowBytes();
     m_allocators = m_host.threadAllocators(0, m_aa);
@@ -411,6 +414,14 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     if (!m_allocators || startRow >= endRow) {
         return;
     }
+    // Only the main thread reports to the sampler, once per pixel row.
+    Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
+    SamplerPseudoFrame renderFrame(sampler, "[render]");
+    auto sampleRow = [sampler] {
+        if (sampler) {
+            sampler->sampleIfDue();
+        }
+    };
     // Edges that began above the band enter as if they began at its start.
     for (int32_t r = firstEdgeRow; r < startRow; r++) {
         insertEdges(r, startRow);
@@ -422,10 +433,12 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             insertEdges(y, y);
             sortActiveEdges();
             processRow(y, 1);
+            sampleRow();
         }
     } else {
         while (y < endRow) {
             insertEdges(y, y);
+            sampleRow();
             if (paintFastRows(y, endRow)) {
                 continue;
             }

@@ -1,7 +1,8 @@
 // RenderHost: what the rasterizer asks of the player it draws for: the
 // content's SWF version and its content-error flag, the per-thread block
-// allocators, the edge allocator, the shared gradient ramps and, optionally, the background
-// threads that paint bands of large areas. The player owns one; a program
+// allocators, the edge allocator, the shared gradient ramps and, optionally,
+// the background threads that paint bands of large areas and the profiler's
+// telemetry and sampler. The player owns one; a program
 // that renders without a player (tests, tools) uses this class as it is.
 #pragma once
 
@@ -13,6 +14,8 @@
 class EdgeAllocator;
 class GradRampHashTable;
 class RenderThreadPool;
+class Sampler;
+class Telemetry;
 class ThreadAllocatorTable;
 struct RasterizerAllocators;
 
@@ -47,6 +50,15 @@ public:
     RenderThreadPool* renderThreads() const { return m_renderThreads; }
     void setRenderThreads(RenderThreadPool* pool) { m_renderThreads = pool; }
 
+    // The profiler's telemetry and sampler; null (the default) reports
+    // nothing.
+    Telemetry* telemetry() const { return m_telemetry; }
+    Sampler* sampler() const { return m_sampler; }
+    void setDiagnostics(Telemetry* telemetry, Sampler* sampler) {
+        m_telemetry = telemetry;
+        m_sampler = sampler;
+    }
+
 private:
     int32_t m_contentVersion = 23;
     bool m_contentError = false;
@@ -54,4 +66,6 @@ private:
     std::unique_ptr<GradRampHashTable> m_gradientRamps;
     std::unique_ptr<EdgeAllocator> m_edges;
     RenderThreadPool* m_renderThreads = nullptr;
+    Telemetry* m_telemetry = nullptr;
+    Sampler* m_sampler = nullptr;
 };
