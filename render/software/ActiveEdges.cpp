@@ -9,6 +9,7 @@
 #include "render/software/RActiveEdge.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/kernels/FloatRounding.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ int32_t roundPosition(int64_t position) {
 }
 
 int32_t roundFloat(float value) {
-    return roundToInt32(std::rint(value));
+    return roundFloatToInt32(value);
 }
 
 bool isPixelAligned(int32_t value, int aa) {
