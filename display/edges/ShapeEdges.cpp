@@ -106,6 +106,8 @@ RColor* clipColour(NodeEdges& node) {
 void useClipColour(NodeEdges& node, ShapeParser& parser, bool makeColour) {
     if (makeColour && parser.fillCount() > 0) {
         RColor* clip = clipColour(node);
+        // Fills the parser makes later go after the clip colour.
+        parser.fillChainLink = &clip->chainNext;
         for (int32_t i = 1; i <= parser.fillCount(); i++) {
             parser.replaceFill(i, clip);
         }

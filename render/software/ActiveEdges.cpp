@@ -47,6 +47,7 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
         }
         setupActiveEdge(active, *edge, targetRow);
         m_edgeClassCount[active->edgeClass]++;
+        m_movingEdges += active->kind != kEdgeVertical;
 
         // Sorted insertion from the node inserted last; equal x stays before.
         RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
@@ -292,6 +293,7 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
                 m_lastInserted = a->prev ? a->prev : a->next;
             }
             m_edgeClassCount[a->edgeClass]--;
+            m_movingEdges -= a->kind != kEdgeVertical;
         }
         a = next;
     }

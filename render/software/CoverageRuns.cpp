@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
@@ -36,7 +37,7 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     } else {
         // Without blending only the top of each stack is ever read.
         std::memcpy(right, run, sizeof(RRun));
-        for (int32_t i = 0; i < run->count; i++) {
+        for (int32_t i = 0; i < run->entries; i++) {
             right->stack(i)[0] = run->stack(i)[0];
         }
     }
@@ -66,6 +67,7 @@ void Rasterizer::addSpanToRuns(int32_t start, int32_t end) {
             return;
         }
     }
+    m_subRowStack.built = false;
     while (run && run->x0 < end) {
         if (end < run->x1) {
             RRun* right = splitRun(run, end);
@@ -79,36 +81,124 @@ void Rasterizer::addSpanToRuns(int32_t start, int32_t end) {
     m_runCursor = run;
 }
 
-void Rasterizer::addStack(RRun* run) {
-    int32_t subRow = run->count;
-    RColor** stack = run->stack(subRow);
-    RColor** first = run->stack(0);
-    int depth = 0;
+namespace {
+
+void addLanes(SpanPixel& sum, SpanPixel c, uint32_t times) {
+    for (int k = 0; k < 4; k++) {
+        sum.lane[k] = uint16_t(sum.lane[k] + c.lane[k] * times);
+    }
+}
+
+SpanPixel over(SpanPixel upper, SpanPixel c) {
+    uint32_t inverse = 256 - upper.lane[kLaneAlpha];
+    for (int k = 0; k < 4; k++) {
+        c.lane[k] = uint16_t(upper.lane[k] + ((c.lane[k] * inverse) >> 8));
+    }
+    return c;
+}
+
+bool isSameStack(RRun* run, int entry, const Rasterizer::SubRowStack& s) {
+    if (run->depth[entry] != s.depth) {
+        return false;
+    }
+    RColor* const* stack = run->stack(entry);
+    for (int i = 0; i < s.depth; i++) {
+        if (stack[i] != s.fills[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SpanPixel withOpaqueAlpha(SpanPixel c) {
+    c.lane[kLaneAlpha] = (c.lane[kLaneAlpha] & 0xFF00) | 0xFF;
+    return c;
+}
+
+}  // namespace
+
+void Rasterizer::buildSubRowStack() {
+    // Every run of the span receives the same stack: it is walked once.
+    SubRowStack& s = m_subRowStack;
+    s.built = true;
+    s.depth = 0;
+    s.nonSolid = s.needsBlend = false;
+    int lastSlotWrites = 0;
     for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
-        if (depth == m_maxStack) {
-            depth--;  // further fills overwrite the last slot
+        if (s.depth == m_maxStack) {
+            s.depth--;  // further fills overwrite the last slot
         }
-        stack[depth] = fill;
-        if (subRow > 0 && (depth >= run->depth[0] || first[depth] != fill)) {
-            run->stacksDiffer = 1;
-        }
-        if (fill->fillType() != FillType::Solid) {
-            run->nonSolid = 1;
-        }
-        depth++;
+        s.fills[s.depth] = fill;
+        lastSlotWrites += s.depth == m_maxStack - 1;
+        s.nonSolid |= fill->fillType() != FillType::Solid;
+        s.depth++;
         if (fill->isOpaque()) {
             break;
         }
-        run->needsBlend = 1;
+        s.needsBlend = true;
     }
-    if (depth == 0) {
+    s.overflowed = lastSlotWrites > 1;
+    if (m_solidSums && s.depth > 0 && !s.nonSolid && !s.needsBlend) {
+        s.opaqueColour = withOpaqueAlpha(s.fills[0]->colour);
+    }
+}
+
+void Rasterizer::addStack(RRun* run) {
+    if (!m_subRowStack.built) {
+        buildSubRowStack();
+    }
+    const SubRowStack& s = m_subRowStack;
+    if (s.depth == 0) {
         return;
     }
-    run->depth[subRow] = uint8_t(depth);
-    run->count++;
-    if (depth != run->depth[0]) {
+    uint32_t weight = uint32_t(m_subRowWeight);
+    int32_t entry = run->entries;
+    if (entry > 0 && isSameStack(run, entry - 1, s)) {
+        // The sub-row above left the same stack: its entry stands for one
+        // more.
+        run->weight[entry - 1] = uint8_t(run->weight[entry - 1] + weight);
+    } else {
+        RColor** stack = run->stack(entry);
+        for (int i = 0; i < s.depth; i++) {
+            stack[i] = s.fills[i];
+        }
+        if (entry > 0 && !run->stacksDiffer && !isSameStack(run, 0, s)) {
+            run->stacksDiffer = 1;
+        }
+        run->depth[entry] = uint8_t(s.depth);
+        run->weight[entry] = uint8_t(weight);
+        run->entries++;
+    }
+    // A stack that overflowed its last slot never compares equal on a later
+    // sub-row.
+    if (s.overflowed && run->count + int32_t(weight) > 1) {
         run->stacksDiffer = 1;
     }
+    run->nonSolid |= s.nonSolid;
+    run->needsBlend |= s.needsBlend;
+    run->count += int32_t(weight);
+    if (m_solidSums && !s.nonSolid && !s.needsBlend) {
+        addLanes(run->opaqueSum, s.opaqueColour, weight);
+    }
+}
+
+int32_t Rasterizer::alikeSubRows(int32_t y, int32_t pixelRowEnd) const {
+    if (m_movingEdges > 0) {
+        return 1;
+    }
+    // With vertical edges only, the sub-rows up to the next one where an
+    // edge ends or starts cross the same fills at the same places.
+    int32_t end = pixelRowEnd;
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        end = std::min(end, a->yEnd);
+    }
+    for (int32_t r = y + 1; r < end; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
+            end = r;
+        }
+    }
+    return std::max(end - y, 1);
 }
 
 SpanPixel Rasterizer::evaluate(RColor* fill, uint32_t key, bool forceOpaque) {
@@ -116,61 +206,47 @@ SpanPixel Rasterizer::evaluate(RColor* fill, uint32_t key, bool forceOpaque) {
         // A solid's lanes are read, never written, while bands are painted:
         // the paint threads' views copy them.
         SpanPixel c = fill->colour;
-        if (forceOpaque) {
-            c.lane[kLaneAlpha] = (c.lane[kLaneAlpha] & 0xFF00) | 0xFF;
-        }
-        return c;
+        return forceOpaque ? withOpaqueAlpha(c) : c;
     }
     if (fill->cacheKey != key) {
         fill->evaluatePixel(fill, int32_t(key & 0xFFFF));
         if (forceOpaque && fill->fillType() != FillType::Eraser) {
-            fill->colour.lane[kLaneAlpha] = (fill->colour.lane[kLaneAlpha] & 0xFF00) | 0xFF;
+            fill->colour = withOpaqueAlpha(fill->colour);
         }
         fill->cacheKey = key;
     }
     return fill->colour;
 }
 
+SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
+    RColor** stack = run->stack(entry);
+    if (!run->needsBlend) {
+        return evaluate(stack[0], key, true);
+    }
+    int depth = run->depth[entry];
+    SpanPixel c = evaluate(stack[depth - 1], key, false);
+    for (int j = depth - 2; j >= 0; j--) {
+        c = over(evaluate(stack[j], key, false), c);
+    }
+    return c;
+}
+
 SpanPixel Rasterizer::runColourAt(RRun* run, int32_t pixelX) {
+    if (m_solidSums && !run->nonSolid && !run->needsBlend) {
+        return run->opaqueSum;
+    }
     uint32_t key = (uint32_t(pixelX) & 0xFFFF) | uint32_t(m_row.y) << 16;
     bool linear = linearLight && m_aa >= 8;
-    auto add = [](SpanPixel& sum, SpanPixel c, uint32_t times) {
-        for (int k = 0; k < 4; k++) {
-            sum.lane[k] = uint16_t(sum.lane[k] + c.lane[k] * times);
-        }
-    };
     SpanPixel sum{{0, 0, 0, 0}};
-    if (!run->needsBlend) {
-        if (run->stacksDiffer) {
-            for (int32_t i = 0; i < run->count; i++) {
-                SpanPixel c = evaluate(run->stack(i)[0], key, true);
-                add(sum, linear ? SpanPixel::toLinear(c) : c, 1);
-            }
-        } else {
-            SpanPixel c = evaluate(run->stack(run->count - 1)[0], key, true);
-            add(sum, linear ? SpanPixel::toLinear(c) : c, uint32_t(run->count));
-        }
+    if (!run->stacksDiffer) {
+        // Every sub-row's stack is the first one's.
+        SpanPixel c = stackColour(run, 0, key);
+        addLanes(sum, linear ? SpanPixel::toLinear(c) : c, uint32_t(run->count));
         return sum;
     }
-    for (int32_t i = run->count - 1; i >= 0; i--) {
-        RColor** stack = run->stack(i);
-        int depth = run->depth[i];
-        SpanPixel c = evaluate(stack[depth - 1], key, false);
-        for (int j = depth - 2; j >= 0; j--) {
-            SpanPixel upper = evaluate(stack[j], key, false);
-            uint32_t inverse = 256 - upper.lane[kLaneAlpha];
-            for (int k = 0; k < 4; k++) {
-                c.lane[k] = uint16_t(upper.lane[k] + ((c.lane[k] * inverse) >> 8));
-            }
-        }
-        if (linear) {
-            c = SpanPixel::toLinear(c);
-        }
-        if (!run->stacksDiffer) {
-            add(sum, c, uint32_t(run->count));
-            return sum;
-        }
-        add(sum, c, 1);
+    for (int32_t i = run->entries - 1; i >= 0; i--) {
+        SpanPixel c = stackColour(run, i, key);
+        addLanes(sum, linear ? SpanPixel::toLinear(c) : c, run->weight[i]);
     }
     return sum;
 }
@@ -248,14 +324,27 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         if (run->count == 0) {
             continue;
         }
+        // Solids colour every pixel of the run alike: worked out once.
+        bool solidColourKnown = false;
+        SpanPixel solidColour{};
+        auto colourAt = [&](int32_t x) {
+            if (run->nonSolid) {
+                return runColourAt(run, x);
+            }
+            if (!solidColourKnown) {
+                solidColour = runColourAt(run, x);
+                solidColourKnown = true;
+            }
+            return solidColour;
+        };
         int32_t c = run->x0 >> m_aaShift, a = run->x0 & m;
         int32_t o = run->x1 >> m_aaShift, e = run->x1 & m;
         if (c == o) {
-            accumulate(acc, o, runColourAt(run, o), e - a);
+            accumulate(acc, o, colourAt(o), e - a);
             continue;
         }
         if (a > 0) {
-            accumulate(acc, c, runColourAt(run, c), m_aa - a);
+            accumulate(acc, c, colourAt(c), m_aa - a);
             c++;
         }
         if (c < o) {
@@ -264,7 +353,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
                 bool blend = run->count < m_aa || run->needsBlend;
                 SpanPixel uniform{};
                 if (!run->nonSolid) {
-                    uniform = averageOfSubRows(runColourAt(run, c));
+                    uniform = averageOfSubRows(colourAt(c));
                 }
                 for (int32_t x = c; x < o; x += kMaxSpan) {
                     int32_t end = std::min(o, x + kMaxSpan);
@@ -285,7 +374,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
             }
         }
         if (e > 0) {
-            accumulate(acc, o, runColourAt(run, o), e);
+            accumulate(acc, o, colourAt(o), e);
         }
     }
     flushPixel(acc);

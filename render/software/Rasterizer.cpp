@@ -411,6 +411,10 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_lastInserted = nullptr;
     m_runs = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
+    m_movingEdges = 0;
+    // Linear light sums each stack's colour through the decoding curve,
+    // which is worth doing only for the sums that are read.
+    m_solidSums = !(linearLight && m_aa >= 8);
     if (!m_allocators || startRow >= endRow) {
         return;
     }
@@ -442,14 +446,18 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             if (paintFastRows(y, endRow)) {
                 continue;
             }
-            for (int s = 0; s < m_aa; s++) {
+            // Sub-rows that are alike are processed once, standing for all.
+            int32_t pixelRowEnd = y + m_aa;
+            while (y < pixelRowEnd) {
                 sortActiveEdges();
-                processRow(y, 1);
-                y++;
-                if (s < m_aa - 1) {
+                m_subRowWeight = alikeSubRows(y, pixelRowEnd);
+                processRow(y, m_subRowWeight);
+                y += m_subRowWeight;
+                if (y < pixelRowEnd) {
                     insertEdges(y, y);
                 }
             }
+            m_subRowWeight = 1;
             resolveRow((y - 1) >> m_aaShift);
             m_allocators->runs.rewind();
             m_runs = nullptr;
@@ -458,6 +466,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     // Edges still active end with the band.
     m_activeEdges = nullptr;
     m_lastInserted = nullptr;
+    m_movingEdges = 0;
 }
 
 bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {

@@ -184,6 +184,31 @@ TEST(ShapeEdgesTest, AMaskLayerPaintsWithTheClipColourOnly) {
     EXPECT_EQ(d.at(5, 5), kWhite);
 }
 
+TEST(ShapeEdgesTest, FillsOfNewStylesInAMaskFollowItsClipColourOnTheRing) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFF2040C0)}, true);
+    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 1, 0);
+    w.styleChange({.moveTo = SPOINT{8, 8}, .fill1 = 1});
+    rectangle(w, 40, 40);
+    w.newStyles(
+        {.fill1 = 1},
+        [](SwfBuffer& out) {
+            writeFillStyles(out, {FillStyle::solid(0xFF00FF00)}, true);
+            writeLineStyles(out, {}, LineStyleRecord::LineStyle, true);
+        },
+        1, 0);
+    rectangle(w, 20, 20);
+    w.end();
+    ShapeDrawing d;
+    ASSERT_TRUE(d.draw(b.bytes(), false, 0, 1));
+    int colours = 0;
+    for (RColor* c = d.node.colours; c; c = c->chainNext) {
+        colours++;
+    }
+    EXPECT_EQ(colours, 3);  // the first style, the clip colour, the new style
+}
+
 // A morph shape's bytes from the end outline's offset on: a square that
 // grows from 40 to 80 sub-pixels wide and turns from black to white.
 std::vector<uint8_t> growingSquare(uint32_t offsetOverride = 0) {
