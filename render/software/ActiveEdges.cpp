@@ -162,14 +162,26 @@ void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
         case kEdgeCurveExact: {
             auto& cv = a->curve;
             int64_t target = int64_t(row) * 65536;
-            while (cv.y < target && cv.steps > 0) {
-                cv.previousX = cv.x;
-                cv.previousY = cv.y;
-                cv.x += cv.dx >> 8;
-                cv.y += cv.dy >> 8;
-                cv.dx += cv.ddx;
-                cv.dy += cv.ddy;
-                cv.steps--;
+            if (cv.y < target && cv.steps > 0) {
+                // Stepped in locals: the record is written back once.
+                int64_t x = cv.x, y = cv.y, dx = cv.dx, dy = cv.dy, px = cv.previousX, py = cv.previousY;
+                int32_t steps = cv.steps;
+                while (y < target && steps > 0) {
+                    px = x;
+                    py = y;
+                    x += dx >> 8;
+                    y += dy >> 8;
+                    dx += cv.ddx;
+                    dy += cv.ddy;
+                    steps--;
+                }
+                cv.x = x;
+                cv.y = y;
+                cv.dx = dx;
+                cv.dy = dy;
+                cv.previousX = px;
+                cv.previousY = py;
+                cv.steps = steps;
             }
             int64_t x = cv.x;
             if (a->kind == kEdgeCurveExact && cv.y != cv.previousY && cv.y >= target &&
@@ -189,14 +201,25 @@ void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
         case kEdgeFloatCurveExact: {
             auto& fc = a->floatCurve;
             float target = float(row);
-            while (fc.y < target && fc.steps > 0) {
-                fc.previousX = fc.x;
-                fc.previousY = fc.y;
-                fc.x += fc.dx;
-                fc.y += fc.dy;
-                fc.dx += fc.ddx;
-                fc.dy += fc.ddy;
-                fc.steps--;
+            if (fc.y < target && fc.steps > 0) {
+                float x = fc.x, y = fc.y, dx = fc.dx, dy = fc.dy, px = fc.previousX, py = fc.previousY;
+                int32_t steps = fc.steps;
+                while (y < target && steps > 0) {
+                    px = x;
+                    py = y;
+                    x += dx;
+                    y += dy;
+                    dx += fc.ddx;
+                    dy += fc.ddy;
+                    steps--;
+                }
+                fc.x = x;
+                fc.y = y;
+                fc.dx = dx;
+                fc.dy = dy;
+                fc.previousX = px;
+                fc.previousY = py;
+                fc.steps = steps;
             }
             float x = fc.x;
             if (a->kind == kEdgeFloatCurveExact && fc.y != fc.previousY && fc.y >= target &&

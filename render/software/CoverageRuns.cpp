@@ -32,14 +32,14 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     if (!right) {
         return nullptr;
     }
-    if (run->needsBlend) {
-        std::memcpy(right, run, RRun::byteSize(m_aa));
-    } else {
-        // Without blending only the top of each stack is ever read.
-        std::memcpy(right, run, sizeof(RRun));
-        for (int32_t i = 0; i < run->entries; i++) {
-            right->stack(i)[0] = run->stack(i)[0];
+    std::memcpy(right, run, sizeof(RRun));
+    if (run->stackArea) {
+        right->stackArea = static_cast<RColor**>(m_allocators->stackAreas.alloc());
+        if (!right->stackArea) {
+            return nullptr;
         }
+        std::memcpy(right->stackArea, run->stackArea,
+                    sizeof(RColor*) * RRun::kMaxStack * size_t(run->entries));
     }
     right->x0 = x;
     right->next = run->next;
@@ -98,11 +98,11 @@ SpanPixel over(SpanPixel upper, SpanPixel c) {
 }
 
 bool isSameStack(RRun* run, int entry, const Rasterizer::SubRowStack& s) {
-    if (run->depth[entry] != s.depth) {
+    if (run->depth[entry] != s.depth || run->tops[entry] != s.fills[0]) {
         return false;
     }
     RColor* const* stack = run->stack(entry);
-    for (int i = 0; i < s.depth; i++) {
+    for (int i = 1; i < s.depth; i++) {
         if (stack[i] != s.fills[i]) {
             return false;
         }
@@ -158,14 +158,20 @@ void Rasterizer::addStack(RRun* run) {
         // more.
         run->weight[entry - 1] = uint8_t(run->weight[entry - 1] + weight);
     } else {
-        RColor** stack = run->stack(entry);
-        for (int i = 0; i < s.depth; i++) {
-            stack[i] = s.fills[i];
+        if (s.depth > 1) {
+            if (!run->stackArea) {
+                run->stackArea = static_cast<RColor**>(m_allocators->stackAreas.alloc());
+                if (!run->stackArea) {
+                    return;  // the run goes without this sub-row
+                }
+            }
+            std::memcpy(run->stackArea + entry * RRun::kMaxStack, s.fills, sizeof(RColor*) * size_t(s.depth));
         }
+        run->tops[entry] = s.fills[0];
+        run->depth[entry] = uint8_t(s.depth);
         if (entry > 0 && !run->stacksDiffer && !isSameStack(run, 0, s)) {
             run->stacksDiffer = 1;
         }
-        run->depth[entry] = uint8_t(s.depth);
         run->weight[entry] = uint8_t(weight);
         run->entries++;
     }
@@ -369,7 +375,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
             } else if (run->needsBlend) {
                 compositeStack(c, o, run->stack(0), run->depth[0]);
             } else {
-                RColor* top = run->stack(0)[0];
+                RColor* top = run->tops[0];
                 top->paintRun(top, c, o, true);
             }
         }

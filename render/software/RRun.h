@@ -2,6 +2,11 @@
 // stack of fills visible over it on each sub-row (consecutive sub-rows that
 // are alike share one entry). Runs tile the clip's x range in x order; a
 // run list lives for one pixel row.
+//
+// The paint walks the runs of a row once per sub-row, so the records are
+// kept small: an entry's top fill lies in the record, and only stacks
+// deeper than one take an area of their own (stackArea), with room for a
+// full stack per entry.
 #pragma once
 
 #include <cstddef>
@@ -13,26 +18,26 @@ class RColor;
 
 struct RRun {
     static constexpr int kMaxStack = 24;
+    static constexpr int kMaxEntries = 16;
 
     RRun* next;
     int32_t x0;  // [x0, x1) in sub-pixels
     int32_t x1;
-    int32_t count;         // sub-rows that contributed a stack
-    int32_t entries;       // stacks kept: alike sub-rows in a row share one
-    uint8_t nonSolid;      // some fill must be evaluated per pixel
-    uint8_t stacksDiffer;  // not every sub-row's stack equals the first's
-    uint8_t needsBlend;    // some stack holds more than an opaque top
-    uint8_t depth[16];     // per entry: the stack's depth
-    uint8_t weight[16];    // per entry: the sub-rows it stands for
+    int32_t count;                // sub-rows that contributed a stack
+    int32_t entries;              // stacks kept: alike sub-rows in a row share one
+    uint8_t nonSolid;             // some fill must be evaluated per pixel
+    uint8_t stacksDiffer;         // not every sub-row's stack equals the first's
+    uint8_t needsBlend;           // some stack holds more than an opaque top
+    uint8_t depth[kMaxEntries];   // per entry: the stack's depth
+    uint8_t weight[kMaxEntries];  // per entry: the sub-rows it stands for
     // Solid opaque tops: the sum over the sub-rows of their colour.
     SpanPixel opaqueSum;
+    RColor* tops[kMaxEntries];
+    RColor** stackArea;  // kMaxStack fills per entry; null until a deep stack comes
 
-    // The stacks follow the header, one of kMaxStack fills (topmost first)
-    // per entry, room for as many entries as the anti-aliasing factor the
-    // run was allocated for has sub-rows.
-    RColor** stack(int entry) {
-        return reinterpret_cast<RColor**>(reinterpret_cast<char*>(this) + sizeof(RRun)) + entry * kMaxStack;
-    }
+    // An entry's fills, topmost first.
+    RColor** stack(int entry) { return depth[entry] > 1 ? stackArea + entry * kMaxStack : &tops[entry]; }
 
-    static size_t byteSize(int aa) { return sizeof(RRun) + sizeof(RColor*) * kMaxStack * size_t(aa); }
+    // The area of the deeper stacks of a run, for an anti-aliasing factor.
+    static size_t stackAreaSize(int aa) { return sizeof(RColor*) * kMaxStack * size_t(aa); }
 };

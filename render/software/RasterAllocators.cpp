@@ -9,6 +9,7 @@
 namespace {
 
 constexpr size_t kRunsPerBlock = 496;
+constexpr size_t kStackAreasPerBlock = 64;
 constexpr size_t kActiveEdgesPerBlock = 1170;
 constexpr size_t kInitialBlockSlots = 1024;
 
@@ -119,8 +120,11 @@ void TempAlloc::reset() {
     m_used = 0;
 }
 
-RasterizerAllocators::RasterizerAllocators(int runAA, size_t runSize)
-    : aa(runAA), runs(runSize, kRunsPerBlock), activeEdges(sizeof(RActiveEdge), kActiveEdgesPerBlock) {}
+RasterizerAllocators::RasterizerAllocators(int runAA)
+    : aa(runAA),
+      runs(sizeof(RRun), kRunsPerBlock),
+      stackAreas(RRun::stackAreaSize(runAA), kStackAreasPerBlock),
+      activeEdges(sizeof(RActiveEdge), kActiveEdgesPerBlock) {}
 
 ThreadAllocatorTable::ThreadAllocatorTable() : m_slots{} {}
 
@@ -136,12 +140,13 @@ RasterizerAllocators* ThreadAllocatorTable::forSlot(int slot, int aa) {
     }
     RasterizerAllocators*& allocators = m_slots[slot];
     if (allocators && allocators->aa != aa) {
-        // A run holds one stack per sub-row, so its size follows the factor.
+        // A run's stack area holds one stack per sub-row, so its size
+        // follows the factor.
         delete allocators;
         allocators = nullptr;
     }
     if (!allocators) {
-        allocators = new (std::nothrow) RasterizerAllocators(aa, RRun::byteSize(aa));
+        allocators = new (std::nothrow) RasterizerAllocators(aa);
     }
     return allocators;
 }

@@ -1,5 +1,6 @@
-// The block allocators of one paint thread: runs of coverage (one pixel row
-// at a time), active edges, and scratch memory for per-thread fill views.
+// The block allocators of one paint thread: runs of coverage and the areas
+// of their deeper stacks (one pixel row at a time), active edges, and
+// scratch memory for per-thread fill views.
 // Items are never freed one by one; a reset frees every block but the first
 // and starts over, so each frame reuses the same memory.
 #pragma once
@@ -63,10 +64,11 @@ private:
 
 // One thread slot's allocators.
 struct RasterizerAllocators {
-    RasterizerAllocators(int aa, size_t runSize);
+    explicit RasterizerAllocators(int aa);
 
     int aa;
     BlockAllocator runs;
+    BlockAllocator stackAreas;
     BlockAllocator activeEdges;
     TempAlloc temp;
 };

@@ -378,6 +378,7 @@ void Rasterizer::paintBits() {
         RasterizerAllocators* allocators = i == 0 ? m_allocators : m_workers[i - 1]->m_allocators;
         if (allocators) {
             allocators->runs.reset();
+            allocators->stackAreas.reset();
             allocators->activeEdges.reset();
             allocators->temp.reset();
         }
@@ -460,6 +461,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_subRowWeight = 1;
             resolveRow((y - 1) >> m_aaShift);
             m_allocators->runs.rewind();
+            m_allocators->stackAreas.rewind();
             m_runs = nullptr;
         }
     }
