@@ -225,14 +225,21 @@ SpanPixel Rasterizer::evaluate(RColor* fill, uint32_t key, bool forceOpaque) {
 }
 
 SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
+    // Solids are read in place; other fills are evaluated at the pixel.
+    auto colourOf = [&](RColor* fill, bool forceOpaque) {
+        if (fill->fillType() == FillType::Solid) {
+            return forceOpaque ? withOpaqueAlpha(fill->colour) : fill->colour;
+        }
+        return evaluate(fill, key, forceOpaque);
+    };
     RColor** stack = run->stack(entry);
     if (!run->needsBlend) {
-        return evaluate(stack[0], key, true);
+        return colourOf(stack[0], true);
     }
     int depth = run->depth[entry];
-    SpanPixel c = evaluate(stack[depth - 1], key, false);
+    SpanPixel c = colourOf(stack[depth - 1], false);
     for (int j = depth - 2; j >= 0; j--) {
-        c = over(evaluate(stack[j], key, false), c);
+        c = over(colourOf(stack[j], false), c);
     }
     return c;
 }

@@ -189,11 +189,33 @@ int32_t focalIndexExact(int spread, double u, double s) {
     return spreadIndex(spread, roundToInt32((u + s) * 256.0));
 }
 
+// The spread of a float ramp position; inline in the per-pixel loops.
+inline float spreadFloat(int spread, float t) {
+    switch (spread) {
+        case kSpreadReflect: {
+            t = std::fabs(t);
+            float fraction = t - floorFloat(t);
+            int64_t whole = t < 9.2e18f ? int64_t(t) : 0;
+            return (whole & 1) ? 1.0f - fraction : fraction;
+        }
+        case kSpreadRepeat:
+            return t - floorFloat(t);
+        default:
+            if (t > 1.0f) {
+                return 1.0f;
+            }
+            if (t < 0.0f) {
+                return 0.0f;
+            }
+            return t;
+    }
+}
+
 // Four float lanes at once, in the compiler's generic vector form.
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
 
-SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
+inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
     float p = t * 256.0f;
     float floorP = floorFloat(p);
     int32_t entry = std::clamp(int32_t(floorP), 0, 256);
@@ -254,24 +276,7 @@ bool beginSpan(const RColor* fill, int32_t x0, int32_t x1, SpanPixel* out, bool 
 }  // namespace
 
 float gradientSpreadFloat(int spread, float t) {
-    switch (spread) {
-        case kSpreadReflect: {
-            t = std::fabs(t);
-            float fraction = t - floorFloat(t);
-            int64_t whole = t < 9.2e18f ? int64_t(t) : 0;
-            return (whole & 1) ? 1.0f - fraction : fraction;
-        }
-        case kSpreadRepeat:
-            return t - floorFloat(t);
-        default:
-            if (t > 1.0f) {
-                return 1.0f;
-            }
-            if (t < 0.0f) {
-                return 0.0f;
-            }
-            return t;
-    }
+    return spreadFloat(spread, t);
 }
 
 void gradientSpanLinear(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
@@ -378,7 +383,7 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     int spread = g.spread();
     for (int32_t x = x0; x < x1; x++) {
         float t = float(gx) * 0x1p-23f + 0.5f;
-        out[x - x0] = floatRampPixel(g, gradientSpreadFloat(spread, t), x, y);
+        out[x - x0] = floatRampPixel(g, spreadFloat(spread, t), x, y);
         gx += step;
     }
 }
@@ -395,7 +400,7 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     int spread = g.spread();
     for (int32_t x = x0; x < x1; x++) {
         float t = float(row.u + std::sqrt(row.w));
-        out[x - x0] = floatRampPixel(g, gradientSpreadFloat(spread, t), x, y);
+        out[x - x0] = floatRampPixel(g, spreadFloat(spread, t), x, y);
         row.advance();
     }
 }
@@ -433,5 +438,5 @@ SpanPixel gradientPixelColourFloat(const RColor* fill, int32_t x, int32_t y) {
         FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
         t = float(std::sqrt(row.w) + row.u);
     }
-    return floatRampPixel(g, gradientSpreadFloat(g.spread(), t), x, y);
+    return floatRampPixel(g, spreadFloat(g.spread(), t), x, y);
 }
