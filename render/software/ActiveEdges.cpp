@@ -25,6 +25,35 @@ bool isPixelAligned(int32_t value, int aa) {
     return (value & (aa - 1)) == 0;
 }
 
+// Steps a curve's forward differences until its y reaches the target (or
+// its steps run out), keeping the last step point. The fixed kinds scale
+// their differences by 2^8, which `increment` takes off. Stepped in locals:
+// the record is written back once.
+template <typename Curve, typename Value, typename Increment>
+void stepCurveTo(Curve& c, Value target, Increment increment) {
+    if (!(c.y < target && c.steps > 0)) {
+        return;
+    }
+    Value x = c.x, y = c.y, dx = c.dx, dy = c.dy, px = c.previousX, py = c.previousY;
+    int32_t steps = c.steps;
+    while (y < target && steps > 0) {
+        px = x;
+        py = y;
+        x += increment(dx);
+        y += increment(dy);
+        dx += c.ddx;
+        dy += c.ddy;
+        steps--;
+    }
+    c.x = x;
+    c.y = y;
+    c.dx = dx;
+    c.dy = dy;
+    c.previousX = px;
+    c.previousY = py;
+    c.steps = steps;
+}
+
 }  // namespace
 
 void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
@@ -162,27 +191,7 @@ void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
         case kEdgeCurveExact: {
             auto& cv = a->curve;
             int64_t target = int64_t(row) * 65536;
-            if (cv.y < target && cv.steps > 0) {
-                // Stepped in locals: the record is written back once.
-                int64_t x = cv.x, y = cv.y, dx = cv.dx, dy = cv.dy, px = cv.previousX, py = cv.previousY;
-                int32_t steps = cv.steps;
-                while (y < target && steps > 0) {
-                    px = x;
-                    py = y;
-                    x += dx >> 8;
-                    y += dy >> 8;
-                    dx += cv.ddx;
-                    dy += cv.ddy;
-                    steps--;
-                }
-                cv.x = x;
-                cv.y = y;
-                cv.dx = dx;
-                cv.dy = dy;
-                cv.previousX = px;
-                cv.previousY = py;
-                cv.steps = steps;
-            }
+            stepCurveTo(cv, target, [](int64_t d) { return d >> 8; });
             int64_t x = cv.x;
             if (a->kind == kEdgeCurveExact && cv.y != cv.previousY && cv.y >= target &&
                 target >= cv.previousY) {
@@ -201,26 +210,7 @@ void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
         case kEdgeFloatCurveExact: {
             auto& fc = a->floatCurve;
             float target = float(row);
-            if (fc.y < target && fc.steps > 0) {
-                float x = fc.x, y = fc.y, dx = fc.dx, dy = fc.dy, px = fc.previousX, py = fc.previousY;
-                int32_t steps = fc.steps;
-                while (y < target && steps > 0) {
-                    px = x;
-                    py = y;
-                    x += dx;
-                    y += dy;
-                    dx += fc.ddx;
-                    dy += fc.ddy;
-                    steps--;
-                }
-                fc.x = x;
-                fc.y = y;
-                fc.dx = dx;
-                fc.dy = dy;
-                fc.previousX = px;
-                fc.previousY = py;
-                fc.steps = steps;
-            }
+            stepCurveTo(fc, target, [](float d) { return d; });
             float x = fc.x;
             if (a->kind == kEdgeFloatCurveExact && fc.y != fc.previousY && fc.y >= target &&
                 target >= fc.previousY) {
