@@ -274,6 +274,11 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
             newRunList();  // without one the row is skipped; the edges still step
         }
         m_runCursor = m_runs;
+        if (m_recordingSpans) {
+            m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
+            m_segmentWeight[m_segmentCount] = m_subRowWeight;
+            m_segmentCount++;
+        }
     }
     m_spanStart = m_clip.xmin;
     clearColourList();
@@ -408,7 +413,7 @@ void Rasterizer::flushSpan(int32_t x) {
     if (m_aa == 1) {
         flushSpanToPixels(x);
     } else {
-        addSpanToRuns(m_spanStart, x);
+        flushSpanToRuns(x);
     }
     m_spanStart = x;
 }

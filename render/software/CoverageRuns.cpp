@@ -3,7 +3,9 @@
 // runs become pixels. Whole pixels covered alike are painted as spans;
 // pixels at run boundaries are averaged over their AA × AA samples.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
@@ -32,7 +34,7 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     if (!right) {
         return nullptr;
     }
-    std::memcpy(right, run, sizeof(RRun));
+    std::memcpy(right, run, run->usedSize());
     if (run->stackArea) {
         right->stackArea = static_cast<RColor**>(m_allocators->stackAreas.alloc());
         if (!right->stackArea) {
@@ -67,7 +69,6 @@ void Rasterizer::addSpanToRuns(int32_t start, int32_t end) {
             return;
         }
     }
-    m_subRowStack.built = false;
     while (run && run->x0 < end) {
         if (end < run->x1) {
             RRun* right = splitRun(run, end);
@@ -116,6 +117,188 @@ SpanPixel withOpaqueAlpha(SpanPixel c) {
 }
 
 }  // namespace
+
+void Rasterizer::flushSpanToRuns(int32_t x) {
+    m_subRowStack.built = false;
+    if (m_recordingSpans) {
+        buildSubRowStack();
+        const SubRowStack& s = m_subRowStack;
+        if (s.depth == 0 || (s.depth == 1 && !s.nonSolid && !s.needsBlend)) {
+            recordSpan(x);
+            return;
+        }
+        // A stack of another kind: the row goes on in runs from here.
+        replayRecordedSpans();
+        m_recordingSpans = false;
+        m_subRowStack.built = false;
+    }
+    addSpanToRuns(m_spanStart, x);
+}
+
+void Rasterizer::recordSpan(int32_t x) {
+    const SubRowStack& s = m_subRowStack;
+    try {
+        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.opaqueColour});
+    } catch (const std::bad_alloc&) {
+        // Without room to record, the row goes on in runs.
+        replayRecordedSpans();
+        m_recordingSpans = false;
+        addSpanToRuns(m_spanStart, x);
+    }
+}
+
+void Rasterizer::replayRecordedSpans() {
+    // The recorded spans go to the runs as they would have gone, sub-row
+    // by sub-row, left to right.
+    SubRowStack& s = m_subRowStack;
+    s.built = true;
+    s.nonSolid = s.needsBlend = s.overflowed = false;
+    for (int k = 0; k < m_segmentCount; k++) {
+        size_t end = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+        m_subRowWeight = m_segmentWeight[k];
+        m_runCursor = m_runs;
+        int32_t start = m_clip.xmin;
+        for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
+            const RecordedSpanEnd& span = m_spanEnds[i];
+            s.depth = span.top ? 1 : 0;
+            s.fills[0] = span.top;
+            s.opaqueColour = span.colour;
+            addSpanToRuns(start, span.x);
+            start = span.x;
+        }
+    }
+}
+
+namespace {
+
+// The fills the sub-rows see over one interval, kept up to date as the
+// sweep crosses the end of one sub-row's span after another.
+class SpanSweep {
+public:
+    void add(int k, RColor* top, SpanPixel colour, uint32_t weight) {
+        if (!top) {
+            return;
+        }
+        count += int32_t(weight);
+        addLanes(sum, colour, weight);
+        m_withFill |= 1u << k;
+        m_top[k] = top;
+        int unused = -1;
+        for (int i = 0; i < m_kinds; i++) {
+            if (m_kind[i] == top && m_uses[i] > 0) {
+                m_uses[i]++;
+                return;
+            }
+            if (m_uses[i] == 0) {
+                unused = i;
+            }
+        }
+        // At most one fill per sub-row is seen at once: slots are reused.
+        if (unused < 0) {
+            unused = m_kinds++;
+        }
+        m_kind[unused] = top;
+        m_uses[unused] = 1;
+        m_distinct++;
+    }
+    void remove(int k, RColor* top, SpanPixel colour, uint32_t weight) {
+        if (!top) {
+            return;
+        }
+        count -= int32_t(weight);
+        addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
+        m_withFill &= ~(1u << k);
+        for (int i = 0; i < m_kinds; i++) {
+            if (m_kind[i] == top && m_uses[i] > 0) {
+                m_distinct -= --m_uses[i] == 0;
+                return;
+            }
+        }
+    }
+    // The fill of the first sub-row that has one.
+    RColor* first() const { return m_top[std::countr_zero(m_withFill)]; }
+    bool differs() const { return m_distinct > 1; }
+
+    int32_t count = 0;
+    SpanPixel sum{{0, 0, 0, 0}};
+
+private:
+    uint32_t m_withFill = 0;
+    RColor* m_top[RRun::kMaxEntries] = {};
+    RColor* m_kind[RRun::kMaxEntries] = {};
+    int32_t m_uses[RRun::kMaxEntries] = {};
+    int m_kinds = 0;
+    int m_distinct = 0;
+};
+
+}  // namespace
+
+void Rasterizer::buildRunsFromSpans() {
+    // The runs are the intervals between the ends of every recorded span;
+    // over each, every sub-row's span says which fill it sees.
+    if (!m_runs) {
+        return;  // no room for runs: the row is skipped
+    }
+    constexpr int32_t kPastEnd = INT32_MAX;
+    size_t cursor[RRun::kMaxEntries], segmentEnd[RRun::kMaxEntries];
+    int32_t spanEnd[RRun::kMaxEntries];  // where each sub-row's current span ends
+    SpanSweep sweep;
+    int32_t x = m_clip.xmin;
+    auto enter = [&](int k) {
+        while (cursor[k] < segmentEnd[k] && m_spanEnds[cursor[k]].x <= x) {
+            cursor[k]++;
+        }
+        if (cursor[k] == segmentEnd[k]) {
+            spanEnd[k] = kPastEnd;  // right of the sub-row's last span
+            return;
+        }
+        const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
+        spanEnd[k] = span.x;
+        sweep.add(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
+    };
+    for (int k = 0; k < m_segmentCount; k++) {
+        cursor[k] = size_t(m_segmentStart[k]);
+        segmentEnd[k] = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+        enter(k);
+    }
+    RRun** link = &m_runs;
+    *link = nullptr;
+    while (x < m_clip.xmax) {
+        int32_t next = m_clip.xmax;
+        for (int k = 0; k < m_segmentCount; k++) {
+            next = std::min(next, spanEnd[k]);
+        }
+        if (sweep.count > 0) {
+            RRun* run = static_cast<RRun*>(m_allocators->runs.alloc());
+            if (!run) {
+                return;
+            }
+            run->next = nullptr;
+            run->x0 = x;
+            run->x1 = next;
+            run->count = sweep.count;
+            run->entries = 1;
+            run->nonSolid = 0;
+            run->needsBlend = 0;
+            run->stacksDiffer = sweep.differs();
+            run->depth[0] = 1;
+            run->weight[0] = uint8_t(sweep.count);
+            run->opaqueSum = sweep.sum;
+            run->stackArea = nullptr;
+            run->tops[0] = sweep.first();
+            *link = run;
+            link = &run->next;
+        }
+        x = next;
+        for (int k = 0; k < m_segmentCount; k++) {
+            if (spanEnd[k] == x) {
+                const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
+                sweep.remove(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
+                enter(k);
+            }
+        }
+    }
+}
 
 void Rasterizer::buildSubRowStack() {
     // Every run of the span receives the same stack: it is walked once.
@@ -329,6 +512,9 @@ void Rasterizer::writePixel(int32_t x, SpanPixel colour) {
 }
 
 void Rasterizer::resolveRow(int32_t pixelRow) {
+    if (m_recordingSpans) {
+        buildRunsFromSpans();
+    }
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;
     Accumulator acc;

@@ -32,11 +32,14 @@ struct RRun {
     uint8_t weight[kMaxEntries];  // per entry: the sub-rows it stands for
     // Solid opaque tops: the sum over the sub-rows of their colour.
     SpanPixel opaqueSum;
-    RColor* tops[kMaxEntries];
-    RColor** stackArea;  // kMaxStack fills per entry; null until a deep stack comes
+    RColor** stackArea;         // kMaxStack fills per entry; null until a deep stack comes
+    RColor* tops[kMaxEntries];  // last: only the entries in use are copied
 
     // An entry's fills, topmost first.
     RColor** stack(int entry) { return depth[entry] > 1 ? stackArea + entry * kMaxStack : &tops[entry]; }
+
+    // The bytes of a run that hold something: the entries' tops end it.
+    size_t usedSize() const { return offsetof(RRun, tops) + sizeof(RColor*) * size_t(entries); }
 
     // The area of the deeper stacks of a run, for an anti-aliasing factor.
     static size_t stackAreaSize(int aa) { return sizeof(RColor*) * kMaxStack * size_t(aa); }

@@ -449,6 +449,9 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             }
             // Sub-rows that are alike are processed once, standing for all.
             int32_t pixelRowEnd = y + m_aa;
+            m_recordingSpans = m_solidSums;
+            m_spanEnds.clear();
+            m_segmentCount = 0;
             while (y < pixelRowEnd) {
                 sortActiveEdges();
                 m_subRowWeight = alikeSubRows(y, pixelRowEnd);
@@ -460,6 +463,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             }
             m_subRowWeight = 1;
             resolveRow((y - 1) >> m_aaShift);
+            m_recordingSpans = false;
             m_allocators->runs.rewind();
             m_allocators->stackAreas.rewind();
             m_runs = nullptr;

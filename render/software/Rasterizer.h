@@ -155,6 +155,10 @@ private:
     // Coverage runs.
     void newRunList();
     void addSpanToRuns(int32_t x0, int32_t x1);
+    void flushSpanToRuns(int32_t x);
+    void recordSpan(int32_t x);
+    void replayRecordedSpans();
+    void buildRunsFromSpans();
     void buildSubRowStack();
     void addStack(RRun* run);
     int32_t alikeSubRows(int32_t y, int32_t pixelRowEnd) const;
@@ -216,8 +220,21 @@ private:
     RRun* m_runCursor = nullptr;
     SubRowStack m_subRowStack;
     int32_t m_subRowWeight = 1;  // the sub-rows the one being processed stands for
-    int32_t m_movingEdges = 0;   // active edges that are not vertical
-    bool m_solidSums = true;     // runs sum their solid tops as they are built
+
+    // While every stack of a pixel row is one solid opaque fill (or none),
+    // its sub-rows' spans are recorded and turned into runs at its end.
+    struct RecordedSpanEnd {
+        int32_t x;
+        RColor* top;  // null: no fill
+        SpanPixel colour;
+    };
+    bool m_recordingSpans = false;
+    std::vector<RecordedSpanEnd> m_spanEnds;
+    int32_t m_segmentStart[RRun::kMaxEntries] = {};
+    int32_t m_segmentWeight[RRun::kMaxEntries] = {};
+    int m_segmentCount = 0;
+    int32_t m_movingEdges = 0;  // active edges that are not vertical
+    bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;
 
     // The background and erase fills and their edges.
