@@ -176,48 +176,31 @@ namespace {
 class SpanSweep {
 public:
     void add(int k, RColor* top, SpanPixel colour, uint32_t weight) {
-        if (!top) {
-            return;
+        if (top) {
+            count += int32_t(weight);
+            addLanes(sum, colour, weight);
+            m_withFill |= 1u << k;
+            m_top[k] = top;
         }
-        count += int32_t(weight);
-        addLanes(sum, colour, weight);
-        m_withFill |= 1u << k;
-        m_top[k] = top;
-        int unused = -1;
-        for (int i = 0; i < m_kinds; i++) {
-            if (m_kind[i] == top && m_uses[i] > 0) {
-                m_uses[i]++;
-                return;
-            }
-            if (m_uses[i] == 0) {
-                unused = i;
-            }
-        }
-        // At most one fill per sub-row is seen at once: slots are reused.
-        if (unused < 0) {
-            unused = m_kinds++;
-        }
-        m_kind[unused] = top;
-        m_uses[unused] = 1;
-        m_distinct++;
     }
     void remove(int k, RColor* top, SpanPixel colour, uint32_t weight) {
-        if (!top) {
-            return;
-        }
-        count -= int32_t(weight);
-        addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
-        m_withFill &= ~(1u << k);
-        for (int i = 0; i < m_kinds; i++) {
-            if (m_kind[i] == top && m_uses[i] > 0) {
-                m_distinct -= --m_uses[i] == 0;
-                return;
-            }
+        if (top) {
+            count -= int32_t(weight);
+            addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
+            m_withFill &= ~(1u << k);
         }
     }
     // The fill of the first sub-row that has one.
     RColor* first() const { return m_top[std::countr_zero(m_withFill)]; }
-    bool differs() const { return m_distinct > 1; }
+    bool differs() const {
+        RColor* top = first();
+        for (uint32_t rest = m_withFill & (m_withFill - 1); rest; rest &= rest - 1) {
+            if (m_top[std::countr_zero(rest)] != top) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     int32_t count = 0;
     SpanPixel sum{{0, 0, 0, 0}};
@@ -225,10 +208,53 @@ public:
 private:
     uint32_t m_withFill = 0;
     RColor* m_top[RRun::kMaxEntries] = {};
-    RColor* m_kind[RRun::kMaxEntries] = {};
-    int32_t m_uses[RRun::kMaxEntries] = {};
-    int m_kinds = 0;
-    int m_distinct = 0;
+};
+
+// The sub-rows' next span ends, nearest first: a binary heap of at most one
+// entry per sub-row.
+class SpanEndQueue {
+public:
+    bool empty() const { return m_size == 0; }
+    int32_t nearest() const { return m_x[0]; }
+    void push(int32_t x, int k) {
+        int i = m_size++;
+        while (i > 0 && m_x[(i - 1) / 2] > x) {
+            m_x[i] = m_x[(i - 1) / 2];
+            m_k[i] = m_k[(i - 1) / 2];
+            i = (i - 1) / 2;
+        }
+        m_x[i] = x;
+        m_k[i] = k;
+    }
+    int pop() {
+        int k = m_k[0];
+        int32_t x = m_x[--m_size];
+        int last = m_k[m_size];
+        int i = 0;
+        for (;;) {
+            int child = 2 * i + 1;
+            if (child >= m_size) {
+                break;
+            }
+            if (child + 1 < m_size && m_x[child + 1] < m_x[child]) {
+                child++;
+            }
+            if (m_x[child] >= x) {
+                break;
+            }
+            m_x[i] = m_x[child];
+            m_k[i] = m_k[child];
+            i = child;
+        }
+        m_x[i] = x;
+        m_k[i] = last;
+        return k;
+    }
+
+private:
+    int32_t m_x[RRun::kMaxEntries];
+    int m_k[RRun::kMaxEntries];
+    int m_size = 0;
 };
 
 }  // namespace
@@ -239,22 +265,20 @@ void Rasterizer::buildRunsFromSpans() {
     if (!m_runs) {
         return;  // no room for runs: the row is skipped
     }
-    constexpr int32_t kPastEnd = INT32_MAX;
     size_t cursor[RRun::kMaxEntries], segmentEnd[RRun::kMaxEntries];
-    int32_t spanEnd[RRun::kMaxEntries];  // where each sub-row's current span ends
     SpanSweep sweep;
+    SpanEndQueue ends;
     int32_t x = m_clip.xmin;
+    // Takes sub-row k's span over x into the sweep (none right of its last).
     auto enter = [&](int k) {
         while (cursor[k] < segmentEnd[k] && m_spanEnds[cursor[k]].x <= x) {
             cursor[k]++;
         }
-        if (cursor[k] == segmentEnd[k]) {
-            spanEnd[k] = kPastEnd;  // right of the sub-row's last span
-            return;
+        if (cursor[k] < segmentEnd[k]) {
+            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
+            sweep.add(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
+            ends.push(span.x, k);
         }
-        const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-        spanEnd[k] = span.x;
-        sweep.add(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
     };
     for (int k = 0; k < m_segmentCount; k++) {
         cursor[k] = size_t(m_segmentStart[k]);
@@ -264,10 +288,7 @@ void Rasterizer::buildRunsFromSpans() {
     RRun** link = &m_runs;
     *link = nullptr;
     while (x < m_clip.xmax) {
-        int32_t next = m_clip.xmax;
-        for (int k = 0; k < m_segmentCount; k++) {
-            next = std::min(next, spanEnd[k]);
-        }
+        int32_t next = ends.empty() ? m_clip.xmax : std::min(ends.nearest(), m_clip.xmax);
         if (sweep.count > 0) {
             RRun* run = static_cast<RRun*>(m_allocators->runs.alloc());
             if (!run) {
@@ -290,12 +311,11 @@ void Rasterizer::buildRunsFromSpans() {
             link = &run->next;
         }
         x = next;
-        for (int k = 0; k < m_segmentCount; k++) {
-            if (spanEnd[k] == x) {
-                const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-                sweep.remove(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
-                enter(k);
-            }
+        while (!ends.empty() && ends.nearest() == x) {
+            int k = ends.pop();
+            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
+            sweep.remove(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
+            enter(k);
         }
     }
 }
