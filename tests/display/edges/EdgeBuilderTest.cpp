@@ -7,6 +7,7 @@
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "tests/display/support/CurveRecords.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
 
@@ -40,18 +41,6 @@ struct BuiltEdges {
     REdge* head = nullptr;
 };
 
-SCURVE curve(SPOINT a, SPOINT c, SPOINT b) {
-    SCURVE s;
-    s.set(a, c, b);
-    return s;
-}
-
-SCURVE line(SPOINT a, SPOINT b) {
-    SCURVE s;
-    s.setLine(a, b);
-    return s;
-}
-
 void expectMonotoneAndShort(const std::vector<REdge*>& edges) {
     for (const REdge* e : edges) {
         const SCURVE& c = e->curve;
@@ -64,7 +53,7 @@ void expectMonotoneAndShort(const std::vector<REdge*>& edges) {
 
 TEST(EdgeBuilderTest, ACurveIsSplitAtItsExtremumInY) {
     BuiltEdges built(23);
-    std::vector<REdge*> edges = built.add(curve({0, 0}, {50, 300}, {100, 0}));
+    std::vector<REdge*> edges = built.add(curveOf({0, 0}, {50, 300}, {100, 0}));
     ASSERT_EQ(edges.size(), 2u);
     expectMonotoneAndShort(edges);
     // Pushed on the front: the second half (running up) comes first.
@@ -81,7 +70,7 @@ TEST(EdgeBuilderTest, ACurveIsSplitAtItsExtremumInY) {
 
 TEST(EdgeBuilderTest, ACurveTallerThanTheSteppingIsHalvedUntilItFits) {
     BuiltEdges built(23);
-    std::vector<REdge*> edges = built.add(curve({0, 1000}, {100, 500}, {0, 0}));
+    std::vector<REdge*> edges = built.add(curveOf({0, 1000}, {100, 500}, {0, 0}));
     ASSERT_EQ(edges.size(), 4u);
     expectMonotoneAndShort(edges);
     for (const REdge* e : edges) {
@@ -96,9 +85,9 @@ TEST(EdgeBuilderTest, WideCurvesAreHalvedFromSwf8AndLongLinesUpToSwf12) {
         size_t edges;
     };
     const Case cases[] = {
-        {7, curve({0, 0}, {300, 10}, {600, 20}), 1}, {8, curve({0, 0}, {300, 10}, {600, 20}), 4},
-        {12, line({-20000, 0}, {20000, 100}), 2},    {13, line({-20000, 0}, {20000, 100}), 1},
-        {23, line({0, 0}, {10, 0x20000}), 1},
+        {7, curveOf({0, 0}, {300, 10}, {600, 20}), 1}, {8, curveOf({0, 0}, {300, 10}, {600, 20}), 4},
+        {12, lineOf({-20000, 0}, {20000, 100}), 2},    {13, lineOf({-20000, 0}, {20000, 100}), 1},
+        {23, lineOf({0, 0}, {10, 0x20000}), 1},
     };
     for (const Case& c : cases) {
         BuiltEdges built(c.version);
@@ -108,24 +97,24 @@ TEST(EdgeBuilderTest, WideCurvesAreHalvedFromSwf8AndLongLinesUpToSwf12) {
 
 TEST(EdgeBuilderTest, HorizontalSegmentsMakeNoEdge) {
     BuiltEdges built(23);
-    EXPECT_TRUE(built.add(line({0, 40}, {500, 40})).empty());
-    EXPECT_TRUE(built.add(curve({0, 40}, {50, 41}, {100, 40})).empty());  // control clamped
+    EXPECT_TRUE(built.add(lineOf({0, 40}, {500, 40})).empty());
+    EXPECT_TRUE(built.add(curveOf({0, 40}, {50, 41}, {100, 40})).empty());  // control clamped
     EXPECT_EQ(built.host.edgeAllocator().liveCount(), 0u);
 }
 
 TEST(EdgeBuilderTest, AControlNearTheChordsMiddleMakesALine) {
     BuiltEdges built(23);
-    std::vector<REdge*> nearly = built.add(curve({0, 0}, {51, 50}, {100, 100}));
+    std::vector<REdge*> nearly = built.add(curveOf({0, 0}, {51, 50}, {100, 100}));
     ASSERT_EQ(nearly.size(), 1u);
     EXPECT_TRUE(nearly[0]->curve.isLine);
     BuiltEdges bent(23);
-    std::vector<REdge*> curved = bent.add(curve({0, 0}, {53, 50}, {100, 100}));
+    std::vector<REdge*> curved = bent.add(curveOf({0, 0}, {53, 50}, {100, 100}));
     ASSERT_EQ(curved.size(), 1u);
     EXPECT_FALSE(curved[0]->curve.isLine);
 }
 
 TEST(EdgeBuilderTest, CurvesPastTheShortRangeBecomeBorderLinesBeforeSwf13) {
-    SCURVE farLeft = curve({-40000, 0}, {-40100, 100}, {-40000, 200});
+    SCURVE farLeft = curveOf({-40000, 0}, {-40100, 100}, {-40000, 200});
     BuiltEdges old(12);
     std::vector<REdge*> edges = old.add(farLeft);
     ASSERT_EQ(edges.size(), 1u);
@@ -146,9 +135,9 @@ TEST(EdgeBuilderTest, CurvesPastTheShortRangeBecomeBorderLinesBeforeSwf13) {
     // Wholly below the range: dropped; right of it: a line at its border,
     // clipped to the range in y and keeping its direction.
     BuiltEdges below(12);
-    EXPECT_TRUE(below.add(line({0, 33000}, {10, 33100})).empty());
+    EXPECT_TRUE(below.add(lineOf({0, 33000}, {10, 33100})).empty());
     BuiltEdges right(12);
-    std::vector<REdge*> border = right.add(line({40000, 32700}, {40010, 32000}));
+    std::vector<REdge*> border = right.add(lineOf({40000, 32700}, {40010, 32000}));
     ASSERT_EQ(border.size(), 1u);
     EXPECT_EQ(border[0]->curve.anchor1.x, 32639);
     EXPECT_EQ(border[0]->curve.anchor1.y, 32000);
@@ -167,7 +156,7 @@ struct StackedEdges {
         builder.fill0 = &fill;
         builder.fillRule = rule;
         for (int i = 0; i < count; i++) {
-            builder.addCurve(upward ? line({x, 10}, {x, 0}) : line({x, 0}, {x, 10}));
+            builder.addCurve(upward ? lineOf({x, 10}, {x, 0}) : lineOf({x, 0}, {x, 10}));
         }
     }
     uint32_t paintedAt(int32_t x) {
@@ -202,7 +191,7 @@ TEST(EdgeBuilderTest, TwoEvenOddEdgesAtOneXPaintNothing) {
 
 TEST(EdgeBuilderTest, EdgesGoBackToTheAllocatorAsAChain) {
     BuiltEdges built(23);
-    built.add(curve({0, 1000}, {100, 500}, {0, 0}));
+    built.add(curveOf({0, 1000}, {100, 500}, {0, 0}));
     EXPECT_EQ(built.host.edgeAllocator().liveCount(), 4u);
     built.host.edgeAllocator().freeChain(built.head);
     built.head = nullptr;
