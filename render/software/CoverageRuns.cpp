@@ -324,8 +324,20 @@ void Rasterizer::buildSubRowStack() {
     // Every run of the span receives the same stack: it is walked once.
     SubRowStack& s = m_subRowStack;
     s.built = true;
+    s.needsBlend = s.overflowed = false;
+    RColor* top = m_colourTop;
+    if (top && top->isOpaque()) {
+        // The common case: an opaque fill on top hides the rest.
+        s.depth = 1;
+        s.fills[0] = top;
+        s.nonSolid = top->fillType() != FillType::Solid;
+        if (m_solidSums && !s.nonSolid) {
+            s.opaqueColour = withOpaqueAlpha(top->colour);
+        }
+        return;
+    }
     s.depth = 0;
-    s.nonSolid = s.needsBlend = false;
+    s.nonSolid = false;
     int lastSlotWrites = 0;
     for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
         if (s.depth == m_maxStack) {
