@@ -35,14 +35,6 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
         return nullptr;
     }
     std::memcpy(right, run, run->usedSize());
-    if (run->stackArea) {
-        right->stackArea = static_cast<RColor**>(m_allocators->stackAreas.alloc());
-        if (!right->stackArea) {
-            return nullptr;
-        }
-        std::memcpy(right->stackArea, run->stackArea,
-                    sizeof(RColor*) * RRun::kMaxStack * size_t(run->entries));
-    }
     right->x0 = x;
     right->next = run->next;
     run->x1 = x;
@@ -98,12 +90,15 @@ SpanPixel over(SpanPixel upper, SpanPixel c) {
     return c;
 }
 
-bool isSameStack(RRun* run, int entry, const Rasterizer::SubRowStack& s) {
-    if (run->depth[entry] != s.depth || run->tops[entry] != s.fills[0]) {
+bool isSameStack(const RRun* run, int entry, const Rasterizer::SubRowStack& s) {
+    RColor* const* stack = run->stack(entry);
+    if (stack == s.written) {
+        return true;
+    }
+    if (run->depth[entry] != s.depth) {
         return false;
     }
-    RColor* const* stack = run->stack(entry);
-    for (int i = 1; i < s.depth; i++) {
+    for (int i = 0; i < s.depth; i++) {
         if (stack[i] != s.fills[i]) {
             return false;
         }
@@ -162,6 +157,7 @@ void Rasterizer::replayRecordedSpans() {
             const RecordedSpanEnd& span = m_spanEnds[i];
             s.depth = span.top ? 1 : 0;
             s.fills[0] = span.top;
+            s.written = nullptr;
             s.opaqueColour = span.colour;
             addSpanToRuns(start, span.x);
             start = span.x;
@@ -175,27 +171,28 @@ namespace {
 // sweep crosses the end of one sub-row's span after another.
 class SpanSweep {
 public:
-    void add(int k, RColor* top, SpanPixel colour, uint32_t weight) {
-        if (top) {
+    // top: where the span keeps its fill (null: none).
+    void add(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
+        if (*top) {
             count += int32_t(weight);
             addLanes(sum, colour, weight);
             m_withFill |= 1u << k;
             m_top[k] = top;
         }
     }
-    void remove(int k, RColor* top, SpanPixel colour, uint32_t weight) {
-        if (top) {
+    void remove(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
+        if (*top) {
             count -= int32_t(weight);
             addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
             m_withFill &= ~(1u << k);
         }
     }
-    // The fill of the first sub-row that has one.
-    RColor* first() const { return m_top[std::countr_zero(m_withFill)]; }
+    // The fill of the first sub-row that has one, as a stack of one.
+    RColor* const* first() const { return m_top[std::countr_zero(m_withFill)]; }
     bool differs() const {
-        RColor* top = first();
+        RColor* top = *first();
         for (uint32_t rest = m_withFill & (m_withFill - 1); rest; rest &= rest - 1) {
-            if (m_top[std::countr_zero(rest)] != top) {
+            if (*m_top[std::countr_zero(rest)] != top) {
                 return true;
             }
         }
@@ -207,7 +204,7 @@ public:
 
 private:
     uint32_t m_withFill = 0;
-    RColor* m_top[RRun::kMaxEntries] = {};
+    RColor* const* m_top[RRun::kMaxEntries] = {};
 };
 
 // The sub-rows' next span ends, nearest first: a binary heap of at most one
@@ -276,7 +273,7 @@ void Rasterizer::buildRunsFromSpans() {
         }
         if (cursor[k] < segmentEnd[k]) {
             const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-            sweep.add(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
+            sweep.add(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
             ends.push(span.x, k);
         }
     };
@@ -305,8 +302,7 @@ void Rasterizer::buildRunsFromSpans() {
             run->depth[0] = 1;
             run->weight[0] = uint8_t(sweep.count);
             run->opaqueSum = sweep.sum;
-            run->stackArea = nullptr;
-            run->tops[0] = sweep.first();
+            run->stacks[0] = sweep.first();
             *link = run;
             link = &run->next;
         }
@@ -314,7 +310,7 @@ void Rasterizer::buildRunsFromSpans() {
         while (!ends.empty() && ends.nearest() == x) {
             int k = ends.pop();
             const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-            sweep.remove(k, span.top, span.colour, uint32_t(m_segmentWeight[k]));
+            sweep.remove(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
             enter(k);
         }
     }
@@ -324,6 +320,7 @@ void Rasterizer::buildSubRowStack() {
     // Every run of the span receives the same stack: it is walked once.
     SubRowStack& s = m_subRowStack;
     s.built = true;
+    s.written = nullptr;
     s.needsBlend = s.overflowed = false;
     RColor* top = m_colourTop;
     if (top && top->isOpaque()) {
@@ -358,6 +355,19 @@ void Rasterizer::buildSubRowStack() {
     }
 }
 
+RColor* const* Rasterizer::writtenStack() {
+    // Written once for every run the span covers; runs only point at it.
+    SubRowStack& s = m_subRowStack;
+    if (!s.written) {
+        void* memory = m_allocators->stacks.alloc(sizeof(RColor*) * size_t(s.depth));
+        if (memory) {
+            std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
+            s.written = static_cast<RColor* const*>(memory);
+        }
+    }
+    return s.written;
+}
+
 void Rasterizer::addStack(RRun* run) {
     if (!m_subRowStack.built) {
         buildSubRowStack();
@@ -373,16 +383,11 @@ void Rasterizer::addStack(RRun* run) {
         // more.
         run->weight[entry - 1] = uint8_t(run->weight[entry - 1] + weight);
     } else {
-        if (s.depth > 1) {
-            if (!run->stackArea) {
-                run->stackArea = static_cast<RColor**>(m_allocators->stackAreas.alloc());
-                if (!run->stackArea) {
-                    return;  // the run goes without this sub-row
-                }
-            }
-            std::memcpy(run->stackArea + entry * RRun::kMaxStack, s.fills, sizeof(RColor*) * size_t(s.depth));
+        RColor* const* written = writtenStack();
+        if (!written) {
+            return;  // the run goes without this sub-row
         }
-        run->tops[entry] = s.fills[0];
+        run->stacks[entry] = written;
         run->depth[entry] = uint8_t(s.depth);
         if (entry > 0 && !run->stacksDiffer && !isSameStack(run, 0, s)) {
             run->stacksDiffer = 1;
@@ -447,7 +452,7 @@ SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
         }
         return evaluate(fill, key, forceOpaque);
     };
-    RColor** stack = run->stack(entry);
+    RColor* const* stack = run->stack(entry);
     if (!run->needsBlend) {
         return colourOf(stack[0], true);
     }
@@ -600,7 +605,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
             } else if (run->needsBlend) {
                 compositeStack(c, o, run->stack(0), run->depth[0]);
             } else {
-                RColor* top = run->tops[0];
+                RColor* top = run->stack(0)[0];
                 top->paintRun(top, c, o, true);
             }
         }

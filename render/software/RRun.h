@@ -4,9 +4,8 @@
 // run list lives for one pixel row.
 //
 // The paint walks the runs of a row once per sub-row, so the records are
-// kept small: an entry's top fill lies in the record, and only stacks
-// deeper than one take an area of their own (stackArea), with room for a
-// full stack per entry.
+// kept small: an entry points at its stack, which the span that brought it
+// wrote once for every run it covers and nothing changes afterwards.
 #pragma once
 
 #include <cstddef>
@@ -32,15 +31,12 @@ struct RRun {
     uint8_t weight[kMaxEntries];  // per entry: the sub-rows it stands for
     // Solid opaque tops: the sum over the sub-rows of their colour.
     SpanPixel opaqueSum;
-    RColor** stackArea;         // kMaxStack fills per entry; null until a deep stack comes
-    RColor* tops[kMaxEntries];  // last: only the entries in use are copied
+    // Per entry its fills, topmost first. Last: only the entries in use are
+    // copied.
+    RColor* const* stacks[kMaxEntries];
 
-    // An entry's fills, topmost first.
-    RColor** stack(int entry) { return depth[entry] > 1 ? stackArea + entry * kMaxStack : &tops[entry]; }
+    RColor* const* stack(int entry) const { return stacks[entry]; }
 
-    // The bytes of a run that hold something: the entries' tops end it.
-    size_t usedSize() const { return offsetof(RRun, tops) + sizeof(RColor*) * size_t(entries); }
-
-    // The area of the deeper stacks of a run, for an anti-aliasing factor.
-    static size_t stackAreaSize(int aa) { return sizeof(RColor*) * kMaxStack * size_t(aa); }
+    // The bytes of a run that hold something.
+    size_t usedSize() const { return offsetof(RRun, stacks) + sizeof(RColor* const*) * size_t(entries); }
 };

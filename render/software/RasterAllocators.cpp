@@ -9,7 +9,6 @@
 namespace {
 
 constexpr size_t kRunsPerBlock = 496;
-constexpr size_t kStackAreasPerBlock = 64;
 constexpr size_t kActiveEdgesPerBlock = 1170;
 constexpr size_t kInitialBlockSlots = 1024;
 
@@ -121,10 +120,7 @@ void TempAlloc::reset() {
 }
 
 RasterizerAllocators::RasterizerAllocators(int runAA)
-    : aa(runAA),
-      runs(sizeof(RRun), kRunsPerBlock),
-      stackAreas(RRun::stackAreaSize(runAA), kStackAreasPerBlock),
-      activeEdges(sizeof(RActiveEdge), kActiveEdgesPerBlock) {}
+    : aa(runAA), runs(sizeof(RRun), kRunsPerBlock), activeEdges(sizeof(RActiveEdge), kActiveEdgesPerBlock) {}
 
 ThreadAllocatorTable::ThreadAllocatorTable() : m_slots{} {}
 
@@ -140,8 +136,7 @@ RasterizerAllocators* ThreadAllocatorTable::forSlot(int slot, int aa) {
     }
     RasterizerAllocators*& allocators = m_slots[slot];
     if (allocators && allocators->aa != aa) {
-        // A run's stack area holds one stack per sub-row, so its size
-        // follows the factor.
+        // The allocators follow the factor they were made for.
         delete allocators;
         allocators = nullptr;
     }

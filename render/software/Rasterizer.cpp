@@ -378,7 +378,7 @@ void Rasterizer::paintBits() {
         RasterizerAllocators* allocators = i == 0 ? m_allocators : m_workers[i - 1]->m_allocators;
         if (allocators) {
             allocators->runs.reset();
-            allocators->stackAreas.reset();
+            allocators->stacks.reset();
             allocators->activeEdges.reset();
             allocators->temp.reset();
         }
@@ -465,7 +465,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             resolveRow((y - 1) >> m_aaShift);
             m_recordingSpans = false;
             m_allocators->runs.rewind();
-            m_allocators->stackAreas.rewind();
+            m_allocators->stacks.rewind();
             m_runs = nullptr;
         }
     }

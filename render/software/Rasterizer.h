@@ -119,8 +119,9 @@ public:
         bool built = false;
         bool nonSolid = false;
         bool needsBlend = false;
-        bool overflowed = false;   // fills past the last slot overwrote it
-        SpanPixel opaqueColour{};  // a solid opaque top's, for the sums
+        bool overflowed = false;           // fills past the last slot overwrote it
+        SpanPixel opaqueColour{};          // a solid opaque top's, for the sums
+        RColor* const* written = nullptr;  // the fills as the runs keep them
     };
 
 private:
@@ -163,6 +164,7 @@ private:
     void addStack(RRun* run);
     int32_t alikeSubRows(int32_t y, int32_t pixelRowEnd) const;
     SpanPixel stackColour(RRun* run, int entry, uint32_t key);
+    RColor* const* writtenStack();
     RRun* splitRun(RRun* run, int32_t x);
     SpanPixel runColourAt(RRun* run, int32_t pixelX);
     SpanPixel evaluate(RColor* fill, uint32_t key, bool forceOpaque);
