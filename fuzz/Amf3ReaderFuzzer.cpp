@@ -1,13 +1,22 @@
 // libFuzzer target for the AMF3 decoder, as ByteArray.readObject meets a
 // saved file: each input is read as one value on the core library's global
 // environment, and a value that reads is written again and read back, so the
-// encoder meets every shape the decoder can make. A script error (RangeError,
-// EOFError, ArgumentError, the nesting limit) is the expected end of a bad
-// input; anything else (a crash, a sanitizer report, an abort, a hang) is a
-// finding. Each input runs on a new collector and core, as a file read at
-// start-up would.
+// encoder meets every shape the decoder can make; what it wrote must read
+// back as the same value and write again as bytes of the same length (the
+// order of members and dictionary entries follows their hash order, and so
+// how they were inserted, so the bytes themselves may differ in order). A
+// script error (RangeError, EOFError, ArgumentError, the nesting limit) is
+// the expected end of a bad input; anything else (a crash, a sanitizer
+// report, an abort, a hang, a written value that does not read back as
+// itself) is a finding. Each input runs on a new collector and core, as a
+// file read at start-up would.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "CoreLibraryConstants.h"
 #include "FuzzCore.h"
@@ -18,10 +27,13 @@
 #include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/CoreLibraryBinding.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/library/CoreLibraryBinding.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/strings/StringText.h"
+#include "vm/types/Traits.h"
 
 namespace Nerith {
 namespace {
@@ -34,6 +46,98 @@ ByteArrayObject* newByteArray(Toplevel* toplevel) {
         toplevel->builtinClass(CoreLibraryAbc::ByteArray::kClassId)->constructNoArguments());
 }
 
+// A text of a value that does not depend on the order in which objects
+// enumerate their members: members are sorted, an object met again on its
+// own path is written as a cycle, and an object met on several paths is
+// written out on each. Null when the text passes the limit.
+class ValueText {
+public:
+    explicit ValueText(Toplevel* toplevel) : m_toplevel(toplevel), m_core(toplevel->core()) {}
+
+    const std::string* of(TaggedValue value) {
+        m_text.clear();
+        append(value, nullptr, m_text);
+        return m_text.size() <= kLimit ? &m_text : nullptr;
+    }
+
+private:
+    static constexpr size_t kLimit = 1 << 20;
+    // The objects from the value down to the one being written, on the
+    // stack.
+    struct Path {
+        const ScriptInstance* object;
+        const Path* up;
+    };
+
+    bool instanceOf(TaggedValue value, uint32_t classId) {
+        return m_toplevel->builtinClass(classId)->isInstance(value);
+    }
+
+    void append(TaggedValue value, const Path* path, std::string& out) {
+        if (out.size() > kLimit)
+            return;
+        out += char('0' + kindOf(value));
+        if (isDoubleValue(value)) {
+            const double number = doubleOf(value);
+            uint64_t bits;
+            std::memcpy(&bits, &number, sizeof bits);
+            out += std::to_string(bits);
+            return;
+        }
+        if (!isObjectValue(value)) {
+            out += UTF8Text(m_core->valueToString(value)).c_str();
+            return;
+        }
+        ScriptInstance* object = scriptObjectOf(value);
+        for (const Path* at = path; at != nullptr; at = at->up) {
+            if (at->object == object) {
+                out += "<cycle>";
+                return;
+            }
+        }
+        const Path here{object, path};
+        if (instanceOf(value, CoreLibraryAbc::ByteArray::kClassId)) {
+            const ByteArray& bytes = static_cast<ByteArrayObject*>(object)->store();
+            out.append(reinterpret_cast<const char*>(bytes.bytes()), bytes.length());
+            return;
+        }
+        if (instanceOf(value, CoreLibraryAbc::Date::kClassId)) {
+            out += std::to_string(m_core->valueToNumber(value));
+            return;
+        }
+        if (instanceOf(value, CoreLibraryAbc::XML::kClassId) ||
+            instanceOf(value, CoreLibraryAbc::XMLList::kClassId)) {
+            out += UTF8Text(m_core->valueToString(value)).c_str();
+            return;
+        }
+        if (String* name = object->traits()->name())
+            out += UTF8Text(name).c_str();
+        std::vector<std::string> members;
+        for (uint32_t index = object->nextNameIndex(0); index != 0; index = object->nextNameIndex(index)) {
+            std::string member;
+            append(object->nextName(index), &here, member);
+            member += '=';
+            append(object->nextValue(index), &here, member);
+            if (member.size() > kLimit) {
+                out.append(kLimit, '.');
+                return;
+            }
+            members.push_back(std::move(member));
+        }
+        std::sort(members.begin(), members.end());
+        out += '{';
+        for (const std::string& member : members) {
+            out += member;
+            out += ',';
+        }
+        out += '}';
+    }
+
+    Toplevel* const m_toplevel;
+    AvmCore* const m_core;
+    std::string m_text;
+};
+
 void readOnce(const uint8_t* data, size_t size) {
     TXgc::runInHeapEntryFrame([&] {
         TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
@@ -41,10 +145,11 @@ void readOnce(const uint8_t* data, size_t size) {
             TXgc::GCEntryGuard guard(gc, false);
             fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
             core->initBuiltinPool(kCoreLibraryBinding);
-            tryCatch(
+            Toplevel* toplevel = nullptr;
+            ByteArrayObject* written = tryCatch(
                 core, TryFrame::kCatchAll,
                 [&] {
-                    Toplevel* toplevel = core->createGlobalEnvironment();
+                    toplevel = core->createGlobalEnvironment();
                     ByteArrayObject* input = newByteArray(toplevel);
                     input->store().write(data, uint32_t(size));
                     input->store().setPosition(0);
@@ -52,10 +157,34 @@ void readOnce(const uint8_t* data, size_t size) {
                     ByteArrayObject* again = newByteArray(toplevel);
                     again->writeObject(value);
                     again->store().setPosition(0);
-                    again->readObject();
-                    return 0;
+                    return again;
                 },
-                [&](Exception*) { return 0; });
+                [&](Exception*) -> ByteArrayObject* { return nullptr; });
+            if (written != nullptr) {
+                // Bytes the encoder wrote read back as the value written,
+                // and write again as bytes of the same length.
+                tryCatch(
+                    core, TryFrame::kCatchAll,
+                    [&] {
+                        const TaggedValue value = written->readObject();
+                        ByteArrayObject* third = newByteArray(toplevel);
+                        third->writeObject(value);
+                        if (third->store().length() != written->store().length())
+                            std::abort();
+                        written->store().setPosition(0);
+                        const TaggedValue first = written->readObject();
+                        third->store().setPosition(0);
+                        const TaggedValue second = third->readObject();
+                        ValueText firstText(toplevel);
+                        ValueText secondText(toplevel);
+                        const std::string* one = firstText.of(first);
+                        const std::string* two = secondText.of(second);
+                        if (one != nullptr && two != nullptr && *one != *two)
+                            std::abort();
+                        return 0;
+                    },
+                    [&](Exception*) -> int { std::abort(); });
+            }
             delete core;
         }
         // The collector's teardown finalizes every object of the input, so

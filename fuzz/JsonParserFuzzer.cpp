@@ -2,13 +2,18 @@
 // of the core library made once. The first input byte chooses how the rest
 // becomes the text: odd, as UTF-16 units from byte pairs (so unpaired
 // surrogates occur); even, as lenient UTF-8. A text the reader accepts is
-// written back by JSON.stringify's writer. A refused text must raise a
-// script error (SyntaxError 1132, or the stack-overflow error for deep
-// nesting); anything else (a crash, a sanitizer report, an abort, a hang) is
-// a finding.
+// written back by JSON.stringify's writer, and what it writes must read
+// back and write again as the same text, but for the order of object
+// members (which follows the hash order of their names, and so how the
+// names were inserted). A refused text must raise a script error
+// (SyntaxError 1132, or the stack-overflow error for deep nesting); anything
+// else (a crash, a sanitizer report, an abort, a hang, a written text that
+// does not read back as itself) is a finding.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "CoreLibraryConstants.h"
@@ -21,11 +26,12 @@
 #include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
-#include "vm/library/CoreLibraryBinding.h"
-#include "vm/names/ApiVersions.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/library/CoreLibraryBinding.h"
 #include "vm/library/data/json/JSONParser.h"
 #include "vm/library/data/json/JSONStringifier.h"
+#include "vm/names/ApiVersions.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith {
@@ -59,6 +65,70 @@ String* textOf(const uint8_t* data, size_t size) {
     return g_core->newStringUTF8(reinterpret_cast<const char*>(data + 1), int32_t(size - 1));
 }
 
+// The writer's compact JSON with every object's members sorted by their
+// names as written.
+class CanonicalJson {
+public:
+    explicit CanonicalJson(String* text) {
+        const UTF16Text units(text);
+        m_units.assign(units.units(), size_t(units.length()));
+    }
+    std::u16string value() {
+        if (m_at < m_units.size() && m_units[m_at] == u'{')
+            return object();
+        if (m_at < m_units.size() && m_units[m_at] == u'[')
+            return array();
+        if (m_at < m_units.size() && m_units[m_at] == u'"')
+            return string();
+        const size_t start = m_at;
+        while (m_at < m_units.size() && m_units[m_at] != u',' && m_units[m_at] != u']' &&
+               m_units[m_at] != u'}')
+            m_at++;
+        return m_units.substr(start, m_at - start);
+    }
+
+private:
+    std::u16string string() {
+        const size_t start = m_at++;
+        while (m_at < m_units.size() && m_units[m_at] != u'"')
+            m_at += m_units[m_at] == u'\\' ? 2 : 1;
+        m_at++;
+        return m_units.substr(start, m_at - start);
+    }
+    std::u16string array() {
+        std::u16string out = u"[";
+        m_at++;
+        while (m_at < m_units.size() && m_units[m_at] != u']') {
+            if (m_units[m_at] == u',')
+                out += m_units[m_at++];
+            out += value();
+        }
+        m_at++;
+        return out + u"]";
+    }
+    std::u16string object() {
+        std::vector<std::u16string> members;
+        m_at++;
+        while (m_at < m_units.size() && m_units[m_at] != u'}') {
+            if (m_units[m_at] == u',')
+                m_at++;
+            std::u16string member = string();
+            member += m_units[m_at++];  // the colon
+            member += value();
+            members.push_back(std::move(member));
+        }
+        m_at++;
+        std::sort(members.begin(), members.end());
+        std::u16string out = u"{";
+        for (size_t i = 0; i < members.size(); i++)
+            out += (i != 0 ? u"," : u"") + members[i];
+        return out + u"}";
+    }
+
+    std::u16string m_units;
+    size_t m_at = 0;
+};
+
 void parseOnce(const uint8_t* data, size_t size) {
     TXgc::runInHeapEntryFrame([&] {
         TXgc::GCEntryGuard guard(g_gc, false);
@@ -66,16 +136,24 @@ void parseOnce(const uint8_t* data, size_t size) {
         g_core->setStackBoundary(here - kStackBudget);
         Toplevel* toplevel = g_root->toplevel;
         String* text = textOf(data, size);
-        tryCatch(
-            g_core, TryFrame::kCatchAll,
-            [&] {
-                JSONParser parser(toplevel, text);
-                const TaggedValue value = parser.parse();
-                JSONStringifier writer(toplevel, nullptr, nullptr, nullptr, g_core->emptyString());
-                writer.stringify(value);
-                return 0;
-            },
-            [&](Exception*) { return 0; });
+        const auto roundTrip = [&](String* source) {
+            JSONParser parser(toplevel, source);
+            const TaggedValue value = parser.parse();
+            JSONStringifier writer(toplevel, nullptr, nullptr, nullptr, g_core->emptyString());
+            return writer.stringify(value);
+        };
+        String* written = tryCatch(
+            g_core, TryFrame::kCatchAll, [&] { return roundTrip(text); },
+            [&](Exception*) -> String* { return nullptr; });
+        if (written != nullptr) {
+            // What was written once is plain JSON of no greater depth: it
+            // reads and writes again without fail.
+            String* again = tryCatch(
+                g_core, TryFrame::kCatchAll, [&] { return roundTrip(written); },
+                [&](Exception*) -> String* { std::abort(); });
+            if (CanonicalJson(again).value() != CanonicalJson(written).value())
+                std::abort();
+        }
         g_core->setStackBoundary(0);
     });
 }

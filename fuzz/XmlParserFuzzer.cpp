@@ -3,9 +3,10 @@
 // instructions, the wrapper, pretty printing and its indent); the rest is
 // the source text as UTF-8. A parse must either raise a script error or
 // give a tree that prints, copies into an equal tree, and is measured and
-// disposed without trouble; the printed text is parsed again. Anything else
-// (a crash, a sanitizer report, an abort, a hang, a copy that differs) is a
-// finding.
+// disposed without trouble; the printed text must parse again and print as
+// itself (unless pretty printing adds whitespace that the settings keep).
+// Anything else (a crash, a sanitizer report, an abort, a hang, a copy that
+// differs, a printed text that does not read back as itself) is a finding.
 //
 // One core over the core library's global environment serves every input
 // (CoreLibraryFuzzEnvironment.h).
@@ -58,10 +59,10 @@ void exercise(const uint8_t* data, size_t size) {
     XMLTreeNode* root = parse(toplevel, source, wrapper, parseSettings);
     if (root == nullptr)
         return;
-    tryCatch(
+    String* printed = tryCatch(
         core, TryFrame::kCatchAll,
         [&] {
-            String* printed = xmlNodeToXMLString(toplevel, root, core->publicNamespace(), printSettings);
+            String* xml = xmlNodeToXMLString(toplevel, root, core->publicNamespace(), printSettings);
             xmlNodeToString(toplevel, root, core->publicNamespace(), printSettings);
             const XMLCopySettings keepAll{false, false};
             XMLTreeNode* copy = XMLTree::deepCopy(root, toplevel, keepAll);
@@ -73,11 +74,26 @@ void exercise(const uint8_t* data, size_t size) {
                     xmlNodeToXMLString(toplevel, child, core->publicNamespace(), printSettings);
             }
             XMLTree::treeBytesUsed(root);
-            parse(toplevel, printed, true, parseSettings);
             XMLTree::dispose(copy);
-            return 0;
+            return xml;
         },
-        [&](Exception*) { return 0; });
+        [&](Exception*) -> String* { return nullptr; });
+    // Pretty printing adds whitespace, which reads back as text where the
+    // settings keep it.
+    if (printed == nullptr || (!parseSettings.ignoreWhitespace && printSettings.prettyMode()))
+        return;
+    // The printed text is one node, the root itself (the wrapper prints as
+    // an element), so it reads back without a wrapper.
+    XMLTreeNode* again = parse(toplevel, printed, false, parseSettings);
+    String* reprinted =
+        again == nullptr
+            ? nullptr
+            : tryCatch(
+                  core, TryFrame::kCatchAll,
+                  [&] { return xmlNodeToXMLString(toplevel, again, core->publicNamespace(), printSettings); },
+                  [&](Exception*) -> String* { return nullptr; });
+    if (reprinted == nullptr || !reprinted->equals(printed))
+        std::abort();
 }
 
 }  // namespace

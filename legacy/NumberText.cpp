@@ -1,5 +1,6 @@
 #include "legacy/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,19 +15,6 @@ char* copyText(const char* text, size_t length) {
     memcpy(copy, text, length);
     copy[length] = 0;
     return copy;
-}
-
-// x times 10^n, one binary power of ten (10, 100, 10^4, 10^8, ...) for each
-// set bit of |n|, applied in turn. Not correctly rounded: this is the
-// legacy model's defined result.
-double scaleByPowerOfTen(double x, int n) {
-    const bool divide = n < 0;
-    unsigned bits = divide ? unsigned(-n) : unsigned(n);
-    for (double power = 10; bits != 0; power *= power, bits >>= 1) {
-        if (bits & 1)
-            x = divide ? x / power : x * power;
-    }
-    return x;
 }
 
 // Digits of a magnitude in [1, 10) scaled by 10^p, produced one at a time.
@@ -136,12 +124,9 @@ size_t formatMagnitude(double value, char* out) {
     return length;
 }
 
-}  // namespace
-
-char* intToStringRadix(int32_t value, int radix) {
-    if (radix < 2 || radix > 36)
-        return nullptr;
-    char digits[34];
+// The radix digits of the value at the end of `digits` (34 cells); returns
+// where they start.
+size_t formatRadix(int32_t value, int radix, char (&digits)[34]) {
     size_t start = sizeof digits;
     uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
     do {
@@ -150,25 +135,75 @@ char* intToStringRadix(int32_t value, int radix) {
     } while (magnitude != 0);
     if (value < 0)
         digits[--start] = '-';
-    return copyText(digits + start, sizeof digits - start);
+    return start;
 }
 
-char* numberToCString(double value) {
-    if (std::isnan(value))
-        return copyText("NaN", 3);
-    if (std::isinf(value))
-        return value < 0 ? copyText("-Infinity", 9) : copyText("Infinity", 8);
+// The text of the number into out (kNumberTextCapacity cells, not
+// terminated); returns its length.
+size_t formatNumber(double value, char* out) {
+    if (std::isnan(value)) {
+        memcpy(out, "NaN", 3);
+        return 3;
+    }
+    if (std::isinf(value)) {
+        memcpy(out, value < 0 ? "-Infinity" : "Infinity", value < 0 ? 9 : 8);
+        return value < 0 ? 9 : 8;
+    }
     if (std::fabs(value) < 2147483648.0) {
         const double nearest = std::nearbyint(value);
-        if (nearest == value && nearest != -2147483648.0)
-            return intToStringRadix(int32_t(nearest), 10);
+        if (nearest == value && nearest != -2147483648.0) {
+            char digits[34];
+            const size_t start = formatRadix(int32_t(nearest), 10, digits);
+            memcpy(out, digits + start, sizeof digits - start);
+            return sizeof digits - start;
+        }
     }
     // The sign stays out of the digit work, so that a carry through every
     // digit of a negative value is found like that of a positive one.
-    char text[256];
     size_t length = 0;
     if (value < 0)
-        text[length++] = '-';
-    length += formatMagnitude(std::fabs(value), text + length);
-    return copyText(text, length);
+        out[length++] = '-';
+    return length + formatMagnitude(std::fabs(value), out + length);
+}
+
+}  // namespace
+
+double scaleByPowerOfTen(double x, int n) {
+    const bool divide = n < 0;
+    unsigned bits = divide ? 0u - unsigned(n) : unsigned(n);
+    for (double power = 10; bits != 0; power *= power, bits >>= 1) {
+        if (bits & 1)
+            x = divide ? x / power : x * power;
+    }
+    return x;
+}
+
+char* intToStringRadix(int32_t value, int radix) {
+    if (radix < 2 || radix > 36)
+        return nullptr;
+    char digits[34];
+    const size_t start = formatRadix(value, radix, digits);
+    return copyText(digits + start, sizeof digits - start);
+}
+
+int intToUtf16Radix(int32_t value, char16_t* buffer, int radix) {
+    if (radix < 2 || radix > 36)
+        return 0;
+    char digits[34];
+    const size_t start = formatRadix(value, radix, digits);
+    std::copy(digits + start, digits + sizeof digits, buffer);
+    buffer[sizeof digits - start] = 0;
+    return 1;
+}
+
+char* numberToCString(double value) {
+    char text[kNumberTextCapacity];
+    return copyText(text, formatNumber(value, text));
+}
+
+void numberToUtf16(double value, char16_t* buffer) {
+    char text[kNumberTextCapacity];
+    const size_t length = formatNumber(value, text);
+    std::copy(text, text + length, buffer);
+    buffer[length] = 0;
 }

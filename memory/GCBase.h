@@ -41,6 +41,12 @@ public:
 
     bool isMarking() const { return m_marking; }
 
+    // ---- The embedder ----
+    // The object that owns this collector's objects (the player), found from
+    // any of their addresses through GCBase::of; null until it registers.
+    void* embedder() const { return m_embedder; }
+    void setEmbedder(void* embedder) { m_embedder = embedder; }
+
     // ---- Allocation ----
     // Never null unless gcFlagMayFail is given; sizes beyond the 32-bit
     // limits are the too-large abort.
@@ -99,6 +105,7 @@ protected:
     GCBase& operator=(const GCBase&) = delete;
 
     bool m_marking = false;
+    void* m_embedder = nullptr;
 };
 
 }  // namespace TXgc

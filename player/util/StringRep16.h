@@ -93,6 +93,15 @@ public:
     // itself when already lower-case ASCII).
     void internLowerCase(StringRep16Host& host);
 
+    // A name whose text reads as a decimal integer keeps the number, so
+    // that array members are found by index without parsing the name.
+    bool hasArrayIndex() const { return m_hasArrayIndex; }
+    int32_t arrayIndex() const { return m_arrayIndex; }
+    void setArrayIndex(int32_t index) {
+        m_arrayIndex = index;
+        m_hasArrayIndex = true;
+    }
+
     // Joins a chain into one buffer; nothing for a flat record.
     void flatten();
 
@@ -125,5 +134,7 @@ private:
     char* m_cachedUTF8 = nullptr;
     // Units of the whole text, the prefix's included.
     int32_t m_length = 0;
+    int32_t m_arrayIndex = 0;
     bool m_legacy = false;
+    bool m_hasArrayIndex = false;
 };

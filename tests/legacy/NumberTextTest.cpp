@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-std::string takeText(char* text) {
+std::string takeNumberText(char* text) {
     std::string result = text != nullptr ? text : "<null>";
     TXgc::systemFree(text);
     return result;
@@ -47,16 +48,33 @@ TEST(NumberText, FifteenSignificantDigitsInTheLegacyForm) {
         {-infinity, "-Infinity"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(takeText(numberToCString(c.value)), c.text) << c.text;
+        EXPECT_EQ(takeNumberText(numberToCString(c.value)), c.text) << c.text;
+        // The UTF-16 form writes the same characters.
+        char16_t units[kNumberTextCapacity];
+        numberToUtf16(c.value, units);
+        EXPECT_EQ(std::u16string(units), std::u16string(c.text, c.text + strlen(c.text))) << c.text;
     }
 }
 
 TEST(NumberText, IntegersInEveryRadix) {
-    EXPECT_EQ(takeText(intToStringRadix(255, 16)), "ff");
-    EXPECT_EQ(takeText(intToStringRadix(-255, 2)), "-11111111");
-    EXPECT_EQ(takeText(intToStringRadix(0, 36)), "0");
-    EXPECT_EQ(takeText(intToStringRadix(5, 37)), "<null>");
-    EXPECT_EQ(takeText(intToStringRadix(-2147483647 - 1, 10)), "-2147483648");
+    EXPECT_EQ(takeNumberText(intToStringRadix(255, 16)), "ff");
+    EXPECT_EQ(takeNumberText(intToStringRadix(-255, 2)), "-11111111");
+    EXPECT_EQ(takeNumberText(intToStringRadix(0, 36)), "0");
+    EXPECT_EQ(takeNumberText(intToStringRadix(5, 37)), "<null>");
+    EXPECT_EQ(takeNumberText(intToStringRadix(-2147483647 - 1, 10)), "-2147483648");
+
+    char16_t units[34] = {u'x', 0};
+    EXPECT_EQ(intToUtf16Radix(-255, units, 16), 1);
+    EXPECT_EQ(std::u16string(units), u"-ff");
+    EXPECT_EQ(intToUtf16Radix(7, units, 1), 0);
+    EXPECT_EQ(std::u16string(units), u"-ff");
+}
+
+TEST(NumberText, ScalingMultipliesOrDividesByBinaryPowersOfTen) {
+    EXPECT_EQ(scaleByPowerOfTen(1.5, 0), 1.5);
+    EXPECT_EQ(scaleByPowerOfTen(3, 5), 300000.0);
+    EXPECT_EQ(scaleByPowerOfTen(25, -2), 0.25);
+    EXPECT_EQ(scaleByPowerOfTen(1, 400), std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

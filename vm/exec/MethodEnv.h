@@ -76,6 +76,9 @@ public:
     // Calls the method through its generic entry. A method whose entries
     // nobody installed (no execution manager) stops loudly.
     TaggedValue invoke(uint32_t argc, TaggedValue* argv);
+    // invoke, answering ToNumber of the result; a native or compiled
+    // method's Number, int or uint result is taken without a box.
+    double invokeForNumber(uint32_t argc, TaggedValue* argv);
     // How often the method was entered while a debugger was attached.
     uint64_t invocationCount() const;
     // The declared parameters less the optional ones (the signature

@@ -24,6 +24,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 #include "vm/values/ValueHashtableHolder.h"
+#include "vm/exec/NativeInvocation.h"
 
 namespace Nerith {
 
@@ -124,6 +125,12 @@ TaggedValue MethodEnv::invoke(uint32_t argc, TaggedValue* argv) {
         entry = ExecutionManager::invokeEntryOf(m_method);
     }
     return entry(this, argc, argv);
+}
+
+double MethodEnv::invokeForNumber(uint32_t argc, TaggedValue* argv) {
+    if (m_method->invokeEntry() == &nativeInvokeAdapter)
+        return nativeInvokeForNumber(this, argc, argv);
+    return core()->valueToNumber(invoke(argc, argv));
 }
 
 uint64_t MethodEnv::invocationCount() const {

@@ -23,6 +23,7 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
+#include "vm/values/ValueHashtable.h"
 
 namespace Nerith {
 
@@ -32,11 +33,13 @@ using TXgc::GCBase;
 namespace {
 
 // A new empty Object.
-ScriptInstance* newEmptyObject(Toplevel* toplevel) {
+// With room for `capacity` names, so that a literal's names go in without
+// the table growing on the way.
+ScriptInstance* newEmptyObject(Toplevel* toplevel, uint32_t capacity = 0) {
     ClassClosure* objectClass = toplevel->objectClass();
     if (objectClass == nullptr)
         notBuiltYet("a plain Object before the toplevel has the Object class");
-    return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype());
+    return ScriptInstance::createPlain(objectClass->instanceTable(), objectClass->prototype(), capacity);
 }
 
 }  // namespace
@@ -214,12 +217,15 @@ ScriptInstance* MethodEnv::newCatchScope(Traits* type) {
 
 ScriptInstance* MethodEnv::newObject(TaggedValue* pairs, uint32_t count) {
     Toplevel* top = toplevel();
-    ScriptInstance* object = newEmptyObject(top);
+    ScriptInstance* object = newEmptyObject(top, count);
+    // A plain Object, dynamic: the names go straight into its table.
+    ValueHashtable* table = count != 0 ? object->dynamicTable() : nullptr;
+    AvmCore* vm = core();
     for (uint32_t i = 0; i < count; i++) {
         const TaggedValue name = pairs[2 * i];
-        if (!isStringValue(name))
+        if (!isStringValue(name) || isNull(name))
             top->throwTypeError(kErrorNullObjectReference);
-        object->setNamedProperty(stringValue(core()->internString(stringOf(name))), pairs[2 * i + 1]);
+        table->add(normalizePropertyName(vm, name), pairs[2 * i + 1]);
     }
     return object;
 }

@@ -113,6 +113,11 @@ NativeArgument coerceAndUnboxArgument(Toplevel* toplevel, TaggedValue value, Tra
         case kBuiltinUint:
             return nativeResultWord(uint32_t(core->valueToInt32(value)));
         case kBuiltinNumber:
+            // Numbers, the usual arguments, without the general conversion.
+            if (isDoubleValue(value))
+                return nativeResultWord(doubleOf(value));
+            if (isIntegerValue(value))
+                return nativeResultWord(double(integerOf(value)));
             return nativeResultWord(core->valueToNumber(value));
         case kBuiltinString:
             return isNullOrUndefined(value) ? 0
@@ -187,7 +192,25 @@ TaggedValue aotCallAndBox(MethodEnv* env, TypedEntry entry, Traits* returnType, 
     return boxNativeResult(env->method()->core(), word, returnType);
 }
 
-TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
+namespace {
+
+// ToNumber of a result word: a Number, int or uint result without a box.
+double nativeResultToNumber(AvmCore* core, NativeArgument word, const Traits* returnType) {
+    switch (returnType != nullptr ? returnType->builtinType() : kBuiltinAny) {
+        case kBuiltinNumber:
+            return nativeArgumentAs<double>(word);
+        case kBuiltinInt:
+            return nativeArgumentAs<int32_t>(word);
+        case kBuiltinUint:
+            return nativeArgumentAs<uint32_t>(word);
+        default:
+            return core->valueToNumber(boxNativeResult(core, word, returnType));
+    }
+}
+
+// The adapter's call: the count checked, the arguments unboxed into an
+// area, the typed entry called; its result word, of `returnType`.
+NativeArgument callTypedEntry(MethodEnv* env, uint32_t argc, TaggedValue* argv, Traits*& returnType) {
     MethodInfo* method = env->method();
     Toplevel* toplevel = env->toplevel();
     method->resolveTypes(toplevel);
@@ -197,7 +220,22 @@ TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv
     ArgumentBuffer area(method->core()->gc(), argumentAreaSize(signature, argc));
     NativeArgument* args = area.words();
     unboxArguments(toplevel, signature, argc, argv, args);
-    return aotCallAndBox(env, ExecutionManager::typedEntryOf(env), signature->returnType(), argc, args);
+    returnType = signature->returnType();
+    return ExecutionManager::typedEntryOf(env)(env, argc, args);
+}
+
+}  // namespace
+
+TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
+    Traits* returnType = nullptr;
+    const NativeArgument word = callTypedEntry(env, argc, argv, returnType);
+    return boxNativeResult(env->method()->core(), word, returnType);
+}
+
+double nativeInvokeForNumber(MethodEnv* env, uint32_t argc, TaggedValue* argv) {
+    Traits* returnType = nullptr;
+    const NativeArgument word = callTypedEntry(env, argc, argv, returnType);
+    return nativeResultToNumber(env->method()->core(), word, returnType);
 }
 
 NativeHandler nativeHandlerOfMethod(MethodEnv* env) {

@@ -97,6 +97,8 @@ TaggedValue boxNativeResult(AvmCore* core, NativeArgument word, const Traits* re
 
 // The generic entry of native and compiled methods.
 TaggedValue nativeInvokeAdapter(MethodEnv* env, uint32_t argc, TaggedValue* argv);
+// The same call, answering ToNumber of the result without boxing it.
+double nativeInvokeForNumber(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 
 // ---- For generated thunks and invokers ----
 // The handler the block's native table gave the environment's method.

@@ -313,26 +313,37 @@ int32_t digitValue(char16_t unit) {
     return -1;
 }
 
+namespace {
+
+// The full parser, out of line so that the common case below stays a leaf
+// that saves no registers.
+[[gnu::noinline]] bool parseDecimalText(TextView text, double& value, bool strict,
+                                        uint32_t compatibilityFlags) {
+    return withUnits<bool>(text, [&value, strict, compatibilityFlags](auto units) {
+        return parseDecimal(units, value, strict, compatibilityFlags);
+    });
+}
+
+}  // namespace
+
 bool convertStringToDouble(TextView text, double& value, bool strict, uint32_t compatibilityFlags) {
     // The common case in one step: an 8-bit text that is a plain decimal
     // number from its first unit to its last, which the standard library reads
     // correctly rounded. Anything else (white space, a '+', "Infinity", an
     // exponent mark without digits, values out of range, older content's
     // parseFloat) takes the full parser.
-    uint32_t length = text.length();
+    const uint32_t length = text.length();
     if (!text.isWide() && length > 0 && (strict || (compatibilityFlags & kCompatDecimalParsing) != 0)) {
         const char* first = reinterpret_cast<const char*>(text.narrowUnits());
-        const char* digits = first[0] == '-' ? first + 1 : first;
-        if (digits < first + length && (isDecimalDigit(static_cast<uint8_t>(*digits)) || *digits == '.')) {
-            std::from_chars_result result = std::from_chars(first, first + length, value);
-            if (result.ec == std::errc() && result.ptr == first + length) {
+        const char* last = first + length;
+        const uint8_t lead = static_cast<uint8_t>(first[first[0] == '-' && length > 1 ? 1 : 0]);
+        if (isDecimalDigit(lead) || lead == '.') {
+            const std::from_chars_result result = std::from_chars(first, last, value);
+            if (result.ec == std::errc() && result.ptr == last)
                 return true;
-            }
         }
     }
-    return withUnits<bool>(text, [&value, strict, compatibilityFlags](auto units) {
-        return parseDecimal(units, value, strict, compatibilityFlags);
-    });
+    return parseDecimalText(text, value, strict, compatibilityFlags);
 }
 
 double parseIntDigits(TextView text, int32_t radix, bool strict) {

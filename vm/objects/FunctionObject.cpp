@@ -77,8 +77,20 @@ TaggedValue FunctionObject::call(uint32_t argc, TaggedValue* argv) {
     return m_env->invoke(argc, argv);
 }
 
+double FunctionObject::callForNumber(uint32_t argc, TaggedValue* argv) {
+    MethodEnv* env = methodEnvOfFunction();
+    const TaggedValue receiver = receiverForCall(argv[0]);
+    // A weak method closure whose environment or receiver is gone answers
+    // through its own call.
+    if (env == nullptr || (receiver == kUndefinedValue && asMethodClosure() != nullptr))
+        return core()->valueToNumber(call(argc, argv));
+    argv[0] = receiver;
+    return env->invokeForNumber(argc, argv);
+}
+
 TaggedValue FunctionObject::construct(uint32_t argc, TaggedValue* argv) {
-    ScriptInstance* created = ScriptInstance::createPlain(toplevel()->objectClass()->instanceTable(), m_prototype);
+    ScriptInstance* created =
+        ScriptInstance::createPlain(toplevel()->objectClass()->instanceTable(), m_prototype);
     argv[0] = created->toValue();
     const TaggedValue result = m_env->invoke(argc, argv);
     if (isObjectValue(result) || isNull(result))

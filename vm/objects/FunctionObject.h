@@ -36,6 +36,11 @@ public:
     // The receiver a call runs with, for the receiver argument it was given.
     virtual TaggedValue receiverForCall(TaggedValue given) const;
 
+    // call() answering ToNumber of the result, for callers that want a
+    // number (sort comparators): a Number, int or uint result of a native or
+    // compiled method is taken without boxing it.
+    double callForNumber(uint32_t argc, TaggedValue* argv);
+
     // The object that new instances of the function delegate to.
     ScriptInstance* prototype() const { return m_prototype; }
     void setPrototype(ScriptInstance* prototype);

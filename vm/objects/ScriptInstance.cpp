@@ -65,18 +65,6 @@ void releaseSlots(ScriptInstance* object, const Traits* traits) {
         std::memset(reinterpret_cast<char*>(object) + start, 0, end - start);
 }
 
-void releaseInlineTable(ValueHashtable* table) {
-    if (ValueHashtableArray* array = table->valueArray()) {
-        uintptr_t* slots = array->slots();
-        for (uint32_t i = 0; i < array->capacity(); i++) {
-            const uintptr_t word = slots[i];
-            slots[i] = 0;
-            TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(TXgc::countedReferent(word)));
-        }
-    }
-    table->destroy();
-}
-
 }  // namespace
 
 // ---- Allocation ----
@@ -97,9 +85,10 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
     TXgc::GC::freeObject(object);
 }
 
-ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate) {
+ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
+                                            uint32_t capacity) {
     TXgc::GC* gc = TXgc::GC::gcOf(vtable);
-    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate);
+    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
 }
 
 // ---- Construction and destruction ----
@@ -116,7 +105,7 @@ ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, 
         return;
     ValueHashtable* table = existingTable();
     table->setDontEnumerate();
-    table->initialize(gc(), capacity);
+    table->initialize(gc(), ValueHashtable::capacityFor(capacity));
 }
 
 ScriptInstance::~ScriptInstance() {
@@ -138,7 +127,7 @@ ScriptInstance::~ScriptInstance() {
         *tableWord = 0;
         return;
     }
-    releaseInlineTable(reinterpret_cast<ValueHashtable*>(tableWord));
+    reinterpret_cast<ValueHashtable*>(tableWord)->destroyForDyingOwner();
 }
 
 // ---- The type ----

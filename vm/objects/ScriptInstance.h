@@ -63,12 +63,15 @@ public:
 
     // ---- Construction ----
     ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate);
-    // With a non-zero capacity a dynamic type's inline table is made at once.
+    // With a non-zero capacity a dynamic type's inline table is made at once,
+    // with room for that many names.
     ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity);
     ~ScriptInstance() override;
 
-    // A plain object of the type of `vtable`, sized by its Traits.
-    static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate);
+    // A plain object of the type of `vtable`, sized by its Traits; with a
+    // capacity its table is made at once, with room for that many names.
+    static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate,
+                                       uint32_t capacity = 0);
     // Memory for an object of `totalSize` bytes (the Traits' total size,
     // at least sizeof the engine class).
     static void* operator new(size_t size, TXgc::GC* gc, size_t totalSize);
@@ -144,11 +147,12 @@ public:
     // dynamic type, or a sealed subtype of one).
     bool hasDynamicTable() const;
 
-protected:
     // The table without making it: null for sealed types, and for
     // dictionary-kind types before their holder is made; an inline table
     // may still be without storage (empty).
     ValueHashtable* existingTable() const;
+
+protected:
     // Calls the public method `name` of this object with no arguments;
     // TypeError 1006 when the property is not an object.
     TaggedValue callPublicMethod(String* name);

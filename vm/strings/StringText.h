@@ -10,8 +10,7 @@ namespace Nerith {
 
 class String;
 
-// UTF-8 of a string (lone surrogates as U+FFFD). An absent or empty string,
-// or one whose text cannot be encoded (a lead surrogate at the very end),
+// UTF-8 of a string (lone surrogates as U+FFFD). An absent or empty string
 // gives a shared empty text.
 class UTF8Text {
 public:

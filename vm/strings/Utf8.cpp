@@ -127,11 +127,11 @@ int64_t utf16ToUtf8(const char16_t* units, size_t unitCount, uint8_t* out, size_
             bytes[2] = static_cast<uint8_t>(0x80 | (value & 0x3F));
             length = 3;
         } else {
-            if (i + 1 == unitCount) {
-                return -1;
-            }
-            uint32_t next = units[++i];
+            // A high surrogate takes the next unit only when the two make a
+            // pair; alone it is U+FFFD and the next unit stays its own.
+            const uint32_t next = i + 1 < unitCount ? units[i + 1] : 0;
             if (isLowSurrogate(next)) {
+                i++;
                 uint32_t codePoint = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
                 bytes[0] = static_cast<uint8_t>(0xF0 | (codePoint >> 18));
                 bytes[1] = static_cast<uint8_t>(0x80 | ((codePoint >> 12) & 0x3F));

@@ -9,10 +9,9 @@
 
 namespace Nerith {
 
-// Bytes written, or with no output the bytes needed; -1 for a high surrogate
-// that ends the text, or when the output is too small. A lone low surrogate,
-// or a high surrogate followed by anything but a low one, becomes U+FFFD (the
-// high surrogate takes the following unit with it).
+// Bytes written, or with no output the bytes needed; -1 when the output is
+// too small. A surrogate that is not half of a pair becomes U+FFFD on its
+// own, so every other unit of the text survives.
 int64_t utf16ToUtf8(const char16_t* units, size_t unitCount, uint8_t* out, size_t capacity);
 
 // Units written, or with no output the units needed; -1 when the output is too

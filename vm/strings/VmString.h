@@ -118,6 +118,9 @@ public:
                         Width width);
     String* append(const SharedStrings* shared, String* other);
     static String* concatStrings(const SharedStrings* shared, String* left, String* right);
+    // This string with [start, end) (clamped) replaced by `replacement`,
+    // made in one buffer of the result's size.
+    String* replaceRange(const SharedStrings* shared, int32_t start, int32_t end, String* replacement);
     // Every unit through `map`; this string itself when no unit changes.
     String* caseMap(char16_t (*map)(char16_t));
     String* toUpperCase();

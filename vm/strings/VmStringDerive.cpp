@@ -115,6 +115,29 @@ String* String::concatStrings(const SharedStrings* shared, String* left, String*
     return left->append(shared, right);
 }
 
+String* String::replaceRange(const SharedStrings* shared, int32_t start, int32_t end, String* replacement) {
+    start = std::clamp(start, 0, m_length);
+    end = std::clamp(end, start, m_length);
+    const int32_t tail = m_length - end;
+    const int32_t length = checkedLength(int64_t(start) + replacement->m_length + tail);
+    if (length <= 1)
+        return String::concatStrings(
+            shared, substring(shared, 0, start),
+            String::concatStrings(shared, replacement, substring(shared, end, m_length)));
+    const Width resultWidth = std::max(width(), replacement->width());
+    const bool sevenBit = isSevenBit() && replacement->isSevenBit();
+    String* result = createDynamic(GCBase::gcOf(this), nullptr, length, resultWidth, sevenBit);
+    uint8_t* target = static_cast<uint8_t*>(result->writableUnits());
+    const uint8_t* source = static_cast<const uint8_t*>(rawUnits());
+    units::copy(target, resultWidth, source, width(), size_t(start));
+    target += size_t(start) << resultWidth;
+    units::copy(target, resultWidth, replacement->rawUnits(), replacement->width(),
+                size_t(replacement->m_length));
+    target += size_t(replacement->m_length) << resultWidth;
+    units::copy(target, resultWidth, source + (size_t(end) << width()), width(), size_t(tail));
+    return result;
+}
+
 String* String::caseMap(char16_t (*map)(char16_t)) {
     bool changed = false;
     bool beyondLatin1 = false;

@@ -2,6 +2,7 @@
 // unit types and instantiated for the four combinations of the two widths;
 // none depends on the locale.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "vm/strings/UnicodeCase.h"
@@ -25,12 +26,44 @@ bool sameUnits(const A* a, const B* b, int32_t count) {
     }
 }
 
+// First position p in [from, end) holding `unit`, else -1. Bytes are found
+// by memchr; 16-bit units by memchr on their low byte, each candidate then
+// checked for its alignment and its high byte, so that both widths scan at
+// the speed of the C library rather than one unit per step.
+int32_t findUnit(const uint8_t* text, int32_t from, int32_t end, uint32_t unit) {
+    if (unit > 0xFF || from >= end)
+        return -1;
+    const void* found = std::memchr(text + from, int(unit), size_t(end - from));
+    return found != nullptr ? int32_t(static_cast<const uint8_t*>(found) - text) : -1;
+}
+
+int32_t findUnit(const char16_t* text, int32_t from, int32_t end, uint32_t unit) {
+    if (from >= end)
+        return -1;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    const uint8_t* next = bytes + 2 * size_t(from);
+    const uint8_t* const limit = bytes + 2 * size_t(end);
+    // The byte of the unit that comes first in memory.
+    const uint8_t lead = std::endian::native == std::endian::little ? uint8_t(unit) : uint8_t(unit >> 8);
+    while (next < limit) {
+        const uint8_t* hit = static_cast<const uint8_t*>(std::memchr(next, lead, size_t(limit - next)));
+        if (hit == nullptr)
+            return -1;
+        const size_t offset = size_t(hit - bytes);
+        if (offset % 2 == 0 && text[offset / 2] == unit)
+            return int32_t(offset / 2);
+        next = hit + 1;
+    }
+    return -1;
+}
+
 // First position p in [from, last] where the pattern occurs, else -1.
 template <class A, class B>
 int32_t findForward(const A* text, int32_t from, int32_t last, const B* pattern, int32_t patternLength) {
     const uint32_t first = pattern[0];
-    for (int32_t p = from; p <= last; p++) {
-        if (text[p] == first && sameUnits(text + p + 1, pattern + 1, patternLength - 1))
+    for (int32_t p = findUnit(text, from, last + 1, first); p >= 0;
+         p = findUnit(text, p + 1, last + 1, first)) {
+        if (sameUnits(text + p + 1, pattern + 1, patternLength - 1))
             return p;
     }
     return -1;
@@ -153,13 +186,7 @@ int32_t String::indexOfLatin1(const char* text, int32_t length, int32_t start, i
 int32_t String::indexOfCharCode(char16_t unit, int32_t start, int32_t end) const {
     start = std::max(start, 0);
     end = std::min(end, m_length);
-    return units::visit(this, [&](auto* mine) {
-        for (int32_t p = start; p < end; p++) {
-            if (mine[p] == unit)
-                return p;
-        }
-        return -1;
-    });
+    return units::visit(this, [&](auto* mine) { return findUnit(mine, start, end, unit); });
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "vm/values/ValueHashtable.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "memory/GC.h"
@@ -44,11 +45,36 @@ void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
     setCount(0, slots);
 }
 
+uint32_t ValueHashtable::capacityFor(uint32_t count) {
+    // add grows once 5 (count + 1) reaches twice the slots (four times the
+    // pairs).
+    return uint32_t(std::min<uint64_t>(5 * (uint64_t(count) + 1) / 4 + 1, kMaxSlots / 2));
+}
+
 void ValueHashtable::destroy() {
     if (ValueHashtableArray* array = valueArray()) {
         uintptr_t* slots = array->slots();
         for (uint32_t i = 0; i < array->capacity(); i++)
             TXgc::taggedRelease(&slots[i], 0);
+        ValueHashtableArray::destroy(array);
+    }
+    m_array = 0;
+    m_countAndCapacity = 0;
+}
+
+void ValueHashtable::destroyForDyingOwner() {
+    if (ValueHashtableArray* array = valueArray()) {
+        const uintptr_t* slots = array->slots();
+        for (uint32_t i = 0; i < array->capacity(); i += 2) {
+            // An empty pair holds nothing; of the others, integers hold no
+            // count either.
+            if (slots[i] == kEmptyKey)
+                continue;
+            for (const uintptr_t word : {slots[i], slots[i + 1]}) {
+                if (const uintptr_t referent = TXgc::countedReferent(word))
+                    TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
+            }
+        }
         ValueHashtableArray::destroy(array);
     }
     m_array = 0;
@@ -277,6 +303,24 @@ uint32_t ValueHashtable::nextIndex(uint32_t index) const {
     // The place just after the index's.
     Position position = index < pairs ? Position{2 * index, true} : Position{2 * (index - pairs), false};
     return seek(position) ? indexOf(position) : 0;
+}
+
+uint32_t ValueHashtable::enumerationKeys(TaggedValue* keys, uint32_t capacity) const {
+    const ValueHashtableArray* array = valueArray();
+    if (array == nullptr)
+        return 0;
+    const uintptr_t* slots = array->slots();
+    uint32_t count = 0;
+    for (const bool integers : {true, false}) {
+        for (uint32_t slot = 0; slot < array->capacity(); slot += 2) {
+            if (!isEnumerationKey(slots[slot], integers))
+                continue;
+            if (count < capacity)
+                keys[count] = slots[slot] & keyMask();
+            count++;
+        }
+    }
+    return count;
 }
 
 TaggedValue ValueHashtable::keyAt(uint32_t index) const {

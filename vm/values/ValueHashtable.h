@@ -35,7 +35,7 @@
 namespace TXgc {
 class GC;
 class GCBase;
-}
+}  // namespace TXgc
 
 namespace Nerith {
 
@@ -56,9 +56,16 @@ public:
     // Gives a table without an array room for `capacity` pairs, rounded up
     // to a power of two (at least 2).
     void initialize(TXgc::GC* gc, uint32_t capacity);
+    // The capacity to initialize with so that `count` keys go in without
+    // the table growing.
+    static uint32_t capacityFor(uint32_t count);
     // Releases every key and value, frees the array and clears the table,
     // modes included.
     void destroy();
+    // destroy for the table of an owner being finalized: the referents may
+    // be finalized in the same sweep, so their counts are dropped through
+    // the collector's dying-holder release.
+    void destroyForDyingOwner();
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values.
     void traceExact(TXgc::GCBase* gc) const;
@@ -100,6 +107,9 @@ public:
     // The key without its mark, or the null string where no enumerable pair
     // is (past the end, or a pair removed since).
     TaggedValue keyAt(uint32_t index) const;
+    // The keys in enumeration order, as keyAt gives them, the first
+    // `capacity` of them into `keys`; answers how many there are. One pass.
+    uint32_t enumerationKeys(TaggedValue* keys, uint32_t capacity) const;
     // The value, or undefined where no enumerable pair is.
     TaggedValue valueAt(uint32_t index) const;
     void removeAt(uint32_t index);

@@ -27,7 +27,10 @@ uint64_t getStartupTimestamp() {
 }
 
 int32_t getMillisecondsSinceStart() {
-    const uint64_t elapsed = getMediaTimeMicroseconds() - getStartupTimestamp();
+    // The stamp first: on the first call it is taken now, and a time read
+    // before it would lie before the start (a huge unsigned difference).
+    const uint64_t startup = getStartupTimestamp();
+    const uint64_t elapsed = getMediaTimeMicroseconds() - startup;
     const double milliseconds = std::fmod(double(elapsed) * 0.001, kClockWrap);
     // Rounding the last half millisecond before the wrap up lands on the wrap.
     const long rounded = std::lrint(milliseconds);

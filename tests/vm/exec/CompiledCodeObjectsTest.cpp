@@ -28,6 +28,22 @@ TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
         EXPECT_EQ(object->getNamedProperty(str("a")), integerValue(1));
         EXPECT_EQ(object->getNamedProperty(str("b")), integerValue(2));
 
+        // A name that is an index is the integer key; a literal longer than
+        // the few pairs reversed on the machine stack keeps every pair.
+        constexpr uint32_t kPairs = 40;
+        TaggedValue many[2 * kPairs];
+        for (uint32_t i = 0; i < kPairs; i++) {
+            many[2 * i] = stringValue(f.core.intToString(int32_t(i)));
+            many[2 * i + 1] = integerValue(int32_t(100 + i));
+        }
+        ScriptInstance* large = aotNewObject(&rec, 2 * kPairs, many);
+        uint32_t names = 0;
+        for (uint32_t i = large->nextNameIndex(0); i != 0; i = large->nextNameIndex(i))
+            names++;
+        EXPECT_EQ(names, kPairs);
+        for (uint32_t i = 0; i < kPairs; i++)
+            EXPECT_EQ(large->getIndexedProperty(i), integerValue(int32_t(100 + i))) << i;
+
         const TaggedValue badNames[] = {kNullStringValue, kNullObjectValue, kUndefinedValue, integerValue(4)};
         for (TaggedValue name : badNames) {
             TaggedValue pair[] = {name, integerValue(0)};

@@ -200,6 +200,38 @@ TEST_F(VmStringDeriveTest, EmptySidesOfAConcatenation) {
     });
 }
 
+struct ReplaceRangeCase {
+    std::u16string text;
+    int32_t start;
+    int32_t end;
+    std::u16string replacement;
+    std::u16string expected;
+};
+
+TEST_F(VmStringDeriveTest, ReplaceRange) {
+    const std::vector<ReplaceRangeCase> cases = {
+        {u"hello world", 6, 11, u"there", u"hello there"},
+        {u"hello world", 0, 5, u"", u" world"},
+        {u"hello world", 5, 5, u",", u"hello, world"},
+        {u"hello world", -3, 2, u"J", u"Jllo world"},
+        {u"hello world", 9, 99, u"\u0100", u"hello wor\u0100"},
+        {u"\u0100bc", 1, 2, u"x", u"\u0100xc"},
+        {u"abc", 0, 3, u"", u""},
+        {u"abc", 0, 2, u"", u"c"},
+    };
+    run([&](const StringMaker& make) {
+        for (const ReplaceRangeCase& c : cases) {
+            String* s = make.utf16(c.text.data(), int32_t(c.text.size()));
+            String* replacement = make.utf16(c.replacement.data(), int32_t(c.replacement.size()));
+            String* result = s->replaceRange(make.shared, c.start, c.end, replacement);
+            EXPECT_EQ(textOf(result), c.expected) << c.start << " " << c.end;
+        }
+        // Seven-bit only when both sides are.
+        EXPECT_TRUE(make.latin1("abcd")->replaceRange(make.shared, 1, 2, make.latin1("xy"))->isSevenBit());
+        EXPECT_FALSE(make.latin1("abcd")->replaceRange(make.shared, 1, 2, make.latin1("\xE9"))->isSevenBit());
+    });
+}
+
 struct CaseMapCase {
     std::u16string text;
     std::u16string upper;

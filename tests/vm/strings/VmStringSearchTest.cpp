@@ -57,6 +57,12 @@ TEST_F(VmStringSearchTest, IndexOfAndLastIndexOf) {
         {u"\u0100x\u0100x", u"\u0100x", 1, 2, 0},
         {u"\u00E9t\u00E9", u"\u00E9", 1, 2, 0},
         {u"\u00E9t\u00E9", u"\u01E9", 0, -1, -1},
+        // 16-bit units one of whose bytes equals the byte of the unit
+        // sought, at either place in memory, are not matches.
+        {u"\u6100\u0161a\u6100a", u"a", 0, 2, -1},
+        {u"\u6100\u0161a\u6100a", u"a", 3, 4, 2},
+        {u"\u0161x\u6100xax", u"ax", 0, 4, -1},
+        {u"\u0161x\u6100xax", u"\u6100x", 0, 2, -1},
     };
     run([&](const StringMaker& make) {
         for (const SearchCase& c : cases) {
@@ -126,6 +132,8 @@ TEST_F(VmStringSearchTest, IndexOfCharCode) {
             EXPECT_EQ(s->indexOfCharCode(u'\u0161', 0, 5), -1);
         }
         EXPECT_EQ(make.utf16(u"a\u0161")->indexOfCharCode(u'\u0161', 0, 2), 1);
+        EXPECT_EQ(make.utf16(u"\u6100\u0161a")->indexOfCharCode(u'a', 0, 3), 2);
+        EXPECT_EQ(make.utf16(u"\u6100\u0161a")->indexOfCharCode(u'\u6100', 1, 3), -1);
     });
 }
 

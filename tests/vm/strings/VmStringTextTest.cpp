@@ -26,21 +26,24 @@ TEST_F(VmStringTextTest, Utf8OfEveryStorage) {
         EXPECT_EQ(bytesOf(wide), "\xE2\x82\xAC\xF0\x9F\x98\x80");
         UTF8Text loneTrail(make.utf16(u"a\xDC00"));
         EXPECT_EQ(bytesOf(loneTrail), "a\xEF\xBF\xBD");
+        const char16_t loneLeads[] = {char16_t(0xD800), u'a', char16_t(0xD800)};
+        UTF8Text leads(make.utf16(loneLeads, 3));
+        EXPECT_EQ(bytesOf(leads),
+                  "\xEF\xBF\xBD"
+                  "a\xEF\xBF\xBD")
+            << "nothing around a lone lead is lost";
         UTF8Text dependent(make.latin1("xx\xE9yy")->substring(make.shared, 1, 4));
         EXPECT_EQ(bytesOf(dependent), "x\xC3\xA9y");
     });
 }
 
-TEST_F(VmStringTextTest, EmptyAndUnencodableTextShareOneEmptyCopy) {
+TEST_F(VmStringTextTest, EmptyTextsShareOneEmptyCopy) {
     run([](const StringMaker& make) {
         UTF8Text none(nullptr);
         UTF8Text empty(make.shared->empty());
-        const char16_t trailingLead[] = {u'a', char16_t(0xD800)};
-        UTF8Text unencodable(make.utf16(trailingLead, 2));
         EXPECT_EQ(none.length(), 0);
         EXPECT_STREQ(none.c_str(), "");
         EXPECT_EQ(empty.c_str(), none.c_str());
-        EXPECT_EQ(unencodable.c_str(), none.c_str());
         UTF16Text none16(nullptr);
         UTF16Text empty16(make.shared->empty());
         EXPECT_EQ(none16.length(), 0);

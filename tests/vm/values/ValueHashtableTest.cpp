@@ -33,11 +33,18 @@ using TXgc::testing::TestRoot;
 
 class ValueHashtableTest : public VmStringTest {};
 
-// The keys of every pair in enumeration order.
+// The keys of every pair in enumeration order. The one-pass walk gives the
+// same keys, and their count whatever room it is given.
 std::vector<TaggedValue> enumeratedKeys(ValueHashtable& table) {
     std::vector<TaggedValue> keys;
     for (uint32_t i = table.nextIndex(0); i != 0; i = table.nextIndex(i))
         keys.push_back(table.keyAt(i));
+    std::vector<TaggedValue> walked(keys.size() + 1, kUndefinedValue);
+    EXPECT_EQ(table.enumerationKeys(walked.data(), uint32_t(keys.size())), keys.size());
+    EXPECT_EQ(walked.back(), kUndefinedValue);
+    walked.pop_back();
+    EXPECT_EQ(walked, keys);
+    EXPECT_EQ(table.enumerationKeys(nullptr, 0), keys.size());
     return keys;
 }
 
@@ -86,6 +93,25 @@ TEST_F(ValueHashtableTest, ANewKeyBringingCountPlusOneToEightyPercentDoublesTheT
 // Integer key v starts at pair v mod 8 in a table of 8 pairs; collisions
 // stride 8, 9, 10 ... pairs, and tombstones neither stop a probe nor take a
 // new key.
+TEST_F(ValueHashtableTest, ACapacityForACountTakesThatManyKeysWithoutGrowing) {
+    run([](const StringMaker& make) {
+        for (uint32_t count = 1; count <= 40; count++) {
+            ValueHashtable table;
+            table.initialize(make.gc, ValueHashtable::capacityFor(count));
+            const uint32_t slots = table.slotCapacity();
+            for (uint32_t key = 0; key < count; key++)
+                table.add(integerValue(int32_t(key)), kTrueValue);
+            EXPECT_EQ(table.slotCapacity(), slots) << count << " keys";
+            // Not more than twice the room needed.
+            ValueHashtable smaller;
+            smaller.initialize(make.gc, slots / 4);
+            for (uint32_t key = 0; key < count; key++)
+                smaller.add(integerValue(int32_t(key)), kTrueValue);
+            EXPECT_GT(smaller.slotCapacity(), slots / 2) << count << " keys";
+        }
+    });
+}
+
 TEST_F(ValueHashtableTest, ProbesStrideByGrowingStepsAndSkipTombstones) {
     run([](const StringMaker& make) {
         ValueHashtable table;

@@ -12,6 +12,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/collections/ListCompatibilityFlags.h"
 #include "vm/names/Multiname.h"
+#include "vm/objects/FunctionObject.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/Binding.h"
@@ -47,7 +48,7 @@ public:
           m_comparison(comparison),
           // sortOn's fields say themselves what DESCENDING reverses.
           m_descending((options & kSortDescending) != 0 && comparison != Comparison::Fields),
-          m_comparator(comparator),
+          m_comparator(isObjectValue(comparator) ? scriptObjectOf(comparator) : nullptr),
           m_fieldNames(toplevel->gc(), 0),
           m_values(toplevel->gc(), 0),
           m_fieldValues(toplevel->gc(), 0) {
@@ -88,7 +89,7 @@ private:
     const int32_t m_options;
     Comparison m_comparison;
     bool m_descending;
-    const TaggedValue m_comparator;
+    ScriptInstance* const m_comparator;
     bool m_comparatorAsNumber = false;
     // sortOn: the names and each one's options.
     TXgc::TaggedValueList m_fieldNames;
@@ -241,10 +242,11 @@ int32_t Sorter::compareNumbers(TaggedValue a, TaggedValue b) {
 
 int32_t Sorter::compareScript(TaggedValue a, TaggedValue b) {
     TaggedValue argv[3] = {m_receiver->toValue(), a, b};
-    const TaggedValue result = scriptObjectOf(m_comparator)->call(2, argv);
-    if (isIntegerValue(result))
-        return sign(integerOf(result));
-    const double number = m_core->valueToNumber(result);
+    // A function's result is read as a number without a box on every call;
+    // only functions have an environment.
+    const double number = m_comparator->methodEnvOfFunction() != nullptr
+                              ? static_cast<FunctionObject*>(m_comparator)->callForNumber(2, argv)
+                              : m_core->valueToNumber(m_comparator->call(2, argv));
     if (m_comparatorAsNumber)
         return std::isnan(number) ? 0 : sign(number);
     return std::isnan(number) ? 0 : sign(std::trunc(number));

@@ -152,9 +152,20 @@ void ByteArray::changeLength(uint32_t newLength, bool fromScript) {
     } else if (newLength > capacity()) {
         grow(grower, newLength, fromScript);
     }
+    forgetBytesFrom(newLength);
     m_buffer->length = newLength;
     if (m_position > newLength)
         m_position = newLength;
+}
+
+void ByteArray::forgetBytesFrom(uint32_t newLength) {
+    Buffer& buffer = *m_buffer;
+    if (newLength >= buffer.length)
+        return;
+    if (buffer.copyOnWrite)
+        buffer.capacity = newLength;
+    else
+        std::memset(buffer.array + newLength, 0, std::min(buffer.length, buffer.capacity) - newLength);
 }
 
 void ByteArray::clear() {
@@ -244,6 +255,10 @@ void ByteArray::setCopyOnWriteArray(TXgc::GCObject* owner, uint8_t* bytes, uint3
 
 void ByteArray::adopt(uint8_t* bytes, uint32_t length, uint32_t capacity) {
     m_gc->signalDependentAllocation(capacity, kDependentMemoryKind);
+    // The codec never wrote past its output (an empty one may have no
+    // storage at all).
+    if (capacity > length)
+        std::memset(bytes + length, 0, capacity - length);
     Grower grower(*this);
     Buffer& buffer = *m_buffer;
     // The grower frees the old storage if it was owned.

@@ -32,7 +32,9 @@ enum class CompressionAlgorithmId : uint32_t;
 class ByteArray final : public DataInput, public DataOutput {
 public:
     // The storage. When copyOnWrite is set, `array` belongs to another
-    // owner: it is never freed or written here, and capacity is its length.
+    // owner: it is never freed or written here, and capacity is the length
+    // of the view. Owned storage holds zeros past the length, so a longer
+    // length shows nothing that script has not written since.
     class Buffer final : public TXgc::FixedHeapRefCounted {
     public:
         uint8_t* array = nullptr;
@@ -144,6 +146,9 @@ private:
     // New owned storage of max(request, minimum) bytes holding the current
     // bytes; request 0 releases the storage.
     void reallocate(Grower& grower, uint32_t request, uint32_t minimum);
+    // Bytes from `newLength` on leave the contents before the length
+    // drops there: owned ones are zeroed, a borrowed view narrows.
+    void forgetBytesFrom(uint32_t newLength);
     void releaseOwned(uint8_t* array, uint32_t capacity);
     // Takes over `bytes` (from the codec's allocator) as the contents.
     void adopt(uint8_t* bytes, uint32_t length, uint32_t capacity);

@@ -24,8 +24,8 @@ ClassClosure* ObjectClass::createClassClosure(DispatchTable* classTable) {
     return new (TXgc::GCBase::gcOf(classTable), classTable->traits()->totalSize()) ObjectClass(classTable);
 }
 
-ScriptInstance* ObjectClass::createEmptyObject() {
-    return createPlain(instanceTable(), prototype());
+ScriptInstance* ObjectClass::createEmptyObject(uint32_t capacity) {
+    return createPlain(instanceTable(), prototype(), capacity);
 }
 
 TaggedValue ObjectClass::call(uint32_t argc, TaggedValue* argv) {

@@ -20,8 +20,9 @@ public:
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
 
-    // A new plain object delegating to Object's prototype.
-    ScriptInstance* createEmptyObject();
+    // A new plain object delegating to Object's prototype; with a capacity
+    // its table is made at once, with room for that many names.
+    ScriptInstance* createEmptyObject(uint32_t capacity = 0);
 
     // ---- ScriptInstance operations ----
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;

@@ -84,9 +84,7 @@ String* StringClass::_replace(String* s, TaggedValue p, TaggedValue repl) {
         text = core->valueToString(toplevel()->callValue(repl, 3, argv));
     }
     // Only the first occurrence, and the text is taken literally.
-    const SharedStrings* shared = core->sharedStrings();
-    String* result = String::concatStrings(shared, s->substring(shared, 0, at), text);
-    return String::concatStrings(shared, result, s->substring(shared, at + pattern->length(), s->length()));
+    return s->replaceRange(core->sharedStrings(), at, at + pattern->length(), text);
 }
 
 ScriptInstance* StringClass::_split(String* s, TaggedValue delim, uint32_t limit) {

@@ -36,6 +36,18 @@ package arrays {
     public function sortWithThrowingComparator():* {
         function (a:*, b:*):*;
     }
+    // [3, 1, 5, 2, 4] sorted by comparators whose results are a Number
+    // (a - b), an int (b - a), a fraction ((a - b) / 8), a String
+    // (String(a - b)) and, through a method closure, the Number of byNumber;
+    // the five orders joined by ";".
+    public function sortWithTypedComparators():String {
+        function (a:Number, b:Number):Number;
+        function (a:int, b:int):int;
+        function (a:*, b:*):Number;
+        function (a:*, b:*):*;
+    }
+    // return a - b;
+    public function byNumber(a:Number, b:Number):Number;
     // var a = [1]; a.push(a); a.join()
     public function joinCyclic():String;
     // var a = [1, 2]; a["length"] = n; a.length

@@ -327,6 +327,70 @@ TaggedValue Script_Arrays::sortWithThrowingComparator_function1(TaggedValue, Tag
     frame.throwValue(a);
 }
 
+// var orders = [];
+// for each (var f in [function (a:Number, b:Number):Number { return a - b; }, ..., byNumber])
+//     orders.push([3, 1, 5, 2, 4].sort(f).join("|"));
+// return orders.join(";");
+VmString* Script_Arrays::sortWithTypedComparators(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<1> scopes;
+    scopes.push(global);
+    namespace Method = Block::Script_Arrays::Method;
+    const TaggedValue comparators[] = {
+        Nerith::newFunction(frame, Method::sortWithTypedComparators_function1, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortWithTypedComparators_function2, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortWithTypedComparators_function3, scopes)->toValue(),
+        Nerith::newFunction(frame, Method::sortWithTypedComparators_function4, scopes)->toValue(),
+        frame.getProperty(Globals::Name::byNumber, global->toValue()),
+    };
+    VmString* out = frame.text("");
+    bool first = true;
+    for (const TaggedValue comparator : comparators) {
+        const TaggedValue a =
+            list(frame, {Nerith::integerValue(3), Nerith::integerValue(1), Nerith::integerValue(5),
+                         Nerith::integerValue(2), Nerith::integerValue(4)});
+        call(frame, a, "sort", comparator);
+        if (!first)
+            out = concat(frame, out, ";");
+        first = false;
+        out = concat(frame, out, toText(frame, call(frame, a, "join", text(frame, "|"))));
+    }
+    return out;
+}
+
+// function (a:Number, b:Number):Number { return a - b; }
+double Script_Arrays::sortWithTypedComparators_function1(TaggedValue, double a, double b, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a - b;
+}
+
+// function (a:int, b:int):int { return b - a; }
+std::int32_t Script_Arrays::sortWithTypedComparators_function2(TaggedValue, std::int32_t a, std::int32_t b,
+                                                               MethodEnv* env) {
+    CompiledFrame frame(env);
+    return b - a;
+}
+
+// function (a:*, b:*):Number { return (a - b) / 8; }
+double Script_Arrays::sortWithTypedComparators_function3(TaggedValue, TaggedValue a, TaggedValue b,
+                                                         MethodEnv* env) {
+    CompiledFrame frame(env);
+    return (Nerith::aotToNumber(a) - Nerith::aotToNumber(b)) / 8;
+}
+
+// function (a:*, b:*):* { return String(a - b); }
+TaggedValue Script_Arrays::sortWithTypedComparators_function4(TaggedValue, TaggedValue a, TaggedValue b,
+                                                              MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::stringValue(toText(frame, frame.value(Nerith::aotToNumber(a) - Nerith::aotToNumber(b))));
+}
+
+// return a - b;
+double Script_Arrays::byNumber(ScriptInstance*, double a, double b, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return a - b;
+}
+
 // var a = [1]; a.push(a); return a.join();
 VmString* Script_Arrays::joinCyclic(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -492,7 +556,8 @@ ScriptInstance* Script_Arrays::vectorOfMarker(ScriptInstance* global, MethodEnv*
 // return Vector.<Vector.<Marker>>;
 ScriptInstance* Script_Arrays::vectorOfMarkerVectors(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(vectorOf(frame, vectorOf(frame, frame.getProperty(Globals::Name::Marker, global))));
+    return Nerith::scriptObjectOf(
+        vectorOf(frame, vectorOf(frame, frame.getProperty(Globals::Name::Marker, global))));
 }
 
 // var v = Vector.<int>([3, 10, 2]); v.sort(Array.NUMERIC);

@@ -57,14 +57,14 @@ TEST_F(ByteArrayTest, CapacityFollowsTheGrowthRules) {
     });
 }
 
-TEST_F(ByteArrayTest, ShorterLengthsKeepTheBytesAndThePositionFollows) {
+TEST_F(ByteArrayTest, ShorterLengthsDropTheBytesAndThePositionFollows) {
     runWithEnvironment([](TestCore&, Toplevel* toplevel) {
         ByteArrayObject* array = newByteArray(toplevel, {1, 2, 3, 4, 5, 6, 7, 8});
         array->set_position(7);
         array->set_length(2);
         EXPECT_EQ(array->get_position(), 2u);
         array->set_length(8);
-        EXPECT_EQ(contents(array), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+        EXPECT_EQ(contents(array), (Bytes{1, 2, 0, 0, 0, 0, 0, 0}));
 
         ByteArrayObject* gap = newByteArray(toplevel);
         gap->set_position(5);
@@ -74,6 +74,83 @@ TEST_F(ByteArrayTest, ShorterLengthsKeepTheBytesAndThePositionFollows) {
         four->set_position(2);
         four->writeInt(0x05060708);
         EXPECT_EQ(contents(four), (Bytes{1, 2, 5, 6, 7, 8}));
+    });
+}
+
+// However the length grows again, the bytes it reaches are zeros, never
+// what the storage held before (or what a codec left unwritten).
+TEST_F(ByteArrayTest, GrowingTheLengthShowsOnlyZeros) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const auto cutToNothing = [](ByteArrayObject* array) { array->set_length(0); };
+        const auto swapToNothing = [](ByteArrayObject* array) { array->atomicCompareAndSwapLength(4, 0); };
+        const auto lengthEight = [](ByteArrayObject* array) { array->set_length(8); };
+        const auto byteAtFour = [](ByteArrayObject* array) {
+            array->set_position(4);
+            array->writeByte(9);
+        };
+        const auto indexFive = [](ByteArrayObject* array) { array->setIndexedProperty(5, integerValue(7)); };
+        const auto swapToFour = [](ByteArrayObject* array) { array->atomicCompareAndSwapLength(0, 4); };
+        const struct {
+            const char* what;
+            void (*shorten)(ByteArrayObject*);
+            void (*lengthen)(ByteArrayObject*);
+            Bytes expected;
+        } cases[] = {
+            {"length 0, then 8", cutToNothing, lengthEight, Bytes(8)},
+            {"a byte written past the end", cutToNothing, byteAtFour, {0, 0, 0, 0, 9}},
+            {"an indexed store past the end", cutToNothing, indexFive, {0, 0, 0, 0, 0, 7}},
+            {"length compare-and-swap", swapToNothing, swapToFour, Bytes(4)},
+        };
+        for (const auto& c : cases) {
+            ByteArrayObject* array = newByteArray(toplevel);
+            array->writeInt(0x01020304);
+            c.shorten(array);
+            c.lengthen(array);
+            EXPECT_EQ(contents(array), c.expected) << c.what;
+        }
+
+        // Script lengths of 24 MiB and more shrink the storage, copying it.
+        ByteArrayObject* large = newByteArray(toplevel);
+        large->set_length(0x1800001);
+        large->setIndexedProperty(150, integerValue(7));
+        large->set_length(100);
+        large->set_length(200);
+        EXPECT_EQ(contents(large), Bytes(200));
+
+        // A borrowed view narrows to its length.
+        uint8_t owned[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        ByteArrayObject* borrowed = newByteArray(toplevel);
+        borrowed->store().setCopyOnWriteArray(toplevel, owned, sizeof owned);
+        borrowed->set_length(2);
+        borrowed->set_length(8);
+        EXPECT_EQ(contents(borrowed), (Bytes{1, 2, 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(Bytes(owned, owned + 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+
+        // The codecs' output storage is larger than what they wrote.
+        for (const char* algorithm : {"zlib", "deflate", "lzma"}) {
+            ByteArrayObject* packed = newByteArray(toplevel, Bytes(3000, 'x'));
+            packed->_compress(core.internCString(algorithm));
+            const uint32_t compressed = packed->get_length();
+            ASSERT_GT(packed->store().capacity(), compressed) << algorithm;
+            packed->set_length(packed->store().capacity());
+            EXPECT_EQ(
+                Bytes(packed->store().bytes() + compressed, packed->store().bytes() + packed->get_length()),
+                Bytes(packed->get_length() - compressed))
+                << algorithm << " compressed";
+            packed->set_length(compressed);
+            packed->_uncompress(core.internCString(algorithm));
+            EXPECT_EQ(contents(packed), Bytes(3000, 'x')) << algorithm;
+            packed->set_length(packed->store().capacity());
+            EXPECT_EQ(Bytes(packed->store().bytes() + 3000, packed->store().bytes() + packed->get_length()),
+                      Bytes(packed->get_length() - 3000))
+                << algorithm << " uncompressed";
+        }
+        // An LZMA header that announces no bytes decodes to no storage.
+        ByteArrayObject* nothing = newByteArray(toplevel, Bytes(20));
+        nothing->_uncompress(core.internCString("lzma"));
+        EXPECT_EQ(nothing->get_length(), 0u);
+        nothing->set_length(4);
+        EXPECT_EQ(contents(nothing), Bytes(4));
     });
 }
 
@@ -167,6 +244,23 @@ TEST_F(ByteArrayTest, TextWritesFollowTheirRules) {
         EXPECT_EQ(raisedId(core, [&] { multi->writeMultiByte(core.internCString("ab"), core.internCString("gb2312")); }),
                   kErrorParameterNotAcceptedValue);
         EXPECT_EQ(raisedId(core, [&] { multi->writeUTFBytes(nullptr); }), kErrorNullParameter);
+    });
+}
+
+TEST_F(ByteArrayTest, LoneSurrogatesLoseNothingAroundThem) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const char16_t units[] = {char16_t(0xD800), u'a'};
+        String* lone = core.newStringUTF16(units, 2);
+        ByteArrayObject* bytes = newByteArray(toplevel);
+        bytes->writeUTFBytes(lone);
+        EXPECT_EQ(contents(bytes), (Bytes{0xEF, 0xBF, 0xBD, 'a'}));
+        ByteArrayObject* prefixed = newByteArray(toplevel);
+        prefixed->writeUTF(lone);
+        EXPECT_EQ(contents(prefixed), (Bytes{0, 4, 0xEF, 0xBF, 0xBD, 'a'}));
+        const char16_t trailing[] = {u'a', char16_t(0xD800)};
+        ByteArrayObject* last = newByteArray(toplevel);
+        last->writeUTFBytes(core.newStringUTF16(trailing, 2));
+        EXPECT_EQ(contents(last), (Bytes{'a', 0xEF, 0xBF, 0xBD}));
     });
 }
 

@@ -109,6 +109,8 @@ TEST_F(JSONBlockTest, ParsedTextsWriteBackAsAJavaScriptEngineWritesThem) {
             {"{\"b\":[true,null,{\"c\":\"d\"}]}", "{\"b\":[true,null,{\"c\":\"d\"}]}"},
             {"\"\\u0041\\n\\/\\\\\"", "\"A\\n/\\\\\""},
             {"\"h\u00e9llo \u20ac \U0001F600\"", "\"h\u00e9llo \u20ac \U0001F600\""},
+            {"[\"caf\u00e9\",\"\\u00ff\"]", "[\"caf\u00e9\",\"\u00ff\"]"},
+            {"[\"caf\u00e9\",\"\u0100\\\"\"]", "[\"caf\u00e9\",\"\u0100\\\"\"]"},
             {"{\"1\":\"one\"}", "{\"1\":\"one\"}"},
             {"[1e3, 2.5E-3, -0]", "[1000,0.0025,0]"},
             {"\"\\ud800x\"", "\"\\ud800x\""},
@@ -152,6 +154,32 @@ TEST_F(JSONBlockTest, ParsedStringsKeepEveryCharacter) {
         EXPECT_EQ(scriptObjectOf(quoted)->getIndexedProperty(1), integerValue(2));
         const char16_t pair[] = {0xD83D, 0xDE00};
         EXPECT_EQ(textOf(stringOf(field(block, quoted, "x"))), std::u16string(pair, 2));
+    });
+}
+
+// Members are gathered before their object is made: names repeated before
+// and after the first sixteen members, index names and names of 16-bit text
+// all land as they do one by one.
+TEST_F(JSONBlockTest, ObjectsOfManyMembersKeepTheLastValueOfEachName) {
+    runWithBlock([](const Loaded& block) {
+        std::string source = "{\"a\":0";
+        for (int i = 1; i < 20; i++)
+            source += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+        source += ",\"a\":20,\"m3\":30,\"7\":\"seven\",\"\u00e9\":1,\"\u0100k\":2,\"\u0100k\":3}";
+        const TaggedValue parsed = parse(block, source);
+        EXPECT_EQ(field(block, parsed, "a"), integerValue(20));
+        EXPECT_EQ(field(block, parsed, "m3"), integerValue(30));
+        EXPECT_EQ(field(block, parsed, "m19"), integerValue(19));
+        EXPECT_EQ(text(stringOf(scriptObjectOf(parsed)->getIndexedProperty(7))), "seven");
+        const TaggedValue wide = parse(block, "{\"\u0100k\":2,\"\u0100k\":3,\"x\":[\"\u0100k\"]}");
+        EXPECT_EQ(
+            stringify(block, wide, newArray(block, {utf8(block, "\u0100k"), utf8(block, "x")})->toValue()),
+            "{\"\u0100k\":3,\"x\":[\"\u0100k\"]}");
+        uint32_t names = 0;
+        ScriptInstance* object = scriptObjectOf(parsed);
+        for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
+            names++;
+        EXPECT_EQ(names, 23u);
     });
 }
 
@@ -280,6 +308,27 @@ TEST_F(JSONBlockTest, CyclesRaiseTypeError1129AndSharingDoesNot) {
         EXPECT_EQ(error.id, kErrorJsonCyclicStructure);
         // The failed call left nothing behind: the shared array writes again.
         EXPECT_EQ(stringify(block, shared->toValue()), "[1]");
+
+        // Paths deeper than the first few levels are checked too: a cycle
+        // back to the outermost level, one among the deep levels, and an
+        // object shared by two deep members, which is no cycle.
+        constexpr int kDepth = 40;
+        ScriptInstance* chain[kDepth];
+        for (int i = 0; i < kDepth; i++) {
+            chain[i] = newArray(block, {});
+            if (i > 0)
+                chain[i - 1]->setIndexedProperty(0, chain[i]->toValue());
+        }
+        for (const int target : {0, 35}) {
+            chain[kDepth - 1]->setIndexedProperty(0, chain[target]->toValue());
+            EXPECT_EQ(raised(*block.core, [&] { stringify(block, chain[0]->toValue()); }).id,
+                      kErrorJsonCyclicStructure)
+                << "a cycle back to level " << target;
+        }
+        chain[kDepth - 1]->setIndexedProperty(0, shared->toValue());
+        chain[kDepth - 1]->setIndexedProperty(1, shared->toValue());
+        EXPECT_EQ(stringify(block, chain[0]->toValue()),
+                  std::string(kDepth - 1, '[') + "[[1],[1]]" + std::string(kDepth - 1, ']'));
     });
 }
 

@@ -83,6 +83,14 @@ TEST_F(XMLParseTest, TagsKeepTheirAttributePairsInSourceOrder) {
             EXPECT_TRUE(name->isInterned());
         }
         EXPECT_EQ(pairs, (std::vector<std::string>{"x", "1", "y", "2", "z", "a<b"}));
+        // Names are taken as written.
+        EXPECT_EQ(scanAll(core, "<a&amp;b x&lt;='&lt;'/>", false)[0].text, "a&amp;b");
+        XMLScanner named(&core, xmlText(core, "<a x&lt;='&lt;'/>"));
+        named.reset(false);
+        ASSERT_EQ(named.next(token), kXMLScanToken);
+        ASSERT_TRUE(token.nextAttribute(cursor = 0, name, value));
+        EXPECT_EQ(xmlUtf8(name), "x&lt;");
+        EXPECT_EQ(xmlUtf8(value), "<");
     });
 }
 
@@ -164,6 +172,17 @@ TEST_F(XMLParseTest, BrokenDocumentsRaiseTheirTypeErrors) {
             {"<?p", kErrorXmlUnterminatedProcessingInstruction},
             {"<a xml:lang='en'/>", 0},
             {"<a x='1'y='2'/>", 0},
+            // Names are XML names, read as written: no reference in them is
+            // decoded.
+            {"<&gt;/>", kErrorXmlNameNotQName},
+            {"<1a/>", kErrorXmlNameNotQName},
+            {"<a&#x62;/>", kErrorXmlNameNotQName},
+            {"<a &lt;='1'/>", kErrorXmlNameNotQName},
+            {"<a b/='1'/>", kErrorXmlNameNotQName},
+            {"<p:/>", kErrorXmlNameNotQName},
+            {"<p:a:b xmlns:p='u'/>", kErrorXmlNameNotQName},
+            {"<a p:1='1' xmlns:p='u'/>", kErrorXmlNameNotQName},
+            {"<_a.b-c\xC3\xA9/>", 0},
         };
         for (const auto& c : cases)
             EXPECT_EQ(parseErrorId(core, toplevel, c.source, core.publicNamespace()), c.id) << c.source;
@@ -246,6 +265,37 @@ TEST_F(XMLParseTest, WhitespaceIsTrimmedOrKeptAsTheSettingSays) {
     });
 }
 
+// Text on both sides of a comment or instruction that is skipped is one
+// text node, gathered before it is trimmed.
+TEST_F(XMLParseTest, TextAroundSkippedMarkupIsOneNode) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLParseSettings keepWhitespace;
+        keepWhitespace.ignoreWhitespace = false;
+        XMLParseSettings keepComments;
+        keepComments.ignoreComments = false;
+        const struct {
+            const char* source;
+            XMLParseSettings settings;
+            std::vector<std::string> children;
+        } cases[] = {
+            {"<a>l<!---->></a>", XMLParseSettings(), {"l>"}},
+            {"<a> hello <!-- c --> world </a>", XMLParseSettings(), {"hello world"}},
+            {"<a> hello <!-- c --> world </a>", keepWhitespace, {" hello  world "}},
+            {"<a>x<?p q?>y<!DOCTYPE d>z</a>", XMLParseSettings(), {"xyz"}},
+            {"<a>x<!--c-->y<![CDATA[z]]>w</a>", XMLParseSettings(), {"xy", "z", "w"}},
+            {"<a>x<!--c-->y</a>", keepComments, {"x", "c", "y"}},
+        };
+        for (const auto& c : cases) {
+            XMLTreeNode* a = parseElement(core, toplevel, c.source, c.settings);
+            ASSERT_NE(a, nullptr) << c.source;
+            std::vector<std::string> children;
+            for (uint32_t i = 0; i < a->childCount(); i++)
+                children.push_back(xmlUtf8(a->childAt(i)->value()));
+            EXPECT_EQ(children, c.children) << c.source;
+        }
+    });
+}
+
 TEST_F(XMLParseTest, CommentsAndInstructionsAreKeptOnlyWhenAsked) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
         EXPECT_EQ(parseElement(core, toplevel, "<a><!--c--><?p  v w?></a>")->childCount(), 0u);
@@ -261,6 +311,12 @@ TEST_F(XMLParseTest, CommentsAndInstructionsAreKeptOnlyWhenAsked) {
         EXPECT_EQ(xmlUtf8(a->childAt(1)->value()), "v w");
         EXPECT_EQ(xmlUtf8(XMLTree::localName(a->childAt(2))), "q");
         EXPECT_EQ(xmlUtf8(a->childAt(2)->value()), "");
+        // "<?xml?>" would print as "<?xml ?>", a declaration: it is skipped
+        // as one.
+        XMLTreeNode* declared = parseElement(core, toplevel, "<a>x<?xml?>y<?XmL?><?xml-p?></a>", keep);
+        ASSERT_EQ(declared->childCount(), 2u);
+        EXPECT_EQ(xmlUtf8(declared->childAt(0)->value()), "xy");
+        EXPECT_EQ(xmlUtf8(XMLTree::localName(declared->childAt(1))), "xml-p");
     });
 }
 

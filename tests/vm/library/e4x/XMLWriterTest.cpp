@@ -96,6 +96,77 @@ TEST_F(XMLWriterTest, UndeclaredNamespacesGetTheDefaultThenGeneratedPrefixes) {
     });
 }
 
+TEST_F(XMLWriterTest, TheXmlPrefixIsAlwaysUsedAndNeverDeclared) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        const struct {
+            const char* source;
+            const char* printed;
+        } cases[] = {
+            {"<d xml:lang='en'/>", "<d xml:lang=\"en\"/>"},
+            {"<xml:e/>", "<xml:e/>"},
+            {"<a xmlns:x='http://www.w3.org/XML/1998/namespace' x:lang='en'/>", "<a xml:lang=\"en\"/>"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(printXML(core, toplevel, parseElement(core, toplevel, c.source)), c.printed)
+                << c.source;
+    });
+}
+
+// An unprefixed attribute is in no namespace, so one in a namespace never
+// prints with the empty prefix, even where that prefix binds its URI.
+TEST_F(XMLWriterTest, AnAttributeInANamespaceAlwaysHasAPrefix) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        auto uri = [&](const char* text) {
+            return Namespace::create(core.gc(), kUndefinedValue, core.internCString(text), Namespace::kPublic,
+                                     0);
+        };
+        XMLTreeNode* plain = parseElement(core, toplevel, "<d x='1'/>");
+        XMLTree::setQName(plain->asElement()->attributeAt(0), &core, core.internCString("x"), uri("urn:x"));
+        EXPECT_EQ(printXML(core, toplevel, plain), "<d aaa:x=\"1\" xmlns:aaa=\"urn:x\"/>");
+        XMLTreeNode* defaulted = parseElement(core, toplevel, "<d xmlns='urn:d' x='1'/>");
+        XMLTree::setQName(defaulted->asElement()->attributeAt(0), &core, core.internCString("x"),
+                          uri("urn:d"));
+        EXPECT_EQ(printXML(core, toplevel, defaulted),
+                  "<d aaa:x=\"1\" xmlns=\"urn:d\" xmlns:aaa=\"urn:d\"/>");
+        XMLTreeNode* prefixed = parseElement(core, toplevel, "<d xmlns='urn:d' xmlns:p='urn:d' x='1'/>");
+        XMLTree::setQName(prefixed->asElement()->attributeAt(0), &core, core.internCString("x"),
+                          uri("urn:d"));
+        EXPECT_EQ(printXML(core, toplevel, prefixed), "<d p:x=\"1\" xmlns=\"urn:d\" xmlns:p=\"urn:d\"/>");
+    });
+}
+
+// Parse, print, parse, print: the two printed texts are the same.
+TEST_F(XMLWriterTest, PrintedTextReadsBackAsItself) {
+    runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {
+        XMLParseSettings keepAll;
+        keepAll.ignoreComments = false;
+        keepAll.ignoreProcessingInstructions = false;
+        keepAll.ignoreWhitespace = false;
+        const char* sources[] = {
+            "<d xml:lang='en'/>",
+            "<a>l<!---->></a>",
+            "<a>x <?p?> y<b/>z<!--c-->w</a>",
+            "<p:a xmlns:p='urn:p' xmlns:q='urn:p' q:x='1'><p:b xml:space='preserve'/></p:a>",
+            "<a><?xml?><?p?></a>",
+        };
+        // Kept whitespace reads back as printed only without the lines and
+        // indents of pretty printing.
+        const struct {
+            XMLParseSettings parse;
+            XMLPrintSettings print;
+        } modes[] = {{XMLParseSettings(), XMLPrintSettings()}, {keepAll, printSettings(false, 2)}};
+        for (const char* source : sources) {
+            for (const auto& mode : modes) {
+                const std::string once =
+                    printXML(core, toplevel, parseElement(core, toplevel, source, mode.parse), mode.print);
+                XMLTreeNode* again = parseElement(core, toplevel, once, mode.parse);
+                ASSERT_NE(again, nullptr) << once;
+                EXPECT_EQ(printXML(core, toplevel, again, mode.print), once) << source;
+            }
+        }
+    });
+}
+
 TEST_F(XMLWriterTest, PrefixGenerationGoesOnPastTheThreeLetterOnes) {
     if (collectorStressed())
         GTEST_SKIP() << "too slow with a collection before every allocation";

@@ -7,6 +7,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeStackCheck.h"
+#include "vm/library/objects/ObjectClass.h"
 #include "vm/numbers/NumberConversion.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -54,6 +55,9 @@ void JSONParser::checkStack() {
 }
 
 void JSONParser::nextToken() {
+    // Only the token parseObject asks for as a name is one.
+    const bool keyNext = m_keyNext;
+    m_keyNext = false;
     const uint32_t end = m_units.length();
     while (m_pos < end) {
         const char16_t unit = m_units[m_pos];
@@ -78,7 +82,7 @@ void JSONParser::nextToken() {
             return;
         case '"':
             m_pos++;
-            scanString();
+            scanString(keyNext);
             m_token = '"';
             return;
         case 'f':
@@ -141,7 +145,7 @@ void JSONParser::scanNumber() {
     m_numberEnd = m_pos;
 }
 
-void JSONParser::scanString() {
+void JSONParser::scanString(bool isKey) {
     const uint32_t end = m_units.length();
     const uint32_t start = m_pos;
     // Filled only once an escape is met: until then the value is a
@@ -211,7 +215,13 @@ void JSONParser::scanString() {
         runStart = m_pos;
     }
     if (!escaped) {
-        m_tokenString = m_text->substring(m_core->sharedStrings(), int32_t(start), int32_t(m_pos));
+        // A name of 8-bit text is found in the intern table without a
+        // substring made first.
+        if (isKey && !m_units.isWide())
+            m_tokenString = m_core->internCString(
+                reinterpret_cast<const char*>(m_units.narrowUnits() + start), int32_t(m_pos - start));
+        else
+            m_tokenString = m_text->substring(m_core->sharedStrings(), int32_t(start), int32_t(m_pos));
     } else {
         appendRun(m_pos);
         m_tokenString = m_core->newStringUTF16(built.data(), int32_t(built.size()));
@@ -277,9 +287,29 @@ TaggedValue JSONParser::parseArray() {
     return array->toValue();
 }
 
+void JSONParser::storeMember(ScriptInstance* object, String* key, TaggedValue value) {
+    uint32_t index;
+    if (key->parseIndex(index))
+        object->setIndexedProperty(index, value);
+    else
+        object->setNamedProperty(stringValue(m_core->internString(key)), value);
+}
+
 TaggedValue JSONParser::parseObject() {
+    m_keyNext = true;
     nextToken();
-    ScriptInstance* object = m_toplevel->objectClass()->constructNoArguments();
+    // The first members wait on the machine stack (where the collector sees
+    // them), so that the object is made with room for them all; a later
+    // duplicate name still replaces an earlier value, in text order.
+    constexpr uint32_t kWaiting = 16;
+    TaggedValue waiting[2 * kWaiting];
+    uint32_t waitingCount = 0;
+    ScriptInstance* object = nullptr;
+    auto makeObject = [&] {
+        object = static_cast<ObjectClass*>(m_toplevel->objectClass())->createEmptyObject(waitingCount);
+        for (uint32_t i = 0; i < waitingCount; i++)
+            storeMember(object, stringOf(waiting[2 * i]), waiting[2 * i + 1]);
+    };
     if (m_token != '}') {
         for (;;) {
             if (m_token != '"')
@@ -290,18 +320,25 @@ TaggedValue JSONParser::parseObject() {
                 fail();
             nextToken();
             const TaggedValue member = parseValue();
-            uint32_t index;
-            if (key->parseIndex(index))
-                object->setIndexedProperty(index, member);
-            else
-                object->setNamedProperty(stringValue(m_core->internString(key)), member);
+            if (object == nullptr && waitingCount < kWaiting) {
+                waiting[2 * waitingCount] = stringValue(key);
+                waiting[2 * waitingCount + 1] = member;
+                waitingCount++;
+            } else {
+                if (object == nullptr)
+                    makeObject();
+                storeMember(object, key, member);
+            }
             if (m_token == '}')
                 break;
             if (m_token != ',')
                 fail();
+            m_keyNext = true;
             nextToken();
         }
     }
+    if (object == nullptr)
+        makeObject();
     nextToken();
     return object->toValue();
 }

@@ -19,6 +19,7 @@
 namespace Nerith {
 
 class AvmCore;
+class ScriptInstance;
 class String;
 class Toplevel;
 
@@ -35,12 +36,15 @@ private:
     // Tokens: 0 the end, '"' a string, '0' a number, 'f' 'n' 't' the three
     // keywords, or one of { } [ ] , :
     void nextToken();
-    void scanString();
+    // `isKey`: the string names a member, and is interned.
+    void scanString(bool isKey);
     void scanNumber();
     // One value starting at the current token; the token after it is read.
     TaggedValue parseValue();
     TaggedValue parseArray();
     TaggedValue parseObject();
+    // Stores one member of an object.
+    void storeMember(ScriptInstance* object, String* key, TaggedValue value);
     TaggedValue numberValue();
     // Skips the keyword's remaining letters, or fails.
     void expectKeyword(const char* rest);
@@ -58,6 +62,8 @@ private:
     String* m_tokenString = nullptr;
     uint32_t m_numberStart = 0;
     uint32_t m_numberEnd = 0;
+    // The next token read is a member's name.
+    bool m_keyNext = false;
 };
 
 }  // namespace Nerith

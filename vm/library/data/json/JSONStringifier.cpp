@@ -1,6 +1,8 @@
 #include "vm/library/data/json/JSONStringifier.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cmath>
+#include <optional>
 
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
@@ -9,12 +11,17 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeStackCheck.h"
 #include "vm/names/Multiname.h"
+#include "vm/numbers/NumberConversion.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"
+#include "vm/types/Binding.h"
 #include "vm/types/BuiltinTraits.h"
+#include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
+#include "vm/types/TraitsBindings.h"
+#include "vm/values/ValueHashtable.h"
 #include "vm/values/ValueHashtableHolder.h"
 
 namespace Nerith {
@@ -23,11 +30,10 @@ namespace {
 
 // The describer's request for the members a sealed object shows: bases,
 // variables, accessors, metadata and traits, without Object's members.
-constexpr uint32_t kSealedMemberFlags = TypeDescriptionBuilder::kIncludeBases |
-                                        TypeDescriptionBuilder::kIncludeVariables |
-                                        TypeDescriptionBuilder::kIncludeAccessors |
-                                        TypeDescriptionBuilder::kIncludeMetadata |
-                                        TypeDescriptionBuilder::kIncludeTraits | TypeDescriptionBuilder::kHideObject;
+constexpr uint32_t kSealedMemberFlags =
+    TypeDescriptionBuilder::kIncludeBases | TypeDescriptionBuilder::kIncludeVariables |
+    TypeDescriptionBuilder::kIncludeAccessors | TypeDescriptionBuilder::kIncludeMetadata |
+    TypeDescriptionBuilder::kIncludeTraits | TypeDescriptionBuilder::kHideObject;
 static_assert(kSealedMemberFlags == 1370);
 
 bool isSurrogate(char16_t unit) {
@@ -45,8 +51,11 @@ JSONStringifier::JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInsta
       m_replacer(replacer),
       m_gap(gap != nullptr ? gap : toplevel->core()->emptyString()),
       m_indent(toplevel->core()->emptyString()),
-      m_visiting(ValueHashtableHolder::create(toplevel->core()->gc(), 8)),
       m_toJSON(m_core->internCString("toJSON")),
+      m_toJSONInBuiltin(as3, m_toJSON),
+      m_toJSONInPublic(m_core->publicNamespace(), m_toJSON),
+      m_toJSONKey(normalizePropertyName(m_core, stringValue(m_toJSON))),
+      m_plainObjectType(toplevel->objectClass()->instanceTraits()),
       m_comma(m_core->internCString(",")),
       m_newline(m_core->internCString("\n")),
       m_commaNewline(m_core->internCString(",\n")) {}
@@ -71,22 +80,49 @@ String* JSONStringifier::keyString(TaggedValue key) {
     return isStringValue(key) ? stringOf(key) : m_core->valueToString(key);
 }
 
+bool JSONStringifier::bindsToJSON(Traits* type) {
+    for (Traits* known : m_typesWithoutToJSON) {
+        if (known == type)
+            return false;
+    }
+    TraitsBindings* bindings = type->getTraitsBindings();
+    if ((m_as3 != nullptr && bindings->findBinding(m_toJSON, m_as3) != kBindingNone) ||
+        bindings->findBinding(m_toJSON, m_core->publicNamespace()) != kBindingNone)
+        return true;
+    m_typesWithoutToJSON[m_nextTypeWithoutToJSON++ % kTypesWithoutToJSON] = type;
+    return false;
+}
+
+TaggedValue JSONStringifier::toJSONOf(TaggedValue value) {
+    DispatchTable* table = m_toplevel->dispatchTableOfValue(value);
+    Traits* traits = table != nullptr ? table->traits() : nullptr;
+    // A member bound in the builtin namespace first, then one in the public
+    // namespace, then a public dynamic property along the prototype chain.
+    if (traits != nullptr && bindsToJSON(traits)) {
+        const bool inBuiltin =
+            m_as3 != nullptr && traits->getTraitsBindings()->findBinding(m_toJSON, m_as3) != kBindingNone;
+        return m_toplevel->getProperty(value, inBuiltin ? &m_toJSONInBuiltin : &m_toJSONInPublic, table);
+    }
+    ScriptInstance* start = isObjectValue(value) ? scriptObjectOf(value) : m_toplevel->toPrototype(value);
+    for (ScriptInstance* o = start; o != nullptr; o = o->delegate()) {
+        // A plain object keeps its properties in its own table; any other
+        // object answers through its own protocol.
+        TaggedValue found;
+        const bool has = o->traits() == m_plainObjectType
+                             ? o->ScriptInstance::findOwnDynamicProperty(m_toJSONKey, &found)
+                             : o->hasPropertyByMultiname(&m_toJSONInPublic);
+        if (has)
+            return m_toplevel->getProperty(value, &m_toJSONInPublic, table);
+    }
+    return kUndefinedValue;
+}
+
 TaggedValue JSONStringifier::transform(TaggedValue value, TaggedValue key, ScriptInstance* holder) {
     if (!isNullOrUndefined(value)) {
-        DispatchTable* table = m_toplevel->dispatchTableOfValue(value);
-        Multiname inBuiltin(m_as3, m_toJSON);
-        Multiname inPublic(m_core->publicNamespace(), m_toJSON);
-        const Multiname* found = nullptr;
-        if (m_as3 != nullptr && m_toplevel->hasProperty(value, &inBuiltin, table))
-            found = &inBuiltin;
-        else if (m_toplevel->hasProperty(value, &inPublic, table))
-            found = &inPublic;
-        if (found != nullptr) {
-            const TaggedValue toJSON = m_toplevel->getProperty(value, found, table);
-            if (isFunction(toJSON)) {
-                TaggedValue argv[2] = {value, stringValue(keyString(key))};
-                value = scriptObjectOf(toJSON)->call(1, argv);
-            }
+        const TaggedValue toJSON = toJSONOf(value);
+        if (isFunction(toJSON)) {
+            TaggedValue argv[2] = {value, stringValue(keyString(key))};
+            value = scriptObjectOf(toJSON)->call(1, argv);
         }
     }
     if (m_replacer != nullptr) {
@@ -96,18 +132,18 @@ TaggedValue JSONStringifier::transform(TaggedValue value, TaggedValue key, Scrip
     return value;
 }
 
-bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder, String* separator,
-                                  bool withKey) {
+bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder,
+                                  String* separator, bool withKey) {
     checkNativeStack(m_core, m_toplevel);
     value = transform(value, key, holder);
     if (value == kUndefinedValue || isNamespaceValue(value) || isFunction(value))
         return false;
-    writeString(separator);
+    m_output.writeString(separator);
     if (withKey) {
         writeQuoted(keyString(key));
-        m_output.write(':');
+        m_output.writeAscii(':');
         if (m_gap->length() != 0)
-            m_output.write(' ');
+            m_output.writeAscii(' ');
     }
     if (isNull(value)) {
         m_output.writeCString("null");
@@ -120,7 +156,9 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
     } else {
         ScriptInstance* object = scriptObjectOf(value);
         Traits* type = object->traits();
-        if (object->asArrayObject() != nullptr) {
+        if (type == m_toplevel->objectClass()->instanceTraits()) {
+            writeObject(object);
+        } else if (object->asArrayObject() != nullptr) {
             writeList(object, object->getLengthValue());
         } else if (ClassClosure* vectors = m_toplevel->builtinClass(kBuiltinClassVectorObject);
                    type->subtypeof(vectors->instanceTraits()) ||
@@ -137,13 +175,27 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
 }
 
 void JSONStringifier::enter(ScriptInstance* object) {
-    if (m_visiting->contains(object->toValue()))
+    const uint32_t shallow = m_depth < kShallowPath ? m_depth : kShallowPath;
+    for (uint32_t i = 0; i < shallow; i++) {
+        if (m_shallowPath[i] == object)
+            m_toplevel->throwTypeError(kErrorJsonCyclicStructure);
+    }
+    if (m_depth < kShallowPath) {
+        m_shallowPath[m_depth++] = object;
+        return;
+    }
+    if (m_deepPath == nullptr)
+        m_deepPath = ValueHashtableHolder::create(m_core->gc(), 8);
+    if (m_deepPath->contains(object->toValue()))
         m_toplevel->throwTypeError(kErrorJsonCyclicStructure);
-    m_visiting->add(object->toValue(), kTrueValue);
+    m_deepPath->add(object->toValue(), kTrueValue);
+    m_depth++;
 }
 
 void JSONStringifier::leave(ScriptInstance* object) {
-    m_visiting->remove(object->toValue());
+    m_depth--;
+    if (m_depth >= kShallowPath)
+        m_deepPath->remove(object->toValue());
 }
 
 JSONStringifier::Separators JSONStringifier::openLevel() {
@@ -159,21 +211,37 @@ void JSONStringifier::writeList(ScriptInstance* list, uint32_t length) {
     enter(list);
     String* outerIndent = m_indent;
     const Separators separators = openLevel();
-    m_output.write('[');
+    m_output.writeAscii('[');
     String* separator = separators.first;
     for (uint32_t i = 0; i < length; i++) {
         const TaggedValue element = list->getIndexedProperty(i);
         if (!writeMember(element, m_core->uintToValue(i), list, separator, false)) {
-            writeString(separator);
+            m_output.writeString(separator);
             m_output.writeCString("null");
         }
         separator = separators.following;
     }
     if (length != 0)
-        writeString(separators.closing);
-    m_output.write(']');
+        m_output.writeString(separators.closing);
+    m_output.writeAscii(']');
     leave(list);
     m_indent = outerIndent;
+}
+
+uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity) {
+    // A plain object's names come straight from its table, in the order
+    // its enumeration gives them.
+    if (object->traits() == m_plainObjectType) {
+        const ValueHashtable* table = object->existingTable();
+        return table != nullptr ? table->enumerationKeys(names, capacity) : 0;
+    }
+    uint32_t count = 0;
+    for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
+        if (count < capacity)
+            names[count] = object->nextName(i);
+        count++;
+    }
+    return count;
 }
 
 bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, String* separator) {
@@ -181,11 +249,16 @@ bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, Str
     return writeMember(value, stringValue(name), object, separator, true);
 }
 
+bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue name, String* separator) {
+    const TaggedValue key = isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
+    return writeMember(object->getNamedProperty(name), key, object, separator, true);
+}
+
 void JSONStringifier::writeObject(ScriptInstance* object) {
     enter(object);
     String* outerIndent = m_indent;
     const Separators separators = openLevel();
-    m_output.write('{');
+    m_output.writeAscii('{');
     String* separator = separators.first;
     bool wroteAny = false;
     auto wrote = [&](bool written) {
@@ -205,16 +278,19 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         }
     } else {
         // The names are taken before any script runs (toJSON, getters, the
-        // replacer may add or delete properties); the snapshot lives in the
-        // collector's stack memory, where the names stay reachable.
-        uint32_t count = 0;
-        for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
-            count++;
-        TXgc::GCAllocaScope snapshotScope(m_core->gc(), sizeof(TaggedValue) * (count + 1));
-        TaggedValue* snapshot = snapshotScope.as<TaggedValue>();
-        uint32_t taken = 0;
-        for (uint32_t i = object->nextNameIndex(0); i != 0 && taken < count; i = object->nextNameIndex(i))
-            snapshot[taken++] = object->nextName(i);
+        // replacer may add or delete properties); the snapshot lives on the
+        // machine stack or in the collector's stack memory, where the names
+        // stay reachable.
+        constexpr uint32_t kLocalNames = 32;
+        TaggedValue localNames[kLocalNames];
+        TaggedValue* snapshot = localNames;
+        const uint32_t taken = takeNames(object, localNames, kLocalNames);
+        std::optional<TXgc::GCAllocaScope> snapshotScope;
+        if (taken > kLocalNames) {
+            snapshotScope.emplace(m_core->gc(), sizeof(TaggedValue) * taken);
+            snapshot = snapshotScope->as<TaggedValue>();
+            takeNames(object, snapshot, taken);
+        }
 
         if (object->traits() != m_toplevel->objectClass()->instanceTraits())
             writeSealedMembers(object, separator, wroteAny, separators.following);
@@ -224,15 +300,15 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
             if (isStringValue(name) && !isNull(name)) {
                 if (!object->isNamedPropertyEnumerable(name))
                     continue;
-                wrote(writeNamedMember(object, stringOf(name), separator));
+                wrote(writeDynamicMember(object, name, separator));
             } else if (isIntegerValue(name)) {
-                wrote(writeNamedMember(object, m_core->intToString(integerOf(name)), separator));
+                wrote(writeDynamicMember(object, name, separator));
             }
         }
     }
     if (wroteAny)
-        writeString(separators.closing);
-    m_output.write('}');
+        m_output.writeString(separators.closing);
+    m_output.writeAscii('}');
     leave(object);
     m_indent = outerIndent;
 }
@@ -294,124 +370,92 @@ void JSONStringifier::writeSealedMembers(ScriptInstance* object, String*& separa
 }
 
 void JSONStringifier::writeNumber(TaggedValue number) {
+    char digits[kDoubleTextCapacity];
     if (isIntegerValue(number)) {
-        char digits[16];
-        const int length = std::snprintf(digits, sizeof digits, "%d", integerOf(number));
-        m_output.write(digits, size_t(length));
+        const char* end = std::to_chars(digits, digits + sizeof digits, integerOf(number)).ptr;
+        m_output.writeAscii(digits, size_t(end - digits));
         return;
     }
     const double value = doubleOf(number);
-    if (value != value || value == 1.0 / 0.0 || value == -1.0 / 0.0) {
+    if (!std::isfinite(value)) {
         m_output.writeCString("null");
         return;
     }
-    writeString(m_core->numberToText(value));
+    m_output.writeAscii(
+        digits, formatDouble(value, kNumberFormatNormal, 15, m_core->currentCompatibilityFlags(), digits));
 }
 
-namespace {
-
-// UTF-8 of one code point below 0x110000.
-size_t encodeUtf8(uint32_t code, char* out) {
-    if (code < 0x80) {
-        out[0] = char(code);
-        return 1;
+void JSONStringifier::writeEscape(uint32_t unit) {
+    static const char kHex[] = "0123456789abcdef";
+    char escape = 0;
+    switch (unit) {
+        case '"':
+            escape = '"';
+            break;
+        case '\\':
+            escape = '\\';
+            break;
+        case '\b':
+            escape = 'b';
+            break;
+        case '\t':
+            escape = 't';
+            break;
+        case '\n':
+            escape = 'n';
+            break;
+        case '\f':
+            escape = 'f';
+            break;
+        case '\r':
+            escape = 'r';
+            break;
+        default:
+            break;
     }
-    if (code < 0x800) {
-        out[0] = char(0xC0 | (code >> 6));
-        out[1] = char(0x80 | (code & 0x3F));
-        return 2;
-    }
-    if (code < 0x10000) {
-        out[0] = char(0xE0 | (code >> 12));
-        out[1] = char(0x80 | ((code >> 6) & 0x3F));
-        out[2] = char(0x80 | (code & 0x3F));
-        return 3;
-    }
-    out[0] = char(0xF0 | (code >> 18));
-    out[1] = char(0x80 | ((code >> 12) & 0x3F));
-    out[2] = char(0x80 | ((code >> 6) & 0x3F));
-    out[3] = char(0x80 | (code & 0x3F));
-    return 4;
-}
-
-// Walks the units of a string as code points: a valid surrogate pair is one
-// code point, a lone surrogate is reported through `lone`.
-template <class Plain, class Lone>
-void forEachCodePoint(const String* text, Plain&& plain, Lone&& lone) {
-    const int32_t length = text->length();
-    for (int32_t i = 0; i < length; i++) {
-        const char16_t unit = text->charAt(i);
-        if (!isSurrogate(unit)) {
-            plain(uint32_t(unit));
-            continue;
-        }
-        if (unit <= 0xDBFF && i + 1 < length) {
-            const char16_t next = text->charAt(i + 1);
-            if (next >= 0xDC00 && next <= 0xDFFF) {
-                plain(0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (uint32_t(next) - 0xDC00));
-                i++;
-                continue;
-            }
-        }
-        lone(unit);
-    }
-}
-
-}  // namespace
-
-void JSONStringifier::writeString(String* text) {
-    if (text->is8Bit() && text->isSevenBit()) {
-        m_output.write(reinterpret_cast<const char*>(text->latin1Units()), size_t(text->length()));
+    if (escape != 0) {
+        const char text[2] = {'\\', escape};
+        m_output.writeAscii(text, 2);
         return;
     }
-    char bytes[4];
-    forEachCodePoint(
-        text, [&](uint32_t code) { m_output.write(bytes, encodeUtf8(code, bytes)); },
-        [&](char16_t) { m_output.write(bytes, encodeUtf8(0xFFFD, bytes)); });
+    const char text[6] = {'\\',
+                          'u',
+                          kHex[(unit >> 12) & 0xF],
+                          kHex[(unit >> 8) & 0xF],
+                          kHex[(unit >> 4) & 0xF],
+                          kHex[unit & 0xF]};
+    m_output.writeAscii(text, 6);
+}
+
+// Runs of units that stand for themselves are copied whole; the double
+// quote, the backslash and the controls below 0x20 are escaped, and so is a
+// lone surrogate, which has no UTF-8 form (a pair is copied as it is).
+template <class Unit>
+void JSONStringifier::writeQuotedUnits(const Unit* units, int32_t length) {
+    int32_t run = 0;
+    for (int32_t i = 0; i < length; i++) {
+        const uint32_t unit = units[i];
+        if (unit >= 0x20 && unit != '"' && unit != '\\' && !isSurrogate(char16_t(unit)))
+            continue;
+        if (isSurrogate(char16_t(unit)) && unit <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            i++;
+            continue;
+        }
+        m_output.writeUnits(units + run, size_t(i - run));
+        writeEscape(unit);
+        run = i + 1;
+    }
+    m_output.writeUnits(units + run, size_t(length - run));
 }
 
 void JSONStringifier::writeQuoted(String* text) {
-    static const char kHex[] = "0123456789abcdef";
-    m_output.write('"');
-    char bytes[8];
-    auto escapeUnit = [&](uint32_t unit) {
-        bytes[0] = '\\';
-        bytes[1] = 'u';
-        bytes[2] = kHex[(unit >> 12) & 0xF];
-        bytes[3] = kHex[(unit >> 8) & 0xF];
-        bytes[4] = kHex[(unit >> 4) & 0xF];
-        bytes[5] = kHex[unit & 0xF];
-        m_output.write(bytes, 6);
-    };
-    forEachCodePoint(
-        text,
-        [&](uint32_t code) {
-            if (code >= 0x20 && code != '"' && code != '\\') {
-                m_output.write(bytes, encodeUtf8(code, bytes));
-                return;
-            }
-            char escape = 0;
-            switch (code) {
-                case '"': escape = '"'; break;
-                case '\\': escape = '\\'; break;
-                case '\b': escape = 'b'; break;
-                case '\t': escape = 't'; break;
-                case '\n': escape = 'n'; break;
-                case '\f': escape = 'f'; break;
-                case '\r': escape = 'r'; break;
-                default: break;
-            }
-            if (escape != 0) {
-                bytes[0] = '\\';
-                bytes[1] = escape;
-                m_output.write(bytes, 2);
-            } else {
-                escapeUnit(code);
-            }
-        },
-        // A lone surrogate has no UTF-8 form: its escape keeps it exactly.
-        [&](char16_t unit) { escapeUnit(unit); });
-    m_output.write('"');
+    m_output.writeAscii('"');
+    if (text->is8Bit())
+        writeQuotedUnits(text->latin1Units(), text->length());
+    else
+        writeQuotedUnits(text->utf16Units(), text->length());
+    m_output.writeAscii('"');
 }
 
 }  // namespace Nerith

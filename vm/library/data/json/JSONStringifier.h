@@ -1,8 +1,8 @@
 // JSONStringifier: JSON.stringify's writing step, with the arguments its
 // script side has prepared (the property list of an array replacer, a
 // replacer function, the gap). It walks the value depth first, calls
-// toJSON methods and the replacer as it goes, and writes UTF-8 text into a
-// JSONTextOutput.
+// toJSON methods and the replacer as it goes, and writes the text into a
+// JSONTextOutput, in the code units of the string it becomes.
 //
 // Sealed class instances have no enumerable fixed members, so their public
 // readable variables and accessors are found through the type describer's
@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "vm/library/data/json/JSONTextOutput.h"
+#include "vm/names/Multiname.h"
 #include "vm/values/TaggedValue.h"
 
 namespace Nerith {
@@ -24,14 +25,15 @@ class AvmCore;
 class Namespace;
 class ScriptInstance;
 class String;
+class Traits;
 class Toplevel;
 class ValueHashtableHolder;
 
 class JSONStringifier {
 public:
     // `as3` is the builtin namespace, where toJSON is looked up first.
-    JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInstance* propertyList, ScriptInstance* replacer,
-                    String* gap);
+    JSONStringifier(Toplevel* toplevel, Namespace* as3, ScriptInstance* propertyList,
+                    ScriptInstance* replacer, String* gap);
     JSONStringifier(const JSONStringifier&) = delete;
     JSONStringifier& operator=(const JSONStringifier&) = delete;
 
@@ -44,13 +46,23 @@ private:
     // One member: its value, key (a string or an integer) and holder. The
     // separator is written before anything else, the key prefix when
     // `withKey`. Whether anything was written.
-    bool writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder, String* separator, bool withKey);
+    bool writeMember(TaggedValue value, TaggedValue key, ScriptInstance* holder, String* separator,
+                     bool withKey);
     void writeList(ScriptInstance* list, uint32_t length);
     void writeObject(ScriptInstance* object);
     // The value toJSON and the replacer make of it.
     TaggedValue transform(TaggedValue value, TaggedValue key, ScriptInstance* holder);
+    // The value's toJSON property, undefined when it has none.
+    TaggedValue toJSONOf(TaggedValue value);
+    // Whether the type binds toJSON in the builtin or the public namespace.
+    bool bindsToJSON(Traits* type);
     // Reads a member of `object` by name and writes it; whether written.
     bool writeNamedMember(ScriptInstance* object, String* name, String* separator);
+    // Reads a dynamic property (a string or an integer name) and writes it.
+    bool writeDynamicMember(ScriptInstance* object, TaggedValue name, String* separator);
+    // The names of the object's enumerable dynamic properties, the first
+    // `capacity` of them into `names`; answers how many there are.
+    uint32_t takeNames(ScriptInstance* object, TaggedValue* names, uint32_t capacity);
     void writeSealedMembers(ScriptInstance* object, String*& separator, bool& wroteAny, String* following);
     bool readableAndKept(TaggedValue member);
 
@@ -66,8 +78,10 @@ private:
     void enter(ScriptInstance* object);
     void leave(ScriptInstance* object);
 
-    void writeString(String* text);
     void writeQuoted(String* text);
+    template <class Unit>
+    void writeQuotedUnits(const Unit* units, int32_t length);
+    void writeEscape(uint32_t unit);
     void writeNumber(TaggedValue number);
     String* keyString(TaggedValue key);
     bool isFunction(TaggedValue value) const;
@@ -79,9 +93,24 @@ private:
     ScriptInstance* const m_replacer;
     String* const m_gap;
     String* m_indent;
-    // The objects and arrays on the path being written.
-    ValueHashtableHolder* m_visiting;
+    // The objects and arrays on the path being written: the first
+    // kShallowPath in a list searched in order, the deeper ones also in a
+    // table, so that a deep path is checked in constant time too.
+    static constexpr uint32_t kShallowPath = 32;
+    ScriptInstance* m_shallowPath[kShallowPath];
+    uint32_t m_depth = 0;
+    ValueHashtableHolder* m_deepPath = nullptr;
     String* const m_toJSON;
+    // toJSON in the builtin namespace and in the public one, and as the key
+    // of a dynamic property.
+    Multiname m_toJSONInBuiltin;
+    Multiname m_toJSONInPublic;
+    TaggedValue m_toJSONKey;
+    // Types met that bind no toJSON (bindings never change).
+    static constexpr uint32_t kTypesWithoutToJSON = 8;
+    Traits* m_typesWithoutToJSON[kTypesWithoutToJSON] = {};
+    uint32_t m_nextTypeWithoutToJSON = 0;
+    Traits* const m_plainObjectType;
     String* const m_comma;
     String* const m_newline;
     String* const m_commaNewline;

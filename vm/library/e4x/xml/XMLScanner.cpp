@@ -60,10 +60,9 @@ XMLScanner::XMLScanner(AvmCore* core, String* source) : m_core(core), m_source(s
     m_length = m_source->length();
 }
 
-void XMLScanner::reset(bool ignoreWhitespace, bool trimText) {
+void XMLScanner::reset(bool ignoreWhitespace) {
     m_position = 0;
     m_ignoreWhitespace = ignoreWhitespace;
-    m_trimText = trimText;
 }
 
 bool XMLScanner::startsWith(const char* text, bool ignoreCase) const {
@@ -92,7 +91,7 @@ bool XMLScanner::skipWhitespace() {
     return m_position < m_length;
 }
 
-String* XMLScanner::trimmed(String* text) {
+String* trimXmlWhitespace(AvmCore* core, String* text) {
     int32_t start = 0;
     int32_t end = text->length();
     while (start < end && isXmlWhitespace(text->charAt(start)))
@@ -101,7 +100,7 @@ String* XMLScanner::trimmed(String* text) {
         end--;
     if (start == 0 && end == text->length())
         return text;
-    return text->substring(m_core->sharedStrings(), start, end);
+    return text->substring(core->sharedStrings(), start, end);
 }
 
 int32_t XMLScanner::next(XMLScanToken& token) {
@@ -115,11 +114,8 @@ int32_t XMLScanner::next(XMLScanToken& token) {
         int32_t end = m_source->indexOfCharCode(u'<', m_position + 1, m_length);
         if (end < 0)
             end = m_length;
-        String* text = decodeText(m_position, end, false);
+        token.text = decodeText(m_position, end, false);
         m_position = end;
-        if (m_ignoreWhitespace && m_trimText)
-            text = trimmed(text);
-        token.text = text;
         token.kind = kXMLTokenText;
         return kXMLScanToken;
     }
@@ -195,7 +191,9 @@ int32_t XMLScanner::scanTag(XMLScanToken& token) {
     }
     if (m_position >= m_length || m_position == nameStart)
         return kXMLScanMalformedTag;
-    token.text = decodeText(nameStart, m_position, true);
+    // Names are taken as written: a reference is no name character, and
+    // decoding one would make a name that prints as something else.
+    token.text = m_core->internSlice(m_source, nameStart, m_position);
     token.kind = kXMLTokenTag;
     if (!skipWhitespace())
         return kXMLScanMalformedTag;
@@ -222,7 +220,7 @@ int32_t XMLScanner::scanTag(XMLScanToken& token) {
         }
         if (m_position >= m_length)
             return kXMLScanMalformedTag;
-        String* name = decodeText(attributeStart, m_position, true);
+        String* name = m_core->internSlice(m_source, attributeStart, m_position);
         if (!skipWhitespace() || unit(m_position) != u'=')
             return kXMLScanMalformedTag;
         m_position++;

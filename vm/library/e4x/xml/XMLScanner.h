@@ -66,9 +66,9 @@ public:
     // compatibility flags keep NULs.
     XMLScanner(AvmCore* core, String* source);
 
-    // Back to the start. The tree builder trims text; the legacy parser
-    // class does not.
-    void reset(bool ignoreWhitespace, bool trimText = false);
+    // Back to the start. Text tokens keep their whitespace (the tree
+    // builder trims the text it gathers itself).
+    void reset(bool ignoreWhitespace);
 
     // The next token into `token` (cleared first): kXMLScanToken, the end,
     // or an error status.
@@ -88,20 +88,21 @@ private:
     // Advances over whitespace: true when something else follows.
     bool skipWhitespace();
     int32_t scanTag(XMLScanToken& token);
-    // [start, end) without leading and trailing whitespace.
-    String* trimmed(String* text);
 
     AvmCore* const m_core;
     String* m_source;
     int32_t m_position = 0;
     int32_t m_length = 0;
     bool m_ignoreWhitespace = false;
-    bool m_trimText = false;
 };
 
 // The four whitespace characters of XML.
 inline bool isXmlWhitespace(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r';
 }
+
+// The text without leading and trailing whitespace (the text itself when it
+// has none).
+String* trimXmlWhitespace(AvmCore* core, String* text);
 
 }  // namespace Nerith

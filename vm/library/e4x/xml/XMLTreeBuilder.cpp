@@ -8,13 +8,13 @@
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/e4x/xml/XMLCompatibilityFlags.h"
-#include "vm/strings/XMLName.h"
 #include "vm/library/e4x/xml/XMLScanner.h"
 #include "vm/library/e4x/xml/XMLTree.h"
 #include "vm/library/e4x/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/strings/VmString.h"
+#include "vm/strings/XMLName.h"
 
 namespace Nerith {
 
@@ -66,16 +66,20 @@ Namespace* declaredOn(const XMLElementNode* element, String* prefix) {
 }
 
 // Splits a qualified name: the interned prefix (empty without a colon),
-// `name` becoming the interned local part.
+// `name` becoming the interned local part. TypeError 1084 unless both
+// parts are XML names: anything else would print as markup that does not
+// read back.
 String* splitQualifiedName(Toplevel* toplevel, String*& name) {
     AvmCore* core = toplevel->core();
+    String* const written = name;
     const int32_t colon = name->indexOfCharCode(u':', 0, name->length());
-    if (colon == 0)
-        toplevel->throwTypeError(kErrorXmlNameNotQName, name);
-    if (colon < 0)
-        return core->emptyString();
-    String* prefix = core->internSlice(name, 0, colon);
-    name = core->internSlice(name, colon + 1, name->length());
+    String* prefix = core->emptyString();
+    if (colon >= 0) {
+        prefix = core->internSlice(name, 0, colon);
+        name = core->internSlice(name, colon + 1, name->length());
+    }
+    if (!isValidXmlName(name) || (colon >= 0 && !isValidXmlName(prefix)))
+        toplevel->throwTypeError(kErrorXmlNameNotQName, written);
     return prefix;
 }
 
@@ -203,6 +207,14 @@ void applyAttributesIn(XMLElementNode* element, const DeclarationScope& scope, T
     }
 }
 
+// Whether a processing instruction is "<?xml?>" (in any letter case): the
+// target "xml" is the XML declaration's, and as an instruction it would
+// print as "<?xml ?>", which reads back as a declaration. It is skipped as
+// one.
+bool isDeclarationSpelling(const XMLScanToken& token) {
+    return token.text->length() == 3 && token.text->matchesLatin1NoCase("xml", 3, 0);
+}
+
 // Whether an end tag's text ("/" and a name) closes the element.
 bool endTagMatches(AvmCore* core, String* text, XMLElementNode* element, Namespace* publicNamespace) {
     Multiname name;
@@ -248,6 +260,11 @@ public:
     XMLTreeNode* run(String* source, Namespace* defaultNamespace);
 
 private:
+    // Whether the token leaves the text being gathered open: more text, or
+    // a token that makes no node.
+    bool continuesText(const XMLScanToken& token) const;
+    // The gathered text as one node.
+    void placeText();
     [[noreturn]] void markupAfterRoot() { m_toplevel->throwTypeError(kErrorXmlMarkupAfterRootElement); }
     void startTag(const XMLScanToken& token);
     void endTag(const XMLScanToken& token);
@@ -266,11 +283,16 @@ private:
     XMLTreeNode* m_root = nullptr;
     XMLElementNode* m_wrapper = nullptr;
     XMLElementNode* m_current = nullptr;
+    // Text read since the last node was made. Text on both sides of a
+    // skipped comment or instruction is one node, as if nothing stood
+    // between: two would print on separate lines and read back as one.
+    String* m_text = nullptr;
 };
 
 XMLTreeNode* TreeBuilder::run(String* source, Namespace* defaultNamespace) {
     XMLScanner scanner(m_core, source);
-    scanner.reset(m_settings.ignoreWhitespace, true);
+    // Text is trimmed here, once it is whole.
+    scanner.reset(m_settings.ignoreWhitespace);
     if (defaultNamespace != nullptr) {
         m_wrapper = XMLElementNode::create(m_core->gc(), nullptr);
         Namespace* declared = m_core->internNamespace(Namespace::create(
@@ -285,6 +307,8 @@ XMLTreeNode* TreeBuilder::run(String* source, Namespace* defaultNamespace) {
     XMLScanToken token(m_core->gc());
     for (;;) {
         const int32_t status = scanner.next(token);
+        if (status != kXMLScanToken || !continuesText(token))
+            placeText();
         switch (status) {
         case kXMLScanToken:
             break;
@@ -318,18 +342,14 @@ XMLTreeNode* TreeBuilder::run(String* source, Namespace* defaultNamespace) {
             else
                 startTag(token);
             break;
-        case kXMLTokenText: {
-            String* text = token.text;
-            if (text->length() <= kInternedTextLimit)
-                text = m_core->internString(text);
-            place(leaf(XMLNodeKind::Text, text));
+        case kXMLTokenText:
+            m_text = m_text != nullptr ? m_core->concatStrings(m_text, token.text) : token.text;
             break;
-        }
         case kXMLTokenCData:
             place(leaf(XMLNodeKind::CData, token.text));
             break;
         case kXMLTokenProcessingInstruction:
-            if (!m_settings.ignoreProcessingInstructions)
+            if (!m_settings.ignoreProcessingInstructions && !isDeclarationSpelling(token))
                 place(processingInstruction(token.text));
             break;
         case kXMLTokenComment:
@@ -341,6 +361,31 @@ XMLTreeNode* TreeBuilder::run(String* source, Namespace* defaultNamespace) {
             break;
         }
     }
+}
+
+bool TreeBuilder::continuesText(const XMLScanToken& token) const {
+    switch (token.kind) {
+        case kXMLTokenText:
+        case kXMLTokenDocType:
+        case kXMLTokenDeclaration:
+            return true;
+        case kXMLTokenComment:
+            return m_settings.ignoreComments;
+        case kXMLTokenProcessingInstruction:
+            return m_settings.ignoreProcessingInstructions || isDeclarationSpelling(token);
+        default:
+            return false;
+    }
+}
+
+void TreeBuilder::placeText() {
+    if (m_text == nullptr)
+        return;
+    String* text = m_settings.ignoreWhitespace ? trimXmlWhitespace(m_core, m_text) : m_text;
+    m_text = nullptr;
+    if (text->length() <= kInternedTextLimit)
+        text = m_core->internString(text);
+    place(leaf(XMLNodeKind::Text, text));
 }
 
 void TreeBuilder::startTag(const XMLScanToken& token) {

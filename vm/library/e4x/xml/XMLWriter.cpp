@@ -37,18 +37,6 @@ bool samePrefix(const Namespace* a, const Namespace* b) {
     return a->prefix() == b->prefix();
 }
 
-String* trimmedText(AvmCore* core, String* text) {
-    int32_t start = 0;
-    int32_t end = text->length();
-    while (start < end && isXmlWhitespace(text->charAt(start)))
-        start++;
-    while (end > start && isXmlWhitespace(text->charAt(end - 1)))
-        end--;
-    if (start == 0 && end == text->length())
-        return text;
-    return text->substring(core->sharedStrings(), start, end);
-}
-
 }  // namespace
 
 // ---- XMLTextOutput ----
@@ -156,14 +144,35 @@ Namespace* XMLWriter::namespaceForName(const Namespace* ns, const TXgc::RCList<N
     return Namespace::create(m_core->gc(), prefix, uri, Namespace::kPublic, m_core->currentApiVersion());
 }
 
-Namespace* XMLWriter::generatePrefix(const Namespace* ns, const TXgc::RCList<Namespace>& ancestors) {
+Namespace* XMLWriter::printedNamespace(const Namespace* ns, const TXgc::RCList<Namespace>& ancestors,
+                                       bool forAttribute) {
+    String* uri = ns != nullptr ? ns->uri() : m_core->emptyString();
+    if (uri == m_core->constant(kStrXmlNamespaceUri))
+        return Namespace::create(m_core->gc(), stringValue(m_core->constant(kStrXml)), uri,
+                                 Namespace::kPublic, m_core->currentApiVersion());
+    if (!forAttribute || uri->length() == 0)
+        return namespaceForName(ns, &ancestors);
+    for (uint32_t i = 0; i < ancestors.length(); i++) {
+        Namespace* candidate = ancestors.get(i);
+        if (candidate->uri() == uri && prefixIsString(candidate) &&
+            stringOf(candidate->prefix())->length() > 0)
+            return candidate;
+    }
+    return Namespace::create(m_core->gc(), kUndefinedValue, uri, Namespace::kPublic,
+                             m_core->currentApiVersion());
+}
+
+Namespace* XMLWriter::generatePrefix(const Namespace* ns, const TXgc::RCList<Namespace>& ancestors,
+                                     bool forAttribute) {
     std::unordered_set<const String*> taken;
     for (uint32_t i = 0; i < ancestors.length(); i++) {
         if (prefixIsString(ancestors.get(i)))
             taken.insert(stringOf(ancestors.get(i)->prefix()));
     }
+    // "xml" is bound to the XML namespace for good.
+    taken.insert(m_core->constant(kStrXml));
     TaggedValue prefix = kUndefinedValue;
-    if (taken.count(m_core->emptyString()) == 0) {
+    if (!forAttribute && taken.count(m_core->emptyString()) == 0) {
         prefix = stringValue(m_core->emptyString());
     } else {
         // Candidates in order: aaa ... zzz, then aaaa ... The set is finite,
@@ -198,7 +207,7 @@ void XMLWriter::writeNode(XMLTextOutput& out, const XMLTreeNode* node, TXgc::RCL
         out.writeSpaces(indent);
     switch (node->kind()) {
     case XMLNodeKind::Text:
-        writeEscapedElementText(out, pretty ? trimmedText(m_core, node->value()) : node->value());
+        writeEscapedElementText(out, pretty ? trimXmlWhitespace(m_core, node->value()) : node->value());
         return;
     case XMLNodeKind::CData:
         out.write("<![CDATA[");
@@ -264,7 +273,7 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
     Multiname name;
     const bool named = XMLTree::getQName(node, name, m_publicNamespace);
     String* local = named && name.name() != nullptr ? name.name() : m_core->emptyString();
-    Namespace* ns = namespaceForName(named ? name.firstNamespace() : nullptr, &ancestors);
+    Namespace* ns = printedNamespace(named ? name.firstNamespace() : nullptr, ancestors, false);
     if (!prefixIsString(ns)) {
         ns = generatePrefix(ns, ancestors);
         ancestors.add(ns);
@@ -275,9 +284,9 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
         Multiname attributeName;
         if (!XMLTree::getQName(element->attributeAt(i), attributeName, m_publicNamespace))
             continue;
-        Namespace* a = namespaceForName(attributeName.firstNamespace(), &ancestors);
+        Namespace* a = printedNamespace(attributeName.firstNamespace(), ancestors, true);
         if (!prefixIsString(a))
-            ancestors.add(generatePrefix(a, ancestors));
+            ancestors.add(generatePrefix(a, ancestors, true));
     }
 
     out.write(u'<');
@@ -293,7 +302,7 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
         if (!XMLTree::getQName(attribute, attributeName, m_publicNamespace))
             continue;
         out.write(u' ');
-        Namespace* a = namespaceForName(attributeName.firstNamespace(), &ancestors);
+        Namespace* a = printedNamespace(attributeName.firstNamespace(), ancestors, true);
         String* attributePrefix = prefixText(m_core, a);
         if (attributePrefix->length() > 0) {
             out.write(attributePrefix);
@@ -307,7 +316,7 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
 
     for (uint32_t i = start; i < ancestors.length(); i++) {
         const Namespace* declared = ancestors.get(i);
-        if (declared->uri()->length() == 0)
+        if (declared->uri()->length() == 0 || declared->uri() == m_core->constant(kStrXmlNamespaceUri))
             continue;
         out.write(" xmlns");
         String* declaredPrefix = prefixText(m_core, declared);

@@ -58,11 +58,20 @@ public:
     // namespace reads as the empty URI), else a new one of that URI.
     Namespace* namespaceForName(const Namespace* ns, const TXgc::RCList<Namespace>* ancestors);
     // A namespace of ns's URI with a prefix no namespace of `ancestors`
-    // has: the empty prefix when free, else aaa, aab, ... zzz, then longer
-    // ones. Never null.
-    Namespace* generatePrefix(const Namespace* ns, const TXgc::RCList<Namespace>& ancestors);
+    // has: the empty prefix when free (never for an attribute, which the
+    // empty prefix leaves in no namespace), else aaa, aab, ... zzz (but
+    // xml), then longer ones. Never null.
+    Namespace* generatePrefix(const Namespace* ns, const TXgc::RCList<Namespace>& ancestors,
+                              bool forAttribute = false);
 
 private:
+    // The namespace a name prints with: namespaceForName, except that the
+    // XML namespace is always "xml" (bound without a declaration) and an
+    // attribute in a namespace takes only a non-empty prefix. An undefined
+    // prefix asks for a generated one.
+    Namespace* printedNamespace(const Namespace* ns, const TXgc::RCList<Namespace>& ancestors,
+                                bool forAttribute);
+
     void writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::RCList<Namespace>& ancestors,
                       int64_t indent, bool includeChildren);
 

@@ -1,0 +1,228 @@
+#!/usr/bin/env node
+// Runs the core library's benchmarks beside the same workloads in node and in
+// node --jitless, and prints the three columns and the ratios in one run.
+// node is a measuring tool here, never a dependency of the build or the
+// suite.
+//
+//   node bench/node/compare.js [--build DIR] [--filter REGEX]
+//
+// Every bench/node/NAME-workloads.js is run. Its counterpart is the
+// benchmark program build/bench/*Bench whose name starts with NAME (case
+// aside): text-workloads.js beside TextNativesBench, regexp-workloads.js
+// beside RegExpBench. Rows pair by name, compared without case and
+// punctuation. A workloads file either exports its workloads, an array of
+// {name, setup(), run(input)} or an object of name: function, which are timed
+// here (the median of repeated runs after one warm-up run), or prints its
+// own timings when it is run (or loaded), one per line, as JSON ({"name": ..., "ms": ...}) or
+// as "name: 1.25 ms" (ns, us, µs, ms and s are understood).
+// The benchmark programs must be configured with -DBUILD_BENCHMARKS=ON and
+// built; a program that is missing leaves its column empty.
+'use strict';
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+const kMinimumRuns = 3;
+const kMaximumRuns = 50;
+const kTimeBudgetMs = 1000;
+
+// ---- Timing a workloads module (in a child node, with or without --jitless) ----
+
+function workloadsOf(exported) {
+  if (Array.isArray(exported)) {
+    return exported.filter((w) => w && typeof w.name === 'string' && typeof w.run === 'function');
+  }
+  if (exported && typeof exported === 'object') {
+    return Object.entries(exported)
+        .filter(([, run]) => typeof run === 'function')
+        .map(([name, run]) => ({name, run}));
+  }
+  return [];
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+function timeWorkloads(exported, filter) {
+  const workloads = workloadsOf(exported);
+  const results = {};
+  for (const workload of workloads) {
+    if (filter && !filter.test(workload.name)) continue;
+    const input = workload.setup ? workload.setup() : undefined;
+    workload.run(input);
+    const times = [];
+    let total = 0;
+    while (times.length < kMinimumRuns || (total < kTimeBudgetMs && times.length < kMaximumRuns)) {
+      const start = process.hrtime.bigint();
+      workload.run(input);
+      const ms = Number(process.hrtime.bigint() - start) / 1e6;
+      times.push(ms);
+      total += ms;
+    }
+    results[workload.name] = median(times);
+  }
+  return results;
+}
+
+// ---- Reading timings a workloads file prints itself ----
+
+const kUnitsInMs = {ns: 1e-6, us: 1e-3, 'µs': 1e-3, ms: 1, s: 1000};
+
+function parsePrintedTimings(output) {
+  const results = {};
+  for (const line of output.split('\n')) {
+    const trimmed = line.trim();
+    if (trimmed.startsWith('{')) {
+      try {
+        const record = JSON.parse(trimmed);
+        const unit = Object.keys(kUnitsInMs).find((u) => typeof record[u] === 'number');
+        if (typeof record.name === 'string' && unit) results[record.name] = record[unit] * kUnitsInMs[unit];
+      } catch (e) {
+        // Not a record: some other output.
+      }
+      continue;
+    }
+    const match = /^(\S+?)[:\s]+([0-9.]+(?:e[-+]?\d+)?)\s*(ns|us|µs|ms|s)\b/i.exec(trimmed);
+    if (match) results[match[1]] = Number(match[2]) * kUnitsInMs[match[3].toLowerCase()];
+  }
+  return results;
+}
+
+// The workloads file is loaded in a child node (with or without --jitless):
+// one that exports workloads has them timed there and the results come
+// back on a marked line; one that does not has printed its own timings
+// while it loaded.
+const kResultMark = '@@compare ';
+
+function nodeTimings(file, jitless, filter) {
+  const args = [...(jitless ? ['--jitless'] : []), __filename, '--time', file,
+                ...(filter ? ['--filter', filter.source] : [])];
+  const run = childProcess.spawnSync(process.execPath, args, {encoding: 'utf8', maxBuffer: 64 << 20});
+  if (run.status !== 0) {
+    process.stderr.write(`${path.basename(file)}${jitless ? ' (--jitless)' : ''} failed:\n${run.stderr}\n`);
+    return {};
+  }
+  const marked = run.stdout.split('\n').find((line) => line.startsWith(kResultMark));
+  if (marked) return JSON.parse(marked.slice(kResultMark.length));
+  const printed = parsePrintedTimings(run.stdout);
+  if (!filter) return printed;
+  return Object.fromEntries(Object.entries(printed).filter(([name]) => filter.test(name)));
+}
+
+// ---- Our benchmark program ----
+
+const kNanosecondsPer = {ns: 1, us: 1e3, ms: 1e6, s: 1e9};
+
+function benchmarkProgram(buildDir, prefix) {
+  const folder = path.join(buildDir, 'bench');
+  if (!fs.existsSync(folder)) return null;
+  const name = fs.readdirSync(folder)
+                   .filter((f) => /Bench$/.test(f) && f.toLowerCase().startsWith(prefix.toLowerCase()))
+                   .sort()[0];
+  return name ? path.join(folder, name) : null;
+}
+
+function ourTimings(program, filter) {
+  const args = ['--benchmark_format=json', '--benchmark_repetitions=3', '--benchmark_report_aggregates_only=true'];
+  if (filter) args.push(`--benchmark_filter=${filter.source}`);
+  const run = childProcess.spawnSync(program, args, {encoding: 'utf8', maxBuffer: 64 << 20});
+  if (run.status !== 0) {
+    process.stderr.write(`${path.basename(program)} failed:\n${run.stderr}\n`);
+    return {};
+  }
+  let report;
+  try {
+    report = JSON.parse(run.stdout);
+  } catch (e) {
+    // Nothing ran (a filter that matched none of its benchmarks).
+    return {};
+  }
+  const results = {};
+  for (const entry of report.benchmarks || []) {
+    if (entry.aggregate_name !== 'median') continue;
+    results[entry.run_name] = entry.real_time * kNanosecondsPer[entry.time_unit] / 1e6;
+  }
+  return results;
+}
+
+// ---- The table ----
+
+function key(name) {
+  return name.toLowerCase().replace(/[^a-z0-9]/g, '');
+}
+
+function formatMs(ms) {
+  if (ms === undefined) return '—';
+  if (ms >= 100) return `${ms.toFixed(0)} ms`;
+  if (ms >= 1) return `${ms.toFixed(2)} ms`;
+  return `${(ms * 1000).toFixed(1)} µs`;
+}
+
+function formatRatio(ours, theirs) {
+  if (ours === undefined || theirs === undefined || theirs === 0) return '—';
+  const ratio = ours / theirs;
+  return ratio >= 10 ? `${ratio.toFixed(0)}×` : `${ratio.toFixed(2)}×`;
+}
+
+function printTable(rows) {
+  const header = ['workload', 'ours', 'node', 'node --jitless', 'ours / node', 'ours / jitless'];
+  const lines = rows.map((r) => [r.name, formatMs(r.ours), formatMs(r.node), formatMs(r.jitless),
+                                 formatRatio(r.ours, r.node), formatRatio(r.ours, r.jitless)]);
+  const widths = header.map((h, i) => Math.max(h.length, ...lines.map((l) => l[i].length)));
+  const format = (cells) => '| ' + cells.map((c, i) => c.padEnd(widths[i])).join(' | ') + ' |';
+  console.log(format(header));
+  console.log('|' + widths.map((w) => '-'.repeat(w + 2)).join('|') + '|');
+  for (const line of lines) console.log(format(line));
+}
+
+function compare(buildDir, filter) {
+  const folder = __dirname;
+  const files = fs.readdirSync(folder).filter((f) => f.endsWith('-workloads.js')).sort();
+  const rows = [];
+  for (const file of files) {
+    const prefix = file.slice(0, -'-workloads.js'.length);
+    const workloadsFile = path.join(folder, file);
+    const node = nodeTimings(workloadsFile, false, filter);
+    const jitless = nodeTimings(workloadsFile, true, filter);
+    const program = benchmarkProgram(buildDir, prefix);
+    if (!program) process.stderr.write(`no benchmark program for ${file} in ${buildDir}/bench\n`);
+    const ours = program ? ourTimings(program, filter) : {};
+    const byKey = new Map();
+    const row = (name) => {
+      if (!byKey.has(key(name))) {
+        const fresh = {name};
+        byKey.set(key(name), fresh);
+        rows.push(fresh);
+      }
+      return byKey.get(key(name));
+    };
+    for (const [name, ms] of Object.entries(ours)) row(name).ours = ms;
+    for (const [name, ms] of Object.entries(node)) row(name).node = ms;
+    for (const [name, ms] of Object.entries(jitless)) row(name).jitless = ms;
+  }
+  printTable(rows);
+}
+
+function main(argv) {
+  const option = (name) => {
+    const at = argv.indexOf(name);
+    return at >= 0 ? argv[at + 1] : undefined;
+  };
+  const filterText = option('--filter');
+  const filter = filterText ? new RegExp(filterText) : null;
+  if (option('--time')) {
+    const exported = require(path.resolve(option('--time')));
+    if (workloadsOf(exported).length > 0) {
+      process.stdout.write('\n' + kResultMark + JSON.stringify(timeWorkloads(exported, filter)) + '\n');
+    }
+    return;
+  }
+  const root = path.resolve(__dirname, '..', '..');
+  compare(path.resolve(option('--build') || path.join(root, 'build')), filter);
+}
+
+main(process.argv.slice(2));

@@ -1,0 +1,36 @@
+// SCharacter: the record of a character that a movie defines (a shape, a
+// sprite, a button, ...) and that display nodes are made of. For now the
+// player makes one: the stage's own character. Definitions read from SWF
+// tags come with content loading.
+#pragma once
+
+#include <cstdint>
+
+#include "memory/GCMember.h"
+#include "memory/GCObject.h"
+
+class ScriptPlayer;
+
+class SCharacter : public TXgc::GCObject {
+public:
+    // The stage's character: its id and kind.
+    static constexpr uint16_t kStageId = 0xFFF5;
+    static constexpr uint8_t kStageKind = 98;
+
+    // A character of the movie, in the movie's collector.
+    static SCharacter* create(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode);
+
+    ScriptPlayer* movie() const { return m_movie; }
+    uint16_t id() const { return m_id; }
+    uint8_t kind() const { return m_kind; }
+    uint16_t tagCode() const { return m_tagCode; }
+
+private:
+    SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode)
+        : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
+
+    TXgc::GCMember<ScriptPlayer> m_movie;
+    uint16_t m_id;
+    uint8_t m_kind;
+    uint16_t m_tagCode;
+};

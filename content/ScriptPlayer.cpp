@@ -1,0 +1,41 @@
+#include "content/ScriptPlayer.h"
+
+#include <cstring>
+
+#include "display/SObject.h"
+#include "memory/SystemMalloc.h"
+#include "player/CorePlayer.h"
+
+ScriptPlayer* ScriptPlayer::create(CorePlayer* player) {
+    return new (player->gc(), kAllocFlags) ScriptPlayer(player);
+}
+
+ScriptPlayer::~ScriptPlayer() {
+    setUrl(nullptr);
+}
+
+void ScriptPlayer::attachToPlayer() {
+    m_playersOwn = true;
+    m_levelNumber = 0;
+}
+
+void ScriptPlayer::releaseContent() {
+    if (SObject* node = rootNode()) {
+        node->removeFromParent();
+        setRootNode(nullptr);
+    }
+    setUrl(nullptr);
+    m_swfVersion = 0;
+    setLegacyObject(nullptr);
+    attachDisplayList(nullptr, false);
+}
+
+void ScriptPlayer::setUrl(const char* url) {
+    TXgc::systemFree(m_url);
+    m_url = nullptr;
+    if (url != nullptr) {
+        const size_t size = std::strlen(url) + 1;
+        m_url = static_cast<char*>(TXgc::systemMalloc(size, 0));
+        std::memcpy(m_url, url, size);
+    }
+}

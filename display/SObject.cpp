@@ -1,0 +1,40 @@
+#include "display/SObject.h"
+
+#include "memory/GCBase.h"
+
+SObject* SObject::create(TXgc::GC* gc) {
+    return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers) SObject();
+}
+
+void SObject::addChild(SObject* child) {
+    child->m_parent = this;
+    child->m_nextSibling = m_firstChild.get();
+    m_firstChild = child;
+}
+
+void SObject::removeFromParent() {
+    SObject* parent = m_parent;
+    if (parent == nullptr)
+        return;
+    if (parent->m_firstChild.get() == this) {
+        parent->m_firstChild = m_nextSibling.get();
+    } else {
+        SObject* previous = parent->m_firstChild;
+        while (previous->m_nextSibling.get() != this)
+            previous = previous->m_nextSibling;
+        previous->m_nextSibling = m_nextSibling.get();
+    }
+    m_parent = nullptr;
+    m_nextSibling = nullptr;
+}
+
+void SObject::removeAllChildren() {
+    SObject* child = m_firstChild;
+    m_firstChild = nullptr;
+    while (child != nullptr) {
+        SObject* next = child->m_nextSibling;
+        child->m_parent = nullptr;
+        child->m_nextSibling = nullptr;
+        child = next;
+    }
+}

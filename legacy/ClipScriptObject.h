@@ -1,0 +1,25 @@
+// ClipScriptObject: the legacy object of a timeline. Movie-clip values
+// refer to it through its handle; it knows its timeline, and the timeline
+// holds a counted reference to it.
+#pragma once
+
+#include "legacy/ScriptObject.h"
+#include "memory/GCMember.h"
+
+class ClipScriptObject : public ScriptObject {
+public:
+    // The timeline's object, made on first use with the security context of
+    // the root clip object of the timeline's movie.
+    static ScriptObject* forTimeline(ScriptThread* timeline);
+
+    // Capacity 4; stores the timeline.
+    ClipScriptObject(ScriptThread* timeline, CorePlayer* player);
+    // Clears the timeline's reference to this object and its own timeline
+    // field before the object's own destruction runs.
+    ~ClipScriptObject() override;
+
+    ScriptThread* getScriptThread() const override { return m_timeline; }
+
+private:
+    TXgc::GCMember<ScriptThread> m_timeline;
+};

@@ -1,0 +1,26 @@
+// The bounded walk up a legacy object's prototype chain (the files of
+// ScriptObject include it; nothing else does).
+#pragma once
+
+#include "legacy/ScriptObject.h"
+
+class CorePlayer;
+
+// The walk met a 257th prototype: the debugger is told (when one is
+// connected) and the player's scripts are aborted.
+void reportPrototypeChainOverflow(CorePlayer* player);
+
+template <class Visit>
+ScriptObject* ScriptObject::findInPrototypes(Visit&& visit) {
+    ScriptObject* prototype = visiblePrototypeOf(this);
+    for (int steps = 0; prototype != nullptr; steps++) {
+        if (steps == kMaxPrototypeWalk) {
+            reportPrototypeChainOverflow(player());
+            return nullptr;
+        }
+        if (visit(prototype))
+            return prototype;
+        prototype = visiblePrototypeOf(prototype);
+    }
+    return nullptr;
+}

@@ -1,0 +1,126 @@
+#include "legacy/RCScriptAtom.h"
+
+#include "memory/GC.h"
+#include "memory/RCObject.h"
+
+namespace {
+
+void retainAtom(ScriptAtom value) {
+    if (value.holdsCountedRecord())
+        TXgc::RCObject::incrementValue(value.word());
+}
+
+void releaseAtom(ScriptAtom value) {
+    if (value.holdsCountedRecord())
+        TXgc::RCObject::decrementValue(value.word());
+}
+
+// The record a word refers to (not unwrapped), or null.
+const void* recordOf(ScriptAtom value) {
+    return value.holdsRecord() ? reinterpret_cast<const void*>(value.word() & ~ScriptAtom::kTagMask)
+                               : nullptr;
+}
+
+}  // namespace
+
+RCScriptAtom::~RCScriptAtom() {
+    if (atom().holdsCountedRecord())
+        TXgc::GCBase::releaseFromDyingHolder(recordOf(atom()));
+    m_word = 0;
+}
+
+void RCScriptAtom::clear() {
+    const ScriptAtom old = atom();
+    m_word = ScriptAtom::kUndefinedWord;
+    releaseAtom(old);
+}
+
+void RCScriptAtom::assign(ScriptAtom value) {
+    if (value.word() == m_word)
+        return;
+    // Every record a value refers to is collected, so the barrier is the
+    // one of the collector that owns it.
+    if (const void* record = recordOf(value)) {
+        TXgc::GCBase* gc = TXgc::GCBase::of(record);
+        if (gc->isMarking())
+            gc->regreyContainerOf(&m_word);
+    }
+    const ScriptAtom old = atom();
+    m_word = value.word();
+    retainAtom(value);
+    releaseAtom(old);
+}
+
+void RCScriptAtom::store(TXgc::GCBase* gc, const void* container, ScriptAtom value) {
+    const ScriptAtom old = atom();
+    if (recordOf(value) != nullptr)
+        gc->writeBarrier(container, &m_word, reinterpret_cast<const void*>(value.word()));
+    else
+        m_word = value.word();
+    retainAtom(value);
+    releaseAtom(old);
+}
+
+void RCScriptAtom::setInt(CorePlayer* player, int32_t value) {
+    ScriptAtom made;
+    made.setInt(player, value);
+    assign(made);
+}
+
+void RCScriptAtom::setDouble(CorePlayer* player, double value) {
+    ScriptAtom made;
+    made.setDouble(player, value);
+    assign(made);
+}
+
+void RCScriptAtom::setCString(CorePlayer* player, const char* text, int swfVersion) {
+    ScriptAtom made = atom();
+    made.setCString(player, text, swfVersion);
+    assign(made);
+}
+
+void RCScriptAtom::setZarvoString(CorePlayer* player, const ZarvoString& text, int swfVersion) {
+    ScriptAtom made = atom();
+    made.setZarvoString(player, text, swfVersion);
+    assign(made);
+}
+
+void RCScriptAtom::setObject(ScriptObject* object) {
+    ScriptAtom made;
+    made.setObject(object);
+    assign(made);
+}
+
+void RCScriptAtom::setNewObject(CorePlayer* player) {
+    ScriptAtom made;
+    made.setNewObject(player);
+    assign(made);
+}
+
+void RCScriptAtom::setNewArray(CorePlayer* player) {
+    ScriptAtom made;
+    made.setNewArray(player);
+    assign(made);
+}
+
+// The slot lies inside a collected object: the store finds it from there.
+static void storeInOwnContainer(RCScriptAtom& slot, ScriptAtom value) {
+    TXgc::GC* gc = TXgc::GCBase::gcOf(&slot);
+    storeAtomInContainer(gc, gc->findObjectStart(&slot), slot, value);
+}
+
+void setAtomSlot(RCScriptAtom& slot, ScriptAtom value) {
+    if (slot.atom().unwrapped() != value.unwrapped())
+        storeInOwnContainer(slot, value);
+}
+
+void storeAtomInContainer(TXgc::GCBase* gc, const void* container, RCScriptAtom& slot, ScriptAtom value) {
+    slot.store(gc, container, value);
+}
+
+void setBoundNameInSlot(RCScriptAtom& slot, CorePlayer* player, ScriptAtom name) {
+    ScriptAtom bound = slot.atom();
+    bound.setBoundName(player, name);
+    if (bound != slot.atom())
+        storeInOwnContainer(slot, bound);
+}

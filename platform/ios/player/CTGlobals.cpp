@@ -1,0 +1,36 @@
+#include "platform/ios/player/CTGlobals.h"
+
+#include "media/audio/AudioQueueSoundDevice.h"
+#include "player/util/CharsetTable.h"
+
+CTGlobals::~CTGlobals() {
+    if (m_soundMix != nullptr) {
+        m_soundMix->destroy();
+        delete m_soundMix;
+    }
+    asyncManager.closeAll();
+    asyncManager.reap(nullptr);
+    if (m_charsetTable != nullptr)
+        CharsetTable::destroy(m_charsetTable);
+}
+
+CharsetTable* CTGlobals::getCharsetTable() {
+    if (m_charsetTable == nullptr)
+        m_charsetTable = CharsetTable::create();
+    return m_charsetTable;
+}
+
+SoundMix* CTGlobals::getSoundMix() {
+    CriticalSectionHolder hold(&m_soundMixLock);
+    if (m_soundMix == nullptr) {
+        SoundMix* mix = AudioQueueSoundDevice::create();
+        mix->init(this);
+        m_soundMix = mix;
+    }
+    return m_soundMix;
+}
+
+SoundMix* CTGlobals::soundMixIfMade() {
+    CriticalSectionHolder hold(&m_soundMixLock);
+    return m_soundMix;
+}

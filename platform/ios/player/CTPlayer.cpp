@@ -1,0 +1,31 @@
+#include "platform/ios/player/CTPlayer.h"
+
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/player/SystemLog.h"
+
+void CTPlayer::openURL(const char* url, const char* windowName) {
+    systemLog("openURL %s (window \"%s\") not opened: this platform opens no URLs", url != nullptr ? url : "",
+              windowName != nullptr ? windowName : "");
+}
+
+void CTPlayer::showAlert(const char* title, const char* message) {
+    systemLog("alert \"%s\": %s", title != nullptr ? title : "", message != nullptr ? message : "");
+}
+
+void CTPlayer::stop() {
+    setTearingDown(true);
+    releaseSounds();
+    CorePlayer::stop();
+}
+
+void CTPlayer::releaseSounds() {
+    if (SoundMix* mix = globals()->soundMixIfMade())
+        mix->stopChannelsOfPlayer(this);
+    // Completions nobody will raise any more.
+    for (CSoundChannel* channel : soundState().takeCompletions()) {
+        channel->dropChannelObject();
+        channel->release();
+    }
+}

@@ -1,0 +1,394 @@
+// CorePlayer: the player, one per running application. It is the hub through
+// which the subsystems reach each other: it owns the stages and the loaded
+// movies, the legacy value model's stacks, global objects and interned names,
+// the security contexts and the managers of the later services, and it asks
+// the platform for what needs the operating system through its virtual
+// operations, which the platform's player (CTPlayer) supplies.
+//
+// The object lives in fixed-size allocator memory (it is made with `new`)
+// and registers its whole extent as a collector root, so the collected
+// objects its members point to stay alive. Members of collected types carry
+// the write barrier; reference-counted ones hold a count, since a root's
+// words do not keep a counted object out of its collector's reaps.
+//
+// Every call from the platform into the player goes through the entry guard
+// (PlayerEntryGuard); work that may close the player asks mustClose and ends
+// with closeGuarded.
+#pragma once
+
+#include <cstdint>
+
+#include "display/DisplayListManager.h"
+#include "display/geometry/Rect.h"
+#include "legacy/ActionScriptStack.h"
+#include "legacy/RCScriptAtom.h"
+#include "legacy/ScriptAtom.h"
+#include "memory/GCMember.h"
+#include "memory/GCRoot.h"
+#include "memory/MemoryStatus.h"
+#include "memory/RCMember.h"
+#include "net/PolicyFileManager.h"
+#include "net/SecurityContextTable.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/PlayerSoundState.h"
+#include "player/legacy/InternedNames.h"
+#include "player/legacy/NameTable.h"
+#include "player/legacy/NumberStringCache.h"
+#include "player/util/MessageQueue.h"
+#include "player/util/MessageQueueOwner.h"
+
+struct ActionContext;
+class ApplicationDescriptor;
+class AuxiliaryData;
+class CameraInstanceManager;
+class CrossDomainCache;
+class CTGlobals;
+class DebuggerHaltThread;
+class DisplayList;
+class HeapScriptNameHashTable;
+class MicrophoneInstanceManager;
+class NetMonitor;
+class PlayerGCHooks;
+class ScriptObject;
+class ScriptPlayer;
+class ScriptThread;
+class SecurityContext;
+class SettingsManager;
+class SharedObjectList;
+class SObject;
+class StringRep16;
+class ZarvoString;
+
+class CorePlayer : public TXgc::GCRoot, public TXgc::MemoryStatusListener, public MessageQueueOwner {
+public:
+    // The render modes of the application descriptor.
+    enum RenderMode : uint32_t {
+        kRenderModeAuto = 0,
+        kRenderModeCpu = 1,
+        kRenderModeGpu = 2,
+        kRenderModeDirect = 3,
+    };
+    static constexpr uint16_t kDefaultMaxActionCallDepth = 256;
+    static constexpr int kLegacyStackCount = 4;
+    // The version text of the root movie's "$version".
+    static constexpr const char* kVersionText = "IOS 12,0,0,62";
+
+    // Makes the main stage and, inside the entry guard, everything else:
+    // the root movie, the names, the legacy global objects, the managers.
+    // While the heap is aborting only the unguarded part runs: the bare
+    // player is closed by the first entry that sees mustClose.
+    CorePlayer(CTGlobals* globals, TXgc::GC* gc);
+    // Stops the player unless the platform's stop already tore it down.
+    ~CorePlayer() override;
+
+    // ---- Virtual operations: what the platform's player supplies ----
+    // A change of the heap's memory status (memoryStatusChange forwards the
+    // new one).
+    virtual void onMemoryStatus(TXgc::MemoryStatus level);
+    // A system alert with "Cancel" and "OK"; nothing in the base.
+    virtual void showAlert(const char* title, const char* message);
+    // Releases the content and the services; the object and its locks stay.
+    virtual void stop();
+    // Deletes the player (the close path's last step).
+    virtual void deleteSelf();
+    // Opens the URL in the named window; the platform decides how.
+    virtual void openURL(const char* url, const char* windowName) = 0;
+    // The player whose runtime link answers application queries.
+    virtual CorePlayer* getPlatformPlayer() = 0;
+    // True when the platform runs the frame timer (and paces frames).
+    virtual bool startPlatformTimer(int32_t value, int32_t limit) = 0;
+    virtual void stopPlatformTimer() = 0;
+    // The only clock of the frame step, the statistics and frame timing:
+    // milliseconds since start-up.
+    virtual int32_t getTimeMs();
+    virtual int32_t getScriptTimeoutMs();
+    // The platform's answer to a request for depth and stencil buffers (the
+    // descriptor's "depthAndStencil" in the direct render mode).
+    virtual bool confirmDepthAndStencil(bool requested);
+
+    // ---- Entry, closing ----
+    // True when the player must be closed now: the heap aborts and this
+    // thread is outside it, or a close was requested; never while a close
+    // runs.
+    bool mustClose() override;
+    // Sets `closing` and deletes the player under its own entry frame, even
+    // while the heap aborts.
+    void closeGuarded() override;
+    bool isInFrameStep() const override { return m_doPlayDepth > 0; }
+    bool runInEntryScope(void (*delivery)(void* context), void* context) override;
+    bool isStoppedOrTornDown() const override { return m_stopped || m_tearingDown; }
+    bool isClosing() const { return m_closing; }
+    void requestClose() { m_closeRequested = true; }
+    bool isTearingDown() const { return m_tearingDown; }
+    void setTearingDown(bool tearingDown) { m_tearingDown = tearingDown; }
+
+    // ---- The name table (also the string table of legacy values) ----
+    // The name value (tag 5) of the table's entry for the record's text; the
+    // record itself is entered when the text is new.
+    ScriptAtom internName(StringRep16* text);
+    // The same for a NUL-terminated UTF-16 text.
+    ScriptAtom internString(const char16_t* text);
+    // A legacy string value (tag 4) of 8-bit text: UTF-8 from SWF version 6
+    // on, the system code page before; "" gives the shared empty record.
+    ScriptAtom newStringAtom(const char* text);
+    // What string records need of the player: its collector, the shared
+    // empty record and the name table.
+    StringRep16Host& recordHost() { return m_names; }
+    NameTable& nameTable() { return m_names; }
+    StringRep16* emptyString() const { return m_emptyString; }
+    ScriptAtom internedName(InternedName name) const { return m_internedNames[name]; }
+    ScriptAtom booleanName(bool value) const { return m_booleanNames[value ? 1 : 0]; }
+    // The handler name of a clip-event bit (the empty name for a bit
+    // without one).
+    ScriptAtom clipEventName(int bit) const { return m_clipEventNames[bit]; }
+    // 1 ("_x") to 22 ("_ymouse") for the legacy property names, else 0.
+    int32_t propertyIndex(ScriptAtom name) const;
+    // The name-to-index table of the legacy properties.
+    HeapScriptNameHashTable* propertyNames() const { return m_propertyNames; }
+
+    // ---- Content ----
+    // The SWF version that every version-dependent rule tests: the running
+    // legacy code's, else the root movie's (23 when unknown); 0 while the
+    // player is being torn down.
+    int getContentVersion();
+    // The innermost running legacy code context, or null.
+    const ActionContext* actionContext() const { return m_actionContext; }
+    // The root movie's case rule: member names compare case-sensitively from
+    // SWF 7 on.
+    bool isCaseSensitive() const;
+    ScriptPlayer* rootPlayer() const { return m_rootPlayer; }
+    // The movie whose version decides version-dependent behaviour.
+    ScriptPlayer* versionPlayer() const { return m_versionPlayer; }
+    DisplayList* displayList() const { return m_displayList; }
+    DisplayListManager& displayLists() { return m_displayLists; }
+    // Sets the movie's legacy "$version" to kVersionText, as the system
+    // (no security context is current meanwhile).
+    void setVersionVariable(ScriptPlayer* movie);
+    // Deletes every loaded movie and the retired ones; the player's own root
+    // movie is replaced by a fresh empty one unless the player is being torn
+    // down or quits.
+    void unloadAllMovies();
+    bool isQuitRequested() const { return m_quitRequested; }
+    // Content data was found invalid: the player quits.
+    void setContentError() { m_quitRequested = true; }
+
+    // ---- Target paths ----
+    // The timeline's place on the stage: "_level0" (dot syntax) or "/"
+    // (slash syntax) for the root movie, "_levelN" for level N. True when
+    // the text is not empty.
+    bool getTargetPath(ZarvoString* out, ScriptThread* timeline, char separator, int flags);
+    // The timeline a target path names ("_levelN", or "/" for level 0), or
+    // null when there is none.
+    ScriptThread* findClipForTarget(SObject* start, const char* path, SecurityContext* context);
+
+    // ---- Legacy objects ----
+    // A new legacy object of kind 0 with room for `capacity` members (at
+    // least 4), in the player's current security contexts.
+    ScriptObject* newScriptObject(uint32_t capacity);
+    // A new legacy array (kind 7) with room for length + 3 members.
+    ScriptObject* newArray(int32_t length);
+    // Calls a legacy function: `function`, else the member `name` of
+    // `target`, with this = target. argc arguments are popped from legacy
+    // stack 0 (the last pushed is the first argument) and one result is
+    // pushed. 1 when action lists were queued (the caller then runs
+    // processActionQueues).
+    int callFunction(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc, bool construct,
+                     ScriptObject* function, int flags, bool registerTimeline);
+    // Runs the queued legacy action lists.
+    void processActionQueues(int flag);
+    // Set when a prototype walk overflowed: the running scripts stop.
+    void setAbortScripts(bool abort) { m_abortScripts = abort; }
+    bool abortScripts() const { return m_abortScripts; }
+    // Some object inherits clip-event handlers from a prototype.
+    bool hasInheritedHandlers() const { return m_inheritedHandlers; }
+    void setInheritedHandlers(bool on) { m_inheritedHandlers = on; }
+    // The shared default side record of legacy objects.
+    AuxiliaryData* legacyAuxData() const { return m_legacyAuxData; }
+    // Stack 0 receives call results; callers push arguments on it.
+    ActionScriptStack& legacyStack(int index) { return m_legacyStacks[index]; }
+    // The global object of ordinary (0) and of application (1) content.
+    ScriptAtom legacyGlobal(int index) const { return m_legacyGlobals[index]; }
+    // Stands in for a scope whose clip no longer exists.
+    ScriptObject* placeholderObject() const { return m_placeholderObject.value(); }
+    // Below maxActionCallDepth: stores the depth; otherwise the depth stays
+    // and actionDepthExceeded is set.
+    void setActionCallDepth(uint32_t depth);
+    uint16_t actionCallDepth() const { return m_actionCallDepth; }
+    uint16_t maxActionCallDepth() const { return m_maxActionCallDepth; }
+    bool actionDepthExceeded() const { return m_actionDepthExceeded; }
+
+    // ---- Legacy value conversions ----
+    // hint 0 default, 1 number, 2 string. 1 when the result is no object.
+    int toPrimitive(ScriptAtom value, ScriptAtom* out, int hint);
+    // mode 1 makes NaN the default result.
+    double atomToNumber(ScriptAtom value, int mode);
+    int32_t atomToInt(ScriptAtom value);
+    static uint32_t doubleToUint32(double value);
+    // Interned string values (tag 5).
+    ScriptAtom toStringAtom(ScriptAtom value);
+    ScriptAtom intToStringAtom(int32_t value);
+    ScriptAtom doubleToStringAtom(double value);
+    ScriptAtom cStringToStringAtom(const char* text, int swfVersion);
+    // The text of a value as a string record for the content version.
+    StringRep16* atomToStringRep(ScriptAtom value);
+    NumberStringCache& numberStrings() { return m_numberStrings; }
+
+    // Defined with the legacy value model (legacy/): the boolean and 8-bit
+    // text forms of a value by content version, and the version test of the
+    // running code.
+    bool atomToBool(ScriptAtom value);
+    char* atomToCString(ScriptAtom value);
+    bool isSwf8OrLater();
+
+    // ---- Security ----
+    // The contexts of the running code; legacy objects made now get them.
+    SecurityContext* currentSecurityContext() const { return m_currentSecurityContext; }
+    SecurityContext* currentOverrideContext() const { return m_currentOverrideContext; }
+    void setCurrentSecurityContext(SecurityContext* context) { m_currentSecurityContext = context; }
+    void setCurrentOverrideContext(SecurityContext* context) { m_currentOverrideContext = context; }
+    // 1 when the running code may access the object (mode 1: member
+    // access).
+    int canAccess(ScriptObject* object, int mode);
+    SecurityContextTable& securityContexts() { return m_securityContexts; }
+    SecurityContext* globalSecurityContext() const { return m_globalSecurityContext; }
+    SecurityContext* globalOverrideContext() const { return m_globalOverrideContext; }
+    // Stores the context and writes it into both legacy global objects as
+    // their own (respectively override) context.
+    void setGlobalSecurityContext(SecurityContext* context);
+    void setGlobalOverrideContext(SecurityContext* context);
+
+    // ---- Render mode ----
+    // Reads the descriptor once, then answers the mode.
+    uint32_t getRenderMode();
+    // The descriptor's "initialWindow" "renderMode" ("auto", "cpu", "gpu",
+    // "direct"; others leave the mode) and, for "direct", its
+    // "depthAndStencil"; afterwards the mode counts as known.
+    void applyDescriptorRenderMode();
+    void setRenderMode(uint32_t mode);
+    bool isRenderModeKnown() const { return m_renderModeKnown; }
+    bool depthAndStencil() const { return m_depthAndStencil; }
+    bool isDepthAndStencilKnown() const { return m_depthAndStencilKnown; }
+    // The runtime host gives the player the descriptor it read.
+    void setApplicationDescriptor(const ApplicationDescriptor* descriptor) {
+        m_applicationDescriptor = descriptor;
+    }
+
+    // ---- Collection hooks (PlayerGCHooks) ----
+    // Before a sweep: the name table and the number texts forget records
+    // the collection did not keep.
+    void sweepWeakTables();
+    void countSweep() { m_sweepCount++; }
+    uint32_t sweepCount() const { return m_sweepCount; }
+    // Around a reap: the objects on the legacy stacks are held by a count,
+    // since nothing else counts them.
+    void holdLegacyStackObjects(bool hold);
+
+    // ---- Plumbing ----
+    TXgc::GC* gc() const { return m_gc; }
+    CTGlobals* globals() const { return m_globals; }
+    MessageQueue& messageQueue() { return m_messageQueue; }
+    PlatformCriticalSection& mainLock() { return m_mainLock; }
+    PolicyFileManager& policyFiles() { return m_policyFiles; }
+    SettingsManager* settingsManager() const { return m_settingsManager; }
+    CameraInstanceManager* cameraManager() const { return m_cameraManager; }
+    MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
+    SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // The mixer's view of the player: global transform, mute, completions.
+    PlayerSoundState& soundState() { return m_soundState; }
+    NetMonitor* netMonitor() const { return m_netMonitor; }
+    CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
+    DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
+    const SRECT& stageRect() const { return m_stageRect; }
+    double startTimeMs() const { return m_startTimeMs; }
+
+    // MemoryStatusListener
+    void memoryStatusChange(TXgc::MemoryStatus oldStatus, TXgc::MemoryStatus newStatus) override;
+
+private:
+    // The guarded part of construction.
+    void constructGuarded();
+    void internNames();
+    // The name of 8-bit text, decoded as newStringAtom decodes it.
+    ScriptAtom internText(const char* text);
+    void fillPropertyNames();
+    void deleteManagers();
+    void releaseLegacyObjects();
+    void emptyStages();
+    // Stores the context in the member and, through `store`, in both legacy
+    // global objects; nothing when it is the member's already.
+    void setGlobalsContext(TXgc::GCMember<SecurityContext>& member, SecurityContext* context,
+                           void (ScriptObject::*store)(SecurityContext*));
+
+    // ---- Process and collector ----
+    CTGlobals* m_globals;
+    TXgc::GC* m_gc;
+    PlayerGCHooks* m_gcHooks = nullptr;
+    uint32_t m_sweepCount = 0;
+
+    // ---- Stages and movies ----
+    TXgc::GCMember<DisplayList> m_displayList;
+    DisplayListManager m_displayLists;
+    TXgc::GCMember<ScriptPlayer> m_rootPlayer;
+    TXgc::GCMember<ScriptPlayer> m_retiredPlayers;
+    TXgc::GCMember<ScriptPlayer> m_versionPlayer;
+    SRECT m_stageRect = SRECT::empty();
+
+    // ---- Legacy value model ----
+    AuxiliaryData* m_legacyAuxData = nullptr;
+    ActionScriptStack m_legacyStacks[kLegacyStackCount];
+    TXgc::RCMember<ScriptObject> m_placeholderObject;
+    RCScriptAtom m_legacyGlobals[2];
+    TXgc::GCMember<StringRep16> m_emptyString;
+    NameTable m_names;
+    NumberStringCache m_numberStrings;
+    ScriptAtom m_internedNames[kInternedNameCount];
+    ScriptAtom m_booleanNames[2];
+    ScriptAtom m_clipEventNames[kClipEventNameCount];
+    HeapScriptNameHashTable* m_propertyNames = nullptr;
+    const ActionContext* m_actionContext = nullptr;
+    bool m_actionDepthExceeded = false;
+    bool m_abortScripts = false;
+    bool m_inheritedHandlers = false;
+    uint16_t m_actionCallDepth = 0;
+    uint16_t m_maxActionCallDepth = kDefaultMaxActionCallDepth;
+
+    // ---- Security ----
+    SecurityContextTable m_securityContexts;
+    TXgc::GCMember<SecurityContext> m_globalSecurityContext;
+    TXgc::GCMember<SecurityContext> m_globalOverrideContext;
+    SecurityContext* m_currentSecurityContext = nullptr;
+    SecurityContext* m_currentOverrideContext = nullptr;
+
+    // ---- Services (managers of later subsystems) ----
+    PlatformCriticalSection m_mainLock;
+    PolicyFileManager m_policyFiles;
+    SettingsManager* m_settingsManager = nullptr;
+    CameraInstanceManager* m_cameraManager = nullptr;
+    MicrophoneInstanceManager* m_microphoneManager = nullptr;
+    SharedObjectList* m_sharedObjects = nullptr;
+    NetMonitor* m_netMonitor = nullptr;
+    CrossDomainCache* m_crossDomainCaches[2] = {};
+    DebuggerHaltThread* m_doActions = nullptr;
+    PlayerSoundState m_soundState;
+
+    // ---- Messages from other threads ----
+    // Its lock lives as long as the player, so endpoints that post while
+    // the player stops still find it working.
+    MessageQueue m_messageQueue;
+    int32_t m_doPlayDepth = 0;
+
+    // ---- Render mode ----
+    const ApplicationDescriptor* m_applicationDescriptor = nullptr;
+    uint32_t m_renderMode = kRenderModeAuto;
+    bool m_renderModeKnown = false;
+    bool m_depthAndStencil = false;
+    bool m_depthAndStencilKnown = false;
+
+    // ---- Life cycle ----
+    double m_startTimeMs = 0;
+    bool m_tearingDown = false;
+    bool m_quitRequested = false;
+    bool m_stopped = false;
+    bool m_closing = false;
+    bool m_closeRequested = false;
+};

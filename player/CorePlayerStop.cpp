@@ -1,0 +1,150 @@
+// How a player ends: closing (the object is deleted) and stopping (its
+// content and services are released, the object and its locks stay), and
+// the test that decides between running and closing.
+#include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "legacy/ScriptObject.h"
+#include "media/audio/MicrophoneInstanceManager.h"
+#include "media/video/CameraInstanceManager.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "net/CrossDomainCache.h"
+#include "net/NetMonitor.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/PlayerEntryGuard.h"
+#include "player/PlayerGCHooks.h"
+#include "player/debugger/DebuggerHaltThread.h"
+#include "settings/SettingsManager.h"
+#include "storage/SharedObjectList.h"
+
+bool CorePlayer::mustClose() {
+    if (m_closing)
+        return false;
+    TXgc::GCHeap* heap = TXgc::GCHeap::instance();
+    if (heap != nullptr && heap->status() == TXgc::memoryStatusAbort && heap->currentFrame() == nullptr)
+        return true;
+    return m_closeRequested;
+}
+
+void CorePlayer::closeGuarded() {
+    // Closing runs even while the heap aborts: no abort-state test.
+    vmpiSpinLockAcquire(TXgc::GCHeap::entryLock());
+    TXgc::HeapEntryFrame frame;
+    vmpiSpinLockRelease(TXgc::GCHeap::entryLock());
+    auto close = [this] {
+        TXgc::GCEntryGuard collector(m_gc);
+        m_closing = true;
+        deleteSelf();
+    };
+    if (!frame.isActive()) {
+        // Nested: the outer entry catches aborts.
+        close();
+        return;
+    }
+    try {
+        close();
+    } catch (const TXgc::HeapAbort&) {
+        // The frame is popped on the way out, as after any aborted entry.
+    }
+}
+
+bool CorePlayer::runInEntryScope(void (*delivery)(void* context), void* context) {
+    PlayerEntryGuard guard(this);
+    return guard.run([delivery, context] { delivery(context); });
+}
+
+void CorePlayer::stop() {
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    {
+        CriticalSectionHolder hold(&playerListLock());
+        m_globals->players.remove(this);
+    }
+    TXgc::GCEntryGuard collector(m_gc);
+
+    for (RCScriptAtom& global : m_legacyGlobals)
+        global.clear();
+    setGlobalSecurityContext(nullptr);
+    setGlobalOverrideContext(nullptr);
+    delete m_doActions;
+    m_doActions = nullptr;
+    deleteManagers();
+
+    // Endpoints may still post while they shut down: the queue and its lock
+    // outlive this, and the purge drops what they posted.
+    m_globals->asyncManager.shutdownPlayer(&m_messageQueue);
+
+    m_securityContexts.reset();
+    m_propertyNames = nullptr;
+    unloadAllMovies();
+    emptyStages();
+
+    for (CrossDomainCache*& cache : m_crossDomainCaches) {
+        delete cache;
+        cache = nullptr;
+    }
+    m_displayList = nullptr;
+    releaseLegacyObjects();
+    delete m_gcHooks;
+    m_gcHooks = nullptr;
+    delete m_netMonitor;
+    m_netMonitor = nullptr;
+}
+
+void CorePlayer::deleteManagers() {
+    delete m_settingsManager;
+    m_settingsManager = nullptr;
+    delete m_cameraManager;
+    m_cameraManager = nullptr;
+    delete m_microphoneManager;
+    m_microphoneManager = nullptr;
+    delete m_sharedObjects;
+    m_sharedObjects = nullptr;
+}
+
+void CorePlayer::releaseLegacyObjects() {
+    for (ActionScriptStack& stack : m_legacyStacks)
+        stack.popTo(0);
+    m_placeholderObject = nullptr;
+}
+
+void CorePlayer::emptyStages() {
+    for (uint32_t i = 0; i < m_displayLists.count(); i++)
+        m_displayLists.at(i)->root()->removeAllChildren();
+}
+
+void CorePlayer::unloadAllMovies() {
+    while (ScriptPlayer* root = m_rootPlayer) {
+        if (ScriptPlayer* next = root->nextLevel()) {
+            root->setNextLevel(next->nextLevel());
+            if (next->releasesContentOnDelete())
+                next->releaseContent();
+            delete next;
+            continue;
+        }
+        const bool playersOwn = root->isPlayersOwn();
+        root->releaseContent();
+        if (playersOwn) {
+            if (m_tearingDown || m_quitRequested) {
+                m_rootPlayer = nullptr;
+            } else {
+                ScriptPlayer* fresh = ScriptPlayer::create(this);
+                m_rootPlayer = fresh;
+                fresh->attachToPlayer();
+                fresh->attachDisplayList(m_displayList, true);
+                m_displayList->initRootPlayer(fresh);
+            }
+        }
+        m_versionPlayer = m_rootPlayer;
+        break;
+    }
+    while (ScriptPlayer* retired = m_retiredPlayers) {
+        m_retiredPlayers = retired->nextLevel();
+        if (retired->releasesContentOnDelete())
+            retired->releaseContent();
+        delete retired;
+    }
+}

@@ -1,0 +1,100 @@
+#include "legacy/ScriptObjectHandle.h"
+
+#include <gtest/gtest.h>
+
+#include "content/ScriptPlayer.h"
+#include "legacy/ClipScriptObject.h"
+#include "memory/GC.h"
+#include "net/SecurityContext.h"
+#include "tests/legacy/LegacyTestSupport.h"
+
+namespace {
+
+using legacy_testing::LegacyTest;
+
+class ScriptObjectHandleTest : public LegacyTest {
+protected:
+    // Collects without scanning the stack, where stale copies of pointers
+    // would keep the dropped objects; the handle stays in `root`.
+    static void collectKeeping(CorePlayer& player, TXgc::testing::TestRoot<1>& root,
+                               ScriptObjectHandle* handle) {
+        root.slots[0] = handle;
+        player.gc()->collect(false);
+    }
+
+    // The root clip's handle after its object was dropped and collected.
+    static ScriptObjectHandle* handleOfDroppedRootClip(CorePlayer& player, TXgc::testing::TestRoot<1>& root) {
+        ScriptObjectHandle* handle = dropRootClip(player);
+        collectKeeping(player, root, handle);
+        return handle;
+    }
+
+    // Out of line, so that no pointer to the object stays in the caller's
+    // frame.
+    static __attribute__((noinline)) ScriptObjectHandle* handleOfNewObject(CorePlayer& player) {
+        return player.newScriptObject(0)->getScriptObjectHandle();
+    }
+
+    static __attribute__((noinline)) ScriptObjectHandle* dropRootClip(CorePlayer& player) {
+        ScriptObject* clip = ClipScriptObject::forTimeline(player.rootPlayer());
+        ScriptObjectHandle* handle = clip->getScriptObjectHandle();
+        player.rootPlayer()->setLegacyObject(nullptr);
+        return handle;
+    }
+};
+
+TEST_F(ScriptObjectHandleTest, AHandleReachesItsObjectWhileItLives) {
+    withContent(7, [&](CorePlayer& player) {
+        ScriptObject* object = player.newScriptObject(0);
+        ScriptObjectHandle* handle = object->getScriptObjectHandle();
+        EXPECT_EQ(object->getScriptObjectHandle(), handle) << "made once";
+        EXPECT_EQ(handle->getScriptObject(), object);
+        EXPECT_EQ(handle->path(), nullptr) << "only timeline objects have a path";
+        EXPECT_NE(object->getPathHandle(), nullptr);
+        EXPECT_EQ(object->getPathHandle()->getScriptObject(), object);
+    });
+}
+
+TEST_F(ScriptObjectHandleTest, AHandleDoesNotKeepItsObjectAlive) {
+    withContent(7, [&](CorePlayer& player) {
+        TXgc::testing::TestRoot<1> root(player.gc());
+        ScriptObjectHandle* handle = handleOfNewObject(player);
+        collectKeeping(player, root, handle);
+        EXPECT_EQ(handle->object(), nullptr);
+        EXPECT_EQ(handle->getScriptObject(), nullptr);
+    });
+}
+
+TEST_F(ScriptObjectHandleTest, AClipMadeAgainAtTheSamePathIsFoundByPath) {
+    withContent(7, [&](CorePlayer& player) {
+        TXgc::testing::TestRoot<1> root(player.gc());
+        ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
+        ASSERT_NE(handle->path(), nullptr);
+        EXPECT_STREQ(handle->path(), "_level0");
+        EXPECT_EQ(handle->object(), nullptr) << "the first clip object was collected";
+        ScriptObject* again = handle->getScriptObject();
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again, player.rootPlayer()->legacyObject());
+        EXPECT_EQ(again->getScriptThread(), player.rootPlayer());
+    });
+}
+
+TEST_F(ScriptObjectHandleTest, AClipFoundByPathPassesTheAccessCheck) {
+    // Access between two security contexts is decided by networking, which
+    // is not built yet: reaching that check ends the process, which shows
+    // that the clip found by path goes through it as a live one does.
+    EXPECT_DEATH(
+        withContent(7,
+                    [&](CorePlayer& player) {
+                        TXgc::testing::TestRoot<1> root(player.gc());
+                        ScriptObjectHandle* handle = handleOfDroppedRootClip(player, root);
+                        ScriptObject* again = ClipScriptObject::forTimeline(player.rootPlayer());
+                        again->setSecurityContext(SecurityContext::createApplicationContext(player.gc()));
+                        player.setCurrentSecurityContext(
+                            SecurityContext::createApplicationContext(player.gc()));
+                        handle->getScriptObject();
+                    }),
+        "access checks between security contexts");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The name table: one value per text, integer names, the rebuild rule, and
+// the weak hold on its records.
+#include <cstdio>
+#include <string>
+
+#include "memory/GC.h"
+#include "player/util/StringRep16.h"
+#include "tests/player/PlayerTestSupport.h"
+
+namespace player_testing {
+namespace {
+
+using NameTableTest = PlayerTest;
+
+ScriptAtom internText(CorePlayer& player, const char* text) {
+    return player.internName(player.newStringAtom(text).stringRecord());
+}
+
+TEST_F(NameTableTest, OneTextInternedTwiceGivesOneValue) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        const ScriptAtom first = internText(player, "somename");
+        const ScriptAtom second = internText(player, "somename");
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first.tag(), ScriptAtom::kTagName);
+        EXPECT_EQ(player.internString(u"somename"), first) << "UTF-16 text finds the same entry";
+        EXPECT_NE(internText(player, "SomeName"), first) << "names are compared exactly";
+        EXPECT_EQ(first.stringRecord()->folded(), first.stringRecord())
+            << "a lower-case name is its own twin";
+        EXPECT_EQ(internText(player, "SomeName").stringRecord()->folded(), first.stringRecord());
+    }));
+}
+
+TEST_F(NameTableTest, ADecimalIntegerNameKeepsItsNumber) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        const struct {
+            const char* text;
+            bool hasIndex;
+            int32_t index;
+        } cases[] = {
+            {"12", true, 12}, {"0", true, 0}, {"-7", true, -7}, {"12abc", false, 0}, {"x12", false, 0}};
+        for (const auto& c : cases) {
+            StringRep16* record = internText(player, c.text).stringRecord();
+            EXPECT_EQ(record->hasArrayIndex(), c.hasIndex) << c.text;
+            if (c.hasIndex) {
+                EXPECT_EQ(record->arrayIndex(), c.index) << c.text;
+            }
+        }
+    }));
+}
+
+TEST_F(NameTableTest, A1024SlotTableRebuildsWhenCountAndDeletedReach819) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        NameTable& table = player.nameTable();
+        ASSERT_EQ(table.capacity(), 1024u);
+        // The new names stay reachable, so no collection deletes them.
+        auto* kept = new TXgc::testing::TestRoot<1024>(&gc);
+        char text[32];
+        int next = 0;
+        while (table.count() + table.deletedCount() < 819) {
+            std::snprintf(text, sizeof text, "name%d", next);
+            kept->slots[next++] = internText(player, text).stringRecord();
+        }
+        EXPECT_EQ(table.capacity(), 1024u) << "the rebuild waits for the next lookup";
+        std::snprintf(text, sizeof text, "name%d", next);
+        kept->slots[next++] = internText(player, text).stringRecord();
+        EXPECT_EQ(table.capacity(), 2048u) << "4 x 1024 < 5 x 819 + 5, and 1024 < 2 x count";
+        EXPECT_EQ(table.deletedCount(), 0u);
+        for (int i = 0; i < next; i++) {
+            std::snprintf(text, sizeof text, "name%d", i);
+            ASSERT_EQ(internText(player, text).stringRecord(), kept->slots[i]) << "re-inserted: " << text;
+        }
+        delete kept;
+    }));
+}
+
+TEST_F(NameTableTest, NamesNothingHoldsAreForgottenAtTheNextSweep) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        NameTable& table = player.nameTable();
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        const uint32_t held = table.count();
+        const uint32_t sweeps = player.sweepCount();
+        for (int i = 0; i < 50; i++) {
+            char text[32];
+            std::snprintf(text, sizeof text, "transient%d", i);
+            internText(player, text);
+        }
+        EXPECT_GT(table.count() + table.deletedCount(), held);
+        TXgc::testing::scrubStack();
+        gc.collect(false);
+        EXPECT_GT(player.sweepCount(), sweeps);
+        EXPECT_EQ(table.count(), held) << "the transient names died, the held ones stayed";
+        EXPECT_EQ(internText(player, "$version"), player.internedName(kNameVersion));
+    }));
+}
+
+}  // namespace
+}  // namespace player_testing
