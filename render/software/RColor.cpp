@@ -1,6 +1,8 @@
 #include "render/software/RColor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,6 +15,17 @@
 #include "render/software/RenderHost.h"
 #include "render/software/SpanPainters.h"
 #include "render/software/SpanTables.h"
+
+namespace {
+
+void reportUnpaintedClip() {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+        std::fprintf(stderr, "Rasterizer: clip layers are not built yet; mask shapes paint nothing\n");
+    }
+}
+
+}  // namespace
 
 RColor::RColor(bool noThreadSlots) {
     setDefaultPainters();
@@ -215,6 +228,10 @@ void RColor::buildCache(Rasterizer* target) {
             compositeSpan = clearSpan;
             evaluatePixel = clearPixel;
             break;
+        case FillType::Clip:
+            reportUnpaintedClip();
+            setDefaultPainters();
+            return;
     }
     flags |= kPrepared;
     cacheKey = kNoCacheKey;
