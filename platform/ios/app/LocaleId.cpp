@@ -38,6 +38,7 @@ bool LocaleId::parse(std::string_view tag) {
     m_language.clear();
     m_script.clear();
     m_region.clear();
+    m_scriptGiven = false;
     enum State { kLanguage, kAfterLanguage, kAfterScript, kAfterRegion } state = kLanguage;
     size_t start = 0;
     for (;;) {
@@ -71,6 +72,7 @@ bool LocaleId::parse(std::string_view tag) {
         m_script[i] = i == 0 ? upperAscii(m_script[i]) : lowerAscii(m_script[i]);
     for (char& c : m_region)
         c = upperAscii(c);
+    m_scriptGiven = !m_script.empty();
     fillInScript();
     return true;
 }
@@ -95,7 +97,8 @@ void LocaleId::fillInScript() {
 
 std::string LocaleId::toTag(std::string_view separator) const {
     std::string tag = m_language;
-    const bool withScript = namesScript(m_language) || (m_language == "zh" && m_region.empty());
+    const bool withScript =
+        namesScript(m_language) || (m_language == "zh" && (m_region.empty() || m_scriptGiven));
     if (withScript && !m_script.empty())
         tag.append(separator).append(m_script);
     if (!m_region.empty())

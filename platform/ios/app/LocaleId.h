@@ -18,8 +18,9 @@ public:
     bool parse(std::string_view tag);
 
     // The language, then the script for the languages written in more than
-    // one (az, bs, ha, iu, sr, tg, uz, and zh without a region), then the
-    // region.
+    // one (az, bs, ha, iu, sr, tg, uz; zh when the tag named the script or
+    // has no region, so that "zh-CN" stays "zh-CN" and "zh-Hant-TW" stays
+    // whole), then the region.
     std::string toTag(std::string_view separator) const;
     // The name of the language's resource folder: the language, then the
     // script for az, bs, ha, iu, sr, tg, uz and zh.
@@ -38,4 +39,6 @@ private:
     std::string m_language;
     std::string m_script;
     std::string m_region;
+    // The script came with the tag, not from the language and region.
+    bool m_scriptGiven = false;
 };

@@ -3,13 +3,11 @@
 #include "platform/ioskit/HostTime.h"
 
 uint32_t tickCount() {
-    static const double sixtiethsPerTick = [] {
-        const ioskit::HostTimebase timebase = ioskit::hostTimebase();
-        return 6e-8 * double(timebase.numerator) / double(timebase.denominator);
-    }();
-    const uint64_t now = ioskit::hostTimeNow();
-    // Each half converts to a double exactly; the sum stays far below 2^63.
-    const double ticks =
-        double(now >> 32) * 4294967296.0 * sixtiethsPerTick + double(now & 0xFFFFFFFFu) * sixtiethsPerTick;
-    return uint32_t(uint64_t(ticks));
+    const ioskit::HostTimebase timebase = ioskit::hostTimebase();
+    // In integers: a product with the decimal 6e-8 would round 1 s down to
+    // 59 ticks. 128 bits hold any host time times the numerator and 60.
+    const unsigned __int128 sixtieths = static_cast<unsigned __int128>(ioskit::hostTimeNow()) *
+                                        timebase.numerator * 60 /
+                                        (static_cast<unsigned __int128>(timebase.denominator) * 1000000000u);
+    return uint32_t(sixtieths);
 }
