@@ -63,40 +63,31 @@ bool keyBefore(const PropertyListEntry& entry, std::string_view key) {
 
 PropertyListValue::PropertyListValue() : m_kind(Kind::Dictionary) {}
 
+PropertyListValue::PropertyListValue(Kind kind, std::string text, int64_t integer, double real)
+    : m_kind(kind), m_text(std::move(text)), m_integer(integer), m_real(real) {}
+
 PropertyListValue PropertyListValue::string(std::string text) {
-    PropertyListValue value(Kind::String);
-    value.m_text = std::move(text);
-    return value;
+    return PropertyListValue(Kind::String, std::move(text));
 }
 
 PropertyListValue PropertyListValue::integer(int64_t integer) {
-    PropertyListValue value(Kind::Integer);
-    value.m_integer = integer;
-    return value;
+    return PropertyListValue(Kind::Integer, {}, integer);
 }
 
 PropertyListValue PropertyListValue::real(double real) {
-    PropertyListValue value(Kind::Real);
-    value.m_real = real;
-    return value;
+    return PropertyListValue(Kind::Real, {}, 0, real);
 }
 
 PropertyListValue PropertyListValue::boolean(bool flag) {
-    PropertyListValue value(Kind::Boolean);
-    value.m_integer = flag ? 1 : 0;
-    return value;
+    return PropertyListValue(Kind::Boolean, {}, flag ? 1 : 0);
 }
 
 PropertyListValue PropertyListValue::date(double seconds) {
-    PropertyListValue value(Kind::Date);
-    value.m_real = seconds;
-    return value;
+    return PropertyListValue(Kind::Date, {}, 0, seconds);
 }
 
 PropertyListValue PropertyListValue::data(std::string bytes) {
-    PropertyListValue value(Kind::Data);
-    value.m_text = std::move(bytes);
-    return value;
+    return PropertyListValue(Kind::Data, std::move(bytes));
 }
 
 PropertyListValue PropertyListValue::array(Array items) {

@@ -74,7 +74,8 @@ public:
     static PropertyListValue dictionaryFrom(Entries entries);
 
 private:
-    explicit PropertyListValue(Kind kind) : m_kind(kind) {}
+    // Out of line: the entries' type is complete only there.
+    explicit PropertyListValue(Kind kind, std::string text = {}, int64_t integer = 0, double real = 0);
 
     Kind m_kind;
     std::string m_text;

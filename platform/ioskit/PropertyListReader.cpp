@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/ioskit/PropertyList.h"
+#include "platform/ioskit/TextPosition.h"
 #include "platform/ioskit/Utf8.h"
 
 namespace ioskit {
@@ -614,10 +615,8 @@ bool XmlPropertyListParser::parseDocument(PropertyListValue& value) {
 }
 
 std::string XmlPropertyListParser::errorMessage() const {
-    int line = 1;
-    for (const char* c = m_begin; c < m_errorAt && c < m_end; c++)
-        line += *c == '\n';
-    return "line " + std::to_string(line) + ": " + m_error;
+    return messageAtLine(std::string_view(m_begin, size_t(m_end - m_begin)), size_t(m_errorAt - m_begin),
+                         m_error);
 }
 
 }  // namespace

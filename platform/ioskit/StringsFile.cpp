@@ -1,6 +1,7 @@
 #include "platform/ioskit/StringsFile.h"
 
 #include "platform/ioskit/PropertyList.h"
+#include "platform/ioskit/TextPosition.h"
 #include "platform/ioskit/Utf8.h"
 
 namespace ioskit {
@@ -205,10 +206,7 @@ bool StringsTableParser::parse(PropertyListValue& table) {
 }
 
 std::string StringsTableParser::errorMessage() const {
-    int line = 1;
-    for (size_t i = 0; i < m_at && i < m_text.size(); i++)
-        line += m_text[i] == '\n';
-    return "line " + std::to_string(line) + ": " + m_error;
+    return messageAtLine(m_text, m_at, m_error);
 }
 
 }  // namespace
