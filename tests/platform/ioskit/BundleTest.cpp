@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/PropertyList.h"
@@ -86,6 +88,24 @@ TEST_F(BundleTest, FrameworksAreFoundByIdentifier) {
     EXPECT_EQ(ioskit::Bundle::withIdentifier("com.korva.qor"), nullptr);
     ioskit::Bundle::setMainBundlePath(appPath + "/Frameworks");
     EXPECT_EQ(ioskit::Bundle::withIdentifier("com.korva.QOR"), nullptr);
+}
+
+TEST_F(BundleTest, ThreadsShareOneInfoDictionary) {
+    writeBundleFile(appPath + "/Info.plist",
+                    plistOf("<key>CFBundleIdentifier</key><string>com.example.tiles</string>"));
+    ioskit::Bundle bundle(appPath);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; i++) {
+        readers.emplace_back([&bundle] {
+            for (int round = 0; round < 100; round++) {
+                ASSERT_EQ(bundle.identifier(), "com.example.tiles");
+                ASSERT_EQ(bundle.objectForInfoDictionaryKey("CFBundleName"), nullptr);
+            }
+        });
+    }
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(bundle.infoDictionaryLookups("CFBundleName"), 400);
 }
 
 }  // namespace

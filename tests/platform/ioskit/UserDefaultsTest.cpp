@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/UserDefaults.h"
 
@@ -48,6 +51,24 @@ TEST_F(UserDefaultsTest, LanguagesComeFromTheDeviceUnlessTheApplicationSetsThem)
     languages = ioskit::UserDefaults::standard().objectForKey("AppleLanguages");
     ASSERT_EQ(languages->items().size(), 1u);
     EXPECT_EQ(languages->items()[0].text(), "de");
+}
+
+TEST_F(UserDefaultsTest, ThreadsWriteAndReadTheirOwnKeys) {
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 4; i++) {
+        writers.emplace_back([i] {
+            ioskit::UserDefaults& defaults = ioskit::UserDefaults::standard();
+            const std::string key = "key" + std::to_string(i);
+            for (int round = 0; round < 100; round++) {
+                defaults.setObject(key, PropertyListValue::integer(round));
+                ASSERT_EQ(defaults.objectForKey(key)->integerValue(), round);
+                ASSERT_TRUE(defaults.objectForKey("AppleLanguages").has_value());
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(ioskit::UserDefaults::standard().objectForKey("key3")->integerValue(), 99);
 }
 
 TEST(DeviceProfileTest, LangGivesThePreferredLanguage) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "AppBundleFixture.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
@@ -225,6 +228,26 @@ TEST_F(CTAppDescriptorTest, LaunchValuesAreKeptAsGiven) {
     EXPECT_EQ(descriptor.notificationPayload()->find("badge")->integerValue(), 3);
     descriptor.setUrlToOpen(std::nullopt);
     EXPECT_FALSE(descriptor.urlToOpen().has_value());
+}
+
+TEST_F(CTAppDescriptorTest, ThreadsShareOneActiveDescriptorAndItsLaunchValues) {
+    CTAppDescriptor* seen[4] = {};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; i++) {
+        threads.emplace_back([i, &seen] {
+            seen[i] = &CTAppDescriptor::activeDescriptor();
+            for (int round = 0; round < 100; round++) {
+                seen[i]->setUrlToOpen("tiles://" + std::to_string(i));
+                ASSERT_TRUE(seen[i]->urlToOpen().has_value());
+                seen[i]->setArgs({std::to_string(round)});
+                ASSERT_EQ(seen[i]->args().size(), 1u);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (CTAppDescriptor* descriptor : seen)
+        EXPECT_EQ(descriptor, &active());
 }
 
 TEST(DescriptorNamespacesTest, KnownNamespacesGiveTheirCodes) {
