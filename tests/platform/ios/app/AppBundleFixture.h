@@ -4,12 +4,8 @@
 // user defaults) forgotten before and after each test.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/CTUtilities.h"
@@ -17,15 +13,16 @@
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/UserDefaults.h"
+#include "tests/platform/ioskit/ScratchBundleTestSupport.h"
 
-class AppBundleFixture : public ::testing::Test {
+class AppBundleFixture : public ScratchBundleTest {
 protected:
+    AppBundleFixture() : ScratchBundleTest("TestApp") {}
+
     void SetUp() override {
-        char pattern[] = "/tmp/shell-app-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        bundlePath = m_root + "/TestApp.app";
-        std::filesystem::create_directories(bundlePath);
+        ScratchBundleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ioskit::Bundle::setMainBundlePath(bundlePath);
         m_previousDevice = ioskit::installDeviceProfile(&device);
         forgetDecisions();
@@ -33,7 +30,7 @@ protected:
     void TearDown() override {
         forgetDecisions();
         ioskit::installDeviceProfile(m_previousDevice);
-        std::filesystem::remove_all(m_root);
+        ScratchBundleTest::TearDown();
     }
 
     // Writes the bundle's Info.plist with these dictionary entries (XML) and
@@ -44,11 +41,6 @@ protected:
                             entries + "\n</dict>\n</plist>\n");
         ioskit::Bundle::setMainBundlePath(bundlePath);
         forgetDecisions();
-    }
-    void writeBundleFile(const std::string& relativePath, const std::string& bytes) {
-        const std::filesystem::path path = bundlePath + "/" + relativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
     }
     void setPreferredLanguages(const std::vector<std::string>& languages) {
         ioskit::UserDefaults::standard().setObject("AppleLanguages",
@@ -63,9 +55,7 @@ protected:
     }
 
     ioskit::DeviceProfile device;
-    std::string bundlePath;
 
 private:
-    std::string m_root;
     const ioskit::DeviceProfile* m_previousDevice = nullptr;
 };
