@@ -172,7 +172,11 @@ void RichEdit::computeLineMetrics(int32_t line, LineLayout* out) {
     EDeviceScope lock(m_device);
     RunWidthList runs;
     const int32_t count = l.lengthWithoutBreak();
-    double x = 0;
+    // Runs are measured where the line starts: tabs go to stops of the view.
+    int32_t xmin;
+    int32_t xmax;
+    viewEdges(&xmin, &xmax);
+    double x = lineStartX(*out, xmin, xmax);
     for (int32_t start = 0; start < count;) {
         const int32_t end = runEnd(l, start, count);
         const double next = measureRunAt(l, start, end - start, x, *out);
