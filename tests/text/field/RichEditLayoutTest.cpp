@@ -14,17 +14,10 @@ namespace {
 
 using RichEditLayoutTest = TextFieldTest;
 
-// Box characters are 60 twips wide at height 240; views start at x 40.
-constexpr int32_t kChar = 60;
-constexpr int32_t kLeft = 40;
 
-void insertText(RichEdit* field, const char16_t* text) {
-    field->insertChars(reinterpret_cast<const uint16_t*>(text), int32_t(std::char_traits<char16_t>::length(text)),
-                       false, false);
-}
 
 FieldOptions wrapped(int32_t width) {
-    return {.flags = RichEdit::kWordWrap | RichEdit::kMultiline, .view = {kLeft, kLeft + width, 40, 4040}};
+    return {.flags = RichEdit::kWordWrap | RichEdit::kMultiline, .view = {kViewLeft, kViewLeft + width, 40, 4040}};
 }
 
 TEST_F(RichEditLayoutTest, WordWrapBreaksAtSpacesHyphensAndInsideLongWords) {
@@ -33,10 +26,10 @@ TEST_F(RichEditLayoutTest, WordWrapBreaksAtSpacesHyphensAndInsideLongWords) {
         int32_t width;
         const char* lines;
     } cases[] = {
-        {u"abc   def", 5 * kChar, "abc   |def|"},
-        {u"ab-cdef", 5 * kChar, "ab-|cdef|"},
-        {u"ab cd ef gh", 5 * kChar, "ab cd |ef gh|"},
-        {u"ab\rcd", 10 * kChar, "ab\\r|cd|"},
+        {u"abc   def", 5 * kBoxChar, "abc   |def|"},
+        {u"ab-cdef", 5 * kBoxChar, "ab-|cdef|"},
+        {u"ab cd ef gh", 5 * kBoxChar, "ab cd |ef gh|"},
+        {u"ab\rcd", 10 * kBoxChar, "ab\\r|cd|"},
     };
     for (int version : {8, 10}) {
         for (const auto& c : cases) {
@@ -54,7 +47,7 @@ TEST_F(RichEditLayoutTest, AWordWiderThanTheFieldBreaksInside) {
     // SWF 9 single characters fill the line.
     for (int version : {8, 9}) {
         withMovie(version, [&](CorePlayer& player, ScriptPlayer* movie) {
-            RichEdit* field = makeField(player, movie, wrapped(5 * kChar));
+            RichEdit* field = makeField(player, movie, wrapped(5 * kBoxChar));
             insertText(field, u"abcdefghij");
             EXPECT_EQ(lineTexts(*field), version >= 9 ? "abcde|fghij|" : "abcd|efgh|ij|") << "SWF " << version;
         });
@@ -63,10 +56,10 @@ TEST_F(RichEditLayoutTest, AWordWiderThanTheFieldBreaksInside) {
 
 TEST_F(RichEditLayoutTest, WideningTheViewJoinsWrappedLines) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie, wrapped(5 * kChar));
+        RichEdit* field = makeField(player, movie, wrapped(5 * kBoxChar));
         insertText(field, u"ab cd ef");
         EXPECT_EQ(lineTexts(*field), "ab cd |ef|");
-        SRECT bounds{0, 20 * kChar + 2 * kLeft, 0, 4080};
+        SRECT bounds{0, 20 * kBoxChar + 2 * kViewLeft, 0, 4080};
         field->setBounds(bounds);
         EXPECT_EQ(lineTexts(*field), "ab cd ef|");
     });
@@ -85,51 +78,51 @@ TEST_F(RichEditLayoutTest, AlignmentShiftsTheLine) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         const int32_t width = 2000;
         for (int32_t alignment : {EParaFormat::kLeft, EParaFormat::kRight, EParaFormat::kCenter}) {
-            RichEdit* field = makeField(player, movie, {.view = {kLeft, kLeft + width, 40, 1040}});
+            RichEdit* field = makeField(player, movie, {.view = {kViewLeft, kViewLeft + width, 40, 1040}});
             field->currentParaFormat().alignment = alignment;
             insertText(field, u"ab  ");
             int32_t end;
             const int32_t start = field->charX(0, 0, false, &end);
-            const int32_t w = 2 * kChar;
-            const int32_t expected = alignment == EParaFormat::kRight    ? kLeft + width - w - 1
-                                     : alignment == EParaFormat::kCenter ? kLeft + (width - w) / 2
-                                                                         : kLeft;
+            const int32_t w = 2 * kBoxChar;
+            const int32_t expected = alignment == EParaFormat::kRight    ? kViewLeft + width - w - 1
+                                     : alignment == EParaFormat::kCenter ? kViewLeft + (width - w) / 2
+                                                                         : kViewLeft;
             EXPECT_EQ(start, expected) << "alignment " << alignment << ", trailing spaces left out";
-            EXPECT_EQ(field->charX(0, 0, true, nullptr), kLeft) << "raw mode";
+            EXPECT_EQ(field->charX(0, 0, true, nullptr), kViewLeft) << "raw mode";
         }
     });
 }
 
 TEST_F(RichEditLayoutTest, JustifiedLinesSpreadTheirSpacesButNotTheParagraphsLastLine) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie, wrapped(5 * kChar + 4));
+        RichEdit* field = makeField(player, movie, wrapped(5 * kBoxChar + 4));
         field->currentParaFormat().alignment = EParaFormat::kJustify;
         insertText(field, u"a b c d");
         ASSERT_EQ(lineTexts(*field), "a b c |d|");
-        EXPECT_EQ(field->charX(0, 0, false, nullptr), kLeft);
-        EXPECT_EQ(field->charX(0, 2, false, nullptr), kLeft + 2 * kChar + 2);
-        EXPECT_EQ(field->charX(0, 4, false, nullptr), kLeft + 4 * kChar + 4);
-        EXPECT_EQ(field->charX(1, 0, false, nullptr), kLeft) << "the paragraph's last line";
+        EXPECT_EQ(field->charX(0, 0, false, nullptr), kViewLeft);
+        EXPECT_EQ(field->charX(0, 2, false, nullptr), kViewLeft + 2 * kBoxChar + 2);
+        EXPECT_EQ(field->charX(0, 4, false, nullptr), kViewLeft + 4 * kBoxChar + 4);
+        EXPECT_EQ(field->charX(1, 0, false, nullptr), kViewLeft) << "the paragraph's last line";
     });
     withMovie(7, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie, wrapped(5 * kChar + 4));
+        RichEdit* field = makeField(player, movie, wrapped(5 * kBoxChar + 4));
         field->currentParaFormat().alignment = EParaFormat::kJustify;
         insertText(field, u"a b c d");
-        EXPECT_EQ(field->charX(0, 4, false, nullptr), kLeft + 4 * kChar) << "before SWF 8 justify is left";
+        EXPECT_EQ(field->charX(0, 4, false, nullptr), kViewLeft + 4 * kBoxChar) << "before SWF 8 justify is left";
     });
 }
 
 TEST_F(RichEditLayoutTest, TabsGoToTheirStopsOrToMultiplesOfTwiceTheFontHeight) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie, {.view = {kLeft, 10040, 40, 1040}});
+        RichEdit* field = makeField(player, movie, {.view = {kViewLeft, 10040, 40, 1040}});
         insertText(field, u"\tA\tB");
-        EXPECT_EQ(field->charX(0, 1, true, nullptr), kLeft + 2 * 240);
-        EXPECT_EQ(field->charX(0, 3, true, nullptr), kLeft + 4 * 240);
-        RichEdit* stops = makeField(player, movie, {.view = {kLeft, 10040, 40, 1040}});
+        EXPECT_EQ(field->charX(0, 1, true, nullptr), kViewLeft + 2 * 240);
+        EXPECT_EQ(field->charX(0, 3, true, nullptr), kViewLeft + 4 * 240);
+        RichEdit* stops = makeField(player, movie, {.view = {kViewLeft, 10040, 40, 1040}});
         stops->currentParaFormat().parseTabStops("100,200");
         insertText(stops, u"\tA\tB");
-        EXPECT_EQ(stops->charX(0, 1, true, nullptr), kLeft + 100 * 20);
-        EXPECT_EQ(stops->charX(0, 3, true, nullptr), kLeft + 200 * 20);
+        EXPECT_EQ(stops->charX(0, 1, true, nullptr), kViewLeft + 100 * 20);
+        EXPECT_EQ(stops->charX(0, 3, true, nullptr), kViewLeft + 200 * 20);
     });
 }
 

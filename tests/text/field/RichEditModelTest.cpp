@@ -21,20 +21,16 @@ void typeText(RichEdit* field, const char16_t* text) {
         field->typeChar(uint16_t(*p));
 }
 
-void insertUnits(RichEdit* field, const char16_t* text) {
-    field->insertChars(reinterpret_cast<const uint16_t*>(text), int32_t(std::char_traits<char16_t>::length(text)),
-                       false, false);
-}
 
 TEST_F(RichEditModelTest, InsertionWithABreakMakesTwoLines) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
-        insertUnits(field, u"xy");
-        insertUnits(field, u"a\rb");
+        insertText(field, u"xy");
+        insertText(field, u"a\rb");
         EXPECT_EQ(lineTexts(*field), "xya\\r|b|");
         EXPECT_EQ(field->selectionEnd(), 5);
         EXPECT_EQ(field->textLength(), 5);
-        insertUnits(field, u"\r");
+        insertText(field, u"\r");
         EXPECT_EQ(lineTexts(*field), "xya\\r|b\\r||") << "a final break is followed by an empty line";
         int32_t line;
         int32_t offset;
@@ -47,7 +43,7 @@ TEST_F(RichEditModelTest, InsertionWithABreakMakesTwoLines) {
 TEST_F(RichEditModelTest, TypingOverwritesWhileInsertIsOff) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie);
-        insertUnits(field, u"abc\rd");
+        insertText(field, u"abc\rd");
         field->setSelection(1, 1, true, false, false, false);
         player.setTextInputMode(1);
         typeText(field, u"X");
@@ -66,10 +62,10 @@ TEST_F(RichEditModelTest, MaxCharsLimitsTypedText) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie);
         field->setMaxChars(3);
-        insertUnits(field, u"ab");
+        insertText(field, u"ab");
         typeText(field, u"cd");
         EXPECT_EQ(storedText(*field), "abc");
-        insertUnits(field, u"e");
+        insertText(field, u"e");
         EXPECT_EQ(storedText(*field), "abce") << "text that is not typed ignores maxChars";
     });
 }
@@ -81,13 +77,13 @@ TEST_F(RichEditModelTest, EmbeddedFontsTakeTheOtherCaseOfAMissingGlyph) {
         ASSERT_TRUE(field->usesEmbeddedFonts());
         typeText(field, u"ab?");
         EXPECT_EQ(storedText(*field), "AB") << "a typed character without a glyph in either case is dropped";
-        insertUnits(field, u"c?");
+        insertText(field, u"c?");
         EXPECT_EQ(storedText(*field), "ABc?") << "from SWF 6 text that is not typed is kept";
     });
     withMovie(5, [](CorePlayer& player, ScriptPlayer* movie) {
         ASSERT_NE(defineFont(movie, fontTag(boxFont(u"ABC", kBoxAdvance, "Capitals")), "Capitals"), nullptr);
         RichEdit* field = makeField(player, movie, {.face = "Capitals"});
-        insertUnits(field, u"Ac?");
+        insertText(field, u"Ac?");
         EXPECT_EQ(storedText(*field), "A");
     });
 }
@@ -95,7 +91,7 @@ TEST_F(RichEditModelTest, EmbeddedFontsTakeTheOtherCaseOfAMissingGlyph) {
 TEST_F(RichEditModelTest, PositionsAndParagraphs) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
-        insertUnits(field, u"ab\rcd");
+        insertText(field, u"ab\rcd");
         EXPECT_EQ(field->getParagraphLength(1), 3);
         EXPECT_EQ(field->getParagraphLength(4), 2);
         EXPECT_EQ(field->getParagraphLength(-1), -1);
@@ -116,7 +112,7 @@ TEST_F(RichEditModelTest, PositionsAndParagraphs) {
 TEST_F(RichEditModelTest, LineTextEndsInOneCarriageReturn) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
-        insertUnits(field, u"ab\r\ncd");
+        insertText(field, u"ab\r\ncd");
         char16_t* first = field->getLineText(0);
         EXPECT_EQ(std::u16string(first), u"ab\r");
         TXgc::systemFree(first);
@@ -127,7 +123,7 @@ TEST_F(RichEditModelTest, LineTextEndsInOneCarriageReturn) {
 TEST_F(RichEditModelTest, DeletingAcrossLinesLeavesHeadAndTail) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
-        insertUnits(field, u"abc\rdef\rghi");
+        insertText(field, u"abc\rdef\rghi");
         field->deleteRange(1, 9);
         EXPECT_EQ(lineTexts(*field), "ahi|");
         EXPECT_EQ(field->textLength(), 3);
@@ -141,7 +137,7 @@ TEST_F(RichEditModelTest, DeletingAcrossLinesLeavesHeadAndTail) {
 TEST_F(RichEditModelTest, SelectionClampsAndRemembersNonEmptyRanges) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie);
-        insertUnits(field, u"abc");
+        insertText(field, u"abc");
         field->setSelection(5, 2, true, false, false, false);
         EXPECT_EQ(field->selectionStart(), 3);
         EXPECT_EQ(field->selectionEnd(), 2);
@@ -156,10 +152,10 @@ TEST_F(RichEditModelTest, SelectionClampsAndRemembersNonEmptyRanges) {
 TEST_F(RichEditModelTest, TheCaretTakesTheFormatsOfItsCharacter) {
     withMovie(9, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
-        insertUnits(field, u"ab\r");
+        insertText(field, u"ab\r");
         field->currentFormat().flags |= ECharFormat::kBold;
         field->currentParaFormat().alignment = EParaFormat::kCenter;
-        insertUnits(field, u"cd");
+        insertText(field, u"cd");
         field->setSelection(1, 1, true, false, true, false);
         EXPECT_EQ(field->currentFormat().flags & ECharFormat::kBold, 0u) << "the character before the caret";
         field->setSelection(3, 3, true, false, true, false);

@@ -64,6 +64,11 @@ RichEdit* makeField(CorePlayer& player, ScriptPlayer* movie, const FieldOptions&
     return field;
 }
 
+void insertText(RichEdit* field, const char16_t* text) {
+    field->insertChars(reinterpret_cast<const uint16_t*>(text), int32_t(std::char_traits<char16_t>::length(text)),
+                       false, false);
+}
+
 std::string storedText(const RichEdit& field) {
     std::string text;
     for (int32_t line = 0; line < field.lineCount(); line++) {

@@ -27,6 +27,11 @@ constexpr int32_t kBoxAscent = 16384;
 constexpr int32_t kBoxDescent = 4096;
 constexpr int32_t kBoxAdvance = 5120;
 constexpr const char* kBoxFace = "Box";
+// At height 240.
+constexpr int32_t kBoxChar = 60;
+// Where the default view starts.
+constexpr int32_t kViewLeft = 40;
+constexpr int32_t kViewTop = 40;
 
 // Glyphs without outlines for every code of `codes`, one advance each.
 SwfGen::FontDefinition boxFont(const std::u16string& codes, int32_t advance = kBoxAdvance,
@@ -54,6 +59,9 @@ struct FieldOptions {
 
 // A field on a new node of the movie, with the options' format and flags.
 RichEdit* makeField(CorePlayer& player, ScriptPlayer* movie, const FieldOptions& options = {});
+
+// Inserts the units at the caret as text that is not typed.
+void insertText(RichEdit* field, const char16_t* text);
 
 // The whole text of a field as UTF-8 with line feeds and CRs kept.
 std::string storedText(const RichEdit& field);
