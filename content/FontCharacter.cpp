@@ -27,6 +27,7 @@ FontCharacter::~FontCharacter() {
     RefCountedBuffer::release(m_buffer);
     TXgc::systemFree(m_name);
     TXgc::systemFree(m_bounds);
+    TXgc::systemFree(m_lowGlyphs);
     delete m_kerning;
 }
 
@@ -120,6 +121,9 @@ bool FontCharacter::readLayout(SwfStreamParser& parser) {
     m_codeTable = int32_t(codeTable);
     m_metrics = int32_t(metrics);
     m_advances = int32_t(advances);
+    m_lowGlyphs = static_cast<uint16_t*>(TXgc::systemMalloc(sizeof(uint16_t) * 256));
+    for (uint16_t code = 0; code < 256; code++)
+        m_lowGlyphs[code] = searchCodeTable(code);
     return true;
 }
 
@@ -131,6 +135,10 @@ uint16_t FontCharacter::readU16(int32_t offset) const {
 uint16_t FontCharacter::glyphIndex(uint16_t code) const {
     if (!hasLayout())
         return kNoGlyph;
+    return code < 256 ? m_lowGlyphs[code] : searchCodeTable(code);
+}
+
+uint16_t FontCharacter::searchCodeTable(uint16_t code) const {
     const bool wide = m_flags & kWideCodes;
     int32_t low = 0;
     int32_t high = int32_t(m_glyphCount) - 1;

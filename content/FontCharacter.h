@@ -104,6 +104,7 @@ private:
     // The tables after the glyph offsets, each checked against the data.
     bool readLayout(SwfStreamParser& parser);
     uint16_t readU16(int32_t offset) const;
+    uint16_t searchCodeTable(uint16_t code) const;
 
     RefCountedBuffer* m_buffer = nullptr;
     int32_t m_dataStart = 0;
@@ -116,6 +117,8 @@ private:
     char* m_name = nullptr;
     SRECT* m_bounds = nullptr;
     HashTable* m_kerning = nullptr;
+    // The glyphs of codes 0..255, looked up once when the layout was read.
+    uint16_t* m_lowGlyphs = nullptr;
     uint16_t m_glyphCount = 0;
     uint8_t m_flags = 0;
     uint8_t m_language = 0;

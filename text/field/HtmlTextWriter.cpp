@@ -12,18 +12,18 @@ namespace {
 
 const char* const kAlignmentNames[] = {"LEFT", "RIGHT", "CENTER", "JUSTIFY"};
 
-// The name of the entity a character is written as, or null.
+// The name of the entity a character is written as, or null: the ASCII
+// characters of the player's entity table.
 const char* entityName(uint16_t unit) {
-    for (const char* entry = XMLTokenizer::kPlayerEntities; *entry != 0;) {
-        const char* name = entry + 1;
-        // Only the ASCII characters of the table are written as entities.
-        if (uint8_t(entry[0]) < 128 && uint8_t(entry[0]) == unit)
-            return name;
-        while (*entry != 0)
-            entry++;
-        entry++;
-    }
-    return nullptr;
+    static const auto* const names = [] {
+        static const char* table[128] = {};
+        for (const char* entry = XMLTokenizer::kPlayerEntities; *entry != 0; entry += std::strlen(entry) + 1) {
+            if (uint8_t(entry[0]) < 128)
+                table[uint8_t(entry[0])] = entry + 1;
+        }
+        return table;
+    }();
+    return unit < 128 ? names[unit] : nullptr;
 }
 
 }  // namespace

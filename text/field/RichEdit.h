@@ -231,11 +231,14 @@ public:
     // field without a definition.
     int fontLanguageCode() const;
 
-    // The indents, margins and cached runs of a line.
+    // The indents and margins of a line.
+    void lineLayout(int32_t line, LineLayout* out);
+    // The same, and the line's runs measured and cached.
     void computeLineMetrics(int32_t line, LineLayout* out);
     // The x after the line's first `count` characters (tabs expanded,
-    // alignment left out), starting at startX.
-    double measureLine(int32_t line, int32_t count, double startX);
+    // alignment left out), starting at startX; once x passes stopX the
+    // measuring may end early with an x beyond it.
+    double measureLine(int32_t line, int32_t count, double startX, double stopX = INT32_MAX);
     // Wraps lines again from `first`, leaving the last `keep` lines alone.
     void rewrapFrom(int32_t first, int32_t keep);
     // The older word wrap of SWF 6 and below, from the line on while it
@@ -322,8 +325,9 @@ private:
     // characters.
     int32_t runEnd(const ELine& line, int32_t start, int32_t count) const;
     // The x after one run of characters of a line in their format (tabs and
-    // password masking applied), from x.
-    double measureRunAt(const ELine& line, int32_t start, int32_t count, double x, const LineLayout& layout);
+    // password masking applied), from x; with ends, the x after each.
+    double measureRunAt(const ELine& line, int32_t start, int32_t count, double x, const LineLayout& layout,
+                        double* ends = nullptr);
     double tabStop(double x, const ECharFormat& format, const LineLayout& layout);
     // The view's x edges, with the SWF 9 rule of an unset view.
     void viewEdges(int32_t* xmin, int32_t* xmax);

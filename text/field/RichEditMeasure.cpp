@@ -111,25 +111,36 @@ double RichEdit::tabStop(double x, const ECharFormat& format, const LineLayout& 
     return origin + (std::floor((x - origin) / unit) + 1) * unit;
 }
 
-double RichEdit::measureRunAt(const ELine& line, int32_t start, int32_t count, double x, const LineLayout& layout) {
+double RichEdit::measureRunAt(const ELine& line, int32_t start, int32_t count, double x, const LineLayout& layout,
+                              double* ends) {
     const EChar* chars = line.chars() + start;
     ECharFormat& format = m_charFormats.mutableAt(chars[0].format);
     const int version = swfVersion();
     if (chars[0].code == kTab && !isPassword()) {
         format.ensureMetrics(m_device, version);
-        return tabStop(x, format, layout);
+        const double stop = tabStop(x, format, layout);
+        if (ends != nullptr)
+            ends[0] = stop;
+        return stop;
     }
     m_device.selectFormat(format, version);
     const uint16_t next = start + count < line.length() ? line.at(start + count).code : 0;
     const int32_t startX = roundToInt32(x);
-    if (!isPassword())
-        return x + m_device.measureRun(chars, next, count, nullptr, startX);
-    // A password field shows one asterisk for each character.
-    auto* masked = static_cast<EChar*>(TXgc::systemMalloc(sizeof(EChar) * size_t(count)));
-    for (int32_t i = 0; i < count; i++)
-        masked[i] = {'*', chars[i].format, chars[i].paraFormat};
-    const double width = m_device.measureRun(masked, '*', count, nullptr, startX);
-    TXgc::systemFree(masked);
+    // The run is measured from the whole-twip start; x keeps its fraction.
+    const double offset = x - startX;
+    double width;
+    if (!isPassword()) {
+        width = m_device.measureRun(chars, next, count, nullptr, startX, ends);
+    } else {
+        // A password field shows one asterisk for each character.
+        auto* masked = static_cast<EChar*>(TXgc::systemMalloc(sizeof(EChar) * size_t(count)));
+        for (int32_t i = 0; i < count; i++)
+            masked[i] = {'*', chars[i].format, chars[i].paraFormat};
+        width = m_device.measureRun(masked, '*', count, nullptr, startX, ends);
+        TXgc::systemFree(masked);
+    }
+    for (int32_t i = 0; ends != nullptr && i < count; i++)
+        ends[i] += offset;
     return x + width;
 }
 
@@ -144,28 +155,37 @@ int32_t RichEdit::runEnd(const ELine& line, int32_t start, int32_t count) const 
     return end;
 }
 
-double RichEdit::measureLine(int32_t line, int32_t count, double startX) {
+double RichEdit::measureLine(int32_t line, int32_t count, double startX, double stopX) {
+    // Past stopX the measuring ends early, a few characters at a time, so
+    // that testing a long paragraph against a line costs that line only.
+    // (Splitting a run keeps its kerning; small-text snapping already stands
+    // on whole pixels after the first piece.)
+    constexpr int32_t kPiece = 16;
     EDeviceScope lock(m_device);
     LineLayout layout;
-    computeLineMetrics(line, &layout);
+    lineLayout(line, &layout);
     const ELine& l = this->line(line);
     count = std::min(count, l.lengthWithoutBreak());
     double x = startX;
-    for (int32_t start = 0; start < count;) {
-        const int32_t end = runEnd(l, start, count);
+    for (int32_t start = 0; start < count && x <= stopX;) {
+        const int32_t end = std::min(runEnd(l, start, count), start + kPiece);
         x = measureRunAt(l, start, end - start, x, layout);
         start = end;
     }
     return x;
 }
 
-void RichEdit::computeLineMetrics(int32_t line, LineLayout* out) {
+void RichEdit::lineLayout(int32_t line, LineLayout* out) {
     const EParaFormat& para = lineParaFormat(line);
     out->paraFormat = &para;
     const int32_t indent = startsParagraph(line) ? para.indent : 0;
     out->leftTotal = toDevice(indent + para.blockIndent + (para.bullet ? kBulletIndent : 0), false);
     out->leftMargin = toDevice(para.leftMargin, false);
     out->rightMargin = toDevice(para.rightMargin, false);
+}
+
+void RichEdit::computeLineMetrics(int32_t line, LineLayout* out) {
+    lineLayout(line, out);
     ELine& l = mutableLine(line);
     if (l.hasRuns())
         return;

@@ -2,6 +2,7 @@
 // estimate from the average character width, corrected by measuring), the
 // older wraps of SWF 7 and below, and re-wrapping after a change.
 #include <algorithm>
+#include <vector>
 
 #include "text/field/ELine.h"
 #include "text/field/LineBreaking.h"
@@ -100,11 +101,24 @@ int32_t RichEdit::findWrapPoint(int32_t line, int32_t limit, int32_t averageChar
     int32_t xmax;
     viewEdges(&xmin, &xmax);
     LineLayout layout;
-    computeLineMetrics(line, &layout);
+    lineLayout(line, &layout);
     const int32_t left = lineStartX(layout, xmin, xmax);
     const int32_t right = std::max(left, xmax - layout.rightMargin);
     const ELine& l = this->line(line);
-    const auto fits = [&](int32_t count) { return measureLine(line, count, left) <= right; };
+    // The x after each prefix, measured once, a piece of a run at a time,
+    // and only as far as the right edge: a long paragraph costs the line it
+    // is tested against.
+    constexpr int32_t kPiece = 16;
+    std::vector<double> ends{double(left)};
+    const auto fits = [&](int32_t count) {
+        while (int32_t(ends.size()) <= count && ends.back() <= right) {
+            const int32_t start = int32_t(ends.size()) - 1;
+            const int32_t end = std::min(runEnd(l, start, limit), start + kPiece);
+            ends.resize(size_t(end) + 1);
+            measureRunAt(l, start, end - start, ends[size_t(start)], layout, &ends[size_t(start) + 1]);
+        }
+        return int32_t(ends.size()) > count && ends[size_t(count)] <= right;
+    };
     if (fits(limit))
         return limit;
 
@@ -177,7 +191,7 @@ void RichEdit::wrapLineLegacy(int32_t line) {
     viewEdges(&xmin, &xmax);
     while (line >= 0 && line < m_lineCount) {
         LineLayout layout;
-        computeLineMetrics(line, &layout);
+        lineLayout(line, &layout);
         const int32_t limitX = std::max(xmin, xmax - layout.rightMargin);
         const ELine& l = this->line(line);
         int32_t end;

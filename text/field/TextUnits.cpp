@@ -4,6 +4,10 @@
 #include "player/util/ZarvoString.h"
 
 bool appendTextUnit(ZarvoString& out, uint16_t unit, uint16_t next, int swfVersion) {
+    if (unit > 0 && unit < 0x80) {
+        out.appendChar(char(unit));
+        return false;
+    }
     if (swfVersion <= 5) {
         if (unit > 255)
             out.appendChar(char(unit >> 8));

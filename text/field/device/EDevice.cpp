@@ -56,6 +56,10 @@ void EDevice::clear() {
 }
 
 void EDevice::selectFormat(const ECharFormat& format, int swfVersion) {
+    // Runs of one format are measured one after another: a format that
+    // looks the same needs no new copy.
+    if (m_formatSelected && swfVersion == m_swfVersion && format.sameAppearance(m_format))
+        return;
     if (!m_fontKnown || swfVersion != m_swfVersion || !format.font().namesEqual(m_format.font()) ||
         (format.flags & FontCharacter::kStyleBits) != (m_format.flags & FontCharacter::kStyleBits)) {
         m_fontKnown = false;
@@ -101,14 +105,17 @@ FontCharacter* EDevice::embeddedFontFor(const ECharFormat& format) {
 }
 
 double EDevice::measureRun(const EChar* chars, uint16_t nextChar, int32_t count, int32_t* lastKerning,
-                           int32_t x) {
+                           int32_t x, double* ends) {
     if (lastKerning != nullptr)
         *lastKerning = 0;
     if (m_mode == kDeviceFonts)
         Nerith::notBuiltYet("measuring text in device fonts (text fields without embedded fonts)");
     FontCharacter* font = m_mode == kEmbeddedFonts ? currentFont() : nullptr;
-    if (font == nullptr || count <= 0)
+    if (font == nullptr || count <= 0) {
+        for (int32_t i = 0; ends != nullptr && i < count; i++)
+            ends[i] = x;
         return 0;
+    }
     const int32_t size = std::abs(m_format.height);
     const int32_t em = font->emSize();
     const bool kerning = kerningEnabled() && m_swfVersion >= 8 && font->hasKerning();
@@ -119,15 +126,17 @@ double EDevice::measureRun(const EChar* chars, uint16_t nextChar, int32_t count,
     int64_t width = smallText ? snapToPixel(x) - x : 0;
     for (int32_t i = 0; i < count; i++) {
         const uint16_t glyph = font->glyphIndex(chars[i].code);
-        if (glyph == FontCharacter::kNoGlyph)
-            continue;
-        int32_t advance = font->advance(glyph);
-        int32_t adjustment;
-        const uint16_t following = i + 1 < count ? chars[i + 1].code : nextChar;
-        if (kerning && font->kerning(chars[i].code, following, &adjustment))
-            advance += adjustment;
-        int64_t step = scaleFontUnits(advance, size, em) + letterSpacing;
-        width += smallText ? roundUpToPixel(step) : step;
+        if (glyph != FontCharacter::kNoGlyph) {
+            int32_t advance = font->advance(glyph);
+            int32_t adjustment;
+            const uint16_t following = i + 1 < count ? chars[i + 1].code : nextChar;
+            if (kerning && font->kerning(chars[i].code, following, &adjustment))
+                advance += adjustment;
+            const int64_t step = scaleFontUnits(advance, size, em) + letterSpacing;
+            width += smallText ? roundUpToPixel(step) : step;
+        }
+        if (ends != nullptr)
+            ends[i] = double(x) + double(width);
     }
     int32_t adjustment;
     if (lastKerning != nullptr && kerning && font->kerning(chars[count - 1].code, nextChar, &adjustment))

@@ -47,8 +47,10 @@ public:
     // The advance of `count` characters in the current format, starting at
     // x, in the field's layout units; `nextChar` follows the run (for
     // kerning). With lastKerning, the negated kerning adjustment between the
-    // last character and nextChar is stored there.
-    double measureRun(const EChar* chars, uint16_t nextChar, int32_t count, int32_t* lastKerning, int32_t x);
+    // last character and nextChar is stored there; with ends, the x after
+    // each character (x plus the advance so far).
+    double measureRun(const EChar* chars, uint16_t nextChar, int32_t count, int32_t* lastKerning, int32_t x,
+                      double* ends = nullptr);
     // Of the current format; tabUnit is (ascent + descent) / 2.
     void fontMetrics(int32_t* ascent, int32_t* descent, int32_t* tabUnit);
 
