@@ -5,8 +5,8 @@
 #include "content/FontCharacter.h"
 #include "memory/GCBase.h"
 #include "memory/GCObject.h"
-#include "player/util/PlayerCString.h"
 #include "memory/SystemMalloc.h"
+#include "player/util/PlayerCString.h"
 
 // One entry of the export table: a collected record, so that the character
 // it names stays alive with the movie.

@@ -45,7 +45,7 @@ public:
     // The font when the character is one, else null.
     static FontCharacter* from(SCharacter* character) {
         return character != nullptr && character->kind() == kKind ? static_cast<FontCharacter*>(character)
-                                                                   : nullptr;
+                                                                  : nullptr;
     }
     ~FontCharacter() override;
 
@@ -97,7 +97,8 @@ public:
     void setNextFont(FontCharacter* next) { m_nextFont = next; }
 
 private:
-    FontCharacter(ScriptPlayer* movie, uint16_t id, uint16_t tagCode) : SCharacter(movie, id, kKind, tagCode) {}
+    FontCharacter(ScriptPlayer* movie, uint16_t id, uint16_t tagCode)
+        : SCharacter(movie, id, kKind, tagCode) {}
 
     // The name: a length byte and that many bytes.
     bool readName(SwfStreamParser& parser);

@@ -30,7 +30,6 @@ protected:
         : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
 
 private:
-
     TXgc::GCMember<ScriptPlayer> m_movie;
     uint16_t m_id;
     uint8_t m_kind;

@@ -74,7 +74,8 @@ void fuzzFontTag(CorePlayer& player, const uint8_t* data, size_t size) {
     std::memcpy(name, data + nameAt + 1, length);
     name[length] = 0;
     for (uint8_t style = 0; style < 4; style++) {
-        if (FontCharacter* font = movie->findFontCharacter(name, style | (data[3] & FontCharacter::kShiftJis), false))
+        if (FontCharacter* font =
+                movie->findFontCharacter(name, style | (data[3] & FontCharacter::kShiftJis), false))
             measureWithFont(player, movie, font);
     }
 }

@@ -37,7 +37,8 @@ bool XMLToken::setText(const char* begin, const char* end) {
 }
 
 const char* XMLToken::getAttribute(const char* name) const {
-    for (const XMLTokenAttribute* attribute = m_attributes; attribute != nullptr; attribute = attribute->next) {
+    for (const XMLTokenAttribute* attribute = m_attributes; attribute != nullptr;
+         attribute = attribute->next) {
         if (playerStrEqualNoCase(attribute->name, name))
             return attribute->value;
     }

@@ -39,7 +39,8 @@ FontDefinition fontOf(const char* name, std::initializer_list<uint16_t> codes, u
     font.leading = 10;
     int32_t advance = 100;
     for (uint16_t code : codes) {
-        GlyphContour box{0, 0, {{false, 0, 0, advance, 0}, {false, 0, 0, advance, -700}, {false, 0, 0, 0, 0}}};
+        GlyphContour box{
+            0, 0, {{false, 0, 0, advance, 0}, {false, 0, 0, advance, -700}, {false, 0, 0, 0, 0}}};
         font.glyphs.push_back({code, advance, {0, advance, -700, 0}, {box}});
         advance += 10;
     }
@@ -141,7 +142,8 @@ TEST_F(FontTagTest, LanguageCodesByVersion) {
             FontDefinition definition = fontOf("Lang", {'a'}, c.flags);
             definition.language = c.language;
             readTag(movie, tagOf(definition, FontTag::DefineFont2));
-            FontCharacter* font = movie->findFontCharacter("Lang", c.flags & FontCharacter::kStyleBits, false);
+            FontCharacter* font =
+                movie->findFontCharacter("Lang", c.flags & FontCharacter::kStyleBits, false);
             ASSERT_NE(font, nullptr);
             EXPECT_EQ(font->languageCode(), c.expected) << "SWF " << c.version;
         });

@@ -51,7 +51,8 @@ bool ELine::insertChars(int32_t position, const EChar* chars, int32_t count, boo
     } else {
         if (!reserve(m_length + count))
             return false;
-        std::memmove(m_chars + position + count, m_chars + position, sizeof(EChar) * size_t(m_length - position));
+        std::memmove(m_chars + position + count, m_chars + position,
+                     sizeof(EChar) * size_t(m_length - position));
         std::memcpy(m_chars + position, chars, sizeof(EChar) * size_t(count));
         m_length += count;
     }
@@ -65,7 +66,8 @@ int32_t ELine::removeChars(int32_t position, int32_t count) {
     count = std::min(count, m_length - position);
     const int32_t oldLength = m_length;
     const int32_t newLength = m_length - count;
-    std::memmove(m_chars + position, m_chars + position + count, sizeof(EChar) * size_t(newLength - position));
+    std::memmove(m_chars + position, m_chars + position + count,
+                 sizeof(EChar) * size_t(newLength - position));
     m_length = newLength;
     // A line that lost most of its characters gives the memory back.
     if (newLength + kSlack < oldLength / 2) {

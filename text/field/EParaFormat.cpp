@@ -26,16 +26,18 @@ EParaFormat::~EParaFormat() {
 }
 
 bool EParaFormat::equals(const EParaFormat& other) const {
-    return alignment == other.alignment && leftMargin == other.leftMargin && rightMargin == other.rightMargin &&
-           indent == other.indent && leading == other.leading && blockIndent == other.blockIndent &&
-           bullet == other.bullet && m_tabStopCount == other.m_tabStopCount &&
+    return alignment == other.alignment && leftMargin == other.leftMargin &&
+           rightMargin == other.rightMargin && indent == other.indent && leading == other.leading &&
+           blockIndent == other.blockIndent && bullet == other.bullet &&
+           m_tabStopCount == other.m_tabStopCount &&
            (m_tabStopCount == 0 ||
             std::memcmp(m_tabStops, other.m_tabStops, sizeof(int32_t) * size_t(m_tabStopCount)) == 0);
 }
 
 uint32_t EParaFormat::hash() const {
     uint32_t hash = 0x811C9DC5u;
-    const int32_t fields[] = {alignment, leftMargin, rightMargin, indent, leading, blockIndent, bullet ? 1 : 0};
+    const int32_t fields[] = {alignment, leftMargin,  rightMargin,   indent,
+                              leading,   blockIndent, bullet ? 1 : 0};
     for (int32_t field : fields)
         hash = (hash ^ uint32_t(field)) * 0x01000193u;
     for (int32_t i = 0; i < m_tabStopCount; i++)

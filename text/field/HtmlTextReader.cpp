@@ -94,7 +94,8 @@ void HtmlTextReader::popIf(const char* name) {
 
 void HtmlTextReader::read(const char* text) {
     XMLTokenizer tokenizer;
-    tokenizer.setInput(const_cast<char*>(text), m_swfVersion, false, true, m_swfVersion == 6 || m_swfVersion == 7);
+    tokenizer.setInput(const_cast<char*>(text), m_swfVersion, false, true,
+                       m_swfVersion == 6 || m_swfVersion == 7);
     tokenizer.setCondenseWhite(m_field.m_condenseWhite);
     if (m_swfVersion >= 8)
         m_field.m_bulkUpdate = true;
@@ -121,9 +122,9 @@ void HtmlTextReader::insertText(const char* text) {
         // Blanks that would follow blanks (or start the text) are dropped.
         const int32_t lines = m_field.lineCount();
         const ELine* last = lines > 0 ? &m_field.line(lines - 1) : nullptr;
-        const bool afterBlank = last == nullptr || last->isEmpty() ||
-                                (last->at(last->length() - 1).code < 128 &&
-                                 isHtmlBlank(char(last->at(last->length() - 1).code)));
+        const bool afterBlank =
+            last == nullptr || last->isEmpty() ||
+            (last->at(last->length() - 1).code < 128 && isHtmlBlank(char(last->at(last->length() - 1).code)));
         while (afterBlank && isHtmlBlank(*text))
             text++;
     }
@@ -177,7 +178,9 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
                playerStrEqualNoCase(name, "u")) {
         const char style = char(name[0] | 0x20);
         push(style == 'b' ? "b" : style == 'i' ? "i" : "u");
-        format.flags |= style == 'b' ? ECharFormat::kBold : style == 'i' ? ECharFormat::kItalic : ECharFormat::kUnderline;
+        format.flags |= style == 'b'   ? ECharFormat::kBold
+                        : style == 'i' ? ECharFormat::kItalic
+                                       : ECharFormat::kUnderline;
     } else if (playerStrEqualNoCase(name, "/b")) {
         popIf("b");
     } else if (playerStrEqualNoCase(name, "/i")) {
@@ -272,7 +275,8 @@ void HtmlTextReader::readTextFormat(const XMLToken& token) {
                       {"leading", &para.leading}};
     for (const auto& attribute : attributes) {
         int64_t pixels;
-        if (const char* value = token.getAttribute(attribute.name); value != nullptr && readSaturatedInt(value, &pixels))
+        if (const char* value = token.getAttribute(attribute.name);
+            value != nullptr && readSaturatedInt(value, &pixels))
             *attribute.field = int32_t(std::clamp<int64_t>(pixels * 20, INT32_MIN, INT32_MAX));
     }
     if (const char* stops = token.getAttribute("tabstops"))

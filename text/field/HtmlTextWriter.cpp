@@ -17,7 +17,8 @@ const char* const kAlignmentNames[] = {"LEFT", "RIGHT", "CENTER", "JUSTIFY"};
 const char* entityName(uint16_t unit) {
     static const auto* const names = [] {
         static const char* table[128] = {};
-        for (const char* entry = XMLTokenizer::kPlayerEntities; *entry != 0; entry += std::strlen(entry) + 1) {
+        for (const char* entry = XMLTokenizer::kPlayerEntities; *entry != 0;
+             entry += std::strlen(entry) + 1) {
             if (uint8_t(entry[0]) < 128)
                 table[uint8_t(entry[0])] = entry + 1;
         }
@@ -138,10 +139,10 @@ void HtmlTextWriter::startRun(uint16_t formatIndex) {
         closeInline(*previous);
     m_previousFormat = formatIndex;
 
-    const bool sameFont =
-        previous != nullptr && format.font().namesEqual(previous->font()) && format.color == previous->color &&
-        format.height == previous->height && format.letterSpacing == previous->letterSpacing &&
-        (format.flags & ECharFormat::kKerning) == (previous->flags & ECharFormat::kKerning);
+    const bool sameFont = previous != nullptr && format.font().namesEqual(previous->font()) &&
+                          format.color == previous->color && format.height == previous->height &&
+                          format.letterSpacing == previous->letterSpacing &&
+                          (format.flags & ECharFormat::kKerning) == (previous->flags & ECharFormat::kKerning);
     if (!sameFont) {
         int32_t level = m_fontDepth - 1;
         while (level >= 0 && m_fonts[level] != formatIndex)

@@ -23,7 +23,10 @@ RichEdit* RichEdit::create(CorePlayer* player, SObject* object, const ECharForma
 }
 
 RichEdit::RichEdit(CorePlayer* player, SObject* object, const ECharFormat& defaultFormat)
-    : m_player(player), m_object(object), m_charFormat(defaultFormat), m_defaultCharFormat(defaultFormat),
+    : m_player(player),
+      m_object(object),
+      m_charFormat(defaultFormat),
+      m_defaultCharFormat(defaultFormat),
       m_device(this) {
     if (player->isSwf8OrLater()) {
         m_textMatrix.setFloatScale(0.05f, 0.05f);

@@ -90,7 +90,8 @@ void RichEdit::buildRestrictSet(RestrictSet& set) {
         set.build(nullptr);
         return;
     }
-    char16_t* units = swfVersion() < 6 ? legacyTextToWide(text, 0, int32_t(std::strlen(text))) : utf8ToUtf16(text);
+    char16_t* units =
+        swfVersion() < 6 ? legacyTextToWide(text, 0, int32_t(std::strlen(text))) : utf8ToUtf16(text);
     set.build(units);
     TXgc::systemFree(units);
 }

@@ -40,7 +40,7 @@ int32_t RichEdit::filterUnits(const uint16_t* units, int32_t count, bool typed, 
                               uint16_t format, uint16_t paraFormat, EChar* out) {
     FontCharacter* font = usesEmbeddedFonts() ? m_device.embeddedFontFor(m_charFormat) : nullptr;
     const bool keepMissingGlyphs = !typed && swfVersion() >= 6;
-    const bool restricted = typed && restrict.exists();
+    const bool restricted = typed&& restrict.exists();
     int32_t kept = 0;
     for (int32_t i = 0; i < count; i++) {
         uint16_t unit = units[i];
@@ -100,8 +100,8 @@ int32_t RichEdit::insertPieces(const EChar* chars, int32_t count, int32_t caret,
             offset += piece;
         } else {
             // The characters after the break start the next line.
-            const bool made = offset + piece < current.length() ? splitLine(line, offset + piece)
-                                                                 : insertLine(line + 1);
+            const bool made =
+                offset + piece < current.length() ? splitLine(line, offset + piece) : insertLine(line + 1);
             if (!made)
                 break;
             line++;

@@ -111,8 +111,8 @@ double RichEdit::tabStop(double x, const ECharFormat& format, const LineLayout& 
     return origin + (std::floor((x - origin) / unit) + 1) * unit;
 }
 
-double RichEdit::measureRunAt(const ELine& line, int32_t start, int32_t count, double x, const LineLayout& layout,
-                              double* ends) {
+double RichEdit::measureRunAt(const ELine& line, int32_t start, int32_t count, double x,
+                              const LineLayout& layout, double* ends) {
     const EChar* chars = line.chars() + start;
     ECharFormat& format = m_charFormats.mutableAt(chars[0].format);
     const int version = swfVersion();
@@ -265,7 +265,8 @@ int32_t RichEdit::charX(int32_t line, int32_t offset, bool rawMode, int32_t* lin
                     break;
                 double justifiedEnd = end - trailingWidth;
                 if (lastVisible > 0)
-                    justifiedEnd -= toDevice(m_charFormats.at(l.at(lastVisible - 1).format).letterSpacing, false);
+                    justifiedEnd -=
+                        toDevice(m_charFormats.at(l.at(lastVisible - 1).format).letterSpacing, false);
                 int32_t spacesBefore = 0;
                 int32_t spaces = 0;
                 for (int32_t i = 0; i < l.length(); i++) {

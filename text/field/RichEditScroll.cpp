@@ -27,7 +27,8 @@ int32_t RichEdit::maxScrollV() {
     int32_t top = count - 1;
     for (int32_t i = count - 1; i >= 0; i--) {
         const ELine& l = lineMetrics(i);
-        const int32_t need = sum + l.ascent() + l.descent() + (withLeading && l.leading() > 0 ? l.leading() : 0);
+        const int32_t need =
+            sum + l.ascent() + l.descent() + (withLeading && l.leading() > 0 ? l.leading() : 0);
         if (need > viewHeight)
             break;
         sum += l.height();
@@ -159,7 +160,8 @@ void RichEdit::invalidateMetrics() {
     dropLayoutCaches();
 }
 
-void RichEdit::pointToLineChar(int32_t x, int32_t y, int32_t* line, int32_t* offset, bool nearest, bool exact) {
+void RichEdit::pointToLineChar(int32_t x, int32_t y, int32_t* line, int32_t* offset, bool nearest,
+                               bool exact) {
     *line = 0;
     *offset = 0;
     if (m_lineCount == 0)
@@ -278,7 +280,8 @@ bool RichEdit::getCharBoundaries(int32_t index, SRECT* out, bool caretMode) {
     int32_t offset;
     findLine(index, &line, &offset);
     // A caret at the end of a soft-broken line stays on that line.
-    if (caretMode && line > 0 && offset == 0 && (line >= m_lineCount || !this->line(line - 1).endsWithBreak())) {
+    if (caretMode && line > 0 && offset == 0 &&
+        (line >= m_lineCount || !this->line(line - 1).endsWithBreak())) {
         line--;
         offset = this->line(line).length();
     }

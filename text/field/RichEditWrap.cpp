@@ -46,7 +46,8 @@ bool RichEdit::isWordBoundary(int32_t index) {
 
 int32_t RichEdit::averageCharWidth(int32_t line) {
     const ELine& l = this->line(line);
-    const int32_t count = swfVersion() >= 8 ? std::min(l.lengthWithoutBreak(), kAverageSample) : l.lengthWithoutBreak();
+    const int32_t count =
+        swfVersion() >= 8 ? std::min(l.lengthWithoutBreak(), kAverageSample) : l.lengthWithoutBreak();
     if (count == 0)
         return 0;
     return std::max(1, int32_t(measureLine(line, count, 0)) / count);
@@ -68,7 +69,8 @@ bool RichEdit::breakAllowedAfter(const ELine& line, int32_t count, bool legacy) 
     const uint16_t after = line.at(count).code;
     if (!legacy)
         return isLineBreakOpportunity(before, after);
-    return swfVersion() < 6 ? canBreakBetweenLegacy(before, after) : canBreakBetween(before, after, fontLanguageCode());
+    return swfVersion() < 6 ? canBreakBetweenLegacy(before, after)
+                            : canBreakBetween(before, after, fontLanguageCode());
 }
 
 int32_t RichEdit::lastBreakAtOrBefore(const ELine& line, int32_t count, bool legacy) {

@@ -76,7 +76,8 @@ int lineTo(const FT_Vector* to, void* user) {
 int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     auto* sink = static_cast<OutlineSink*>(user);
     const Scale& s = *sink->scale;
-    sink->contours->back().segments.push_back({true, s.x(control->x), s.y(control->y), s.x(to->x), s.y(to->y)});
+    sink->contours->back().segments.push_back(
+        {true, s.x(control->x), s.y(control->y), s.x(to->x), s.y(to->y)});
     return 0;
 }
 

@@ -73,7 +73,8 @@ void writeDefineFont(SwfBuffer& out, const FontDefinition& font, FontTag tag) {
     SwfBuffer body;
     body.ui16(font.id);
     uint8_t flags = font.flags & ~(kWideOffsets | kWideCodes | kHasLayout);
-    flags |= (wideOffsets ? kWideOffsets : 0) | (wideCodes ? kWideCodes : 0) | (font.hasLayout ? kHasLayout : 0);
+    flags |=
+        (wideOffsets ? kWideOffsets : 0) | (wideCodes ? kWideCodes : 0) | (font.hasLayout ? kHasLayout : 0);
     body.ui8(flags);
     body.ui8(font.language);
     body.ui8(uint32_t(font.name.size()));

@@ -20,7 +20,8 @@ struct TokenizerOptions {
 // their attributes in list order as " name=value"), then the final status.
 std::string tokenizeAll(const char* text, TokenizerOptions options = {}) {
     XMLTokenizer tokenizer;
-    tokenizer.setInput(const_cast<char*>(text), options.version, options.useCodepage, true, options.ignoreWhite);
+    tokenizer.setInput(const_cast<char*>(text), options.version, options.useCodepage, true,
+                       options.ignoreWhite);
     tokenizer.setCondenseWhite(options.condenseWhite);
     XMLToken token;
     std::string out;

@@ -30,7 +30,8 @@ const ECharFormat& formatAt(RichEdit* field, int32_t index) {
     return *field->getCharFormat(c.format);
 }
 
-constexpr const char* kFontAttributes = "FACE=\"Box\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\"";
+constexpr const char* kFontAttributes =
+    "FACE=\"Box\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\"";
 
 TEST_F(HtmlTextTest, EntitiesAndCharacterReferencesAreDecoded) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
@@ -45,7 +46,7 @@ TEST_F(HtmlTextTest, FontSizesAreRelativeAndClamped) {
         const char* size;
         int version;
         int32_t height;
-    } cases[] = {{"+2", 10, -280}, {"-2", 10, -200}, {"200", 10, -2540},
+    } cases[] = {{"+2", 10, -280},   {"-2", 10, -200}, {"200", 10, -2540},
                  {"200", 12, -4000}, {"0", 10, -20},   {"99999999999", 12, -INT32_MAX}};
     for (const auto& c : cases) {
         withMovie(c.version, [&](CorePlayer& player, ScriptPlayer* movie) {
@@ -67,7 +68,8 @@ TEST_F(HtmlTextTest, FontColoursFacesAndStyles) {
         EXPECT_EQ(formatAt(field, 0).color, 0xFFFF0000u);
         EXPECT_EQ(formatAt(field, 1).color, 0xFFFF0000u);
         EXPECT_EQ(formatAt(field, 2).color, 0xFF000000u) << "a colour name changes nothing";
-        EXPECT_EQ(formatAt(field, 3).flags & 0xFu, ECharFormat::kBold | ECharFormat::kItalic | ECharFormat::kUnderline);
+        EXPECT_EQ(formatAt(field, 3).flags & 0xFu,
+                  ECharFormat::kBold | ECharFormat::kItalic | ECharFormat::kUnderline);
         EXPECT_STREQ(formatAt(field, 4).font().nameForVersion(10), "Other");
         EXPECT_EQ(formatAt(field, 4).letterSpacing, 30);
         EXPECT_NE(formatAt(field, 4).flags & ECharFormat::kKerning, 0u);
@@ -107,8 +109,8 @@ TEST_F(HtmlTextTest, ParagraphsEndWithTheLastFontOfTheParagraph) {
 TEST_F(HtmlTextTest, ListItemsAndLayoutElements) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
-        field->setText("x<li>one</li><li>two</li><textformat leftmargin=\"10\" tabstops=\"5,10\">y</textformat>",
-                       true);
+        field->setText(
+            "x<li>one</li><li>two</li><textformat leftmargin=\"10\" tabstops=\"5,10\">y</textformat>", true);
         EXPECT_EQ(lineTexts(*field), "x\\n|one\\n|two\\n|y|");
         EXPECT_FALSE(field->getParaFormat(field->line(0).at(0).paraFormat)->bullet);
         EXPECT_TRUE(field->getParaFormat(field->line(1).at(0).paraFormat)->bullet);
@@ -155,10 +157,12 @@ TEST_F(HtmlTextTest, TheWriterWritesOneFontElementPerFormat) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
         insertText(field, u"ab");
-        EXPECT_EQ(htmlOf(field), std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes + ">ab</FONT></P>");
+        EXPECT_EQ(htmlOf(field),
+                  std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes + ">ab</FONT></P>");
 
         field->setText("a<b>b</b>c", true);
-        EXPECT_EQ(htmlOf(field), std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes + ">a<B>b</B>c</FONT></P>")
+        EXPECT_EQ(htmlOf(field),
+                  std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes + ">a<B>b</B>c</FONT></P>")
             << "a bold run needs no new FONT element";
 
         field->setText("a<font size=\"20\">b</font>c", true);
@@ -167,8 +171,9 @@ TEST_F(HtmlTextTest, TheWriterWritesOneFontElementPerFormat) {
             << "returning to a format closes the elements opened after it";
 
         field->setText("<p>a</p><p></p>", true);
-        EXPECT_EQ(htmlOf(field), std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes + ">a</FONT></P><P ALIGN=\"LEFT\"><FONT " +
-                                     kFontAttributes + "></FONT></P>")
+        EXPECT_EQ(htmlOf(field), std::string("<P ALIGN=\"LEFT\"><FONT ") + kFontAttributes +
+                                     ">a</FONT></P><P ALIGN=\"LEFT\"><FONT " + kFontAttributes +
+                                     "></FONT></P>")
             << "an empty paragraph still gets its FONT element";
     });
 }
@@ -177,7 +182,8 @@ TEST_F(HtmlTextTest, TheWriterEscapesTextAndAttributes) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie);
         insertText(field, u"&<>\"'\u00A0");
-        EXPECT_NE(htmlOf(field).find(">&amp;&lt;&gt;&quot;&apos;\xC2\xA0</FONT>"), std::string::npos) << htmlOf(field);
+        EXPECT_NE(htmlOf(field).find(">&amp;&lt;&gt;&quot;&apos;\xC2\xA0</FONT>"), std::string::npos)
+            << htmlOf(field);
 
         const char* html =
             "<font face=\"A&amp;B &quot;C&quot;\"><a href=\"http://x.invalid/?a=1&amp;b=&lt;2&gt;\" "
@@ -203,8 +209,9 @@ TEST_F(HtmlTextTest, TheWriterWritesParagraphLayout) {
         field->currentParaFormat().leftMargin = 0;
         field->currentParaFormat().bullet = true;
         insertText(field, u"b");
-        EXPECT_EQ(htmlOf(field), std::string("<TEXTFORMAT LEFTMARGIN=\"10\"><P ALIGN=\"LEFT\"><FONT ") + kFontAttributes +
-                                     ">a</FONT></P></TEXTFORMAT><LI><FONT " + kFontAttributes + ">b</FONT></LI>");
+        EXPECT_EQ(htmlOf(field), std::string("<TEXTFORMAT LEFTMARGIN=\"10\"><P ALIGN=\"LEFT\"><FONT ") +
+                                     kFontAttributes + ">a</FONT></P></TEXTFORMAT><LI><FONT " +
+                                     kFontAttributes + ">b</FONT></LI>");
     });
 }
 

@@ -18,12 +18,8 @@ TEST(RestrictSet, RangesNegationAndEscapes) {
         const char16_t* admitted;
         const char16_t* refused;
     } cases[] = {
-        {u"a-z", u"amzAMZ", u"0-!"},
-        {u"^0-9", u"aZ-!", u"0459"},
-        {u"\\-", u"-", u"a\\"},
-        {u"a-", u"a", u"b-"},
-        {u"0-9^5", u"0469", u"5a"},
-        {u"\\^\\\\", u"^\\", u"a"},
+        {u"a-z", u"amzAMZ", u"0-!"}, {u"^0-9", u"aZ-!", u"0459"}, {u"\\-", u"-", u"a\\"},
+        {u"a-", u"a", u"b-"},        {u"0-9^5", u"0469", u"5a"},  {u"\\^\\\\", u"^\\", u"a"},
     };
     for (const auto& c : cases) {
         RestrictSet set;

@@ -14,10 +14,9 @@ namespace {
 
 using RichEditLayoutTest = TextFieldTest;
 
-
-
 FieldOptions wrapped(int32_t width) {
-    return {.flags = RichEdit::kWordWrap | RichEdit::kMultiline, .view = {kViewLeft, kViewLeft + width, 40, 4040}};
+    return {.flags = RichEdit::kWordWrap | RichEdit::kMultiline,
+            .view = {kViewLeft, kViewLeft + width, 40, 4040}};
 }
 
 TEST_F(RichEditLayoutTest, WordWrapBreaksAtSpacesHyphensAndInsideLongWords) {
@@ -49,7 +48,8 @@ TEST_F(RichEditLayoutTest, AWordWiderThanTheFieldBreaksInside) {
         withMovie(version, [&](CorePlayer& player, ScriptPlayer* movie) {
             RichEdit* field = makeField(player, movie, wrapped(5 * kBoxChar));
             insertText(field, u"abcdefghij");
-            EXPECT_EQ(lineTexts(*field), version >= 9 ? "abcde|fghij|" : "abcd|efgh|ij|") << "SWF " << version;
+            EXPECT_EQ(lineTexts(*field), version >= 9 ? "abcde|fghij|" : "abcd|efgh|ij|")
+                << "SWF " << version;
         });
     }
 }
@@ -108,7 +108,8 @@ TEST_F(RichEditLayoutTest, JustifiedLinesSpreadTheirSpacesButNotTheParagraphsLas
         RichEdit* field = makeField(player, movie, wrapped(5 * kBoxChar + 4));
         field->currentParaFormat().alignment = EParaFormat::kJustify;
         insertText(field, u"a b c d");
-        EXPECT_EQ(field->charX(0, 4, false, nullptr), kViewLeft + 4 * kBoxChar) << "before SWF 8 justify is left";
+        EXPECT_EQ(field->charX(0, 4, false, nullptr), kViewLeft + 4 * kBoxChar)
+            << "before SWF 8 justify is left";
     });
 }
 

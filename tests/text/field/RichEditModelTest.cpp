@@ -21,7 +21,6 @@ void typeText(RichEdit* field, const char16_t* text) {
         field->typeChar(uint16_t(*p));
 }
 
-
 TEST_F(RichEditModelTest, InsertionWithABreakMakesTwoLines) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
         RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});

@@ -12,12 +12,11 @@ namespace {
 
 using RichEditScrollTest = TextFieldTest;
 
-
-
 TEST_F(RichEditScrollTest, MaxScrollVCountsTheLinesThatFitFromTheBottom) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie,
-                                    {.flags = RichEdit::kMultiline, .view = {kViewLeft, 2040, kViewTop, kViewTop + 500}});
+        RichEdit* field =
+            makeField(player, movie,
+                      {.flags = RichEdit::kMultiline, .view = {kViewLeft, 2040, kViewTop, kViewTop + 500}});
         insertText(field, u"a\rb");
         EXPECT_EQ(field->maxScrollV(), 0) << "two 240-twip lines fit in 500";
         insertText(field, u"\rc");
@@ -40,7 +39,8 @@ TEST_F(RichEditScrollTest, MaxScrollVCountsTheLinesThatFitFromTheBottom) {
 
 TEST_F(RichEditScrollTest, MaxScrollHLeavesRoomForTheCaret) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie, {.view = {kViewLeft, kViewLeft + 2000, kViewTop, kViewTop + 500}});
+        RichEdit* field =
+            makeField(player, movie, {.view = {kViewLeft, kViewLeft + 2000, kViewTop, kViewTop + 500}});
         // 40 characters of 60 twips: a line 2400 twips long.
         insertText(field, u"0123456789012345678901234567890123456789");
         EXPECT_EQ(field->maxScrollH(), 2400 + 500 - 2000);
@@ -58,8 +58,9 @@ TEST_F(RichEditScrollTest, MaxScrollHLeavesRoomForTheCaret) {
 
 TEST_F(RichEditScrollTest, TheViewFollowsTheCaret) {
     withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
-        RichEdit* field = makeField(player, movie,
-                                    {.flags = RichEdit::kMultiline, .view = {kViewLeft, kViewLeft + 600, kViewTop, kViewTop + 500}});
+        RichEdit* field = makeField(
+            player, movie,
+            {.flags = RichEdit::kMultiline, .view = {kViewLeft, kViewLeft + 600, kViewTop, kViewTop + 500}});
         insertText(field, u"a\rb\rc\rd");
         EXPECT_EQ(field->scrollV(), 2) << "the caret's line came into view";
         field->setSelection(0, 0, false, false, false, false);
@@ -103,7 +104,8 @@ TEST_F(RichEditScrollTest, PointsFindLinesAndCharacters) {
         EXPECT_EQ(field->getCharIndexAtPoint(3 + 10 + 4, 4 + 12 + 1), 5);
         EXPECT_EQ(field->getLineIndexAtPoint(0, 4), -1) << "outside the view";
         EXPECT_EQ(field->getCharIndexNearestPoint(3 + 10 + 4, 4 + 200), 7) << "below the lines";
-        EXPECT_EQ(field->charIndexNearest(kViewLeft + 200 + 50, kViewTop + 10), 1) << "nearer the second character";
+        EXPECT_EQ(field->charIndexNearest(kViewLeft + 200 + 50, kViewTop + 10), 1)
+            << "nearer the second character";
         EXPECT_EQ(field->charIndexNearest(kViewLeft + 200 + 20, kViewTop + 10), 0);
     });
 }

@@ -60,9 +60,12 @@ TEST_F(TextFieldEndToEndTest, HtmlInADejaVuFieldLaysOutAndWritesBack) {
 
         const ZarvoString written = field->getHtmlText();
         const std::string expected =
-            "<P ALIGN=\"CENTER\"><FONT FACE=\"DejaVu Sans\" SIZE=\"12\" COLOR=\"#000000\" LETTERSPACING=\"0\" "
-            "KERNING=\"0\">Tiles slide and merge</FONT></P><P ALIGN=\"LEFT\"><FONT FACE=\"DejaVu Sans\" SIZE=\"12\" "
-            "COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">Reach <B>2048</B> to win the game, or keep going "
+            "<P ALIGN=\"CENTER\"><FONT FACE=\"DejaVu Sans\" SIZE=\"12\" COLOR=\"#000000\" "
+            "LETTERSPACING=\"0\" "
+            "KERNING=\"0\">Tiles slide and merge</FONT></P><P ALIGN=\"LEFT\"><FONT FACE=\"DejaVu Sans\" "
+            "SIZE=\"12\" "
+            "COLOR=\"#000000\" LETTERSPACING=\"0\" KERNING=\"0\">Reach <B>2048</B> to win the game, or keep "
+            "going "
             "for a better score.</FONT></P>";
         EXPECT_EQ(std::string(written.c_str()), expected);
         EXPECT_EQ(field->setText(written.c_str(), true), 0) << "the written HTML is the field's";

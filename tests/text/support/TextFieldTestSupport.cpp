@@ -65,8 +65,8 @@ RichEdit* makeField(CorePlayer& player, ScriptPlayer* movie, const FieldOptions&
 }
 
 void insertText(RichEdit* field, const char16_t* text) {
-    field->insertChars(reinterpret_cast<const uint16_t*>(text), int32_t(std::char_traits<char16_t>::length(text)),
-                       false, false);
+    field->insertChars(reinterpret_cast<const uint16_t*>(text),
+                       int32_t(std::char_traits<char16_t>::length(text)), false, false);
 }
 
 std::string storedText(const RichEdit& field) {
@@ -87,7 +87,9 @@ std::string lineTexts(const RichEdit& field) {
     for (int32_t line = 0; line < field.lineCount(); line++) {
         const ELine& l = field.line(line);
         for (int32_t i = 0; i < l.length(); i++)
-            text += l.at(i).code == 13 ? std::string("\\r") : l.at(i).code == 10 ? "\\n" : std::string(1, char(l.at(i).code));
+            text += l.at(i).code == 13   ? std::string("\\r")
+                    : l.at(i).code == 10 ? "\\n"
+                                         : std::string(1, char(l.at(i).code));
         text += "|";
     }
     return text;

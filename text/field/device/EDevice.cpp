@@ -95,7 +95,8 @@ FontCharacter* EDevice::embeddedFontFor(const ECharFormat& format) {
         if (movie != own)
             font = movie->findFontCharacter(name, style, true);
     }
-    if (font == nullptr || font->tagCode() == kDefineFont4 || !(font->fontFlags() & FontCharacter::kHasLayout))
+    if (font == nullptr || font->tagCode() == kDefineFont4 ||
+        !(font->fontFlags() & FontCharacter::kHasLayout))
         return nullptr;
     if (!font->hasLayout()) {
         player->setContentError();

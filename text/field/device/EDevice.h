@@ -37,7 +37,9 @@ public:
     Mode mode() const { return m_mode; }
 
     // ---- The current format ----
-    void selectFormatForVersion(const ECharFormat& format, int swfVersion) { selectFormat(format, swfVersion); }
+    void selectFormatForVersion(const ECharFormat& format, int swfVersion) {
+        selectFormat(format, swfVersion);
+    }
     // Makes a copy of the format current.
     void selectFormat(const ECharFormat& format, int swfVersion);
     // The current format asks for kerning.

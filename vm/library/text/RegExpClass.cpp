@@ -80,7 +80,8 @@ TaggedValue RegExpClass::construct(uint32_t argc, TaggedValue* argv) {
 
 // ---- Instances ----
 
-RegExpObject::RegExpObject(DispatchTable* vtable, ScriptInstance* delegate) : ScriptInstance(vtable, delegate) {}
+RegExpObject::RegExpObject(DispatchTable* vtable, ScriptInstance* delegate)
+    : ScriptInstance(vtable, delegate) {}
 
 RegExpObject::~RegExpObject() {
     m_lastIndex = 0;
