@@ -80,8 +80,7 @@ TaggedValue RegExpClass::construct(uint32_t argc, TaggedValue* argv) {
 
 // ---- Instances ----
 
-RegExpObject::RegExpObject(DispatchTable* vtable, ScriptInstance* delegate)
-    : ScriptInstance(vtable, delegate) {}
+RegExpObject::RegExpObject(DispatchTable* vtable, ScriptInstance* delegate) : ScriptInstance(vtable, delegate) {}
 
 RegExpObject::~RegExpObject() {
     m_lastIndex = 0;

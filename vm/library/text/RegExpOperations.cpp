@@ -55,9 +55,7 @@ public:
         reserve(1);
         m_units.push_back(unit);
     }
-    String* make(AvmCore* core) const {
-        return core->newStringUTF16(m_units.data(), int32_t(m_units.size()));
-    }
+    String* make(AvmCore* core) const { return core->newStringUTF16(m_units.data(), int32_t(m_units.size())); }
 
 private:
     void reserve(int64_t more) { String::checkedLength(int64_t(m_units.size()) + more); }
@@ -90,8 +88,7 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
     const int32_t groups = m_compiled->captureCount();
     array->setLength(uint32_t(groups) + 1);
     auto groupText = [&](int32_t group) -> String* {
-        return subject->substring(shared, map.toIndex(offsets[2 * group]),
-                                  map.toIndex(offsets[2 * group + 1]));
+        return subject->substring(shared, map.toIndex(offsets[2 * group]), map.toIndex(offsets[2 * group + 1]));
     };
     for (int32_t group = 0; group <= groups; ++group) {
         if (offsets[2 * group] >= 0)
@@ -103,8 +100,7 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
             String* key = core->internStringUTF8(name);
             if (key->equalsLatin1("length") || key->equalsLatin1("index") || key->equalsLatin1("input"))
                 return;
-            String* text =
-                group <= groups && offsets[2 * group] >= 0 ? groupText(group) : core->emptyString();
+            String* text = group <= groups && offsets[2 * group] >= 0 ? groupText(group) : core->emptyString();
             toplevel->setPublicProperty(arrayValue, key, stringValue(text));
         });
     }
@@ -288,8 +284,8 @@ ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
         if (end > map.byteLength())
             break;
         steppedPastEnd = offsets.start() == offsets.end();
-        pieces->setIndexedProperty(
-            count++, stringValue(subject->substring(shared, map.toIndex(pos), map.toIndex(start))));
+        pieces->setIndexedProperty(count++,
+                                   stringValue(subject->substring(shared, map.toIndex(pos), map.toIndex(start))));
         if (count == limit)
             return pieces;
         for (int32_t group = 1; group <= groups && count < limit; ++group) {
@@ -305,8 +301,7 @@ ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
     }
     const bool nothingLeft = steppedPastEnd && pos == map.byteLength();
     if (count < limit && pos <= map.byteLength() && !nothingLeft)
-        pieces->setIndexedProperty(
-            count, stringValue(subject->substring(shared, map.toIndex(pos), subject->length())));
+        pieces->setIndexedProperty(count, stringValue(subject->substring(shared, map.toIndex(pos), subject->length())));
     return pieces;
 }
 
