@@ -44,6 +44,7 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
       m_names(this),
       m_securityContexts(this, globals),
       m_policyFiles(this),
+      m_soundState(&globals->soundLock),
       m_messageQueue(globals->asyncManager, *this) {
     m_legacyAuxData = AuxiliaryData::create(gc);
     m_displayList = DisplayList::create(this);

@@ -30,6 +30,7 @@
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/PlayerSoundState.h"
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
 #include "player/legacy/NumberStringCache.h"
@@ -299,6 +300,8 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // The mixer's view of the player: global transform, mute, completions.
+    PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
     CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
     DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
@@ -373,6 +376,7 @@ private:
     NetMonitor* m_netMonitor = nullptr;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;
+    PlayerSoundState m_soundState;
 
     // ---- Messages from other threads ----
     // Its lock lives as long as the player, so endpoints that post while

@@ -1,5 +1,8 @@
 #include "platform/ios/player/CTPlayer.h"
 
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/SystemLog.h"
 
 void CTPlayer::openURL(const char* url, const char* windowName) {
@@ -13,5 +16,16 @@ void CTPlayer::showAlert(const char* title, const char* message) {
 
 void CTPlayer::stop() {
     setTearingDown(true);
+    releaseSounds();
     CorePlayer::stop();
+}
+
+void CTPlayer::releaseSounds() {
+    if (SoundMix* mix = globals()->soundMixIfMade())
+        mix->stopChannelsOfPlayer(this);
+    // Completions nobody will raise any more.
+    for (CSoundChannel* channel : soundState().takeCompletions()) {
+        channel->dropChannelObject();
+        channel->release();
+    }
 }

@@ -19,6 +19,10 @@ public:
     bool startPlatformTimer(int32_t, int32_t) override { return true; }
     void stopPlatformTimer() override {}
     // The platform's stop: marks the player as torn down, so that nothing
-    // new is made meanwhile, then the core's stop.
+    // new is made meanwhile, stops its sounds, then the core's stop.
     void stop() override;
+
+private:
+    // Stops the player's channels and drops its pending completions.
+    void releaseSounds();
 };
