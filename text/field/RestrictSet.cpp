@@ -8,16 +8,15 @@ namespace {
 
 constexpr size_t kSetBytes = 65536 / 8;
 
-// The same ASCII letter in the other case, or the unit itself.
-uint16_t otherCase(uint16_t unit) {
+}  // namespace
+
+uint16_t otherLetterCase(uint16_t unit) {
     if (unit >= 'a' && unit <= 'z')
         return uint16_t(unit - 'a' + 'A');
     if (unit >= 'A' && unit <= 'Z')
         return uint16_t(unit - 'A' + 'a');
     return unit;
 }
-
-}  // namespace
 
 RestrictSet::~RestrictSet() {
     TXgc::systemFree(m_bits);
@@ -65,5 +64,5 @@ void RestrictSet::build(const char16_t* text) {
 }
 
 bool RestrictSet::admits(uint16_t unit) const {
-    return contains(unit) || contains(otherCase(unit));
+    return contains(unit) || contains(otherLetterCase(unit));
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+// The same ASCII letter in the other case; any other unit is itself.
+uint16_t otherLetterCase(uint16_t unit);
+
 class RestrictSet {
 public:
     RestrictSet() = default;

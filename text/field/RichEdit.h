@@ -332,6 +332,8 @@ private:
     // The view's x edges, with the SWF 9 rule of an unset view.
     void viewEdges(int32_t* xmin, int32_t* xmax);
     int32_t lineStartX(const LineLayout& layout, int32_t xmin, int32_t xmax);
+    // The largest line end, from the line's start or from the view's left.
+    int32_t widestLine(bool rawMode, bool fromLineStart);
     // Wraps one line (and the lines it makes) for SWF 8 and later; the last
     // line touched.
     int32_t wrapLines(int32_t first, int32_t averageCharWidth);
@@ -360,7 +362,9 @@ private:
     // The line hit by a layout y from scrollV on, with the characters of the
     // lines before it counted; the line's bottom goes to bottom.
     int32_t lineAtY(int32_t y, int32_t* base, int32_t* bottom);
-    void devicePoint(double x, double y, int32_t* outX, int32_t* outY, int32_t* scaledY);
+    // A point in pixels of the display object as layout units of the view;
+    // true when it lies inside the view (and there are lines).
+    bool devicePoint(double x, double y, int32_t* outX, int32_t* outY);
 
     // ---- Text ----
     // Formats of a field without a definition record below SWF 8: Times New

@@ -13,18 +13,6 @@
 #include "text/field/RestrictSet.h"
 #include "text/field/RichEdit.h"
 
-namespace {
-
-uint16_t otherLetterCase(uint16_t unit) {
-    if (unit >= 'a' && unit <= 'z')
-        return uint16_t(unit - 'a' + 'A');
-    if (unit >= 'A' && unit <= 'Z')
-        return uint16_t(unit - 'A' + 'a');
-    return unit;
-}
-
-}  // namespace
-
 void RichEdit::internCurrentFormats(int32_t caret, uint16_t* format, uint16_t* paraFormat) {
     // A table that is full refuses a new format: the text takes the formats
     // of the character before the caret instead of wrapping its index.

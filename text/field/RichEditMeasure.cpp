@@ -308,20 +308,23 @@ int32_t RichEdit::charIndexAtX(int32_t line, int32_t x, bool rawMode) {
     return low;
 }
 
-int32_t RichEdit::textWidth() {
-    if (m_textWidth >= 0)
-        return m_textWidth;
+int32_t RichEdit::widestLine(bool rawMode, bool fromLineStart) {
     int32_t xmin;
     int32_t xmax;
     viewEdges(&xmin, &xmax);
     int32_t widest = 0;
     for (int32_t line = 0; line < m_lineCount; line++) {
         int32_t end;
-        const int32_t start = charX(line, 0, true, &end);
-        widest = std::max(widest, end - (swfVersion() < 7 ? xmin : start));
+        const int32_t start = charX(line, 0, rawMode, &end);
+        widest = std::max(widest, end - (fromLineStart ? start : xmin));
     }
-    m_textWidth = widest;
     return widest;
+}
+
+int32_t RichEdit::textWidth() {
+    if (m_textWidth < 0)
+        m_textWidth = widestLine(true, swfVersion() >= 7);
+    return m_textWidth;
 }
 
 int32_t RichEdit::uniformLineHeight() {

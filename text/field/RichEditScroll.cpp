@@ -72,12 +72,7 @@ int32_t RichEdit::maxScrollH() {
     int32_t xmin;
     int32_t xmax;
     viewEdges(&xmin, &xmax);
-    int32_t widest = 0;
-    for (int32_t i = 0; i < m_lineCount; i++) {
-        int32_t end;
-        charX(i, 0, false, &end);
-        widest = std::max(widest, end - xmin);
-    }
+    int32_t widest = widestLine(false, false);
     // Room for the caret past the last character.
     if (!isReadOnlyOrStyled())
         widest += std::max(kMinScrollStep, (m_viewRect.xmax - m_viewRect.xmin) / 4);
@@ -205,14 +200,15 @@ int32_t RichEdit::charIndexNearest(int32_t x, int32_t y) {
     return charIndexOf(line, offset);
 }
 
-void RichEdit::devicePoint(double x, double y, int32_t* outX, int32_t* outY, int32_t* scaledY) {
+bool RichEdit::devicePoint(double x, double y, int32_t* outX, int32_t* outY) {
     // A field without a definition record takes the shift of content up to
     // SWF 8: one pixel left and two up.
     const int32_t sx = toDevice(truncateToInt32((x - 1) * 20), false);
     const int32_t sy = toDevice(truncateToInt32((y - 2) * 20), true);
     *outX = m_viewRect.xmin + sx;
     *outY = m_viewRect.ymin + sy;
-    *scaledY = sy;
+    return m_lineCount > 0 && *outX >= m_viewRect.xmin && *outX <= m_viewRect.xmax && sy >= 0 &&
+           *outY <= m_viewRect.ymax;
 }
 
 int32_t RichEdit::lineAtY(int32_t y, int32_t* base, int32_t* bottom) {
@@ -231,9 +227,7 @@ int32_t RichEdit::lineAtY(int32_t y, int32_t* base, int32_t* bottom) {
 int32_t RichEdit::getCharIndexAtPoint(double x, double y) {
     int32_t px;
     int32_t py;
-    int32_t sy;
-    devicePoint(x, y, &px, &py, &sy);
-    if (m_lineCount == 0 || px < m_viewRect.xmin || px > m_viewRect.xmax || sy < 0 || py > m_viewRect.ymax)
+    if (!devicePoint(x, y, &px, &py))
         return -1;
     int32_t base;
     int32_t bottom;
@@ -251,8 +245,7 @@ int32_t RichEdit::getCharIndexNearestPoint(double x, double y) {
         return 0;
     int32_t px;
     int32_t py;
-    int32_t sy;
-    devicePoint(x, y, &px, &py, &sy);
+    devicePoint(x, y, &px, &py);
     int32_t base;
     int32_t bottom;
     const int32_t line = lineAtY(py, &base, &bottom);
@@ -264,9 +257,7 @@ int32_t RichEdit::getCharIndexNearestPoint(double x, double y) {
 int32_t RichEdit::getLineIndexAtPoint(double x, double y) {
     int32_t px;
     int32_t py;
-    int32_t sy;
-    devicePoint(x, y, &px, &py, &sy);
-    if (m_lineCount == 0 || px < m_viewRect.xmin || px > m_viewRect.xmax || sy < 0 || py > m_viewRect.ymax)
+    if (!devicePoint(x, y, &px, &py))
         return -1;
     int32_t base;
     int32_t bottom;
