@@ -152,11 +152,7 @@ int XMLTokenizer::readXmlDeclaration(XMLToken& token) {
         else if (const char* name = playerSkipPrefixNoCase(p, "Shift-JIS"))
             p = name;
     }
-    if (!token.setText(m_cursor, p + 2))
-        return kOutOfMemory;
-    token.m_kind = XMLToken::kXmlDeclaration;
-    m_cursor = p + 2;
-    return kNoError;
+    return takeToken(token, XMLToken::kXmlDeclaration, m_cursor, p + 2, p + 2);
 }
 
 int XMLTokenizer::readDoctype(XMLToken& token) {
@@ -173,11 +169,7 @@ int XMLTokenizer::readDoctype(XMLToken& token) {
             depth--;
         }
     }
-    if (!token.setText(m_cursor, p + 1))
-        return kOutOfMemory;
-    token.m_kind = XMLToken::kDoctype;
-    m_cursor = p + 1;
-    return kNoError;
+    return takeToken(token, XMLToken::kDoctype, m_cursor, p + 1, p + 1);
 }
 
 int XMLTokenizer::readCdata(XMLToken& token) {
@@ -185,10 +177,15 @@ int XMLTokenizer::readCdata(XMLToken& token) {
     const char* end = std::strstr(content, "]]>");
     if (end == nullptr)
         return kUnterminatedCdata;
-    if (!token.setText(content, end))
+    return takeToken(token, XMLToken::kCdata, content, end, end + 3);
+}
+
+int XMLTokenizer::takeToken(XMLToken& token, XMLToken::Kind kind, const char* begin, const char* end,
+                            const char* next) {
+    if (!token.setText(begin, end))
         return kOutOfMemory;
-    token.m_kind = XMLToken::kCdata;
-    m_cursor = end + 3;
+    token.m_kind = kind;
+    m_cursor = next;
     return kNoError;
 }
 

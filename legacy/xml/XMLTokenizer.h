@@ -123,6 +123,9 @@ private:
     int readDoctype(XMLToken& token);
     int readCdata(XMLToken& token);
     int skipComment();
+    // The token of kind holds the text from begin to end; reading goes on
+    // at next.
+    int takeToken(XMLToken& token, XMLToken::Kind kind, const char* begin, const char* end, const char* next);
     int readText(XMLToken& token, const char* entities);
     // The bytes of a numeric character reference's value, as the version
     // and code page rules write them; returns the count.

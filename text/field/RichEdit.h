@@ -365,6 +365,9 @@ private:
     // A point in pixels of the display object as layout units of the view;
     // true when it lies inside the view (and there are lines).
     bool devicePoint(double x, double y, int32_t* outX, int32_t* outY);
+    // The line under a point inside the view (-1 outside it), with the
+    // point's layout x and the characters of the lines before it.
+    int32_t lineAtPoint(double x, double y, int32_t* px, int32_t* base);
 
     // ---- Text ----
     // Formats of a field without a definition record below SWF 8: Times New

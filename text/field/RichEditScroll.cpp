@@ -224,14 +224,20 @@ int32_t RichEdit::lineAtY(int32_t y, int32_t* base, int32_t* bottom) {
     }
 }
 
+int32_t RichEdit::lineAtPoint(double x, double y, int32_t* px, int32_t* base) {
+    int32_t py;
+    if (!devicePoint(x, y, px, &py))
+        return -1;
+    int32_t bottom;
+    return lineAtY(py, base, &bottom);
+}
+
 int32_t RichEdit::getCharIndexAtPoint(double x, double y) {
     int32_t px;
-    int32_t py;
-    if (!devicePoint(x, y, &px, &py))
-        return -1;
     int32_t base;
-    int32_t bottom;
-    const int32_t line = lineAtY(py, &base, &bottom);
+    const int32_t line = lineAtPoint(x, y, &px, &base);
+    if (line < 0)
+        return -1;
     const int32_t offset = charIndexAtX(line, px, false);
     int32_t end;
     const int32_t start = charX(line, 0, false, &end);
@@ -256,12 +262,8 @@ int32_t RichEdit::getCharIndexNearestPoint(double x, double y) {
 
 int32_t RichEdit::getLineIndexAtPoint(double x, double y) {
     int32_t px;
-    int32_t py;
-    if (!devicePoint(x, y, &px, &py))
-        return -1;
     int32_t base;
-    int32_t bottom;
-    return lineAtY(py, &base, &bottom);
+    return lineAtPoint(x, y, &px, &base);
 }
 
 bool RichEdit::getCharBoundaries(int32_t index, SRECT* out, bool caretMode) {
