@@ -44,7 +44,8 @@ void measureWithFont(CorePlayer& player, ScriptPlayer* movie, FontCharacter* fon
         field->charX(line, 1, false, nullptr);
 }
 
-void fuzzFontTag(CorePlayer& player, const uint8_t* data, size_t size) {
+void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
+    const size_t size = size_t(inputSize);
     const uint8_t setup = data[0];
     ScriptPlayer* movie = ScriptPlayer::create(&player);
     movie->setSwfVersion(5 + ((setup >> 1) & 7));
@@ -83,13 +84,13 @@ void fuzzFontTag(CorePlayer& player, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    player_fuzzing::initPlayerEnvironment(1u << 16);
+    playerfuzz::initPlayerEnvironment();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > (1u << 16))
         return 0;
-    player_fuzzing::runInPlayer(fuzzFontTag, data, size);
+    playerfuzz::runOnPlayer(data, size, fuzzFontTag);
     return 0;
 }

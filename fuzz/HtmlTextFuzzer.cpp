@@ -12,6 +12,7 @@
 #include <string>
 
 #include "PlayerFuzzEnvironment.h"
+#include "TextFuzzFont.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
@@ -24,7 +25,7 @@ RichEdit* makeFuzzField(CorePlayer& player, uint8_t setup) {
     SObject* node = SObject::create(player.gc());
     node->setThread(player.rootPlayer());
     ECharFormat format;
-    format.set(player_fuzzing::kFuzzFontFace, -240, 0, 0xFF000000, player.rootPlayer()->getSwfVersion());
+    format.set(playerfuzz::kFuzzFontFace, -240, 0, 0xFF000000, player.rootPlayer()->getSwfVersion());
     RichEdit* field = RichEdit::create(&player, node, format);
     uint32_t flags = RichEdit::kHtml | RichEdit::kUseOutlines;
     flags |= setup & 0x08 ? RichEdit::kMultiline : 0;
@@ -59,7 +60,8 @@ ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, const char* html) {
     return field->getHtmlText();
 }
 
-void fuzzHtml(CorePlayer& player, const uint8_t* data, size_t size) {
+void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
+    playerfuzz::defineTextFuzzFont(player.rootPlayer());
     const uint8_t setup = data[0];
     const int version = 5 + (setup & 7);
     player.rootPlayer()->setSwfVersion(version);
@@ -76,13 +78,13 @@ void fuzzHtml(CorePlayer& player, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    player_fuzzing::initPlayerEnvironment(1u << 16);
+    playerfuzz::initPlayerEnvironment();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096)
         return 0;
-    player_fuzzing::runInPlayer(fuzzHtml, data, size);
+    playerfuzz::runOnPlayer(data, size, fuzzHtml);
     return 0;
 }

@@ -1,6 +1,6 @@
-// One headless player, made when a fuzz target starts and kept for every
-// input (making a player per input would cost more than most inputs), with
-// the box font of the text tests defined in its root movie.
+// A headless player for fuzz targets of the player's parsers. Each input
+// runs on a new collector and player, as content read at start-up would:
+// nothing an input leaves behind reaches the next one.
 #pragma once
 
 #include <cstddef>
@@ -8,17 +8,14 @@
 
 class CorePlayer;
 
-namespace player_fuzzing {
+namespace playerfuzz {
 
-// The face of the font the root movie defines (codes 32..126, U+00A0).
-constexpr const char* kFuzzFontFace = "Box";
+// Makes the page heap (once).
+void initPlayerEnvironment();
+// Runs work(player, input) on a new player inside a heap entry frame, then
+// closes the player and its collector. Inputs past the 32-bit lengths of
+// the player's buffers are skipped.
+void runOnPlayer(const uint8_t* data, size_t size,
+                 void (*work)(CorePlayer& player, const uint8_t* data, int32_t size));
 
-// Sets the page heap up with the given limit, makes the player and arranges
-// for it to be torn down at exit (so the leak check sees it gone).
-void initPlayerEnvironment(uint32_t heapLimitPages);
-// Runs one input inside the player's entry frame. The player cannot outlive
-// an out-of-memory abort, so the process ends after one.
-void runInPlayer(void (*body)(CorePlayer& player, const uint8_t* data, size_t size), const uint8_t* data,
-                 size_t size);
-
-}  // namespace player_fuzzing
+}  // namespace playerfuzz

@@ -1,4 +1,4 @@
-#include "storage/PosixFileManager.h"
+#include "storage/files/ios/PosixFileManager.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST_F(PosixFileManagerTest, FoldersAndTheLogsFolder) {
     EXPECT_EQ(files.createDirectory(ZarvoFileString((root + "/plain").c_str())), 0);
 
     EXPECT_EQ(files.writeLogFile("life.txt", "line\n", true), 1);
-    std::ifstream log((root + "/Logs/life.txt").c_str());
+    std::ifstream log((root + "/Documents/Logs/life.txt").c_str());
     std::string line;
     std::getline(log, line);
     EXPECT_EQ(line, "line");
