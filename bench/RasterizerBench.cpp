@@ -1,7 +1,10 @@
 // The software rasterizer filling paths beside cairo (image surface, ARGB32,
 // its default anti-aliasing): glyph-like curves, translucent rectangles and
 // a large radial gradient, at anti-aliasing factors 4 and 16. Each scene is
-// the same outline in both, drawn into a cleared 512 × 512 canvas.
+// the same outline in both, drawn into a cleared 512 × 512 canvas. Cairo
+// paints on the calling thread; so does the rasterizer in the plain runs,
+// and the "Threads" runs add the platform's background pool, as the player
+// paints large areas in bands.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -10,6 +13,9 @@
 #include <vector>
 
 #include "display/geometry/Matrix.h"
+#include "platform/ios/system/BackgroundThread.h"
+#include "platform/ios/system/MachineInfo.h"
+#include "render/software/BackgroundRenderThreads.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
@@ -111,9 +117,14 @@ struct OurScene {
     }
 };
 
-void runOurs(benchmark::State& state, const Scene& scene, bool radialGradient) {
+void runOurs(benchmark::State& state, const Scene& scene, bool radialGradient, bool threads = false) {
     int aa = int(state.range(0));
     RenderHost host;
+    BackgroundThreadManager manager(testCanvasLock(), getProcessorCount());
+    BackgroundRenderThreads pool(manager);
+    if (threads) {
+        host.setRenderThreads(&pool);
+    }
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
     Rasterizer rasterizer(host);
     OurScene ours(scene, aa, radialGradient);
@@ -223,6 +234,15 @@ void BM_OursRadialGradient(benchmark::State& state) {
 void BM_CairoRadialGradient(benchmark::State& state) {
     runCairo(state, radial(), true);
 }
+void BM_OursGlyphsThreads(benchmark::State& state) {
+    runOurs(state, glyphs(), false, true);
+}
+void BM_OursRectanglesThreads(benchmark::State& state) {
+    runOurs(state, rectangles(), false, true);
+}
+void BM_OursRadialGradientThreads(benchmark::State& state) {
+    runOurs(state, radial(), true, true);
+}
 
 BENCHMARK(BM_OursGlyphs)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoGlyphs)->Unit(benchmark::kMicrosecond);
@@ -230,5 +250,8 @@ BENCHMARK(BM_OursRectangles)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoRectangles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursRadialGradient)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoRadialGradient)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursGlyphsThreads)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OursRectanglesThreads)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OursRadialGradientThreads)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -154,10 +154,14 @@ int ShapeParser::readStyleArrays(bool morph, int32_t limit) {
         buildFillMatrix(*colour, buildFillMatrices, nullptr, kExtraBeforeFill);
     }
 
+    readIndexWidths();
+    return stream.overrun ? 0 : 1;
+}
+
+void ShapeParser::readIndexWidths() {
     stream.initBits();
     m_fillBits = int(stream.getBitsFast(4));
     m_lineBits = int(stream.getBitsFast(4));
-    return stream.overrun ? 0 : 1;
 }
 
 // ---- Shape records -----------------------------------------------------------

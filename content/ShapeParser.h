@@ -77,6 +77,9 @@ public:
     // kEdge with the edge's points transformed (a straight edge has its
     // control point at the middle), kEndOfShape, or the style-change flags.
     int readShapeRecord(SCURVE& edge);
+    // Outlines without style arrays (glyphs, a morph's end shape): restarts
+    // the bit buffer and reads the fill and line index widths.
+    void readIndexWidths();
 
     // Where the extra matrix of buildFillMatrix applies.
     enum ExtraMatrixMode : int { kExtraBeforeFill = 0, kExtraAfterShape = 1 };
@@ -95,7 +98,8 @@ public:
     int32_t deviceScale = 4;           // the display list's, for non-scaling lines
     bool withAlpha = false;            // RGBA colours (DefineShape3 and 4)
     bool buildFillMatrices = true;
-    bool lenient = false;  // style indices out of range are cleared without an overrun
+    bool lenient = false;      // style indices out of range are cleared without an overrun
+    bool windingRule = false;  // fills use the non-zero rule (DefineShape4's flag)
     LineStyleForm lineStyleForm = kLineStyle;
     // Every fill made is linked at *fillChainLink, which then moves to the
     // fill's chainNext. It starts at the parser's own chain, which the
@@ -104,6 +108,8 @@ public:
     RColor** fillChainLink = &fillChain;
 
     // ---- What has been read ----
+    ShapeContent& content() const { return m_content; }
+    const MATRIX& matrix() const { return m_matrix; }
     int32_t fillCount() const { return m_fillCount; }
     int32_t lineCount() const { return m_lineCount; }
     // Styles of all earlier arrays: fills and lines are numbered from it.
@@ -113,6 +119,10 @@ public:
     // Index 0 is no fill (null) and no line (all zero).
     RColor* fill(int32_t index) const { return m_fills[index]; }
     const LineStyle& line(int32_t index) const { return m_lines[index]; }
+    // Masks draw coverage only: their fills are swapped for the clip colour
+    // and their lines lose their colour.
+    void replaceFill(int32_t index, RColor* fill) { m_fills[index] = fill; }
+    void clearLineColour(int32_t index) { m_lines[index].colour = nullptr; }
     int32_t currentFill0() const { return m_fill0; }
     int32_t currentFill1() const { return m_fill1; }
     int32_t currentLine() const { return m_line; }

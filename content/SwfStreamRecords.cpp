@@ -67,7 +67,7 @@ void SwfStreamParser::getColorTransform(ColorTransform& transform, bool withAlph
     initBits();
     uint32_t flags = getBitsFast(2);
     int nbits = int(getBitsFast(4));
-    transform.flags = flags;
+    transform.kind = flags;
     transform.alphaMultiplier = 256;
     transform.alphaOffset = 0;
     if (flags & 1) {

@@ -30,7 +30,9 @@ DisplayList::DisplayList(CorePlayer* player, SObject* root)
     : m_player(player),
       m_root(root),
       m_frameListeners{{player->gc(), 0}, {player->gc(), 0}, {player->gc(), 0}, {player->gc(), 0}},
-      m_renderListeners(player->gc(), 0) {}
+      m_renderListeners(player->gc(), 0) {
+    m_displayMatrix.setIdentity(MatrixForm::Fixed);
+}
 
 DisplayList* DisplayList::create(CorePlayer* player) {
     TXgc::GC* gc = player->gc();

@@ -1,8 +1,9 @@
 // DisplayList: a stage of the player and its display tree. The root node is
 // the stage itself and shows the stage's character; each level's movie
 // drives a node under it, at the level's depth. The player makes one for
-// its main stage. Rendering, hit testing, focus and the platform view come
-// with the display list.
+// its main stage. The stage matrix maps the stage into device space: the
+// identity until a platform view sets it. Rendering, hit testing, focus
+// and the platform view come with the display list.
 //
 // The stage keeps the event dispatchers its frame broadcasts reach (the
 // enter-frame, frame-constructed, exit-frame and frame-label lists, held
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 
+#include "display/geometry/Matrix.h"
 #include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
@@ -81,6 +83,10 @@ public:
     int32_t& touchListenerCount() { return m_touchListenerCount; }
     int32_t& gestureListenerCount() { return m_gestureListenerCount; }
 
+    // The stage matrix.
+    const MATRIX& getDisplayMatrix() const { return m_displayMatrix; }
+    void setDisplayMatrix(const MATRIX& matrix) { m_displayMatrix = matrix; }
+
 private:
     DisplayList(CorePlayer* player, SObject* root);
     // The entry of the pair, or -1.
@@ -97,4 +103,5 @@ private:
     TXgc::GCList<RenderListener> m_renderListeners;
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
+    MATRIX m_displayMatrix;
 };

@@ -1,11 +1,13 @@
 // SObject: a node of a stage's display tree. It knows its parent and
-// children, the character it shows, the timeline that drives it and the
-// script object (a zarvo.display.DisplayObject) bound to it. Matrices,
-// colour transforms, rendering and hit testing come with the display list.
+// children, the character it shows, the timeline that drives it, its
+// matrix and the script object (a zarvo.display.DisplayObject) bound to
+// it. Colour transforms, rendering and hit testing come with the display
+// list.
 #pragma once
 
 #include <cstdint>
 
+#include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
@@ -56,8 +58,13 @@ public:
     // Set on a stage's root node by its display list.
     void setDisplayList(DisplayList* list) { m_displayList = list; }
 
+    // The node's transform into its parent's space (twips); the identity
+    // in fixed form at first.
+    const MATRIX& matrix() const { return m_matrix; }
+    void setMatrix(const MATRIX& matrix) { m_matrix = matrix; }
+
 private:
-    SObject() = default;
+    SObject() { m_matrix.setIdentity(MatrixForm::Fixed); }
 
     TXgc::GCMember<SObject> m_parent;
     TXgc::GCMember<SObject> m_firstChild;
@@ -67,4 +74,5 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_scriptObject;
     TXgc::GCMember<DisplayList> m_displayList;
     int32_t m_depth = 0;
+    MATRIX m_matrix;
 };

@@ -1,18 +1,20 @@
 // libFuzzer target: shape, morph-shape and gradient records from outside
-// through the shape reader, as a renderer drives it: the style arrays (fill
-// matrices composed on a rasterizer without a canvas), then every shape
-// record to the end. The input's first byte sets the reader up (bit 0
+// drawn the way a display node draws them: the style arrays and records
+// through the shape reader into the node's edges and fills, then painted
+// into a 64 × 64 canvas. The input's first byte sets the drawing up (bit 0
 // morph, bit 1 RGBA colours, bits 2..3 the line style form, bit 4 lenient
-// indices, bit 5 SWF 6 instead of 23, bit 6 no rasterizer); a 16-bit morph
-// ratio and the shape's MATRIX follow, then the character's bytes.
+// indices, bit 5 SWF 6 instead of 23, bit 6 a mask layer, bit 7 AA 16
+// instead of 4); a 16-bit morph ratio and the shape's MATRIX follow, then
+// the character's bytes (for a morph shape from the end outline's offset).
 #include <cstddef>
 #include <cstdint>
 
 #include "content/ShapeContent.h"
 #include "content/ShapeParser.h"
-#include "display/geometry/Curve.h"
+#include "display/edges/ShapeEdges.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
 
@@ -32,8 +34,6 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > (1u << 20))
         return 0;
-    static RenderHost host;
-    static Rasterizer rasterizer(host);
     const uint8_t setup = data[0];
     const int32_t length = int32_t(size);
 
@@ -46,19 +46,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
 
     FuzzShapeContent content(setup & 0x20 ? 6 : 23);
-    ShapeParser parser(content, data, head.position, length, matrix);
-    parser.withAlpha = setup & 0x02;
-    parser.lineStyleForm = ShapeParser::LineStyleForm(((setup >> 2) & 3) % 3);
-    parser.lenient = setup & 0x10;
-    parser.morphRatio = ratio;
-    parser.deviceScale = 20;
-    if (!(setup & 0x40))
-        parser.rasterizer = &rasterizer;
-    const bool morph = setup & 0x01;
-    if (!(morph ? parser.readMorphStyles(length) : parser.readStyles()))
+    RenderHost host;
+    host.setContentVersion(content.swfVersion());
+    static PixelCanvas canvas(64, 64, kCanvasFormat8888);
+    Rasterizer rasterizer(host);
+    if (!canvas.lock(nullptr, 0))
         return 0;
-    SCURVE edge;
-    while (!parser.stream.overrun && parser.readShapeRecord(edge) != ShapeParser::kEndOfShape) {
+    rasterizer.setup(&canvas, nullptr, setup & 0x80 ? 16 : 4);
+    rasterizer.resetEdges();
+    rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
+    {
+        NodeEdges node(host);
+        node.renderTarget = &rasterizer;
+        node.clipDepth = setup & 0x40 ? 1 : 0;
+        ShapeParser parser(content, data, head.position, length, matrix);
+        parser.withAlpha = setup & 0x02;
+        parser.lineStyleForm = ShapeParser::LineStyleForm(((setup >> 2) & 3) % 3);
+        parser.lenient = setup & 0x10;
+        parser.morphRatio = ratio;
+        parser.deviceScale = 20;
+        if (setup & 0x01)
+            buildMorphEdges(node, parser);
+        else
+            buildShapeEdges(node, parser, true, false);
+        rasterizer.addShape(node.edges, node.colours);
+        rasterizer.finish();
+        rasterizer.releaseFills();
     }
+    canvas.unlock(0);
     return 0;
 }

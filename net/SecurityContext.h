@@ -1,9 +1,9 @@
 // SecurityContext: the security record of a content, which decides what its
 // code may reach. Each context belongs to a security domain (SandboxDomain),
-// whose sandbox type it reports. So far the player makes the application's
-// own context, and tests make contexts of further domains; the contexts of
-// URLs, their access rules and policy files come with networking: until
-// then a context may access only itself.
+// whose sandbox type it reports, and knows the URL of its content. So far
+// the player makes the application's own context, and tests make contexts
+// of further domains; the contexts of URLs, their access rules and policy
+// files come with networking: until then a context may access only itself.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,8 @@ public:
     // A context of a new application domain of its own.
     static SecurityContext* createApplicationContext(TXgc::GC* gc);
 
+    ~SecurityContext() override;
+
     // The sandbox type of the context's domain.
     SandboxType getSandboxType() const;
     bool isApplicationContext() const { return getSandboxType() == kApplication; }
@@ -55,9 +57,16 @@ public:
         return other == this;
     }
 
+    // The URL of the content the context belongs to ("" until the content
+    // loader sets it).
+    const char* getUrl() const { return m_url != nullptr ? m_url : ""; }
+    void setUrl(const char* url);
+
 private:
     explicit SecurityContext(SandboxDomain* domain);
 
     TXgc::GCMember<SandboxDomain> m_domain;
     TXgc::GCMember<TXgc::GCWeakRef> m_content;
+    // systemMalloc; freed by the finalizer.
+    char* m_url = nullptr;
 };

@@ -23,7 +23,7 @@
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "settings/SettingsManager.h"
-#include "storage/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/NotBuiltYet.h"
 
 namespace {
@@ -44,6 +44,7 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
       m_names(this),
       m_securityContexts(this, globals),
       m_policyFiles(this),
+      m_soundState(&globals->soundLock),
       m_broadcastListeners{{gc, 0}, {gc, 0}, {gc, 0}},
       m_messageQueue(globals->asyncManager, *this) {
     m_legacyAuxData = AuxiliaryData::create(gc);
@@ -71,7 +72,7 @@ void CorePlayer::constructGuarded() {
 
     m_microphoneManager = new MicrophoneInstanceManager();
     m_cameraManager = new CameraInstanceManager();
-    m_sharedObjects = new SharedObjectList();
+    m_sharedObjects = new SharedObjectList(this);
     m_settingsManager = new SettingsManager();
     m_netMonitor = new NetMonitor();
 

@@ -31,6 +31,7 @@
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/PlayerSoundState.h"
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
 #include "player/legacy/NumberStringCache.h"
@@ -230,6 +231,11 @@ public:
                      ScriptObject* function, int flags, bool registerTimeline);
     // Runs the queued legacy action lists.
     void processActionQueues(int flag);
+    // Makes the object an instance of the legacy global object's class of
+    // that name (its "constructor" the class, its "__proto__" the class's
+    // "prototype"); nothing is run. False when the global object holds no
+    // such class.
+    bool initAsInstanceOf(ScriptObject* object, const char* className);
     // Set when a prototype walk overflowed: the running scripts stop.
     void setAbortScripts(bool abort) { m_abortScripts = abort; }
     bool abortScripts() const { return m_abortScripts; }
@@ -300,6 +306,13 @@ public:
     // reach, held weakly; each is listed once.
     DispatcherList& broadcastListeners(BroadcastListeners which) { return m_broadcastListeners[which]; }
 
+    // ---- Keyboard ----
+    // Typed text overwrites while the keyboard's insert state is off; bit 0
+    // of the text-input mode word toggles it (the Insert key).
+    uint32_t textInputMode() const { return m_textInputMode; }
+    void setTextInputMode(uint32_t mode) { m_textInputMode = mode; }
+    bool keyboardInsertState() const { return (m_textInputMode & 1) == 0; }
+
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
     uint32_t getRenderMode();
@@ -342,6 +355,8 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // The mixer's view of the player: global transform, mute, completions.
+    PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
     CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
     DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
@@ -419,6 +434,7 @@ private:
     NetMonitor* m_netMonitor = nullptr;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;
+    PlayerSoundState m_soundState;
 
     // ---- Event dispatch ----
     uint16_t m_maxRecursionDepth = kDefaultMaxRecursionDepth;
@@ -429,6 +445,9 @@ private:
     // the player stops still find it working.
     MessageQueue m_messageQueue;
     int32_t m_doPlayDepth = 0;
+
+    // ---- Keyboard ----
+    uint32_t m_textInputMode = 0;
 
     // ---- Render mode ----
     const ApplicationDescriptor* m_applicationDescriptor = nullptr;

@@ -17,7 +17,7 @@
 #include "player/PlayerGCHooks.h"
 #include "player/debugger/DebuggerHaltThread.h"
 #include "settings/SettingsManager.h"
-#include "storage/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/AvmCore.h"
 
 bool CorePlayer::mustClose() {
@@ -66,7 +66,12 @@ void CorePlayer::stop() {
     }
     TXgc::GCEntryGuard collector(m_gc);
 
-    // Script ends first: the core's destruction still reads the security
+    // Shared objects are written while their data still lives.
+    if (m_sharedObjects != nullptr) {
+        m_sharedObjects->flushAllSharedObjects();
+        m_sharedObjects->destroyAllSharedObjects();
+    }
+    // Then script ends: the core's destruction still reads the security
     // contexts and movies released below.
     delete m_avmCore;
     m_avmCore = nullptr;

@@ -9,6 +9,7 @@
 #include "render/software/RActiveEdge.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/kernels/FloatRounding.h"
 
 namespace {
 
@@ -17,11 +18,40 @@ int32_t roundPosition(int64_t position) {
 }
 
 int32_t roundFloat(float value) {
-    return roundToInt32(std::rint(value));
+    return roundFloatToInt32(value);
 }
 
 bool isPixelAligned(int32_t value, int aa) {
     return (value & (aa - 1)) == 0;
+}
+
+// Steps a curve's forward differences until its y reaches the target (or
+// its steps run out), keeping the last step point. The fixed kinds scale
+// their differences by 2^8, which `increment` takes off. Stepped in locals:
+// the record is written back once.
+template <typename Curve, typename Value, typename Increment>
+void stepCurveTo(Curve& c, Value target, Increment increment) {
+    if (!(c.y < target && c.steps > 0)) {
+        return;
+    }
+    Value x = c.x, y = c.y, dx = c.dx, dy = c.dy, px = c.previousX, py = c.previousY;
+    int32_t steps = c.steps;
+    while (y < target && steps > 0) {
+        px = x;
+        py = y;
+        x += increment(dx);
+        y += increment(dy);
+        dx += c.ddx;
+        dy += c.ddy;
+        steps--;
+    }
+    c.x = x;
+    c.y = y;
+    c.dx = dx;
+    c.dy = dy;
+    c.previousX = px;
+    c.previousY = py;
+    c.steps = steps;
 }
 
 }  // namespace
@@ -46,6 +76,7 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
         }
         setupActiveEdge(active, *edge, targetRow);
         m_edgeClassCount[active->edgeClass]++;
+        m_movingEdges += active->kind != kEdgeVertical;
 
         // Sorted insertion from the node inserted last; equal x stays before.
         RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
@@ -160,15 +191,7 @@ void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
         case kEdgeCurveExact: {
             auto& cv = a->curve;
             int64_t target = int64_t(row) * 65536;
-            while (cv.y < target && cv.steps > 0) {
-                cv.previousX = cv.x;
-                cv.previousY = cv.y;
-                cv.x += cv.dx >> 8;
-                cv.y += cv.dy >> 8;
-                cv.dx += cv.ddx;
-                cv.dy += cv.ddy;
-                cv.steps--;
-            }
+            stepCurveTo(cv, target, [](int64_t d) { return d >> 8; });
             int64_t x = cv.x;
             if (a->kind == kEdgeCurveExact && cv.y != cv.previousY && cv.y >= target &&
                 target >= cv.previousY) {
@@ -187,15 +210,7 @@ void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
         case kEdgeFloatCurveExact: {
             auto& fc = a->floatCurve;
             float target = float(row);
-            while (fc.y < target && fc.steps > 0) {
-                fc.previousX = fc.x;
-                fc.previousY = fc.y;
-                fc.x += fc.dx;
-                fc.y += fc.dy;
-                fc.dx += fc.ddx;
-                fc.dy += fc.ddy;
-                fc.steps--;
-            }
+            stepCurveTo(fc, target, [](float d) { return d; });
             float x = fc.x;
             if (a->kind == kEdgeFloatCurveExact && fc.y != fc.previousY && fc.y >= target &&
                 target >= fc.previousY) {
@@ -259,6 +274,11 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
             newRunList();  // without one the row is skipped; the edges still step
         }
         m_runCursor = m_runs;
+        if (m_recordingSpans) {
+            m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
+            m_segmentWeight[m_segmentCount] = m_subRowWeight;
+            m_segmentCount++;
+        }
     }
     m_spanStart = m_clip.xmin;
     clearColourList();
@@ -291,6 +311,7 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
                 m_lastInserted = a->prev ? a->prev : a->next;
             }
             m_edgeClassCount[a->edgeClass]--;
+            m_movingEdges -= a->kind != kEdgeVertical;
         }
         a = next;
     }
@@ -392,7 +413,7 @@ void Rasterizer::flushSpan(int32_t x) {
     if (m_aa == 1) {
         flushSpanToPixels(x);
     } else {
-        addSpanToRuns(m_spanStart, x);
+        flushSpanToRuns(x);
     }
     m_spanStart = x;
 }

@@ -1,13 +1,22 @@
-// ColorTransform: the colour transform of a fill, as the draw pass hands it
-// over: a flags word (non-zero when the transform has terms), then signed
-// 16-bit multiplier and offset pairs for alpha, red, green and blue, the
-// multipliers in 8.8 fixed point (256 = 1.0).
+// ColorTransform: the colour transform of a display object or a fill. A kind
+// word (non-zero when the transform has terms), then signed 16-bit multiplier
+// and offset pairs for alpha, red, green and blue, the multipliers in 8.8
+// fixed point (256 = 1.0). The draw pass composes the transforms of a node's
+// ancestors with concat and combine; fills apply the result to their colours.
 #pragma once
 
 #include <cstdint>
 
 struct ColorTransform {
-    uint32_t flags = 0;
+    // Values of the kind word: which terms the transform has.
+    enum Kind : uint32_t {
+        kIdentity = 0,
+        kMultiply = 1,     // some multiplier is not 256
+        kAdd = 2,          // some offset is not 0, every multiplier 256
+        kMultiplyAdd = 3,  // both
+    };
+
+    uint32_t kind = kIdentity;
     int16_t alphaMultiplier = 256;
     int16_t alphaOffset = 0;
     int16_t redMultiplier = 256;
@@ -17,12 +26,21 @@ struct ColorTransform {
     int16_t blueMultiplier = 256;
     int16_t blueOffset = 0;
 
-    bool hasTerms() const { return flags != 0; }
-    // Sets flags from the terms.
-    void normalise();
-};
+    bool hasTerms() const { return kind != kIdentity; }
+    // Sets the kind word from the terms.
+    void classify();
 
-// Applies a transform with terms in place to `count` colours of four 16-bit
-// lanes (blue, green, red, alpha): c = clamp(offset + c · multiplier / 256,
-// 0, 255).
-void applyColorTransform(const ColorTransform& transform, uint16_t* lanes, int32_t count);
+    // Composes `other` into this transform: other applied first, then this.
+    // Each channel's offset becomes offset + (multiplier · other's offset) >> 8
+    // and its multiplier (multiplier · other's multiplier) >> 8, kept to
+    // 16 bits.
+    void concat(const ColorTransform& other);
+    // The same composition into out: inner applied first, then outer. out may
+    // be either operand.
+    static void combine(ColorTransform& out, const ColorTransform& outer, const ColorTransform& inner);
+
+    // Applies the transform in place to `count` colours of four 16-bit lanes
+    // in span order (blue, green, red, alpha): c = offset + (c · multiplier)
+    // >> 8, or c + offset without multipliers, clamped to 0..255.
+    void applyToChannels(uint16_t* lanes, int32_t count) const;
+};

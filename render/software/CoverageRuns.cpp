@@ -3,8 +3,11 @@
 // runs become pixels. Whole pixels covered alike are painted as spans;
 // pixels at run boundaries are averaged over their AA × AA samples.
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <new>
 
+#include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
@@ -31,15 +34,7 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     if (!right) {
         return nullptr;
     }
-    if (run->needsBlend) {
-        std::memcpy(right, run, RRun::byteSize(m_aa));
-    } else {
-        // Without blending only the top of each stack is ever read.
-        std::memcpy(right, run, sizeof(RRun));
-        for (int32_t i = 0; i < run->count; i++) {
-            right->stack(i)[0] = run->stack(i)[0];
-        }
-    }
+    std::memcpy(right, run, run->usedSize());
     right->x0 = x;
     right->next = run->next;
     run->x1 = x;
@@ -79,36 +74,357 @@ void Rasterizer::addSpanToRuns(int32_t start, int32_t end) {
     m_runCursor = run;
 }
 
-void Rasterizer::addStack(RRun* run) {
-    int32_t subRow = run->count;
-    RColor** stack = run->stack(subRow);
-    RColor** first = run->stack(0);
-    int depth = 0;
+namespace {
+
+void addLanes(SpanPixel& sum, SpanPixel c, uint32_t times) {
+    for (int k = 0; k < 4; k++) {
+        sum.lane[k] = uint16_t(sum.lane[k] + c.lane[k] * times);
+    }
+}
+
+SpanPixel over(SpanPixel upper, SpanPixel c) {
+    uint32_t inverse = 256 - upper.lane[kLaneAlpha];
+    for (int k = 0; k < 4; k++) {
+        c.lane[k] = uint16_t(upper.lane[k] + ((c.lane[k] * inverse) >> 8));
+    }
+    return c;
+}
+
+bool isSameStack(const RRun* run, int entry, const Rasterizer::SubRowStack& s) {
+    RColor* const* stack = run->stack(entry);
+    if (stack == s.written) {
+        return true;
+    }
+    if (run->depth[entry] != s.depth) {
+        return false;
+    }
+    for (int i = 0; i < s.depth; i++) {
+        if (stack[i] != s.fills[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SpanPixel withOpaqueAlpha(SpanPixel c) {
+    c.lane[kLaneAlpha] = (c.lane[kLaneAlpha] & 0xFF00) | 0xFF;
+    return c;
+}
+
+}  // namespace
+
+void Rasterizer::flushSpanToRuns(int32_t x) {
+    m_subRowStack.built = false;
+    if (m_recordingSpans) {
+        buildSubRowStack();
+        const SubRowStack& s = m_subRowStack;
+        if (s.depth == 0 || (s.depth == 1 && !s.nonSolid && !s.needsBlend)) {
+            recordSpan(x);
+            return;
+        }
+        // A stack of another kind: the row goes on in runs from here.
+        replayRecordedSpans();
+        m_recordingSpans = false;
+        m_subRowStack.built = false;
+    }
+    addSpanToRuns(m_spanStart, x);
+}
+
+void Rasterizer::recordSpan(int32_t x) {
+    const SubRowStack& s = m_subRowStack;
+    try {
+        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.opaqueColour});
+    } catch (const std::bad_alloc&) {
+        // Without room to record, the row goes on in runs.
+        replayRecordedSpans();
+        m_recordingSpans = false;
+        addSpanToRuns(m_spanStart, x);
+    }
+}
+
+void Rasterizer::replayRecordedSpans() {
+    // The recorded spans go to the runs as they would have gone, sub-row
+    // by sub-row, left to right.
+    SubRowStack& s = m_subRowStack;
+    s.built = true;
+    s.nonSolid = s.needsBlend = s.overflowed = false;
+    for (int k = 0; k < m_segmentCount; k++) {
+        size_t end = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+        m_subRowWeight = m_segmentWeight[k];
+        m_runCursor = m_runs;
+        int32_t start = m_clip.xmin;
+        for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
+            const RecordedSpanEnd& span = m_spanEnds[i];
+            s.depth = span.top ? 1 : 0;
+            s.fills[0] = span.top;
+            s.written = nullptr;
+            s.opaqueColour = span.colour;
+            addSpanToRuns(start, span.x);
+            start = span.x;
+        }
+    }
+}
+
+namespace {
+
+// The fills the sub-rows see over one interval, kept up to date as the
+// sweep crosses the end of one sub-row's span after another.
+class SpanSweep {
+public:
+    // top: where the span keeps its fill (null: none).
+    void add(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
+        if (*top) {
+            count += int32_t(weight);
+            addLanes(sum, colour, weight);
+            m_withFill |= 1u << k;
+            m_top[k] = top;
+        }
+    }
+    void remove(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
+        if (*top) {
+            count -= int32_t(weight);
+            addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
+            m_withFill &= ~(1u << k);
+        }
+    }
+    // The fill of the first sub-row that has one, as a stack of one.
+    RColor* const* first() const { return m_top[std::countr_zero(m_withFill)]; }
+    bool differs() const {
+        RColor* top = *first();
+        for (uint32_t rest = m_withFill & (m_withFill - 1); rest; rest &= rest - 1) {
+            if (*m_top[std::countr_zero(rest)] != top) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int32_t count = 0;
+    SpanPixel sum{{0, 0, 0, 0}};
+
+private:
+    uint32_t m_withFill = 0;
+    RColor* const* m_top[RRun::kMaxEntries] = {};
+};
+
+// The sub-rows' next span ends, nearest first: a binary heap of at most one
+// entry per sub-row.
+class SpanEndQueue {
+public:
+    bool empty() const { return m_size == 0; }
+    int32_t nearest() const { return m_x[0]; }
+    void push(int32_t x, int k) {
+        int i = m_size++;
+        while (i > 0 && m_x[(i - 1) / 2] > x) {
+            m_x[i] = m_x[(i - 1) / 2];
+            m_k[i] = m_k[(i - 1) / 2];
+            i = (i - 1) / 2;
+        }
+        m_x[i] = x;
+        m_k[i] = k;
+    }
+    int pop() {
+        int k = m_k[0];
+        int32_t x = m_x[--m_size];
+        int last = m_k[m_size];
+        int i = 0;
+        for (;;) {
+            int child = 2 * i + 1;
+            if (child >= m_size) {
+                break;
+            }
+            if (child + 1 < m_size && m_x[child + 1] < m_x[child]) {
+                child++;
+            }
+            if (m_x[child] >= x) {
+                break;
+            }
+            m_x[i] = m_x[child];
+            m_k[i] = m_k[child];
+            i = child;
+        }
+        m_x[i] = x;
+        m_k[i] = last;
+        return k;
+    }
+
+private:
+    int32_t m_x[RRun::kMaxEntries];
+    int m_k[RRun::kMaxEntries];
+    int m_size = 0;
+};
+
+}  // namespace
+
+void Rasterizer::buildRunsFromSpans() {
+    // The runs are the intervals between the ends of every recorded span;
+    // over each, every sub-row's span says which fill it sees.
+    if (!m_runs) {
+        return;  // no room for runs: the row is skipped
+    }
+    size_t cursor[RRun::kMaxEntries], segmentEnd[RRun::kMaxEntries];
+    SpanSweep sweep;
+    SpanEndQueue ends;
+    int32_t x = m_clip.xmin;
+    // Takes sub-row k's span over x into the sweep (none right of its last).
+    auto enter = [&](int k) {
+        while (cursor[k] < segmentEnd[k] && m_spanEnds[cursor[k]].x <= x) {
+            cursor[k]++;
+        }
+        if (cursor[k] < segmentEnd[k]) {
+            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
+            sweep.add(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
+            ends.push(span.x, k);
+        }
+    };
+    for (int k = 0; k < m_segmentCount; k++) {
+        cursor[k] = size_t(m_segmentStart[k]);
+        segmentEnd[k] = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+        enter(k);
+    }
+    RRun** link = &m_runs;
+    *link = nullptr;
+    while (x < m_clip.xmax) {
+        int32_t next = ends.empty() ? m_clip.xmax : std::min(ends.nearest(), m_clip.xmax);
+        if (sweep.count > 0) {
+            RRun* run = static_cast<RRun*>(m_allocators->runs.alloc());
+            if (!run) {
+                return;
+            }
+            run->next = nullptr;
+            run->x0 = x;
+            run->x1 = next;
+            run->count = sweep.count;
+            run->entries = 1;
+            run->nonSolid = 0;
+            run->needsBlend = 0;
+            run->stacksDiffer = sweep.differs();
+            run->depth[0] = 1;
+            run->weight[0] = uint8_t(sweep.count);
+            run->opaqueSum = sweep.sum;
+            run->stacks[0] = sweep.first();
+            *link = run;
+            link = &run->next;
+        }
+        x = next;
+        while (!ends.empty() && ends.nearest() == x) {
+            int k = ends.pop();
+            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
+            sweep.remove(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
+            enter(k);
+        }
+    }
+}
+
+void Rasterizer::buildSubRowStack() {
+    // Every run of the span receives the same stack: it is walked once.
+    SubRowStack& s = m_subRowStack;
+    s.built = true;
+    s.written = nullptr;
+    s.needsBlend = s.overflowed = false;
+    RColor* top = m_colourTop;
+    if (top && top->isOpaque()) {
+        // The common case: an opaque fill on top hides the rest.
+        s.depth = 1;
+        s.fills[0] = top;
+        s.nonSolid = top->fillType() != FillType::Solid;
+        if (m_solidSums && !s.nonSolid) {
+            s.opaqueColour = withOpaqueAlpha(top->colour);
+        }
+        return;
+    }
+    s.depth = 0;
+    s.nonSolid = false;
+    int lastSlotWrites = 0;
     for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
-        if (depth == m_maxStack) {
-            depth--;  // further fills overwrite the last slot
+        if (s.depth == m_maxStack) {
+            s.depth--;  // further fills overwrite the last slot
         }
-        stack[depth] = fill;
-        if (subRow > 0 && (depth >= run->depth[0] || first[depth] != fill)) {
-            run->stacksDiffer = 1;
-        }
-        if (fill->fillType() != FillType::Solid) {
-            run->nonSolid = 1;
-        }
-        depth++;
+        s.fills[s.depth] = fill;
+        lastSlotWrites += s.depth == m_maxStack - 1;
+        s.nonSolid |= fill->fillType() != FillType::Solid;
+        s.depth++;
         if (fill->isOpaque()) {
             break;
         }
-        run->needsBlend = 1;
+        s.needsBlend = true;
     }
-    if (depth == 0) {
+    s.overflowed = lastSlotWrites > 1;
+    if (m_solidSums && s.depth > 0 && !s.nonSolid && !s.needsBlend) {
+        s.opaqueColour = withOpaqueAlpha(s.fills[0]->colour);
+    }
+}
+
+RColor* const* Rasterizer::writtenStack() {
+    // Written once for every run the span covers; runs only point at it.
+    SubRowStack& s = m_subRowStack;
+    if (!s.written) {
+        void* memory = m_allocators->stacks.alloc(sizeof(RColor*) * size_t(s.depth));
+        if (memory) {
+            std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
+            s.written = static_cast<RColor* const*>(memory);
+        }
+    }
+    return s.written;
+}
+
+void Rasterizer::addStack(RRun* run) {
+    if (!m_subRowStack.built) {
+        buildSubRowStack();
+    }
+    const SubRowStack& s = m_subRowStack;
+    if (s.depth == 0) {
         return;
     }
-    run->depth[subRow] = uint8_t(depth);
-    run->count++;
-    if (depth != run->depth[0]) {
+    uint32_t weight = uint32_t(m_subRowWeight);
+    int32_t entry = run->entries;
+    if (entry > 0 && isSameStack(run, entry - 1, s)) {
+        // The sub-row above left the same stack: its entry stands for one
+        // more.
+        run->weight[entry - 1] = uint8_t(run->weight[entry - 1] + weight);
+    } else {
+        RColor* const* written = writtenStack();
+        if (!written) {
+            return;  // the run goes without this sub-row
+        }
+        run->stacks[entry] = written;
+        run->depth[entry] = uint8_t(s.depth);
+        if (entry > 0 && !run->stacksDiffer && !isSameStack(run, 0, s)) {
+            run->stacksDiffer = 1;
+        }
+        run->weight[entry] = uint8_t(weight);
+        run->entries++;
+    }
+    // A stack that overflowed its last slot never compares equal on a later
+    // sub-row.
+    if (s.overflowed && run->count + int32_t(weight) > 1) {
         run->stacksDiffer = 1;
     }
+    run->nonSolid |= s.nonSolid;
+    run->needsBlend |= s.needsBlend;
+    run->count += int32_t(weight);
+    if (m_solidSums && !s.nonSolid && !s.needsBlend) {
+        addLanes(run->opaqueSum, s.opaqueColour, weight);
+    }
+}
+
+int32_t Rasterizer::alikeSubRows(int32_t y, int32_t pixelRowEnd) const {
+    if (m_movingEdges > 0) {
+        return 1;
+    }
+    // With vertical edges only, the sub-rows up to the next one where an
+    // edge ends or starts cross the same fills at the same places.
+    int32_t end = pixelRowEnd;
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        end = std::min(end, a->yEnd);
+    }
+    for (int32_t r = y + 1; r < end; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
+            end = r;
+        }
+    }
+    return std::max(end - y, 1);
 }
 
 SpanPixel Rasterizer::evaluate(RColor* fill, uint32_t key, bool forceOpaque) {
@@ -116,61 +432,54 @@ SpanPixel Rasterizer::evaluate(RColor* fill, uint32_t key, bool forceOpaque) {
         // A solid's lanes are read, never written, while bands are painted:
         // the paint threads' views copy them.
         SpanPixel c = fill->colour;
-        if (forceOpaque) {
-            c.lane[kLaneAlpha] = (c.lane[kLaneAlpha] & 0xFF00) | 0xFF;
-        }
-        return c;
+        return forceOpaque ? withOpaqueAlpha(c) : c;
     }
     if (fill->cacheKey != key) {
         fill->evaluatePixel(fill, int32_t(key & 0xFFFF));
         if (forceOpaque && fill->fillType() != FillType::Eraser) {
-            fill->colour.lane[kLaneAlpha] = (fill->colour.lane[kLaneAlpha] & 0xFF00) | 0xFF;
+            fill->colour = withOpaqueAlpha(fill->colour);
         }
         fill->cacheKey = key;
     }
     return fill->colour;
 }
 
+SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
+    // Solids are read in place; other fills are evaluated at the pixel.
+    auto colourOf = [&](RColor* fill, bool forceOpaque) {
+        if (fill->fillType() == FillType::Solid) {
+            return forceOpaque ? withOpaqueAlpha(fill->colour) : fill->colour;
+        }
+        return evaluate(fill, key, forceOpaque);
+    };
+    RColor* const* stack = run->stack(entry);
+    if (!run->needsBlend) {
+        return colourOf(stack[0], true);
+    }
+    int depth = run->depth[entry];
+    SpanPixel c = colourOf(stack[depth - 1], false);
+    for (int j = depth - 2; j >= 0; j--) {
+        c = over(colourOf(stack[j], false), c);
+    }
+    return c;
+}
+
 SpanPixel Rasterizer::runColourAt(RRun* run, int32_t pixelX) {
+    if (m_solidSums && !run->nonSolid && !run->needsBlend) {
+        return run->opaqueSum;
+    }
     uint32_t key = (uint32_t(pixelX) & 0xFFFF) | uint32_t(m_row.y) << 16;
     bool linear = linearLight && m_aa >= 8;
-    auto add = [](SpanPixel& sum, SpanPixel c, uint32_t times) {
-        for (int k = 0; k < 4; k++) {
-            sum.lane[k] = uint16_t(sum.lane[k] + c.lane[k] * times);
-        }
-    };
     SpanPixel sum{{0, 0, 0, 0}};
-    if (!run->needsBlend) {
-        if (run->stacksDiffer) {
-            for (int32_t i = 0; i < run->count; i++) {
-                SpanPixel c = evaluate(run->stack(i)[0], key, true);
-                add(sum, linear ? SpanPixel::toLinear(c) : c, 1);
-            }
-        } else {
-            SpanPixel c = evaluate(run->stack(run->count - 1)[0], key, true);
-            add(sum, linear ? SpanPixel::toLinear(c) : c, uint32_t(run->count));
-        }
+    if (!run->stacksDiffer) {
+        // Every sub-row's stack is the first one's.
+        SpanPixel c = stackColour(run, 0, key);
+        addLanes(sum, linear ? SpanPixel::toLinear(c) : c, uint32_t(run->count));
         return sum;
     }
-    for (int32_t i = run->count - 1; i >= 0; i--) {
-        RColor** stack = run->stack(i);
-        int depth = run->depth[i];
-        SpanPixel c = evaluate(stack[depth - 1], key, false);
-        for (int j = depth - 2; j >= 0; j--) {
-            SpanPixel upper = evaluate(stack[j], key, false);
-            uint32_t inverse = 256 - upper.lane[kLaneAlpha];
-            for (int k = 0; k < 4; k++) {
-                c.lane[k] = uint16_t(upper.lane[k] + ((c.lane[k] * inverse) >> 8));
-            }
-        }
-        if (linear) {
-            c = SpanPixel::toLinear(c);
-        }
-        if (!run->stacksDiffer) {
-            add(sum, c, uint32_t(run->count));
-            return sum;
-        }
-        add(sum, c, 1);
+    for (int32_t i = run->entries - 1; i >= 0; i--) {
+        SpanPixel c = stackColour(run, i, key);
+        addLanes(sum, linear ? SpanPixel::toLinear(c) : c, run->weight[i]);
     }
     return sum;
 }
@@ -240,6 +549,9 @@ void Rasterizer::writePixel(int32_t x, SpanPixel colour) {
 }
 
 void Rasterizer::resolveRow(int32_t pixelRow) {
+    if (m_recordingSpans) {
+        buildRunsFromSpans();
+    }
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;
     Accumulator acc;
@@ -248,14 +560,27 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         if (run->count == 0) {
             continue;
         }
+        // Solids colour every pixel of the run alike: worked out once.
+        bool solidColourKnown = false;
+        SpanPixel solidColour{};
+        auto colourAt = [&](int32_t x) {
+            if (run->nonSolid) {
+                return runColourAt(run, x);
+            }
+            if (!solidColourKnown) {
+                solidColour = runColourAt(run, x);
+                solidColourKnown = true;
+            }
+            return solidColour;
+        };
         int32_t c = run->x0 >> m_aaShift, a = run->x0 & m;
         int32_t o = run->x1 >> m_aaShift, e = run->x1 & m;
         if (c == o) {
-            accumulate(acc, o, runColourAt(run, o), e - a);
+            accumulate(acc, o, colourAt(o), e - a);
             continue;
         }
         if (a > 0) {
-            accumulate(acc, c, runColourAt(run, c), m_aa - a);
+            accumulate(acc, c, colourAt(c), m_aa - a);
             c++;
         }
         if (c < o) {
@@ -264,7 +589,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
                 bool blend = run->count < m_aa || run->needsBlend;
                 SpanPixel uniform{};
                 if (!run->nonSolid) {
-                    uniform = averageOfSubRows(runColourAt(run, c));
+                    uniform = averageOfSubRows(colourAt(c));
                 }
                 for (int32_t x = c; x < o; x += kMaxSpan) {
                     int32_t end = std::min(o, x + kMaxSpan);
@@ -285,7 +610,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
             }
         }
         if (e > 0) {
-            accumulate(acc, o, runColourAt(run, o), e);
+            accumulate(acc, o, colourAt(o), e);
         }
     }
     flushPixel(acc);

@@ -1,6 +1,8 @@
 #include "render/software/RColor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -13,6 +15,17 @@
 #include "render/software/RenderHost.h"
 #include "render/software/SpanPainters.h"
 #include "render/software/SpanTables.h"
+
+namespace {
+
+void reportUnpaintedClip() {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+        std::fprintf(stderr, "Rasterizer: clip layers are not built yet; mask shapes paint nothing\n");
+    }
+}
+
+}  // namespace
 
 RColor::RColor(bool noThreadSlots) {
     setDefaultPainters();
@@ -97,7 +110,7 @@ void RColor::setSolid(const ColorTransform* transform, uint8_t red, uint8_t gree
     setFillType(FillType::Solid);
     colour = {{blue, green, red, alpha}};
     if (transform && transform->hasTerms()) {
-        applyColorTransform(*transform, colour.lane, 1);
+        transform->applyToChannels(colour.lane, 1);
     }
     uint16_t a = colour.lane[kLaneAlpha];
     if (a == 255) {
@@ -136,7 +149,7 @@ void RColor::setGradient(const ColorTransform* transform, bool isLinear, uint8_t
         uint32_t& stop = g.description.colours[i];
         if (transform && transform->hasTerms()) {
             SpanPixel lanes = SpanPixel::fromArgb(stop);
-            applyColorTransform(*transform, lanes.lane, 1);
+            transform->applyToChannels(lanes.lane, 1);
             stop = lanes.toArgb();
         }
         transparent |= (stop >> 24) < 255;
@@ -215,6 +228,10 @@ void RColor::buildCache(Rasterizer* target) {
             compositeSpan = clearSpan;
             evaluatePixel = clearPixel;
             break;
+        case FillType::Clip:
+            reportUnpaintedClip();
+            setDefaultPainters();
+            return;
     }
     flags |= kPrepared;
     cacheKey = kNoCacheKey;

@@ -5,9 +5,9 @@
 // Paint threads other than the main one work on lightweight per-thread views
 // of a fill (forThread), so that the per-pixel state is never shared.
 //
-// Built fill types: solid colours, gradients and erasers. Bitmap, glyph,
-// perspective-bitmap, shader and clip-mask fills come with the parts of the
-// renderer that make them.
+// Built fill types: solid colours, gradients and erasers. Clip colours are
+// made for mask layers, but the clip layers that paint them come later; so
+// do bitmap, glyph, perspective-bitmap and shader fills.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@ struct MATRIX;
 enum class FillType : uint8_t {
     Solid = 0,
     Gradient = 2,
+    Clip = 5,    // the coverage of a mask layer
     Eraser = 8,  // makes the pixels it covers transparent
 };
 
@@ -46,6 +47,7 @@ public:
 
     static constexpr uint32_t kNoCacheKey = 0x80008000u;
     static constexpr uint8_t kPrepared = 0x80;
+    static constexpr uint8_t kClipColour = 0x40;
 
     // A transparent black solid with do-nothing painters. Without thread
     // slots the fill can only be painted by the main rasterizer.
@@ -85,6 +87,7 @@ public:
     FillType fillType() const { return m_fillType; }
     bool isPrepared() const { return (flags & kPrepared) != 0; }
     bool isOpaque() const { return blendMode == kFillOpaque; }
+    bool isClipColour() const { return (flags & kClipColour) != 0; }
     RGradient* gradient() const { return m_gradient; }
     // The gradient's map from destination pixels (24.8) to gradient space, in
     // fixed form.

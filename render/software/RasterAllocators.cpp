@@ -119,8 +119,8 @@ void TempAlloc::reset() {
     m_used = 0;
 }
 
-RasterizerAllocators::RasterizerAllocators(int runAA, size_t runSize)
-    : aa(runAA), runs(runSize, kRunsPerBlock), activeEdges(sizeof(RActiveEdge), kActiveEdgesPerBlock) {}
+RasterizerAllocators::RasterizerAllocators(int runAA)
+    : aa(runAA), runs(sizeof(RRun), kRunsPerBlock), activeEdges(sizeof(RActiveEdge), kActiveEdgesPerBlock) {}
 
 ThreadAllocatorTable::ThreadAllocatorTable() : m_slots{} {}
 
@@ -136,12 +136,12 @@ RasterizerAllocators* ThreadAllocatorTable::forSlot(int slot, int aa) {
     }
     RasterizerAllocators*& allocators = m_slots[slot];
     if (allocators && allocators->aa != aa) {
-        // A run holds one stack per sub-row, so its size follows the factor.
+        // The allocators follow the factor they were made for.
         delete allocators;
         allocators = nullptr;
     }
     if (!allocators) {
-        allocators = new (std::nothrow) RasterizerAllocators(aa, RRun::byteSize(aa));
+        allocators = new (std::nothrow) RasterizerAllocators(aa);
     }
     return allocators;
 }

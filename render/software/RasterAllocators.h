@@ -1,5 +1,6 @@
-// The block allocators of one paint thread: runs of coverage (one pixel row
-// at a time), active edges, and scratch memory for per-thread fill views.
+// The block allocators of one paint thread: runs of coverage and the stacks
+// they point at (one pixel row at a time), active edges, and scratch memory
+// for per-thread fill views.
 // Items are never freed one by one; a reset frees every block but the first
 // and starts over, so each frame reuses the same memory.
 #pragma once
@@ -50,6 +51,11 @@ public:
     void* alloc(size_t size);
     // Frees every chunk but the first and starts over at it.
     void reset();
+    // Back to the start of the first chunk, keeping every chunk.
+    void rewind() {
+        m_current = 0;
+        m_used = 0;
+    }
 
 private:
     struct Chunk {
@@ -63,10 +69,11 @@ private:
 
 // One thread slot's allocators.
 struct RasterizerAllocators {
-    RasterizerAllocators(int aa, size_t runSize);
+    explicit RasterizerAllocators(int aa);
 
     int aa;
     BlockAllocator runs;
+    TempAlloc stacks;
     BlockAllocator activeEdges;
     TempAlloc temp;
 };

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <new>
 
+#include "diagnostics/Sampler.h"
+#include "diagnostics/Telemetry.h"
 #include "display/geometry/Matrix.h"
 #include "render/software/Canvas.h"
 #include "render/software/RActiveEdge.h"
@@ -332,6 +334,7 @@ void Rasterizer::paintBits() {
     if (!m_canvas || m_buckets.empty()) {
         return;
     }
+    TelemetrySpan span(m_host.telemetry(), ".rend.paintbits");
     m_bits = m_canvas->bits();
     m_rowBytes = m_canvas->rowBytes();
     m_allocators = m_host.threadAllocators(0, m_aa);
@@ -375,6 +378,7 @@ void Rasterizer::paintBits() {
         RasterizerAllocators* allocators = i == 0 ? m_allocators : m_workers[i - 1]->m_allocators;
         if (allocators) {
             allocators->runs.reset();
+            allocators->stacks.reset();
             allocators->activeEdges.reset();
             allocators->temp.reset();
         }
@@ -408,9 +412,21 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_lastInserted = nullptr;
     m_runs = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
+    m_movingEdges = 0;
+    // Linear light sums each stack's colour through the decoding curve,
+    // which is worth doing only for the sums that are read.
+    m_solidSums = !(linearLight && m_aa >= 8);
     if (!m_allocators || startRow >= endRow) {
         return;
     }
+    // Only the main thread reports to the sampler, once per pixel row.
+    Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
+    SamplerPseudoFrame renderFrame(sampler, "[render]");
+    auto sampleRow = [sampler] {
+        if (sampler) {
+            sampler->sampleIfDue();
+        }
+    };
     // Edges that began above the band enter as if they began at its start.
     for (int32_t r = firstEdgeRow; r < startRow; r++) {
         insertEdges(r, startRow);
@@ -422,29 +438,41 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             insertEdges(y, y);
             sortActiveEdges();
             processRow(y, 1);
+            sampleRow();
         }
     } else {
         while (y < endRow) {
             insertEdges(y, y);
+            sampleRow();
             if (paintFastRows(y, endRow)) {
                 continue;
             }
-            for (int s = 0; s < m_aa; s++) {
+            // Sub-rows that are alike are processed once, standing for all.
+            int32_t pixelRowEnd = y + m_aa;
+            m_recordingSpans = m_solidSums;
+            m_spanEnds.clear();
+            m_segmentCount = 0;
+            while (y < pixelRowEnd) {
                 sortActiveEdges();
-                processRow(y, 1);
-                y++;
-                if (s < m_aa - 1) {
+                m_subRowWeight = alikeSubRows(y, pixelRowEnd);
+                processRow(y, m_subRowWeight);
+                y += m_subRowWeight;
+                if (y < pixelRowEnd) {
                     insertEdges(y, y);
                 }
             }
+            m_subRowWeight = 1;
             resolveRow((y - 1) >> m_aaShift);
+            m_recordingSpans = false;
             m_allocators->runs.rewind();
+            m_allocators->stacks.rewind();
             m_runs = nullptr;
         }
     }
     // Edges still active end with the band.
     m_activeEdges = nullptr;
     m_lastInserted = nullptr;
+    m_movingEdges = 0;
 }
 
 bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {

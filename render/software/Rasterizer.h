@@ -20,6 +20,7 @@
 #include "display/geometry/Rect.h"
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
+#include "render/software/RRun.h"
 #include "render/software/RowTarget.h"
 #include "render/software/SpanTables.h"
 
@@ -27,7 +28,6 @@ class Canvas;
 class RenderHost;
 struct MATRIX;
 struct RActiveEdge;
-struct RRun;
 struct RasterizerAllocators;
 
 class Rasterizer {
@@ -111,6 +111,19 @@ public:
     // first, compositing bottom-up.
     void compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count);
 
+    // The visible stack of a sub-row's span, topmost first, as every run
+    // the span covers receives it.
+    struct SubRowStack {
+        RColor* fills[RRun::kMaxStack];
+        int depth = 0;
+        bool built = false;
+        bool nonSolid = false;
+        bool needsBlend = false;
+        bool overflowed = false;           // fills past the last slot overwrote it
+        SpanPixel opaqueColour{};          // a solid opaque top's, for the sums
+        RColor* const* written = nullptr;  // the fills as the runs keep them
+    };
+
 private:
     struct Accumulator;
     struct BandJob;
@@ -143,7 +156,15 @@ private:
     // Coverage runs.
     void newRunList();
     void addSpanToRuns(int32_t x0, int32_t x1);
+    void flushSpanToRuns(int32_t x);
+    void recordSpan(int32_t x);
+    void replayRecordedSpans();
+    void buildRunsFromSpans();
+    void buildSubRowStack();
     void addStack(RRun* run);
+    int32_t alikeSubRows(int32_t y, int32_t pixelRowEnd) const;
+    SpanPixel stackColour(RRun* run, int entry, uint32_t key);
+    RColor* const* writtenStack();
     RRun* splitRun(RRun* run, int32_t x);
     SpanPixel runColourAt(RRun* run, int32_t pixelX);
     SpanPixel evaluate(RColor* fill, uint32_t key, bool forceOpaque);
@@ -199,6 +220,23 @@ private:
     int32_t m_spanStart = 0;
     RRun* m_runs = nullptr;
     RRun* m_runCursor = nullptr;
+    SubRowStack m_subRowStack;
+    int32_t m_subRowWeight = 1;  // the sub-rows the one being processed stands for
+
+    // While every stack of a pixel row is one solid opaque fill (or none),
+    // its sub-rows' spans are recorded and turned into runs at its end.
+    struct RecordedSpanEnd {
+        int32_t x;
+        RColor* top;  // null: no fill
+        SpanPixel colour;
+    };
+    bool m_recordingSpans = false;
+    std::vector<RecordedSpanEnd> m_spanEnds;
+    int32_t m_segmentStart[RRun::kMaxEntries] = {};
+    int32_t m_segmentWeight[RRun::kMaxEntries] = {};
+    int m_segmentCount = 0;
+    int32_t m_movingEdges = 0;  // active edges that are not vertical
+    bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;
 
     // The background and erase fills and their edges.

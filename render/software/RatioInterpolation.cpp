@@ -64,7 +64,8 @@ uint32_t interpolateColor(uint32_t start, uint32_t end, int32_t ratio) {
     }
     uint32_t result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        int32_t value = interpolateValue(int32_t((start >> shift) & 255), int32_t((end >> shift) & 255), ratio);
+        int32_t value =
+            interpolateValue(int32_t((start >> shift) & 255), int32_t((end >> shift) & 255), ratio);
         result |= (uint32_t(value) & 255) << shift;
     }
     return result;

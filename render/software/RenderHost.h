@@ -1,7 +1,8 @@
 // RenderHost: what the rasterizer asks of the player it draws for: the
 // content's SWF version and its content-error flag, the per-thread block
-// allocators, the shared gradient ramps and, optionally, the background
-// threads that paint bands of large areas. The player owns one; a program
+// allocators, the edge allocator, the shared gradient ramps and, optionally,
+// the background threads that paint bands of large areas and the profiler's
+// telemetry and sampler. The player owns one; a program
 // that renders without a player (tests, tools) uses this class as it is.
 #pragma once
 
@@ -10,8 +11,11 @@
 
 #include "display/geometry/Matrix.h"
 
+class EdgeAllocator;
 class GradRampHashTable;
 class RenderThreadPool;
+class Sampler;
+class Telemetry;
 class ThreadAllocatorTable;
 struct RasterizerAllocators;
 
@@ -38,16 +42,30 @@ public:
     // runs out.
     RasterizerAllocators* threadAllocators(int slot, int aa);
     GradRampHashTable& gradientRamps() { return *m_gradientRamps; }
+    // The edge records of shapes, kept between frames.
+    EdgeAllocator& edgeAllocator() { return *m_edges; }
 
     // The pool bands are painted on; null paints everything on the calling
     // thread.
     RenderThreadPool* renderThreads() const { return m_renderThreads; }
     void setRenderThreads(RenderThreadPool* pool) { m_renderThreads = pool; }
 
+    // The profiler's telemetry and sampler; null (the default) reports
+    // nothing.
+    Telemetry* telemetry() const { return m_telemetry; }
+    Sampler* sampler() const { return m_sampler; }
+    void setDiagnostics(Telemetry* telemetry, Sampler* sampler) {
+        m_telemetry = telemetry;
+        m_sampler = sampler;
+    }
+
 private:
     int32_t m_contentVersion = 23;
     bool m_contentError = false;
     std::unique_ptr<ThreadAllocatorTable> m_allocators;
     std::unique_ptr<GradRampHashTable> m_gradientRamps;
+    std::unique_ptr<EdgeAllocator> m_edges;
     RenderThreadPool* m_renderThreads = nullptr;
+    Telemetry* m_telemetry = nullptr;
+    Sampler* m_sampler = nullptr;
 };

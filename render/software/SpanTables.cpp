@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
 
 #include "display/geometry/VectorPaths.h"
+#include "platform/ios/system/MachineInfo.h"
 
 RowWriter gRowWriters[kCanvasFormatCount];
 RowReader gRowReaders[kCanvasFormatCount];
@@ -27,16 +27,10 @@ constexpr uint32_t ditherWord(uint32_t first, uint32_t second) {
     return first | first << 8 | second << 16 | second << 24;
 }
 
-// The processors of this machine; the platform's own count replaces this
-// once the platform layer provides one.
-int32_t processorCount() {
-    return std::max(1, int32_t(std::thread::hardware_concurrency()));
-}
-
 std::once_flag gTablesBuilt;
 
 void buildTables() {
-    gMaxRenderThreads = std::min(processorCount(), 15);
+    gMaxRenderThreads = std::min(getProcessorCount(), 15);
     gRecipTable[0] = 0;
     gRecipFloatTable[0] = 0.0f;
     for (int n = 1; n < kReciprocalTableSize; n++) {

@@ -68,7 +68,7 @@ TEST(ShapeStylesTest, SolidColoursAreTransformedAndPremultiplied) {
                                 LineStyleRecord::LineStyle, true));
     r.parser.withAlpha = true;
     r.parser.colorTransform.redMultiplier = 128;
-    r.parser.colorTransform.normalise();
+    r.parser.colorTransform.classify();
     ASSERT_EQ(r.parser.readStyles(), 1);
     const RColor* translucent = r.parser.fill(1);
     EXPECT_FALSE(translucent->isOpaque());
@@ -117,7 +117,7 @@ TEST(ShapeStylesTest, ATransformThatLowersAlphaMakesAGradientTransparent) {
         {FillStyle::gradient(kLinearGradient, identityMatrix(), {{0, 0xFF000000}, {255, 0xFFFFFFFF}})}, {}));
     r.parser.colorTransform.alphaMultiplier = 255;
     r.parser.colorTransform.alphaOffset = 100;  // the stops stay opaque
-    r.parser.colorTransform.normalise();
+    r.parser.colorTransform.classify();
     ASSERT_EQ(r.parser.readStyles(), 1);
     EXPECT_FALSE(r.parser.fill(1)->isOpaque());
 }

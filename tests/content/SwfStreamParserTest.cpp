@@ -224,13 +224,13 @@ TEST_F(SwfStreamParserTest, MatricesAndColourTransformsReadWhatTheWriterWrote) {
     EXPECT_EQ(m.b.fixed | m.c.fixed | m.tx | m.ty, 0);
     ColorTransform read;
     p.getColorTransformChecked(read, true);
-    EXPECT_EQ(read.flags, 3u);
+    EXPECT_EQ(read.kind, 3u);
     EXPECT_EQ(read.redMultiplier, 128);
     EXPECT_EQ(read.greenMultiplier, 256);
     EXPECT_EQ(read.alphaMultiplier, 256);
     EXPECT_EQ(read.alphaOffset, -20);
     p.getColorTransform(read, false);
-    EXPECT_EQ(read.flags, 0u);
+    EXPECT_EQ(read.kind, 0u);
     EXPECT_EQ(read.redMultiplier, 256);
     EXPECT_EQ(read.alphaMultiplier, 256);
     EXPECT_EQ(read.redOffset | read.alphaOffset, 0);

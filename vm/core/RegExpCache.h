@@ -31,7 +31,8 @@ public:
 
     struct Entry {
         String* source = nullptr;
-        // Null for a pattern without flags.
+        // The flags argument as given: null for an expression made without
+        // one (its flags may then come from the source).
         String* flags = nullptr;
         CompiledRegExp* compiled = nullptr;
         uint64_t stamp = 0;

@@ -1,8 +1,13 @@
 #include "platform/ios/player/CTGlobals.h"
 
+#include "media/audio/AudioQueueSoundDevice.h"
 #include "player/util/CharsetTable.h"
 
 CTGlobals::~CTGlobals() {
+    if (m_soundMix != nullptr) {
+        m_soundMix->destroy();
+        delete m_soundMix;
+    }
     asyncManager.closeAll();
     asyncManager.reap(nullptr);
     if (m_charsetTable != nullptr)
@@ -13,4 +18,19 @@ CharsetTable* CTGlobals::getCharsetTable() {
     if (m_charsetTable == nullptr)
         m_charsetTable = CharsetTable::create();
     return m_charsetTable;
+}
+
+SoundMix* CTGlobals::getSoundMix() {
+    CriticalSectionHolder hold(&m_soundMixLock);
+    if (m_soundMix == nullptr) {
+        SoundMix* mix = AudioQueueSoundDevice::create();
+        mix->init(this);
+        m_soundMix = mix;
+    }
+    return m_soundMix;
+}
+
+SoundMix* CTGlobals::soundMixIfMade() {
+    CriticalSectionHolder hold(&m_soundMixLock);
+    return m_soundMix;
 }

@@ -1,29 +1,38 @@
 // CTGlobals: what the platform and its player share for the life of the
 // process: the asynchronous endpoint manager (first), the list of players,
-// the character-set table, the fast random generator and the debugger
-// switch. The player core reads these members directly; what the platform
-// makes of them (the table on first use, the tear-down) is its own.
+// the character-set table, the fast random generator, the debugger switch,
+// and the process's sound mixer with the sound lock that serialises its
+// channel list and its mixing between the main and the output thread. The player core reads these members
+// directly; what the platform makes of them (the table on first use, the tear-down) is its own.
 //
 // For now the globals hold their defaults: no configuration files are read
 // and the debugger is off.
 #pragma once
 
+#include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/SafePointerList.h"
 #include "player/util/TRandomFast.h"
 
 class CharsetTable;
+class SoundMix;
 
 class CTGlobals {
 public:
     CTGlobals() = default;
-    // Closes every endpoint and deletes those that can go; frees the table.
+    // Closes every endpoint and deletes those that can go; frees the table;
+    // destroys the mixer.
     ~CTGlobals();
     CTGlobals(const CTGlobals&) = delete;
     CTGlobals& operator=(const CTGlobals&) = delete;
 
     // The table of character-set names, made on first use.
     CharsetTable* getCharsetTable();
+    // The process's mixer (the audio output device), made and initialised
+    // on first use.
+    SoundMix* getSoundMix();
+    // The mixer when it was made, else null.
+    SoundMix* soundMixIfMade();
 
     ASyncManager asyncManager;
     // The players of the process, under playerListLock().
@@ -32,7 +41,11 @@ public:
     // A debugger may connect (the player then runs its legacy actions on
     // the debugger's halt thread).
     bool debuggerEnabled = false;
+    // The sound lock: the mixer's list and every mix.
+    PlatformCriticalSection soundLock;
 
 private:
     CharsetTable* m_charsetTable = nullptr;
+    PlatformCriticalSection m_soundMixLock;  // the mixer's creation
+    SoundMix* m_soundMix = nullptr;
 };

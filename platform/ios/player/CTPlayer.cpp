@@ -1,5 +1,7 @@
 #include "platform/ios/player/CTPlayer.h"
 
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/SystemLog.h"
 
@@ -14,6 +16,7 @@ void CTPlayer::showAlert(const char* title, const char* message) {
 
 void CTPlayer::stop() {
     setTearingDown(true);
+    releaseSounds();
     CorePlayer::stop();
 }
 
@@ -23,4 +26,14 @@ void CTPlayer::traceLine(const char* utf8, int32_t) {
 
 CharsetTable* CTPlayer::charsetTable() {
     return globals()->getCharsetTable();
+}
+
+void CTPlayer::releaseSounds() {
+    if (SoundMix* mix = globals()->soundMixIfMade())
+        mix->stopChannelsOfPlayer(this);
+    // Completions nobody will raise any more.
+    for (CSoundChannel* channel : soundState().takeCompletions()) {
+        channel->dropChannelObject();
+        channel->release();
+    }
 }

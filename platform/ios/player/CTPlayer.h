@@ -22,7 +22,7 @@ public:
     bool startPlatformTimer(int32_t, int32_t) override { return true; }
     void stopPlatformTimer() override {}
     // The platform's stop: marks the player as torn down, so that nothing
-    // new is made meanwhile, then the core's stop.
+    // new is made meanwhile, stops its sounds, then the core's stop.
     void stop() override;
     // Trace lines are kept in traceLog, in order.
     void traceLine(const char* utf8, int32_t flag) override;
@@ -33,4 +33,8 @@ public:
 
     // The player's trace output: every line written so far.
     std::vector<std::string> traceLog;
+
+private:
+    // Stops the player's channels and drops its pending completions.
+    void releaseSounds();
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "display/geometry/FixedPoint.h"
 #include "display/geometry/Matrix.h"
@@ -11,6 +12,7 @@
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/kernels/ArmEstimates.h"
+#include "render/software/kernels/FloatRounding.h"
 #include "render/software/kernels/MapPointFixed.h"
 
 namespace {
@@ -187,23 +189,53 @@ int32_t focalIndexExact(int spread, double u, double s) {
     return spreadIndex(spread, roundToInt32((u + s) * 256.0));
 }
 
-SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
+// The spread of a float ramp position; inline in the per-pixel loops.
+inline float spreadFloat(int spread, float t) {
+    switch (spread) {
+        case kSpreadReflect: {
+            t = std::fabs(t);
+            float fraction = t - floorFloat(t);
+            int64_t whole = t < 9.2e18f ? int64_t(t) : 0;
+            return (whole & 1) ? 1.0f - fraction : fraction;
+        }
+        case kSpreadRepeat:
+            return t - floorFloat(t);
+        default:
+            if (t > 1.0f) {
+                return 1.0f;
+            }
+            if (t < 0.0f) {
+                return 0.0f;
+            }
+            return t;
+    }
+}
+
+// Four float lanes at once, in the compiler's generic vector form.
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+
+inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
     float p = t * 256.0f;
-    float floorP = std::floor(p);
+    float floorP = floorFloat(p);
     int32_t entry = std::clamp(int32_t(floorP), 0, 256);
     float fraction = p - floorP;
     float dither = gGradientDither[size_t((y & 7) * 8 + (x & 7))];
-    const float* e0 = g.floatRamp[entry];
-    const float* e1 = g.floatRamp[std::min(entry + 1, 256)];
+    Float4 e0, e1;
+    std::memcpy(&e0, g.floatRamp[entry], sizeof e0);
+    std::memcpy(&e1, g.floatRamp[std::min(entry + 1, 256)], sizeof e1);
+    Float4 value = entry == 256 ? e0 : e0 + fraction * (e1 - e0);
+    // Ramp entries lie in 0..255 and the dither below 1, so the sum is
+    // floored exactly through a truncation (NaN becomes 0 below, as the
+    // scalar conversion makes it).
+    Float4 sum = value + dither;
+    Float4 truncated = __builtin_convertvector(__builtin_convertvector(sum, Int4), Float4);
+    Float4 floored = truncated > sum ? truncated - 1.0f : truncated;
+    Float4 clamped = floored < 0.0f ? Float4{} : floored > 255.0f ? Float4{} + 255.0f : floored;
+    Int4 channels = __builtin_convertvector(clamped, Int4);
     // Float ramp entries are red, green, blue, alpha; lanes blue, green,
     // red, alpha.
-    static constexpr int kLaneOfChannel[4] = {kLaneRed, kLaneGreen, kLaneBlue, kLaneAlpha};
-    SpanPixel pixel;
-    for (int k = 0; k < 4; k++) {
-        float value = entry == 256 ? e0[k] : e0[k] + fraction * (e1[k] - e0[k]);
-        pixel.lane[kLaneOfChannel[k]] = uint16_t(std::clamp(std::floor(value + dither), 0.0f, 255.0f));
-    }
-    return pixel;
+    return {{uint16_t(channels[2]), uint16_t(channels[1]), uint16_t(channels[0]), uint16_t(channels[3])}};
 }
 
 bool missing(const RGradient& g, bool floatRamp) {
@@ -244,24 +276,7 @@ bool beginSpan(const RColor* fill, int32_t x0, int32_t x1, SpanPixel* out, bool 
 }  // namespace
 
 float gradientSpreadFloat(int spread, float t) {
-    switch (spread) {
-        case kSpreadReflect: {
-            t = std::fabs(t);
-            float fraction = t - std::floor(t);
-            int64_t whole = t < 9.2e18f ? int64_t(t) : 0;
-            return (whole & 1) ? 1.0f - fraction : fraction;
-        }
-        case kSpreadRepeat:
-            return t - std::floor(t);
-        default:
-            if (t > 1.0f) {
-                return 1.0f;
-            }
-            if (t < 0.0f) {
-                return 0.0f;
-            }
-            return t;
-    }
+    return spreadFloat(spread, t);
 }
 
 void gradientSpanLinear(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
@@ -368,7 +383,7 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     int spread = g.spread();
     for (int32_t x = x0; x < x1; x++) {
         float t = float(gx) * 0x1p-23f + 0.5f;
-        out[x - x0] = floatRampPixel(g, gradientSpreadFloat(spread, t), x, y);
+        out[x - x0] = floatRampPixel(g, spreadFloat(spread, t), x, y);
         gx += step;
     }
 }
@@ -385,7 +400,7 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     int spread = g.spread();
     for (int32_t x = x0; x < x1; x++) {
         float t = float(row.u + std::sqrt(row.w));
-        out[x - x0] = floatRampPixel(g, gradientSpreadFloat(spread, t), x, y);
+        out[x - x0] = floatRampPixel(g, spreadFloat(spread, t), x, y);
         row.advance();
     }
 }
@@ -423,5 +438,5 @@ SpanPixel gradientPixelColourFloat(const RColor* fill, int32_t x, int32_t y) {
         FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
         t = float(std::sqrt(row.w) + row.u);
     }
-    return floatRampPixel(g, gradientSpreadFloat(g.spread(), t), x, y);
+    return floatRampPixel(g, spreadFloat(g.spread(), t), x, y);
 }

@@ -3,20 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "display/geometry/FloatGeometry.h"
+#include "tests/display/support/CurveRecords.h"
 
 namespace {
-
-SCURVE curveOf(SPOINT a1, SPOINT ctrl, SPOINT a2) {
-    SCURVE c;
-    c.set(a1, ctrl, a2);
-    return c;
-}
-
-SCURVE lineOf(SPOINT p1, SPOINT p2) {
-    SCURVE c;
-    c.setLine(p1, p2);
-    return c;
-}
 
 TEST(CurveTest, ExactBoundsFollowTheExtremum) {
     SCURVE c = curveOf({0, 0}, {10, 20}, {20, 0});

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "display/geometry/Matrix.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
@@ -106,6 +109,40 @@ TEST_F(RasterizerFixture, PixelAlignedRectanglesTakeTheFastPathUnchanged) {
         }
     }
     EXPECT_EQ(fast.pixel32(5, 4), 0xFF99334Cu);  // red of alpha 128 over 0x336699
+}
+
+TEST_F(RasterizerFixture, ManyFillsAlongOneRowKeepTheirOwnColours) {
+    // Forty diamonds of forty colours side by side: every pixel row meets
+    // more fills than it has sub-rows, at AA 4 and 16, and a row with a
+    // translucent fill among them goes on in runs.
+    constexpr int kDiamonds = 40;
+    for (int aa : {4, 16}) {
+        for (bool translucentLast : {false, true}) {
+            std::vector<std::unique_ptr<RColor>> fills;
+            std::vector<std::unique_ptr<EdgeList>> outlines;
+            std::vector<SceneShape> shapes;
+            for (int i = 0; i < kDiamonds; i++) {
+                auto fill = std::make_unique<RColor>();
+                bool translucent = translucentLast && i == kDiamonds - 1;
+                solid(*fill, (translucent ? 0x80000000u : 0xFF000000u) | uint32_t(i * 0x050301 + 0x102030));
+                auto outline = std::make_unique<EdgeList>();
+                int32_t cx = (i * 6 + 3) * aa, cy = 4 * aa, r = 3 * aa;
+                outline->addPolygon({{cx, cy - r}, {cx + r, cy}, {cx, cy + r}, {cx - r, cy}}, fill.get(),
+                                    kRuleEvenOdd);
+                shapes.push_back({outline->head(), fill.get()});
+                fills.push_back(std::move(fill));
+                outlines.push_back(std::move(outline));
+            }
+            PixelCanvas canvas(kDiamonds * 6, 8, kCanvasFormat8888);
+            renderScene(host, canvas, shapes, {.aa = aa});
+            for (int i = 0; i < kDiamonds - 1; i++) {
+                uint32_t expected = 0xFF000000u | uint32_t(i * 0x050301 + 0x102030);
+                EXPECT_EQ(canvas.pixel32(i * 6 + 2, 3), expected) << "aa " << aa << " diamond " << i;
+                EXPECT_EQ(canvas.pixel32(i * 6 + 3, 4), expected) << "aa " << aa << " diamond " << i;
+                EXPECT_EQ(canvas.pixel32(i * 6, 0), kWhite) << "aa " << aa << " between " << i;
+            }
+        }
+    }
 }
 
 TEST_F(RasterizerFixture, CoincidentEvenOddEdgesPaintNothing) {

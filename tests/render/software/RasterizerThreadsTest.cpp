@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "display/geometry/Matrix.h"
+#include "platform/ios/system/BackgroundThread.h"
+#include "render/software/BackgroundRenderThreads.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
@@ -10,7 +12,6 @@
 #include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
-#include "tests/render/software/support/ThreadPoolForTests.h"
 
 namespace {
 
@@ -59,8 +60,16 @@ struct BandScene {
     }
 };
 
+// The platform's pool as a four-processor device has it: three threads
+// can be claimed, the fourth processor is the calling thread's.
+struct FourProcessorPool {
+    BackgroundThreadManager manager{testCanvasLock(), 4};
+    BackgroundRenderThreads pool{manager};
+};
+
 TEST(RasterizerThreadsTest, OneAndManyThreadsWriteTheSameBytes) {
-    ThreadPoolForTests pool(3, 4);
+    FourProcessorPool threads;
+    BackgroundRenderThreads& pool = threads.pool;
     for (int32_t format : {kCanvasFormat555, kCanvasFormat8888}) {
         for (int aa : {1, 2, 4, 8, 16}) {
             for (int version : {9, 13}) {  // fixed and float edge stepping
@@ -71,9 +80,9 @@ TEST(RasterizerThreadsTest, OneAndManyThreadsWriteTheSameBytes) {
                 PixelCanvas single(200, 150, format), threaded(200, 150, format);
                 BandScene first(aa), second(aa);
                 renderScene(alone, single, first.shapes(), {.aa = aa, .backgroundRgb = 0x808080});
-                int before = pool.jobsRun();
+                int before = pool.jobsStarted();
                 renderScene(banded, threaded, second.shapes(), {.aa = aa, .backgroundRgb = 0x808080});
-                EXPECT_EQ(pool.jobsRun(), before + 3) << "aa " << aa;
+                EXPECT_EQ(pool.jobsStarted(), before + 3) << "aa " << aa;
                 EXPECT_EQ(std::memcmp(single.memory(), threaded.memory(), size_t(single.stride()) * 150), 0)
                     << "format " << format << " aa " << aa << " version " << version;
             }
@@ -90,13 +99,14 @@ TEST(RasterizerThreadsTest, RemainderRowsGoToTheCallingThread) {
 }
 
 TEST(RasterizerThreadsTest, SmallAreasStayOnTheCallingThread) {
-    ThreadPoolForTests pool(3, 4);
+    FourProcessorPool threads;
+    BackgroundRenderThreads& pool = threads.pool;
     RenderHost host;
     host.setRenderThreads(&pool);
     PixelCanvas canvas(60, 60, kCanvasFormat8888);  // 3600 pixels
     BandScene scene(1);
     renderScene(host, canvas, scene.shapes(), {.aa = 1});
-    EXPECT_EQ(pool.jobsRun(), 0);
+    EXPECT_EQ(pool.jobsStarted(), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <pcre.h>
 #include <pthread.h>
 
+#include <algorithm>
+
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/text/Utf8IndexMap.h"
@@ -19,21 +21,30 @@ uintptr_t stackPosition() {
     return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
 }
 
-// The lowest address PCRE may reach: the core's stack limit when it has
-// one, else the end of the thread's stack; with the reserve above it.
-uintptr_t stackFloor(AvmCore* core) {
-    uintptr_t floor = core->stackLimit();
-    if (floor == 0) {
+// The lowest address of this thread's stack. Asking the thread library
+// reads the process's memory map, far too slow for every match, and the
+// stack of a thread never moves.
+uintptr_t threadStackEnd() {
+    thread_local const uintptr_t end = [] {
+        uintptr_t lowest = 0;
         pthread_attr_t attributes;
         if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
             void* base = nullptr;
             size_t size = 0;
             if (pthread_attr_getstack(&attributes, &base, &size) == 0)
-                floor = reinterpret_cast<uintptr_t>(base);
+                lowest = reinterpret_cast<uintptr_t>(base);
             pthread_attr_destroy(&attributes);
         }
-    }
-    return floor + kStackReserve;
+        return lowest;
+    }();
+    return end;
+}
+
+// The lowest address PCRE may reach: the core's stack limit when it has
+// one, else the end of the thread's stack; with the reserve above it.
+uintptr_t stackFloor(AvmCore* core) {
+    const uintptr_t limit = core->stackLimit();
+    return (limit != 0 ? limit : threadStackEnd()) + kStackReserve;
 }
 
 // The floor of the compile running on this thread, for the stack guard
@@ -58,17 +69,27 @@ unsigned long matchFrameSize() {
     return size;
 }
 
+// What a match of `code` may start with and how long it is at least, so
+// that the matcher skips the places where none can start; null when PCRE
+// finds nothing of use. No generated code (PCRE's JIT): it costs ten times
+// the compile of every pattern, counts the step limit differently from the
+// matcher it replaces, and the phone forbids generated code.
+pcre_extra* studyOf(real_pcre* code) {
+    const char* message = nullptr;
+    return code != nullptr ? pcre_study(code, 0, &message) : nullptr;
+}
+
 }  // namespace
 
-CompiledRegExp::CompiledRegExp(real_pcre* code) : m_code(code) {
-    if (m_code != nullptr) {
-        int count = 0;
-        if (pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
-            m_captureCount = count;
-    }
+CompiledRegExp::CompiledRegExp(real_pcre* code) : m_code(code), m_study(studyOf(code)) {
+    int count = 0;
+    if (m_code != nullptr && pcre_fullinfo(m_code, nullptr, PCRE_INFO_CAPTURECOUNT, &count) == 0)
+        m_captureCount = count;
 }
 
 CompiledRegExp::~CompiledRegExp() {
+    if (m_study != nullptr)
+        pcre_free_study(m_study);
     if (m_code != nullptr)
         pcre_free(m_code);
 }
@@ -97,8 +118,8 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
         return Outcome::kNoMatch;
     const uintptr_t here = stackPosition();
     const uintptr_t floor = stackFloor(core);
-    pcre_extra limits = {};
-    limits.flags = PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
+    pcre_extra limits = m_study != nullptr ? *m_study : pcre_extra{};
+    limits.flags |= PCRE_EXTRA_MATCH_LIMIT | PCRE_EXTRA_MATCH_LIMIT_RECURSION;
     limits.match_limit = kMatchLimit;
     limits.match_limit_recursion = here > floor ? (here - floor) / matchFrameSize() : 0;
     if (limits.match_limit_recursion == 0)
@@ -113,6 +134,13 @@ CompiledRegExp::Outcome CompiledRegExp::match(AvmCore* core, const Utf8IndexMap&
     const int32_t pairsSet = result == 0 ? m_captureCount + 1 : result;
     for (int32_t pair = pairsSet; pair <= m_captureCount; ++pair)
         offsets[2 * pair] = offsets[2 * pair + 1] = -1;
+    // \K inside a lookaround can put the reported start after the end or
+    // before the search's start, and \C can end a match inside a
+    // character. The match is kept within [start, its end], both at
+    // sequence starts, so that a loop resuming at a match's end starts on a
+    // character and never goes back.
+    offsets[1] = std::max(subject.boundaryAtOrAfter(offsets[1]), start);
+    offsets[0] = std::clamp(subject.boundaryAtOrAfter(offsets[0]), start, offsets[1]);
     return Outcome::kMatched;
 }
 

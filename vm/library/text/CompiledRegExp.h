@@ -17,6 +17,7 @@
 #include "memory/GCObject.h"
 
 struct real_pcre;
+struct pcre_extra;
 
 namespace TXgc {
 class GC;
@@ -58,7 +59,8 @@ public:
 
     // Matches `subject` from byte `start` (a sequence boundary) into
     // `offsets`, which holds offsetVectorSize() ints. A match that hits the
-    // match limit counts as none.
+    // match limit counts as none. The whole match lies between `start` and
+    // its end, both sequence boundaries, whatever PCRE reported.
     Outcome match(AvmCore* core, const Utf8IndexMap& subject, int32_t start, int32_t* offsets) const;
 
     // Each named group: visit(groupNumber, nameBytes) in PCRE's table order.
@@ -87,6 +89,8 @@ private:
     bool nameTable(int32_t& count, int32_t& entrySize, const unsigned char*& table) const;
 
     real_pcre* const m_code;
+    // PCRE's study of the pattern; null when it found nothing to use.
+    pcre_extra* const m_study;
     int32_t m_captureCount = 0;
 };
 

@@ -1,11 +1,13 @@
 #include "vm/library/text/RegExpClass.h"
 
 #include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/RegExpCache.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/text/CompiledRegExp.h"
+#include "vm/library/text/Utf8IndexMap.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
@@ -56,6 +58,24 @@ RegExpObject* RegExpClass::newRegExp(String* source, String* flags) {
     return RegExpObject::create(instanceTable(), prototype(), source, flags);
 }
 
+std::shared_ptr<const Utf8IndexMap> RegExpClass::subjectMap(String* subject) {
+    if (m_subjectMap == nullptr || m_subject->get() != subject) {
+        TXgc::GCBase* gc = TXgc::GCBase::of(this);
+        m_subjectMap.reset();
+        m_subjectMap = std::make_shared<const Utf8IndexMap>(subject);
+        m_subject.set(gc, this, gc->getWeakRef(subject));
+        m_work.bytesConverted += uint64_t(m_subjectMap->byteLength());
+    }
+    return m_subjectMap;
+}
+
+bool RegExpClass::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = ClassClosure::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_subject);
+    return more;
+}
+
 TaggedValue RegExpClass::call(uint32_t argc, TaggedValue* argv) {
     if (argc >= 1 && isRegExp(argv[1]) && (argc < 2 || argv[2] == kUndefinedValue))
         return argv[1];
@@ -80,7 +100,8 @@ TaggedValue RegExpClass::construct(uint32_t argc, TaggedValue* argv) {
 
 // ---- Instances ----
 
-RegExpObject::RegExpObject(DispatchTable* vtable, ScriptInstance* delegate) : ScriptInstance(vtable, delegate) {}
+RegExpObject::RegExpObject(DispatchTable* vtable, ScriptInstance* delegate)
+    : ScriptInstance(vtable, delegate) {}
 
 RegExpObject::~RegExpObject() {
     m_lastIndex = 0;
@@ -113,22 +134,18 @@ void RegExpObject::compile(String* source, String* flags) {
     m_source.set(this, source);
     m_options = CompiledRegExp::kUtf8;
     RegExpCache& cache = core()->regExpCache();
-    // A pair the cache holds needs no reading: the entry has its flags.
-    String* flagsKey = flags;
+    // The pair as given is the key: it decides everything read from it
+    // (without flags, those after a second '/' of the source), so a pair
+    // the cache holds needs no reading.
     if (!cache.contains(source, flags)) {
         readSource(source);
-        const String* flagText = flags;
-        int32_t first = 0;
-        if (flags == nullptr) {
-            // Flags after a second '/' of the source: the source is their
-            // key too.
-            first = flagsInSource(source);
-            flagText = flagsKey = first >= 0 ? source : nullptr;
-        }
-        readFlags(flagText, first);
+        if (flags != nullptr)
+            readFlags(flags, 0);
+        else if (const int32_t first = flagsInSource(source); first >= 0)
+            readFlags(source, first);
     }
 
-    const RegExpCache::Lookup found = cache.lookup(source, flagsKey);
+    const RegExpCache::Lookup found = cache.lookup(source, flags);
     if (found.hit) {
         m_compiled = found.entry->compiled;
         m_options = found.entry->options;
@@ -141,7 +158,7 @@ void RegExpObject::compile(String* source, String* flags) {
     if (outcome == CompiledRegExp::Outcome::kStackExhausted)
         toplevel()->throwError(kErrorStackOverflow);
     if (found.entry != nullptr)
-        found.entry->fill(source, flagsKey, m_compiled, m_options, m_global, m_hasNamedGroups);
+        found.entry->fill(source, flags, m_compiled, m_options, m_global, m_hasNamedGroups);
 }
 
 void RegExpObject::readSource(const String* source) {

@@ -9,9 +9,13 @@
 //
 // Expressions made from the same pair of source and flags strings share
 // one compiled pattern through the core's cache (vm/core/RegExpCache.h).
+// The class object keeps the UTF-8 form of the last subject its
+// expressions matched, so that a loop of global exec calls over one long
+// string converts it once.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "memory/GCMember.h"
 #include "memory/RCMember.h"
@@ -41,6 +45,28 @@ public:
     // A new expression of this class: `flags` null reads the flags after a
     // second unescaped '/' of the source.
     RegExpObject* newRegExp(String* source, String* flags);
+
+    // The UTF-8 form of `subject`: the one kept from the last operation
+    // when that was on this same string, else a new one, kept in its place.
+    // Holding the result keeps it valid while script code runs.
+    std::shared_ptr<const Utf8IndexMap> subjectMap(String* subject);
+
+    // The work this class's expressions did, as tests count it.
+    struct Work {
+        uint64_t matcherCalls = 0;
+        uint64_t bytesConverted = 0;
+    };
+    Work& work() { return m_work; }
+
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+private:
+    // The string of the kept form, held weakly: the cache keeps no script
+    // text alive, and a string that died is never mistaken for a new one
+    // at its address.
+    TXgc::GCMember<TXgc::GCWeakRef> m_subject;
+    std::shared_ptr<const Utf8IndexMap> m_subjectMap;
+    Work m_work;
 };
 inline const uint32_t RegExpClass::kScriptSlotOffset = sizeof(RegExpClass);
 
@@ -98,11 +124,16 @@ private:
     void readSource(const String* source);
     // The flags from character `first` of `flagText` (none when null).
     void readFlags(const String* flagText, int32_t first);
+    // The class object of every RegExp, which keeps the subjects' forms.
+    RegExpClass* regExpClass() const;
     // The match from byte `start` into `offsets` (sized for the pattern's
     // groups); false when there is none.
     bool matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets);
     // The match array of a successful matchAt.
     ArrayObject* matchArray(String* subject, const Utf8IndexMap& map, const int32_t* offsets);
+    // The loop that replace and replaceWithFunction share.
+    template <class Expand>
+    String* replaceMatches(String* subject, Expand&& expand);
 
     TXgc::RCMember<String> m_source;
     TXgc::GCMember<CompiledRegExp> m_compiled;

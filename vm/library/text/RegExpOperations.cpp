@@ -1,8 +1,9 @@
-// The matching operations of RegExpObject. Each converts its subject to the
-// UTF-8 form PCRE reads once (Utf8IndexMap), matches on byte offsets, and
-// turns every position a script sees back into a UTF-16 index. Results are
-// built from ranges of the subject itself, so nothing of the subject is
-// lost in the UTF-8 form (a lone surrogate stays itself).
+// The matching operations of RegExpObject. Each takes the subject's UTF-8
+// form that PCRE reads (Utf8IndexMap, kept by the class for the next
+// operation on the same string), matches on byte offsets, and turns every
+// position a script sees back into a UTF-16 index. Results are built from
+// ranges of the subject itself, so nothing of the subject is lost in the
+// UTF-8 form (a lone surrogate stays itself).
 #include <string>
 
 #include "memory/GCBase.h"
@@ -15,6 +16,7 @@
 #include "vm/library/text/CompiledRegExp.h"
 #include "vm/library/text/RegExpClass.h"
 #include "vm/library/text/Utf8IndexMap.h"
+#include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith {
@@ -30,6 +32,7 @@ public:
     int32_t* data() { return m_scope.as<int32_t>(); }
     int32_t start() { return data()[0]; }
     int32_t end() { return data()[1]; }
+    bool isEmpty() { return start() == end(); }
     bool groupTookPart(int32_t group) { return data()[2 * group] >= 0; }
 
 private:
@@ -44,8 +47,10 @@ public:
         if (to <= from)
             return;
         reserve(to - from);
-        for (int32_t i = from; i < to; ++i)
-            m_units.push_back(text->charAt(i));
+        if (text->is8Bit())
+            m_units.append(text->latin1Units() + from, text->latin1Units() + to);
+        else
+            m_units.append(text->utf16Units() + from, size_t(to - from));
     }
     void append(const String* text) {
         if (text != nullptr)
@@ -55,7 +60,9 @@ public:
         reserve(1);
         m_units.push_back(unit);
     }
-    String* make(AvmCore* core) const { return core->newStringUTF16(m_units.data(), int32_t(m_units.size())); }
+    String* make(AvmCore* core) const {
+        return core->newStringUTF16(m_units.data(), int32_t(m_units.size()));
+    }
 
 private:
     void reserve(int64_t more) { String::checkedLength(int64_t(m_units.size()) + more); }
@@ -69,7 +76,12 @@ bool isDigit(char16_t unit) {
 
 }  // namespace
 
+RegExpClass* RegExpObject::regExpClass() const {
+    return static_cast<RegExpClass*>(toplevel()->builtinClass(kBuiltinClassRegExp));
+}
+
 bool RegExpObject::matchAt(const Utf8IndexMap& subject, int32_t start, int32_t* offsets) {
+    regExpClass()->work().matcherCalls++;
     const CompiledRegExp::Outcome outcome = m_compiled->match(core(), subject, start, offsets);
     if (outcome == CompiledRegExp::Outcome::kStackExhausted)
         toplevel()->throwError(kErrorStackOverflow);
@@ -82,17 +94,22 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
     const SharedStrings* shared = core->sharedStrings();
     ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArray();
     const TaggedValue arrayValue = array->toValue();
-    toplevel->setPublicProperty(arrayValue, core->internCString("index"),
-                                core->intToValue(map.toIndex(offsets[0])));
-    toplevel->setPublicProperty(arrayValue, core->internCString("input"), stringValue(subject));
+    // A plain Array has no fixed property of these names: they are dynamic
+    // properties, stored without a look-up of the type's bindings.
+    array->setNamedProperty(stringValue(core->constant(kStrIndex)),
+                            core->intToValue(map.toIndex(offsets[0])));
+    array->setNamedProperty(stringValue(core->constant(kStrInput)), stringValue(subject));
     const int32_t groups = m_compiled->captureCount();
     array->setLength(uint32_t(groups) + 1);
     auto groupText = [&](int32_t group) -> String* {
-        return subject->substring(shared, map.toIndex(offsets[2 * group]), map.toIndex(offsets[2 * group + 1]));
+        return subject->substring(shared, map.toIndex(offsets[2 * group]),
+                                  map.toIndex(offsets[2 * group + 1]));
     };
+    // Every element is stored: a group that did not take part is undefined,
+    // never a hole.
     for (int32_t group = 0; group <= groups; ++group) {
-        if (offsets[2 * group] >= 0)
-            array->setIndexedProperty(uint32_t(group), stringValue(groupText(group)));
+        const TaggedValue text = offsets[2 * group] >= 0 ? stringValue(groupText(group)) : kUndefinedValue;
+        array->setIndexedProperty(uint32_t(group), text);
     }
     if (m_hasNamedGroups) {
         // A group may not take the place of the array's own properties.
@@ -100,7 +117,8 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
             String* key = core->internStringUTF8(name);
             if (key->equalsLatin1("length") || key->equalsLatin1("index") || key->equalsLatin1("input"))
                 return;
-            String* text = group <= groups && offsets[2 * group] >= 0 ? groupText(group) : core->emptyString();
+            String* text =
+                group <= groups && offsets[2 * group] >= 0 ? groupText(group) : core->emptyString();
             toplevel->setPublicProperty(arrayValue, key, stringValue(text));
         });
     }
@@ -111,7 +129,8 @@ TaggedValue RegExpObject::exec(String* subject) {
     AvmCore* core = this->core();
     if (subject == nullptr)
         subject = core->internCString("null");
-    const Utf8IndexMap map(subject);
+    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core->gc(), m_compiled);
     int32_t start = 0;
     if (m_global) {
@@ -119,7 +138,12 @@ TaggedValue RegExpObject::exec(String* subject) {
             m_lastIndex = 0;
             return kNullObjectValue;
         }
+        // A lastIndex inside a surrogate pair starts after the pair: no
+        // match starts before lastIndex, so a loop that steps lastIndex
+        // past empty matches moves on.
         start = map.toByteOffset(m_lastIndex);
+        if (map.toIndex(start) < m_lastIndex)
+            start = map.nextSequence(start);
     }
     const bool matched = matchAt(map, start, offsets.data());
     if (m_global)
@@ -130,15 +154,16 @@ TaggedValue RegExpObject::exec(String* subject) {
 }
 
 int32_t RegExpObject::search(String* subject) {
-    const Utf8IndexMap map(subject);
+    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
     MatchOffsets offsets(core()->gc(), m_compiled);
-    return matchAt(map, 0, offsets.data()) ? map.toIndex(offsets.start()) : -1;
+    return matchAt(*held, 0, offsets.data()) ? held->toIndex(offsets.start()) : -1;
 }
 
 TaggedValue RegExpObject::match(String* subject) {
     if (!m_global)
         return exec(subject);
-    const Utf8IndexMap map(subject);
+    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
     const SharedStrings* shared = core()->sharedStrings();
     ArrayObject* result = ArrayClass::ofToplevel(toplevel())->newArray();
@@ -160,17 +185,37 @@ TaggedValue RegExpObject::match(String* subject) {
     return result->toValue();
 }
 
-String* RegExpObject::replace(String* subject, String* replacement) {
-    AvmCore* core = this->core();
-    const Utf8IndexMap map(subject);
-    MatchOffsets offsets(core->gc(), m_compiled);
-    const int32_t groups = m_compiled->captureCount();
+// The loop of replace and replaceWithFunction: the text between matches is
+// copied, and expand(out, map, offsets) appends what stands for each match.
+// After an empty match of a global expression the next character is copied
+// and the search goes on past it, up to one past the end.
+template <class Expand>
+String* RegExpObject::replaceMatches(String* subject, Expand&& expand) {
+    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    const Utf8IndexMap& map = *held;
+    MatchOffsets offsets(core()->gc(), m_compiled);
     TextBuilder out;
     int32_t pos = 0;
     while (pos <= map.byteLength() && matchAt(map, pos, offsets.data())) {
-        const int32_t start = map.toIndex(offsets.start());
-        const int32_t end = map.toIndex(offsets.end());
-        out.appendRange(subject, map.toIndex(pos), start);
+        out.appendRange(subject, map.toIndex(pos), map.toIndex(offsets.start()));
+        expand(out, map, offsets.data());
+        pos = offsets.end();
+        if (offsets.isEmpty() && m_global) {
+            pos = map.nextSequence(pos);
+            out.appendRange(subject, map.toIndex(offsets.end()), map.toIndex(pos));
+        }
+        if (!m_global)
+            break;
+    }
+    out.appendRange(subject, map.toIndex(pos), pos > map.byteLength() ? 0 : subject->length());
+    return out.make(core());
+}
+
+String* RegExpObject::replace(String* subject, String* replacement) {
+    const int32_t groups = m_compiled->captureCount();
+    return replaceMatches(subject, [&](TextBuilder& out, const Utf8IndexMap& map, const int32_t* offsets) {
+        const int32_t start = map.toIndex(offsets[0]);
+        const int32_t end = map.toIndex(offsets[1]);
         // $$, $&, $`, $', $n and $nn; any other '$' stands for itself.
         const int32_t length = replacement->length();
         for (int32_t i = 0; i < length; ++i) {
@@ -201,73 +246,57 @@ String* RegExpObject::replace(String* subject, String* replacement) {
                     out.appendUnit('$');
                     continue;
                 }
-                if (offsets.groupTookPart(number))
-                    out.appendRange(subject, map.toIndex(offsets.data()[2 * number]),
-                                    map.toIndex(offsets.data()[2 * number + 1]));
+                if (offsets[2 * number] >= 0)
+                    out.appendRange(subject, map.toIndex(offsets[2 * number]),
+                                    map.toIndex(offsets[2 * number + 1]));
                 i += number >= 10 ? 2 : 1;
             } else {
                 out.appendUnit('$');
             }
         }
-        pos = offsets.end();
-        if (offsets.start() == offsets.end() && m_global) {
-            // Past one character, so the next match starts beyond this one.
-            pos = map.nextSequence(pos);
-            out.appendRange(subject, end, map.toIndex(pos));
-        }
-        if (!m_global)
-            break;
-    }
-    out.appendRange(subject, map.toIndex(pos), pos > map.byteLength() ? 0 : subject->length());
-    return out.make(core);
+    });
 }
 
 String* RegExpObject::replaceWithFunction(String* subject, TaggedValue function) {
     AvmCore* core = this->core();
     Toplevel* toplevel = this->toplevel();
     const SharedStrings* shared = core->sharedStrings();
-    const Utf8IndexMap map(subject);
-    MatchOffsets offsets(core->gc(), m_compiled);
     const int32_t groups = m_compiled->captureCount();
     // this, the match, each group, the index and the subject.
     TXgc::GCAllocaScope argumentScope(core->gc(), sizeof(TaggedValue) * (size_t(groups) + 4));
     TaggedValue* argv = argumentScope.as<TaggedValue>();
-    TextBuilder out;
-    int32_t pos = 0;
-    while (pos < map.byteLength() && matchAt(map, pos, offsets.data())) {
-        const int32_t start = map.toIndex(offsets.start());
-        const int32_t end = map.toIndex(offsets.end());
-        out.appendRange(subject, map.toIndex(pos), start);
+    return replaceMatches(subject, [&](TextBuilder& out, const Utf8IndexMap& map, const int32_t* offsets) {
         argv[0] = kUndefinedValue;
         for (int32_t group = 0; group <= groups; ++group) {
-            String* text = offsets.groupTookPart(group)
-                               ? subject->substring(shared, map.toIndex(offsets.data()[2 * group]),
-                                                    map.toIndex(offsets.data()[2 * group + 1]))
+            String* text = offsets[2 * group] >= 0
+                               ? subject->substring(shared, map.toIndex(offsets[2 * group]),
+                                                    map.toIndex(offsets[2 * group + 1]))
                                : core->emptyString();
             argv[1 + group] = stringValue(text);
         }
-        argv[groups + 2] = core->intToValue(start);
+        argv[groups + 2] = core->intToValue(map.toIndex(offsets[0]));
         argv[groups + 3] = stringValue(subject);
         out.append(core->valueToString(toplevel->callValue(function, uint32_t(groups) + 3, argv)));
-        pos = offsets.end();
-        if (offsets.start() == offsets.end() && m_global) {
-            pos = map.nextSequence(pos);
-            out.appendRange(subject, end, map.toIndex(pos));
-        }
-        if (!m_global)
-            break;
-    }
-    out.appendRange(subject, map.toIndex(pos), pos > map.byteLength() ? 0 : subject->length());
-    return out.make(core);
+    });
 }
 
 ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
-    const Utf8IndexMap map(subject);
+    const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
+    const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
     const SharedStrings* shared = core()->sharedStrings();
     const int32_t groups = m_compiled->captureCount();
     ArrayObject* pieces = ArrayClass::ofToplevel(toplevel())->newArray();
     uint32_t count = 0;
+    // Stores the next element; false once the array holds `limit` of them,
+    // the groups of a match counting as elements too.
+    auto store = [&](TaggedValue element) {
+        pieces->setIndexedProperty(count++, element);
+        return count < limit;
+    };
+    auto textBetween = [&](int32_t from, int32_t to) {
+        return stringValue(subject->substring(shared, map.toIndex(from), map.toIndex(to)));
+    };
     int32_t pos = 0;
     // Whether the last piece ended at an empty match that the empty pattern
     // took one character past: then the end of the text leaves no piece.
@@ -276,32 +305,27 @@ ArrayObject* RegExpObject::split(String* subject, uint32_t limit) {
     while (matched) {
         int32_t start = offsets.start();
         int32_t end = offsets.end();
-        if (start == end) {
+        if (offsets.isEmpty()) {
             if (m_source->length() != 0)
                 break;
             start = end = map.nextSequence(pos);
         }
         if (end > map.byteLength())
             break;
-        steppedPastEnd = offsets.start() == offsets.end();
-        pieces->setIndexedProperty(count++,
-                                   stringValue(subject->substring(shared, map.toIndex(pos), map.toIndex(start))));
-        if (count == limit)
+        steppedPastEnd = offsets.isEmpty();
+        if (!store(textBetween(pos, start)))
             return pieces;
-        for (int32_t group = 1; group <= groups && count < limit; ++group) {
-            const TaggedValue text =
-                offsets.groupTookPart(group)
-                    ? stringValue(subject->substring(shared, map.toIndex(offsets.data()[2 * group]),
-                                                     map.toIndex(offsets.data()[2 * group + 1])))
-                    : kUndefinedValue;
-            pieces->setIndexedProperty(count++, text);
+        for (int32_t group = 1; group <= groups; ++group) {
+            const int32_t* pair = offsets.data() + 2 * group;
+            if (!store(offsets.groupTookPart(group) ? textBetween(pair[0], pair[1]) : kUndefinedValue))
+                return pieces;
         }
         pos = end;
         matched = matchAt(map, pos, offsets.data());
     }
     const bool nothingLeft = steppedPastEnd && pos == map.byteLength();
-    if (count < limit && pos <= map.byteLength() && !nothingLeft)
-        pieces->setIndexedProperty(count, stringValue(subject->substring(shared, map.toIndex(pos), subject->length())));
+    if (pos <= map.byteLength() && !nothingLeft)
+        store(textBetween(pos, map.byteLength()));
     return pieces;
 }
 

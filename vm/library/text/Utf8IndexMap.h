@@ -31,18 +31,28 @@ public:
     // The offset of the sequence holding unit `index` (clamped to the
     // text): an index inside a pair gives the pair's start.
     int32_t toByteOffset(int32_t index) const;
-    // The unit index of the sequence at or after byte `offset` (clamped).
+    // The unit index of the sequence at or after byte `offset` (clamped);
+    // fastest a little after the last offset converted.
     int32_t toIndex(int32_t offset) const;
     // The offset just past the sequence that starts at `offset`; one past
     // the end at the end.
     int32_t nextSequence(int32_t offset) const;
+    // The start of the sequence at or after byte `offset` (clamped): a
+    // matcher that stepped into a character resumes after it.
+    int32_t boundaryAtOrAfter(int32_t offset) const;
 
 private:
+    // Fills the text and the offsets from the string's units.
+    template <class Unit>
+    void encode(const Unit* units);
+
     std::string m_bytes;
     // The offset of every unit index and of the end; empty when every unit
     // is a single byte (indexes and offsets coincide).
     std::vector<int32_t> m_offsets;
     int32_t m_units = 0;
+    // The index toIndex last answered, where its next search begins.
+    mutable size_t m_lastIndex = 0;
 };
 
 }  // namespace Nerith

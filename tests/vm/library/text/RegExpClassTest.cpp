@@ -26,9 +26,9 @@ TEST_F(RegExpClassTest, AnExpressionMadeAgainTakesItsPatternAndFlagsFromTheCache
         String* subject = core.internCString("xab");
 
         for (int round = 0; round < 2; round++) {
-            // The flags come from the source, which is their key too.
+            // The flags come from the source; the key is the pair as given.
             RegExpObject* fromSource = regExps->newRegExp(withSlashes, nullptr);
-            EXPECT_TRUE(cache.contains(withSlashes, withSlashes));
+            EXPECT_TRUE(cache.contains(withSlashes, nullptr));
             EXPECT_TRUE(fromSource->get_global()) << round;
             EXPECT_TRUE(fromSource->get_ignoreCase()) << round;
             EXPECT_EQ(fromSource->get_source(), withSlashes);
@@ -45,6 +45,35 @@ TEST_F(RegExpClassTest, AnExpressionMadeAgainTakesItsPatternAndFlagsFromTheCache
             EXPECT_EQ(text(core.valueToString(toplevel->getPublicProperty(match, core.internCString("w")))),
                       "b")
                 << "named groups, read from the source or the cache, round " << round;
+        }
+    });
+}
+
+// Flags read from the source and a flags string that is the source itself
+// are different flags, in whichever order the two are made.
+TEST_F(RegExpClassTest, FlagsFromTheSourceAndTheSourceAsFlagsNeverShare) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        RegExpClass* regExps = regExpClassOf(toplevel);
+        for (const bool sourceFirst : {true, false}) {
+            core.regExpCache().clear();
+            // Without flags: none (nothing after the second '/'); as flags:
+            // its 'g' and 'x'.
+            String* source = core.internCString(sourceFirst ? "/gx/" : "/xg/");
+            RegExpObject* fromSource = nullptr;
+            RegExpObject* sourceAsFlags = nullptr;
+            for (int round = 0; round < 2; round++) {
+                if (sourceFirst) {
+                    fromSource = regExps->newRegExp(source, nullptr);
+                    sourceAsFlags = regExps->newRegExp(source, source);
+                } else {
+                    sourceAsFlags = regExps->newRegExp(source, source);
+                    fromSource = regExps->newRegExp(source, nullptr);
+                }
+                EXPECT_FALSE(fromSource->get_global()) << sourceFirst << round;
+                EXPECT_FALSE(fromSource->get_extended()) << sourceFirst << round;
+                EXPECT_TRUE(sourceAsFlags->get_global()) << sourceFirst << round;
+                EXPECT_TRUE(sourceAsFlags->get_extended()) << sourceFirst << round;
+            }
         }
     });
 }

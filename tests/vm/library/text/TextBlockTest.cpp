@@ -160,8 +160,10 @@ TEST_F(TextBlockTest, ReplaceMatchAndSplit) {
         }
         // A string pattern: the first occurrence, taken literally (not ECMAScript).
         EXPECT_EQ(b.textOf(b.call(Globals::replaceIn, {b.str("aXbX"), b.str("X"), b.str("$&")})), "a$&bX");
-        // A function: called once a match, none after the last character.
-        EXPECT_EQ(b.textOf(b.call(Globals::countingReplace, {b.str("abc"), b.re("x*", b.str("g"))})), "-a-b-c3");
+        // A function: called for the same matches as a replacement text,
+        // the empty one at the end included.
+        for (const auto& c : {std::array<const char*, 2>{"abc", "-a-b-c-4"}, {"ab", "-a-b-3"}, {"", "-1"}})
+            EXPECT_EQ(b.textOf(b.call(Globals::countingReplace, {b.str(c[0]), b.re("x*", b.str("g"))})), c[1]);
 
         const struct {
             const char* subject;

@@ -1,6 +1,7 @@
 // The text regular expressions match: valid UTF-8 whatever the string holds,
 // one sequence per unit or pair, and exact maps between UTF-16 indexes and
 // byte offsets.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,32 @@ TEST_F(Utf8IndexMapTest, OffsetsMapBackToIndexesAndStepBySequence) {
         const Utf8IndexMap empty(core.emptyString());
         EXPECT_EQ(empty.byteLength(), 0);
         EXPECT_EQ(empty.toIndex(0), 0);
+    });
+}
+
+// Conversions start from the last one: in any order, each answers what a
+// search from scratch would.
+TEST_F(Utf8IndexMapTest, ConversionsInAnyOrderAgree) {
+    run([](AvmCore& core) {
+        std::u16string text;
+        for (int i = 0; i < 300; ++i)
+            text += i % 7 == 0 ? u"\U0001F600" : i % 3 == 0 ? u"\u00E9" : u"a";
+        const Utf8IndexMap map(units(core, text));
+        std::vector<int32_t> firstAtOrAfter(size_t(map.byteLength()) + 1);
+        for (int32_t index = map.unitLength(); index >= 0; --index) {
+            const int32_t previous = index == 0 ? -1 : map.toByteOffset(index - 1);
+            for (int32_t offset = map.toByteOffset(index); offset > previous; --offset)
+                firstAtOrAfter[size_t(offset)] = index;
+        }
+        // Far jumps either way, and short steps forward.
+        uint32_t state = 7;
+        int32_t offset = 0;
+        for (int i = 0; i < 5000; ++i) {
+            state = state * 1664525u + 1013904223u;
+            offset = i % 4 == 0 ? int32_t(state >> 8) % (map.byteLength() + 1)
+                                : std::min(offset + int32_t(state >> 28), map.byteLength());
+            EXPECT_EQ(map.toIndex(offset), firstAtOrAfter[size_t(offset)]) << "offset " << offset << " step " << i;
+        }
     });
 }
 

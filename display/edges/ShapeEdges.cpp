@@ -1,0 +1,185 @@
+#include "display/edges/ShapeEdges.h"
+
+#include "content/ShapeContent.h"
+#include "content/ShapeParser.h"
+#include "display/edges/EdgeBuilder.h"
+#include "render/software/EdgeAllocator.h"
+#include "render/software/RColor.h"
+#include "render/software/RatioInterpolation.h"
+#include "render/software/RenderHost.h"
+
+namespace {
+
+// The builder's fills after a style change: a missing fill 0 takes fill 1's
+// place; two fills bound each other's sides, one fill follows the shape's
+// rule.
+void takeFills(EdgeBuilder& builder, const ShapeParser& parser) {
+    RColor* fill0 = parser.fill(parser.currentFill0());
+    RColor* fill1 = parser.fill(parser.currentFill1());
+    if (!fill0) {
+        fill0 = fill1;
+        fill1 = nullptr;
+    }
+    builder.fill0 = fill0;
+    builder.fill1 = fill1;
+    builder.fillRule = fill1 ? kRuleTwoSided : parser.windingRule ? kRuleWinding : kRuleEvenOdd;
+}
+
+void addFilledEdge(EdgeBuilder& builder, const SCURVE& edge) {
+    if (builder.fill0 || builder.fill1) {
+        builder.addCurve(edge);
+    }
+}
+
+// The fill and line styles of a character's records, the line colours
+// dropped when nothing strokes them.
+bool readStyles(NodeEdges& node, ShapeParser& parser, bool morph, int32_t limit, bool noStroke) {
+    if (!(morph ? parser.readMorphStyles(limit) : parser.readStyles())) {
+        return false;
+    }
+    if (noStroke) {
+        for (int32_t i = 1; i <= parser.lineCount(); i++) {
+            parser.clearLineColour(i);
+        }
+    } else if (node.clipDepth != 0) {
+        useClipColour(node, parser, true);
+    }
+    return true;
+}
+
+void prepareParser(NodeEdges& node, ShapeParser& parser) {
+    parser.rasterizer = node.renderTarget;
+    parser.fillChainLink = node.colourRingEnd();
+}
+
+SPOINT interpolatePoint(SPOINT start, SPOINT end, int32_t ratio) {
+    return {interpolateValue(start.x, end.x, ratio), interpolateValue(start.y, end.y, ratio)};
+}
+
+// The next edge of an outline, following its moves; false at its end.
+bool nextEdge(ShapeParser& parser, SCURVE& edge) {
+    while (!parser.stream.overrun) {
+        int record = parser.readShapeRecord(edge);
+        if (record == ShapeParser::kEdge) {
+            return !parser.stream.overrun;
+        }
+        if (record == ShapeParser::kEndOfShape) {
+            return false;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void NodeEdges::clear() {
+    m_player.edgeAllocator().freeChain(edges);
+    edges = nullptr;
+    while (colours) {
+        RColor* next = colours->chainNext;
+        delete colours;
+        colours = next;
+    }
+}
+
+RColor** NodeEdges::colourRingEnd() {
+    RColor** link = &colours;
+    while (*link) {
+        link = &(*link)->chainNext;
+    }
+    return link;
+}
+
+RColor* clipColour(NodeEdges& node) {
+    RColor* colour = new RColor();
+    colour->setFillType(FillType::Clip);
+    colour->flags |= RColor::kClipColour;
+    // Until clip layers exist a clip colour leaves what lies below it.
+    colour->blendMode = kFillTransparent;
+    *node.colourRingEnd() = colour;
+    if (node.renderTarget) {
+        colour->buildCache(node.renderTarget);
+    }
+    return colour;
+}
+
+void useClipColour(NodeEdges& node, ShapeParser& parser, bool makeColour) {
+    if (makeColour && parser.fillCount() > 0) {
+        RColor* clip = clipColour(node);
+        // Fills the parser makes later go after the clip colour.
+        parser.fillChainLink = &clip->chainNext;
+        for (int32_t i = 1; i <= parser.fillCount(); i++) {
+            parser.replaceFill(i, clip);
+        }
+    }
+    for (int32_t i = 1; i <= parser.lineCount(); i++) {
+        parser.clearLineColour(i);
+    }
+}
+
+bool buildShapeEdges(NodeEdges& node, ShapeParser& parser, bool fromRecords, bool noStroke) {
+    prepareParser(node, parser);
+    EdgeBuilder builder(node.player(), &node.edges);
+    if (fromRecords) {
+        if (!readStyles(node, parser, false, 0, noStroke)) {
+            return false;
+        }
+    } else {
+        parser.readIndexWidths();
+    }
+    SCURVE edge;
+    while (!parser.stream.overrun) {
+        int record = parser.readShapeRecord(edge);
+        if (parser.stream.overrun || record == ShapeParser::kEndOfShape) {
+            break;
+        }
+        if (record == ShapeParser::kEdge) {
+            addFilledEdge(builder, edge);
+        } else {
+            takeFills(builder, parser);
+        }
+    }
+    parser.stream.returnUnusedBitBytes();
+    return !parser.stream.overrun;
+}
+
+bool buildMorphEdges(NodeEdges& node, ShapeParser& parser) {
+    prepareParser(node, parser);
+    uint32_t offset = parser.stream.getUI32();
+    int64_t endStart = int64_t(parser.stream.position) + offset;
+    if (parser.stream.overrun || (offset & 0x80000000u) || endStart > parser.stream.bufferLength()) {
+        parser.content().setContentError();
+        return false;
+    }
+    if (!readStyles(node, parser, true, int32_t(endStart), false)) {
+        return false;
+    }
+    ShapeParser end(parser.content(), parser.stream.data(), int32_t(endStart), parser.stream.bufferLength(),
+                    parser.matrix());
+    end.lenient = true;  // its style changes only move: the styles are the start's
+    end.readIndexWidths();
+
+    EdgeBuilder builder(node.player(), &node.edges);
+    SCURVE from, to;
+    while (!parser.stream.overrun) {
+        int record = parser.readShapeRecord(from);
+        if (parser.stream.overrun || record == ShapeParser::kEndOfShape) {
+            break;
+        }
+        if (record != ShapeParser::kEdge) {
+            takeFills(builder, parser);
+            continue;
+        }
+        if (!nextEdge(end, to)) {
+            break;
+        }
+        SCURVE edge;
+        edge.set(interpolatePoint(from.anchor1, to.anchor1, parser.morphRatio),
+                 interpolatePoint(from.control, to.control, parser.morphRatio),
+                 interpolatePoint(from.anchor2, to.anchor2, parser.morphRatio));
+        edge.isLine = from.isLine && to.isLine;
+        addFilledEdge(builder, edge);
+    }
+    parser.stream.returnUnusedBitBytes();
+    return !parser.stream.overrun && !end.stream.overrun;
+}

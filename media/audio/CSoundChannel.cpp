@@ -1,0 +1,91 @@
+#include "media/audio/CSoundChannel.h"
+
+#include <algorithm>
+
+#include "media/audio/SoundDecoder.h"
+#include "media/audio/SoundFormat.h"
+#include "media/audio/SoundMix.h"
+#include "media/audio/SoundRecord.h"
+#include "media/audio/SoundXform.h"
+#include "memory/GCBase.h"
+#include "platform/ios/system/PlatformClock.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+// How far streamFrame extrapolates past the last consumed buffer.
+constexpr int32_t kExtrapolationLimitMs = 64;
+constexpr int32_t kSamplesPerMs = 44;
+constexpr int32_t kExtrapolationCapSamples = 2772;
+
+}  // namespace
+
+CSoundChannel::CSoundChannel(CorePlayer* player, SecurityContext* creatorContext)
+    : GCRoot(player->gc(), ExactRoot{}), player(player), m_creatorContext(creatorContext) {}
+
+CSoundChannel::~CSoundChannel() {
+    if (mix != nullptr) {
+        // Held meanwhile, so that the purge's release does not delete it again.
+        addRef();
+        stop();
+        refCount--;
+    }
+    delete decoder;
+    delete transform;
+}
+
+bool CSoundChannel::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    switch (cursor) {
+        case 0:
+            gc->markReachable(m_channelObject.value());
+            return true;
+        case 1:
+            gc->markReachable(m_creatorContext);
+            return true;
+        default:
+            gc->markReachable(m_contentContext);
+            return false;
+    }
+}
+
+void CSoundChannel::release() {
+    if (--refCount <= 0)
+        delete this;
+}
+
+void CSoundChannel::stop() {
+    if (mix == nullptr)
+        return;
+    SoundMix* listedIn = mix;
+    listedIn->markStopping(this);
+    listedIn->purgeStopped();
+}
+
+void CSoundChannel::setTransform(const SoundXform& xform) {
+    if (transform == nullptr)
+        transform = new SoundXform();
+    *transform = xform;
+}
+
+void CSoundChannel::bufferConsumed(int i, int32_t time) {
+    playedSamples += bufferSamples[i];
+    lastBufferSamples = bufferSamples[i];
+    if (bufferSamples[i] != 0)
+        lastBufferTime = time;
+    else if (ended)
+        drained = 1;
+    bufferSamples[i] = 0;
+}
+
+int32_t CSoundChannel::streamFrame() const {
+    if (mix == nullptr || sound == nullptr || sound->samplesPerFrame == 0)
+        return 0;
+    const int32_t elapsed = elapsedMillisecondsSince(lastBufferTime, getMillisecondsSinceStart());
+    int32_t extra = 0;
+    if (!ended)
+        extra =
+            elapsed < kExtrapolationLimitMs ? std::max(elapsed, 0) * kSamplesPerMs : kExtrapolationCapSamples;
+    const int shift = soundformat::rateShift(uint32_t(sound->format));
+    return ((extra >> shift) + (playedSamples >> shift) + sound->samplesPerFrame / 2) /
+           sound->samplesPerFrame;
+}

@@ -1,0 +1,128 @@
+// CSoundChannel: one playing sound in the mixer's list. Its starter fills it
+// in (sound, envelope, loops, points, transform) and hands it to
+// SoundMix::addChannel; the mixer decodes it block by block and marks it
+// stopping when it ends or is stopped; the main thread's purge then hands a
+// completed channel to its player or releases it.
+//
+// The channel is a collector root for the collected objects it refers to
+// (its channel object and its security contexts). It traces them exactly
+// rather than being scanned as a whole: the output thread writes its sample
+// bookkeeping while the collector may run on the main thread, and the
+// collector must never read those words.
+//
+// Reference counted: the mixer's list holds one reference, the player's
+// completion list another; the last release deletes. Counts, flags and
+// positions change only under the sound lock or on the main thread before
+// the channel is listed.
+#pragma once
+
+#include <cstdint>
+
+#include "media/audio/SoundEnvelope.h"
+#include "memory/GCMember.h"
+#include "memory/GCRoot.h"
+#include "memory/RCMember.h"
+
+class CorePlayer;
+class SecurityContext;
+class SoundDecoder;
+class SoundMix;
+struct SoundRecord;
+struct SoundXform;
+
+namespace TXgc {
+class RCObject;
+}
+
+class CSoundChannel : public TXgc::GCRoot {
+public:
+    static constexpr int32_t kOutputBuffers = 8;
+    // syncFlags bits.
+    static constexpr int32_t kSyncNoMultiple = 1;
+    static constexpr int32_t kSyncStop = 2;
+    static constexpr int32_t kNoOutPoint = 2147483647;
+
+    // Installs the next stream block of a streaming channel into its sound
+    // record (data, length, sample count) and sets blockRemaining; 1 when it
+    // made progress, 0 when there is nothing more now.
+    using StreamBlockSupplier = int (*)(CSoundChannel* channel);
+
+    // Registers the root with the player's collector.
+    CSoundChannel(CorePlayer* player, SecurityContext* creatorContext);
+    // A channel still listed is stopped and purged first; then its decoder,
+    // transform and channel object reference go.
+    ~CSoundChannel() override;
+
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    void addRef() { refCount++; }
+    // The last release deletes the channel.
+    void release();
+
+    // Marks a listed channel stopping and purges.
+    void stop();
+    // The channel's own transform, identity until set.
+    void setTransform(const SoundXform& xform);
+    // The output buffer i, whose block started playing at `time` (ms of
+    // getMillisecondsSinceStart), has been consumed.
+    void bufferConsumed(int i, int32_t time);
+    // The current frame of a streaming sound (samplesPerFrame of its record),
+    // extrapolated by at most 63 ms beyond the last consumed buffer; 0 when
+    // the channel is not in a mixer.
+    int32_t streamFrame() const;
+
+    // The script's channel object (a counted reference); a channel with one
+    // plays as a script sound, is reported on completion and turns the
+    // spectrum capture on.
+    TXgc::RCObject* channelObject() const { return m_channelObject.value(); }
+    void setChannelObject(TXgc::RCObject* object) { m_channelObject = object; }
+    void dropChannelObject() { m_channelObject = nullptr; }
+    SecurityContext* creatorContext() const { return m_creatorContext; }
+    SecurityContext* contentContext() const { return m_contentContext; }
+    void setContentContext(SecurityContext* context) { m_contentContext = context; }
+
+    // ---- Set by the starter, read by the mixer ----
+    CorePlayer* player;
+    SoundMix* mix = nullptr;  // while listed
+    CSoundChannel* next = nullptr;
+    int32_t refCount = 0;
+    uint8_t stopping = 0;
+    SoundRecord* sound = nullptr;
+    SoundEnvelope envelope;
+    int32_t syncFlags = 0;
+    int32_t loops = 0;    // plays left, counted down at every end
+    int32_t inPoint = 0;  // 44.1 kHz samples
+    int32_t outPoint = kNoOutPoint;
+    StreamBlockSupplier supplier = nullptr;
+
+    // ---- Playback bookkeeping ----
+    int32_t bufferSamples[kOutputBuffers] = {};  // 44.1 kHz samples put into each output buffer
+    int32_t playedSamples = 0;
+    int32_t lastBufferSamples = 0;
+    int32_t lastBufferTime = 0;  // ms
+    int32_t blockRemaining = 0;  // samples left in the current stream block
+    int32_t pendingBlock = 0;    // a block size handed over in advance, negated
+    uint8_t pendingBlockFlag = 0;
+    uint8_t fadeIn = 1;
+    uint8_t blockEmpty = 0;
+    uint8_t ended = 0;
+    int32_t contentVersion = 0;  // SWF version of the content that started it
+    int32_t drained = 0;
+    int32_t envelopeClock = 0;  // 44.1 kHz samples mixed since the start, while an envelope is set
+    int32_t position = 0;       // at the sound's rate
+    int32_t endPosition = 0;
+    uint8_t haveLastFrame = 0;
+    uint8_t lastFrame[4] = {};        // last source frame of the previous block
+    SoundDecoder* decoder = nullptr;  // owned
+    SoundXform* transform = nullptr;  // owned, null until set
+    uint8_t deferredStart = 0;
+    uint8_t trackPeaks = 0;
+    int32_t leftPeak = 0;
+    int32_t rightPeak = 0;
+    uint8_t completed = 0;
+
+private:
+    TXgc::RCMember<TXgc::RCObject> m_channelObject;
+    SecurityContext* m_creatorContext;
+    SecurityContext* m_contentContext = nullptr;
+};

@@ -1,0 +1,38 @@
+// AudioOutput: where a queue's samples go. It renders the queue from a
+// thread of its own while started. The provider installed for the process
+// makes one per queue: by default an SDL2 audio device, or a null device
+// paced by the clock where no sound device opens; tests install a capture
+// device (AudioCapture).
+#pragma once
+
+#include <cstdint>
+
+namespace ioskit {
+
+class AudioQueue;
+struct AudioStreamDescription;
+
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    // Begins rendering the queue.
+    virtual int32_t start(AudioQueue* queue) = 0;
+    // Ends rendering: when it returns no render runs or will run.
+    virtual void stop() = 0;
+    // A buffer was queued or playback resumed.
+    virtual void wake() {}
+};
+
+class AudioOutputProvider {
+public:
+    virtual ~AudioOutputProvider() = default;
+    virtual int32_t openOutput(const AudioStreamDescription& format, AudioOutput** output) = 0;
+};
+
+// The installed provider; the default one unless a test installed another.
+AudioOutputProvider& currentAudioOutputProvider();
+// Installs a provider for the process (null: the default) and returns the
+// one installed before. It must outlive its outputs.
+AudioOutputProvider* installAudioOutputProvider(AudioOutputProvider* provider);
+
+}  // namespace ioskit

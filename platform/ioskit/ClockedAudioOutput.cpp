@@ -1,0 +1,131 @@
+#include "platform/ioskit/ClockedAudioOutput.h"
+
+#include <algorithm>
+
+#include "platform/ioskit/AudioQueue.h"
+#include "platform/ioskit/Clock.h"
+
+namespace ioskit {
+
+namespace {
+
+// The largest piece played at once; a longer buffer plays in pieces.
+constexpr uint32_t kMaxPieceBytes = 16384;
+
+}  // namespace
+
+ClockedAudioOutput::ClockedAudioOutput(const AudioStreamDescription& format, Sink* sink)
+    : m_sampleRate(format.sampleRate), m_bytesPerFrame(format.bytesPerFrame), m_sink(sink) {
+    // Allocated here, so that the playing thread never allocates.
+    m_blockCapacity = kMaxPieceBytes;
+    m_block = new uint8_t[m_blockCapacity];
+}
+
+ClockedAudioOutput::~ClockedAudioOutput() {
+    stopThread();
+    delete[] m_block;
+    pthread_cond_destroy(&m_settled);
+}
+
+int32_t ClockedAudioOutput::start(AudioQueue* queue) {
+    stopThread();
+    m_queue = queue;
+    m_stopRequested = false;
+    if (pthread_create(&m_thread, nullptr, &ClockedAudioOutput::threadMain, this) != 0)
+        return kAudioQueueCannotStart;
+    m_hasThread = true;
+    return kAudioStatusOk;
+}
+
+void ClockedAudioOutput::stop() {
+    stopThread();
+}
+
+void ClockedAudioOutput::stopThread() {
+    if (!m_hasThread)
+        return;
+    pthread_mutex_lock(&m_lock);
+    m_stopRequested = true;
+    m_wake.broadcast();
+    pthread_mutex_unlock(&m_lock);
+    pthread_join(m_thread, nullptr);
+    m_hasThread = false;
+    pthread_mutex_lock(&m_lock);
+    m_waiting = false;
+    pthread_cond_broadcast(&m_settled);
+    pthread_mutex_unlock(&m_lock);
+}
+
+void ClockedAudioOutput::wake() {
+    pthread_mutex_lock(&m_lock);
+    m_woken = true;
+    m_wake.broadcast();
+    pthread_mutex_unlock(&m_lock);
+}
+
+void ClockedAudioOutput::settle() {
+    Clock& clock = currentClock();
+    pthread_mutex_lock(&m_lock);
+    while (m_hasThread && !(m_waiting && !m_woken && m_waitingSince >= clock.monotonicMicroseconds()))
+        pthread_cond_wait(&m_settled, &m_lock);
+    pthread_mutex_unlock(&m_lock);
+}
+
+void* ClockedAudioOutput::threadMain(void* output) {
+    static_cast<ClockedAudioOutput*>(output)->run();
+    return nullptr;
+}
+
+void ClockedAudioOutput::run() {
+    Clock& clock = currentClock();
+    // Playing time is counted in frames from an anchor, so that it never
+    // drifts; the anchor moves whenever the queue ran dry.
+    bool playing = false;
+    uint64_t anchor = 0;
+    uint64_t framesSinceAnchor = 0;
+    pthread_mutex_lock(&m_lock);
+    while (!m_stopRequested) {
+        m_woken = false;
+        pthread_mutex_unlock(&m_lock);
+        const uint32_t bytes = std::min(m_queue->playableBytes(), m_blockCapacity);
+        const uint64_t now = clock.monotonicMicroseconds();
+        pthread_mutex_lock(&m_lock);
+        if (m_stopRequested)
+            break;
+        if (bytes == 0) {
+            playing = false;
+            m_waiting = true;
+            m_waitingSince = now;
+            pthread_cond_broadcast(&m_settled);
+            if (!m_woken)
+                m_wake.wait();
+            m_waiting = false;
+            continue;
+        }
+        if (!playing) {
+            playing = true;
+            anchor = now;
+            framesSinceAnchor = 0;
+        }
+        const uint64_t frames = bytes / m_bytesPerFrame;
+        const uint64_t end = anchor + uint64_t(double(framesSinceAnchor + frames) * 1e6 / m_sampleRate);
+        if (now < end) {
+            m_waiting = true;
+            m_waitingSince = now;
+            pthread_cond_broadcast(&m_settled);
+            if (!m_woken)
+                clock.waitUntil(m_wake, end);
+            m_waiting = false;
+            continue;
+        }
+        pthread_mutex_unlock(&m_lock);
+        m_queue->render(m_block, bytes);
+        if (m_sink != nullptr)
+            m_sink->played(m_block, bytes);
+        framesSinceAnchor += frames;
+        pthread_mutex_lock(&m_lock);
+    }
+    pthread_mutex_unlock(&m_lock);
+}
+
+}  // namespace ioskit

@@ -1,0 +1,25 @@
+#include "player/PlayerSoundState.h"
+
+#include <utility>
+
+void PlayerSoundState::setTransform(const SoundXform& xform) {
+    CriticalSectionHolder hold(m_soundLock);
+    m_transform = xform;
+}
+
+void PlayerSoundState::noteActivity(bool active) {
+    if (active)
+        m_activeCount++;
+    else if (m_activeCount > 0)
+        m_activeCount--;
+}
+
+void PlayerSoundState::queueCompletion(CSoundChannel* channel) {
+    CriticalSectionHolder hold(&m_completionLock);
+    m_completions.push_back(channel);
+}
+
+std::vector<CSoundChannel*> PlayerSoundState::takeCompletions() {
+    CriticalSectionHolder hold(&m_completionLock);
+    return std::exchange(m_completions, {});
+}

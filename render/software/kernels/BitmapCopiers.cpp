@@ -1,0 +1,75 @@
+// The direct copiers of bitmap fills: canvas pixels of the current row
+// written straight from the bitmap, for fills without colour transform.
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/kernels/BilinearSpan.h"
+#include "render/software/kernels/BitmapSampler.h"
+#include "render/software/kernels/BitmapSource.h"
+#include "render/software/kernels/NearestSpan32.h"
+
+namespace {
+
+// A 16-bit pixel as it is stored.
+struct FetchRaw16 {
+    uint16_t operator()(const uint8_t* row, int32_t x) const { return loadPixel16(row + 2 * x); }
+};
+
+uint16_t pack555(uint32_t argb) {
+    return uint16_t(((argb >> 19) & 31) << 10 | ((argb >> 11) & 31) << 5 | ((argb >> 3) & 31));
+}
+
+// Copiers leave the canvas as it is when the bitmap has nothing to read.
+void copyNothing(int32_t) {}
+
+}  // namespace
+
+void copyNearestTo555(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
+    auto* pixels = static_cast<uint16_t*>(out);
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [pixels](const BitmapSource& source, const SampleWalk& walk) {
+            if (source.format == bm16Bit) {
+                nearestWalk(source, FetchRaw16{}, walk, [pixels](int32_t i, uint16_t p) { pixels[i] = p; });
+                return;
+            }
+            withFetch(source, [&](auto fetch) {
+                nearestWalk(source, fetch, walk,
+                            [pixels](int32_t i, uint32_t argb) { pixels[i] = pack555(argb); });
+            });
+        },
+        copyNothing);
+}
+
+void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
+    auto* pixels = static_cast<uint32_t*>(out);
+    uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [pixels, opaque](const BitmapSource& source, const SampleWalk& walk) {
+            if (takesVectorLoops(source, walk)) {
+                nearestSpan32Packed(source, walk, opaque, pixels);
+                return;
+            }
+            withFetch(source, [&](auto fetch) {
+                nearestWalk(source, fetch, walk,
+                            [pixels, opaque](int32_t i, uint32_t argb) { pixels[i] = argb | opaque; });
+            });
+        },
+        copyNothing);
+}
+
+void copyBilinearTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
+    auto* pixels = static_cast<uint32_t*>(out);
+    runSampleWalk(
+        *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
+        [pixels](const BitmapSource& source, const SampleWalk& walk) {
+            if (takesVectorLoops(source, walk)) {
+                BilinearSpanRecord record = bilinearRecordFor(source, walk, pixels);
+                bilinearSpanPacked(record);
+                return;
+            }
+            withFetch(source, [&](auto fetch) {
+                bilinearWalk(source, fetch, walk, [pixels](int32_t i, uint32_t argb) { pixels[i] = argb; });
+            });
+        },
+        copyNothing);
+}

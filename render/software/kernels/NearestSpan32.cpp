@@ -1,0 +1,124 @@
+#include "render/software/kernels/NearestSpan32.h"
+
+#include "render/software/kernels/BitmapSource.h"
+#include "render/software/kernels/FourPositions.h"
+
+namespace {
+
+#if defined(__SSE2__)
+
+// Writes four pixels at out[i..i+3] from one register, and one pixel alone.
+struct PackedOutput {
+    uint32_t* out;
+    __m128i mask;
+    uint32_t scalarMask;
+    void four(int32_t i, __m128i pixels) const {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(pixels, mask));
+    }
+    void one(int32_t i, uint32_t pixel) const { out[i] = pixel | scalarMask; }
+};
+
+struct WideOutput {
+    SpanPixel* out;
+    void four(int32_t i, __m128i pixels) const {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i* at = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(at, _mm_unpacklo_epi8(pixels, zero));
+        _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(pixels, zero));
+    }
+    void one(int32_t i, uint32_t pixel) const { out[i] = SpanPixel::fromArgb(pixel); }
+};
+
+[[gnu::always_inline]] inline __m128i gatherFour(const uint8_t* a, const uint8_t* b, const uint8_t* c,
+                                                 const uint8_t* d) {
+    auto load = [](const uint8_t* p) { return _mm_cvtsi32_si128(int32_t(loadPixel32(p))); };
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(load(a), load(b)), _mm_unpacklo_epi32(load(c), load(d)));
+}
+
+template <class Output>
+void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output& output) {
+    int32_t n = walk.count;
+    int32_t groups = n & ~3;
+    uint32_t u = uint32_t(walk.u), du = uint32_t(walk.du);
+    uint32_t v = uint32_t(walk.v), dv = uint32_t(walk.dv);
+    if (dv == 0) {
+        const uint8_t* row = source.row(walk.v >> 16);
+        int32_t first = walk.u >> 16;
+        if (int64_t(first) + n == walk.uAt(n) >> 16) {
+            // One to one: the row read straight.
+            const uint8_t* pixels = row + 4 * int64_t(first);
+            int32_t i = 0;
+            // Sixteen pixels a step, all four loads ahead of the stores.
+            for (; i + 16 <= n; i += 16) {
+                const __m128i* from = reinterpret_cast<const __m128i*>(pixels + 4 * i);
+                __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
+                __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);
+                output.four(i, p0);
+                output.four(i + 4, p1);
+                output.four(i + 8, p2);
+                output.four(i + 12, p3);
+            }
+            for (; i < groups; i += 4) {
+                output.four(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * i)));
+            }
+            for (; i < n; i++) {
+                output.one(i, loadPixel32(pixels + 4 * i));
+            }
+            return;
+        }
+        // Whole columns worked out in scalar registers, leaving the vector
+        // unit's shuffles to the gathering.
+        for (int32_t i = 0; i < groups; i += 4) {
+            uint32_t x = u + uint32_t(i) * du;
+            output.four(
+                i, gatherFour(row + 4 * size_t(x >> 16), row + 4 * size_t((x + du) >> 16),
+                              row + 4 * size_t((x + 2 * du) >> 16), row + 4 * size_t((x + 3 * du) >> 16)));
+        }
+        for (int32_t i = groups; i < n; i++) {
+            output.one(i, loadPixel32(row + 4 * size_t((u + uint32_t(i) * du) >> 16)));
+        }
+        return;
+    }
+    __m128i us = fourPositions(u, du), vs = fourPositions(v, dv);
+    const __m128i uStep4 = _mm_set1_epi32(int32_t(4 * du)), vStep4 = _mm_set1_epi32(int32_t(4 * dv));
+    auto at = [&](uint32_t column, uint32_t row) { return source.row(int32_t(row)) + 4 * size_t(column); };
+    for (int32_t i = 0; i < groups; i += 4) {
+        uint32_t column[4], row[4];
+        wholeParts(us, column);
+        wholeParts(vs, row);
+        output.four(i, gatherFour(at(column[0], row[0]), at(column[1], row[1]), at(column[2], row[2]),
+                                  at(column[3], row[3])));
+        us = _mm_add_epi32(us, uStep4);
+        vs = _mm_add_epi32(vs, vStep4);
+    }
+    for (int32_t i = groups; i < n; i++) {
+        output.one(i, loadPixel32(at((u + uint32_t(i) * du) >> 16, (v + uint32_t(i) * dv) >> 16)));
+    }
+}
+
+#endif
+
+}  // namespace
+
+#if defined(__SSE2__)
+
+void nearestSpan32Packed(const BitmapSource& source, const SampleWalk& walk, uint32_t orMask, uint32_t* out) {
+    nearest32(source, walk, PackedOutput{out, _mm_set1_epi32(int32_t(orMask)), orMask});
+}
+
+void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanPixel* out) {
+    nearest32(source, walk, WideOutput{out});
+}
+
+#else
+
+void nearestSpan32Packed(const BitmapSource& source, const SampleWalk& walk, uint32_t orMask, uint32_t* out) {
+    nearestWalk(source, Fetch32{}, walk, [out, orMask](int32_t i, uint32_t argb) { out[i] = argb | orMask; });
+}
+
+void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanPixel* out) {
+    nearestWalk(source, Fetch32{}, walk,
+                [out](int32_t i, uint32_t argb) { out[i] = SpanPixel::fromArgb(argb); });
+}
+
+#endif

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "diagnostics/Sampler.h"
+#include "diagnostics/Telemetry.h"
+#include "platform/ioskit/VirtualClock.h"
+
+namespace {
+
+struct VirtualTime {
+    VirtualTime() { previous = ioskit::installClock(&clock); }
+    ~VirtualTime() { ioskit::installClock(previous); }
+    ioskit::VirtualClock clock{5000};
+    ioskit::Clock* previous;
+};
+
+TEST(TelemetryTest, SpansAreTimedOnlyWhileActive) {
+    VirtualTime time;
+    Telemetry telemetry;
+    { TelemetrySpan off(&telemetry, ".rend.paintbits"); }
+    EXPECT_TRUE(telemetry.spans().empty());
+    telemetry.setActive(true);
+    {
+        TelemetrySpan span(&telemetry, ".rend.paintbits");
+        time.clock.advanceMicroseconds(250);
+    }
+    { TelemetrySpan none(nullptr, ".rend.paintbits"); }
+    std::vector<Telemetry::Span> spans = telemetry.spans();
+    ASSERT_EQ(spans.size(), 1u);
+    EXPECT_STREQ(spans[0].name, ".rend.paintbits");
+    EXPECT_EQ(spans[0].startMicroseconds, 5000u);
+    EXPECT_EQ(spans[0].endMicroseconds, 5250u);
+}
+
+TEST(SamplerTest, EachElapsedMillisecondSamplesTheStackOfPseudoEntries) {
+    VirtualTime time;
+    Sampler sampler;
+    { SamplerPseudoFrame inactive(&sampler, "[render]"); }
+    sampler.setActive(true);
+    Sampler::PseudoName render;
+    {
+        SamplerPseudoFrame frame(&sampler, "[render]");
+        render = sampler.pseudoMethodName("[render]");
+        time.clock.advanceMicroseconds(2500);
+        sampler.sampleIfDue();
+        sampler.sampleIfDue();  // nothing more is due
+    }
+    time.clock.advanceMicroseconds(500);
+    sampler.sampleIfDue();
+    ASSERT_EQ(sampler.samples().size(), 3u);
+    EXPECT_EQ(sampler.nameOf(render), "[render]");
+    EXPECT_EQ(sampler.samples()[0].stack, std::vector<Sampler::PseudoName>{render});
+    EXPECT_EQ(sampler.samples()[1].timeMicroseconds, 7000u);
+    EXPECT_TRUE(sampler.samples()[2].stack.empty());
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The matching operations of RegExpObject called as the String natives call
+// them: limits and groups in split, holes in match arrays, matches that PCRE
+// reports oddly (\K inside a lookaround, \C inside a character), and the
+// work a global exec loop does as its subject grows. Where ECMAScript has
+// the same pattern, the expected values were checked with a JavaScript
+// engine.
+#include <string>
+#include <vector>
+
+#include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "vm/core/AvmCore.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/text/RegExpClass.h"
+#include "vm/objects/BuiltinClassTable.h"
+
+namespace Nerith::testing {
+namespace {
+
+class RegExpOperationsTest : public CoreLibraryTest {};
+
+RegExpClass* regExpClassIn(Toplevel* toplevel) {
+    return static_cast<RegExpClass*>(toplevel->builtinClass(kBuiltinClassRegExp));
+}
+
+RegExpObject* expression(AvmCore& core, Toplevel* toplevel, const char* source, const char* flags = "") {
+    return regExpClassIn(toplevel)->newRegExp(core.newStringUTF8(source), core.newStringUTF8(flags));
+}
+
+// Each element as text: "(undefined)" for undefined, "(hole)" where the
+// array has no element.
+std::vector<std::string> elementsOf(AvmCore& core, TaggedValue value) {
+    std::vector<std::string> out;
+    if (!isObjectValue(value) || isNull(value))
+        return out;
+    auto* array = static_cast<ArrayObject*>(scriptObjectOf(value));
+    for (uint32_t i = 0; i < array->getLength(); ++i) {
+        const TaggedValue element = array->getIndexedProperty(i);
+        out.push_back(!array->hasIndexedProperty(i) ? "(hole)"
+                      : element == kUndefinedValue  ? "(undefined)"
+                                                    : text(core.valueToString(element)));
+    }
+    return out;
+}
+
+using Pieces = std::vector<std::string>;
+
+TEST_F(RegExpOperationsTest, SplitStopsAtItsLimitCountingTheGroups) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const struct {
+            const char* subject;
+            const char* pattern;
+            uint32_t limit;
+            Pieces pieces;
+        } cases[] = {
+            {"a,b,c,d,e", "(,)", 2, {"a", ","}},
+            {"a,b,,c", "(,)", 2, {"a", ","}},
+            {"a,b,c", "(,)", 3, {"a", ",", "b"}},
+            {"a,b", "(,)(x)?", 3, {"a", ",", "(undefined)"}},
+            {"a,b", "(,)(x)?", 4, {"a", ",", "(undefined)", "b"}},
+            {"a1b2c", "(\\d)", 10, {"a", "1", "b", "2", "c"}},
+            {"abc", "", 2, {"a", "b"}},
+        };
+        for (const auto& c : cases) {
+            ArrayObject* pieces =
+                expression(core, toplevel, c.pattern)->split(core.newStringUTF8(c.subject), c.limit);
+            EXPECT_EQ(elementsOf(core, pieces->toValue()), c.pieces)
+                << c.subject << " " << c.pattern << " " << c.limit;
+        }
+    });
+}
+
+TEST_F(RegExpOperationsTest, AGroupThatTookNoPartIsUndefinedNotAHole) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        RegExpObject* either = expression(core, toplevel, "(a)|(b)", "g");
+        String* subject = core.newStringUTF8("ab");
+        EXPECT_EQ(elementsOf(core, either->exec(subject)), (Pieces{"a", "a", "(undefined)"}));
+        EXPECT_EQ(elementsOf(core, either->exec(subject)), (Pieces{"b", "(undefined)", "b"}));
+        EXPECT_EQ(elementsOf(core, expression(core, toplevel, "(x)?y")->match(core.newStringUTF8("y"))),
+                  (Pieces{"y", "(undefined)"}));
+    });
+}
+
+// \K inside a lookahead puts the reported start after the end; inside a
+// lookbehind, before where the search began. Either is taken as a match
+// within the search, and every loop moves on.
+TEST_F(RegExpOperationsTest, MatchesReportedOutOfOrderEndAndStayInTheSearch) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        String* ab = core.newStringUTF8("ab");
+        RegExpObject* ahead = expression(core, toplevel, "(?=ab\\K)", "g");
+        EXPECT_EQ(text(ahead->replace(ab, core.newStringUTF8("x"))), "xab");
+        EXPECT_EQ(elementsOf(core, ahead->split(ab, 0xFFFFFFFF)->toValue()), (Pieces{"ab"}));
+        EXPECT_EQ(elementsOf(core, ahead->match(ab)), Pieces{});
+
+        ahead->set_lastIndex(0);
+        const TaggedValue found = ahead->exec(ab);
+        EXPECT_EQ(elementsOf(core, found), (Pieces{""}));
+        EXPECT_EQ(toplevel->getPublicProperty(found, core.internCString("index")), integerValue(0));
+        EXPECT_EQ(ahead->get_lastIndex(), 0) << "an empty match at the start";
+
+        RegExpObject* behind = expression(core, toplevel, "(?<=\\Ka)", "g");
+        EXPECT_EQ(text(behind->replace(core.newStringUTF8("aaa"), core.newStringUTF8("x"))), "xxaxax");
+        EXPECT_EQ(elementsOf(core, behind->match(core.newStringUTF8("aaa"))), (Pieces{"a"}));
+    });
+}
+
+// \C matches one byte of the UTF-8 form; a match never starts or resumes
+// inside a character, so it stands for the whole character.
+TEST_F(RegExpOperationsTest, OneByteMatchesNeverSplitACharacter) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        String* mixed = core.newStringUTF8("é€😀a");
+        RegExpObject* oneByte = expression(core, toplevel, "\\C", "g");
+        EXPECT_EQ(text(oneByte->replace(mixed, core.newStringUTF8("<$&>"))), "<é><€><😀><a>");
+        EXPECT_EQ(elementsOf(core, oneByte->match(mixed)), (Pieces{"é", "€", "😀", "a"}));
+        EXPECT_EQ(elementsOf(core, expression(core, toplevel, "\\C")->split(mixed, 10)->toValue()),
+                  (Pieces{"", "", "", "", ""}));
+        std::vector<int32_t> indexes;
+        oneByte->set_lastIndex(0);
+        while (!isNull(oneByte->exec(mixed)))
+            indexes.push_back(oneByte->get_lastIndex());
+        EXPECT_EQ(indexes, (std::vector<int32_t>{1, 2, 4, 5}));
+        EXPECT_EQ(text(expression(core, toplevel, "a\\C\\Cb", "g")
+                           ->replace(core.newStringUTF8("aéb"), core.newStringUTF8("-"))),
+                  "-");
+    });
+}
+
+// A lastIndex inside a surrogate pair starts the search after the pair,
+// never at its start, before lastIndex.
+TEST_F(RegExpOperationsTest, ExecNeverMatchesBeforeLastIndex) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        String* pairThenX = core.newStringUTF8("😀x");
+        RegExpObject* any = expression(core, toplevel, ".", "g");
+        any->set_lastIndex(1);
+        const TaggedValue found = any->exec(pairThenX);
+        EXPECT_EQ(elementsOf(core, found), (Pieces{"x"}));
+        EXPECT_EQ(toplevel->getPublicProperty(found, core.internCString("index")), integerValue(2));
+
+        // Stepping past empty matches, as script loops do, ends.
+        RegExpObject* none = expression(core, toplevel, "x*", "g");
+        std::vector<int32_t> indexes;
+        for (TaggedValue m = none->exec(pairThenX); !isNull(m) && indexes.size() < 10;
+             m = none->exec(pairThenX)) {
+            indexes.push_back(core.valueToInt32(toplevel->getPublicProperty(m, core.internCString("index"))));
+            if (none->get_lastIndex() == indexes.back())
+                none->set_lastIndex(none->get_lastIndex() + 1);
+        }
+        EXPECT_EQ(indexes, (std::vector<int32_t>{0, 2, 3}));
+    });
+}
+
+// Counted in work, never in time: the calls into the matcher and the bytes
+// converted to UTF-8 grow with the subject, not with its square.
+TEST_F(RegExpOperationsTest, AGlobalExecLoopConvertsItsSubjectOnce) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        RegExpClass::Work& work = regExpClassIn(toplevel)->work();
+        auto execLoop = [&](int32_t words) {
+            std::string text;
+            for (int32_t i = 0; i < words; ++i)
+                text += i % 3 == 0 ? "été " : "word ";
+            String* subject = core.newStringUTF8(text.c_str());
+            RegExpObject* word = expression(core, toplevel, "\\S+", "g");
+            const RegExpClass::Work before = work;
+            int32_t found = 0;
+            while (!isNull(word->exec(subject)))
+                ++found;
+            EXPECT_EQ(found, words);
+            EXPECT_EQ(work.bytesConverted - before.bytesConverted, text.size()) << "converted once";
+            return work.matcherCalls - before.matcherCalls;
+        };
+        // One call a word, and the one that finds no more.
+        EXPECT_EQ(execLoop(2000), 2001u);
+        EXPECT_EQ(execLoop(4000), 4001u);
+    });
+}
+
+}  // namespace
+}  // namespace Nerith::testing
