@@ -1,17 +1,39 @@
 #include "content/ScriptPlayer.h"
 
 #include <cstring>
+#include <new>
 
+#include "content/SCharacter.h"
+#include "content/SwfDecompressor.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+
+void ScriptPlayerHandle::release(ScriptPlayerHandle* handle) {
+    if (handle != nullptr && --handle->count <= 0)
+        delete handle;
+}
 
 ScriptPlayer* ScriptPlayer::create(CorePlayer* player) {
     return new (player->gc(), kAllocFlags) ScriptPlayer(player);
 }
 
+ScriptPlayer::ScriptPlayer(CorePlayer* player) : ScriptThread(player, this) {
+    m_stageRect = SRECT{0, 1440, 0, 1440};
+}
+
 ScriptPlayer::~ScriptPlayer() {
+    reset();
+    for (TXgc::GCMember<SCharacter>& bucket : m_dictionary)
+        bucket = nullptr;
+    m_retired = nullptr;
+    if (m_handle != nullptr) {
+        m_handle->content = nullptr;
+        ScriptPlayerHandle::release(m_handle);
+        m_handle = nullptr;
+    }
     setUrl(nullptr);
 }
 
@@ -31,6 +53,28 @@ void ScriptPlayer::releaseContent() {
     attachDisplayList(nullptr, false);
 }
 
+void ScriptPlayer::reset() {
+    for (TXgc::GCMember<SCharacter>& bucket : m_dictionary)
+        bucket = nullptr;
+    m_retired = nullptr;
+    freeDecompressor();
+    ScriptThread::reset();
+    m_headerTailRead = false;
+    m_attributesProcessed = false;
+    m_fileAttributes = 0;
+    m_headerCollected = 0;
+    m_declaredLength = -1;
+    m_framesLoaded = -1;
+    m_frameScanPosition = 0;
+    m_rootStarted = false;
+}
+
+ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {
+    if (m_handle == nullptr)
+        m_handle = new ScriptPlayerHandle{this, 1};
+    return m_handle;
+}
+
 void ScriptPlayer::setUrl(const char* url) {
     TXgc::systemFree(m_url);
     m_url = nullptr;
@@ -45,4 +89,63 @@ void ScriptPlayer::setSecurityContext(SecurityContext* context) {
     m_securityContext = context;
     if (context != nullptr)
         context->setScriptPlayer(this);
+}
+
+PlayerScript::PlayerToplevel* ScriptPlayer::getToplevel() {
+    CorePlayer* owner = player();
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(owner->avmCore());
+    if (core == nullptr)
+        core = PlayerScript::PlayerAvmCore::create(owner, false);
+    return core->getToplevelForScriptPlayer(this);
+}
+
+// ---- The dictionary ------------------------------------------------------------
+
+SCharacter* ScriptPlayer::createCharacter(uint16_t id) {
+    TXgc::GCMember<SCharacter>& bucket = m_dictionary[id & (kDictionaryBuckets - 1)];
+    for (SCharacter* c = bucket; c != nullptr; c = c->next()) {
+        if (c->id() == id)
+            return nullptr;
+    }
+    SCharacter* character = SCharacter::create(this, id, SCharacter::kShape, 0);
+    character->setNext(bucket);
+    bucket = character;
+    return character;
+}
+
+SCharacter* ScriptPlayer::findCharacter(uint16_t id) const {
+    SCharacter* found = nullptr;
+    for (SCharacter* c = m_dictionary[id & (kDictionaryBuckets - 1)]; c != nullptr; c = c->next()) {
+        if (c->id() == id) {
+            found = c;
+            break;
+        }
+    }
+    // A forwarder chain of an import cycle must not loop: it cannot be
+    // longer than the ids there are.
+    for (int steps = 0; found != nullptr && found->kind() == SCharacter::kImportForwarder; steps++) {
+        if (steps > 0xFFFF)
+            return nullptr;
+        found = found->forwardTarget();
+    }
+    return found;
+}
+
+void ScriptPlayer::removeCharacter(uint16_t id, bool destroy) {
+    TXgc::GCMember<SCharacter>* link = &m_dictionary[id & (kDictionaryBuckets - 1)];
+    while (SCharacter* c = *link) {
+        if (c->id() != id) {
+            link = &c->nextLink();
+            continue;
+        }
+        *link = c->next();
+        if (destroy) {
+            c->setNext(nullptr);
+        } else {
+            // Nodes that still show the record keep it alive.
+            c->setId(SCharacter::kRetiredId);
+            c->setNext(m_retired);
+            m_retired = c;
+        }
+    }
 }

@@ -22,6 +22,7 @@
 
 class CorePlayer;
 class RenderListener;
+class SCharacter;
 class ScriptPlayer;
 class SecurityContext;
 class SObject;
@@ -55,6 +56,12 @@ public:
     // Binds the root movie: it drives a new node of level 0 under the stage
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
+
+    // ---- Placing nodes ----
+    // A new node of the character at the depth under the parent, with the
+    // instance name (null: none) and the identity matrix; null when none can
+    // be made.
+    SObject* placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name);
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.

@@ -1,0 +1,42 @@
+// What a content's timeline asks of the player's script side: the byte-code
+// blocks its DoABC tags select, the initializers they queue, the classes
+// its SymbolClass tags bind, and the per-frame queues of script objects to
+// construct and of frame scripts to run. The timeline calls these from its
+// tag handlers (ShowFrame, the frame's script tags).
+#pragma once
+
+#include <cstdint>
+
+class SCharacter;
+class ScriptPlayer;
+class ScriptThread;
+class SObject;
+
+namespace PlayerScript {
+
+class PlayerAvmCore;
+
+// One DoABC or DoABC2 tag's bytes after its header fields (the 24-byte stub
+// of a compiled-in block): the block is decoded in the content's domain,
+// and with runInitializer its entry script joins the pending initializers.
+// Failures are reported as uncaught errors.
+void handleDoABC(PlayerAvmCore* core, const uint8_t* bytes, int32_t length, ScriptPlayer* content,
+                 bool runInitializer);
+// Runs the pending initializers in the order they were queued.
+void runPendingInitializers(PlayerAvmCore* core);
+// Binds the class name to the character (null: the document class, id 0);
+// false when the binding failed (the failure is reported).
+bool bindSymbolClass(PlayerAvmCore* core, ScriptPlayer* content, SCharacter* character,
+                     const char* className);
+
+// The node's script object is constructed by the next frame pass.
+void queueForConstruction(PlayerAvmCore* core, SObject* node);
+// The timeline's frame scripts run in the next frame pass.
+void queueFrameScripts(PlayerAvmCore* core, ScriptThread* timeline);
+// Whether the node's script object asks for frame scripts.
+bool wantsFrameScripts(SObject* node);
+// The frame pass: constructs the queued script objects, runs the frame
+// scripts and sends the frame events.
+void executeQueuedActions(PlayerAvmCore* core);
+
+}  // namespace PlayerScript
