@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
@@ -184,7 +185,14 @@ void writeTagHeader(SwfBuffer& out, uint32_t code, size_t length, TagHeaderForm 
     if (length > 0x7FFFFFFF) {
         throw SwfWriteError("a tag body of " + std::to_string(length) + " bytes does not fit a tag header");
     }
-    bool longForm = form == TagHeaderForm::Long || length >= 0x3F;
+    // A bitmap's data starts at its tag's long header.
+    static constexpr uint32_t kLongHeaderTags[] = {6, 20, 21, 35, 36, 90};
+    bool needsLong = std::find(std::begin(kLongHeaderTags), std::end(kLongHeaderTags), code) !=
+                     std::end(kLongHeaderTags);
+    bool longForm = form == TagHeaderForm::Long || length >= 0x3F || needsLong;
+    if (needsLong && form == TagHeaderForm::Short) {
+        throw SwfWriteError("tag " + std::to_string(code) + " needs a long header: its data starts at it");
+    }
     if (longForm && form == TagHeaderForm::Short) {
         throw SwfWriteError("tag " + std::to_string(code) + " needs a long header for its " +
                             std::to_string(length) + " bytes");
