@@ -162,9 +162,16 @@ bool ScriptPlayer::processAttributes() {
     if (reader.overrun || loaded < reader.position + 4)
         return false;
     reader.skipBytes(4);
+    const int32_t tagStart = reader.position;
     const int code = reader.readTagHeader(loaded);
-    if (code == SwfStreamParser::kTagIncomplete || code == SwfStreamParser::kTagMalformed)
+    if (code == SwfStreamParser::kTagMalformed)
         return false;
+    // Only an incomplete FileAttributes tag is waited for.
+    if (code == SwfStreamParser::kTagIncomplete) {
+        reader.position = tagStart;
+        if (loaded - tagStart < 2 || reader.getUI16() >> 6 == kFileAttributesTag)
+            return false;
+    }
     if (code == kFileAttributesTag) {
         m_fileAttributes = reader.end - reader.position >= 4 ? reader.getUI32() : 0;
         if ((m_fileAttributes & kAttributeScript3) != 0) {
