@@ -97,8 +97,8 @@ bool ScriptPlayer::collectHeader(const uint8_t*& bytes, int32_t& length) {
         }
     }
     TXgc::GC* gc = TXgc::GCBase::gcOf(this);
-    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(
-        size_t(m_declaredLength) + 1, TXgc::kSystemMallocCanFail | TXgc::kSystemMallocZero));
+    auto* data =
+        static_cast<uint8_t*>(TXgc::systemMalloc(size_t(m_declaredLength) + 1, TXgc::kSystemMallocCanFail));
     if (data == nullptr) {
         setStatus(kErrorNoBuffer);
         return false;
