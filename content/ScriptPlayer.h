@@ -99,7 +99,10 @@ public:
     uint32_t fileAttributes() const { return m_fileAttributes; }
     const SRECT& stageRect() const { return m_stageRect; }
     double frameRate() const { return m_frameRate; }
+    // 1000 / rate milliseconds (1 for a rate of 0).
     double framePeriodMs() const { return m_framePeriodMs; }
+    // The header's rate, or the embedder's for content without a header.
+    void setFrameRate(double framesPerSecond);
     int32_t framesLoaded() const { return m_framesLoaded; }
     // Content of the third script version.
     bool isScriptVersion3() const { return m_scriptVersion3; }

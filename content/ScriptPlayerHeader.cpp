@@ -201,10 +201,8 @@ void ScriptPlayer::readHeaderTail() {
         stream.overrun = 0;
         stream.initBits();
         stream.getRect(m_stageRect);
-        const uint16_t rate = stream.getUI16();
-        m_frameRate = rate / 256.0;
+        setFrameRate(stream.getUI16() / 256.0);
         setFrameCount(stream.getUI16());
-        m_framePeriodMs = m_frameRate > 0 ? 1000.0 / m_frameRate : 1;
         if (stream.overrun) {
             // Too short to hold its own header: the content is damaged.
             player()->setContentError();
@@ -242,6 +240,11 @@ void ScriptPlayer::countLoadedFrames() {
         if (code == 0)
             break;
     }
+}
+
+void ScriptPlayer::setFrameRate(double framesPerSecond) {
+    m_frameRate = framesPerSecond;
+    m_framePeriodMs = framesPerSecond > 0 ? 1000.0 / framesPerSecond : 1;
 }
 
 bool ScriptPlayer::getStageSizePixels(int32_t* width, int32_t* height) const {
