@@ -62,8 +62,8 @@ public:
     // The player's own root content: it is bound to the player and marked
     // as the player's, so unloading it makes a fresh empty root.
     void attachToPlayer();
-    // Drops what the content holds: its URL, its legacy object and its
-    // stage.
+    // Drops what the content holds: its tags and characters (reset), its
+    // URL, its legacy object and its stage.
     void releaseContent();
     // Unload: back to an empty content (the dictionary, the tables, the
     // header state and the buffer go).

@@ -262,4 +262,30 @@ TEST_F(TimelineTest, ScenesTakeTheirFramesUpToTheNextScene) {
     });
 }
 
+TEST_F(TimelineTest, AContentsHandleReadsNullOnceTheContentIsGone) {
+    ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+        ScriptPlayer* content = ScriptPlayer::create(&player);
+        ScriptPlayerHandle* handle = content->getScriptPlayerHandle();
+        EXPECT_EQ(content->getScriptPlayerHandle(), handle);
+        handle->count++;  // a holder's reference
+        EXPECT_EQ(handle->content, content);
+        delete content;
+        EXPECT_EQ(handle->content, nullptr);
+        ScriptPlayerHandle::release(handle);
+    }));
+}
+
+TEST_F(TimelineTest, UnloadingDropsTheTagsAndTheDictionary) {
+    withTimeline(framesOf(2), 2, [](CorePlayer&, ScriptPlayer* root) {
+        root->advanceFrame(1, false);
+        ASSERT_EQ(root->currentFrame(), 0);
+        root->reset();
+        EXPECT_EQ(root->currentFrame(), -1);
+        EXPECT_EQ(root->loadedLength(), 0);
+        EXPECT_EQ(root->declaredLength(), -1);
+        EXPECT_FALSE(root->isHeaderTailRead());
+        EXPECT_EQ(root->advanceFrame(1, false), ScriptThread::kStepWaiting);
+    });
+}
+
 }  // namespace
