@@ -9,6 +9,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfDecompressor.h"
+#include "content/SwfTagCodes.h"
 #include "memory/GC.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t kAttributesReadLength = 35;
 // The header tail is read once the loaded length passes it.
 constexpr int32_t kHeaderTailReadLength = 20;
-constexpr int kFileAttributesTag = 69;
-constexpr int kShowFrameTag = 1;
 // The LZMA body came with this version.
 constexpr int kFirstLzmaVersion = 13;
 
@@ -169,10 +168,10 @@ bool ScriptPlayer::processAttributes() {
     // Only an incomplete FileAttributes tag is waited for.
     if (code == SwfStreamParser::kTagIncomplete) {
         reader.position = tagStart;
-        if (loaded - tagStart < 2 || reader.getUI16() >> 6 == kFileAttributesTag)
+        if (loaded - tagStart < 2 || reader.getUI16() >> 6 == SwfTag::kFileAttributes)
             return false;
     }
-    if (code == kFileAttributesTag) {
+    if (code == SwfTag::kFileAttributes) {
         m_fileAttributes = reader.end - reader.position >= 4 ? reader.getUI32() : 0;
         if ((m_fileAttributes & kAttributeScript3) != 0) {
             setScriptVersion3(true);
@@ -233,7 +232,7 @@ void ScriptPlayer::countLoadedFrames() {
             player()->setContentError();
             break;
         }
-        if (code == kShowFrameTag)
+        if (code == SwfTag::kShowFrame)
             m_framesLoaded++;
         scan.position = scan.end;
         m_frameScanPosition = scan.position;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <iterator>
 
+#include "content/SwfTagCodes.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "render/software/ColorTransform.h"
@@ -186,7 +187,9 @@ void writeTagHeader(SwfBuffer& out, uint32_t code, size_t length, TagHeaderForm 
         throw SwfWriteError("a tag body of " + std::to_string(length) + " bytes does not fit a tag header");
     }
     // A bitmap's data starts at its tag's long header.
-    static constexpr uint32_t kLongHeaderTags[] = {6, 20, 21, 35, 36, 90};
+    static constexpr uint32_t kLongHeaderTags[] = {SwfTag::kDefineBits,          SwfTag::kDefineBitsLossless,
+                                                   SwfTag::kDefineBitsJpeg2,     SwfTag::kDefineBitsJpeg3,
+                                                   SwfTag::kDefineBitsLossless2, SwfTag::kDefineBitsJpeg4};
     bool needsLong = std::find(std::begin(kLongHeaderTags), std::end(kLongHeaderTags), code) !=
                      std::end(kLongHeaderTags);
     bool longForm = form == TagHeaderForm::Long || length >= 0x3F || needsLong;

@@ -1,29 +1,8 @@
 #include "tests/content/support/SwfTimelineWriter.h"
 
+#include "content/SwfTagCodes.h"
+
 namespace SwfGen {
-
-namespace {
-
-enum : uint32_t {
-    kEndTag = 0,
-    kShowFrameTag = 1,
-    kDefineShapeTag = 2,
-    kFreeCharacterTag = 3,
-    kDefineBitsLosslessTag = 20,
-    kDefineSpriteTag = 39,
-    kFrameLabelTag = 43,
-    kDefineVideoStreamTag = 60,
-    kVideoFrameTag = 61,
-    kScriptLimitsTag = 65,
-    kFileAttributesTag = 69,
-    kDoAbcTag = 72,
-    kSymbolClassTag = 76,
-    kDoAbc2Tag = 82,
-    kSceneAndFrameLabelTag = 86,
-    kDefineBinaryDataTag = 87,
-};
-
-}  // namespace
 
 void SwfTimelineWriter::tag(uint32_t code, const SwfBuffer& body, TagHeaderForm form) {
     writeTag(m_tags, code, body, form);
@@ -34,17 +13,17 @@ void SwfTimelineWriter::define(uint16_t id) {
 }
 
 void SwfTimelineWriter::showFrame() {
-    tag(kShowFrameTag, SwfBuffer());
+    tag(SwfTag::kShowFrame, SwfBuffer());
 }
 
 void SwfTimelineWriter::end() {
-    tag(kEndTag, SwfBuffer());
+    tag(SwfTag::kEnd, SwfBuffer());
 }
 
 void SwfTimelineWriter::frameLabel(const std::string& name) {
     SwfBuffer body;
     body.string(name);
-    tag(kFrameLabelTag, body);
+    tag(SwfTag::kFrameLabel, body);
 }
 
 void SwfTimelineWriter::scenesAndLabels(const std::vector<std::pair<uint32_t, std::string>>& scenes,
@@ -57,26 +36,26 @@ void SwfTimelineWriter::scenesAndLabels(const std::vector<std::pair<uint32_t, st
             body.string(name);
         }
     }
-    tag(kSceneAndFrameLabelTag, body);
+    tag(SwfTag::kDefineSceneAndFrameLabelData, body);
 }
 
 void SwfTimelineWriter::fileAttributes(uint32_t flags) {
     SwfBuffer body;
     body.ui32(flags);
-    tag(kFileAttributesTag, body);
+    tag(SwfTag::kFileAttributes, body);
 }
 
 void SwfTimelineWriter::scriptLimits(uint16_t recursionDepth, uint16_t timeoutSeconds) {
     SwfBuffer body;
     body.ui16(recursionDepth);
     body.ui16(timeoutSeconds);
-    tag(kScriptLimitsTag, body);
+    tag(SwfTag::kScriptLimits, body);
 }
 
 void SwfTimelineWriter::doAbc(const std::vector<uint8_t>& block) {
     SwfBuffer body;
     body.append(block);
-    tag(kDoAbcTag, body);
+    tag(SwfTag::kDoAbc, body);
 }
 
 void SwfTimelineWriter::doAbc2(uint32_t flags, const std::string& name, const std::vector<uint8_t>& block) {
@@ -84,7 +63,7 @@ void SwfTimelineWriter::doAbc2(uint32_t flags, const std::string& name, const st
     body.ui32(flags);
     body.string(name);
     body.append(block);
-    tag(kDoAbc2Tag, body);
+    tag(SwfTag::kDoAbc2, body);
 }
 
 void SwfTimelineWriter::symbolClass(const std::vector<std::pair<uint16_t, std::string>>& entries) {
@@ -98,7 +77,7 @@ void SwfTimelineWriter::symbolClass(const std::vector<std::pair<uint16_t, std::s
         body.ui16(id);
         body.string(name);
     }
-    tag(kSymbolClassTag, body);
+    tag(SwfTag::kSymbolClass, body);
 }
 
 void SwfTimelineWriter::defineShape(uint16_t id, const SRECT& bounds) {
@@ -110,7 +89,7 @@ void SwfTimelineWriter::defineShape(uint16_t id, const SRECT& bounds) {
     body.ui8(0);      // fill and line index bits
     body.bits(0, 6);  // end of shape
     define(id);
-    tag(kDefineShapeTag, body);
+    tag(SwfTag::kDefineShape, body);
 }
 
 void SwfTimelineWriter::defineBinaryData(uint16_t id, const std::vector<uint8_t>& data) {
@@ -119,7 +98,7 @@ void SwfTimelineWriter::defineBinaryData(uint16_t id, const std::vector<uint8_t>
     body.ui32(0);
     body.append(data);
     define(id);
-    tag(kDefineBinaryDataTag, body);
+    tag(SwfTag::kDefineBinaryData, body);
 }
 
 void SwfTimelineWriter::defineBits(uint16_t id, const std::vector<uint8_t>& data, TagHeaderForm form) {
@@ -127,7 +106,7 @@ void SwfTimelineWriter::defineBits(uint16_t id, const std::vector<uint8_t>& data
     body.ui16(id);
     body.append(data);
     define(id);
-    tag(kDefineBitsLosslessTag, body, form);
+    tag(SwfTag::kDefineBitsLossless, body, form);
 }
 
 void SwfTimelineWriter::defineSprite(uint16_t id, uint16_t frameCount, const SwfTimelineWriter& timeline) {
@@ -136,7 +115,7 @@ void SwfTimelineWriter::defineSprite(uint16_t id, uint16_t frameCount, const Swf
     body.ui16(frameCount);
     body.append(timeline.tags());
     define(id);
-    tag(kDefineSpriteTag, body);
+    tag(SwfTag::kDefineSprite, body);
 }
 
 void SwfTimelineWriter::defineVideoStream(uint16_t id, uint16_t frames, uint16_t width, uint16_t height) {
@@ -148,7 +127,7 @@ void SwfTimelineWriter::defineVideoStream(uint16_t id, uint16_t frames, uint16_t
     body.ui8(0);  // deblocking and smoothing
     body.ui8(2);  // codec
     define(id);
-    tag(kDefineVideoStreamTag, body);
+    tag(SwfTag::kDefineVideoStream, body);
 }
 
 void SwfTimelineWriter::videoFrame(uint16_t id, uint16_t frame, const std::vector<uint8_t>& data) {
@@ -156,13 +135,13 @@ void SwfTimelineWriter::videoFrame(uint16_t id, uint16_t frame, const std::vecto
     body.ui16(id);
     body.ui16(frame);
     body.append(data);
-    tag(kVideoFrameTag, body);
+    tag(SwfTag::kVideoFrame, body);
 }
 
 void SwfTimelineWriter::freeCharacter(uint16_t id) {
     SwfBuffer body;
     body.ui16(id);
-    tag(kFreeCharacterTag, body);
+    tag(SwfTag::kFreeCharacter, body);
 }
 
 }  // namespace SwfGen
