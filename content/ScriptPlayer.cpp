@@ -25,10 +25,9 @@ ScriptPlayer::ScriptPlayer(CorePlayer* player) : ScriptThread(player, this) {
 }
 
 ScriptPlayer::~ScriptPlayer() {
-    reset();
-    for (TXgc::GCMember<SCharacter>& bucket : m_dictionary)
-        bucket = nullptr;
-    m_retired = nullptr;
+    // The finalizer touches no collected field: what they point to is
+    // dying in the same sweep or lives on without this content.
+    freeDecompressor();
     if (m_handle != nullptr) {
         m_handle->content = nullptr;
         ScriptPlayerHandle::release(m_handle);
@@ -47,6 +46,7 @@ void ScriptPlayer::releaseContent() {
         node->removeFromParent();
         setRootNode(nullptr);
     }
+    reset();
     setUrl(nullptr);
     m_swfVersion = 0;
     setLegacyObject(nullptr);

@@ -63,8 +63,8 @@ public:
     // The player's own root content: it is bound to the player and marked
     // as the player's, so unloading it makes a fresh empty root.
     void attachToPlayer();
-    // Drops what the content holds: its URL, its legacy object and its
-    // stage.
+    // Drops what the content holds: its tags and characters (reset), its
+    // URL, its legacy object and its stage.
     void releaseContent();
     // Unload: back to an empty content (the dictionary, the tables, the
     // header state and the buffer go).
@@ -100,7 +100,10 @@ public:
     uint32_t fileAttributes() const { return m_fileAttributes; }
     const SRECT& stageRect() const { return m_stageRect; }
     double frameRate() const { return m_frameRate; }
+    // 1000 / rate milliseconds (1 for a rate of 0).
     double framePeriodMs() const { return m_framePeriodMs; }
+    // The header's rate, or the embedder's for content without a header.
+    void setFrameRate(double framesPerSecond);
     int32_t framesLoaded() const { return m_framesLoaded; }
     // Content of the third script version.
     bool isScriptVersion3() const { return m_scriptVersion3; }

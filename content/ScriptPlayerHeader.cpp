@@ -9,6 +9,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfDecompressor.h"
+#include "content/SwfTagCodes.h"
 #include "memory/GC.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t kAttributesReadLength = 35;
 // The header tail is read once the loaded length passes it.
 constexpr int32_t kHeaderTailReadLength = 20;
-constexpr int kFileAttributesTag = 69;
-constexpr int kShowFrameTag = 1;
 // The LZMA body came with this version.
 constexpr int kFirstLzmaVersion = 13;
 
@@ -97,8 +96,8 @@ bool ScriptPlayer::collectHeader(const uint8_t*& bytes, int32_t& length) {
         }
     }
     TXgc::GC* gc = TXgc::GCBase::gcOf(this);
-    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(
-        size_t(m_declaredLength) + 1, TXgc::kSystemMallocCanFail | TXgc::kSystemMallocZero));
+    auto* data =
+        static_cast<uint8_t*>(TXgc::systemMalloc(size_t(m_declaredLength) + 1, TXgc::kSystemMallocCanFail));
     if (data == nullptr) {
         setStatus(kErrorNoBuffer);
         return false;
@@ -162,10 +161,17 @@ bool ScriptPlayer::processAttributes() {
     if (reader.overrun || loaded < reader.position + 4)
         return false;
     reader.skipBytes(4);
+    const int32_t tagStart = reader.position;
     const int code = reader.readTagHeader(loaded);
-    if (code == SwfStreamParser::kTagIncomplete || code == SwfStreamParser::kTagMalformed)
+    if (code == SwfStreamParser::kTagMalformed)
         return false;
-    if (code == kFileAttributesTag) {
+    // Only an incomplete FileAttributes tag is waited for.
+    if (code == SwfStreamParser::kTagIncomplete) {
+        reader.position = tagStart;
+        if (loaded - tagStart < 2 || reader.getUI16() >> 6 == SwfTag::kFileAttributes)
+            return false;
+    }
+    if (code == SwfTag::kFileAttributes) {
         m_fileAttributes = reader.end - reader.position >= 4 ? reader.getUI32() : 0;
         if ((m_fileAttributes & kAttributeScript3) != 0) {
             setScriptVersion3(true);
@@ -194,10 +200,8 @@ void ScriptPlayer::readHeaderTail() {
         stream.overrun = 0;
         stream.initBits();
         stream.getRect(m_stageRect);
-        const uint16_t rate = stream.getUI16();
-        m_frameRate = rate / 256.0;
+        setFrameRate(stream.getUI16() / 256.0);
         setFrameCount(stream.getUI16());
-        m_framePeriodMs = m_frameRate > 0 ? 1000.0 / m_frameRate : 1;
         if (stream.overrun) {
             // Too short to hold its own header: the content is damaged.
             player()->setContentError();
@@ -228,13 +232,18 @@ void ScriptPlayer::countLoadedFrames() {
             player()->setContentError();
             break;
         }
-        if (code == kShowFrameTag)
+        if (code == SwfTag::kShowFrame)
             m_framesLoaded++;
         scan.position = scan.end;
         m_frameScanPosition = scan.position;
         if (code == 0)
             break;
     }
+}
+
+void ScriptPlayer::setFrameRate(double framesPerSecond) {
+    m_frameRate = framesPerSecond;
+    m_framePeriodMs = framesPerSecond > 0 ? 1000.0 / framesPerSecond : 1;
 }
 
 bool ScriptPlayer::getStageSizePixels(int32_t* width, int32_t* height) const {

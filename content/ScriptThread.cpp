@@ -4,6 +4,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "legacy/ClipScriptObject.h"
@@ -11,10 +12,6 @@
 #include "player/CorePlayer.h"
 
 namespace {
-
-constexpr int kEndTag = 0;
-constexpr int kFrameLabelTag = 43;
-constexpr int kShowFrameTag = 1;
 
 // Labels compare ignoring ASCII case unless asked to be exact.
 bool sameLabel(const char* a, const char* b, bool caseSensitive) {
@@ -275,11 +272,11 @@ int32_t ScriptThread::findFrameLabel(const char* label, int32_t firstFrame, bool
             m_player->setContentError();
             return -1;
         }
-        if (code == SwfStreamParser::kTagIncomplete || code == kEndTag)
+        if (code == SwfStreamParser::kTagIncomplete || code == SwfTag::kEnd)
             return -1;
-        if (code == kShowFrameTag) {
+        if (code == SwfTag::kShowFrame) {
             frame++;
-        } else if (code == kFrameLabelTag && frame >= firstFrame) {
+        } else if (code == SwfTag::kFrameLabel && frame >= firstFrame) {
             const char* text = scan.getStringPtr();
             if (text != nullptr && sameLabel(text, label, caseSensitive))
                 return frame;
@@ -294,9 +291,9 @@ const char* ScriptThread::labelOfFrame(int32_t target) {
     int32_t frame = 0;
     for (;;) {
         const int code = scan.readTagHeader(m_streamLength);
-        if (code < 0 || code == kEndTag || (code == kShowFrameTag && ++frame > target))
+        if (code < 0 || code == SwfTag::kEnd || (code == SwfTag::kShowFrame && ++frame > target))
             return nullptr;
-        if (code == kFrameLabelTag && frame == target)
+        if (code == SwfTag::kFrameLabel && frame == target)
             return scan.getStringPtr();
         scan.position = scan.end;
     }
@@ -313,7 +310,7 @@ int32_t ScriptThread::endOfTagStream(CorePlayer* player, const uint8_t* data, in
         }
         if (code == SwfStreamParser::kTagIncomplete)
             return length;
-        if (code == kEndTag)
+        if (code == SwfTag::kEnd)
             return scan.tagStart();
         scan.position = scan.end;
     }

@@ -119,7 +119,7 @@ public:
     int seekFrame(int32_t target, bool rewind);
     // One frame step of a playing timeline (restart: replay the current
     // frame from its start); the result of its seek.
-    int advanceFrame(int32_t count, bool restart);
+    int advanceFrame(int32_t count = 1, bool restart = false);
     void play(bool restartAtEnd);
     void stop();
     // Stops and seeks (a negative frame seeks to frame 0).

@@ -8,6 +8,7 @@
 #include "content/SCharacter.h"
 #include "content/SceneData.h"
 #include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr int kDoAbcTag = 72;
-constexpr int kSymbolClassTag = 76;
-constexpr int kDoAbc2Tag = 82;
 // DoABC2's flag: the block's initializer waits until a class of it is used.
 constexpr uint32_t kDoAbcLazyInitialize = 1;
 constexpr int32_t kMaxScriptTimeoutMs = 60000;
@@ -79,11 +77,11 @@ void ScriptThread::processFrameAbcTags() {
     SwfStreamParser pass;
     pass.attachShared(m_parser, m_pendingScriptTag, m_streamLength);
     for (int code; (code = pass.readTagHeader(m_streamLength)) > 1; pass.position = pass.end) {
-        if ((code != kDoAbcTag && code != kDoAbc2Tag) || hasRunScriptTag(pass.tagStart()))
+        if ((code != SwfTag::kDoAbc && code != SwfTag::kDoAbc2) || hasRunScriptTag(pass.tagStart()))
             continue;
         markScriptTagRun(pass.tagStart());
         bool runNow = true;
-        if (code == kDoAbc2Tag) {
+        if (code == SwfTag::kDoAbc2) {
             if (pass.end - pass.position >= 4)
                 runNow = (pass.getUI32() & kDoAbcLazyInitialize) == 0;
             pass.skipStringChecked();
@@ -105,7 +103,7 @@ void ScriptThread::processFrameAbcTags() {
     bool bound = true;
     pass.attachShared(m_parser, m_pendingScriptTag, m_streamLength);
     for (int code; (code = pass.readTagHeader(m_streamLength)) > 1; pass.position = pass.end) {
-        if (code != kSymbolClassTag || hasRunScriptTag(pass.tagStart()))
+        if (code != SwfTag::kSymbolClass || hasRunScriptTag(pass.tagStart()))
             continue;
         markScriptTagRun(pass.tagStart());
         const uint16_t count = pass.getUI16();
@@ -162,34 +160,26 @@ void ScriptThread::readSceneData() {
     const int32_t bufferLength = in.bufferLength();
     SceneData* scenes = SceneData::create(m_scriptPlayer);
     // Counts larger than the bytes left cannot be real.
-    auto countOk = [&](uint32_t count) { return count <= uint32_t(std::max(bufferLength - in.position, 0)); };
-    bool ok = true;
-    const uint32_t sceneCount = in.getEncodedU32();
-    if (!countOk(sceneCount) || !scenes->reserve(int32_t(sceneCount), 0)) {
-        ok = false;
-    } else {
-        for (uint32_t i = 0; i < sceneCount && ok; i++) {
-            const uint32_t first = in.getEncodedU32();
+    // A count larger than the bytes left cannot be real; each entry is a
+    // frame and a name, and the position stays inside the buffer.
+    auto readEntries = [&](bool scenesFirst) {
+        const uint32_t count = in.getEncodedU32();
+        if (count > uint32_t(std::max(bufferLength - in.position, 0)) ||
+            !scenes->reserve(scenesFirst ? int32_t(count) : 0, scenesFirst ? 0 : int32_t(count)))
+            return false;
+        for (uint32_t i = 0; i < count; i++) {
+            const uint32_t frame = in.getEncodedU32();
             const char* name = in.getStringPtr();
-            ok = name != nullptr && !in.overrun && in.position <= bufferLength;
-            if (ok)
-                scenes->addScene(int32_t(first), name);
+            if (name == nullptr || in.overrun || in.position > bufferLength)
+                return false;
+            if (scenesFirst)
+                scenes->addScene(int32_t(frame), name);
+            else
+                scenes->addLabel(int32_t(frame), name);
         }
-    }
-    if (ok) {
-        const uint32_t labelCount = in.getEncodedU32();
-        if (!countOk(labelCount) || !scenes->reserve(0, int32_t(labelCount))) {
-            ok = false;
-        } else {
-            for (uint32_t i = 0; i < labelCount && ok; i++) {
-                const uint32_t frame = in.getEncodedU32();
-                const char* name = in.getStringPtr();
-                ok = name != nullptr && !in.overrun && in.position <= bufferLength;
-                if (ok)
-                    scenes->addLabel(int32_t(frame), name);
-            }
-        }
-    }
+        return true;
+    };
+    const bool ok = readEntries(true) && readEntries(false);
     if (!ok)
         m_player->setContentError();
     scenes->finishScenes(m_frameCount);
