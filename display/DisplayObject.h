@@ -76,6 +76,7 @@ public:
     // Null off the tree or under a parent the running code may not reach
     // silently; SecurityError 2047 when the parent's maker is out of reach.
     Nerith::ScriptInstance* get_parent();
+    Nerith::ScriptInstance* get_loaderInfo();
 
 private:
     TXgc::GCMember<SObject> m_node;

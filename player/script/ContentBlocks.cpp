@@ -16,6 +16,7 @@
 #include "player/script/ScriptTimeoutGuard.h"
 #include "player/script/UncaughtErrors.h"
 #include "vm/abc/PoolBytes.h"
+#include "vm/errors/Exception.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/TryFrame.h"
@@ -40,16 +41,22 @@ bool isBindableKind(uint8_t kind) {
            kind == SCharacter::kBinaryData;
 }
 
-// The character of the content's root movie, which the document class binds.
-SCharacter* rootCharacter(ScriptPlayer* content) {
-    if (SObject* root = content->rootNode(); root != nullptr && root->character() != nullptr)
-        return root->character();
-    if (SCharacter* character = content->findCharacter(ScriptThread::kRootMovieId))
-        return character;
-    SCharacter* character = content->createCharacter(ScriptThread::kRootMovieId);
-    character->setKind(ScriptThread::kRootMovieKind);
-    character->setFlags(SCharacter::kEngineMade);
-    return character;
+// The block parser runs before the block has a toplevel and throws a
+// failure's id alone: it becomes the VerifyError it stands for here.
+Nerith::ScriptEnvironment* loadBlock(PlayerAvmCore* core, PlayerToplevel* toplevel, Nerith::PoolBytes* data,
+                                     ScriptPlayer* content, PlayerCodeContext* context) {
+    return Nerith::tryCatch(
+        core, Nerith::TryFrame::kTransparent,
+        [&] {
+            return core->loadAbcBlock(data, toplevel, content->domainEnv(), context,
+                                      core->defaultApiVersion());
+        },
+        [&](Nerith::Exception* exception) -> Nerith::ScriptEnvironment* {
+            const Nerith::TaggedValue thrown = exception->value();
+            if (Nerith::kindOf(thrown) == Nerith::kTagInteger)
+                toplevel->throwVerifyError(Nerith::integerOf(thrown));
+            core->throwException(exception);
+        });
 }
 
 }  // namespace
@@ -66,8 +73,7 @@ void handleDoABC(PlayerAvmCore* core, const uint8_t* bytes, int32_t length, Scri
                 Nerith::PoolBytes::copyOf(core->gc(), bytes, uint32_t(std::max(length, 0)));
             PlayerCodeContext* context = core->newCodeContext(content);
             Nerith::CallFrameScope frame(core, context);
-            Nerith::ScriptEnvironment* main =
-                core->loadAbcBlock(data, toplevel, content->domainEnv(), context, core->defaultApiVersion());
+            Nerith::ScriptEnvironment* main = loadBlock(core, toplevel, data, content, context);
             if (runInitializer) {
                 core->pendingInitializerContexts().add(context);
                 core->pendingInitializerScripts().add(main);
@@ -131,7 +137,7 @@ bool bindSymbolClass(PlayerAvmCore* core, ScriptPlayer* content, SCharacter* cha
                 toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, kErrorRootMustBeSprite,
                                                   {core->newStringUTF8(className)});
             }
-            content->symbolTables()->bind(rootCharacter(content), cls);
+            content->symbolTables()->bind(rootMovieCharacter(core, content), cls);
             return true;
         },
         [&](Nerith::Exception* exception) {

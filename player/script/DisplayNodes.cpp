@@ -2,6 +2,8 @@
 // placed gets its object constructed (its class linked to the character by
 // a SymbolClass, else the default class of the character's kind), and a
 // display object made by script gets a node of its own.
+#include <string>
+
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -96,8 +98,33 @@ DisplayObject* constructForNode(PlayerAvmCore* core, PlayerToplevel* toplevel, S
 
 }  // namespace
 
+SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content) {
+    SCharacter* character = content->findCharacter(ScriptThread::kRootMovieId);
+    if (character == nullptr) {
+        character = content->createCharacter(ScriptThread::kRootMovieId);
+        character->setKind(ScriptThread::kRootMovieKind);
+        character->setFlags(SCharacter::kEngineMade);
+    }
+    SObject* root = content->rootNode();
+    if (root != nullptr && root->character() == nullptr) {
+        root->setCharacter(character);
+        root->setOrderingRoot(true);
+        if (root->name().empty())
+            root->setName(("root" + std::to_string(core->player()->nextRootNumber())).c_str());
+    }
+    return character;
+}
+
 Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* node, bool sendAdded) {
     SCharacter* character = node->character();
+    if (character == nullptr) {
+        // The player's own root content placed its node before its header
+        // said it is script content.
+        ScriptThread* thread = node->thread();
+        ScriptPlayer* owner = thread != nullptr ? thread->scriptPlayer() : nullptr;
+        if (owner != nullptr && static_cast<ScriptThread*>(owner) == thread && owner->rootNode() == node)
+            character = rootMovieCharacter(core, owner);
+    }
     ScriptPlayer* content = character != nullptr ? character->movie() : nullptr;
     if (content == nullptr)
         return nullptr;

@@ -77,11 +77,12 @@ Nerith::TaggedValue PlayerToplevel::getDefinitionByNameInDomain(Nerith::DomainEn
         Nerith::ClassClosure* base =
             p == 0 ? builtinClass(Nerith::CoreLibraryAbc::Vector::kClassId)
                    : classOfValue(getDefinitionByNameInDomain(domainEnv, name->_substring(0, p + 6)));
-        Nerith::TaggedValue type =
+        const Nerith::TaggedValue type =
             getDefinitionByNameInDomain(domainEnv, name->_substring(p + 8, name->length() - 1));
         if (base == nullptr)
             throwTypeError(Nerith::kErrorTypeApplicationOnNonParameterizedType);
-        return base->applyTypeArguments(1, &type);
+        Nerith::TaggedValue argv[] = {base->toValue(), type};
+        return base->applyTypeArguments(1, argv);
     }
     Nerith::Multiname multiname;
     parseQualifiedName(name, multiname);
