@@ -21,7 +21,8 @@ class SwfDecompressor;
 
 namespace Nerith {
 class DomainEnv;
-}
+class ScriptInstance;
+}  // namespace Nerith
 
 namespace PlayerScript {
 class ClassCharacterMap;
@@ -129,6 +130,9 @@ public:
     // The symbol-class bindings of the content, or null until made.
     PlayerScript::ClassCharacterMap* symbolTables() const { return m_symbolTables; }
     void setSymbolTables(PlayerScript::ClassCharacterMap* tables) { m_symbolTables = tables; }
+    // The content's LoaderInfo once made (LoaderInfoObject::forContent).
+    Nerith::ScriptInstance* loaderInfo() const { return m_loaderInfo.value(); }
+    void setLoaderInfo(Nerith::ScriptInstance* info) { m_loaderInfo = info; }
 
     // ---- The dictionary ----
     // A new record at the head of the id's bucket; null when the id exists
@@ -196,6 +200,7 @@ private:
     TXgc::GCMember<SecurityContext> m_securityContext;
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;
+    TXgc::RCMember<Nerith::ScriptInstance> m_loaderInfo;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;

@@ -59,9 +59,12 @@ public:
 
     // ---- Placing nodes ----
     // A new node of the character at the depth under the parent, with the
-    // instance name (null: none) and the identity matrix; null when none can
-    // be made.
-    SObject* placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name);
+    // instance name (null: none), the identity matrix and the node flags
+    // (SObject::kScriptCreated); without a parent the node is on no stage
+    // yet. A content's root movie node is an ordering root of the script
+    // side's queues.
+    SObject* placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name,
+                         uint32_t flags = 0);
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.

@@ -4,7 +4,7 @@
 #include "vm/objects/ScriptInstance.h"
 
 SObject* SObject::create(TXgc::GC* gc) {
-    return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers) SObject();
+    return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize) SObject();
 }
 
 void SObject::addChild(SObject* child) {

@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "memory/GCList.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
 #include "player/script/PlayerStrings.h"
@@ -36,6 +37,7 @@
 
 class CorePlayer;
 class ScriptPlayer;
+class ScriptThread;
 class SObject;
 class StringRep16;
 
@@ -43,6 +45,7 @@ namespace Nerith {
 class ClassClosure;
 class Domain;
 class PoolObject;
+class ScriptEnvironment;
 class ScriptInstance;
 class String;
 }  // namespace Nerith
@@ -182,6 +185,18 @@ public:
     void enterUncaughtReport() { m_uncaughtReportDepth++; }
     void leaveUncaughtReport() { m_uncaughtReportDepth--; }
 
+    // ---- Queued script work of content (ContentScripts.h) ----
+    // Nodes waiting for their script objects, timelines' nodes waiting to
+    // run their frame scripts, and the entry scripts of DoABC blocks
+    // waiting for their initializers with the code contexts they run in.
+    TXgc::GCList<SObject>& constructionQueue() { return m_constructionQueue; }
+    TXgc::GCList<SObject>& frameScriptQueue() { return m_frameScriptQueue; }
+    TXgc::GCList<PlayerCodeContext>& pendingInitializerContexts() { return m_pendingInitializerContexts; }
+    TXgc::GCList<Nerith::ScriptEnvironment>& pendingInitializerScripts() { return m_pendingInitializerScripts; }
+    // The object the running broadcast is for; none outside one.
+    Nerith::ScriptInstance* currentDispatchTarget() const { return m_currentDispatchTarget; }
+    void setCurrentDispatchTarget(Nerith::ScriptInstance* target) { m_currentDispatchTarget = target; }
+
     // ---- Operations of the VM core ----
     Nerith::Toplevel* createToplevel(Nerith::PoolEnv* env) override;
     int32_t defaultApiVersion() override;
@@ -229,6 +244,11 @@ private:
     TXgc::RCMember<Nerith::String> m_applicationId;
     TXgc::RCMember<Nerith::String> m_publisherId;
     SObject* m_nodeBeingBound = nullptr;
+    TXgc::GCList<SObject> m_constructionQueue;
+    TXgc::GCList<SObject> m_frameScriptQueue;
+    TXgc::GCList<PlayerCodeContext> m_pendingInitializerContexts;
+    TXgc::GCList<Nerith::ScriptEnvironment> m_pendingInitializerScripts;
+    Nerith::ScriptInstance* m_currentDispatchTarget = nullptr;
 
     int32_t m_uncaughtErrorListeners = 0;
     int32_t m_uncaughtReportDepth = 0;
