@@ -288,4 +288,42 @@ TEST_F(TimelineTest, UnloadingDropsTheTagsAndTheDictionary) {
     });
 }
 
+TEST_F(TimelineTest, TheRootStartsOnceItsFirstFrameIsLoaded) {
+    // Bytes that do not compress: the compressed file arrives as slowly.
+    std::vector<uint8_t> noise(100);
+    uint32_t seed = 7;
+    for (uint8_t& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = uint8_t(seed >> 16);
+    }
+    SwfTimelineWriter timeline;
+    timeline.defineBinaryData(1, noise);
+    timeline.showFrame();
+    timeline.defineBinaryData(2, noise);
+    timeline.showFrame();
+    timeline.end();
+    SwfHeader header;
+    header.frameCount = 2;
+    for (SwfCompression compression : {SwfCompression::None, SwfCompression::Zlib}) {
+        const std::vector<uint8_t> file = writeSwfFile(header, timeline.tags(), compression);
+        ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+            ScriptPlayer* root = player.rootPlayer();
+            std::vector<int32_t> frames;
+            for (size_t at = 0; at < file.size(); at += 40) {
+                const size_t n = std::min<size_t>(40, file.size() - at);
+                root->parseSwfHeader(file.data() + at, int32_t(n), nullptr, at + n < file.size());
+                root->checkLoadedFrames();
+                frames.push_back(root->currentFrame());
+            }
+            // Waiting while the first frame's bytes are missing, then frame 0
+            // and no further: the frame step plays on.
+            EXPECT_EQ(frames.front(), -1) << int(compression);
+            EXPECT_EQ(frames.back(), 0) << int(compression);
+            EXPECT_TRUE(root->isRootStarted());
+            EXPECT_NE(root->findCharacter(1), nullptr);
+            EXPECT_EQ(root->findCharacter(2), nullptr);
+        }));
+    }
+}
+
 }  // namespace
