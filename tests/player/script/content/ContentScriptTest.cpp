@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ContentScriptTestsGlue.h"
+#include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
