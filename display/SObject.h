@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
@@ -82,8 +81,9 @@ public:
     void setChildrenConstructed(bool on) { m_childrenConstructed = on; }
     // The instance name ("root1" for the first script content's root);
     // empty for none.
-    const std::string& name() const { return m_name; }
-    void setName(const char* name) { m_name = name != nullptr ? name : ""; }
+    const char* name() const { return m_name.get() != nullptr ? m_name.get() : ""; }
+    // Copies the text (null: none).
+    void setName(const char* name);
 
 private:
     SObject() { m_matrix.setIdentity(MatrixForm::Fixed); }
@@ -100,5 +100,7 @@ private:
     uint32_t m_flags = 0;
     bool m_orderingRoot = false;
     bool m_childrenConstructed = false;
-    std::string m_name;
+    // Collected, not finalized: a display object's finalizer may still
+    // reach its node in the sweep that collects both.
+    TXgc::GCMember<char> m_name;
 };

@@ -16,11 +16,13 @@
 //   PlayerAvmCoreToplevels.cpp the toplevel of a security domain, the Stage
 //   PlayerAvmCoreMessages.cpp  the player's messages and their formatter
 //   PlayerAvmCoreLimits.cpp    time-out, termination and stack overflow
+//   ContentScripts.h           the queued script work of content (its own
+//                              files: ContentBlocks, ContentQueues,
+//                              DisplayNodes)
 //
 // Not built yet (they come with their subsystems): the sampler and its
-// labels, telemetry, the AVM1Movie list and its sweep, the per-frame script
-// queues, pending script initializers and the all-complete listeners, the
-// clipboard record, the runtime host's hooks and their forwarders, and
+// labels, telemetry, the AVM1Movie list and its sweep, the all-complete
+// listeners, the clipboard record, the runtime host's hooks and their forwarders, and
 // halting in the debugger (there is no debugger agent).
 #pragma once
 

@@ -76,7 +76,7 @@ TaggedValue TestMain::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self);
     SObject* node = static_cast<PlayerScript::DisplayObject*>(self)->node();
-    contentScriptLog().push_back("TestMain " + (node != nullptr ? node->name() : std::string("(no node)")));
+    contentScriptLog().push_back("TestMain " + std::string(node != nullptr ? node->name() : "(no node)"));
     const TaggedValue note = publicProperty(frame, self->toValue(), "note");
     const TaggedValue add = publicProperty(frame, self->toValue(), "addEventListener");
     for (const char* type : kHeardEvents)
