@@ -25,10 +25,6 @@ void fuzzSwfContent(CorePlayer& player, const uint8_t* data, int32_t size) {
         const int32_t n = std::min(chunk, size - at);
         root->parseSwfHeader(data + at, n, nullptr, at + n < size);
     }
-    // The script side of the frame's script tags (their blocks, classes and
-    // queues) is not built yet: the timeline reads them as a content
-    // without scripts does.
-    root->setScriptVersion3(false);
     root->checkLoadedFrames();
     for (int step = 0; step < kFrameSteps && !player.isQuitRequested(); step++)
         root->advanceFrame(1, false);
