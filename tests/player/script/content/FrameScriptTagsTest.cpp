@@ -113,6 +113,21 @@ TEST_F(FrameScriptTagsTest, AReplayedFrameRunsItsScriptTagsOnce) {
         });
 }
 
+TEST_F(FrameScriptTagsTest, DoAbc2WithItsLazyFlagQueuesNoInitializer) {
+    // A failing binding keeps the frame's initializers queued to be seen.
+    const auto stub =
+        Nerith::AotAbcStub{0, PlayerTests::ContentScripts::aotAbcDescriptor.identifier}.toBytes();
+    for (uint32_t flags : {0u, 1u}) {
+        SwfGen::SwfTimelineWriter frame;
+        frame.doAbc2(flags, "block", {stub.begin(), stub.end()});
+        frame.symbolClass({{0, "NoSuchClass"}});
+        frame.showFrame();
+        withRootContent(scriptSwf({frame}), [&](CTPlayer&, PlayerAvmCore& core, ScriptPlayer*) {
+            EXPECT_EQ(core.pendingInitializerScripts().length(), flags == 0 ? 1u : 0u) << flags;
+        });
+    }
+}
+
 TEST_F(FrameScriptTagsTest, ScriptRootsAreNamedInTurn) {
     SwfGen::SwfTimelineWriter frame;
     frame.showFrame();
