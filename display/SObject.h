@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
@@ -81,7 +82,7 @@ public:
     void setChildrenConstructed(bool on) { m_childrenConstructed = on; }
     // The instance name ("root1" for the first script content's root);
     // empty for none.
-    const char* name() const { return m_name.get() != nullptr ? m_name.get() : ""; }
+    std::string_view name() const { return m_name.get() != nullptr ? m_name.get() : ""; }
     // Copies the text (null: none).
     void setName(const char* name);
 

@@ -109,7 +109,7 @@ SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content) {
     if (root != nullptr && root->character() == nullptr) {
         root->setCharacter(character);
         root->setOrderingRoot(true);
-        if (*root->name() == 0)
+        if (root->name().empty())
             root->setName(("root" + std::to_string(core->player()->nextRootNumber())).c_str());
     }
     return character;

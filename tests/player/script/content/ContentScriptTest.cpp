@@ -324,7 +324,7 @@ TEST_P(ContentBootTest, TheDocumentClassIsTheRootAndHearsItsFirstFrame) {
         EXPECT_EQ(player.traceLog, Log{});
         SObject* node = root->rootNode();
         ASSERT_NE(node, nullptr);
-        EXPECT_STREQ(node->name(), "root1");
+        EXPECT_EQ(node->name(), "root1");
         EXPECT_EQ(node->parent(), player.displayList()->root());
         EXPECT_EQ(contentScriptLog(),
                   (Log{"TestMain root1", "added", "addedToStage", "frameConstructed", "exitFrame", "init"}));

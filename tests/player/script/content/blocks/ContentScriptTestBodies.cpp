@@ -76,7 +76,8 @@ TaggedValue TestMain::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self);
     SObject* node = static_cast<PlayerScript::DisplayObject*>(self)->node();
-    contentScriptLog().push_back("TestMain " + std::string(node != nullptr ? node->name() : "(no node)"));
+    contentScriptLog().push_back("TestMain " +
+                                 (node != nullptr ? std::string(node->name()) : std::string("(no node)")));
     const TaggedValue note = publicProperty(frame, self->toValue(), "note");
     const TaggedValue add = publicProperty(frame, self->toValue(), "addEventListener");
     for (const char* type : kHeardEvents)
