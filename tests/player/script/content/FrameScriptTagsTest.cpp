@@ -134,14 +134,14 @@ TEST_F(FrameScriptTagsTest, ScriptRootsAreNamedInTurn) {
     const std::vector<uint8_t> file = scriptSwf({frame});
     withRootContent(file, [&](CTPlayer& player, PlayerAvmCore&, ScriptPlayer* root) {
         ASSERT_NE(root->rootNode(), nullptr);
-        EXPECT_STREQ(root->rootNode()->name(), "root1");
+        EXPECT_EQ(root->rootNode()->name(), "root1");
         ScriptPlayer* second = ScriptPlayer::create(&player);
         second->attachDisplayList(player.displayList(), true);
         second->setDepth(1);
         second->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
         EXPECT_EQ(second->seekFrame(0, false), ScriptThread::kStepDone);
         ASSERT_NE(second->rootNode(), nullptr);
-        EXPECT_STREQ(second->rootNode()->name(), "root2");
+        EXPECT_EQ(second->rootNode()->name(), "root2");
         EXPECT_EQ(second->rootNode()->parent(), player.displayList()->root());
     });
 }
