@@ -5,9 +5,9 @@
 // Paint threads other than the main one work on lightweight per-thread views
 // of a fill (forThread), so that the per-pixel state is never shared.
 //
-// Built fill types: solid colours, gradients and erasers. Clip colours are
-// made for mask layers, but the clip layers that paint them come later; so
-// do bitmap, glyph, perspective-bitmap and shader fills.
+// Built fill types: solid colours, bitmaps, gradients and erasers. Clip
+// colours are made for mask layers, but the clip layers that paint them come
+// later; so do glyph, perspective-bitmap and shader fills.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@
 
 class Rasterizer;
 class GradRampHashTable;
+class SBitmapCore;
+struct RBitmapFill;
 struct ColorTransform;
 struct RGradient;
 struct GradientDescription;
@@ -23,6 +25,7 @@ struct MATRIX;
 
 enum class FillType : uint8_t {
     Solid = 0,
+    Bitmap = 1,
     Gradient = 2,
     Clip = 5,    // the coverage of a mask layer
     Eraser = 8,  // makes the pixels it covers transparent
@@ -66,6 +69,12 @@ public:
     // sets the gradient's inverse matrix (gradientInverse) afterwards.
     void setGradient(const ColorTransform* transform, bool isLinear, uint8_t mode, int32_t focal,
                      const MATRIX& matrix, const GradientDescription& description);
+    // A bitmap seen through `matrix`, repeated or clamped at its edges,
+    // smoothed when asked and allowed. A missing bitmap, or one of no width
+    // or height, leaves a transparent solid. The caller sets the inverse
+    // matrix (bitmapInverse) afterwards.
+    void setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, const MATRIX& matrix, bool clamp,
+                   bool smooth);
     // Turns the fill into an eraser, or back into what it was.
     void makeEraser();
     void restoreFromEraser();
@@ -92,6 +101,9 @@ public:
     // The gradient's map from destination pixels (24.8) to gradient space, in
     // fixed form.
     MATRIX& gradientInverse();
+    RBitmapFill* bitmapFill() const { return m_bitmap; }
+    // The bitmap's map from destination pixels to bitmap pixels, both 16.16.
+    MATRIX& bitmapInverse();
     // The prepared solid for 32-bit canvases, and the 4×4 dither pattern for
     // 16-bit ones (rows of which the first four entries are used).
     uint32_t solidPixel() const { return m_solidPixel; }
@@ -121,12 +133,16 @@ private:
     void setDefaultPainters();
     void prepareSolid();
     bool prepareGradient();
+    bool prepareBitmap();
+    void releaseBitmap();
+    void prepareAsSolid(Rasterizer* target);
     void destroyRecord();
 
     FillType m_fillType = FillType::Solid;
     FillType m_savedType = FillType::Solid;
     bool m_isThreadView = false;
     RGradient* m_gradient = nullptr;  // owned, except by views
+    RBitmapFill* m_bitmap = nullptr;  // owned, except by views
     RColor** m_threadViews = nullptr;
     uint32_t m_solidPixel = 0;
     uint16_t m_solidPattern[4][8]{};

@@ -300,6 +300,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_writeRun = main.m_writeRun;
     m_readRun = main.m_readRun;
     linearLight = main.linearLight;
+    qualityFlags = main.qualityFlags;
     m_preserveDestination = main.m_preserveDestination;
     m_hasEdges = main.m_hasEdges;
     m_nothingToPaint = main.m_nothingToPaint;

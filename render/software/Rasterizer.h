@@ -101,6 +101,7 @@ public:
 
     // Options of the owner.
     bool linearLight = false;        // AA 8 and 16 average sub-pixels in linear light
+    uint8_t qualityFlags = 1;        // BitmapQualityFlags: smoothing allowed
     bool clearOnFirstPaint = false;  // the first finish of a frame clears the canvas
     void setDither(bool dither) { m_row.dither = dither; }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,10 +28,13 @@ class DrawnShapeContent final : public ShapeContent {
 public:
     int32_t swfVersion() const override { return 23; }
     void setContentError() override { contentError = true; }
-    bool isBitmapCharacter(uint16_t id) const override { return bitmaps.count(id) != 0; }
+    SBitmapCore* bitmapCore(uint16_t id) const override {
+        auto found = bitmaps.find(id);
+        return found == bitmaps.end() ? nullptr : found->second;
+    }
 
     bool contentError = false;
-    std::set<uint16_t> bitmaps;
+    std::map<uint16_t, SBitmapCore*> bitmaps;  // not owned
 };
 
 // A shape character's bytes drawn the way the draw step will: the
