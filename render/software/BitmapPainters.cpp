@@ -6,6 +6,7 @@
 #include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/SpanPainters.h"
 #include "render/software/SpanTables.h"
 #include "render/software/kernels/BitmapRunWalker.h"
 #include "render/software/kernels/BitmapSource.h"
@@ -87,7 +88,7 @@ void bitmapWriteSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
 void bitmapCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
     alignas(16) SpanPixel span[kMaxSpan];
     int32_t written = sampleSpan(fill, x0, x1, span);
-    compositeSpanOver(span, buffer, written);
+    compositeOrBlend(fill, span, buffer, written);
 }
 
 void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {

@@ -1,5 +1,5 @@
 // BlendLayerStack: the blend groups that enclose a display node, outermost
-// first, as the draw pass hands them down the tree and a fill keeps its own
+// first (the layer stack of the layer compositor), as the draw pass hands them down the tree and a fill keeps its own
 // copy of them. Each level has the number of its rasterizer layer, a blend
 // mode (SWF numbering, 1 normal .. 14 hardlight, 15 shader), the colour
 // transform applied when the group is composited (or none) and the blend
@@ -15,6 +15,7 @@
 
 #include "render/software/ColorTransform.h"
 
+class Rasterizer;
 class TempAlloc;
 class ShaderJob;
 struct ColorTransformTable;
@@ -64,6 +65,17 @@ struct BlendLayerStack {
 
     // Whether the level's record came from an arena.
     bool inArena(int level) const;
+
+    // The level's transform as a lookup table, built on first use: on the
+    // heap for a heap record, in the rasterizer's scratch arena for an arena
+    // record (a paint thread's copy). Null when the level has no transform
+    // with terms, or the arena has no room.
+    const ColorTransformTable* transformTable(Rasterizer& rasterizer, int level);
+    // The tables of a compositing step, by `cursor`: with its bit 7 set, each
+    // call answers the next level with a table from cursor & 127 upward
+    // (*iterator counts the levels passed, from 0); otherwise the table of
+    // level cursor & 127, once. Null at the end.
+    const ColorTransformTable* nextTransform(Rasterizer& rasterizer, int* iterator);
 
 private:
     LayerTransform& recordFor(int level, TempAlloc* arena);

@@ -9,6 +9,7 @@
 #include "memory/SystemMalloc.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/BitmapPainters.h"
+#include "render/software/BlendLayerStack.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/ColorTransformTable.h"
@@ -60,6 +61,15 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       m_bitmap(source.m_bitmap),
       m_solidPixel(source.m_solidPixel) {
     std::memcpy(m_solidPattern, source.m_solidPattern, sizeof(m_solidPattern));
+    if (source.m_layerStack) {
+        // The thread builds the groups' tables into its own copy.
+        TempAlloc& arena = worker->allocators()->temp;
+        void* memory = arena.alloc(sizeof(BlendLayerStack));
+        if (memory) {
+            m_layerStack = new (memory) BlendLayerStack();
+            m_layerStack->copyFrom(*source.m_layerStack, &arena);
+        }
+    }
 }
 
 RColor::~RColor() {
@@ -68,7 +78,21 @@ RColor::~RColor() {
     }
     freeFillData();
     destroyRecord();
+    delete m_layerStack;
     delete[] m_threadViews;
+}
+
+void RColor::setLayerStack(const BlendLayerStack* source) {
+    if (!source || source->count == 0) {
+        delete m_layerStack;
+        m_layerStack = nullptr;
+        return;
+    }
+    if (!m_layerStack) {
+        m_layerStack = new BlendLayerStack();
+    }
+    m_layerStack->copyFrom(*source, nullptr);
+    blendMode = kFillTransparent;
 }
 
 void RColor::setDefaultPainters() {

@@ -17,6 +17,8 @@
 class Rasterizer;
 class GradRampHashTable;
 class SBitmapCore;
+class ShaderJob;
+struct BlendLayerStack;
 struct RBitmapFill;
 struct ColorTransform;
 struct RGradient;
@@ -75,6 +77,10 @@ public:
     // matrix (bitmapInverse) afterwards.
     void setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, const MATRIX& matrix, bool clamp,
                    bool smooth);
+    // Gives the fill its own copy of the blend groups that enclose it (none
+    // when source is null or empty); a fill in groups is composited, never
+    // painted as an opaque top.
+    void setLayerStack(const BlendLayerStack* source);
     // Turns the fill into an eraser, or back into what it was.
     void makeEraser();
     void restoreFromEraser();
@@ -97,6 +103,8 @@ public:
     bool isPrepared() const { return (flags & kPrepared) != 0; }
     bool isOpaque() const { return blendMode == kFillOpaque; }
     bool isClipColour() const { return (flags & kClipColour) != 0; }
+    // The fill's copy of its blend groups, or null.
+    BlendLayerStack* layerStack() const { return m_layerStack; }
     RGradient* gradient() const { return m_gradient; }
     // The gradient's map from destination pixels (24.8) to gradient space, in
     // fixed form.
@@ -119,9 +127,12 @@ public:
     RColor* listPrev = nullptr;
     RColor* rememberedNeighbour = nullptr;
     RColor* chainNext = nullptr;  // the next fill of the same shape
+    // kFillOpaque, kFillTransparent, or while the layer compositor paints
+    // the fill, the blend mode of its group (2 to 15).
     uint8_t blendMode = kFillOpaque;
     uint8_t insideCount = 0;
     uint8_t flags = 0;
+    ShaderJob* blendObject = nullptr;  // the shader of a mode-15 group, while painted
     PaintRun paintRun;
     CompositeSpan compositeSpan;
     EvaluatePixel evaluatePixel;
@@ -143,6 +154,7 @@ private:
     bool m_isThreadView = false;
     RGradient* m_gradient = nullptr;  // owned, except by views
     RBitmapFill* m_bitmap = nullptr;  // owned, except by views
+    BlendLayerStack* m_layerStack = nullptr;  // owned; a view's is in the thread's scratch
     RColor** m_threadViews = nullptr;
     uint32_t m_solidPixel = 0;
     uint16_t m_solidPattern[4][8]{};

@@ -10,6 +10,8 @@
 #include "diagnostics/Sampler.h"
 #include "diagnostics/Telemetry.h"
 #include "display/geometry/Matrix.h"
+#include "render/software/BlendLayerStack.h"
+#include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
@@ -158,7 +160,14 @@ bool Rasterizer::intersectsDirty(const SRECT& rect) const {
     return false;
 }
 
-void Rasterizer::addShape(REdge* edges, RColor* fills) {
+void Rasterizer::markLayer(BlendLayerStack& layers) {
+    if (layers.count < BlendLayerStack::kMaxLevels) {
+        layers.layerIds[layers.count] = uint16_t(m_shapeCounter >> 16);
+    }
+    m_shapeCounter += 65536;
+}
+
+void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* layers) {
     if (fills) {
         bool allInvisible = true;
         for (RColor* fill = fills; fill; fill = fill->chainNext) {
@@ -184,9 +193,29 @@ void Rasterizer::addShape(REdge* edges, RColor* fills) {
         }
         queueEdge(edge);
     }
+    if (layers && layers->count > 0) {
+        // Composited groups read the destination back as it will be shown.
+        m_row.opaqueDestination = true;
+    }
     for (RColor* fill = fills; fill; fill = fill->chainNext) {
         fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
         fill->insideCount = 0;
+        bool wasOpaque = fill->isOpaque();
+        fill->setLayerStack(layers);
+        if (BlendLayerStack* own = fill->layerStack()) {
+            int top = own->count - 1;
+            if (!isNormalBlend(own->blendModes[top]) && own->count < BlendLayerStack::kMaxLevels) {
+                own->layerIds[own->count] = uint16_t(m_shapeCounter >> 16);
+                own->blendModes[own->count] = kBlendNormal;
+                own->releaseTransform(own->count);
+                own->shaders[own->count] = nullptr;
+                own->count++;
+            }
+            if (wasOpaque && fill->isPrepared()) {
+                // Its painters were chosen for an opaque fill.
+                fill->freeFillData();
+            }
+        }
         fill->buildCache(this);
         fill->resetThreadViews();
     }
