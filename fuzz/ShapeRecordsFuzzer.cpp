@@ -6,6 +6,9 @@
 // indices, bit 5 SWF 6 instead of 23, bit 6 a mask layer, bit 7 AA 16
 // instead of 4); a 16-bit morph ratio and the shape's MATRIX follow, then
 // the character's bytes (for a morph shape from the end outline's offset).
+// The ratio's low four bits also pick a blend group for the shape (0 none,
+// else that blend mode, its transform fading alpha and shifting red).
+// Odd bitmap ids name small bitmaps, so bitmap fills are drawn too.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include "content/ShapeParser.h"
 #include "display/edges/ShapeEdges.h"
 #include "render/bitmap/SBitmapCore.h"
+#include "render/software/BlendLayerStack.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/PixelCanvas.h"
@@ -116,7 +120,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             buildMorphEdges(node, parser);
         else
             buildShapeEdges(node, parser, true, false);
-        rasterizer.addShape(node.edges, node.colours);
+        BlendLayerStack group;
+        int mode = (ratio >> 1) & 15;
+        if (mode != 0) {
+            group.count = 1;
+            group.layerIds[0] = 1;
+            group.blendModes[0] = uint8_t(mode);
+            ColorTransform fade;
+            fade.alphaMultiplier = 160;
+            fade.redOffset = 40;
+            fade.classify();
+            group.setTransform(0, fade, nullptr);
+        }
+        rasterizer.addShape(node.edges, node.colours, mode != 0 ? &group : nullptr);
         rasterizer.finish();
         rasterizer.releaseFills();
     }
