@@ -118,6 +118,7 @@ void Rasterizer::setup(Canvas* canvas, const SRECT* clipPixels, int aa) {
 }
 
 void Rasterizer::resetEdges() {
+    m_layeredShapes = false;
     try {
         m_buckets.assign(size_t(m_bucketLength), nullptr);
     } catch (const std::bad_alloc&) {
@@ -196,6 +197,7 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
     if (layers && layers->count > 0) {
         // Composited groups read the destination back as it will be shown.
         m_row.opaqueDestination = true;
+        m_layeredShapes = true;
     }
     for (RColor* fill = fills; fill; fill = fill->chainNext) {
         fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
@@ -345,6 +347,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_buckets = main.m_buckets;
     m_bucketLength = main.m_bucketLength;
     m_contentVersion = main.m_contentVersion;
+    m_layeredShapes = main.m_layeredShapes;
     m_maxStack = main.m_maxStack;
     m_colourTop = m_colourBottom = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);

@@ -213,6 +213,7 @@ private:
     int m_dirtyCount = 0;
     int32_t m_contentVersion = 0;
     int m_maxStack = 24;
+    bool m_layeredShapes = false;  // a shape in blend groups was added since the last reset
 
     // Queued edges.
     std::vector<REdge*> m_buckets;
