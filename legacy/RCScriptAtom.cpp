@@ -104,9 +104,13 @@ void RCScriptAtom::setNewArray(CorePlayer* player) {
 }
 
 // The slot lies inside a collected object: the store finds it from there.
+// The collector comes from the value's record, since a slot in a later page
+// of a large object (a long member buffer) has no page header of its own; a
+// value without a record needs no barrier.
 static void storeInOwnContainer(RCScriptAtom& slot, ScriptAtom value) {
-    TXgc::GC* gc = TXgc::GCBase::gcOf(&slot);
-    storeAtomInContainer(gc, gc->findObjectStart(&slot), slot, value);
+    const void* record = recordOf(value);
+    TXgc::GC* gc = record != nullptr ? TXgc::GCBase::gcOf(record) : nullptr;
+    storeAtomInContainer(gc, gc != nullptr ? gc->findObjectStart(&slot) : nullptr, slot, value);
 }
 
 void setAtomSlot(RCScriptAtom& slot, ScriptAtom value) {

@@ -38,7 +38,10 @@ ScriptMemberNameRecord* ScriptMember::makeIndirect() {
     if (ScriptMemberNameRecord* record = indirectName())
         return record;
     const uint32_t direct = uint32_t(nameWord & kNameFlagBits);
-    ScriptMemberNameRecord* record = ScriptMemberNameRecord::create(TXgc::GCBase::gcOf(this), nameRecord());
+    // The name's collector, which owns the member array too: a member in a
+    // later page of a long array has no page header to ask.
+    ScriptMemberNameRecord* record =
+        ScriptMemberNameRecord::create(TXgc::GCBase::gcOf(nameRecord()), nameRecord());
     record->setAttributes(uint16_t(direct));
     storeNameWord(reinterpret_cast<uintptr_t>(record) | kIndirectNameBit | direct);
     return record;

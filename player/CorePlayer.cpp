@@ -23,7 +23,7 @@
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "settings/SettingsManager.h"
-#include "storage/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/NotBuiltYet.h"
 
 namespace {
@@ -71,7 +71,7 @@ void CorePlayer::constructGuarded() {
 
     m_microphoneManager = new MicrophoneInstanceManager();
     m_cameraManager = new CameraInstanceManager();
-    m_sharedObjects = new SharedObjectList();
+    m_sharedObjects = new SharedObjectList(this);
     m_settingsManager = new SettingsManager();
     m_netMonitor = new NetMonitor();
 

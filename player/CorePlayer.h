@@ -196,6 +196,11 @@ public:
                      ScriptObject* function, int flags, bool registerTimeline);
     // Runs the queued legacy action lists.
     void processActionQueues(int flag);
+    // Makes the object an instance of the legacy global object's class of
+    // that name (its "constructor" the class, its "__proto__" the class's
+    // "prototype"); nothing is run. False when the global object holds no
+    // such class.
+    bool initAsInstanceOf(ScriptObject* object, const char* className);
     // Set when a prototype walk overflowed: the running scripts stop.
     void setAbortScripts(bool abort) { m_abortScripts = abort; }
     bool abortScripts() const { return m_abortScripts; }

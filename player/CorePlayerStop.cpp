@@ -17,7 +17,7 @@
 #include "player/PlayerGCHooks.h"
 #include "player/debugger/DebuggerHaltThread.h"
 #include "settings/SettingsManager.h"
-#include "storage/SharedObjectList.h"
+#include "storage/sharedobject/SharedObjectList.h"
 
 bool CorePlayer::mustClose() {
     if (m_closing)
@@ -65,6 +65,11 @@ void CorePlayer::stop() {
     }
     TXgc::GCEntryGuard collector(m_gc);
 
+    // Shared objects are written while their data still lives.
+    if (m_sharedObjects != nullptr) {
+        m_sharedObjects->flushAllSharedObjects();
+        m_sharedObjects->destroyAllSharedObjects();
+    }
     for (RCScriptAtom& global : m_legacyGlobals)
         global.clear();
     setGlobalSecurityContext(nullptr);

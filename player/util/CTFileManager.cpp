@@ -1,5 +1,6 @@
 #include "player/util/CTFileManager.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "memory/SystemMalloc.h"
@@ -147,6 +148,36 @@ int CTFileManager::resolveLinks(ZarvoFileString& path) {
         current = target;
     }
     return 0;
+}
+
+int32_t fileErrorFromErrno(int error) {
+    switch (error) {
+        case EPERM:
+            return kFileErrorNotAFile;
+        case ENOENT:
+            return kFileErrorMissing;
+        case EACCES:
+            return kFileErrorAccessDenied;
+        case EBUSY:
+            return kFileErrorInUse;
+        case EEXIST:
+            return kFileErrorExists;
+        case ENOTDIR:
+            return kFileErrorNotADirectory;
+        case EINVAL:
+        case ELOOP:
+        case ENAMETOOLONG:
+            return kFileErrorIllegalPath;
+        case ENOSPC:
+        case EDQUOT:
+            return kFileErrorNoSpace;
+        case EROFS:
+            return kFileErrorReadOnly;
+        case ENOTEMPTY:
+            return kFileErrorNotEmpty;
+        default:
+            return kFileErrorIO;
+    }
 }
 
 bool isValidOpenMode(uint32_t mode) {

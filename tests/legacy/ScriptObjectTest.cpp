@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "legacy/ScriptMemberIndex.h"
+#include "player/util/ZarvoString.h"
 #include "tests/legacy/LegacyTestSupport.h"
 
 namespace {
@@ -400,6 +401,30 @@ TEST_F(ScriptObjectTest, MembersKeepTheirValuesThroughCollections) {
             ASSERT_NE(value, nullptr) << name;
             EXPECT_EQ(memberValue(value, player, "n"), ScriptAtom::integer(i));
         }
+    });
+}
+
+// Member buffers of many members are large objects of several pages: slots
+// past the first page are stored into and given flags all the same.
+TEST_F(ScriptObjectTest, SlotsPastTheFirstPageOfALargeBufferAreStoredInto) {
+    withContent(10, [](CorePlayer& player) {
+        ScriptObject* object = legacy_testing::newKeptObject(player);
+        constexpr int kManyMembers = 600;
+        for (int i = 0; i < kManyMembers; i++) {
+            ZarvoString name("m");
+            name.appendInt(i, 10);
+            object->setMember(nameOf(player, name.c_str()), legacy_testing::numberOf(player, i), 0);
+        }
+        const ScriptAtom lastName = nameOf(player, "m599");
+        object->setMember(lastName, stringOf(player, "again"), 0);
+        EXPECT_EQ(legacy_testing::takeText(player.atomToCString(memberValue(object, player, "m599"))),
+                  "again");
+        ScriptMember* last = object->findMemberExact(lastName);
+        ASSERT_NE(last, nullptr);
+        last->setFlags(kMemberDontEnum | kMemberSwf7);
+        last->setSyncState(1);
+        EXPECT_EQ(last->getFlags() & kMemberSwf7, uint32_t(kMemberSwf7));
+        EXPECT_EQ(last->getSyncState(), 1);
     });
 }
 

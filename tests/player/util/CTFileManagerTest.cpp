@@ -223,4 +223,15 @@ TEST(OpenMode, ValidBits) {
     }
 }
 
+TEST_F(CTFileManagerTest, OperationsAFileSystemLacksFailWithAnIOError) {
+    const ZarvoFileString path("/docs/data.bin");
+    EXPECT_EQ(files.openFile(path, 0x01), nullptr);
+    EXPECT_EQ(files.getLastError(), 2038);
+    files.setLastError(0);
+    uint64_t size = 1;
+    EXPECT_EQ(files.getFileSize(path, &size), 0);
+    EXPECT_EQ(files.getLastError(), 2038);
+    EXPECT_EQ(files.closeDirectoryListing(nullptr), 1);
+}
+
 }  // namespace

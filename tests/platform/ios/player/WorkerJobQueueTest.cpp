@@ -9,7 +9,7 @@
 #include "platform/ios/player/WorkerJob.h"
 #include "platform/ios/player/WorkerRunContext.h"
 #include "platform/ios/system/ThreadEvent.h"
-#include "storage/PosixFileManager.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "tests/player/util/AsyncMessageTestSupport.h"
 
 namespace {

@@ -68,6 +68,11 @@ TEST_F(XMLWriterTest, AChildPrintedAloneDeclaresTheNamespacesItInherits) {
         // An empty URI is never declared.
         XMLTreeNode* e = parseElement(core, toplevel, "<e xmlns=''><f/></e>");
         EXPECT_EQ(printXML(core, toplevel, e), "<e>\n  <f/>\n</e>");
+        // ... but where it undoes a default namespace from above.
+        XMLTreeNode* undone = parseElement(core, toplevel, "<a xmlns='urn:x'><b xmlns=''><c/></b></a>");
+        EXPECT_EQ(printXML(core, toplevel, undone),
+                  "<a xmlns=\"urn:x\">\n  <b xmlns=\"\">\n    <c/>\n  </b>\n</a>");
+        EXPECT_EQ(printXML(core, toplevel, undone->childAt(0)), "<b>\n  <c/>\n</b>");
         // A URI is an attribute value and is escaped like one.
         XMLTreeNode* u = parseElement(core, toplevel, "<p:u xmlns:p='a&amp;b&quot;&lt;'/>");
         EXPECT_EQ(printXML(core, toplevel, u), "<p:u xmlns:p=\"a&amp;b&quot;&lt;\"/>");
@@ -87,6 +92,10 @@ TEST_F(XMLWriterTest, UndeclaredNamespacesGetTheDefaultThenGeneratedPrefixes) {
         XMLTree::setQName(a->childAt(1), &core, core.internCString("c"), uri("urn:c"));
         EXPECT_EQ(printXML(core, toplevel, a),
                   "<a xmlns=\"urn:a\">\n  <aaa:b xmlns:aaa=\"urn:b\"/>\n  <aaa:c xmlns:aaa=\"urn:c\"/>\n</a>");
+        // A child in no namespace undoes the default its parent took.
+        XMLTreeNode* parent = parseElement(core, toplevel, "<p><q/></p>");
+        XMLTree::setQName(parent, &core, core.internCString("p"), uri("urn:p"));
+        EXPECT_EQ(printXML(core, toplevel, parent), "<p xmlns=\"urn:p\">\n  <q xmlns=\"\"/>\n</p>");
         XMLTreeNode* attributed = parseElement(core, toplevel, "<d x='1' y='2'/>");
         XMLTree::setQName(attributed, &core, core.internCString("d"), uri("urn:d"));
         XMLTree::setQName(attributed->asElement()->attributeAt(0), &core, core.internCString("x"), uri("urn:x"));
@@ -148,6 +157,7 @@ TEST_F(XMLWriterTest, PrintedTextReadsBackAsItself) {
             "<a>x <?p?> y<b/>z<!--c-->w</a>",
             "<p:a xmlns:p='urn:p' xmlns:q='urn:p' q:x='1'><p:b xml:space='preserve'/></p:a>",
             "<a><?xml?><?p?></a>",
+            "<a xmlns='urn:x'><b xmlns=''><c/></b><d/></a>",
         };
         // Kept whitespace reads back as printed only without the lines and
         // indents of pretty printing.

@@ -37,6 +37,29 @@ bool samePrefix(const Namespace* a, const Namespace* b) {
     return a->prefix() == b->prefix();
 }
 
+bool isDefaultBinding(const Namespace* ns) {
+    return prefixIsString(ns) && stringOf(ns->prefix())->length() == 0;
+}
+
+// Whether one of the namespaces in [from, to) binds the empty prefix to a
+// URI: below it, a name in no namespace must declare xmlns="" or it reads
+// back inside that URI.
+bool bindsDefaultUri(const TXgc::RCList<Namespace>& namespaces, uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to; i++) {
+        if (isDefaultBinding(namespaces.get(i)) && namespaces.get(i)->uri()->length() > 0)
+            return true;
+    }
+    return false;
+}
+
+bool listed(const TXgc::RCList<Namespace>& namespaces, const Namespace* ns) {
+    for (uint32_t i = 0; i < namespaces.length(); i++) {
+        if (namespaces.get(i) == ns)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- XMLTextOutput ----
@@ -277,6 +300,9 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
     if (!prefixIsString(ns)) {
         ns = generatePrefix(ns, ancestors);
         ancestors.add(ns);
+    } else if (ns->uri()->length() == 0 && !listed(ancestors, ns) &&
+               bindsDefaultUri(ancestors, 0, ancestors.length())) {
+        ancestors.add(ns);
     }
     String* prefix = prefixText(m_core, ns);
 
@@ -316,7 +342,10 @@ void XMLWriter::writeElement(XMLTextOutput& out, const XMLTreeNode* node, TXgc::
 
     for (uint32_t i = start; i < ancestors.length(); i++) {
         const Namespace* declared = ancestors.get(i);
-        if (declared->uri()->length() == 0 || declared->uri() == m_core->constant(kStrXmlNamespaceUri))
+        // The empty URI is declared only to undo an inherited default.
+        const bool undoesDefault = isDefaultBinding(declared) && bindsDefaultUri(ancestors, 0, start);
+        if ((declared->uri()->length() == 0 && !undoesDefault) ||
+            declared->uri() == m_core->constant(kStrXmlNamespaceUri))
             continue;
         out.write(" xmlns");
         String* declaredPrefix = prefixText(m_core, declared);

@@ -1,0 +1,10 @@
+// The user's preferred languages as locale tags separated by ";"
+// ("en-US;zh-Hant-TW"), from the user defaults' "AppleLanguages"; "en" when
+// there are none. Made on first use and kept for the life of the process.
+#pragma once
+
+#include <string>
+
+std::string getPreferredLanguages();
+// Forgets the kept text: the next call reads the user defaults again.
+void resetPreferredLanguagesForTesting();

@@ -1,0 +1,9 @@
+// The platform's secure random source.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Fills the buffer with random bytes from the system; false when the system
+// source fails (the buffer is then not to be used).
+bool platformRandomBytes(uint8_t* buffer, size_t count);

@@ -1,0 +1,46 @@
+#include "storage/amf/Amf0Serializer.h"
+
+#include "legacy/AuxiliaryData.h"
+#include "legacy/ScriptAtom.h"
+#include "legacy/ScriptObject.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+constexpr uint32_t kInitialReferenceRoom = 16;
+
+}  // namespace
+
+Amf0Serializer::Amf0Serializer(CorePlayer* player, bool strictArrays)
+    : m_player(player), m_references(player->gc(), kInitialReferenceRoom), m_strictArrays(strictArrays) {}
+
+Amf0Serializer::Amf0Serializer(const uint8_t* bytes, int32_t length, CorePlayer* player, bool strictArrays)
+    : m_buffer(bytes, length),
+      m_player(player),
+      m_references(player->gc(), kInitialReferenceRoom),
+      m_strictArrays(strictArrays) {}
+
+Amf0Serializer::~Amf0Serializer() {
+    clearReferences();
+}
+
+void Amf0Serializer::clearReferences() {
+    for (uint32_t i = 0; i < m_references.length(); i++)
+        m_references.get(i)->setSerialIndex(-1);
+    m_references.clear();
+}
+
+void Amf0Serializer::addReference(ScriptObject* object) {
+    object->setSerialIndex(int32_t(m_references.length()));
+    m_references.add(object);
+}
+
+void Amf0Serializer::serializeAmf3Value(ScriptAtom*) {}
+
+int Amf0Serializer::serializeTypedObject(ScriptAtom* value, int depth) {
+    if (isWriting())
+        writeObject(value->objectValue(), kAmf0TypedObject, depth);
+    else
+        readObject(value, kAmf0TypedObject, depth);
+    return kAmf0TypedObject;
+}

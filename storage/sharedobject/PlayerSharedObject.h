@@ -1,0 +1,119 @@
+// PlayerSharedObject: the engine side of one shared object: its key, the
+// paths of its file, its flags and the legacy object that stands for it
+// (whose "data" member holds what persists). The script class's engine side
+// (the SharedObject class) derives from it and overrides its data and event
+// operations; this class serves legacy objects.
+//
+// It is a root of the collector: its legacy object (and so the data tree)
+// stays alive while the object is listed, until it is closed or the player
+// is torn down.
+#pragma once
+
+#include <cstdint>
+
+#include "legacy/ScriptAtom.h"
+#include "memory/GCRoot.h"
+#include "memory/RCMember.h"
+#include "player/util/ZarvoString.h"
+
+class Amf0Serializer;
+class CorePlayer;
+class ScriptObject;
+class SharedObjectList;
+struct ScriptMember;
+
+// Legacy object kinds of shared objects.
+constexpr uint8_t kObjectKindSharedObject = 19;
+constexpr uint8_t kObjectKindSharedObjectData = 20;
+
+class PlayerSharedObject : public TXgc::GCRoot {
+public:
+    enum Flags : uint16_t {
+        kPersistentOnDevice = 1,
+        kPersistentOnServer = 2,
+        kLocalOnly = 4,
+        kSecure = 8,
+    };
+    // The storage limit answers: no limit, or nothing allowed.
+    static constexpr int32_t kNoLimit = -2;
+    static constexpr int32_t kNothingAllowed = -1;
+
+    PlayerSharedObject(CorePlayer* player, ScriptObject* legacyObject);
+    // Unlinks the object (dispose without the flush).
+    ~PlayerSharedObject() override;
+
+    // ---- Virtual operations (the script class overrides 3 to 10) ----
+    // Releases the object: a device-persistent one is flushed first (not
+    // while the heap aborts or the content is in error); the data tree is
+    // unlinked and the object leaves the list.
+    virtual void dispose();
+    // The script object, or null here; its presence selects the script-VM
+    // serializer and the snapshot rule.
+    virtual void* getScriptObject() const;
+    // Gives "data" a new empty object.
+    virtual void resetData(bool fromClear);
+    // Calls the legacy object's method of that name; true when one ran.
+    virtual bool callHandler(const char* name, ScriptAtom* arguments, int count);
+    // The data section of the file image; answers whether a property was
+    // written.
+    virtual bool writeData(Amf0Serializer& serializer, bool clearAfter);
+    virtual void readData(Amf0Serializer& serializer, int32_t end, bool clearAfter);
+    virtual void afterRead();
+    // Passes {code, level, description, details} to "onStatus".
+    virtual void dispatchStatus(const char* code, const char* level, const char* description,
+                                const char* details);
+
+    // ---- Operations ----
+    // Writes the data when it changed (or when room is asked for): false
+    // when the object has no file, no path, passes the limit or the write
+    // failed (the stored file is then unchanged).
+    bool flush(double minimumDiskSpace, bool skipLimit);
+    // The file image's length, or 0 when no property would be written.
+    int32_t getSize();
+    void clear();
+    // Disposes and deletes the object; deferred (closeRequested) while a
+    // handler of the object runs.
+    void close();
+    // A change to the data: the member's state is marked changed (bit 0),
+    // and the object counts as modified.
+    void markChanged(ScriptObject* object, ScriptMember* member);
+
+    // ---- Fields ----
+    CorePlayer* player() const { return m_player; }
+    SharedObjectList& list() const;
+    ScriptObject* legacyObject() const { return m_legacyObject; }
+    ScriptObject* dataObject() const;
+    bool isPersistentOnDevice() const { return (flags & kPersistentOnDevice) != 0; }
+    bool isLocalOnly() const { return (flags & kLocalOnly) != 0; }
+    bool isSecure() const { return (flags & kSecure) != 0; }
+
+    ZarvoString key;
+    ZarvoString name;
+    ZarvoString remoteUri;
+    ZarvoString fullPath;
+    ZarvoString oldLocationFile;
+    ZarvoString filePath;
+    ZarvoString existingFile;
+    ZarvoString oldDomainFolder;
+    ZarvoString domainFolder;
+    uint32_t version = 0;
+    uint32_t reservedWord = 0;
+    ZarvoString contentUrl;
+    PlayerSharedObject* next = nullptr;
+    int32_t sequenceNumber = 0;
+    uint8_t awaitingAck = 0;
+    uint16_t flags = 0;
+    uint8_t awaitingUse = 1;
+    uint8_t modified = 0;
+    uint8_t changesToSend = 0;
+    uint8_t inHandler = 0;
+    uint8_t closeRequested = 0;
+    // The application's own objects are written through its file manager,
+    // at their old location.
+    bool applicationContext = false;
+    bool listed = false;
+
+private:
+    CorePlayer* m_player;
+    TXgc::RCMember<ScriptObject> m_legacyObject;
+};
