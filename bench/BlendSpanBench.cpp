@@ -29,7 +29,8 @@ std::vector<uint32_t> translucentPixels(unsigned seed) {
     std::mt19937 random(seed);
     for (uint32_t& p : pixels) {
         uint32_t a = random() & 255;
-        uint32_t r = (random() & 255) * a / 255, g = (random() & 255) * a / 255, b = (random() & 255) * a / 255;
+        uint32_t r = (random() & 255) * a / 255, g = (random() & 255) * a / 255,
+                 b = (random() & 255) * a / 255;
         p = a << 24 | r << 16 | g << 8 | b;
     }
     return pixels;
@@ -134,7 +135,8 @@ struct PixmanImages {
 void runPixman(benchmark::State& state, pixman_op_t op) {
     PixmanImages images;
     for (auto _ : state) {
-        pixman_image_composite32(op, images.first, nullptr, images.destination, 0, 0, 0, 0, 0, 0, kSize, kSize);
+        pixman_image_composite32(op, images.first, nullptr, images.destination, 0, 0, 0, 0, 0, 0, kSize,
+                                 kSize);
         benchmark::DoNotOptimize(images.destinationPixels.data());
     }
 }
@@ -142,58 +144,27 @@ void runPixman(benchmark::State& state, pixman_op_t op) {
 void runPixmanLayerGroup(benchmark::State& state) {
     PixmanImages images;
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_CLEAR, images.group, nullptr, images.group, 0, 0, 0, 0, 0, 0, kSize,
-                                 kSize);
+        pixman_image_composite32(PIXMAN_OP_CLEAR, images.group, nullptr, images.group, 0, 0, 0, 0, 0, 0,
+                                 kSize, kSize);
         pixman_image_composite32(PIXMAN_OP_OVER, images.first, nullptr, images.group, 0, 0, 0, 0, 0, 0, kSize,
                                  kSize);
-        pixman_image_composite32(PIXMAN_OP_OVER, images.second, nullptr, images.group, 0, 0, 0, 0, 0, 0, kSize,
-                                 kSize);
-        pixman_image_composite32(PIXMAN_OP_OVER, images.group, images.half, images.destination, 0, 0, 0, 0, 0, 0,
+        pixman_image_composite32(PIXMAN_OP_OVER, images.second, nullptr, images.group, 0, 0, 0, 0, 0, 0,
                                  kSize, kSize);
+        pixman_image_composite32(PIXMAN_OP_OVER, images.group, images.half, images.destination, 0, 0, 0, 0, 0,
+                                 0, kSize, kSize);
         benchmark::DoNotOptimize(images.destinationPixels.data());
     }
 }
 
-void BM_OursOver(benchmark::State& state) {
-    runOurs(state, kBlendNormal);
-}
-void BM_PixmanOver(benchmark::State& state) {
-    runPixman(state, PIXMAN_OP_OVER);
-}
-void BM_OursMultiply(benchmark::State& state) {
-    runOurs(state, kBlendMultiply);
-}
-void BM_PixmanMultiply(benchmark::State& state) {
-    runPixman(state, PIXMAN_OP_MULTIPLY);
-}
-void BM_OursScreen(benchmark::State& state) {
-    runOurs(state, kBlendScreen);
-}
-void BM_PixmanScreen(benchmark::State& state) {
-    runPixman(state, PIXMAN_OP_SCREEN);
-}
-void BM_OursAdd(benchmark::State& state) {
-    runOurs(state, kBlendAdd);
-}
-void BM_PixmanAdd(benchmark::State& state) {
-    runPixman(state, PIXMAN_OP_ADD);
-}
-void BM_OursLayerGroup(benchmark::State& state) {
-    runOursLayerGroup(state);
-}
-void BM_PixmanLayerGroup(benchmark::State& state) {
-    runPixmanLayerGroup(state);
-}
-
 }  // namespace
 
-BENCHMARK(BM_OursOver)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixmanOver)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursMultiply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixmanMultiply)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixmanScreen)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursAdd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixmanAdd)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OursLayerGroup)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PixmanLayerGroup)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOurs, Over, kBlendNormal)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runPixman, Over, PIXMAN_OP_OVER)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOurs, Multiply, kBlendMultiply)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runPixman, Multiply, PIXMAN_OP_MULTIPLY)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOurs, Screen, kBlendScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runPixman, Screen, PIXMAN_OP_SCREEN)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOurs, Add, kBlendAdd)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runPixman, Add, PIXMAN_OP_ADD)->Unit(benchmark::kMicrosecond);
+BENCHMARK(runOursLayerGroup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(runPixmanLayerGroup)->Unit(benchmark::kMicrosecond);

@@ -98,9 +98,9 @@ public:
     int32_t deviceScale = 4;           // the display list's, for non-scaling lines
     bool withAlpha = false;            // RGBA colours (DefineShape3 and 4)
     bool buildFillMatrices = true;
-    bool lenient = false;      // style indices out of range are cleared without an overrun
+    bool lenient = false;         // style indices out of range are cleared without an overrun
     bool forceSmoothing = false;  // bitmap fills smooth even when their style asks not to
-    bool windingRule = false;  // fills use the non-zero rule (DefineShape4's flag)
+    bool windingRule = false;     // fills use the non-zero rule (DefineShape4's flag)
     LineStyleForm lineStyleForm = kLineStyle;
     // Every fill made is linked at *fillChainLink, which then moves to the
     // fill's chainNext. It starts at the parser's own chain, which the

@@ -57,7 +57,8 @@ void copyRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
             sampleClampedPixel(b.sampler, piece.uv[0], piece.uv[1], pixel);
             rasterizer.writeRun()(row, x, x + 1, &pixel, forceOpaque);
         } else {
-            b.copyRun(b.sampler, piece.uv, piece.count, row.rowBits + int64_t(x + row.xOffset) * bytesPerPixel);
+            b.copyRun(b.sampler, piece.uv, piece.count,
+                      row.rowBits + int64_t(x + row.xOffset) * bytesPerPixel);
         }
         x += piece.count;
     }

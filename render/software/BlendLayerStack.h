@@ -1,9 +1,9 @@
 // BlendLayerStack: the blend groups that enclose a display node, outermost
-// first (the layer stack of the layer compositor), as the draw pass hands them down the tree and a fill keeps its own
-// copy of them. Each level has the number of its rasterizer layer, a blend
-// mode (SWF numbering, 1 normal .. 14 hardlight, 15 shader), the colour
-// transform applied when the group is composited (or none) and the blend
-// shader of a mode-15 level.
+// first (the layer stack of the layer compositor), as the draw pass hands
+// them down the tree and a fill keeps its own copy of them. Each level has
+// the number of its rasterizer layer, a blend mode (SWF numbering, 1 normal
+// .. 14 hardlight, 15 shader), the colour transform applied when the group
+// is composited (or none) and the blend shader of a mode-15 level.
 //
 // A level's transform record is the stack's own: copying a stack duplicates
 // the records. Records come from the heap, or from a paint thread's scratch

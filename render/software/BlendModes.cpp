@@ -36,7 +36,8 @@ SpanPixel blendNormal(SpanPixel s, SpanPixel d) {
 void reportShaderBlend() {
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
-        std::fprintf(stderr, "Rasterizer: shader blend jobs are not built yet; such layers blend as normal\n");
+        std::fprintf(stderr,
+                     "Rasterizer: shader blend jobs are not built yet; such layers blend as normal\n");
     }
 }
 
@@ -69,7 +70,8 @@ SpanPixel blendPixel(SpanPixel src, SpanPixel dst, uint8_t mode, ShaderJob* shad
             });
             return out;
         case kBlendDifference:
-            colours([&](int32_t s, int32_t d) { return div255((s + d) * 255 - 2 * std::min(sa * d, da * s)); });
+            colours(
+                [&](int32_t s, int32_t d) { return div255((s + d) * 255 - 2 * std::min(sa * d, da * s)); });
             return out;
         case kBlendAdd:
         case kBlendSubtract:

@@ -18,8 +18,9 @@ const std::array<uint16_t, 256> kUnpremultiply = [] {
 }  // namespace
 
 bool isAlphaScaleOnly(const ColorTransform& t) {
-    return t.redMultiplier == 256 && t.greenMultiplier == 256 && t.blueMultiplier == 256 && t.redOffset == 0 &&
-           t.greenOffset == 0 && t.blueOffset == 0 && t.alphaOffset == 0 && t.alphaMultiplier <= 256;
+    return t.redMultiplier == 256 && t.greenMultiplier == 256 && t.blueMultiplier == 256 &&
+           t.redOffset == 0 && t.greenOffset == 0 && t.blueOffset == 0 && t.alphaOffset == 0 &&
+           t.alphaMultiplier <= 256;
 }
 
 bool ColorTransformTable::isNeeded(const ColorTransform& transform, int32_t contentVersion) {

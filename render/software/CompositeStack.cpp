@@ -103,8 +103,8 @@ bool sharesGroup(const RColor* fill, int level, uint16_t id) {
 
 }  // namespace
 
-int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0, int32_t x1, SpanPixel* buffer,
-                                int level) {
+int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0, int32_t x1,
+                                SpanPixel* buffer, int level) {
     int32_t n = x1 - x0;
     int outer = std::max(level, 0);
     const BlendLayerStack* first = fills[remaining - 1]->layerStack();
@@ -125,7 +125,8 @@ int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0,
             remaining--;
             continue;
         }
-        if (remaining >= 2 && inner < stack.count && sharesGroup(fills[remaining - 2], inner, stack.layerIds[inner])) {
+        if (remaining >= 2 && inner < stack.count &&
+            sharesGroup(fills[remaining - 2], inner, stack.layerIds[inner])) {
             // The group at the inner level composites on its own first.
             alignas(16) SpanPixel group[kMaxSpan];
             std::fill(group, group + n, SpanPixel{{0, 0, 0, 0}});

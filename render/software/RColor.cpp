@@ -109,7 +109,8 @@ void RColor::destroyRecord() {
 }
 
 void RColor::setFillType(FillType type) {
-    if (type == m_fillType && (type != FillType::Gradient || m_gradient) && (type != FillType::Bitmap || m_bitmap)) {
+    if (type == m_fillType && (type != FillType::Gradient || m_gradient) &&
+        (type != FillType::Bitmap || m_bitmap)) {
         return;
     }
     freeFillData();
@@ -213,7 +214,8 @@ void RColor::setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, con
     if (transform) {
         b.colourTransform = *transform;
     }
-    b.sampler.clampFlags = uint8_t(kBitmapFillStyle | (clamp ? kClampEdges : 0) | (smooth ? 0 : kNoSmoothing));
+    b.sampler.clampFlags =
+        uint8_t(kBitmapFillStyle | (clamp ? kClampEdges : 0) | (smooth ? 0 : kNoSmoothing));
     const ColorTransform& t = b.colourTransform;
     bool lowersAlpha = t.hasTerms() && (t.alphaMultiplier < 256 || t.alphaOffset < 0);
     bool opaqueBitmap = bitmap->format() == bm16Bit || !bitmap->alphaPresent();
@@ -278,8 +280,8 @@ bool RColor::prepareBitmap() {
         b.ctTable->build(b.colourTransform, version, blendMode != kFillOpaque);
     }
     BitmapSamplingChoice choice =
-        chooseBitmapSampling(inverse, source->format(), b.sampler.clampFlags, rasterizer->qualityFlags, version,
-                             rasterizer->row().format, b.ctTable != nullptr);
+        chooseBitmapSampling(inverse, source->format(), b.sampler.clampFlags, rasterizer->qualityFlags,
+                             version, rasterizer->row().format, b.ctTable != nullptr);
     b.sampleRun = choice.sampleRun;
     b.copyRun = choice.copyRun;
     b.offsetX = choice.offsetX;

@@ -152,8 +152,8 @@ private:
     FillType m_fillType = FillType::Solid;
     FillType m_savedType = FillType::Solid;
     bool m_isThreadView = false;
-    RGradient* m_gradient = nullptr;  // owned, except by views
-    RBitmapFill* m_bitmap = nullptr;  // owned, except by views
+    RGradient* m_gradient = nullptr;          // owned, except by views
+    RBitmapFill* m_bitmap = nullptr;          // owned, except by views
     BlendLayerStack* m_layerStack = nullptr;  // owned; a view's is in the thread's scratch
     RColor** m_threadViews = nullptr;
     uint32_t m_solidPixel = 0;

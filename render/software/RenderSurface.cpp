@@ -73,8 +73,9 @@ bool RenderSurface::needsFilterCanvas(bool) {
     return true;
 }
 
-bool RenderSurface::allocateCanvases(RenderSurface& parent, int32_t characterKind, bool rotated, bool wantMain,
-                                     bool wantFilter, uint32_t mainFlags, uint32_t filterFlags, bool gpu) {
+bool RenderSurface::allocateCanvases(RenderSurface& parent, int32_t characterKind, bool rotated,
+                                     bool wantMain, bool wantFilter, uint32_t mainFlags, uint32_t filterFlags,
+                                     bool gpu) {
     if (!parent.hasDisplayList) {
         return false;
     }
@@ -123,45 +124,42 @@ bool RenderSurface::makeMainCanvas(int32_t characterKind, uint32_t creationFlags
 bool RenderSurface::makeFilterCanvas(int32_t characterKind, uint32_t creationFlags) {
     dropFilterCanvas();
     // The filter canvas always holds alpha: filters read and write it.
-    filterCanvas =
-        makeCanvas ? makeCanvas(filterAllocWidth, filterAllocHeight, kCanvasFormat8888, creationFlags) : nullptr;
+    filterCanvas = makeCanvas
+                       ? makeCanvas(filterAllocWidth, filterAllocHeight, kCanvasFormat8888, creationFlags)
+                       : nullptr;
     if (!filterCanvas || !filterCanvas->hasPixels()) {
         return false;
     }
-    m_filterItem = std::make_unique<SurfaceCacheItem>(bitmapCache, SurfaceCacheItem::kFilterCanvasBucket, *this,
-                                                      *filterCanvas, characterKind);
+    m_filterItem = std::make_unique<SurfaceCacheItem>(bitmapCache, SurfaceCacheItem::kFilterCanvasBucket,
+                                                      *this, *filterCanvas, characterKind);
     if (bitmapCache) {
         m_filterItem->addToCache();
     }
     return true;
 }
 
+void RenderSurface::dropCanvas(Canvas*& which, std::unique_ptr<SurfaceCacheItem>& item, uint32_t lockFlag,
+                               bool borrowed) {
+    if (item) {
+        item->removeFromCache();
+        item.reset();
+    }
+    if (which && (flags & lockFlag)) {
+        which->unlock(0);
+    }
+    flags &= ~lockFlag;
+    if (!borrowed) {
+        delete which;
+    }
+    which = nullptr;
+}
+
 void RenderSurface::dropMainCanvas() {
-    if (m_mainItem) {
-        m_mainItem->removeFromCache();
-        m_mainItem.reset();
-    }
-    if (canvas && (flags & kMainCanvasLocked)) {
-        canvas->unlock(0);
-    }
-    flags &= ~uint32_t(kMainCanvasLocked);
-    if (!canvasBorrowed) {
-        delete canvas;
-    }
-    canvas = nullptr;
+    dropCanvas(canvas, m_mainItem, kMainCanvasLocked, canvasBorrowed);
 }
 
 void RenderSurface::dropFilterCanvas() {
-    if (m_filterItem) {
-        m_filterItem->removeFromCache();
-        m_filterItem.reset();
-    }
-    if (filterCanvas && (flags & kFilterCanvasLocked)) {
-        filterCanvas->unlock(0);
-    }
-    flags &= ~uint32_t(kFilterCanvasLocked);
-    delete filterCanvas;
-    filterCanvas = nullptr;
+    dropCanvas(filterCanvas, m_filterItem, kFilterCanvasLocked, false);
 }
 
 bool RenderSurface::shrinkCanvases(const RenderSurface& parent, bool rotated) {

@@ -20,16 +20,16 @@ class SurfaceCacheItem;
 class RenderSurface {
 public:
     enum Flags : uint32_t {
-        kGpuRenderMode = 0x1,       // the player rendered through the GPU at construction
-        kAllocationFailed = 0x2,    // the main canvas could not be made
-        kDrawnIntoParent = 0x4,     // the cached bitmap was drawn at the last preparation
-        kFilterCanvasNew = 0x8,     // the filter canvas was (re)made since the last update
-        kHadFilters = 0x10,         // the object had filters at the last preparation
-        kRedrawOnce = 0x20,         // redraw at the next update whatever changed
-        kSizeWarned = 0x40,         // the size-limit warning was given
-        kMainCanvasLocked = 0x80,   // the main canvas is held locked
+        kGpuRenderMode = 0x1,      // the player rendered through the GPU at construction
+        kAllocationFailed = 0x2,   // the main canvas could not be made
+        kDrawnIntoParent = 0x4,    // the cached bitmap was drawn at the last preparation
+        kFilterCanvasNew = 0x8,    // the filter canvas was (re)made since the last update
+        kHadFilters = 0x10,        // the object had filters at the last preparation
+        kRedrawOnce = 0x20,        // redraw at the next update whatever changed
+        kSizeWarned = 0x40,        // the size-limit warning was given
+        kMainCanvasLocked = 0x80,  // the main canvas is held locked
         kFilterCanvasLocked = 0x100,
-        kDrawsA3DChild = 0x200,     // a descendant with a 3D transform draws here this frame
+        kDrawsA3DChild = 0x200,  // a descendant with a 3D transform draws here this frame
     };
 
     // Cache options (flags of the object's CacheOptions).
@@ -109,6 +109,10 @@ private:
 
     bool makeMainCanvas(int32_t characterKind, uint32_t creationFlags, bool gpu);
     bool makeFilterCanvas(int32_t characterKind, uint32_t creationFlags);
+    // Takes the canvas's item out of the cache, unlocks a canvas held locked
+    // and deletes it unless borrowed.
+    void dropCanvas(Canvas*& which, std::unique_ptr<SurfaceCacheItem>& item, uint32_t lockFlag,
+                    bool borrowed);
     void dropMainCanvas();
     void dropFilterCanvas();
 

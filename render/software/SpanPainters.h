@@ -22,7 +22,8 @@ void defaultPixel(RColor* fill, int32_t x);
 // transforms the stack's cursor selects, then is blended in with that mode.
 // `constant`: source[0] stands for every pixel (it may be transformed in
 // place).
-void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_t count, bool constant = false);
+void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_t count,
+                      bool constant = false);
 
 void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 

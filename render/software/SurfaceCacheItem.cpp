@@ -5,8 +5,8 @@
 #include "render/software/Canvas.h"
 #include "render/software/RenderSurface.h"
 
-SurfaceCacheItem::SurfaceCacheItem(BitmapCache* cache, uint32_t bucket, RenderSurface& surface, Canvas& canvas,
-                                   int32_t characterKind)
+SurfaceCacheItem::SurfaceCacheItem(BitmapCache* cache, uint32_t bucket, RenderSurface& surface,
+                                   Canvas& canvas, int32_t characterKind)
     : BitmapCacheItem(cache, bucket),
       m_surface(surface),
       m_canvas(&canvas),

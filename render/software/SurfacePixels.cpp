@@ -129,10 +129,13 @@ void runInBands(RenderThreadPool* threads, int32_t rows, bool banded, Band&& ban
     int32_t height = rows / (claimed + 1);
     for (int i = 0; i < claimed; i++) {
         jobs[i] = {&band, i * height, (i + 1) * height};
-        threads->startJob(i, [](void* data) {
-            Job& job = *static_cast<Job*>(data);
-            (*job.band)(job.first, job.end);
-        }, &jobs[i]);
+        threads->startJob(
+            i,
+            [](void* data) {
+                Job& job = *static_cast<Job*>(data);
+                (*job.band)(job.first, job.end);
+            },
+            &jobs[i]);
     }
     band(claimed * height, rows);
     for (int i = 0; i < claimed; i++) {
@@ -168,7 +171,8 @@ struct SourceRows {
 BlitSource::BlitSource(Canvas& canvas)
     : m_width(canvas.width()), m_height(canvas.height()), m_format(canvas.pixelFormat()), m_canvas(&canvas) {}
 
-BlitSource::BlitSource(SBitmapCore& bitmap) : m_width(bitmap.width()), m_height(bitmap.height()), m_bitmap(&bitmap) {
+BlitSource::BlitSource(SBitmapCore& bitmap)
+    : m_width(bitmap.width()), m_height(bitmap.height()), m_bitmap(&bitmap) {
     bitmap.lockBits(false);
     if (bitmap.format() == bm32Bit) {
         m_format = bitmap.alphaPresent() ? kCanvasFormat8888 : 1;
@@ -204,7 +208,8 @@ uint8_t* bitmapPixelAddress(SBitmapCore& bitmap, SPOINT point, int32_t& stride) 
         return nullptr;
     }
     stride = bitmap.rowBytes();
-    return base + int64_t(point.y) * stride + int64_t(point.x) * SBitmapCore::bitsPerPixel(bitmap.format()) / 8;
+    return base + int64_t(point.y) * stride +
+           int64_t(point.x) * SBitmapCore::bitsPerPixel(bitmap.format()) / 8;
 }
 
 void fillCanvasRect(Canvas* canvas, const SRECT& rect, uint32_t colour) {
@@ -280,8 +285,9 @@ void blitCanvasRect(BlitSource& source, Canvas& destination, const SRECT& source
     if (masked) {
         // The mask lies over the destination's original placement: cut all
         // three to what the mask covers.
-        SRECT wanted = sizedAt({maskPoint->x + to.xmin - destinationPoint.x, maskPoint->y + to.ymin - destinationPoint.y},
-                               to.xmax - to.xmin, to.ymax - to.ymin);
+        SRECT wanted = sizedAt(
+            {maskPoint->x + to.xmin - destinationPoint.x, maskPoint->y + to.ymin - destinationPoint.y},
+            to.xmax - to.xmin, to.ymax - to.ymin);
         maskRect = wanted;
         if (!clipToSize(maskRect, mask->width(), mask->height())) {
             return;
@@ -327,7 +333,8 @@ void blitCanvasRect(BlitSource& source, Canvas& destination, const SRECT& source
                 const uint8_t* in = rows.at(from.xmin, from.ymin + i, sourceBpp);
                 if (masked) {
                     toPremultiplied(buffer.get(), in, source.format(), width);
-                    const uint8_t* maskRow = canvasPixelAddress(*mask, {maskRect.xmin, maskRect.ymin + i}, stride);
+                    const uint8_t* maskRow =
+                        canvasPixelAddress(*mask, {maskRect.xmin, maskRect.ymin + i}, stride);
                     multiplyByMaskAlpha(buffer.get(), reinterpret_cast<const uint32_t*>(maskRow), width);
                     in = reinterpret_cast<const uint8_t*>(buffer.get());
                 }
@@ -394,8 +401,8 @@ void applyColorTransformToCanvas(Canvas* canvas, const SRECT& rect, const ColorT
         return;
     }
     bool alphaOnly = transform.redMultiplier == 256 && transform.greenMultiplier == 256 &&
-                     transform.blueMultiplier == 256 && transform.redOffset == 0 && transform.greenOffset == 0 &&
-                     transform.blueOffset == 0 && transform.alphaOffset == 0;
+                     transform.blueMultiplier == 256 && transform.redOffset == 0 &&
+                     transform.greenOffset == 0 && transform.blueOffset == 0 && transform.alphaOffset == 0;
     uint32_t scale = uint32_t(std::clamp<int32_t>(transform.alphaMultiplier, 0, 256));
     ColorTransformTable table;
     if (!alphaOnly) {

@@ -61,10 +61,12 @@ TEST(BitmapFillsTest, ARepeatingFillTilesItsBitmapAcrossEverySeam) {
     for (uint8_t type : {uint8_t(0x40), uint8_t(0x42)}) {
         ShapeDrawing d;
         d.content.bitmaps = {{4, &bitmap}};
-        ASSERT_TRUE(d.draw(bitmapRectangle(FillStyle::bitmap(4, bitmapPlacement(1, 2, 0), type), 0, 0, 31, 8)));
+        ASSERT_TRUE(
+            d.draw(bitmapRectangle(FillStyle::bitmap(4, bitmapPlacement(1, 2, 0), type), 0, 0, 31, 8)));
         for (int32_t y = 0; y < 8; y++) {
             for (int32_t x = 0; x < 31; x++) {
-                ASSERT_EQ(d.at(x, y), stripeColour((x + 3) % 5, y % 3)) << int(type) << " at " << x << ", " << y;
+                ASSERT_EQ(d.at(x, y), stripeColour((x + 3) % 5, y % 3))
+                    << int(type) << " at " << x << ", " << y;
             }
         }
         EXPECT_EQ(d.at(31, 0), 0xFFFFFFFFu);

@@ -67,4 +67,3 @@ struct ShapeDrawing {
     Rasterizer rasterizer{host};
     NodeEdges node{host};
 };
-

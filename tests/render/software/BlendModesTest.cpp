@@ -75,9 +75,9 @@ TEST(BlendModesTest, AGroupBlendsItsFillsIntoTheBackdrop) {
         uint8_t mode;
         uint32_t inside;  // red over grey
     };
-    for (const Case& c : {Case{kBlendMultiply, 0xFF800000u}, Case{kBlendScreen, 0xFFFF8080u},
-                          Case{kBlendAdd, 0xFFFF8080u}, Case{kBlendSubtract, 0xFF008080u},
-                          Case{kBlendShader, 0xFFFF0000u}}) {
+    for (const Case& c :
+         {Case{kBlendMultiply, 0xFF800000u}, Case{kBlendScreen, 0xFFFF8080u}, Case{kBlendAdd, 0xFFFF8080u},
+          Case{kBlendSubtract, 0xFF008080u}, Case{kBlendShader, 0xFFFF0000u}}) {
         for (int aa : {1, 4}) {
             GroupScene scene;
             scene.options.aa = aa;

@@ -41,17 +41,17 @@ TEST(RenderSurfaceTest, MainCanvasesGrowAndABitmapUsingUnderThreeQuartersGetsAnE
         int32_t canvasWidth, canvasHeight;
     };
     const Step steps[] = {
-        {100, 100, true, 100, 100},
-        {90, 90, false, 100, 100},   // 8100 of 10000 pixels: kept
-        {80, 80, true, 80, 80},      // 6400: under three quarters, exact
-        {120, 60, true, 120, 80},    // too narrow: grows, keeping the height made
+        {100, 100, true, 100, 100}, {90, 90, false, 100, 100},  // 8100 of 10000 pixels: kept
+        {80, 80, true, 80, 80},                                 // 6400: under three quarters, exact
+        {120, 60, true, 120, 80},                               // too narrow: grows, keeping the height made
         {100, 80, false, 120, 80},
     };
     int32_t previous = -1;  // canvas ids: memory may be reused
     for (const Step& step : steps) {
         ASSERT_TRUE(s.resize(step.width, step.height)) << step.width;
         ASSERT_NE(s.cached.canvas, nullptr);
-        EXPECT_EQ(s.cached.canvas->canvasId() != previous, step.newCanvas) << step.width << " × " << step.height;
+        EXPECT_EQ(s.cached.canvas->canvasId() != previous, step.newCanvas)
+            << step.width << " × " << step.height;
         EXPECT_EQ(s.cached.canvas->width(), step.canvasWidth);
         EXPECT_EQ(s.cached.canvas->height(), step.canvasHeight);
         previous = s.cached.canvas->canvasId();

@@ -33,7 +33,8 @@ TEST(SurfacePixelsTest, BlitsOfMoreThan65536PixelsRunInBands) {
         bool banded;
     };
     for (const Case& c : {Case{300, true}, Case{256, false}}) {
-        PixelCanvas source(c.size, c.size, kCanvasFormat8888), destination(c.size + 4, c.size, kCanvasFormat8888);
+        PixelCanvas source(c.size, c.size, kCanvasFormat8888),
+            destination(c.size + 4, c.size, kCanvasFormat8888);
         paintPattern(source);
         BlitSource from(source);
         int before = threads.pool.jobsStarted();
@@ -45,7 +46,8 @@ TEST(SurfacePixelsTest, BlitsOfMoreThan65536PixelsRunInBands) {
         EXPECT_EQ(written.xmax, c.size + 4);
         for (int32_t y : {0, c.size / 2, c.size - 1}) {
             for (int32_t x : {0, 137, c.size - 1}) {
-                ASSERT_EQ(destination.pixel32(x + 4, y), surfacePattern(x, y)) << c.size << ": " << x << ", " << y;
+                ASSERT_EQ(destination.pixel32(x + 4, y), surfacePattern(x, y))
+                    << c.size << ": " << x << ", " << y;
             }
         }
     }
@@ -60,8 +62,8 @@ TEST(SurfacePixelsTest, RowKernelsByFormat) {
         uint32_t result;
     };
     const Case cases[] = {
-        {kCanvasFormat555, false, 0x7C1F, 0xFF808080u, 0xFFFF00FFu},      // expanded, opaque
-        {1, false, 0x10203040u, 0xFF808080u, 0xFF203040u},                 // alpha set to 255
+        {kCanvasFormat555, false, 0x7C1F, 0xFF808080u, 0xFFFF00FFu},        // expanded, opaque
+        {1, false, 0x10203040u, 0xFF808080u, 0xFF203040u},                  // alpha set to 255
         {kCanvasFormat8888, false, 0x80400000u, 0xFF808080u, 0xFF804040u},  // blended over
         {kCanvasFormat8888, true, 0x80400000u, 0xFF808080u, 0x80400000u},   // copied
         {kCanvasFormat8888, false, 0x00000000u, 0xFF808080u, 0xFF808080u},  // alpha 0 keeps
@@ -77,7 +79,8 @@ TEST(SurfacePixelsTest, RowKernelsByFormat) {
         }
         destination.setPixel32(0, 0, c.destination);
         BlitSource from(source);
-        blitCanvasRect(from, destination, {0, 1, 0, 1}, {0, 0}, nullptr, nullptr, c.copyMode, nullptr, nullptr);
+        blitCanvasRect(from, destination, {0, 1, 0, 1}, {0, 0}, nullptr, nullptr, c.copyMode, nullptr,
+                       nullptr);
         EXPECT_EQ(destination.pixel32(0, 0), c.result) << c.sourceFormat << " copy " << c.copyMode;
     }
 }
