@@ -122,3 +122,31 @@ TEST(BitmapFillsTest, AClampedSmoothedRunStartingLeftOfItsBitmapClampsItsFirstPi
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapFillsTest, ATranslucentBitmapDrawnOneToOneCompositesItsPixelsOverTheBackground) {
+    SBitmapCore glass;
+    // Premultiplied: alpha 0, 128 and 255 in turn.
+    fillBitmapCore(glass, 3, 1, [](int32_t x, int32_t) {
+        const uint32_t pixels[3] = {0x00000000u, 0x80400020u, 0xFF0000FFu};
+        return pixels[x];
+    });
+    glass.setAlphaPresent(true);
+    // Three pixels wide the run lies inside the bitmap and is composited
+    // straight from its row; six pixels wide it repeats and is sampled.
+    for (int32_t width : {3, 6}) {
+        ShapeDrawing d;
+        d.content.bitmaps = {{6, &glass}};
+        ASSERT_TRUE(d.draw(
+            bitmapRectangle(FillStyle::bitmap(6, bitmapPlacement(1, 4, 2), 0x40), 4, 2, 4 + width, 3)));
+        EXPECT_FALSE(d.node.colours->isOpaque());
+        for (int32_t x = 4; x < 4 + width; x++) {
+            // Over white: c + 255 · (256 − a) >> 8.
+            const uint32_t expected[3] = {0xFFFFFFFFu, 0xFFBF7F9Fu, 0xFF0000FFu};
+            EXPECT_EQ(d.at(x, 2), expected[(x - 4) % 3]) << width << " at " << x;
+        }
+    }
+}
+
+}  // namespace
