@@ -65,9 +65,13 @@ void BlendLayerStack::releaseTransform(int level) {
 }
 
 void BlendLayerStack::copyFrom(const BlendLayerStack& source, TempAlloc* arena) {
+    copyLevelsFrom(source, arena);
+    cursor = source.cursor;
+}
+
+void BlendLayerStack::copyLevelsFrom(const BlendLayerStack& source, TempAlloc* arena) {
     int n = std::min<int>(source.count, kMaxLevels);
     count = uint8_t(n);
-    cursor = source.cursor;
     for (int level = 0; level < n; level++) {
         layerIds[level] = source.layerIds[level];
         blendModes[level] = source.blendModes[level];

@@ -53,6 +53,9 @@ struct BlendLayerStack {
     // when one is given), or the level's record released when the source
     // level has none.
     void copyFrom(const BlendLayerStack& source, TempAlloc* arena);
+    // The same without the cursor, which a compositing step of the source's
+    // thread may be moving meanwhile; the copy's cursor is left as it is.
+    void copyLevelsFrom(const BlendLayerStack& source, TempAlloc* arena);
     // The level's record, made when missing, holds `transform` (and no table
     // yet).
     void setTransform(int level, const ColorTransform& transform, TempAlloc* arena);

@@ -49,7 +49,9 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       // evaluated pixel there, which the main thread is writing meanwhile.
       colour(source.m_fillType == FillType::Solid ? source.colour : SpanPixel{}),
       rasterizer(worker),
-      blendMode(source.blendMode),
+      // A fill in blend groups is transparent at rest; the main thread
+      // changes its blendMode while it paints it, so that is not read.
+      blendMode(source.m_layerStack ? uint8_t(kFillTransparent) : source.blendMode),
       flags(source.flags),
       paintRun(source.paintRun),
       compositeSpan(source.compositeSpan),
@@ -62,12 +64,20 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       m_solidPixel(source.m_solidPixel) {
     std::memcpy(m_solidPattern, source.m_solidPattern, sizeof(m_solidPattern));
     if (source.m_layerStack) {
-        // The thread builds the groups' tables into its own copy.
+        // The thread builds the groups' tables into its own copy, and its
+        // samplers read this view's blendMode, not the source's.
         TempAlloc& arena = worker->allocators()->temp;
         void* memory = arena.alloc(sizeof(BlendLayerStack));
         if (memory) {
             m_layerStack = new (memory) BlendLayerStack();
-            m_layerStack->copyFrom(*source.m_layerStack, &arena);
+            m_layerStack->copyLevelsFrom(*source.m_layerStack, &arena);
+        }
+        if (m_bitmap) {
+            void* record = arena.alloc(sizeof(RBitmapFill));
+            if (record) {
+                m_bitmap = new (record) RBitmapFill(*source.m_bitmap);
+                m_bitmap->sampler.fill = this;
+            }
         }
     }
 }

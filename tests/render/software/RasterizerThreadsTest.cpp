@@ -20,7 +20,8 @@ namespace {
 
 // A scene that touches every painter: opaque and translucent solids,
 // linear, radial and focal gradients, a smoothed, rotated bitmap with a
-// colour transform, curves, both fill rules, and a blend group.
+// colour transform, curves, both fill rules, and a blend group around the
+// bitmap and two solids.
 struct BandScene {
     RColor opaque, translucent, linear, radial, focal, bitmap, multiplied, screened;
     SBitmapCore pixels;
@@ -93,7 +94,7 @@ struct BandScene {
                 {c.head(), &radial},
                 {d.head(), &focal},
                 {e.head(), &translucent},
-                {f.head(), &bitmap},
+                {f.head(), &bitmap, &group},
                 {g.head(), &multiplied, &group},
                 {h.head(), &screened, &group}};
     }
