@@ -1,7 +1,7 @@
 // SCharacter: the record of a character that a movie defines (a shape, a
-// sprite, a button, ...) and that display nodes are made of. For now the
-// player makes one: the stage's own character. Definitions read from SWF
-// tags come with content loading.
+// sprite, a button, ...) and that display nodes are made of. The player
+// makes the stage's own character; fonts are read from their tags
+// (FontCharacter). The other definitions come with content loading.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +25,11 @@ public:
     uint8_t kind() const { return m_kind; }
     uint16_t tagCode() const { return m_tagCode; }
 
-private:
+protected:
     SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode)
         : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
 
+private:
     TXgc::GCMember<ScriptPlayer> m_movie;
     uint16_t m_id;
     uint8_t m_kind;

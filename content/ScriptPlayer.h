@@ -1,12 +1,17 @@
 // ScriptPlayer: a movie, root or loaded, and the main timeline it plays. The
 // player chains its movies by level behind the root movie ("_level0"). A
-// movie knows its URL and SWF version (23 until its header is read); the
-// header, frames, characters and loading come with content loading.
+// movie knows its URL and SWF version (23 until its header is read) and its
+// fonts; the header, frames, other characters and loading come with content
+// loading.
 #pragma once
 
 #include <cstdint>
 
+#include "content/ContentFonts.h"
 #include "content/ScriptThread.h"
+
+class FontCharacter;
+class SCharacter;
 
 class ScriptPlayer : public ScriptThread {
 public:
@@ -35,6 +40,15 @@ public:
     // Member names compare case-sensitively from SWF 7 on.
     bool isCaseSensitive() const { return getSwfVersion() >= 7; }
 
+    // ---- Fonts ----
+    ContentFonts& fonts() { return m_fonts; }
+    // The font of that name and style bits (FontCharacter::kStyleBits). With
+    // `fallback`, content of SWF 9 and later also tries the other styles of
+    // bold and italic, the nearest first.
+    FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback) const;
+    // The character the movie exports under the name, or null.
+    SCharacter* findExportedCharacter(const char* name) const;
+
     // ---- The level chain ----
     ScriptPlayer* nextLevel() const { return m_nextLevel; }
     void setNextLevel(ScriptPlayer* next) { m_nextLevel = next; }
@@ -48,6 +62,7 @@ public:
 private:
     explicit ScriptPlayer(CorePlayer* player) : ScriptThread(player, this) {}
 
+    ContentFonts m_fonts;
     char* m_url = nullptr;
     int m_swfVersion = 0;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;

@@ -14,6 +14,7 @@ class DisplayList;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
+class SwfStreamParser;
 
 namespace TXgc {
 class GC;
@@ -36,6 +37,12 @@ public:
     // Binds the timeline to a stage; with makeLegacyObject its legacy object
     // is made when it has none.
     void attachDisplayList(DisplayList* displayList, bool makeLegacyObject);
+
+    // ---- Tags ----
+    // DefineFont2 and DefineFont3: the parser stands at the body of the tag
+    // whose header it read. The font joins the movie's font tables; damaged
+    // data is the player's content error.
+    void defineFont2(SwfStreamParser& parser);
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }

@@ -1,10 +1,12 @@
 // DisplayList: a stage of the player and its display tree. The root node is
 // the stage itself and shows the stage's character; each level's movie
 // drives a node under it, at the level's depth. The player makes one for
-// its main stage. Rendering, hit testing, focus and the platform view come
-// with the display list.
+// its main stage. The stage matrix maps the stage into device space: the
+// identity until a platform view sets it. Rendering, hit testing, focus
+// and the platform view come with the display list.
 #pragma once
 
+#include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
@@ -24,10 +26,17 @@ public:
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
 
+    // The stage matrix.
+    const MATRIX& getDisplayMatrix() const { return m_displayMatrix; }
+    void setDisplayMatrix(const MATRIX& matrix) { m_displayMatrix = matrix; }
+
 private:
-    DisplayList(CorePlayer* player, SObject* root) : m_player(player), m_root(root) {}
+    DisplayList(CorePlayer* player, SObject* root) : m_player(player), m_root(root) {
+        m_displayMatrix.setIdentity(MatrixForm::Fixed);
+    }
 
     CorePlayer* m_player;
     TXgc::GCMember<SObject> m_root;
     TXgc::GCMember<ScriptPlayer> m_rootPlayer;
+    MATRIX m_displayMatrix;
 };

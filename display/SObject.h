@@ -1,11 +1,12 @@
 // SObject: a node of a stage's display tree. It knows its parent and
-// children, the character it shows and the timeline that drives it.
-// Matrices, colour transforms, rendering and hit testing come with the
-// display list.
+// children, the character it shows, the timeline that drives it and its
+// matrix. Colour transforms, rendering and hit testing come with the display
+// list.
 #pragma once
 
 #include <cstdint>
 
+#include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
@@ -40,8 +41,13 @@ public:
     ScriptThread* thread() const { return m_thread; }
     void setThread(ScriptThread* thread) { m_thread = thread; }
 
+    // The node's transform into its parent's space (twips); the identity
+    // in fixed form at first.
+    const MATRIX& matrix() const { return m_matrix; }
+    void setMatrix(const MATRIX& matrix) { m_matrix = matrix; }
+
 private:
-    SObject() = default;
+    SObject() { m_matrix.setIdentity(MatrixForm::Fixed); }
 
     TXgc::GCMember<SObject> m_parent;
     TXgc::GCMember<SObject> m_firstChild;
@@ -49,4 +55,5 @@ private:
     TXgc::GCMember<SCharacter> m_character;
     TXgc::GCMember<ScriptThread> m_thread;
     int32_t m_depth = 0;
+    MATRIX m_matrix;
 };

@@ -117,3 +117,22 @@ int parseDecimalNumber(const char* text, double* result, bool strict) {
     *result = negative ? -value : value;
     return 1;
 }
+
+int parseLegacyNumber(const char* text, double* result) {
+    if (text == nullptr)
+        return 0;
+    int32_t integer;
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        if (!parseIntRadix(text + 2, &integer, 16, true))
+            return 0;
+        *result = integer;
+        return 1;
+    }
+    if (text[0] == '0' && parseIntRadix(text, &integer, 8, true)) {
+        *result = integer;
+        return 1;
+    }
+    // A leading "0" that is no octal integer ("0.5", "09") reads as the
+    // decimal number it is.
+    return parseDecimalNumber(text, result, true);
+}

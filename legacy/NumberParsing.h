@@ -18,3 +18,7 @@ int parseIntRadixUtf16(const char16_t* text, int32_t* result, int radix, bool st
 // scaled by its power of ten (scaleByPowerOfTen), not correctly rounded.
 // Fails when no digit stands before or after the point.
 int parseDecimalNumber(const char* text, double* result, bool strict);
+// The legacy text-to-number rule of content from SWF 6 on: "0x" starts a
+// hexadecimal integer and a leading "0" an octal one; everything else is a
+// decimal number. Strict: nothing may follow the number.
+int parseLegacyNumber(const char* text, double* result);

@@ -262,6 +262,13 @@ public:
     void setGlobalSecurityContext(SecurityContext* context);
     void setGlobalOverrideContext(SecurityContext* context);
 
+    // ---- Keyboard ----
+    // Typed text overwrites while the keyboard's insert state is off; bit 0
+    // of the text-input mode word toggles it (the Insert key).
+    uint32_t textInputMode() const { return m_textInputMode; }
+    void setTextInputMode(uint32_t mode) { m_textInputMode = mode; }
+    bool keyboardInsertState() const { return (m_textInputMode & 1) == 0; }
+
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
     uint32_t getRenderMode();
@@ -381,6 +388,9 @@ private:
     // the player stops still find it working.
     MessageQueue m_messageQueue;
     int32_t m_doPlayDepth = 0;
+
+    // ---- Keyboard ----
+    uint32_t m_textInputMode = 0;
 
     // ---- Render mode ----
     const ApplicationDescriptor* m_applicationDescriptor = nullptr;

@@ -22,21 +22,9 @@ double defaultNumber() {
     return std::numeric_limits<double>::quiet_NaN();
 }
 
-// Text from SWF 6 on: "0x" starts a hexadecimal integer and a leading "0"
-// an octal one; everything else is a decimal number.
 double textToNumber(const char* text) {
     double result = defaultNumber();
-    int32_t integer;
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        if (parseIntRadix(text + 2, &integer, 16, true))
-            result = integer;
-    } else if (text[0] == '0' && parseIntRadix(text, &integer, 8, true)) {
-        result = integer;
-    } else {
-        // A leading "0" that is no octal integer ("0.5", "09") reads as the
-        // decimal number it is.
-        parseDecimalNumber(text, &result, true);
-    }
+    parseLegacyNumber(text, &result);
     return result;
 }
 

@@ -1,0 +1,34 @@
+// ContentFonts: the font tables of a movie. Fonts are kept in the order
+// they were defined and found by name and style bits, the first font of a
+// name and style winning; characters are also found by the names the movie
+// exports them under. The movie embeds it; its links are collected
+// references, so what it lists lives as long as the movie.
+#pragma once
+
+#include <cstdint>
+
+#include "memory/GCMember.h"
+
+class FontCharacter;
+class SCharacter;
+class ExportedCharacter;
+
+class ContentFonts {
+public:
+    // Appends a font whose definition was read.
+    void add(FontCharacter* font);
+    // The first font of that name (byte for byte) whose style bits
+    // (FontCharacter::kStyleBits) are `style`, or null.
+    FontCharacter* findByName(const char* name, uint8_t style) const;
+
+    // Exports the character under the name (a copy); the first export of a
+    // name wins.
+    void addExport(const char* name, SCharacter* character);
+    // The character exported under the name, or null.
+    SCharacter* findExport(const char* name) const;
+
+private:
+    TXgc::GCMember<FontCharacter> m_first;
+    TXgc::GCMember<FontCharacter> m_last;
+    TXgc::GCMember<ExportedCharacter> m_exports;
+};

@@ -1,0 +1,128 @@
+// FontCharacter: an embedded font of a movie (character kind 3), as a
+// DefineFont2 or DefineFont3 tag defines it. It keeps a reference to the
+// movie's SWF bytes and knows where its tables lie in them: the glyph
+// offset table and the glyph shapes after the header, and, for a font with
+// layout, the code table, the ascent, descent and leading, the advances, the
+// glyph bounds and the kerning pairs. Every table is checked against the
+// font's data when the tag is read; the readers below read only tables that
+// fit.
+#pragma once
+
+#include <cstdint>
+
+#include "content/SCharacter.h"
+#include "display/geometry/Rect.h"
+#include "memory/GCMember.h"
+
+class HashTable;
+class RefCountedBuffer;
+class SwfStreamParser;
+
+class FontCharacter : public SCharacter {
+public:
+    static constexpr uint8_t kKind = 3;
+    static constexpr uint16_t kDefineFont2 = 48;
+    static constexpr uint16_t kDefineFont3 = 75;
+
+    // The flags byte of DefineFont2 and DefineFont3.
+    enum Flags : uint8_t {
+        kBold = 0x01,
+        kItalic = 0x02,
+        kWideCodes = 0x04,
+        kWideOffsets = 0x08,
+        kAnsi = 0x10,
+        kSmallText = 0x20,
+        kShiftJis = 0x40,
+        kHasLayout = 0x80,
+    };
+    // The style bits of the font tables' keys: bold, italic and the third
+    // flag (Shift-JIS for these fonts).
+    static constexpr uint8_t kStyleBits = kBold | kItalic | kShiftJis;
+    static constexpr uint16_t kNoGlyph = 0xFFFF;
+
+    // A font of the movie, in the movie's collector, with no data yet.
+    static FontCharacter* create(ScriptPlayer* movie, uint16_t id, uint16_t tagCode);
+    // The font when the character is one, else null.
+    static FontCharacter* from(SCharacter* character) {
+        return character != nullptr && character->kind() == kKind ? static_cast<FontCharacter*>(character)
+                                                                  : nullptr;
+    }
+    ~FontCharacter() override;
+
+    // Reads the tag body after the font id, the parser's region ending with
+    // the tag. Damaged data sets `damaged` and leaves what was read.
+    void readDefinition(SwfStreamParser& parser, int swfVersion);
+    // The reading found data that does not fit (the content error).
+    bool damaged() const { return m_damaged; }
+
+    uint8_t fontFlags() const { return m_flags; }
+    uint16_t glyphCount() const { return m_glyphCount; }
+    uint8_t languageCode() const { return m_language; }
+    // The name as the tag gives it (NUL-terminated), "" before it is read.
+    const char* name() const { return m_name != nullptr ? m_name : ""; }
+    bool hasName() const { return m_name != nullptr; }
+    // The style bits the font is registered under (flags AND kStyleBits).
+    uint8_t style() const { return m_flags & kStyleBits; }
+    // Font units per em: 20480 for DefineFont3, 1024 for DefineFont2.
+    int32_t emSize() const { return tagCode() == kDefineFont3 ? 20480 : 1024; }
+
+    // ---- The data after the font id ----
+    const uint8_t* data() const;
+    int32_t dataLength() const { return m_dataLength; }
+    // Bytes from the flags to the glyph offset table.
+    int32_t headerSize() const { return m_headerSize; }
+    // The code table's offset from the start of the glyph offset table (the
+    // entry after the last glyph offset), or -1 when the data is too short.
+    int32_t codeTableOffset() const;
+
+    // ---- Layout (fonts with kHasLayout whose tables all fit) ----
+    bool hasLayout() const { return m_codeTable >= 0; }
+    // The glyph of a character code (binary search of the sorted code
+    // table), kNoGlyph when absent or without layout.
+    uint16_t glyphIndex(uint16_t code) const;
+    // Font units; the glyph must be below glyphCount.
+    int32_t advance(uint16_t glyph) const;
+    int32_t ascent() const;
+    int32_t descent() const;
+    int32_t leading() const;
+    // One bounds rectangle per glyph, or null.
+    const SRECT* glyphBounds() const { return m_bounds; }
+    // The adjustment of a pair of codes, in font units; false when the font
+    // has none for the pair.
+    bool kerning(uint16_t first, uint16_t second, int32_t* adjustment) const;
+    bool hasKerning() const { return m_kerning != nullptr; }
+
+    // ---- The movie's font list ----
+    FontCharacter* nextFont() const { return m_nextFont; }
+    void setNextFont(FontCharacter* next) { m_nextFont = next; }
+
+private:
+    FontCharacter(ScriptPlayer* movie, uint16_t id, uint16_t tagCode)
+        : SCharacter(movie, id, kKind, tagCode) {}
+
+    // The name: a length byte and that many bytes.
+    bool readName(SwfStreamParser& parser);
+    // The tables after the glyph offsets, each checked against the data.
+    bool readLayout(SwfStreamParser& parser);
+    uint16_t readU16(int32_t offset) const;
+    uint16_t searchCodeTable(uint16_t code) const;
+
+    RefCountedBuffer* m_buffer = nullptr;
+    int32_t m_dataStart = 0;
+    int32_t m_dataLength = 0;
+    int32_t m_headerSize = 0;
+    // Offsets from the data start; -1 without usable layout.
+    int32_t m_codeTable = -1;
+    int32_t m_metrics = -1;
+    int32_t m_advances = -1;
+    char* m_name = nullptr;
+    SRECT* m_bounds = nullptr;
+    HashTable* m_kerning = nullptr;
+    // The glyphs of codes 0..255, looked up once when the layout was read.
+    uint16_t* m_lowGlyphs = nullptr;
+    uint16_t m_glyphCount = 0;
+    uint8_t m_flags = 0;
+    uint8_t m_language = 0;
+    bool m_damaged = false;
+    TXgc::GCMember<FontCharacter> m_nextFont;
+};

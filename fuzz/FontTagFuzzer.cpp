@@ -1,0 +1,96 @@
+// libFuzzer target: a DefineFont2 or DefineFont3 tag body from outside
+// through the font handler, then through a field that draws with the font:
+// text inserted, wrapped and measured, the runs measured with kerning. The
+// first byte chooses the tag (bit 0: DefineFont3) and the SWF version
+// (bits 1..3: 5..12); the rest is the body after the tag header.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "PlayerFuzzEnvironment.h"
+#include "content/FontCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfStreamParser.h"
+#include "display/SObject.h"
+#include "memory/SystemMalloc.h"
+#include "player/CorePlayer.h"
+#include "text/field/RichEdit.h"
+
+namespace {
+
+// Every code the font maps, and some it does not.
+void measureWithFont(CorePlayer& player, ScriptPlayer* movie, FontCharacter* font) {
+    for (uint32_t code = 0; code < 0x10000; code += code < 512 ? 1 : 251) {
+        const uint16_t glyph = font->glyphIndex(uint16_t(code));
+        if (glyph != FontCharacter::kNoGlyph && glyph < font->glyphCount())
+            font->advance(glyph);
+    }
+    SObject* node = SObject::create(player.gc());
+    node->setThread(movie);
+    ECharFormat format;
+    format.set(font->name(), -240, ECharFormat::kKerning | (font->fontFlags() & FontCharacter::kStyleBits),
+               0xFF000000, movie->getSwfVersion());
+    RichEdit* field = RichEdit::create(&player, node, format);
+    field->setFlags(RichEdit::kUseOutlines | RichEdit::kWordWrap | RichEdit::kMultiline);
+    field->setBounds(SRECT{0, 600, 0, 2000});
+    uint16_t text[96];
+    for (int i = 0; i < 96; i++)
+        text[i] = uint16_t(i % 13 == 0 ? ' ' : i % 31 == 0 ? '\r' : 32 + i);
+    field->insertChars(text, 96, false, false);
+    field->typeChar('A');
+    field->textHeight();
+    field->maxScrollH();
+    for (int32_t line = 0; line < field->lineCount(); line++)
+        field->charX(line, 1, false, nullptr);
+}
+
+void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
+    const size_t size = size_t(inputSize);
+    const uint8_t setup = data[0];
+    ScriptPlayer* movie = ScriptPlayer::create(&player);
+    movie->setSwfVersion(5 + ((setup >> 1) & 7));
+    // A long tag header, then the body.
+    const size_t bodySize = size - 1;
+    auto* tag = static_cast<uint8_t*>(TXgc::systemMalloc(bodySize + 6));
+    const uint16_t code = setup & 1 ? FontCharacter::kDefineFont3 : FontCharacter::kDefineFont2;
+    const uint16_t header = uint16_t(code << 6 | 0x3F);
+    tag[0] = uint8_t(header);
+    tag[1] = uint8_t(header >> 8);
+    for (int i = 0; i < 4; i++)
+        tag[2 + i] = uint8_t(bodySize >> (8 * i));
+    std::memcpy(tag + 6, data + 1, bodySize);
+    SwfStreamParser parser;
+    parser.attach(tag, 0, int32_t(bodySize + 6));
+    parser.buffer()->owned = 1;
+    if (parser.readTagHeader(int32_t(bodySize + 6)) < 0)
+        return;
+    movie->defineFont2(parser);
+    // The font is found through the movie's tables under its own name: the
+    // setup byte, the id, flags and language come before its length byte.
+    const size_t nameAt = 1 + 2 + 2;
+    if (size <= nameAt)
+        return;
+    char name[256];
+    const size_t length = std::min<size_t>(data[nameAt], size - nameAt - 1);
+    std::memcpy(name, data + nameAt + 1, length);
+    name[length] = 0;
+    for (uint8_t style = 0; style < 4; style++) {
+        if (FontCharacter* font =
+                movie->findFontCharacter(name, style | (data[3] & FontCharacter::kShiftJis), false))
+            measureWithFont(player, movie, font);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    playerfuzz::initPlayerEnvironment();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2 || size > (1u << 16))
+        return 0;
+    playerfuzz::runOnPlayer(data, size, fuzzFontTag);
+    return 0;
+}

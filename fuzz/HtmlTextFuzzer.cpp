@@ -1,0 +1,90 @@
+// libFuzzer target: HTML text from outside through a text field: read into
+// the field, laid out, queried, written back, and read again. The first
+// byte sets the field up (bits 0..2 the SWF version 5..12, bit 3
+// multiline, bit 4 word wrap, bit 5 condense white, bit 6 a narrow view);
+// the rest is the HTML. From SWF 8, without condensing, the HTML is stable
+// after one round of reading and writing: reading and writing it again
+// gives it back. (The first round may add a break after the last paragraph
+// of a multiline field, or move the format of a paragraph's closing break,
+// which follows the last FONT element closed, not the one it sits in.)
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "PlayerFuzzEnvironment.h"
+#include "TextFuzzFont.h"
+#include "content/ScriptPlayer.h"
+#include "display/SObject.h"
+#include "memory/SystemMalloc.h"
+#include "player/CorePlayer.h"
+#include "text/field/RichEdit.h"
+
+namespace {
+
+RichEdit* makeFuzzField(CorePlayer& player, uint8_t setup) {
+    SObject* node = SObject::create(player.gc());
+    node->setThread(player.rootPlayer());
+    ECharFormat format;
+    format.set(playerfuzz::kFuzzFontFace, -240, 0, 0xFF000000, player.rootPlayer()->getSwfVersion());
+    RichEdit* field = RichEdit::create(&player, node, format);
+    uint32_t flags = RichEdit::kHtml | RichEdit::kUseOutlines;
+    flags |= setup & 0x08 ? RichEdit::kMultiline : 0;
+    flags |= setup & 0x10 ? RichEdit::kWordWrap : 0;
+    field->setFlags(flags);
+    field->setCondenseWhite(setup & 0x20);
+    field->setBounds(SRECT{0, setup & 0x40 ? 400 : 4000, 0, 2000});
+    return field;
+}
+
+void exerciseLayout(RichEdit* field) {
+    field->maxScrollV();
+    field->maxScrollH();
+    field->textWidth();
+    field->textHeight();
+    field->setSelection(field->textLength(), field->textLength(), false, false, true, false);
+    SRECT box;
+    for (int32_t index = 0; index <= field->textLength() && index < 64; index += 7)
+        field->getCharBoundaries(index, &box, index == field->textLength());
+    field->getCharIndexAtPoint(10, 10);
+    field->getLineIndexAtPoint(50, 30);
+    field->getCharIndexNearestPoint(5, 100);
+    const ZarvoString text = field->getTextRange(0, field->textLength(), nullptr);
+    char16_t* units = field->getTextRange16(0, field->textLength(), 0);
+    TXgc::systemFree(units);
+}
+
+ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, const char* html) {
+    RichEdit* field = makeFuzzField(player, setup);
+    field->setText(html, true);
+    exerciseLayout(field);
+    return field->getHtmlText();
+}
+
+void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
+    playerfuzz::defineTextFuzzFont(player.rootPlayer());
+    const uint8_t setup = data[0];
+    const int version = 5 + (setup & 7);
+    player.rootPlayer()->setSwfVersion(version);
+    std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
+    html.resize(std::strlen(html.c_str()));
+
+    const ZarvoString first = readAndWrite(player, setup, html.c_str());
+    const ZarvoString second = readAndWrite(player, setup, first.c_str());
+    const ZarvoString third = readAndWrite(player, setup, second.c_str());
+    if (version >= 8 && !(setup & 0x20) && !second.equals(third))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    playerfuzz::initPlayerEnvironment();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > 4096)
+        return 0;
+    playerfuzz::runOnPlayer(data, size, fuzzHtml);
+    return 0;
+}

@@ -1,0 +1,181 @@
+// DefineFont2 and DefineFont3: what the font handler keeps of a tag, the
+// checks of its tables against the font's data, and the lookups by name,
+// style and export name.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "content/FontCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfStreamParser.h"
+#include "memory/SystemMalloc.h"
+#include "player/CorePlayer.h"
+#include "tests/content/support/SwfBuffer.h"
+#include "tests/content/support/SwfFontWriter.h"
+#include "tests/player/PlayerTestSupport.h"
+
+namespace {
+
+using namespace SwfGen;
+
+class FontTagTest : public player_testing::PlayerTest {
+protected:
+    template <class Body>
+    void withMovie(int swfVersion, Body&& body) {
+        ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
+            player.rootPlayer()->setSwfVersion(swfVersion);
+            body(player, player.rootPlayer());
+        }));
+    }
+};
+
+FontDefinition fontOf(const char* name, std::initializer_list<uint16_t> codes, uint8_t flags = 0) {
+    FontDefinition font;
+    font.name = name;
+    font.flags = flags;
+    font.ascent = 800;
+    font.descent = 200;
+    font.leading = 10;
+    int32_t advance = 100;
+    for (uint16_t code : codes) {
+        GlyphContour box{
+            0, 0, {{false, 0, 0, advance, 0}, {false, 0, 0, advance, -700}, {false, 0, 0, 0, 0}}};
+        font.glyphs.push_back({code, advance, {0, advance, -700, 0}, {box}});
+        advance += 10;
+    }
+    return font;
+}
+
+std::vector<uint8_t> tagOf(const FontDefinition& font, FontTag tag) {
+    SwfBuffer out;
+    writeDefineFont(out, font, tag);
+    return out.bytes();
+}
+
+// Runs the movie's font handler over the bytes, as the tag reader would.
+void readTag(ScriptPlayer* movie, const std::vector<uint8_t>& bytes) {
+    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(bytes.size() + 1));
+    std::memcpy(data, bytes.data(), bytes.size());
+    SwfStreamParser parser;
+    parser.attach(data, 0, int32_t(bytes.size()));
+    parser.buffer()->owned = 1;
+    ASSERT_GE(parser.readTagHeader(int32_t(bytes.size())), 0);
+    movie->defineFont2(parser);
+}
+
+TEST_F(FontTagTest, AFontKeepsItsTables) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        FontDefinition definition = fontOf("Plain", {'A', 'V', 'a'}, kFontBold);
+        definition.kerning = {{'A', 'V', -30}};
+        readTag(movie, tagOf(definition, FontTag::DefineFont2));
+        FontCharacter* font = movie->findFontCharacter("Plain", FontCharacter::kBold, false);
+        ASSERT_NE(font, nullptr);
+        EXPECT_FALSE(player.isQuitRequested());
+        EXPECT_EQ(font->tagCode(), FontCharacter::kDefineFont2);
+        EXPECT_EQ(font->emSize(), 1024);
+        EXPECT_EQ(font->glyphCount(), 3);
+        EXPECT_EQ(font->languageCode(), 1);
+        EXPECT_TRUE(font->hasLayout());
+        EXPECT_EQ(font->glyphIndex('V'), 1);
+        EXPECT_EQ(font->glyphIndex('B'), FontCharacter::kNoGlyph);
+        EXPECT_EQ(font->advance(2), 120);
+        EXPECT_EQ(font->ascent(), 800);
+        EXPECT_EQ(font->descent(), 200);
+        EXPECT_EQ(font->leading(), 10);
+        ASSERT_NE(font->glyphBounds(), nullptr);
+        EXPECT_EQ(font->glyphBounds()[1].xmax, 110);
+        int32_t adjustment = 0;
+        EXPECT_TRUE(font->kerning('A', 'V', &adjustment)) << "narrow codes 0x41, 0x56: key 0x410056";
+        EXPECT_EQ(adjustment, -30);
+        EXPECT_FALSE(font->kerning('V', 'A', &adjustment));
+        EXPECT_EQ(movie->findFontCharacter("Plain", 0, false), nullptr) << "the style is part of the key";
+    });
+}
+
+TEST_F(FontTagTest, NoKerningPairsMakeNoKerningTable) {
+    withMovie(10, [](CorePlayer&, ScriptPlayer* movie) {
+        readTag(movie, tagOf(fontOf("Bare", {'a'}), FontTag::DefineFont3));
+        FontCharacter* font = movie->findFontCharacter("Bare", 0, false);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->emSize(), 20480);
+        EXPECT_NE(font->glyphBounds(), nullptr);
+        EXPECT_FALSE(font->hasKerning());
+    });
+}
+
+TEST_F(FontTagTest, TheFirstFontOfANameWinsAndStylesFallBackFromSwf9) {
+    for (int version : {8, 9}) {
+        withMovie(version, [&](CorePlayer&, ScriptPlayer* movie) {
+            readTag(movie, tagOf(fontOf("Twice", {'a'}), FontTag::DefineFont3));
+            FontCharacter* first = movie->findFontCharacter("Twice", 0, false);
+            readTag(movie, tagOf(fontOf("Twice", {'a', 'b'}), FontTag::DefineFont3));
+            EXPECT_EQ(movie->findFontCharacter("Twice", 0, false), first);
+            EXPECT_EQ(first->glyphCount(), 1);
+            FontCharacter* italic = movie->findFontCharacter("Twice", FontCharacter::kItalic, true);
+            EXPECT_EQ(italic, version >= 9 ? first : nullptr) << "SWF " << version;
+            EXPECT_EQ(movie->findFontCharacter("Twice", FontCharacter::kItalic, false), nullptr);
+        });
+    }
+}
+
+TEST_F(FontTagTest, ExportedCharactersAreFoundByTheirName) {
+    withMovie(10, [](CorePlayer&, ScriptPlayer* movie) {
+        readTag(movie, tagOf(fontOf("Shown", {'a'}), FontTag::DefineFont3));
+        FontCharacter* font = movie->findFontCharacter("Shown", 0, false);
+        movie->fonts().addExport("Linked", font);
+        movie->fonts().addExport("Linked", nullptr);
+        EXPECT_EQ(movie->findExportedCharacter("Linked"), font) << "the first export of a name wins";
+        EXPECT_EQ(movie->findExportedCharacter("linked"), nullptr);
+    });
+}
+
+TEST_F(FontTagTest, LanguageCodesByVersion) {
+    const struct {
+        int version;
+        uint8_t flags;
+        uint8_t language;
+        uint8_t expected;
+    } cases[] = {{5, kFontShiftJis, 3, 2}, {5, 0, 3, 1}, {6, 0, 0, 1}, {6, 0, 4, 4}};
+    for (const auto& c : cases) {
+        withMovie(c.version, [&](CorePlayer&, ScriptPlayer* movie) {
+            FontDefinition definition = fontOf("Lang", {'a'}, c.flags);
+            definition.language = c.language;
+            readTag(movie, tagOf(definition, FontTag::DefineFont2));
+            FontCharacter* font =
+                movie->findFontCharacter("Lang", c.flags & FontCharacter::kStyleBits, false);
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(font->languageCode(), c.expected) << "SWF " << c.version;
+        });
+    }
+}
+
+TEST_F(FontTagTest, TablesThatDoNotFitTheFontAreAContentError) {
+    const std::vector<uint8_t> whole = tagOf(fontOf("Cut", {'a', 'b'}), FontTag::DefineFont3);
+    // Cut off: the kerning count, then the advances, then the glyph offsets.
+    for (size_t cut : {size_t(2), size_t(14), whole.size() - 60}) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            std::vector<uint8_t> bytes(whole.begin(), whole.end() - long(cut));
+            bytes[0] = uint8_t((bytes[0] & 0xC0) | (bytes.size() - 2));
+            readTag(movie, bytes);
+            EXPECT_TRUE(player.isQuitRequested()) << "cut by " << cut;
+            FontCharacter* font = movie->findFontCharacter("Cut", 0, false);
+            EXPECT_TRUE(font == nullptr || !font->hasLayout()) << "cut by " << cut;
+        });
+    }
+}
+
+TEST_F(FontTagTest, CodeTableOffsetsOutsideTheFontAreAContentError) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        std::vector<uint8_t> bytes = tagOf(fontOf("Far", {'a'}), FontTag::DefineFont3);
+        // The code table's offset: the second entry of the offset table, after
+        // the 2-byte header, the id, flags, language, name and glyph count.
+        const size_t entry = 2 + 2 + 2 + 1 + 3 + 2 + 2;
+        bytes[entry] = 0xFF;
+        bytes[entry + 1] = 0x7F;
+        readTag(movie, bytes);
+        EXPECT_TRUE(player.isQuitRequested());
+    });
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// HtmlTextReader: reads a text field's HTML subset into the field: text
+// tokens are inserted at the caret in the current formats, tags change
+// those formats (font, b, i, u, a, textformat, li) or insert breaks (p, br,
+// sbr, li, tab). Each element pushes the formats it changes and its end tag
+// restores them; elements never closed keep theirs, so the formats after
+// reading are those of the innermost open elements. Malformed HTML ends the
+// reading quietly with what was read so far; unknown tags and attributes
+// are ignored (style sheets, which give unknown tags a meaning, come
+// later).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "text/field/EParaFormat.h"
+#include "text/field/device/ECharFormat.h"
+
+class RichEdit;
+class XMLToken;
+
+class HtmlTextReader {
+public:
+    explicit HtmlTextReader(RichEdit& field);
+
+    void read(const char* text);
+
+private:
+    struct Element {
+        const char* name;  // a static tag name; null for an internal entry
+        ECharFormat charFormat;
+        EParaFormat paraFormat;
+    };
+
+    void push(const char* name);
+    void pop();
+    bool topIs(const char* name) const;
+    void popIf(const char* name);
+
+    void insertText(const char* text);
+    void insertUnit(uint16_t unit);
+    // A paragraph break: inserted by older content always, by SWF 7 and
+    // later content in multiline fields only.
+    void insertParagraphBreak();
+    void handleTag(const XMLToken& token);
+    void closeParagraph();
+    void readFont(const XMLToken& token);
+    void readTextFormat(const XMLToken& token);
+
+    RichEdit& m_field;
+    int m_swfVersion;
+    std::vector<Element> m_stack;
+    // The format the break that closes a paragraph takes: the last font of
+    // the paragraph.
+    ECharFormat m_paragraphEnd;
+    bool m_paragraphOpen = false;
+};

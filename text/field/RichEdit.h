@@ -1,0 +1,427 @@
+// RichEdit: the engine of a classic text field. It keeps the text as a list
+// of lines of stored characters, each pointing into the field's tables of
+// character and paragraph formats, and lays those lines out in its view
+// rectangle: line metrics, horizontal positions with alignment, word
+// wrapping, scrolling and hit tests. Text enters through insertion at the
+// caret (typing, the plain and HTML text setters) and leaves through the
+// text and HTML writers.
+//
+// Units: character positions count 16-bit units over the whole text, a
+// line break (CR or LF) being a stored character at the end of its line.
+// Layout works in layout units: the field's twips mapped by its transform,
+// or unscaled twips when the field draws with embedded fonts.
+//
+// A collected object (its display node and fonts are collected); its lines,
+// format tables and strings are plain memory it owns and frees when it dies.
+// The display object's link to its field, style sheets, embedded images,
+// bound variables, the platform text input and drawing come with the rest
+// of the text fields.
+#pragma once
+
+#include <cstdint>
+
+#include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
+#include "memory/GCMember.h"
+#include "memory/GCObject.h"
+#include "player/util/ZarvoString.h"
+#include "text/field/EChar.h"
+#include "text/field/EParaFormat.h"
+#include "text/field/FormatTable.h"
+#include "text/field/device/ECharFormat.h"
+#include "text/field/device/EDevice.h"
+
+class CorePlayer;
+class ELine;
+class RestrictSet;
+class RunWidthList;
+class ScriptPlayer;
+class SObject;
+class StringRep16;
+
+// The horizontal layout of one line: its paragraph format, the indents and
+// margins in layout units, and its runs (cached in the line).
+struct LineLayout {
+    const EParaFormat* paraFormat;
+    // First-line indent (on a paragraph's first line), block indent and the
+    // bullet's room.
+    int32_t leftTotal;
+    int32_t leftMargin;
+    int32_t rightMargin;
+};
+
+// A line's metrics as script sees them, in pixels.
+struct TextLineMetricsRecord {
+    double x;
+    double width;
+    double height;
+    double ascent;
+    double descent;
+    double leading;
+};
+
+// One run of getFormatRuns: positions begin .. end - 1.
+struct FormatRun {
+    int32_t begin;
+    int32_t end;
+};
+
+class RichEdit : public TXgc::GCObject {
+public:
+    // The DefineEditText flags in their SWF bit positions, then the
+    // field's own.
+    enum Flags : uint32_t {
+        kHasFont = 0x1,
+        kHasMaxLength = 0x2,
+        kHasTextColor = 0x4,
+        kReadOnly = 0x8,
+        kPassword = 0x10,
+        kMultiline = 0x20,
+        kWordWrap = 0x40,
+        kHasText = 0x80,
+        kUseOutlines = 0x100,
+        kHtml = 0x200,
+        kWasStatic = 0x400,
+        kBorder = 0x800,
+        kNoSelect = 0x1000,
+        kHasLayout = 0x2000,
+        kAutoSize = 0x4000,
+        kHasFontClass = 0x8000,
+        // Horizontal scrolling although word wrap or not-selectable is set.
+        kHorizontalScroll = 0x80000,
+        kRichClipboard = 0x100000,
+        kBackground = 0x200000,
+    };
+    // The view rectangle lies this far inside the field's bounds.
+    static constexpr int32_t kViewInset = 40;
+    // The unset edge of a view rectangle.
+    static constexpr int32_t kUnsetEdge = SRECT::kEmpty;
+
+    // A field made by script for a display object (which may be null) of the
+    // player, starting with the default format; it uses outlines when the
+    // format's face names an embedded font of the object's movie.
+    static RichEdit* create(CorePlayer* player, SObject* object, const ECharFormat& defaultFormat);
+    ~RichEdit() override;
+    RichEdit(const RichEdit&) = delete;
+    RichEdit& operator=(const RichEdit&) = delete;
+
+    // ---- The field ----
+    CorePlayer* player() const { return m_player; }
+    SObject* displayObject() const { return m_object; }
+    // The movie whose fonts the field finds first: the display object's.
+    ScriptPlayer* owningContent() const;
+    // The SWF version that governs every version rule of the field: the
+    // display object's movie's, else the player's content version.
+    int swfVersion();
+    uint32_t flags() const { return m_flags; }
+    // Changing word wrap or outlines drops the layout caches.
+    void setFlags(uint32_t flags);
+    bool usesEmbeddedFonts() const { return (m_flags & kUseOutlines) != 0; }
+    bool wordWrap() const { return (m_flags & kWordWrap) != 0; }
+    bool isMultiline() const { return (m_flags & kMultiline) != 0; }
+    bool isPassword() const { return (m_flags & kPassword) != 0; }
+    // Such fields take no typing (style sheets come later).
+    bool isReadOnlyOrStyled() const { return (m_flags & kReadOnly) != 0; }
+    int32_t maxChars() const { return m_maxChars; }
+    void setMaxChars(int32_t maxChars) { m_maxChars = maxChars; }
+    bool condenseWhite() const { return m_condenseWhite; }
+    void setCondenseWhite(bool condense) { m_condenseWhite = condense; }
+    const SRECT& bounds() const { return m_bounds; }
+    // New bounds re-apply the transform (and so the view rectangle).
+    void setBounds(const SRECT& bounds);
+    const SRECT& viewRect() const { return m_viewRect; }
+
+    // ---- Formats ----
+    // The formats new text takes.
+    ECharFormat& currentFormat() { return m_charFormat; }
+    EParaFormat& currentParaFormat() { return m_paraFormat; }
+    int32_t charFormatCount() const { return m_charFormats.count(); }
+    int32_t paraFormatCount() const { return m_paraFormats.count(); }
+    // Null outside the table.
+    const ECharFormat* getCharFormat(int32_t index) const;
+    const EParaFormat* getParaFormat(int32_t index) const;
+
+    // ---- Lines and positions ----
+    int32_t textLength() const { return m_textLength; }
+    int32_t lineCount() const { return m_lineCount; }
+    const ELine& line(int32_t index) const { return *m_lines[index]; }
+    // The line of a position and its offset in it: the first line whose
+    // end passes it; past the end the last line at its length, or the line
+    // after a final line break at offset 0.
+    void findLine(int32_t index, int32_t* line, int32_t* offset) const;
+    // The position of an offset (cut before a final line break).
+    int32_t charIndexOf(int32_t line, int32_t offset) const;
+    bool charAt(int32_t index, EChar* out) const;
+    // -1 unless 0 <= index < text length.
+    int32_t getLineIndexOfChar(int32_t index) const;
+    // The position of the line's first character, -1 outside the lines.
+    int32_t getLineOffset(int32_t line) const;
+    // 0 outside the lines.
+    int32_t lineLengthAt(int32_t line) const;
+    int32_t getFirstCharInParagraph(int32_t index) const;
+    // The position of the paragraph's line break, or the text length.
+    int32_t getParagraphEnd(int32_t index) const;
+    int32_t getParagraphLength(int32_t index) const;
+    // The line's units with a final run of CR and LF as one CR (systemMalloc,
+    // NUL-terminated); null outside the lines.
+    char16_t* getLineText(int32_t line) const;
+
+    // ---- Insertion ----
+    // Replaces the selection by the units, in the current formats. Typed
+    // units (keyboard, paste) meet the restrict set, maxChars, the case rule
+    // of embedded fonts and the overwrite mode. noRedraw keeps the view
+    // where it is.
+    void insertChars(const uint16_t* units, int32_t count, bool typed, bool noRedraw);
+    // One typed unit; 1 when the field takes typing.
+    int typeChar(uint16_t unit);
+    // 8-bit text: UTF-8 from SWF 6 on, else legacy code-page text.
+    void insertText8(const char* text, int32_t length);
+
+    // ---- Deletion and whole-text changes ----
+    // Removes positions from .. to - 1 and lays the touched lines out again.
+    void deleteRange(int32_t from, int32_t to);
+    // Nothing for an empty selection.
+    void deleteSelection(bool scrollCaret);
+    void setPlainText(const char* text);
+    // The colour of the current format and of every stored format.
+    void setTextColor(uint32_t color);
+
+    // ---- Restrict ----
+    // A string is copied and in force; null follows the legacy property's
+    // rules.
+    void setRestrict(const char* text);
+    StringRep16* getRestrict();
+    bool isRestrictSet() const { return m_restrictSet; }
+    // 1 when every unit may be entered; a checkMode other than 1 admits all.
+    int isTextAllowed(const uint16_t* units, int32_t count, int checkMode);
+
+    // ---- Selection ----
+    int32_t selectionStart() const { return m_selStart; }
+    int32_t selectionEnd() const { return m_selEnd; }
+    // Clamps both ends to the text, remembers a non-empty selection, with
+    // takeFormats makes the caret's character's formats current, and
+    // unless noScroll scrolls the caret into view. True when it changed.
+    bool setSelection(int32_t start, int32_t end, bool noScroll, bool rememberEmpty, bool takeFormats,
+                      bool force);
+    int32_t lastSelectionStart() const { return m_lastSelStart; }
+    int32_t lastSelectionEnd() const { return m_lastSelEnd; }
+
+    // ---- Line layout ----
+    // The line's ascent, descent, leading and height, computed once.
+    const ELine& lineMetrics(int32_t line);
+    // The x of the character at the offset, relative to the field (scrollH
+    // not subtracted); rawMode leaves alignment out. The line's end x goes
+    // to lineEnd.
+    int32_t charX(int32_t line, int32_t offset, bool rawMode, int32_t* lineEnd);
+    // The offset whose x is x, else the first offset beyond it.
+    int32_t charIndexAtX(int32_t line, int32_t x, bool rawMode);
+    int32_t textWidth();
+    int32_t textHeight();
+    // The height of every line when one character format and one paragraph
+    // format are in use, else 0.
+    int32_t uniformLineHeight();
+    // A length in twips as layout units.
+    int32_t toDevice(int32_t length, bool vertical);
+    double twipsToPixels(int32_t length) const;
+    // False for a line outside the text (out untouched).
+    bool getLineMetrics(int32_t line, TextLineMetricsRecord* out);
+    bool canBreakAfter(int32_t index);
+    bool isWordBoundary(int32_t index);
+    // The language code of the field's definition font; 1 (Latin) for a
+    // field without a definition.
+    int fontLanguageCode() const;
+
+    // The indents and margins of a line.
+    void lineLayout(int32_t line, LineLayout* out);
+    // The same, and the line's runs measured and cached.
+    void computeLineMetrics(int32_t line, LineLayout* out);
+    // The x after the line's first `count` characters (tabs expanded,
+    // alignment left out), starting at startX; once x passes stopX the
+    // measuring may end early with an x beyond it.
+    double measureLine(int32_t line, int32_t count, double startX, double stopX = INT32_MAX);
+    // Wraps lines again from `first`, leaving the last `keep` lines alone.
+    void rewrapFrom(int32_t first, int32_t keep);
+    // The older word wrap of SWF 6 and below, from the line on while it
+    // moves text.
+    void wrapLineLegacy(int32_t line);
+
+    // ---- Scrolling, view and hit tests ----
+    int32_t scrollV() const { return m_scrollV; }
+    int32_t scrollH() const { return m_scrollH; }
+    int32_t maxScrollV();
+    void setScrollV(int32_t line);
+    int32_t scrollBy(int32_t lines);
+    int32_t visibleLineCount();
+    int32_t scrolledHeight();
+    int32_t maxScrollH();
+    void setScrollH(int32_t distance);
+    void scrollToCaret();
+    // True when the lines must be laid out again.
+    bool setViewRect(const SRECT& rect);
+    // Drops every cached metric of the formats and lines.
+    void invalidateMetrics();
+    // In field space.
+    void pointToLineChar(int32_t x, int32_t y, int32_t* line, int32_t* offset, bool nearest, bool exact);
+    int32_t charIndexNearest(int32_t x, int32_t y);
+    // In pixels of the display object.
+    int32_t getCharIndexAtPoint(double x, double y);
+    int32_t getCharIndexNearestPoint(double x, double y);
+    int32_t getLineIndexAtPoint(double x, double y);
+    bool getCharBoundaries(int32_t index, SRECT* out, bool caretMode);
+
+    // ---- Transform ----
+    // The field-to-device matrix from the display object up to its stage;
+    // true when it changed (the view rectangle follows it).
+    bool updateTransform();
+    const MATRIX& textMatrix() const { return m_textMatrix; }
+    const MATRIX& deviceMatrix() const { return m_deviceMatrix; }
+
+    // ---- Text and HTML ----
+    // Replaces the whole text, plain or HTML; 0 when it equals the current
+    // text and nothing had to be redone.
+    int setText(const char* text, bool asHtml);
+    ZarvoString getHtmlRange(int32_t from, int32_t to);
+    ZarvoString getHtmlText();
+    // Line feeds become the separator (a CR for null); CRs are dropped.
+    ZarvoString getTextRange(int32_t from, int32_t to, const char* separator);
+    // The units of from .. to - 1 without CRs, a line feed becoming the
+    // replacement when one is given (systemMalloc, NUL-terminated).
+    char16_t* getTextRange16(int32_t from, int32_t to, uint16_t lineFeedReplacement);
+    // The runs of equal formats over from .. to - 1 into a new array
+    // (systemMalloc, room for (to - from) * 2 + 2); their count.
+    int32_t getFormatRuns(int32_t from, int32_t to, FormatRun** out);
+
+private:
+    friend class HtmlTextReader;
+    friend class HtmlTextWriter;
+
+    RichEdit(CorePlayer* player, SObject* object, const ECharFormat& defaultFormat);
+
+    // ---- Line store ----
+    bool insertLine(int32_t index);
+    void removeLines(int32_t first, int32_t last);
+    ELine& mutableLine(int32_t index) { return *m_lines[index]; }
+    // Moves the line's characters from the offset on into a new line after
+    // it; false when the line cannot be made.
+    bool splitLine(int32_t line, int32_t offset);
+    // Appends the next line's characters and removes it.
+    void joinNextLine(int32_t line);
+    // The paragraph format a line lays out with.
+    const EParaFormat& lineParaFormat(int32_t line) const;
+    bool startsParagraph(int32_t line) const;
+    // The formats of inserted text: the current ones, or, when a table is
+    // full, those of the character before the caret.
+    void internCurrentFormats(int32_t caret, uint16_t* format, uint16_t* paraFormat);
+    // The units the field takes of `units`, as stored characters.
+    int32_t filterUnits(const uint16_t* units, int32_t count, bool typed, const RestrictSet& restrict,
+                        uint16_t format, uint16_t paraFormat, EChar* out);
+    // Inserts filtered characters at the caret; returns the new caret.
+    int32_t insertPieces(const EChar* chars, int32_t count, int32_t caret, bool typed);
+    void buildRestrictSet(RestrictSet& set);
+    void dropLayoutCaches();
+
+    // ---- Measuring ----
+    // The end of the run that starts at `start`, within the first `count`
+    // characters.
+    int32_t runEnd(const ELine& line, int32_t start, int32_t count) const;
+    // The x after one run of characters of a line in their format (tabs and
+    // password masking applied), from x; with ends, the x after each.
+    double measureRunAt(const ELine& line, int32_t start, int32_t count, double x, const LineLayout& layout,
+                        double* ends = nullptr);
+    double tabStop(double x, const ECharFormat& format, const LineLayout& layout);
+    // The view's x edges, with the SWF 9 rule of an unset view.
+    void viewEdges(int32_t* xmin, int32_t* xmax);
+    int32_t lineStartX(const LineLayout& layout, int32_t xmin, int32_t xmax);
+    // The largest line end, from the line's start or from the view's left.
+    int32_t widestLine(bool rawMode, bool fromLineStart);
+    // Wraps one line (and the lines it makes) for SWF 8 and later; the last
+    // line touched.
+    int32_t wrapLines(int32_t first, int32_t averageCharWidth);
+    // The wrapping of SWF 7 and below.
+    int32_t wrapLinesLegacy(int32_t first, int32_t averageCharWidth);
+    // Both: joins the line's soft-broken successors, breaks it to fit (with
+    // word wrap) or after its first line break, and moves the rest to a new
+    // line after it. Returns the line.
+    int32_t wrapLine(int32_t line, int32_t averageCharWidth, bool legacy);
+    // Joins the soft-broken lines after the line and splits at its first
+    // line break; the line's break offset (its length when none).
+    int32_t prepareWrap(int32_t line);
+    // How many of the line's first `limit` characters fit between its
+    // edges, broken where the rules allow (at least 1).
+    int32_t findWrapPoint(int32_t line, int32_t limit, int32_t averageCharWidth, bool legacy);
+    int32_t averageCharWidth(int32_t line);
+    // The largest count of at most `count` characters after which the line
+    // may break; 0 when none.
+    int32_t lastBreakAtOrBefore(const ELine& line, int32_t count, bool legacy);
+    // Whether the line may break after its first `count` characters.
+    bool breakAllowedAfter(const ELine& line, int32_t count, bool legacy);
+
+    // ---- Scrolling ----
+    // Lines counted by maxScrollV and textHeight.
+    int32_t countedLines() const;
+    // The line hit by a layout y from scrollV on, with the characters of the
+    // lines before it counted; the line's bottom goes to bottom.
+    int32_t lineAtY(int32_t y, int32_t* base, int32_t* bottom);
+    // A point in pixels of the display object as layout units of the view;
+    // true when it lies inside the view (and there are lines).
+    bool devicePoint(double x, double y, int32_t* outX, int32_t* outY);
+    // The line under a point inside the view (-1 outside it), with the
+    // point's layout x and the characters of the lines before it.
+    int32_t lineAtPoint(double x, double y, int32_t* px, int32_t* base);
+
+    // ---- Text ----
+    // Formats of a field without a definition record below SWF 8: Times New
+    // Roman 12 points, plain black, no link.
+    void initFormatsFromDefinition();
+    bool htmlEquals(const char* text);
+    bool plainEquals(const char* text);
+
+    CorePlayer* m_player;
+    TXgc::GCMember<SObject> m_object;
+    uint32_t m_flags = 0;
+    int m_swfVersion = 0;
+
+    SRECT m_bounds{0, 0, 0, 0};
+    SRECT m_viewRect = SRECT::empty();
+    bool m_cachedWordWrap = false;
+    int32_t m_scrollV = 0;
+    int32_t m_scrollH = 0;
+    int32_t m_textWidth = -1;
+    bool m_layoutCachesValid = false;
+
+    ELine** m_lines = nullptr;
+    int32_t m_lineCount = 0;
+    int32_t m_lineCapacity = 0;
+    int32_t m_textLength = 0;
+
+    FormatTable<ECharFormat> m_charFormats;
+    FormatTable<EParaFormat> m_paraFormats;
+    ECharFormat m_charFormat;
+    EParaFormat m_paraFormat;
+    ECharFormat m_defaultCharFormat;
+    EParaFormat m_defaultParaFormat;
+    bool m_formatsFollowCaret = false;
+
+    ZarvoString m_restrict;
+    bool m_restrictSet = false;
+    int32_t m_maxChars = 0;
+    bool m_condenseWhite = false;
+
+    int32_t m_selStart = 0;
+    int32_t m_selEnd = 0;
+    int32_t m_lastSelStart = 0;
+    int32_t m_lastSelEnd = 0;
+    // Insertions only move the selection to their end (HTML reading).
+    bool m_bulkUpdate = false;
+    // Insertions leave the selection where it is (plain text setting).
+    bool m_plainSet = false;
+    // Set at construction, cleared by the first setText.
+    bool m_neverSet = true;
+
+    EDevice m_device;
+    MATRIX m_textMatrix;
+    MATRIX m_deviceMatrix;
+    bool m_matrixValid = true;
+    // The next updateTransform applies the transform even when it is equal.
+    bool m_needsRedraw = true;
+};

@@ -1,0 +1,91 @@
+// EDevice: the text device through which a text field measures runs of
+// text and learns font metrics (its drawing comes with text drawing). It
+// works in one of two modes, fixed by the outermost begin: embedded fonts,
+// when the field uses outlines (the SWF font's layout tables give advances,
+// kerning and metrics), or device fonts (platform fonts, which come later:
+// measuring with them stops with "not built yet").
+//
+// Every measuring query of the field runs between begin and endDrawing,
+// which nest.
+#pragma once
+
+#include <cstdint>
+
+#include "memory/GCMember.h"
+#include "text/field/device/ECharFormat.h"
+
+struct EChar;
+class FontCharacter;
+class RichEdit;
+
+class EDevice {
+public:
+    enum Mode : int32_t { kIdle = 0, kDeviceFonts = 1, kEmbeddedFonts = 2 };
+
+    explicit EDevice(RichEdit* owner) : m_owner(owner) {}
+    EDevice(const EDevice&) = delete;
+    EDevice& operator=(const EDevice&) = delete;
+
+    // ---- Nesting ----
+    void begin();
+    // Lowers the depth (never below 0); true when it reached 0.
+    bool endLevel();
+    // Ends one level; the outermost end clears the device.
+    void endDrawing();
+    // No format selected, idle.
+    void clear();
+    Mode mode() const { return m_mode; }
+
+    // ---- The current format ----
+    void selectFormatForVersion(const ECharFormat& format, int swfVersion) {
+        selectFormat(format, swfVersion);
+    }
+    // Makes a copy of the format current.
+    void selectFormat(const ECharFormat& format, int swfVersion);
+    // The current format asks for kerning.
+    bool kerningEnabled() const { return (m_format.flags & ECharFormat::kKerning) != 0; }
+
+    // ---- Measuring ----
+    // The advance of `count` characters in the current format, starting at
+    // x, in the field's layout units; `nextChar` follows the run (for
+    // kerning). With lastKerning, the negated kerning adjustment between the
+    // last character and nextChar is stored there; with ends, the x after
+    // each character (x plus the advance so far).
+    double measureRun(const EChar* chars, uint16_t nextChar, int32_t count, int32_t* lastKerning, int32_t x,
+                      double* ends = nullptr);
+    // Of the current format; tabUnit is (ascent + descent) / 2.
+    void fontMetrics(int32_t* ascent, int32_t* descent, int32_t* tabUnit);
+
+    // ---- Embedded fonts ----
+    // The font a format draws with: the one exported under the format's face
+    // name by the field's movie, else its font of that name and style, else
+    // the first such font of the player's other movies. Null unless it is a
+    // font with layout; a font whose layout tables are damaged is the
+    // player's content error.
+    FontCharacter* embeddedFontFor(const ECharFormat& format);
+
+private:
+    // The current format's font, looked up once per face and style.
+    FontCharacter* currentFont();
+
+    RichEdit* m_owner;
+    Mode m_mode = kIdle;
+    int32_t m_beginCount = 0;
+    bool m_formatSelected = false;
+    int m_swfVersion = 0;
+    ECharFormat m_format;
+    bool m_fontKnown = false;
+    TXgc::GCMember<FontCharacter> m_font;
+};
+
+// Holds one level of the device for its life.
+class EDeviceScope {
+public:
+    explicit EDeviceScope(EDevice& device) : m_device(device) { device.begin(); }
+    ~EDeviceScope() { m_device.endDrawing(); }
+    EDeviceScope(const EDeviceScope&) = delete;
+    EDeviceScope& operator=(const EDeviceScope&) = delete;
+
+private:
+    EDevice& m_device;
+};

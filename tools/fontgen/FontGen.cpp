@@ -1,0 +1,167 @@
+// fontgen: writes an embedded-font tag (DefineFont2 or DefineFont3) from a
+// font file read with FreeType, for the test and game content. Outlines,
+// advances, bounds, metrics and kerning pairs are taken in the file's own
+// units and scaled to the tag's em square (1024 units for DefineFont2,
+// 20480 for DefineFont3), y pointing down; bold and italic come from the
+// face's style.
+//
+// Usage: fontgen <font file> <output> <2|3> <id> <name> <codes>
+//   codes: comma-separated code points and ranges, such as 32-126,160
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/content/support/SwfBuffer.h"
+#include "tests/content/support/SwfFontWriter.h"
+
+namespace {
+
+using namespace SwfGen;
+
+[[noreturn]] void fail(const std::string& message) {
+    std::fprintf(stderr, "fontgen: %s\n", message.c_str());
+    std::exit(1);
+}
+
+std::vector<uint16_t> parseCodes(const std::string& text) {
+    std::vector<uint16_t> codes;
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        const size_t dash = item.find('-');
+        const unsigned long first = std::stoul(item.substr(0, dash));
+        const unsigned long last = dash == std::string::npos ? first : std::stoul(item.substr(dash + 1));
+        if (last < first || last > 0xFFFF)
+            fail("bad code range " + item);
+        for (unsigned long code = first; code <= last; code++)
+            codes.push_back(uint16_t(code));
+    }
+    return codes;
+}
+
+// Outline coordinates in the file's units become the tag's: scaled to its
+// em square, y flipped.
+struct Scale {
+    double factor;
+    int32_t x(FT_Pos value) const { return int32_t(std::lround(double(value) * factor)); }
+    int32_t y(FT_Pos value) const { return int32_t(std::lround(-double(value) * factor)); }
+};
+
+struct OutlineSink {
+    const Scale* scale;
+    std::vector<GlyphContour>* contours;
+};
+
+int moveTo(const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    sink->contours->push_back({sink->scale->x(to->x), sink->scale->y(to->y), {}});
+    return 0;
+}
+
+int lineTo(const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    sink->contours->back().segments.push_back({false, 0, 0, sink->scale->x(to->x), sink->scale->y(to->y)});
+    return 0;
+}
+
+int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
+    auto* sink = static_cast<OutlineSink*>(user);
+    const Scale& s = *sink->scale;
+    sink->contours->back().segments.push_back(
+        {true, s.x(control->x), s.y(control->y), s.x(to->x), s.y(to->y)});
+    return 0;
+}
+
+int cubicTo(const FT_Vector*, const FT_Vector*, const FT_Vector*, void*) {
+    // TrueType outlines are quadratic; a cubic outline needs a converter.
+    return 1;
+}
+
+FontGlyph readGlyph(FT_Face face, uint16_t code, const Scale& scale) {
+    const FT_UInt index = FT_Get_Char_Index(face, code);
+    if (index == 0)
+        fail("the font has no glyph for code " + std::to_string(code));
+    if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0)
+        fail("cannot load the glyph of code " + std::to_string(code));
+    FontGlyph glyph;
+    glyph.code = code;
+    glyph.advance = scale.x(face->glyph->metrics.horiAdvance);
+    FT_Outline& outline = face->glyph->outline;
+    if (outline.n_points > 0) {
+        FT_BBox box;
+        FT_Outline_Get_CBox(&outline, &box);
+        glyph.bounds = {scale.x(box.xMin), scale.x(box.xMax), scale.y(box.yMax), scale.y(box.yMin)};
+    }
+    static const FT_Outline_Funcs functions = {moveTo, lineTo, conicTo, cubicTo, 0, 0};
+    OutlineSink sink{&scale, &glyph.contours};
+    if (FT_Outline_Decompose(&outline, &functions, &sink) != 0)
+        fail("the glyph of code " + std::to_string(code) + " is not a quadratic outline");
+    return glyph;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 7)
+        fail("usage: fontgen <font file> <output> <2|3> <id> <name> <codes>");
+    const std::string tagArgument = argv[3];
+    if (tagArgument != "2" && tagArgument != "3")
+        fail("the tag is 2 (DefineFont2) or 3 (DefineFont3)");
+    const FontTag tag = tagArgument == "3" ? FontTag::DefineFont3 : FontTag::DefineFont2;
+
+    FT_Library library;
+    FT_Face face;
+    if (FT_Init_FreeType(&library) != 0)
+        fail("cannot start FreeType");
+    if (FT_New_Face(library, argv[1], 0, &face) != 0)
+        fail(std::string("cannot read the font file ") + argv[1]);
+    if (!FT_IS_SCALABLE(face))
+        fail("the font has no outlines");
+
+    FontDefinition font;
+    font.id = uint16_t(std::stoul(argv[4]));
+    font.name = argv[5];
+    const Scale scale{(tag == FontTag::DefineFont3 ? 20480.0 : 1024.0) / face->units_per_EM};
+    font.flags = uint8_t((face->style_flags & FT_STYLE_FLAG_BOLD ? kFontBold : 0) |
+                         (face->style_flags & FT_STYLE_FLAG_ITALIC ? kFontItalic : 0));
+    font.ascent = scale.x(face->ascender);
+    font.descent = scale.x(-face->descender);
+    font.leading = scale.x(face->height - face->ascender + face->descender);
+    const std::vector<uint16_t> codes = parseCodes(argv[6]);
+    for (uint16_t code : codes)
+        font.glyphs.push_back(readGlyph(face, code, scale));
+    if (FT_HAS_KERNING(face)) {
+        for (uint16_t first : codes) {
+            for (uint16_t second : codes) {
+                FT_Vector kerning;
+                FT_Get_Kerning(face, FT_Get_Char_Index(face, first), FT_Get_Char_Index(face, second),
+                               FT_KERNING_UNSCALED, &kerning);
+                if (kerning.x != 0)
+                    font.kerning.push_back({first, second, scale.x(kerning.x)});
+            }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    SwfBuffer tagBytes;
+    try {
+        writeDefineFont(tagBytes, font, tag);
+    } catch (const std::exception& error) {
+        fail(error.what());
+    }
+    std::ofstream out(argv[2], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tagBytes.bytes().data()), std::streamsize(tagBytes.size()));
+    if (!out)
+        fail(std::string("cannot write ") + argv[2]);
+    return 0;
+}
