@@ -12,10 +12,10 @@
 #include "memory/GC.h"
 #include "memory/TaggedWord.h"
 #include "vm/core/AvmCore.h"
+#include "vm/numbers/MathUtils.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 #include "vm/values/ValueHashtable.h"
-#include "vm/values/ValueHashtableArray.h"
 #include "vm/values/ValueHashtableHolder.h"
 
 namespace Nerith {
@@ -88,7 +88,31 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
 ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                             uint32_t capacity) {
     TXgc::GC* gc = TXgc::GC::gcOf(vtable);
-    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
+    const Traits* type = vtable->traits();
+    const size_t end = (std::max(sizeof(ScriptInstance), size_t(type->totalSize())) + 7) & ~size_t(7);
+    const uint32_t room = tableRoomFor(type, end, capacity);
+    if (room == 0)
+        return new (gc, type->totalSize()) ScriptInstance(vtable, delegate, capacity);
+    auto* object = new (gc, end + (1 + room) * sizeof(uintptr_t)) ScriptInstance(vtable, delegate);
+    object->existingTable()->attachRoom(reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(end))), room);
+    object->makeTable(capacity);
+    return object;
+}
+
+uint32_t ScriptInstance::tableRoomFor(const Traits* type, size_t end, uint32_t capacity) {
+    // Objects made with their names get the table those names need; one
+    // made empty, the table it has after its first two names (4 slots at
+    // first, 8 from the first name on).
+    constexpr uint32_t kEmptyObjectRoom = 8;
+    // Room only where the object stays small.
+    constexpr size_t kLargestWithRoom = 1024;
+    if (type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
+        return 0;
+    const uint32_t room =
+        capacity == 0 ? kEmptyObjectRoom : 2 * nextPowerOfTwo(ValueHashtable::capacityFor(capacity));
+    if (room > ValueHashtable::kMaxRoomSlots || end + (1 + room) * sizeof(uintptr_t) > kLargestWithRoom)
+        return 0;
+    return room;
 }
 
 // ---- Construction and destruction ----
@@ -100,6 +124,10 @@ ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate) 
 
 ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity)
     : ScriptInstance(vtable, delegate) {
+    makeTable(capacity);
+}
+
+void ScriptInstance::makeTable(uint32_t capacity) {
     Traits* type = traits();
     if (capacity == 0 || type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
         return;

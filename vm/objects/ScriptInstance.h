@@ -70,6 +70,9 @@ public:
 
     // A plain object of the type of `vtable`, sized by its Traits; with a
     // capacity its table is made at once, with room for that many names.
+    // A small object of a dynamic type keeps a small table inside itself,
+    // after the Traits' size, so that it is one allocation until its table
+    // grows past that room.
     static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                        uint32_t capacity = 0);
     // Memory for an object of `totalSize` bytes (the Traits' total size,
@@ -163,6 +166,12 @@ protected:
     char* fieldAt(uint32_t offset) const {
         return reinterpret_cast<char*>(const_cast<ScriptInstance*>(this)) + offset;
     }
+    // With a capacity, makes the dynamic table with room for that many
+    // names (dynamic, non-dictionary types).
+    void makeTable(uint32_t capacity);
+    // The table room, in slots, that createPlain gives an object of the
+    // type whose fixed part ends at `end`; 0 for none.
+    static uint32_t tableRoomFor(const Traits* type, size_t end, uint32_t capacity);
 
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;
