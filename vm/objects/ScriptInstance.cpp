@@ -94,7 +94,8 @@ ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstanc
     if (room == 0)
         return new (gc, type->totalSize()) ScriptInstance(vtable, delegate, capacity);
     auto* object = new (gc, end + (1 + room) * sizeof(uintptr_t)) ScriptInstance(vtable, delegate);
-    object->existingTable()->attachRoom(reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(end))), room);
+    object->existingTable()->attachRoom(object, reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(end))),
+                                        room);
     object->makeTable(capacity);
     return object;
 }

@@ -46,15 +46,23 @@ void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
     setCount(0, slots);
 }
 
-void ValueHashtable::attachRoom(uintptr_t* area, uint32_t room) {
+void ValueHashtable::attachRoom(const void* owner, uintptr_t* area, uint32_t room) {
     // Only whole tables fit: the largest is what a rebuild copies aside.
-    area[0] = std::min(std::bit_floor(room), kMaxRoomSlots);
+    auto* header = reinterpret_cast<RoomHeader*>(area);
+    header->slots = std::min(std::bit_floor(room), kMaxRoomSlots);
+    header->offset = uint32_t(reinterpret_cast<const char*>(area) - static_cast<const char*>(owner));
     m_array = reinterpret_cast<uintptr_t>(area) | kRoomBit | (m_array & kDontEnumerateBit);
 }
 
 uint32_t ValueHashtable::roomSlots() const {
     const uintptr_t* area = roomArea();
-    return area != nullptr ? uint32_t(area[0]) : 0;
+    return area != nullptr ? reinterpret_cast<const RoomHeader*>(area)->slots : 0;
+}
+
+const void* ValueHashtable::pairsContainer() const {
+    if (const uintptr_t* area = roomArea())
+        return reinterpret_cast<const char*>(area) - reinterpret_cast<const RoomHeader*>(area)->offset;
+    return valueArray();
 }
 
 uintptr_t* ValueHashtable::slots() const {
@@ -84,15 +92,20 @@ void ValueHashtable::destroy() {
 
 void ValueHashtable::destroyForDyingOwner() {
     if (const uintptr_t* slots = this->slots()) {
-        for (uint32_t i = 0; i < slotCapacity(); i += 2) {
-            // An empty pair holds nothing; of the others, integers hold no
-            // count either.
+        auto release = [](uintptr_t word) {
+            if (const uintptr_t referent = TXgc::countedReferent(word))
+                TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
+        };
+        // An empty pair holds nothing; the walk ends once it has seen as
+        // many pairs as were inserted (tombstones included).
+        const uint32_t capacity = slotCapacity();
+        uint32_t left = count();
+        for (uint32_t i = 0; left != 0 && i < capacity; i += 2) {
             if (slots[i] == kEmptyKey)
                 continue;
-            for (const uintptr_t word : {slots[i], slots[i + 1]}) {
-                if (const uintptr_t referent = TXgc::countedReferent(word))
-                    TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
-            }
+            left--;
+            release(slots[i]);
+            release(slots[i + 1]);
         }
         if (ValueHashtableArray* array = valueArray())
             ValueHashtableArray::destroy(array);
@@ -172,17 +185,16 @@ int64_t ValueHashtable::lookup(TaggedValue key) const {
 
 bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
     uintptr_t* slots = this->slots();
-    // The pairs' container: the array, or the owner around its room.
-    const void* container = isInRoom() ? static_cast<const void*>(this) : valueArray();
-    TXgc::GCBase* gc = TXgc::GCBase::of(slots);
+    const void* container = pairsContainer();
+    TXgc::GCBase* gc = TXgc::GCBase::of(container);
     const uint32_t capacity = slotCapacity();
     const uint32_t slot = find(slots, capacity, key, keyMask());
     const bool isNew = (slots[slot] & keyMask()) == kEmptyKey;
     if (isNew) {
-        TXgc::taggedWriteBarrier(gc, container, &slots[slot], key);
+        TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot], key);
         setCount(count() + 1, capacity);
     }
-    TXgc::taggedWriteBarrier(gc, container, &slots[slot + 1], value);
+    TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot + 1], value);
     return isNew;
 }
 

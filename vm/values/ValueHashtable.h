@@ -63,10 +63,11 @@ public:
     // the table growing.
     static uint32_t capacityFor(uint32_t count);
     // Gives a table without pairs room for `room` slots (a power of two, at
-    // most kMaxRoomSlots) in `area`, memory of its owner that holds 1 + room
-    // zeroed words for as long as the table lives. The owner traces the
+    // most kMaxRoomSlots) in `area`, memory of its owner (the collected
+    // object that starts at `owner`) that holds 1 + room zeroed words for as
+    // long as the table lives. The owner traces the
     // room through traceExact.
-    void attachRoom(uintptr_t* area, uint32_t room);
+    void attachRoom(const void* owner, uintptr_t* area, uint32_t room);
     // Releases every key and value, frees the array and clears the table,
     // modes included (room in the owner stays the table's).
     void destroy();
@@ -180,6 +181,14 @@ private:
         return (m_array & kRoomBit) != 0 ? reinterpret_cast<uintptr_t*>(m_array & ~kModeMask) : nullptr;
     }
     uint32_t roomSlots() const;
+    // The first word of a room.
+    struct RoomHeader {
+        uint32_t slots;
+        uint32_t offset;  // from the owner's start
+    };
+    // The collected object the pairs are in: the array, or the owner of the
+    // room.
+    const void* pairsContainer() const;
     void setCount(uint32_t count, uint32_t capacity);
     void rebuild(uint32_t capacity);
     bool isEnumerationKey(TaggedValue key, bool integers) const;
