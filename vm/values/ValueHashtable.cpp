@@ -233,6 +233,17 @@ bool ValueHashtable::isEnumerable(TaggedValue key) const {
     return slot >= 0 && !(isDontEnumerate() && (slots()[slot] & 1) != 0);
 }
 
+bool ValueHashtable::findEnumerable(TaggedValue key, TaggedValue* value) const {
+    const int64_t slot = lookup(key);
+    if (slot < 0)
+        return false;
+    const uintptr_t* pairs = slots();
+    if (isDontEnumerate() && (pairs[slot] & 1) != 0)
+        return false;
+    *value = pairs[slot + 1];
+    return true;
+}
+
 void ValueHashtable::setEnumerable(TaggedValue key, bool enumerable) {
     if (!isDontEnumerate())
         return;

@@ -98,6 +98,8 @@ public:
     TaggedValue remove(TaggedValue key);
     // Present, and not marked in don't-enumerate mode.
     bool isEnumerable(TaggedValue key) const;
+    // isEnumerable and get in one probe: the value of an enumerable key.
+    bool findEnumerable(TaggedValue key, TaggedValue* value) const;
     // Sets or clears the mark of a present key in don't-enumerate mode only.
     void setEnumerable(TaggedValue key, bool enumerable);
 
