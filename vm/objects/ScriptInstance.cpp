@@ -88,19 +88,17 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
 ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                             uint32_t capacity) {
     TXgc::GC* gc = TXgc::GC::gcOf(vtable);
-    const Traits* type = vtable->traits();
-    const size_t end = (std::max(sizeof(ScriptInstance), size_t(type->totalSize())) + 7) & ~size_t(7);
-    const uint32_t room = tableRoomFor(type, end, capacity);
-    if (room == 0)
-        return new (gc, type->totalSize()) ScriptInstance(vtable, delegate, capacity);
-    auto* object = new (gc, end + (1 + room) * sizeof(uintptr_t)) ScriptInstance(vtable, delegate);
-    object->existingTable()->attachRoom(object, reinterpret_cast<uintptr_t*>(object->fieldAt(uint32_t(end))),
-                                        room);
+    const TableRoom room(sizeof(ScriptInstance), vtable->traits(), capacity);
+    if (room.slots == 0)
+        return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
+    auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
+    object->giveTableRoom(room);
     object->makeTable(capacity);
     return object;
 }
 
-uint32_t ScriptInstance::tableRoomFor(const Traits* type, size_t end, uint32_t capacity) {
+ScriptInstance::TableRoom::TableRoom(size_t classSize, const Traits* type, uint32_t capacity)
+    : offset((std::max(classSize, size_t(type->totalSize())) + 7) & ~size_t(7)) {
     // Objects made with their names get the table those names need; one
     // made empty, the table it has after its first two names (4 slots at
     // first, 8 from the first name on).
@@ -108,12 +106,15 @@ uint32_t ScriptInstance::tableRoomFor(const Traits* type, size_t end, uint32_t c
     // Room only where the object stays small.
     constexpr size_t kLargestWithRoom = 1024;
     if (type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
-        return 0;
+        return;
     const uint32_t room =
         capacity == 0 ? kEmptyObjectRoom : 2 * nextPowerOfTwo(ValueHashtable::capacityFor(capacity));
-    if (room > ValueHashtable::kMaxRoomSlots || end + (1 + room) * sizeof(uintptr_t) > kLargestWithRoom)
-        return 0;
-    return room;
+    if (room <= ValueHashtable::kMaxRoomSlots && offset + (1 + room) * sizeof(uintptr_t) <= kLargestWithRoom)
+        slots = room;
+}
+
+void ScriptInstance::giveTableRoom(const TableRoom& room) {
+    existingTable()->attachRoom(this, reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset))), room.slots);
 }
 
 // ---- Construction and destruction ----

@@ -169,9 +169,19 @@ protected:
     // With a capacity, makes the dynamic table with room for that many
     // names (dynamic, non-dictionary types).
     void makeTable(uint32_t capacity);
-    // The table room, in slots, that createPlain gives an object of the
-    // type whose fixed part ends at `end`; 0 for none.
-    static uint32_t tableRoomFor(const Traits* type, size_t end, uint32_t capacity);
+    // Room for the dynamic table inside a small object of a dynamic type,
+    // after its fixed part (the engine class or the Traits' size): what a
+    // table made for `capacity` names takes, or for an object made empty
+    // the table of its first two names. No slots where the type has no
+    // inline table or the object would not stay small.
+    struct TableRoom {
+        TableRoom(size_t classSize, const Traits* type, uint32_t capacity);
+        size_t totalSize() const { return offset + (1 + slots) * sizeof(uintptr_t); }
+        size_t offset;
+        uint32_t slots = 0;
+    };
+    // Hands the room to the table, on an object allocated at room.totalSize().
+    void giveTableRoom(const TableRoom& room);
 
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;
