@@ -92,8 +92,11 @@ ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstanc
     if (room.slots == 0)
         return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
     auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
-    object->giveTableRoom(room);
-    object->makeTable(capacity);
+    ValueHashtable* table = object->giveTableRoom(room);
+    if (capacity != 0) {
+        table->setDontEnumerate();
+        table->initialize(gc, ValueHashtable::capacityFor(capacity));
+    }
     return object;
 }
 
@@ -113,8 +116,11 @@ ScriptInstance::TableRoom::TableRoom(size_t classSize, const Traits* type, uint3
         slots = room;
 }
 
-void ScriptInstance::giveTableRoom(const TableRoom& room) {
-    existingTable()->attachRoom(this, reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset))), room.slots);
+ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room) {
+    // The room is only given to types with an inline table.
+    auto* table = reinterpret_cast<ValueHashtable*>(fieldAt(traits()->hashTableOffset()));
+    table->attachRoom(this, reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset))), room.slots);
+    return table;
 }
 
 // ---- Construction and destruction ----

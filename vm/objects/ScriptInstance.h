@@ -180,8 +180,9 @@ protected:
         size_t offset;
         uint32_t slots = 0;
     };
-    // Hands the room to the table, on an object allocated at room.totalSize().
-    void giveTableRoom(const TableRoom& room);
+    // Hands the room to the table, on an object allocated at
+    // room.totalSize(); answers the table.
+    ValueHashtable* giveTableRoom(const TableRoom& room);
 
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;

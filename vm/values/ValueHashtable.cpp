@@ -73,12 +73,6 @@ uintptr_t* ValueHashtable::slots() const {
     return valueArray()->slots();
 }
 
-uint32_t ValueHashtable::capacityFor(uint32_t count) {
-    // add grows once 5 (count + 1) reaches twice the slots (four times the
-    // pairs).
-    return uint32_t(std::min<uint64_t>(5 * (uint64_t(count) + 1) / 4 + 1, kMaxSlots / 2));
-}
-
 void ValueHashtable::destroy() {
     if (uintptr_t* pairs = slots()) {
         for (uint32_t i = 0; i < slotCapacity(); i++)
@@ -184,12 +178,24 @@ int64_t ValueHashtable::lookup(TaggedValue key) const {
 // ---- The map ----------------------------------------------------------------
 
 bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
-    uintptr_t* slots = this->slots();
-    const void* container = pairsContainer();
+    // The table's state is read once: this is the store of every dynamic
+    // property and every object literal.
+    const uintptr_t word = m_array;
+    auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
+    uintptr_t* slots;
+    const void* container;
+    if ((word & kRoomBit) != 0) {
+        slots = base + 1;
+        container = reinterpret_cast<const char*>(base) - reinterpret_cast<const RoomHeader*>(base)->offset;
+    } else {
+        slots = reinterpret_cast<ValueHashtableArray*>(base)->slots();
+        container = base;
+    }
     TXgc::GCBase* gc = TXgc::GCBase::of(container);
     const uint32_t capacity = slotCapacity();
-    const uint32_t slot = find(slots, capacity, key, keyMask());
-    const bool isNew = (slots[slot] & keyMask()) == kEmptyKey;
+    const uintptr_t mask = (word & kDontEnumerateBit) != 0 ? ~uintptr_t(1) : ~uintptr_t(0);
+    const uint32_t slot = find(slots, capacity, key, mask);
+    const bool isNew = (slots[slot] & mask) == kEmptyKey;
     if (isNew) {
         TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot], key);
         setCount(count() + 1, capacity);

@@ -61,7 +61,12 @@ public:
     void initialize(TXgc::GC* gc, uint32_t capacity);
     // The capacity to initialize with so that `count` keys go in without
     // the table growing.
-    static uint32_t capacityFor(uint32_t count);
+    static uint32_t capacityFor(uint32_t count) {
+        // add grows once 5 (count + 1) reaches twice the slots (four times
+        // the pairs).
+        const uint64_t pairs = 5 * (uint64_t(count) + 1) / 4 + 1;
+        return uint32_t(pairs < kMaxSlots / 2 ? pairs : kMaxSlots / 2);
+    }
     // Gives a table without pairs room for `room` slots (a power of two, at
     // most kMaxRoomSlots) in `area`, memory of its owner (the collected
     // object that starts at `owner`) that holds 1 + room zeroed words for as
