@@ -154,7 +154,8 @@ public:
     bool hasTombstones() const { return (m_array & kTombstonesBit) != 0; }
     // The separate array, null without one (no pairs, or pairs in room).
     ValueHashtableArray* valueArray() const {
-        return (m_array & kRoomBit) != 0 ? nullptr : reinterpret_cast<ValueHashtableArray*>(m_array & ~kModeMask);
+        return (m_array & kRoomBit) != 0 ? nullptr
+                                         : reinterpret_cast<ValueHashtableArray*>(m_array & ~kModeMask);
     }
 
 private:

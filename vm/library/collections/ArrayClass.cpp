@@ -39,7 +39,8 @@ ArrayObject* ArrayClass::newArray(uint32_t capacity) {
 }
 
 ArrayObject* ArrayClass::newArrayWithNames(uint32_t capacity, uint32_t names) {
-    return ArrayObject::createWithNames(instanceTable(), prototype(), std::min(capacity, kCapacityHintLimit), names);
+    return ArrayObject::createWithNames(instanceTable(), prototype(), std::min(capacity, kCapacityHintLimit),
+                                        names);
 }
 
 ArrayObject* ArrayClass::newArrayFromValues(const TaggedValue* values, uint32_t count) {

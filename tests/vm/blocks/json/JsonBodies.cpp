@@ -142,8 +142,10 @@ TaggedValue doubled(ScriptInstance*, VmString*, TaggedValue value, MethodEnv* en
 TaggedValue arming(ScriptInstance*, VmString* key, TaggedValue value, MethodEnv* env) {
     CompiledFrame frame(env);
     if (Nerith::aotStringsEqual(key, frame.text("1"))) {
-        ScriptInstance* numberPrototype = frame.toplevel()->builtinClass(Nerith::kBuiltinClassNumber)->prototype();
-        corelibrary::setPublic(frame, numberPrototype->toValue(), "toJSON", frame.getDefinition(Globals::Name::keyed));
+        ScriptInstance* numberPrototype =
+            frame.toplevel()->builtinClass(Nerith::kBuiltinClassNumber)->prototype();
+        corelibrary::setPublic(frame, numberPrototype->toValue(), "toJSON",
+                               frame.getDefinition(Globals::Name::keyed));
     }
     return value;
 }

@@ -70,8 +70,8 @@ String* JSONStringifier::stringify(TaggedValue value) {
 }
 
 bool JSONStringifier::isVector(Traits* type) const {
-    for (const uint32_t vectorClass : {kBuiltinClassVectorObject, kBuiltinClassVectorInt, kBuiltinClassVectorUint,
-                                       kBuiltinClassVectorDouble}) {
+    for (const uint32_t vectorClass : {kBuiltinClassVectorObject, kBuiltinClassVectorInt,
+                                       kBuiltinClassVectorUint, kBuiltinClassVectorDouble}) {
         if (type->subtypeof(m_toplevel->builtinClass(vectorClass)->instanceTraits()))
             return true;
     }
@@ -208,7 +208,8 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
             // Getters and proxies run script.
             scriptMayRun();
             if (isVector(type)) {
-                const TaggedValue length = m_toplevel->getPublicProperty(value, m_core->internCString("length"));
+                const TaggedValue length =
+                    m_toplevel->getPublicProperty(value, m_core->internCString("length"));
                 writeList(object, uint32_t(m_core->valueToInt32(length)));
             } else {
                 writeObject(object);
