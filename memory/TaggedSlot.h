@@ -40,6 +40,17 @@ inline void taggedWriteBarrier(GCBase* gc, const void* container, uintptr_t* slo
     retainTaggedWord(value);
 }
 
+// The same for a container given by its start address: while marking, its
+// own colour decides, without a search for the object around the slot.
+inline void taggedWriteBarrierAtStart(GCBase* gc, const void* start, uintptr_t* slot, uintptr_t value) {
+    releaseTaggedWord(*slot);
+    if (collectedReferent(value) != 0)
+        gc->writeBarrier(start, slot, reinterpret_cast<const void*>(value));
+    else
+        *slot = value;
+    retainTaggedWord(value);
+}
+
 // The same for a slot that holds no value yet: nothing to release.
 inline void taggedWriteBarrierInit(GCBase* gc, const void* container, uintptr_t* slot, uintptr_t value) {
     if (collectedReferent(value) != 0 && gc->isMarking())
