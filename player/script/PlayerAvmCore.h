@@ -30,11 +30,13 @@
 
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
+#include "player/PlayerScriptHooks.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
 #include "vm/core/AvmCore.h"
 
 class CorePlayer;
+class DisplayList;
 class ScriptPlayer;
 class SObject;
 class StringRep16;
@@ -53,7 +55,7 @@ class PlayerCodeContext;
 class PlayerConsoleOutput;
 class PlayerToplevel;
 
-class PlayerAvmCore : public Nerith::AvmCore {
+class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
 public:
     // Makes the core of `player` (which must have none), loads the core and
     // player class libraries into it, starts its time-out thread and hands
@@ -181,6 +183,12 @@ public:
     int32_t uncaughtReportDepth() const { return m_uncaughtReportDepth; }
     void enterUncaughtReport() { m_uncaughtReportDepth++; }
     void leaveUncaughtReport() { m_uncaughtReportDepth--; }
+
+    // ---- Frame broadcasts (events/FrameEvents.cpp) ----
+    void dispatchEnterFrame(DisplayList* displayList) override;
+    // PlayerAvmCoreFrameHooks.cpp: reported as an uncaught error of no
+    // known content.
+    void reportFrameStepException(Nerith::Exception* exception) override;
 
     // ---- Operations of the VM core ----
     Nerith::Toplevel* createToplevel(Nerith::PoolEnv* env) override;
