@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "platform/ios/system/PlatformClock.h"
 #include "platform/ioskit/VirtualClock.h"
 #include "player/IntervalMgr.h"
 #include "player/TimerRecord.h"
@@ -65,7 +66,9 @@ protected:
 
     void advance(uint64_t milliseconds) { clock.advanceMilliseconds(milliseconds); }
 
-    ioskit::VirtualClock clock;
+    // The player's clock reads 0 at the start of each test, so times fall
+    // on whole milliseconds and the 60 Hz grid starts with the test.
+    ioskit::VirtualClock clock{getStartupTimestamp()};
 
 private:
     ioskit::Clock* m_previousClock = nullptr;
