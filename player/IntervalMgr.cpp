@@ -112,40 +112,39 @@ void IntervalMgr::runPass(bool fastPass) {
             return 1;
         },
         &m_passIds);
-    const int32_t contentVersion = m_player->getContentVersion();
-    const double framePeriod = m_player->framePeriodMs();
+    // The clock is read once: a pass serves the timers due when it began.
+    const PassState pass{m_player->getTimeMs(), m_player->getContentVersion(), m_player->framePeriodMs()};
     const double firstAdded = m_nextId;
     // Indexed: a record's action may add records (and grow the table), but
     // never starts another pass.
     for (size_t i = 0; i < m_passIds.size(); i++) {
         if (TimerRecord* record = find(double(m_passIds[i])))
-            checkAndFire(record, fastPass, contentVersion, framePeriod);
+            checkAndFire(record, fastPass, pass);
     }
     // Older content lets a 0 ms timer added by this pass's actions run in
     // the pass too (ids are consecutive).
-    if (contentVersion <= 12) {
+    if (pass.contentVersion <= 12) {
         const double lastAdded = m_nextId;
         for (double id = firstAdded; id < lastAdded; id++) {
             if (TimerRecord* record = find(id))
-                checkAndFire(record, fastPass, contentVersion, framePeriod);
+                checkAndFire(record, fastPass, pass);
         }
     }
 }
 
-void IntervalMgr::checkAndFire(TimerRecord* record, bool fastPass, int32_t contentVersion,
-                               double framePeriod) {
+void IntervalMgr::checkAndFire(TimerRecord* record, bool fastPass, const PassState& pass) {
     if (record->isCleared())
         return;
-    if (fastPass && record->effectiveInterval() > framePeriod)
+    if (fastPass && record->effectiveInterval() > pass.framePeriod)
         return;
     record->checkTarget();
     if (record->isCleared())
         return;
-    if (!record->isDueAt(m_player->getTimeMs()))
+    if (!record->isDueAt(pass.now, pass.framePeriod))
         return;
     // Added during this pass: it waits (older content lets a 0 ms timer
     // run at once).
-    if (record->m_generation == m_generation && (contentVersion > 12 || record->interval() != 0))
+    if (record->m_generation == m_generation && (pass.contentVersion > 12 || record->interval() != 0))
         return;
     record->schedule();
     record->fire();

@@ -69,8 +69,14 @@ private:
         ~TimerTable() override;
     };
 
+    // What every record of a pass is checked against.
+    struct PassState {
+        int32_t now;
+        int32_t contentVersion;
+        double framePeriod;
+    };
     // Check and fire of one record in a pass.
-    void checkAndFire(TimerRecord* record, bool fastPass, int32_t contentVersion, double framePeriod);
+    void checkAndFire(TimerRecord* record, bool fastPass, const PassState& pass);
     // Fires the due records of the ids in m_passIds.
     void runPass(bool fastPass);
     // Drops the cleared records.

@@ -46,8 +46,8 @@ void TimerRecord::buildCadence() {
     }
 }
 
-double TimerRecord::nextDue() const {
-    if (m_player->clampTimerIntervals() && isFast(m_player->framePeriodMs()))
+double TimerRecord::nextDue(double framePeriodMs) const {
+    if (m_player->clampTimerIntervals() && isFast(framePeriodMs))
         return m_cadenceDue;
     return m_lastDue + effectiveInterval();
 }
@@ -55,10 +55,11 @@ double TimerRecord::nextDue() const {
 void TimerRecord::schedule() {
     const double now = m_player->getTimeMs();
     const double interval = effectiveInterval();
+    const double framePeriod = m_player->framePeriodMs();
     if (!m_scheduled) {
         m_lastDue = now;
     } else {
-        const double due = nextDue();
+        const double due = nextDue(framePeriod);
         m_lastDue = due;
         // A timer that fell far behind (or a clock that jumped) fires once
         // and continues in phase from now rather than catching up. An
@@ -70,19 +71,19 @@ void TimerRecord::schedule() {
             m_lastDue = now + phase;
         }
     }
-    if (isFast(m_player->framePeriodMs()))
+    if (isFast(framePeriod))
         scheduleOnGrid();
     m_scheduled = true;
 }
 
-bool TimerRecord::isDueAt(int32_t now) {
+bool TimerRecord::isDueAt(int32_t now, double framePeriodMs) {
     // The player's clock counts 0 .. 2^31 - 1 ms, then starts again at 0.
     constexpr double kClockRange = 2147483648.0;
     if (m_lastDue - now > kClockRange / 2) {
         m_lastDue -= kClockRange;
         m_cadenceDue -= kClockRange;
     }
-    return now >= std::floor(nextDue());
+    return now >= std::floor(nextDue(framePeriodMs));
 }
 
 bool TimerRecord::isCadenceDue(double tick) const {

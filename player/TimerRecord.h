@@ -67,8 +67,8 @@ public:
     bool isFast(double framePeriodMs) const { return effectiveInterval() < framePeriodMs; }
 
     // ---- Scheduling ----
-    // The time the timer is next due.
-    double nextDue() const;
+    // The time the timer is next due, for frames of `framePeriodMs`.
+    double nextDue(double framePeriodMs) const;
     // Moves the schedule on from the last due time; a schedule more than
     // two intervals away from now is re-phased onto now.
     void schedule();
@@ -78,7 +78,7 @@ public:
     // Whether the timer is due at `now`. The player's clock wraps to 0 at
     // 2^31 ms: a clock that went back by more than half its range since the
     // last due time has wrapped, and the schedule moves back with it.
-    bool isDueAt(int32_t now);
+    bool isDueAt(int32_t now, double framePeriodMs);
 
 private:
     friend class IntervalMgr;
