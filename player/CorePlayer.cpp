@@ -75,6 +75,7 @@ void CorePlayer::constructGuarded() {
     m_sharedObjects = new SharedObjectList();
     m_settingsManager = new SettingsManager();
     m_netMonitor = new NetMonitor();
+    m_clampTimerIntervals = m_globals->config.limitFramerate;
     m_intervalMgr = new IntervalMgr(this);
 
     m_displayLists.add(m_displayList);

@@ -314,6 +314,20 @@ public:
     // reach, held weakly; each is listed once.
     DispatcherList& broadcastListeners(BroadcastListeners which) { return m_broadcastListeners[which]; }
 
+    // ---- Timers and event follow-up ----
+    // Timers shorter than a 60 Hz tick count as one tick (the setting
+    // "LimitFramerate").
+    bool clampTimerIntervals() const { return m_clampTimerIntervals; }
+    void setClampTimerIntervals(bool on) { m_clampTimerIntervals = on; }
+    // Set while the interval timers fire.
+    bool inTimerDispatch() const { return m_inTimerDispatch; }
+    void setInTimerDispatch(bool on) { m_inTimerDispatch = on; }
+    // Script asked for a render as soon as the current event is handled
+    // (updateAfterEvent); the event and timer dispatchers drop the request
+    // after their listeners.
+    bool updateAfterEvent() const { return m_updateAfterEvent; }
+    void setUpdateAfterEvent(bool on) { m_updateAfterEvent = on; }
+
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
     uint32_t getRenderMode();
@@ -513,6 +527,11 @@ private:
     // ---- Event dispatch ----
     uint16_t m_maxRecursionDepth = kDefaultMaxRecursionDepth;
     DispatcherList m_broadcastListeners[kBroadcastListenerKinds];
+
+    // ---- Timers and event follow-up ----
+    bool m_clampTimerIntervals = true;
+    bool m_inTimerDispatch = false;
+    bool m_updateAfterEvent = false;
 
     // ---- Messages from other threads ----
     // Its lock lives as long as the player, so endpoints that post while

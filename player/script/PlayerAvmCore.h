@@ -192,7 +192,23 @@ public:
     void setRuntimeHooks(RuntimeHooks* hooks) { m_runtimeHooks = hooks; }
 
     // ---- Frame broadcasts (events/FrameEvents.cpp) ----
+    // Each goes to the dispatchers listed for it (a snapshot: listeners may
+    // add or remove others meanwhile), at the target phase, never along the
+    // display list.
+    // "enterFrame" to the enter-frame listeners of the stage.
     void dispatchEnterFrame(DisplayList* displayList) override;
+    // "activate" (true) or "deactivate" to the player's listeners of it.
+    void dispatchActivate(bool activate);
+    // The same event to one object, through its phases.
+    void dispatchActivateTo(Nerith::ScriptInstance* object, bool activate);
+    // A ThrottleEvent of the state and rate to the throttle listeners. Any
+    // state but "resume" always reaches them; a "resume" only after another
+    // state (or as the first one), so repeated resumes are sent once.
+    void dispatchThrottle(Nerith::String* state, double targetFrameRate);
+    // The simple event of `type` on the stage object (nothing without one).
+    void dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::String* type);
+    // "resize" on the stage object.
+    void onStageResize(Nerith::ScriptInstance* stage);
     // PlayerAvmCoreFrameHooks.cpp: reported as an uncaught error of no
     // known content.
     void reportFrameStepException(Nerith::Exception* exception) override;
@@ -248,6 +264,8 @@ private:
 
     int32_t m_uncaughtErrorListeners = 0;
     int32_t m_uncaughtReportDepth = 0;
+    // A throttle state other than "resume" was sent last (as at the start).
+    bool m_throttled = true;
 
     uintptr_t m_stackBase = 0;
     uintptr_t m_normalStackLimit = 0;
