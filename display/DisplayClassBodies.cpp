@@ -5,7 +5,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/FrameLabelObject.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -13,29 +13,14 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
+using classbodies::constructBase;
+using classbodies::defineOneClass;
+using classbodies::initializeNothing;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
-
-TaggedValue constructBase(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue initializeNothing(MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-TaggedValue defineClass(ScriptInstance* global, std::uint32_t classId, std::uint32_t bindName,
-                        std::initializer_list<std::uint32_t> baseChain, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, classId, bindName, baseChain);
-    return kUndefinedValue;
-}
 
 }  // namespace
 
@@ -44,8 +29,8 @@ TaggedValue IBitmapDrawable::classInitializer(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue Script_IBitmapDrawable::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Abc::IBitmapDrawable::kClassId,
-                       Abc::Script_IBitmapDrawable::Global::Name::IBitmapDrawable, {}, env);
+    return defineOneClass(global, Abc::IBitmapDrawable::kClassId,
+                          Abc::Script_IBitmapDrawable::Global::Name::IBitmapDrawable, {}, env);
 }
 
 // public function DisplayObject() { super(null); }
@@ -60,9 +45,9 @@ TaggedValue DisplayObject::classInitializer(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue Script_DisplayObject::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Abc::DisplayObject::kClassId,
-                       Abc::Script_DisplayObject::Global::Name::DisplayObject,
-                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+    return defineOneClass(global, Abc::DisplayObject::kClassId,
+                          Abc::Script_DisplayObject::Global::Name::DisplayObject,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 TaggedValue InteractiveObject::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -74,10 +59,10 @@ TaggedValue InteractiveObject::classInitializer(ScriptInstance*, MethodEnv* env)
 }
 
 TaggedValue Script_InteractiveObject::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Abc::InteractiveObject::kClassId,
-                       Abc::Script_InteractiveObject::Global::Name::InteractiveObject,
-                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName},
-                       env);
+    return defineOneClass(global, Abc::InteractiveObject::kClassId,
+                          Abc::Script_InteractiveObject::Global::Name::InteractiveObject,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName},
+                          env);
 }
 
 TaggedValue DisplayObjectContainer::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -89,11 +74,11 @@ TaggedValue DisplayObjectContainer::classInitializer(ScriptInstance*, MethodEnv*
 }
 
 TaggedValue Script_DisplayObjectContainer::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Abc::DisplayObjectContainer::kClassId,
-                       Abc::Script_DisplayObjectContainer::Global::Name::DisplayObjectContainer,
-                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
-                        Abc::InteractiveObject::kName},
-                       env);
+    return defineOneClass(global, Abc::DisplayObjectContainer::kClassId,
+                          Abc::Script_DisplayObjectContainer::Global::Name::DisplayObjectContainer,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
+                           Abc::InteractiveObject::kName},
+                          env);
 }
 
 TaggedValue Stage::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -105,10 +90,10 @@ TaggedValue Stage::classInitializer(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue Script_Stage::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Abc::Stage::kClassId, Abc::Script_Stage::Global::Name::Stage,
-                       {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
-                        Abc::InteractiveObject::kName, Abc::DisplayObjectContainer::kName},
-                       env);
+    return defineOneClass(global, Abc::Stage::kClassId, Abc::Script_Stage::Global::Name::Stage,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
+                           Abc::InteractiveObject::kName, Abc::DisplayObjectContainer::kName},
+                          env);
 }
 
 // public function FrameLabel(name:String, frame:int) { super(null); ctor(name, frame); }
@@ -125,8 +110,8 @@ TaggedValue FrameLabel::classInitializer(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue Script_FrameLabel::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Abc::FrameLabel::kClassId, Abc::Script_FrameLabel::Global::Name::FrameLabel,
-                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+    return defineOneClass(global, Abc::FrameLabel::kClassId, Abc::Script_FrameLabel::Global::Name::FrameLabel,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -31,14 +31,13 @@ Nerith::TaggedValue valueOf(Nerith::ScriptInstance* object) {
     return object != nullptr ? object->toValue() : Nerith::kNullObjectValue;
 }
 
-// An engine-only display class made as the engine makes it, bound to the
-// node prepared for it; the block's code is what runs meanwhile.
-PlayerScript::DisplayObject* constructByEngine(ContentBlock& block, uint32_t classId, SObject* node) {
+// An engine-only class made as the engine makes it (a display class bound
+// to the node prepared for it); the block's code is what runs meanwhile.
+Nerith::ScriptInstance* constructByEngine(ContentBlock& block, uint32_t classId, SObject* node) {
     auto& core = static_cast<PlayerAvmCore&>(*block.toplevel->core());
     core.setNodeBeingBound(node);
     const Nerith::TaggedValue cls = block.toplevel->playerClass(classId)->toValue();
-    return static_cast<PlayerScript::DisplayObject*>(
-        objectOf(block.call(EventsGlobals::newDisplayObject, {cls})));
+    return objectOf(block.call(EventsGlobals::newEngineObject, {cls}));
 }
 
 }  // namespace
@@ -166,8 +165,8 @@ PlayerScript::DisplayObject* EventScene::newContainer(SObject* parent) {
     SObject* node = SObject::create(core.gc());
     if (parent != nullptr)
         parent->addChild(node);
-    PlayerScript::DisplayObject* container =
-        constructByEngine(block, Abc::DisplayObjectContainer::kClassId, node);
+    auto* container = static_cast<PlayerScript::DisplayObject*>(
+        constructByEngine(block, Abc::DisplayObjectContainer::kClassId, node));
     keep(container);
     return container;
 }

@@ -1,5 +1,4 @@
 package playertest.events {
-    import zarvo.display.DisplayObject;
     import zarvo.display.FrameLabel;
     import zarvo.events.ErrorEvent;
     import zarvo.events.Event;
@@ -41,9 +40,9 @@ package playertest.events {
     public function newEvent(type:String, bubbles:Boolean = false, cancelable:Boolean = false):Event;
     public function newDispatcher():EventDispatcher;
     public function newFrameLabel(name:String, frame:int):FrameLabel;
-    // An object of a display class that only the engine makes, made as the
-    // engine makes it (bound to the node the core holds for it).
-    public function newDisplayObject(cls:Class):DisplayObject;
+    // An object of a class that only the engine makes, made as the engine
+    // makes it (a display object is bound to the node the core holds for it).
+    public function newEngineObject(cls:Class):EventDispatcher;
     public function newErrorEvent(type:String, text:String, id:int):ErrorEvent;
     // event.toString()
     public function describe(event:Event):String;

@@ -169,7 +169,7 @@ ScriptInstance* Script_EventsTest::newFrameLabel(ScriptInstance*, Nerith::String
         frame.construct(frame.getDefinition(Block::Referenced::FrameLabel), name, frameNumber));
 }
 
-ScriptInstance* Script_EventsTest::newDisplayObject(ScriptInstance*, ScriptInstance* cls, MethodEnv* env) {
+ScriptInstance* Script_EventsTest::newEngineObject(ScriptInstance*, ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ClassClosure* engineClass = cls->asClassClosure();
     TaggedValue argv[] = {cls->toValue()};
