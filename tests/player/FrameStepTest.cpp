@@ -5,8 +5,6 @@
 
 #include "content/ScriptPlayer.h"
 #include "memory/HeapAbort.h"
-#include "platform/ios/system/PlatformClock.h"
-#include "platform/ioskit/VirtualClock.h"
 #include "player/PlayerScriptHooks.h"
 #include "tests/player/PlayerTestSupport.h"
 
@@ -41,17 +39,8 @@ public:
     int calls = 0;
 };
 
-class FrameStepTest : public player_testing::PlayerTest {
+class FrameStepTest : public player_testing::PlayerOnClockTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        m_previousClock = ioskit::installClock(&clock);
-    }
-    void TearDown() override {
-        ioskit::installClock(m_previousClock);
-        PlayerTest::TearDown();
-    }
-
     // body(player) with a player whose root plays at `fps` from now.
     template <class Body>
     void withPlayingRoot(double fps, Body&& body) {
@@ -72,11 +61,6 @@ protected:
             player.doPlay(1);
         }
     }
-
-    ioskit::VirtualClock clock{getStartupTimestamp()};
-
-private:
-    ioskit::Clock* m_previousClock = nullptr;
 };
 
 TEST_F(FrameStepTest, SixtyRefreshesAdvanceATwentyFourFpsRootTwentyFourTimes) {
