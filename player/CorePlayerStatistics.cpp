@@ -8,6 +8,7 @@
 #include "memory/GCHeap.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
+#include "player/StatisticsLine.h"
 #include "player/util/ZarvoString.h"
 #include "settings/PlayerLog.h"
 
@@ -76,23 +77,25 @@ void CorePlayer::writeTelemetryLine(int32_t kind) {
 }
 
 void CorePlayer::writeStatsLine() {
-    int32_t width = 0;
-    int32_t height = 0;
+    StatisticsLine line;
     ScriptPlayer* root = m_rootPlayer;
-    if (root == nullptr || !root->getMovieSize(&width, &height))
-        width = height = 0;
-    const int32_t time = frameclock::difference(m_tickTimeMs, m_statsStartMs);
-    // The achieved rate, rounded half up to two decimals.
-    const double averageFps = std::floor((m_framesAdvanced * 1000.0 / time + 0.005) * 100.0) / 100.0;
-    ZarvoString line;
-    line.format(
-        "ver=%d,mode=%s,vm=%d,w=%d,h=%d,expfps=%f,avgfps=%f,time=%d,frames=%d,skips=%d,heap=%d,script=%d,"
-        "render=%d,url=\"%s\"\r\n",
-        getContentVersion(), "cpu", root != nullptr && root->isScriptVersion3() ? 3 : 2, width, height,
-        root != nullptr ? root->frameRate() : 0.0, averageFps, time, m_framesAdvanced, m_framesSkipped,
-        int32_t(m_peakHeapBytes >> 10), m_totalScriptMs, m_totalRenderMs,
-        root != nullptr ? root->url() : nullptr);
-    playerLog(kPlayerStatisticsLog, "%s", line.c_str());
+    line.contentVersion = getContentVersion();
+    if (root != nullptr) {
+        line.vm = root->isScriptVersion3() ? 3 : 2;
+        if (!root->getMovieSize(&line.width, &line.height))
+            line.width = line.height = 0;
+        line.expectedFps = root->frameRate();
+        line.url = root->url();
+    }
+    line.time = frameclock::difference(m_tickTimeMs, m_statsStartMs);
+    line.frames = m_framesAdvanced;
+    line.skips = m_framesSkipped;
+    line.peakHeapBytes = m_peakHeapBytes;
+    line.scriptMs = m_totalScriptMs;
+    line.renderMs = m_totalRenderMs;
+    ZarvoString text;
+    line.format(text);
+    playerLog(kPlayerStatisticsLog, "%s", text.c_str());
 }
 
 const char* CorePlayer::movieFileName() const {

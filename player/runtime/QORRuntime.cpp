@@ -18,6 +18,7 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/Deleteable.h"
+#include "player/runtime/QORRuntimeHooks.h"
 #include "player/runtime/SWFPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -123,6 +124,7 @@ void QORRuntime::setUpPlayer(const char16_t* applicationFolder, const char16_t* 
                 m_domain = m_domainEnv->domain();
                 m_appDirectory = m_avmCore->newStringUTF16(applicationFolder);
                 setContentPath(contentPath);
+                m_avmCore->setRuntimeHooks(QORRuntimeHooks::create(m_avmCore, m_toplevel));
                 configureCore(debuggerMode, debugBuiltIn);
                 if (debuggerMode) {
                     (void)debuggerHost;

@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "memory/GCMember.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
 #include "player/PlayerScriptHooks.h"
@@ -53,6 +54,7 @@ namespace PlayerScript {
 
 class PlayerCodeContext;
 class PlayerConsoleOutput;
+class RuntimeHooks;
 class PlayerToplevel;
 
 class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
@@ -184,6 +186,11 @@ public:
     void enterUncaughtReport() { m_uncaughtReportDepth++; }
     void leaveUncaughtReport() { m_uncaughtReportDepth--; }
 
+    // ---- The runtime host's hooks (RuntimeHooks.h) ----
+    // Null until the runtime host installs them.
+    RuntimeHooks* runtimeHooks() const { return m_runtimeHooks; }
+    void setRuntimeHooks(RuntimeHooks* hooks) { m_runtimeHooks = hooks; }
+
     // ---- Frame broadcasts (events/FrameEvents.cpp) ----
     // Each goes to the dispatchers listed for it (a snapshot: listeners may
     // add or remove others meanwhile), at the target phase, never along the
@@ -253,6 +260,7 @@ private:
     TXgc::RCMember<Nerith::String> m_applicationId;
     TXgc::RCMember<Nerith::String> m_publisherId;
     SObject* m_nodeBeingBound = nullptr;
+    TXgc::GCMember<RuntimeHooks> m_runtimeHooks;
 
     int32_t m_uncaughtErrorListeners = 0;
     int32_t m_uncaughtReportDepth = 0;
