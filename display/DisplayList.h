@@ -76,6 +76,19 @@ public:
     // How often the pair is registered (0 when it is not).
     int32_t renderListenerCount(PlayerScript::EventDispatcherObject* dispatcher,
                                 SecurityContext* context) const;
+    // The registrations in order: each one's dispatcher (null once
+    // collected) and security context.
+    uint32_t renderListenerTotal() const { return m_renderListeners.length(); }
+    PlayerScript::EventDispatcherObject* renderListenerAt(uint32_t index) const;
+    SecurityContext* renderListenerContextAt(uint32_t index) const;
+
+    // ---- Render invalidation ----
+    // The security contexts of the code that called Stage.invalidate since
+    // the last render pass.
+    void addRenderInvalidation(SecurityContext* context) { m_renderInvalidations.add(context); }
+    uint32_t renderInvalidationCount() const { return m_renderInvalidations.length(); }
+    SecurityContext* renderInvalidationAt(uint32_t index) const { return m_renderInvalidations.get(index); }
+    void clearRenderInvalidations() { m_renderInvalidations.clear(); }
 
     // ---- Input listener counts ----
     int32_t& touchListenerCount() { return m_touchListenerCount; }
@@ -95,6 +108,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_stageObject;
     DispatcherList m_frameListeners[kFrameListenerKinds];
     TXgc::GCList<RenderListener> m_renderListeners;
+    TXgc::GCList<SecurityContext> m_renderInvalidations;
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
 };

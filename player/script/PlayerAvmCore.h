@@ -209,8 +209,14 @@ public:
     void dispatchThrottle(Nerith::String* state, double targetFrameRate);
     // The simple event of `type` on the stage object (nothing without one).
     void dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::String* type);
-    // "resize" on the stage object.
+    // "resize" on the stage object, then, for a root content of SWF 12 and
+    // later, the render broadcast of its stage.
     void onStageResize(Nerith::ScriptInstance* stage);
+    // "render", once, to each live "render" listener on a stage whose
+    // security context and one that called Stage.invalidate since the last
+    // pass may reach each other; then the requests are dropped. Nothing
+    // while a render broadcast runs.
+    void dispatchRender(DisplayList* displayList);
     // A FullScreenEvent with the two flags on the stage object.
     void dispatchFullScreen(Nerith::ScriptInstance* stage, bool fullScreen, bool interactive);
     // The "allComplete" listeners are kept and told only for a debugger or
@@ -276,6 +282,7 @@ private:
     int32_t m_uncaughtReportDepth = 0;
     // A throttle state other than "resume" was sent last (as at the start).
     bool m_throttled = true;
+    bool m_renderInProgress = false;
     // Player flag 14 of a compatibility record (level 4 and later).
     static constexpr uint32_t kAllCompleteFlag = 1u << 14;
     static constexpr uint32_t kAllCompleteListenerCapacity = 128;

@@ -1,9 +1,13 @@
 // The frame broadcasts of the script core: the events that go to listener
 // lists of a stage or of the player rather than along the display list.
 #include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/StageObject.h"
 #include "memory/GCBase.h"
+#include "memory/GCList.h"
 #include "memory/RCList.h"
+#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -80,6 +84,46 @@ void PlayerAvmCore::dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::St
 
 void PlayerAvmCore::onStageResize(Nerith::ScriptInstance* stage) {
     dispatchStageEvent(stage, playerString(kPlayerStringResize));
+    ScriptPlayer* root = m_player->rootPlayer();
+    if (stage != nullptr && root != nullptr && root->getSwfVersion() >= 12)
+        dispatchRender(static_cast<StageObject*>(stage)->displayList());
+}
+
+void PlayerAvmCore::dispatchRender(DisplayList* displayList) {
+    if (m_renderInProgress || displayList == nullptr)
+        return;
+    m_renderInProgress = true;
+    struct RenderPassEnd {
+        bool& inProgress;
+        ~RenderPassEnd() { inProgress = false; }
+    } end{m_renderInProgress};
+    const uint32_t total = displayList->renderListenerTotal();
+    DispatcherSnapshot listeners(gc(), total);
+    TXgc::GCList<SecurityContext> contexts(gc(), total);
+    for (uint32_t i = 0; i < total; i++) {
+        if (EventDispatcherObject* listener = displayList->renderListenerAt(i)) {
+            listeners.add(listener);
+            contexts.add(displayList->renderListenerContextAt(i));
+        }
+    }
+    if (displayList->renderInvalidationCount() == 0)
+        return;
+    Nerith::String* type = playerString(kPlayerStringRender);
+    for (uint32_t i = 0; i < listeners.length(); i++) {
+        EventDispatcherObject* listener = listeners.get(i);
+        if (!listener->isOnStage())
+            continue;
+        SecurityContext* context = contexts.get(i);
+        for (uint32_t j = 0; j < displayList->renderInvalidationCount(); j++) {
+            SecurityContext* requester = displayList->renderInvalidationAt(j);
+            if (requester != nullptr && context != nullptr && requester->canAccess(context, 0) &&
+                context->canAccess(requester, 0)) {
+                dispatchBroadcastEvent(listener, type, nullptr);
+                break;
+            }
+        }
+    }
+    displayList->clearRenderInvalidations();
 }
 
 void PlayerAvmCore::dispatchFullScreen(Nerith::ScriptInstance* stage, bool fullScreen, bool interactive) {

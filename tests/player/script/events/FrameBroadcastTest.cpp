@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "vm/exec/CallFrameRecord.h"
 
 namespace player_script_testing {
 namespace {
@@ -112,6 +114,29 @@ TEST_F(FrameBroadcastTest, AllCompleteListenersAreKeptOnlyForADebuggerOrNewerCod
             EXPECT_EQ(scene.entries(log), debugger == Debugger::kAttached ? Strings{"loaded@2"} : Strings{});
         });
     }
+}
+
+TEST_F(FrameBroadcastTest, RenderReachesOnStageListenersOnlyAfterAnInvalidate) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PlayerScript::StageObject* stage = scene.stage();
+        PlayerScript::DisplayObject* onStage = scene.newContainer(stage->node());
+        PlayerScript::DisplayObject* offStage = scene.newContainer(nullptr);
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* listener = scene.method(scene.newRecorder("on", log), "record");
+        scene.listen(onStage, "render", listener);
+        scene.listen(offStage, "render", scene.method(scene.newRecorder("off", log), "record"));
+        DisplayList* list = scene.player.displayList();
+        scene.core.dispatchRender(list);
+        EXPECT_EQ(scene.entries(log), Strings{}) << "no invalidate yet";
+        {
+            // As the content's code calls it.
+            Nerith::CallFrameScope code(&scene.core, listener->codeContextOfFunction());
+            stage->invalidate();
+        }
+        scene.core.onStageResize(stage);  // resize, then render for a root of SWF 12 and later
+        scene.core.dispatchRender(list);
+        EXPECT_EQ(scene.entries(log), (Strings{"on@2"}));
+    });
 }
 
 }  // namespace
