@@ -26,6 +26,7 @@ class ClassClosure;
 class CodeContext;
 class Domain;
 class DomainEnv;
+class ScriptInstance;
 class String;
 }  // namespace Nerith
 
@@ -64,7 +65,9 @@ public:
     void setUpPlayer(const char16_t* applicationFolder, const char16_t* contentPath, bool debuggerMode,
                      bool debugBuiltIn, const char16_t* debuggerHost, CTPlayer* player);
 
-    // ---- "app:" content ----
+    // ---- Files and "app:" content (QORRuntimeAppFiles.cpp) ----
+    // A new zarvo.filesystem.File of the path (null: a File without one).
+    Nerith::ScriptInstance* newFile(Nerith::String* path);
     // 1 with the SWF version of the "app:" URL's file stored, else 0.
     int readAppSwfVersion(Nerith::String* url, int32_t* version);
     // 1 when content at the URL may be loaded (the API level lowered to
