@@ -68,6 +68,11 @@ public:
     // ---- Files and "app:" content (QORRuntimeAppFiles.cpp) ----
     // A new zarvo.filesystem.File of the path (null: a File without one).
     Nerith::ScriptInstance* newFile(Nerith::String* path);
+    // A new zarvo.events.InvokeEvent with the six values (the directory a
+    // File or null, the arguments an Array or null).
+    Nerith::ScriptInstance* newInvokeEvent(Nerith::String* type, bool bubbles, bool cancelable,
+                                           Nerith::ScriptInstance* currentDirectory,
+                                           Nerith::ScriptInstance* arguments, Nerith::String* reason);
     // 1 with the SWF version of the "app:" URL's file stored, else 0.
     int readAppSwfVersion(Nerith::String* url, int32_t* version);
     // 1 when content at the URL may be loaded (the API level lowered to

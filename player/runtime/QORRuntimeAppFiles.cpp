@@ -1,8 +1,10 @@
-// What the runtime host answers about "app:" content and files: the SWF
-// version of an "app:" file, whether it may be loaded, and zarvo.filesystem
-// File objects for paths and URLs.
+// What the runtime host answers about "app:" content and files, and the
+// script objects it makes: the SWF version of an "app:" file and whether it
+// may be loaded, zarvo.filesystem File objects and the InvokeEvent of a
+// launch.
 #include <cstdint>
 
+#include "PlayerLibraryConstants.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/runtime/RuntimeFiles.h"
@@ -12,9 +14,13 @@
 #include "storage/PlatformFile.h"
 #include "storage/PosixFileManager.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"
 
 namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
 
 // The API levels of SWF versions: index 0 for versions below 10, then one
 // entry for each of the versions 10 to 22. Later versions get level 35.
@@ -35,6 +41,23 @@ bool isSwfSignature(const uint8_t* header) {
 
 Nerith::ScriptInstance* QORRuntime::newFile(Nerith::String* path) {
     return runtimefiles::newFile(m_toplevel, path);
+}
+
+Nerith::ScriptInstance* QORRuntime::newInvokeEvent(Nerith::String* type, bool bubbles, bool cancelable,
+                                                   Nerith::ScriptInstance* currentDirectory,
+                                                   Nerith::ScriptInstance* arguments,
+                                                   Nerith::String* reason) {
+    Nerith::ClassClosure* eventClass = m_toplevel->playerClass(Abc::InvokeEvent::kClassId);
+    Nerith::TaggedValue argv[] = {
+        eventClass->toValue(),
+        Nerith::stringValue(type),
+        bubbles ? Nerith::kTrueValue : Nerith::kFalseValue,
+        cancelable ? Nerith::kTrueValue : Nerith::kFalseValue,
+        currentDirectory != nullptr ? currentDirectory->toValue() : Nerith::kNullObjectValue,
+        arguments != nullptr ? arguments->toValue() : Nerith::kNullObjectValue,
+        reason != nullptr ? Nerith::stringValue(reason) : Nerith::kNullStringValue,
+    };
+    return Nerith::scriptObjectOf(eventClass->construct(6, argv));
 }
 
 int QORRuntime::readAppSwfVersion(Nerith::String* url, int32_t* version) {

@@ -9,6 +9,7 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
 #include "player/script/RuntimeHooks.h"
 #include "storage/files/FileRoots.h"
 #include "tests/player/runtime/RuntimeTestSupport.h"
@@ -120,6 +121,23 @@ TEST_F(AppFilesTest, ApplicationUrlsResolveAndMapToNativePaths) {
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(text(path), folder + "/a/b.swf");
         EXPECT_EQ(hooks.urlToNativePath(core.internCString("http://host/b.swf")), nullptr);
+    });
+}
+
+TEST_F(AppFilesTest, TheRuntimeMakesFilesAndInvokeEvents) {
+    withRuntime([&](QORRuntime& runtime, PlayerScript::PlayerAvmCore& core, PlayerScript::RuntimeHooks&) {
+        PlayerScript::PlayerToplevel* toplevel = runtime.toplevel();
+        auto property = [&](Nerith::ScriptInstance* object, const char* name) {
+            return toplevel->getPublicProperty(object->toValue(), core.internCString(name));
+        };
+        Nerith::ScriptInstance* directory = runtime.newFile(core.internCString((folder + "/docs").c_str()));
+        EXPECT_EQ(text(core.stringOrNullOf(property(directory, "nativePath"))), folder + "/docs");
+        Nerith::ScriptInstance* event = runtime.newInvokeEvent(
+            core.internCString("invoke"), false, true, directory, nullptr, core.internCString("login"));
+        EXPECT_EQ(text(core.stringOrNullOf(property(event, "type"))), "invoke");
+        EXPECT_EQ(property(event, "cancelable"), Nerith::kTrueValue);
+        EXPECT_EQ(property(event, "currentDirectory"), directory->toValue());
+        EXPECT_EQ(text(core.stringOrNullOf(property(event, "reason"))), "login");
     });
 }
 
