@@ -54,8 +54,8 @@ namespace PlayerScript {
 
 class PlayerCodeContext;
 class PlayerConsoleOutput;
-class RuntimeHooks;
 class PlayerToplevel;
+class RuntimeHooks;
 
 class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
 public:
