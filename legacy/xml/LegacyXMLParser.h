@@ -48,6 +48,7 @@ public:
         kUnterminatedAttribute = -8,
         kUnterminatedElement = -9,
         kEndWithoutStart = -10,
+        kUnterminatedProcessingInstruction = -11,
     };
 
     // Parses the UTF-16 text into `document` (emptied first) with the

@@ -25,6 +25,8 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/util/StringRep16.h"
+#include "player/util/ZarvoFileString.h"
+#include "storage/files/FileRoots.h"
 #include "vm/core/DomainEnv.h"
 #include "vm/core/NotBuiltYet.h"
 #include "vm/exec/TryFrame.h"
@@ -123,6 +125,10 @@ void QORRuntime::setUpPlayer(const char16_t* applicationFolder, const char16_t* 
                 m_domainEnv = m_runtimeMovie->domainEnv();
                 m_domain = m_domainEnv->domain();
                 m_appDirectory = m_avmCore->newStringUTF16(applicationFolder);
+                // "app:/" names the application folder.
+                ZarvoFileString folder;
+                folder.setUTF16(applicationFolder);
+                FileRoots::setApplicationDirectory(folder.getUTF8());
                 setContentPath(contentPath);
                 m_avmCore->setRuntimeHooks(QORRuntimeHooks::create(m_avmCore, m_toplevel));
                 configureCore(debuggerMode, debugBuiltIn);

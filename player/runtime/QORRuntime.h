@@ -26,6 +26,7 @@ class ClassClosure;
 class CodeContext;
 class Domain;
 class DomainEnv;
+class ScriptInstance;
 class String;
 }  // namespace Nerith
 
@@ -64,7 +65,14 @@ public:
     void setUpPlayer(const char16_t* applicationFolder, const char16_t* contentPath, bool debuggerMode,
                      bool debugBuiltIn, const char16_t* debuggerHost, CTPlayer* player);
 
-    // ---- "app:" content ----
+    // ---- Files and "app:" content (QORRuntimeAppFiles.cpp) ----
+    // A new zarvo.filesystem.File of the path (null: a File without one).
+    Nerith::ScriptInstance* newFile(Nerith::String* path);
+    // A new zarvo.events.InvokeEvent with the six values (the directory a
+    // File or null, the arguments an Array or null).
+    Nerith::ScriptInstance* newInvokeEvent(Nerith::String* type, bool bubbles, bool cancelable,
+                                           Nerith::ScriptInstance* currentDirectory,
+                                           Nerith::ScriptInstance* arguments, Nerith::String* reason);
     // 1 with the SWF version of the "app:" URL's file stored, else 0.
     int readAppSwfVersion(Nerith::String* url, int32_t* version);
     // 1 when content at the URL may be loaded (the API level lowered to

@@ -6,6 +6,10 @@
 #include "memory/GCMember.h"
 #include "player/script/RuntimeHooks.h"
 
+namespace Nerith {
+class RegExpObject;
+}
+
 namespace PlayerScript {
 class PlayerAvmCore;
 class PlayerToplevel;
@@ -21,6 +25,8 @@ public:
     Nerith::Exception* checkPermission(Nerith::String* permission, Nerith::String* callingDomain) override;
     Nerith::String* applicationId() override;
     Nerith::String* applicationIdentity() override;
+    Nerith::String* urlToNativePath(Nerith::String* url) override;
+    Nerith::String* resolveAppUrl(Nerith::String* relative, Nerith::String* base) override;
     void setTrustApplicationDomain(bool trust) override { m_trustApplicationDomain = trust; }
     uint32_t getFlags() override { return m_trustApplicationDomain ? 1u : 0u; }
 
@@ -30,8 +36,12 @@ private:
 
     // The permissions of the "application" domain.
     static bool isApplicationPermission(const Nerith::String* permission);
+    // The URL begins with "app:/" or "app-storage:/", in any letter case
+    // (a regular expression made on first use).
+    bool isApplicationUrl(Nerith::String* url);
 
     PlayerScript::PlayerAvmCore* const m_core;
     TXgc::GCMember<PlayerScript::PlayerToplevel> m_toplevel;
+    TXgc::GCMember<Nerith::RegExpObject> m_applicationUrlPattern;
     bool m_trustApplicationDomain = false;
 };

@@ -56,8 +56,8 @@ namespace PlayerScript {
 class EventDispatcherObject;
 class PlayerCodeContext;
 class PlayerConsoleOutput;
-class RuntimeHooks;
 class PlayerToplevel;
+class RuntimeHooks;
 
 class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
 public:

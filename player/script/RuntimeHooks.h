@@ -25,6 +25,12 @@ public:
     virtual Nerith::String* applicationId() = 0;
     // Null where the platform gives no identity text.
     virtual Nerith::String* applicationIdentity() = 0;
+    // The native path of an "app:" or "app-storage:" URL; null for any other.
+    virtual Nerith::String* urlToNativePath(Nerith::String* url) = 0;
+    // `relative` resolved against an "app:" or "app-storage:" base, with the
+    // relative text's query kept; null for another base or a relative text
+    // holding ":".
+    virtual Nerith::String* resolveAppUrl(Nerith::String* relative, Nerith::String* base) = 0;
     // Code of other domains whose identifier is the application's may use
     // every permission.
     virtual void setTrustApplicationDomain(bool trust) = 0;

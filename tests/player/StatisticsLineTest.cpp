@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "content/ScriptPlayer.h"
 #include "player/util/ZarvoString.h"
+#include "tests/player/PlayerTestSupport.h"
 
 namespace {
 
@@ -59,6 +61,32 @@ TEST(StatisticsLineTest, TheHeapIsInWholeKibibytesAndANullUrlIsEmpty) {
     line.peakHeapBytes = 0xFFFFFFFFu;
     EXPECT_NE(statisticsLineText(line).find(",heap=4194303,"), std::string::npos);
     EXPECT_NE(statisticsLineText(line).find(",url=\"\"\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class MovieFileNameTest : public player_testing::PlayerTest {};
+
+struct MovieFileNameCase {
+    const char* url;
+    const char* name;
+};
+
+TEST_F(MovieFileNameTest, IsTheRootUrlAfterItsLastSlash) {
+    const MovieFileNameCase cases[] = {
+        {nullptr, "Unknown"},
+        {"app:/games/Main.swf", "Main.swf"},
+        {"app:/games/", ""},
+        {"Main.swf", "Unknown"},
+    };
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        for (const MovieFileNameCase& c : cases) {
+            player.rootPlayer()->setUrl(c.url);
+            EXPECT_STREQ(player.movieFileName(), c.name) << (c.url != nullptr ? c.url : "(null)");
+        }
+    }));
 }
 
 }  // namespace

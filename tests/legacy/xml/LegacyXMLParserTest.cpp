@@ -57,6 +57,7 @@ TEST_F(LegacyXMLParserTest, ReportsTheLegacyStatusCodes) {
         {u"<a><b></a>", LegacyXMLParser::kEndWithoutStart},
         {u"</a>", LegacyXMLParser::kEndWithoutStart},
         {u"<a><b></b>", LegacyXMLParser::kUnterminatedElement},
+        {u"<a><?pi x</a>", LegacyXMLParser::kUnterminatedProcessingInstruction},
     };
     runWithEnvironment([&](Nerith::testing::TestCore& core, Nerith::Toplevel*) {
         int index = 0;

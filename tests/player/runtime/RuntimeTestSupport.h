@@ -30,10 +30,13 @@ protected:
         ioskit::installClock(m_previousClock);
     }
 
-    // Starts the runtime with an application folder and a content path.
-    QORRuntime* startRuntime(bool debuggerMode = false) {
+    // Starts the runtime with an application folder (ASCII) and a content
+    // path in it.
+    QORRuntime* startRuntime(const std::string& applicationFolder = "/bundle") {
+        const std::u16string folder(applicationFolder.begin(), applicationFolder.end());
+        const std::u16string content = folder + u"/Main.swf";
         QORRuntime* runtime = QORRuntime::instance();
-        runtime->start(u"/bundle", u"/bundle/Main.swf", debuggerMode, false, nullptr);
+        runtime->start(folder.c_str(), content.c_str(), false, false, nullptr);
         return runtime;
     }
     // Turns the main run loop for `milliseconds` of virtual time.
