@@ -3,7 +3,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/NativeWindowObject.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -28,16 +28,13 @@ TaggedValue NativeWindow::constructor(ScriptInstance* self, ScriptInstance* init
 }
 
 TaggedValue NativeWindow::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_NativeWindow::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::NativeWindow::kClassId,
-                      Abc::Script_NativeWindow::Global::Name::NativeWindow,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::NativeWindow::kClassId,
+                                       Abc::Script_NativeWindow::Global::Name::NativeWindow,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 // systemChrome = NativeWindowSystemChrome.STANDARD; transparent = false;
@@ -55,16 +52,14 @@ TaggedValue NativeWindowInitOptions::constructor(ScriptInstance* self, MethodEnv
 }
 
 TaggedValue NativeWindowInitOptions::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_NativeWindowInitOptions::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::NativeWindowInitOptions::kClassId,
-                      Abc::Script_NativeWindowInitOptions::Global::Name::NativeWindowInitOptions,
-                      {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(
+        global, Abc::NativeWindowInitOptions::kClassId,
+        Abc::Script_NativeWindowInitOptions::Global::Name::NativeWindowInitOptions, {Abc::Referenced::Object},
+        env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

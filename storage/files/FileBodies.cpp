@@ -4,7 +4,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "storage/files/FilePaths.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/strings/StringText.h"
@@ -23,22 +23,17 @@ using Nerith::TaggedValue;
 }  // namespace
 
 TaggedValue FileReference::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return classbodies::constructBase(self, env);
 }
 
 TaggedValue FileReference::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_FileReference::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::FileReference::kClassId,
-                      Abc::Script_FileReference::Global::Name::FileReference,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::FileReference::kClassId,
+                                       Abc::Script_FileReference::Global::Name::FileReference,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 // super();
@@ -56,15 +51,13 @@ TaggedValue File::constructor(ScriptInstance* self, Nerith::String* path, Method
 }
 
 TaggedValue File::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_File::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::File::kClassId, Abc::Script_File::Global::Name::File,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::FileReference::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(
+        global, Abc::File::kClassId, Abc::Script_File::Global::Name::File,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::FileReference::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

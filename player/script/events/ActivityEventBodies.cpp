@@ -2,7 +2,7 @@
 // their constructors and read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -72,11 +72,9 @@ TaggedValue ActivityEvent::set_activating(ScriptInstance* self, bool value, Meth
 }
 
 TaggedValue Script_ActivityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::ActivityEvent::kClassId,
-                      Abc::Script_ActivityEvent::Global::Name::ActivityEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::ActivityEvent::kClassId,
+                                       Abc::Script_ActivityEvent::Global::Name::ActivityEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 // ---- FullScreenEvent ----
@@ -128,11 +126,9 @@ bool FullScreenEvent::get_interactive(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_FullScreenEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::FullScreenEvent::kClassId,
-                      Abc::Script_FullScreenEvent::Global::Name::FullScreenEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName, Abc::ActivityEvent::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(
+        global, Abc::FullScreenEvent::kClassId, Abc::Script_FullScreenEvent::Global::Name::FullScreenEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::ActivityEvent::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

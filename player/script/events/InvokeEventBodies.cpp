@@ -2,7 +2,7 @@
 // its constructor stores, read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -70,11 +70,9 @@ Nerith::String* InvokeEvent::get_reason(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_InvokeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::InvokeEvent::kClassId,
-                      Abc::Script_InvokeEvent::Global::Name::InvokeEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::InvokeEvent::kClassId,
+                                       Abc::Script_InvokeEvent::Global::Name::InvokeEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

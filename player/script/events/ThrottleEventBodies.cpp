@@ -2,7 +2,7 @@
 // stored by the constructor and read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -70,11 +70,9 @@ double ThrottleEvent::get_targetFrameRate(ScriptInstance* self, MethodEnv* env) 
 }
 
 TaggedValue Script_ThrottleEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::ThrottleEvent::kClassId,
-                      Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::ThrottleEvent::kClassId,
+                                       Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

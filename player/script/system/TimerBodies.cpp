@@ -6,8 +6,8 @@
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/PlayerToplevel.h"
-#include "player/script/events/ClassDefinition.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/system/TimerEventObject.h"
 #include "player/script/system/TimerObject.h"
@@ -114,11 +114,9 @@ Nerith::String* TimerEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_TimerEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::TimerEvent::kClassId,
-                      Abc::Script_TimerEvent::Global::Name::TimerEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::TimerEvent::kClassId,
+                                       Abc::Script_TimerEvent::Global::Name::TimerEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 // ---- Timer ----
@@ -139,8 +137,7 @@ TaggedValue Timer::constructor(ScriptInstance* self, double delay, int32_t repea
 }
 
 TaggedValue Timer::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 double Timer::get_delay(ScriptInstance* self, MethodEnv* env) {
@@ -219,10 +216,8 @@ TaggedValue Timer::reset(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_Timer::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::Timer::kClassId, Abc::Script_Timer::Global::Name::Timer,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::Timer::kClassId, Abc::Script_Timer::Global::Name::Timer,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 // ---- SetIntervalTimer ----
@@ -318,11 +313,9 @@ TaggedValue Script_SetIntervalTimer::clearTimeout(ScriptInstance*, uint32_t id, 
 }
 
 TaggedValue Script_SetIntervalTimer::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::SetIntervalTimer::kClassId,
-                      Abc::Script_SetIntervalTimer::Global::Name::SetIntervalTimer,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Timer::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(
+        global, Abc::SetIntervalTimer::kClassId, Abc::Script_SetIntervalTimer::Global::Name::SetIntervalTimer,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::Timer::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled
