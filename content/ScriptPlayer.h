@@ -12,6 +12,11 @@
 
 class FontCharacter;
 class SCharacter;
+class SecurityContext;
+
+namespace Nerith {
+class DomainEnv;
+}
 
 class ScriptPlayer : public ScriptThread {
 public:
@@ -49,6 +54,35 @@ public:
     // The character the movie exports under the name, or null.
     SCharacter* findExportedCharacter(const char* name) const;
 
+    // ---- Frames and stage size ----
+    // Content loading reads them from the header; until it exists the
+    // embedder (and tests) set them.
+    double frameRate() const { return m_frameRate; }
+    // The frame period in milliseconds: 1000 / frameRate (0 while the rate
+    // is unknown).
+    double framePeriodMs() const { return m_framePeriodMs; }
+    void setFrameRate(double framesPerSecond);
+    // Width and height in pixels; false, leaving the outputs alone, while
+    // the size is unknown.
+    bool getMovieSize(int32_t* width, int32_t* height) const;
+    void setMovieSize(int32_t width, int32_t height);
+    // Content of the third script version.
+    bool isScriptVersion3() const { return m_scriptVersion3; }
+    void setScriptVersion3(bool on) { m_scriptVersion3 = on; }
+    // The movie became playable: for the player's root movie the player's
+    // content is ready and its frame timing starts.
+    void becomePlayable();
+
+    // ---- Script ----
+    // The security context the movie's code runs in; setting it also
+    // makes the movie the context's content.
+    SecurityContext* securityContext() const { return m_securityContext; }
+    void setSecurityContext(SecurityContext* context);
+    // The domain environment of the movie's code, once the player's script
+    // core has given the movie its domain's toplevel.
+    Nerith::DomainEnv* domainEnv() const { return m_domainEnv; }
+    void setDomainEnv(Nerith::DomainEnv* env) { m_domainEnv = env; }
+
     // ---- The level chain ----
     ScriptPlayer* nextLevel() const { return m_nextLevel; }
     void setNextLevel(ScriptPlayer* next) { m_nextLevel = next; }
@@ -65,8 +99,16 @@ private:
     ContentFonts m_fonts;
     char* m_url = nullptr;
     int m_swfVersion = 0;
+    TXgc::GCMember<SecurityContext> m_securityContext;
+    TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;
     bool m_releaseContentOnDelete = false;
+    double m_frameRate = 0;
+    double m_framePeriodMs = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_sizeKnown = false;
+    bool m_scriptVersion3 = false;
 };

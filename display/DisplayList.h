@@ -4,18 +4,48 @@
 // its main stage. The stage matrix maps the stage into device space: the
 // identity until a platform view sets it. Rendering, hit testing, focus
 // and the platform view come with the display list.
+//
+// The stage keeps the event dispatchers its frame broadcasts reach (the
+// enter-frame, frame-constructed, exit-frame and frame-label lists, held
+// weakly), its "render" listeners with the security context that added
+// them, and how many touch and gesture listeners its display objects have.
 #pragma once
 
+#include <cstdint>
+
 #include "display/geometry/Matrix.h"
+#include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCMember.h"
+#include "memory/WeakRefList.h"
 
 class CorePlayer;
+class RenderListener;
 class ScriptPlayer;
+class SecurityContext;
 class SObject;
+
+namespace Nerith {
+class ScriptInstance;
+}
+
+namespace PlayerScript {
+class EventDispatcherObject;
+}
 
 class DisplayList : public TXgc::GCObject {
 public:
+    // The dispatcher lists of the frame broadcasts.
+    enum FrameListeners : uint32_t {
+        kEnterFrameListeners,
+        kFrameConstructedListeners,
+        kExitFrameListeners,
+        kFrameLabelListeners,
+        kFrameListenerKinds,
+    };
+    using DispatcherList = TXgc::WeakRefList<PlayerScript::EventDispatcherObject>;
+
     // A stage of the player with an empty root node, in its collector.
     static DisplayList* create(CorePlayer* player);
 
@@ -26,17 +56,66 @@ public:
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
 
+    // ---- The Stage object ----
+    // The script object of the stage (a zarvo.display.Stage), or null.
+    Nerith::ScriptInstance* stageObject() const { return m_stageObject; }
+    // Links the Stage object and this list both ways.
+    void setStageObject(Nerith::ScriptInstance* stage);
+
+    // ---- Event dispatchers of the frame broadcasts ----
+    DispatcherList& frameListeners(FrameListeners which) { return m_frameListeners[which]; }
+    // Each dispatcher is listed once.
+    void addFrameListener(FrameListeners which, PlayerScript::EventDispatcherObject* dispatcher);
+    void removeFrameListener(FrameListeners which, PlayerScript::EventDispatcherObject* dispatcher);
+
+    // ---- "render" listeners ----
+    // Adds the pair, or counts it once more when it is there and the root
+    // movie is of SWF 10 or later.
+    void addRenderListener(PlayerScript::EventDispatcherObject* dispatcher, SecurityContext* context);
+    // Counts the pair down (SWF 10 and later) and drops it at its last
+    // count, or drops it at once for older movies; nothing when absent.
+    void removeRenderListener(PlayerScript::EventDispatcherObject* dispatcher, SecurityContext* context);
+    // How often the pair is registered (0 when it is not).
+    int32_t renderListenerCount(PlayerScript::EventDispatcherObject* dispatcher,
+                                SecurityContext* context) const;
+    // The registrations in order: each one's dispatcher (null once
+    // collected) and security context.
+    uint32_t renderListenerTotal() const { return m_renderListeners.length(); }
+    PlayerScript::EventDispatcherObject* renderListenerAt(uint32_t index) const;
+    SecurityContext* renderListenerContextAt(uint32_t index) const;
+
+    // ---- Render invalidation ----
+    // The security contexts of the code that called Stage.invalidate since
+    // the last render pass.
+    void addRenderInvalidation(SecurityContext* context) { m_renderInvalidations.add(context); }
+    uint32_t renderInvalidationCount() const { return m_renderInvalidations.length(); }
+    SecurityContext* renderInvalidationAt(uint32_t index) const { return m_renderInvalidations.get(index); }
+    void clearRenderInvalidations() { m_renderInvalidations.clear(); }
+
+    // ---- Input listener counts ----
+    int32_t& touchListenerCount() { return m_touchListenerCount; }
+    int32_t& gestureListenerCount() { return m_gestureListenerCount; }
+
     // The stage matrix.
     const MATRIX& getDisplayMatrix() const { return m_displayMatrix; }
     void setDisplayMatrix(const MATRIX& matrix) { m_displayMatrix = matrix; }
 
 private:
-    DisplayList(CorePlayer* player, SObject* root) : m_player(player), m_root(root) {
-        m_displayMatrix.setIdentity(MatrixForm::Fixed);
-    }
+    DisplayList(CorePlayer* player, SObject* root);
+    // The entry of the pair, or -1.
+    int32_t findRenderListener(PlayerScript::EventDispatcherObject* dispatcher,
+                               SecurityContext* context) const;
+    // Movies of SWF 10 and later count repeated registrations.
+    bool countsRenderRegistrations() const;
 
     CorePlayer* m_player;
     TXgc::GCMember<SObject> m_root;
     TXgc::GCMember<ScriptPlayer> m_rootPlayer;
+    TXgc::RCMember<Nerith::ScriptInstance> m_stageObject;
+    DispatcherList m_frameListeners[kFrameListenerKinds];
+    TXgc::GCList<RenderListener> m_renderListeners;
+    TXgc::GCList<SecurityContext> m_renderInvalidations;
+    int32_t m_touchListenerCount = 0;
+    int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;
 };

@@ -1,6 +1,7 @@
 #include "display/SObject.h"
 
 #include "memory/GCBase.h"
+#include "vm/objects/ScriptInstance.h"
 
 SObject* SObject::create(TXgc::GC* gc) {
     return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers) SObject();
@@ -37,4 +38,11 @@ void SObject::removeAllChildren() {
         child->m_nextSibling = nullptr;
         child = next;
     }
+}
+
+DisplayList* SObject::getDisplayList() const {
+    const SObject* top = this;
+    while (top->m_parent.get() != nullptr)
+        top = top->m_parent;
+    return top->m_displayList;
 }

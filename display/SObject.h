@@ -1,6 +1,7 @@
 // SObject: a node of a stage's display tree. It knows its parent and
-// children, the character it shows, the timeline that drives it and its
-// matrix. Colour transforms, rendering and hit testing come with the display
+// children, the character it shows, the timeline that drives it, its
+// matrix and the script object (a zarvo.display.DisplayObject) bound to
+// it. Colour transforms, rendering and hit testing come with the display
 // list.
 #pragma once
 
@@ -9,9 +10,15 @@
 #include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "memory/RCMember.h"
 
+class DisplayList;
 class SCharacter;
 class ScriptThread;
+
+namespace Nerith {
+class ScriptInstance;
+}
 
 namespace TXgc {
 class GC;
@@ -41,6 +48,16 @@ public:
     ScriptThread* thread() const { return m_thread; }
     void setThread(ScriptThread* thread) { m_thread = thread; }
 
+    // The script object bound to the node, or null
+    // (PlayerScript::DisplayObject::bindSObject links both ways).
+    Nerith::ScriptInstance* scriptObject() const { return m_scriptObject; }
+    void setScriptObject(Nerith::ScriptInstance* object) { m_scriptObject = object; }
+    // The stage the node belongs to: the one whose root node is its
+    // topmost ancestor; null for a node on no stage.
+    DisplayList* getDisplayList() const;
+    // Set on a stage's root node by its display list.
+    void setDisplayList(DisplayList* list) { m_displayList = list; }
+
     // The node's transform into its parent's space (twips); the identity
     // in fixed form at first.
     const MATRIX& matrix() const { return m_matrix; }
@@ -54,6 +71,8 @@ private:
     TXgc::GCMember<SObject> m_nextSibling;
     TXgc::GCMember<SCharacter> m_character;
     TXgc::GCMember<ScriptThread> m_thread;
+    TXgc::RCMember<Nerith::ScriptInstance> m_scriptObject;
+    TXgc::GCMember<DisplayList> m_displayList;
     int32_t m_depth = 0;
     MATRIX m_matrix;
 };

@@ -27,6 +27,7 @@
 #include "memory/GCRoot.h"
 #include "memory/MemoryStatus.h"
 #include "memory/RCMember.h"
+#include "memory/WeakRefList.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -36,16 +37,21 @@
 #include "player/legacy/NumberStringCache.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
+#include "player/RunningAverage.h"
 
 struct ActionContext;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
+class CharsetTable;
 class CrossDomainCache;
 class CTGlobals;
 class DebuggerHaltThread;
 class DisplayList;
 class HeapScriptNameHashTable;
+class IntervalMgr;
+class PlayerScriptHooks;
+class Runtime;
 class MicrophoneInstanceManager;
 class NetMonitor;
 class PlayerGCHooks;
@@ -59,6 +65,14 @@ class SObject;
 class StringRep16;
 class ZarvoString;
 
+namespace Nerith {
+class AvmCore;
+}
+
+namespace PlayerScript {
+class EventDispatcherObject;
+}
+
 class CorePlayer : public TXgc::GCRoot, public TXgc::MemoryStatusListener, public MessageQueueOwner {
 public:
     // The render modes of the application descriptor.
@@ -69,6 +83,15 @@ public:
         kRenderModeDirect = 3,
     };
     static constexpr uint16_t kDefaultMaxActionCallDepth = 256;
+    static constexpr uint16_t kDefaultMaxRecursionDepth = 256;
+    // The event dispatchers of the player's broadcasts.
+    enum BroadcastListeners : uint32_t {
+        kActivateListeners,
+        kDeactivateListeners,
+        kThrottleListeners,
+        kBroadcastListenerKinds,
+    };
+    using DispatcherList = TXgc::WeakRefList<PlayerScript::EventDispatcherObject>;
     static constexpr int kLegacyStackCount = 4;
     // The version text of the root movie's "$version".
     static constexpr const char* kVersionText = "IOS 12,0,0,62";
@@ -102,9 +125,31 @@ public:
     // milliseconds since start-up.
     virtual int32_t getTimeMs();
     virtual int32_t getScriptTimeoutMs();
+    // Writes one line of script console output (trace text, uncaught
+    // errors) to the player's trace output. `flag` is the line's kind as
+    // the trace code passes it on.
+    virtual void traceLine(const char* utf8, int32_t flag) = 0;
+    // The platform's language code, which picks the language of message
+    // texts.
+    virtual const char* platformLanguage() = 0;
+    // Shows the text of an uncaught script error to the user, where the
+    // platform has such a display.
+    virtual void showScriptError(const char* utf8) = 0;
+    // The table of character-set names and their code pages.
+    virtual CharsetTable* charsetTable() = 0;
     // The platform's answer to a request for depth and stencil buffers (the
     // descriptor's "depthAndStencil" in the direct render mode).
     virtual bool confirmDepthAndStencil(bool requested);
+    // The application is active (frames run only then, or in a background
+    // mode).
+    virtual bool isApplicationActive();
+    // The application declares an audio or location background mode.
+    virtual bool hasBackgroundMode();
+    // After the tags and "enterFrame" of every frame.
+    virtual void afterEnterFrame();
+    // Kind 1 writes the statistics line; the platform's player writes it for
+    // kind 2 (the periodic line) too.
+    virtual void writeTelemetryLine(int32_t kind);
 
     // ---- Entry, closing ----
     // True when the player must be closed now: the heap aborts and this
@@ -169,6 +214,10 @@ public:
     // down or quits.
     void unloadAllMovies();
     bool isQuitRequested() const { return m_quitRequested; }
+    // System.useCodePage: 8-bit text from outside is read in the system
+    // code page rather than as UTF-8.
+    bool useCodePage() const { return m_useCodePage; }
+    void setUseCodePage(bool on) { m_useCodePage = on; }
     // Content data was found invalid: the player quits.
     void setContentError() { m_quitRequested = true; }
 
@@ -262,6 +311,29 @@ public:
     void setGlobalSecurityContext(SecurityContext* context);
     void setGlobalOverrideContext(SecurityContext* context);
 
+    // ---- Event dispatch ----
+    // How deep dispatches may nest on one object (the content's script
+    // limits may change it).
+    uint16_t maxRecursionDepth() const { return m_maxRecursionDepth; }
+    void setMaxRecursionDepth(uint16_t depth) { m_maxRecursionDepth = depth; }
+    // The dispatchers the activate, deactivate and throttle broadcasts
+    // reach, held weakly; each is listed once.
+    DispatcherList& broadcastListeners(BroadcastListeners which) { return m_broadcastListeners[which]; }
+
+    // ---- Timers and event follow-up ----
+    // Timers shorter than a 60 Hz tick count as one tick (the setting
+    // "LimitFramerate").
+    bool clampTimerIntervals() const { return m_clampTimerIntervals; }
+    void setClampTimerIntervals(bool on) { m_clampTimerIntervals = on; }
+    // Set while the interval timers fire.
+    bool inTimerDispatch() const { return m_inTimerDispatch; }
+    void setInTimerDispatch(bool on) { m_inTimerDispatch = on; }
+    // Script asked for a render as soon as the current event is handled
+    // (updateAfterEvent); the event and timer dispatchers drop the request
+    // after their listeners.
+    bool updateAfterEvent() const { return m_updateAfterEvent; }
+    void setUpdateAfterEvent(bool on) { m_updateAfterEvent = on; }
+
     // ---- Keyboard ----
     // Typed text overwrites while the keyboard's insert state is off; bit 0
     // of the text-input mode word toggles it (the Insert key).
@@ -295,6 +367,86 @@ public:
     // since nothing else counts them.
     void holdLegacyStackObjects(bool hold);
 
+    // ---- The script VM core ----
+    // The player's core, or null until one is made; the player owns it and
+    // deletes it when it stops.
+    Nerith::AvmCore* avmCore() const { return m_avmCore; }
+    void setAvmCore(Nerith::AvmCore* core) { m_avmCore = core; }
+
+    // ---- Frame step (CorePlayerFrameStep.cpp, CorePlayerRendering.cpp) ----
+    // One frame step: the only entry of the platform's frame timer (tick
+    // kind 1).
+    void doPlay(int32_t tickKind);
+    // The gate: 1 when the idle pass and a frame may run; drains the
+    // message queue within a third of a frame period on the way.
+    int prepareFrame();
+    // The per-tick services; 1 when a frame is due (checkDue 1: decided by
+    // the frame clock).
+    int idle(int checkDue);
+    // Advances every timeline by framesDue frames.
+    int advanceFrame();
+    // The render pass and the timing averages.
+    void updateFrameStatistics();
+    // Automatic quality.
+    void adaptFrameRate();
+    // Adaptive render interval.
+    void adaptRenderRate();
+    // Moves the frame clock by framesDue periods, re-phasing it after a jump.
+    void scheduleNextFrame();
+    // (Re)starts the platform frame timer from the root movie's frame
+    // period; false while the content is not ready.
+    bool restartFrameTimer();
+    bool startFrameTimer(int32_t value);
+    // The platform's drain of the message queue: nothing inside a step.
+    void processASyncMessages(int32_t budgetMilliseconds);
+    // The root movie's frame period in ms (0 without a root).
+    double framePeriodMs() const;
+
+    // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
+    // Starts frame timing once; nothing while the content is not ready.
+    void startFrameTiming();
+    // Writes the final statistics line (when logging) and zeroes the
+    // statistics; frame timing may start again afterwards.
+    void stopFrameTiming();
+    void recordStatistics();
+    void writeStatsLine();
+    // The root movie's URL after its last "/"; "Unknown" without one.
+    const char* movieFileName() const;
+
+    // ---- Frame step state ----
+    bool isContentReady() const { return m_contentReady; }
+    void setContentReady(bool ready) { m_contentReady = ready; }
+    bool isStarted() const { return m_started; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+    void setInvisibleThrottled(bool on) { m_invisibleThrottled = on; }
+    int32_t doPlayDepth() const { return m_doPlayDepth; }
+    int32_t minApiVersion() const { return m_minApiVersion; }
+    void setMinApiVersion(int32_t level) { m_minApiVersion = level; }
+    double frameClockMs() const { return m_frameClockMs; }
+    double nextFrameDueMs() const { return m_nextFrameDueMs; }
+    int32_t tickTimeMs() const { return m_tickTimeMs; }
+    int32_t framesDue() const { return m_framesDue; }
+    int32_t framesAdvanced() const { return m_framesAdvanced; }
+    int32_t framesSkipped() const { return m_framesSkipped; }
+    int32_t renderIntervalMs() const { return m_renderIntervalMs; }
+    int16_t renderDivisor() const { return m_renderDivisor; }
+    int32_t renderCount() const { return m_renderCount; }
+    // 0 LOW, 1 MEDIUM, 2 HIGH, 3 8X8, 4 16X16.
+    int32_t quality() const { return m_quality; }
+    void setQualityLevel(int32_t quality) { m_quality = quality; }
+    bool autoQuality() const { return m_autoQuality; }
+    void setAutoQuality(bool on) { m_autoQuality = on; }
+    int32_t frameTimerValue() const { return m_frameTimerValue; }
+    // The operations the frame step asks of the script core; installed by
+    // the core.
+    void setScriptHooks(PlayerScriptHooks* hooks) { m_scriptHooks = hooks; }
+    PlayerScriptHooks* scriptHooks() const { return m_scriptHooks; }
+    IntervalMgr* intervalMgr() const { return m_intervalMgr; }
+    // The application runtime that set the player up, or null.
+    Runtime* runtimeHost() const { return m_runtimeHost; }
+    void setRuntimeHost(Runtime* host) { m_runtimeHost = host; }
+
     // ---- Plumbing ----
     TXgc::GC* gc() const { return m_gc; }
     CTGlobals* globals() const { return m_globals; }
@@ -319,6 +471,10 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // The frame step's work inside its guards.
+    void runFrameWork(int32_t tickKind);
+    // The window of the main stage's platform view says it is suspended.
+    bool isMainWindowSuspended() const;
     void internNames();
     // The name of 8-bit text, decoded as newStringAtom decodes it.
     ScriptAtom internText(const char* text);
@@ -336,6 +492,9 @@ private:
     TXgc::GC* m_gc;
     PlayerGCHooks* m_gcHooks = nullptr;
     uint32_t m_sweepCount = 0;
+
+    // ---- Script VM core ----
+    Nerith::AvmCore* m_avmCore = nullptr;
 
     // ---- Stages and movies ----
     TXgc::GCMember<DisplayList> m_displayList;
@@ -383,11 +542,64 @@ private:
     DebuggerHaltThread* m_doActions = nullptr;
     PlayerSoundState m_soundState;
 
+    // ---- Event dispatch ----
+    uint16_t m_maxRecursionDepth = kDefaultMaxRecursionDepth;
+    DispatcherList m_broadcastListeners[kBroadcastListenerKinds];
+
+    // ---- Timers and event follow-up ----
+    bool m_clampTimerIntervals = true;
+    bool m_inTimerDispatch = false;
+    bool m_updateAfterEvent = false;
+
     // ---- Messages from other threads ----
     // Its lock lives as long as the player, so endpoints that post while
     // the player stops still find it working.
     MessageQueue m_messageQueue;
     int32_t m_doPlayDepth = 0;
+
+    // ---- Frame step ----
+    PlayerScriptHooks* m_scriptHooks = nullptr;
+    Runtime* m_runtimeHost = nullptr;
+    IntervalMgr* m_intervalMgr = nullptr;
+    int32_t m_minApiVersion = 36;
+    bool m_paused = false;
+    bool m_contentReady = false;
+    bool m_started = false;
+    bool m_invisibleThrottled = false;
+    int32_t m_modalDepth = 0;
+    double m_frameClockMs = 0;
+    double m_nextFrameDueMs = 0;
+    int32_t m_tickTimeMs = 0;
+    int32_t m_framesDue = 0;
+    int32_t m_lastFrameTimeMs = 0;
+    int32_t m_lastRenderTimeMs = 0;
+    RunningAverage m_frameIntervalAverage;
+    RunningAverage m_scriptTimeAverage;
+    RunningAverage m_renderTimeAverage;
+    int16_t m_renderDivisor = 8;
+    int32_t m_renderIntervalMs = 0;
+    int32_t m_nextRenderAdaptMs = 0;
+    int32_t m_minRenderIntervalMs = 0;
+    int32_t m_renderCount = 0;
+    int32_t m_quality = 1;
+    bool m_autoQuality = false;
+    int32_t m_framesSinceQualityChange = 1000;
+    int32_t m_lateFrames = 0;
+    int32_t m_earlyFrames = 0;
+    int32_t m_qualitySamples = 0;
+    int32_t m_frameTimerValue = 0;
+    int32_t m_frameTimerCount = 0;
+
+    // ---- Statistics ----
+    int32_t m_statsStartMs = 0;
+    int32_t m_statsStepEndMs = 0;
+    int32_t m_framesAdvanced = 0;
+    int32_t m_framesSkipped = 0;
+    uint32_t m_peakHeapBytes = 0;
+    int32_t m_lastHeapSampleMs = 0;
+    int32_t m_lastStatsLineMs = 0;
+    int32_t m_totalRenderMs = 0;
+    int32_t m_totalScriptMs = 0;
 
     // ---- Keyboard ----
     uint32_t m_textInputMode = 0;
@@ -403,6 +615,7 @@ private:
     double m_startTimeMs = 0;
     bool m_tearingDown = false;
     bool m_quitRequested = false;
+    bool m_useCodePage = false;
     bool m_stopped = false;
     bool m_closing = false;
     bool m_closeRequested = false;

@@ -629,6 +629,9 @@ public:
     // VM's own text follows (": " and the text) only while a debugger is
     // attached. The player replaces getErrorMessage with its own table.
     virtual String* getErrorMessage(int32_t id);
+    // The VM's own message of an id: "Error #" and the id, then ": " and
+    // the VM's text when `withText` and the VM's table has one.
+    String* vmErrorMessage(int32_t id, bool withText);
     // The language row of the message table; -1 (unset) becomes 0 on first use.
     virtual int32_t messageLanguage();
     // The template of getErrorMessage(id) with "%1".."%3" replaced by the
@@ -666,6 +669,9 @@ public:
     // entry into script is pushed, and a frame's catch path has begun.
     virtual void outermostTryEntered() {}
     virtual void catchEntered(int32_t catchAction) { (void)catchAction; }
+    // The outermost frame has been unlinked (its region ended or its catch
+    // path began): the entry into script that pushed it is over.
+    virtual void outermostTryLeft() {}
 
     // Whether a debugger is attached (none until the debugger exists), and
     // whether every throw reaches it rather than only uncaught ones.

@@ -34,9 +34,13 @@ private:
 }  // namespace
 
 String* AvmCore::getErrorMessage(int32_t id) {
+    return vmErrorMessage(id, debuggerAttached());
+}
+
+String* AvmCore::vmErrorMessage(int32_t id, bool withText) {
     // Room for "Error #", a sign, ten digits and ": ".
     char prefix[24];
-    if (debuggerAttached()) {
+    if (withText) {
         int32_t language = messageLanguage();
         // The VM has one language row; a player that asks for another gets
         // that one rather than a text from outside the table.

@@ -7,7 +7,6 @@
 #include "vm/core/CompatibilityFlags.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/types/ScopeChain.h"
@@ -42,8 +41,8 @@ uint32_t AvmCore::currentCompatibilityFlags() const {
 
 int32_t AvmCore::currentApiVersion() {
     for (const CallFrameRecord* record = m_frameListHead; record != nullptr; record = record->next()) {
-        if (record->isCodeContextFrame())
-            notBuiltYet("the API version of a code context's domain (CodeContext)");
+        if (const CodeContext* context = record->codeContext())
+            return context->apiVersion();
         // A pool with native bindings runs on behalf of its callers: its
         // own version does not decide.
         if (const MethodEnv* env = record->methodEnv()) {

@@ -5,12 +5,13 @@
 
 namespace Nerith {
 
-CodeContext* CodeContext::create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags) {
-    return new (gc, kAllocFlags) CodeContext(domainEnv, compatibilityFlags);
+CodeContext* CodeContext::create(TXgc::GC* gc, DomainEnv* domainEnv, uint32_t compatibilityFlags,
+                                 int32_t apiVersion) {
+    return new (gc, kAllocFlags) CodeContext(domainEnv, compatibilityFlags, apiVersion);
 }
 
-CodeContext::CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags)
-    : m_domainEnv(domainEnv), m_compatibilityFlags(compatibilityFlags) {}
+CodeContext::CodeContext(DomainEnv* domainEnv, uint32_t compatibilityFlags, int32_t apiVersion, uint32_t kind)
+    : m_domainEnv(domainEnv), m_compatibilityFlags(compatibilityFlags), m_apiVersion(apiVersion), m_kind(kind) {}
 
 bool CodeContext::traceExact(TXgc::GCBase* gc, size_t) {
     gc->markReachable(m_domainEnv.get());

@@ -93,6 +93,10 @@ void stackCheckFailed(MethodEnv* env) {
     env->toplevel()->throwError(kErrorStackOverflow);
 }
 
+void interruptWaiting(MethodEnv* env) {
+    env->core()->takeInterruptFor(env);
+}
+
 CompiledCallee boundMethod(MethodEnv* env, uint32_t nameIndex, DispatchTable* table, MethodPart part) {
     Traits* type = table->traits();
     PoolNameCacheCell& cell = env->poolEnv()->nameCacheCell(nameIndex);

@@ -53,6 +53,8 @@ void constructSuper(MethodEnv* env, uint32_t argc, TaggedValue* argv);
 // The stack check failed: the embedder hears of it first, then 1023 is
 // raised with room below the limit to build the error.
 [[noreturn]] void stackCheckFailed(MethodEnv* env);
+// An interrupt waits: the running method takes it (AvmCore::takeInterruptFor).
+void interruptWaiting(MethodEnv* env);
 // The environment of the method bound to `name` on `table`'s type, through
 // the pool's name cache, with its compiled function. `part` picks the getter
 // or the setter of an accessor. A name that binds no such method raises
@@ -268,6 +270,15 @@ public:
     TaggedValue callSuper(uint32_t nameIndex, ScriptInstance* receiver, A... args) {
         TaggedValue argv[] = {receiver->toValue(), value(args)...};
         return aotCallSuper(rec(), name(nameIndex), uint32_t(sizeof...(A) + 1), argv);
+    }
+
+    // ---- Interrupts ----
+    // The check a compiler emits at each backward branch of a loop: a
+    // script that loops without calling anything still hears a time-out
+    // or termination request.
+    void checkInterrupt() {
+        if (core()->interruptWaiting()) [[unlikely]]
+            compiledbody::interruptWaiting(m_env);
     }
 
     // ---- Errors ----

@@ -56,6 +56,8 @@ void TryFrame::beginCatch() {
 void TryFrame::unlink() {
     m_core->setInnermostTryFrame(m_previous);
     m_linked = false;
+    if (m_previous == nullptr)
+        m_core->outermostTryLeft();
 }
 
 }  // namespace Nerith

@@ -66,7 +66,8 @@ public:
     // an entry into script tells the core (AvmCore::outermostTryEntered)
     // before it links.
     void beginTry(AvmCore* core);
-    // The normal exit: unlinks, pops the temporary stack back to the saved
+    // The normal exit: unlinks (the outermost frame tells the core,
+    // AvmCore::outermostTryLeft), pops the temporary stack back to the saved
     // top and restores the frame-list head. The call-stack head is left as
     // it is (a normal exit has popped its records). Nothing for a frame that
     // is not linked.

@@ -49,6 +49,7 @@ enum BuiltinClassId : uint32_t {
     kBuiltinClassError = CoreLibraryAbc::Error::kClassId,
     kBuiltinClassRangeError = CoreLibraryAbc::RangeError::kClassId,
     kBuiltinClassReferenceError = CoreLibraryAbc::ReferenceError::kClassId,
+    kBuiltinClassSecurityError = CoreLibraryAbc::SecurityError::kClassId,
     kBuiltinClassTypeError = CoreLibraryAbc::TypeError::kClassId,
     kBuiltinClassURIError = CoreLibraryAbc::URIError::kClassId,
     kBuiltinClassVerifyError = CoreLibraryAbc::VerifyError::kClassId,

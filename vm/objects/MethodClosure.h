@@ -65,6 +65,12 @@ protected:
     [[noreturn]] void raiseNotConstructor();
 
     TXgc::TaggedSlot m_receiver;
+    // The weak form's references to its environment and receiver. They are
+    // fields of every closure, so that both forms end where the type's
+    // layout puts the dynamic-property table: a field of the weak form
+    // alone would lie on that table.
+    TXgc::GCMember<TXgc::GCWeakRef> m_envRef;
+    TXgc::GCMember<TXgc::GCWeakRef> m_receiverRef;
 };
 
 class WeakMethodClosure final : public MethodClosure {
@@ -81,10 +87,8 @@ public:
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
     MethodEnv* methodEnvOfFunction() const override;
     TaggedValue call(uint32_t argc, TaggedValue* argv) override;
-
-private:
-    TXgc::GCMember<TXgc::GCWeakRef> m_envRef;
-    TXgc::GCMember<TXgc::GCWeakRef> m_receiverRef;
 };
+static_assert(sizeof(WeakMethodClosure) == sizeof(MethodClosure),
+              "the weak form adds no field: its instances share the closure type's layout");
 
 }  // namespace Nerith

@@ -13,6 +13,7 @@
 #include "player/util/ASyncManager.h"
 #include "player/util/SafePointerList.h"
 #include "player/util/TRandomFast.h"
+#include "settings/ConfigSettings.h"
 
 class CharsetTable;
 class SoundMix;
@@ -43,6 +44,8 @@ public:
     bool debuggerEnabled = false;
     // The sound lock: the mixer's list and every mix.
     PlatformCriticalSection soundLock;
+    // The values of the configuration file.
+    ConfigSettings config;
 
 private:
     CharsetTable* m_charsetTable = nullptr;

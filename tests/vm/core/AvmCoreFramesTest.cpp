@@ -122,11 +122,14 @@ TEST_F(AvmCoreFramesTest, AContextFrameGivesItsCompatibilityFlags) {
     });
 }
 
-TEST_F(AvmCoreFramesDeathTest, AContextFrameHasNoApiVersionYet) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+TEST_F(AvmCoreFramesTest, AContextFrameGivesItsApiVersion) {
     run([](AvmCore& core) {
-        CallFrameScope context(&core, kSomeCodeContext);
-        EXPECT_DEATH(core.currentApiVersion(), "not built yet: the API version of a code context");
+        CodeContext* newest = CodeContext::create(core.gc(), nullptr, compatibilityFlagsForVersion(14));
+        CodeContext* older = CodeContext::create(core.gc(), nullptr, compatibilityFlagsForVersion(14), 3);
+        CallFrameScope outer(&core, newest);
+        EXPECT_EQ(core.currentApiVersion(), kApiVersionNewest);
+        CallFrameScope inner(&core, older);
+        EXPECT_EQ(core.currentApiVersion(), 3);
     });
 }
 

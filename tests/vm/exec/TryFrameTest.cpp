@@ -22,9 +22,11 @@ class HookCore : public TestCore {
 public:
     using TestCore::TestCore;
     void outermostTryEntered() override { outermostEntries++; }
+    void outermostTryLeft() override { outermostLeaves++; }
     void catchEntered(int32_t catchAction) override { catchActions.push_back(catchAction); }
 
     int outermostEntries = 0;
+    int outermostLeaves = 0;
     std::vector<int32_t> catchActions;
 };
 
@@ -148,12 +150,25 @@ TEST_F(TryFrameTest, FramesNestAndTheFirstOfAnEntryTellsTheEmbedder) {
             EXPECT_EQ(inner.previous(), &outer);
             EXPECT_EQ(outer.previous(), nullptr);
             EXPECT_EQ(core.outermostEntries, 1);
-            // Both leave through their destructors, innermost first.
+            inner.endTry();
+            EXPECT_EQ(core.outermostLeaves, 0);
+            // The outer one leaves through its destructor.
         }
         EXPECT_EQ(core.innermostTryFrame(), nullptr);
+        EXPECT_EQ(core.outermostLeaves, 1);
         TryFrame again;
         again.beginTry(&core);
         EXPECT_EQ(core.outermostEntries, 2);
+    });
+}
+
+TEST_F(TryFrameTest, TheOutermostFrameTellsTheEmbedderWhenItsCatchBegins) {
+    runHooked([](HookCore& core) {
+        tryCatch(
+            &core, TryFrame::kCatchAll, [&] { core.throwValue(integerValue(1)); },
+            [&](Exception*) { EXPECT_EQ(core.outermostLeaves, 1); });
+        EXPECT_EQ(core.outermostEntries, 1);
+        EXPECT_EQ(core.outermostLeaves, 1);
     });
 }
 

@@ -1,0 +1,117 @@
+// The compiled bodies of the display classes declared so far: constructors
+// that only call their base's (FrameLabel's also stores its name and
+// frame), class initializers with nothing to store, and the script
+// initializers that define each class over its base chain.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "display/FrameLabelObject.h"
+#include "player/script/ClassBodies.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using classbodies::constructBase;
+using classbodies::defineOneClass;
+using classbodies::initializeNothing;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+}  // namespace
+
+TaggedValue IBitmapDrawable::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_IBitmapDrawable::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::IBitmapDrawable::kClassId,
+                          Abc::Script_IBitmapDrawable::Global::Name::IBitmapDrawable, {}, env);
+}
+
+// public function DisplayObject() { super(null); }
+TaggedValue DisplayObject::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, Nerith::kNullObjectValue);
+    return kUndefinedValue;
+}
+
+TaggedValue DisplayObject::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_DisplayObject::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::DisplayObject::kClassId,
+                          Abc::Script_DisplayObject::Global::Name::DisplayObject,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+}
+
+TaggedValue InteractiveObject::constructor(ScriptInstance* self, MethodEnv* env) {
+    return constructBase(self, env);
+}
+
+TaggedValue InteractiveObject::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_InteractiveObject::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::InteractiveObject::kClassId,
+                          Abc::Script_InteractiveObject::Global::Name::InteractiveObject,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName},
+                          env);
+}
+
+TaggedValue DisplayObjectContainer::constructor(ScriptInstance* self, MethodEnv* env) {
+    return constructBase(self, env);
+}
+
+TaggedValue DisplayObjectContainer::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_DisplayObjectContainer::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::DisplayObjectContainer::kClassId,
+                          Abc::Script_DisplayObjectContainer::Global::Name::DisplayObjectContainer,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
+                           Abc::InteractiveObject::kName},
+                          env);
+}
+
+TaggedValue Stage::constructor(ScriptInstance* self, MethodEnv* env) {
+    return constructBase(self, env);
+}
+
+TaggedValue Stage::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_Stage::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::Stage::kClassId, Abc::Script_Stage::Global::Name::Stage,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
+                           Abc::InteractiveObject::kName, Abc::DisplayObjectContainer::kName},
+                          env);
+}
+
+// public function FrameLabel(name:String, frame:int) { super(null); ctor(name, frame); }
+TaggedValue FrameLabel::constructor(ScriptInstance* self, Nerith::String* name, std::int32_t frameNumber,
+                                    MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, Nerith::kNullObjectValue);
+    static_cast<FrameLabelObject*>(self)->ctor(name, frameNumber);
+    return kUndefinedValue;
+}
+
+TaggedValue FrameLabel::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_FrameLabel::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::FrameLabel::kClassId, Abc::Script_FrameLabel::Global::Name::FrameLabel,
+                          {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

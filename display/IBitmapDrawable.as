@@ -1,0 +1,7 @@
+// IBitmapDrawable: what BitmapData.draw accepts (display objects and
+// bitmap data).
+
+package zarvo.display {
+    public interface IBitmapDrawable {
+    }
+}

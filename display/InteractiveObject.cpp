@@ -1,0 +1,21 @@
+#include "display/InteractiveObject.h"
+
+#include "vm/library/NativeClassCreation.h"
+
+namespace PlayerScript {
+
+InteractiveObjectClass::InteractiveObjectClass(Nerith::DispatchTable* classTable)
+    : EngineOnlyClass(classTable, Nerith::createNativeInstance<InteractiveObject>) {}
+
+Nerith::ClassClosure* InteractiveObjectClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<InteractiveObjectClass>(classTable);
+}
+
+ContainerClass::ContainerClass(Nerith::DispatchTable* classTable)
+    : EngineOnlyClass(classTable, Nerith::createNativeInstance<ContainerObject>) {}
+
+Nerith::ClassClosure* ContainerClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<ContainerClass>(classTable);
+}
+
+}  // namespace PlayerScript

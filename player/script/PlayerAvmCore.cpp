@@ -1,0 +1,123 @@
+#include "player/script/PlayerAvmCore.h"
+
+#include <atomic>
+
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "net/SecurityContextTable.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerConsoleOutput.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
+#include "player/util/StringRep16.h"
+#include "vm/abc/AbcParser.h"
+#include "vm/abc/NativeBindingInstaller.h"
+#include "vm/core/Domain.h"
+#include "vm/library/CoreLibraryBinding.h"
+#include "vm/names/ApiVersions.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript {
+
+namespace {
+
+namespace Abc = PlayerLibraryAbc;
+
+// The packages of the player class library whose public names take API
+// versions.
+const char* const kPlayerLibraryPackages[] = {
+    "zarvo.desktop", "zarvo.display", "zarvo.errors", "zarvo.events", "zarvo.system", nullptr,
+};
+
+// The current-core cell.
+std::atomic<PlayerAvmCore*> g_currentCore{nullptr};
+
+}  // namespace
+
+PlayerAvmCore* PlayerAvmCore::create(CorePlayer* player, bool debuggingAllowed) {
+    auto* core = new PlayerAvmCore(player, debuggingAllowed);
+    player->setAvmCore(core);
+    player->setScriptHooks(core);
+    return core;
+}
+
+PlayerAvmCore* PlayerAvmCore::current() {
+    return g_currentCore.load();
+}
+
+PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
+    : AvmCore(player->gc()),
+      m_player(player),
+      m_debuggingAllowed(debuggingAllowed),
+      m_playerStrings(player->gc(), kPlayerStringCount),
+      m_allCompleteListeners(player->gc(), kAllCompleteListenerCapacity),
+      m_console(std::make_unique<PlayerConsoleOutput>(player)),
+      m_watchdog(std::make_unique<ScriptTimeoutWatchdog>(this)) {
+    internPlayerStrings();
+    setConsoleStream(m_console.get());
+    initStackLimits();
+    initBuiltinPool(Nerith::kCoreLibraryBinding);
+    initPlayerLibrary();
+    m_watchdog->start();
+    g_currentCore.store(this);
+}
+
+PlayerAvmCore::~PlayerAvmCore() {
+    m_watchdog->stop();
+    m_destroyed = true;
+    m_player->securityContexts().clearScriptCaches();
+    if (m_player->avmCore() == this)
+        m_player->setAvmCore(nullptr);
+    if (m_player->scriptHooks() == this)
+        m_player->setScriptHooks(nullptr);
+    PlayerAvmCore* self = this;
+    g_currentCore.compare_exchange_strong(self, nullptr);
+    setConsoleStream(nullptr);
+}
+
+void PlayerAvmCore::internPlayerStrings() {
+    for (uint32_t id = 0; id < kPlayerStringCount; id++)
+        m_playerStrings.add(internCStringConstant(kPlayerStringTexts[id]));
+}
+
+void PlayerAvmCore::initPlayerLibrary() {
+    m_playerLibraryDomain = Nerith::Domain::create(this, builtinDomain());
+    Nerith::NativeBindingInstaller installer(this, kPlayerLibraryPackages, &Abc::aotAbcDescriptor,
+                                             Abc::kMethodCount, Abc::kClassCount);
+    installer.fillInClasses(Abc::nativeClassTable);
+    installer.fillInMethods(Abc::nativeMethodTable);
+    const Nerith::AbcParseEnvironment env =
+        parseEnvironment(nullptr, m_playerLibraryDomain, Nerith::kApiVersionNewest);
+    m_playerLibraryPool = installer.parseAndInit(env, m_playerLibraryDomain);
+}
+
+Nerith::String* PlayerAvmCore::playerString(PlayerStringId id) const {
+    return m_playerStrings.get(id);
+}
+
+Nerith::String* PlayerAvmCore::newStringFromStringRep16(StringRep16* record) {
+    const char16_t* units = record->getUTF16();
+    return newStringUTF16(units, int32_t(record->length()));
+}
+
+CorePlayer* PlayerAvmCore::getCorePlayerOfObject(Nerith::ScriptInstance* object) {
+    return static_cast<PlayerAvmCore*>(object->core())->player();
+}
+
+CorePlayer* PlayerAvmCore::getCorePlayerOfClass(Nerith::ClassClosure* cls) {
+    return static_cast<PlayerAvmCore*>(cls->core())->player();
+}
+
+Nerith::Toplevel* PlayerAvmCore::createToplevel(Nerith::PoolEnv*) {
+    return new (gc(), Nerith::Toplevel::kAllocFlags) PlayerToplevel(this);
+}
+
+int32_t PlayerAvmCore::defaultApiVersion() {
+    // The player holds the newest version: no application descriptor
+    // lowers it yet.
+    return Nerith::kApiVersionNewest;
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,24 @@
+// The ids of the player's own error messages (2000 and up) that player
+// code raises; their texts are in the player's message table. The VM's ids
+// (vm/errors/ErrorIds.h) serve the rest, among them 2007 (a null
+// parameter), 2008 (a value outside an enumeration) and 2012 (a class that
+// cannot be instantiated).
+#pragma once
+
+#include <cstdint>
+
+namespace PlayerScript {
+
+enum PlayerErrorId : int32_t {
+    kErrorNoActiveSecurityContext = 2000,
+    kErrorTooFewArguments = 2001,
+    kErrorParameterOfWrongType = 2005,
+    kErrorParameterNegative = 2027,
+    kErrorUnhandledEvent = 2044,
+    kErrorEventDispatchRecursion = 2094,
+    kErrorSceneNotFound = 2108,
+    kErrorInvalidSwf = 2136,
+    kErrorFrameLabelListener = 3722,
+};
+
+}  // namespace PlayerScript

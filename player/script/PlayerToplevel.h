@@ -1,0 +1,203 @@
+// PlayerToplevel: the global object set of one security domain of loaded
+// content. Besides the VM's toplevel it keeps what the player's natives
+// need of the script world that runs: the class objects of the player class
+// library, the domain environment through which the domain's content sees
+// that library, the origin of getTimer, the contents registered with the
+// domain and its root content. Every player native reaches it through its
+// object's or class's dispatch table and finds here the security context
+// and content of the running code, the argument checks that raise the
+// player's standard errors, the conversions of enumeration strings, and the
+// code-page and AMF services the VM asks its toplevel for.
+//
+// Implemented in:
+//   PlayerToplevel.cpp           creation, fields, domain and contents
+//   PlayerToplevelContext.cpp    the running code's context, argument checks
+//   PlayerToplevelEnums.cpp      enumeration lookups
+//   PlayerToplevelValues.cpp     arrays and text of values
+//   PlayerToplevelCodePages.cpp  code pages and the system code page
+//   PlayerToplevelAmf.cpp        AMF values
+//
+// Not built yet: the component factory and its forwarders, the builders of
+// geometry objects and the bitmap checks (their classes come later), the
+// IME object, embedded byte-array data, the worker classes.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "memory/GCList.h"
+#include "memory/GCMember.h"
+#include "memory/WeakRefList.h"
+#include "player/script/PlayerStrings.h"
+#include "vm/core/Toplevel.h"
+#include "vm/values/TaggedValue.h"
+
+class ScriptPlayer;
+class SecurityContext;
+
+namespace TXgc {
+class GCWeakRef;
+}
+
+namespace Nerith {
+class ArrayObject;
+class BuiltinClassTable;
+class ClassClosure;
+class Domain;
+class DomainEnv;
+class String;
+}  // namespace Nerith
+
+namespace PlayerScript {
+
+class PlayerAvmCore;
+class PlayerCodeContext;
+
+class PlayerToplevel : public Nerith::Toplevel {
+public:
+    // An enumeration table read by name: {name, value} pairs ended by a
+    // null name.
+    struct EnumEntry {
+        const char* name;
+        int32_t value;
+    };
+    // One read by player string: {string, value} pairs ended by
+    // kPlayerStringEmpty.
+    struct EnumConstantEntry {
+        PlayerStringId name;
+        int32_t value;
+    };
+
+    // A new toplevel with the core library's global environment and the
+    // player class library bound to it; VerifyError 1047 for a player
+    // library without scripts.
+    static PlayerToplevel* create(PlayerAvmCore* core);
+
+    explicit PlayerToplevel(PlayerAvmCore* core);
+    ~PlayerToplevel() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    PlayerAvmCore* playerCore() const;
+
+    // ---- The player class library ----
+    // The class object of player class `id` (made on first use).
+    Nerith::ClassClosure* playerClass(uint32_t id);
+    Nerith::BuiltinClassTable* playerClasses() const { return m_playerClasses; }
+    // Stores player class `id` in the class cache; returns it.
+    Nerith::ClassClosure* cachePlayerClass(uint32_t id);
+    Nerith::ClassClosure* cachedPlayerClass(uint32_t id) const { return m_playerClassCache.get(id); }
+    // The environment of the player library's domain: content domains of
+    // this toplevel sit below it.
+    Nerith::DomainEnv* playerDomainEnv() const { return m_playerDomainEnv; }
+
+    // ---- Domain and contents ----
+    // The domain of the toplevel's content (the builtin domain until set).
+    Nerith::Domain* getDomain();
+    void setDomain(Nerith::Domain* domain) { m_domain = domain; }
+    // The content the toplevel was made for, while it lives.
+    ScriptPlayer* getRootContent() const;
+    void setRootContent(ScriptPlayer* content);
+    // Enters a content of the domain (collected entries are dropped
+    // first); true when added, false when it was there.
+    bool registerContent(ScriptPlayer* content);
+    // Whether a registered content still lives.
+    bool hasLiveContent();
+    // The wall-clock time the toplevel was made (ms since 1970): getTimer
+    // counts from it.
+    int64_t startTime() const { return m_startTime; }
+
+    // ---- The running code (PlayerToplevelContext.cpp) ----
+    // Each raises SecurityError 2000 when no player code context runs.
+    SecurityContext* getCurrentSecurityContext();
+    ScriptPlayer* getCurrentScriptPlayer();
+    Nerith::DomainEnv* getCurrentDomainEnv();
+    // The running code's context, or null.
+    PlayerCodeContext* currentPlayerContext();
+    // Whether the running code's sandbox is local-trusted, application or
+    // runtime.
+    bool isPrivilegedCode() override;
+
+    // ---- Argument checks (PlayerToplevelContext.cpp) ----
+    // TypeError 2007 naming the parameter for null; the value otherwise.
+    template <class T>
+    T* checkNullParameter(T* value, const char* name) {
+        if (value == nullptr) [[unlikely]]
+            throwNullParameter(name);
+        return value;
+    }
+    template <class T>
+    static T* checkObjectParameterNotNull(Nerith::ScriptInstance* object, T* value, const char* name) {
+        return of(object)->checkNullParameter(value, name);
+    }
+    template <class T>
+    static T* checkClassParameterNotNull(Nerith::ClassClosure* cls, T* value, const char* name) {
+        return of(cls)->checkNullParameter(value, name);
+    }
+    // RangeError 2027 naming the parameter and the value when negative.
+    int32_t checkNonNegativeParameter(int32_t value, const char* name);
+    static int32_t checkObjectNonNegativeParameter(Nerith::ScriptInstance* object, int32_t value,
+                                                   const char* name);
+    // ArgumentError 2001 when fewer than `expected` arguments came.
+    void checkArgumentCount(int32_t got, int32_t expected);
+    // The toplevel of an object or class of the player.
+    static PlayerToplevel* of(Nerith::ScriptInstance* object);
+    static PlayerToplevel* of(Nerith::ClassClosure* cls);
+
+    // ---- Enumerations (PlayerToplevelEnums.cpp) ----
+    // TypeError 2007 for a null string; ArgumentError 2008 naming the
+    // parameter when nothing matches (exactly, case included).
+    int32_t lookupEnumString(const EnumEntry* table, const char* parameterName, Nerith::String* value);
+    // The name of the first entry with the value (ArgumentError 2008 when
+    // none has it).
+    Nerith::String* lookupEnumName(const EnumEntry* table, const char* parameterName, int32_t value);
+    // By identity with the entries' player strings.
+    int32_t lookupEnumConstant(const EnumConstantEntry* table, const char* parameterName,
+                               Nerith::String* value);
+    // The blend mode number (0 "opaque" .. 15 "shader").
+    int32_t lookupBlendMode(Nerith::String* value);
+
+    // ---- Values (PlayerToplevelValues.cpp) ----
+    // The value as an Array, or null.
+    Nerith::ArrayObject* asArray(Nerith::TaggedValue value);
+    // XML and XMLList give their XML text, anything else its string.
+    Nerith::String* dataToString(Nerith::TaggedValue value);
+    // `count` numbers from an Array (ArgumentError 2005 otherwise); places
+    // past its length read 0.
+    void readNumberArray(Nerith::TaggedValue value, float* out, uint32_t count);
+
+    // ---- Errors ----
+    // Raises player message `id` through builtin error class `classId` with
+    // the player's formatter.
+    [[noreturn]] void throwPlayerErrorOfClass(uint32_t classId, int32_t id,
+                                              std::initializer_list<Nerith::String*> args = {});
+    // An argument of a message from 8-bit text: the empty string for none.
+    Nerith::String* errorArg(const char* utf8);
+
+    // ---- What the VM asks of its toplevel (PlayerToplevelCodePages.cpp, PlayerToplevelAmf.cpp) ----
+    // The code page of a character-set name from the player's table; 0 when
+    // the table has no such name.
+    int32_t charsetId(Nerith::String* name) override;
+    Nerith::String* decodeBytes(Nerith::DataInput* source, uint32_t length, int32_t codePage) override;
+    void encodeString(Nerith::String* text, int32_t codePage, Nerith::DataOutput* sink) override;
+    // Converted from the system code page while System.useCodePage is set.
+    Nerith::String* fromPlatformCodePage(const char* text) override;
+    Nerith::TaggedValue readObject(uint32_t encoding, Nerith::DataInput* input) override;
+    void writeObject(uint32_t encoding, Nerith::DataOutput* output, Nerith::TaggedValue value) override;
+
+private:
+    void bindPlayerLibrary();
+    [[noreturn]] void throwNullParameter(const char* name);
+    [[noreturn]] void throwNotAcceptedValue(const char* name);
+    // AMF0 is local storage's codec, not built yet: Error 1001.
+    [[noreturn]] void amf0NotBuilt();
+
+    TXgc::GCMember<Nerith::BuiltinClassTable> m_playerClasses;
+    TXgc::GCList<Nerith::ClassClosure> m_playerClassCache;
+    TXgc::GCMember<Nerith::DomainEnv> m_playerDomainEnv;
+    TXgc::GCMember<Nerith::Domain> m_domain;
+    TXgc::GCMember<TXgc::GCWeakRef> m_rootContent;
+    TXgc::WeakRefList<ScriptPlayer> m_contents;
+    int64_t m_startTime;
+};
+
+}  // namespace PlayerScript

@@ -1,0 +1,114 @@
+#include "player/script/ScriptTimeoutWatchdog.h"
+
+#include "platform/ios/system/PlatformClock.h"
+#include "vm/core/AvmCore.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kWatchdogThreadKind = 0;
+
+}  // namespace
+
+ScriptTimeoutWatchdog::ScriptTimeoutWatchdog(Nerith::AvmCore* core)
+    : m_core(core), m_wakeup(&m_thread), m_ended(&m_thread), m_thread(kWatchdogThreadKind) {}
+
+ScriptTimeoutWatchdog::~ScriptTimeoutWatchdog() {
+    stop();
+}
+
+void ScriptTimeoutWatchdog::start() {
+    startSafeThread(&m_thread, &ScriptTimeoutWatchdog::threadBody, this, kWatchdogThreadKind,
+                    "ScriptTimeout");
+}
+
+void ScriptTimeoutWatchdog::stop() {
+    if (m_stopped || !m_thread.isRunning())
+        return;
+    m_stopped = true;
+    m_wakeup.signal();
+    // The body's own end, then the thread's: the stop polls on the player's
+    // clock, which tests may move on faster than the thread runs.
+    m_ended.wait(kStopMilliseconds);
+    m_thread.stop(kStopMilliseconds);
+}
+
+void ScriptTimeoutWatchdog::threadBody(void* argument) {
+    auto* watchdog = static_cast<ScriptTimeoutWatchdog*>(argument);
+    TSafeThread& thread = watchdog->m_thread;
+    while (!thread.isStopRequested()) {
+        watchdog->checkDeadline();
+        // A signal (rather than the period passing) is the stop.
+        if (watchdog->m_wakeup.wait(kCheckPeriodMilliseconds) == 0)
+            break;
+        thread.waitWhileSuspended();
+    }
+    watchdog->m_ended.signal();
+}
+
+void ScriptTimeoutWatchdog::checkDeadline() {
+    CriticalSectionHolder hold(&m_lock);
+    if (!m_armed || m_paused)
+        return;
+    const int32_t elapsed = elapsedMillisecondsSince(m_start, getMillisecondsSinceStart());
+    if (uint32_t(elapsed) >= m_span)
+        m_core->requestInterrupt(Nerith::kScriptTimeoutInterrupt);
+}
+
+bool ScriptTimeoutWatchdog::armIfIdle(uint32_t timeoutMilliseconds) {
+    CriticalSectionHolder hold(&m_lock);
+    if (m_armed)
+        return false;
+    m_start = getMillisecondsSinceStart();
+    m_span = timeoutMilliseconds;
+    m_armed = true;
+    return true;
+}
+
+void ScriptTimeoutWatchdog::rearm(uint32_t timeoutMilliseconds) {
+    CriticalSectionHolder hold(&m_lock);
+    m_start = getMillisecondsSinceStart();
+    m_span = timeoutMilliseconds;
+    m_armed = true;
+    m_paused = false;
+}
+
+void ScriptTimeoutWatchdog::disarm() {
+    CriticalSectionHolder hold(&m_lock);
+    m_armed = false;
+}
+
+bool ScriptTimeoutWatchdog::isArmed() {
+    CriticalSectionHolder hold(&m_lock);
+    return m_armed;
+}
+
+void ScriptTimeoutWatchdog::pause() {
+    CriticalSectionHolder hold(&m_lock);
+    if (m_paused)
+        return;
+    m_pauseStart = getMillisecondsSinceStart();
+    m_paused = true;
+}
+
+void ScriptTimeoutWatchdog::resume() {
+    CriticalSectionHolder hold(&m_lock);
+    if (!m_paused)
+        return;
+    if (m_armed)
+        m_span += uint32_t(elapsedMillisecondsSince(m_pauseStart, getMillisecondsSinceStart()));
+    m_paused = false;
+}
+
+bool ScriptTimeoutWatchdog::hasTimedOutOnce() {
+    CriticalSectionHolder hold(&m_lock);
+    return m_timedOutOnce;
+}
+
+void ScriptTimeoutWatchdog::setTimedOutOnce() {
+    CriticalSectionHolder hold(&m_lock);
+    m_timedOutOnce = true;
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,51 @@
+#include "player/script/events/EventBodySupport.h"
+
+#include "PlayerLibraryConstants.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript::eventbodies {
+
+namespace {
+
+// The class name and at most the eleven properties of the widest event.
+constexpr uint32_t kMaxFormatArguments = 16;
+// The three of Event and the values of the widest event class.
+constexpr uint32_t kMaxCloneArguments = 16;
+
+}  // namespace
+
+Nerith::String* formatEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, const char* className,
+                            std::initializer_list<const char*> names) {
+    Nerith::TaggedValue argv[kMaxFormatArguments + 1] = {self->toValue(),
+                                                         Nerith::stringValue(frame.text(className))};
+    // The call's count takes the receiver in.
+    uint32_t count = 2;
+    for (const char* name : names)
+        argv[count++] = Nerith::stringValue(frame.text(name));
+    const Nerith::TaggedValue text = Nerith::aotCallProperty(
+        frame.rec(), frame.name(PlayerLibraryAbc::Event::Instance::Name::formatToString), count, argv);
+    return Nerith::aotCoerceToString(frame.rec(), text);
+}
+
+void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
+                    std::initializer_list<StringConstant> constants) {
+    for (const StringConstant& constant : constants)
+        constant.slot.set(classObject, frame.text(constant.text));
+}
+
+Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, uint32_t className,
+                                   std::initializer_list<Nerith::TaggedValue> extra) {
+    namespace Name = PlayerLibraryAbc::Event::Instance::Name;
+    const Nerith::TaggedValue cls = frame.getDefinition(className);
+    // The call's count takes the class in.
+    Nerith::TaggedValue argv[kMaxCloneArguments + 1] = {cls, frame.getProperty(Name::type, self),
+                                                        frame.getProperty(Name::bubbles, self),
+                                                        frame.getProperty(Name::cancelable, self)};
+    uint32_t count = 4;
+    for (Nerith::TaggedValue value : extra)
+        argv[count++] = value;
+    return Nerith::scriptObjectOf(Nerith::aotConstruct(frame.rec(), cls, count, argv));
+}
+
+}  // namespace PlayerScript::eventbodies

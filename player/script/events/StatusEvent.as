@@ -1,0 +1,19 @@
+// StatusEvent: a status report of a device or service.
+
+package zarvo.events {
+    public class StatusEvent extends Event {
+        public static const STATUS:String = "status";
+
+        private var m_code:String;
+        private var m_level:String;
+
+        public function StatusEvent(type:String, bubbles:Boolean = false, cancelable:Boolean = false,
+                                    code:String = "", level:String = "");
+        override public function clone():Event;
+        override public function toString():String;
+        public function get code():String;
+        public function set code(value:String):void;
+        public function get level():String;
+        public function set level(value:String):void;
+    }
+}
