@@ -8,6 +8,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerConsoleOutput.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
 #include "player/util/StringRep16.h"
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/NativeBindingInstaller.h"
@@ -53,18 +54,18 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
       m_playerStrings(player->gc(), kPlayerStringCount),
       m_allCompleteListeners(player->gc(), kAllCompleteListenerCapacity),
       m_console(std::make_unique<PlayerConsoleOutput>(player)),
-      m_watchdog(this) {
+      m_watchdog(std::make_unique<ScriptTimeoutWatchdog>(this)) {
     internPlayerStrings();
     setConsoleStream(m_console.get());
     initStackLimits();
     initBuiltinPool(Nerith::kCoreLibraryBinding);
     initPlayerLibrary();
-    m_watchdog.start();
+    m_watchdog->start();
     g_currentCore.store(this);
 }
 
 PlayerAvmCore::~PlayerAvmCore() {
-    m_watchdog.stop();
+    m_watchdog->stop();
     m_destroyed = true;
     m_player->securityContexts().clearScriptCaches();
     if (m_player->avmCore() == this)

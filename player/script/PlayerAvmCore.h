@@ -34,7 +34,6 @@
 #include "memory/WeakRefList.h"
 #include "player/PlayerScriptHooks.h"
 #include "player/script/PlayerStrings.h"
-#include "player/script/ScriptTimeoutWatchdog.h"
 #include "vm/core/AvmCore.h"
 
 class CorePlayer;
@@ -58,6 +57,7 @@ class PlayerCodeContext;
 class PlayerConsoleOutput;
 class PlayerToplevel;
 class RuntimeHooks;
+class ScriptTimeoutWatchdog;
 
 class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
 public:
@@ -157,13 +157,13 @@ public:
     // ---- Time-out and stack (PlayerAvmCoreLimits.cpp) ----
     // Around spells in which script waits for the platform: the time spent
     // does not count against the time-out.
-    void pauseScriptTimeout() { m_watchdog.pause(); }
-    void resumeScriptTimeout() { m_watchdog.resume(); }
+    void pauseScriptTimeout();
+    void resumeScriptTimeout();
     // Arms the time-out with the player's full time-out unless it is armed;
     // true when this call armed it.
     bool armScriptTimeout();
-    void disarmScriptTimeout() { m_watchdog.disarm(); }
-    ScriptTimeoutWatchdog& watchdog() { return m_watchdog; }
+    void disarmScriptTimeout();
+    ScriptTimeoutWatchdog& watchdog() { return *m_watchdog; }
     // A script was terminated (error 1503 from a termination request).
     bool isTerminated() const { return m_terminated; }
     // The thread's stack: its lowest address, and the normal limit scripts
@@ -296,7 +296,9 @@ private:
     int32_t m_overflowCount = 0;
 
     std::unique_ptr<PlayerConsoleOutput> m_console;
-    ScriptTimeoutWatchdog m_watchdog;
+    // Outside the core's own extent, which the collector scans as a root:
+    // the watchdog's thread writes its locks while a collection may run.
+    std::unique_ptr<ScriptTimeoutWatchdog> m_watchdog;
 };
 
 }  // namespace PlayerScript

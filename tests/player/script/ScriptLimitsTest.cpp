@@ -10,6 +10,7 @@
 #include "PlayerCoreTestsGlue.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/script/ScriptTimeoutGuard.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tests/player/script/blocks/PlayerCoreTestNotes.h"
 #include "vm/errors/Exception.h"
@@ -105,8 +106,25 @@ TEST_F(ScriptLimitsTest, ATerminationRequestEndsTheScriptUncatchablyAndMarksTheC
     });
 }
 
+// ThreadSanitizer keeps stack traces of at most 65535 frames, fewer than
+// runaway recursion reaches on the whole of a thread's stack: under it the
+// recursion gets the 1 MiB below the test's frame.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kLimitsUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kLimitsUnderThreadSanitizer = true;
+#else
+constexpr bool kLimitsUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kLimitsUnderThreadSanitizer = false;
+#endif
+
 TEST_F(ScriptLimitsTest, RecursionOverflowsCatchablyAndAgainAfterUnwinding) {
     withLimitsBlock([&](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
+        if (kLimitsUnderThreadSanitizer)
+            core.setStackBase(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - (uintptr_t(1) << 20));
         for (int round = 0; round < 2; round++) {
             Nerith::TaggedValue caught = Nerith::kUndefinedValue;
             const Raised escaped = raised(core, [&] { caught = loaded.call(LimitsGlobals::overflow); });
