@@ -458,6 +458,8 @@ private:
     void constructGuarded();
     // The frame step's work inside its guards.
     void runFrameWork(int32_t tickKind);
+    // The window of the main stage's platform view says it is suspended.
+    bool isMainWindowSuspended() const;
     void internNames();
     // The name of 8-bit text, decoded as newStringAtom decodes it.
     ScriptAtom internText(const char* text);

@@ -35,6 +35,12 @@ private:
 
 }  // namespace
 
+bool CorePlayer::isMainWindowSuspended() const {
+    // Platform views and their windows come with the platform shell; a
+    // stage without one is never suspended.
+    return false;
+}
+
 double CorePlayer::framePeriodMs() const {
     return m_rootPlayer != nullptr ? m_rootPlayer->framePeriodMs() : 0;
 }
@@ -45,7 +51,10 @@ void CorePlayer::doPlay(int32_t tickKind) {
         if (m_quitRequested)
             return;
         DoPlayDepthScope depth(m_doPlayDepth);
-        const bool frameWorkRuns = isApplicationActive() || (m_minApiVersion >= 32 && hasBackgroundMode());
+        // An inactive application keeps stepping in a background mode, and
+        // whenever its main view's window is not suspended.
+        const bool frameWorkRuns = isApplicationActive() || (m_minApiVersion >= 32 && hasBackgroundMode()) ||
+                                   !isMainWindowSuspended();
         if (!frameWorkRuns)
             return;
         if (m_avmCore == nullptr) {

@@ -24,7 +24,6 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
-#include "player/util/StringRep16.h"
 #include "player/util/ZarvoFileString.h"
 #include "storage/files/FileRoots.h"
 #include "vm/core/DomainEnv.h"
