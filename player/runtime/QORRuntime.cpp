@@ -4,6 +4,7 @@
 #include "player/runtime/QORRuntime.h"
 
 #include <cstdlib>
+#include <string>
 #include <new>
 
 #include "content/ScriptPlayer.h"
@@ -24,6 +25,7 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
+#include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
 #include "storage/files/FileRoots.h"
 #include "vm/core/DomainEnv.h"
@@ -37,6 +39,7 @@ QORRuntime* g_runtime = nullptr;
 bool g_exitHandlerRegistered = false;
 bool g_runtimeStarted = false;
 bool g_runtimeShuttingDown = false;
+std::string g_storageRoot;
 
 void exitHandler() {
     QORRuntime::runExitCallback();
@@ -93,8 +96,23 @@ void QORRuntime::start(const char16_t* applicationFolder, const char16_t* conten
     });
     if (!made || m_platformGlobals == nullptr)
         return;
+    setUpFolders(applicationFolder);
     setUpPlayer(applicationFolder, contentPath, debuggerMode, debugBuiltIn, debuggerHost,
                 m_platformGlobals->getPlayer());
+}
+
+void QORRuntime::setStorageRoot(const std::string& path) {
+    g_storageRoot = path;
+}
+
+void QORRuntime::setUpFolders(const char16_t* applicationFolder) {
+    ZarvoFileString folder;
+    folder.setUTF16(applicationFolder);
+    m_platformGlobals->setFolders(g_storageRoot.c_str(), folder.getUTF8());
+    ZarvoFileString support;
+    if (m_platformGlobals->fileManager()->getApplicationSupportDirectory(support) != 1)
+        support.setEmpty();
+    FileRoots::setApplicationStorageDirectory(support.isEmpty() ? std::string() : support.getUTF8());
 }
 
 void QORRuntime::configureCore(bool, bool) {}

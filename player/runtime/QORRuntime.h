@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "memory/RCMember.h"
 #include "player/runtime/Runtime.h"
@@ -83,6 +84,12 @@ public:
     static void setContentPath(const char16_t* path);
     // The kept content path (UTF-8), or null.
     static const char* contentPath();
+    // The folder under which the platform keeps the application's own
+    // folders (application support, caches, documents), chosen by the
+    // embedder before the start: a per-user data folder for a played game.
+    // Empty (the default): the application has none, and "app-storage:"
+    // names no file.
+    static void setStorageRoot(const std::string& path);
 
     // ---- State ----
     SWFPlayer* platformGlobals() const { return m_platformGlobals; }
@@ -101,6 +108,9 @@ public:
 private:
     QORRuntime();
     void reset();
+    // Gives the platform globals the application's folders and makes the
+    // application-support folder the root of "app-storage:" URLs.
+    void setUpFolders(const char16_t* applicationFolder);
 
     TXgc::RCMember<Nerith::ClassClosure> m_windowClass;
     TXgc::GC* m_gc = nullptr;
