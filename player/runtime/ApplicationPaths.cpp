@@ -1,5 +1,9 @@
 #include "player/runtime/ApplicationPaths.h"
 
+#include <string>
+
+#include "memory/SystemMalloc.h"
+#include "player/runtime/PlatformStringConversion.h"
 #include "player/runtime/SWFPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/util/CTFileManager.h"
@@ -16,7 +20,14 @@ Nerith::String* folderAsScriptString(PlayerScript::PlayerAvmCore* core, FolderQu
     ZarvoFileString folder;
     if (files == nullptr || (files->*query)(folder) != 1 || folder.isEmpty())
         return nullptr;
-    return core->newStringUTF16(folder.getUTF16());
+    // The folder is a platform string: the player's text is its UTF-16.
+    const std::string platformText = folder.getUTF8();
+    char16_t* units = cfStringToUTF16(&platformText);
+    if (units == nullptr)
+        return nullptr;
+    Nerith::String* path = core->newStringUTF16(units);
+    TXgc::systemFree(units);
+    return path;
 }
 
 }  // namespace
