@@ -15,6 +15,7 @@
 #include "memory/GCRoot.h"
 #include "memory/HeapEntryFrame.h"
 #include "net/SecurityContext.h"
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
@@ -109,10 +110,16 @@ void QORRuntime::setUpFolders(const char16_t* applicationFolder) {
     ZarvoFileString folder;
     folder.setUTF16(applicationFolder);
     m_platformGlobals->setFolders(g_storageRoot.c_str(), folder.getUTF8());
-    ZarvoFileString support;
-    if (m_platformGlobals->fileManager()->getApplicationSupportDirectory(support) != 1)
-        support.setEmpty();
-    FileRoots::setApplicationStorageDirectory(support.isEmpty() ? std::string() : support.getUTF8());
+    // The application's local store: "<application support>/<id>/Local
+    // Store" (this platform's applications have no publisher id).
+    ZarvoFileString store;
+    if (m_platformGlobals->fileManager()->getApplicationSupportDirectory(store) != 1) {
+        FileRoots::setApplicationStorageDirectory(std::string());
+        return;
+    }
+    store.appendPathComponent(CTAppDescriptor::activeDescriptor().appID().c_str());
+    store.appendPathComponent("Local Store");
+    FileRoots::setApplicationStorageDirectory(store.getUTF8());
 }
 
 void QORRuntime::configureCore(bool, bool) {}

@@ -109,7 +109,7 @@ private:
     QORRuntime();
     void reset();
     // Gives the platform globals the application's folders and makes the
-    // application-support folder the root of "app-storage:" URLs.
+    // application's local store the root of "app-storage:" URLs.
     void setUpFolders(const char16_t* applicationFolder);
 
     TXgc::RCMember<Nerith::ClassClosure> m_windowClass;

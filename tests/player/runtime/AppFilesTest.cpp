@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/ApplicationPaths.h"
@@ -127,15 +128,16 @@ TEST_F(AppFilesTest, ApplicationUrlsResolveAndMapToNativePaths) {
     });
 }
 
-TEST_F(AppFilesTest, TheStorageRootGivesTheApplicationSupportFolderAndAppStorageUrls) {
+TEST_F(AppFilesTest, TheStorageRootGivesTheSupportFolderAndTheLocalStoreOfAppStorageUrls) {
     QORRuntime::setStorageRoot(folder + "/home");
     withRuntime([&](QORRuntime&, PlayerScript::PlayerAvmCore& core, PlayerScript::RuntimeHooks& hooks) {
         const std::string support = folder + "/home/Library/Application Support";
         EXPECT_EQ(text(applicationSupportPath(&core)), support);
+        const std::string store = support + "/" + CTAppDescriptor::activeDescriptor().appID() + "/Local Store";
         EXPECT_EQ(text(applicationFolderPath(&core)), folder);
         Nerith::String* path = hooks.urlToNativePath(core.internCString("app-storage:/prefs/a.txt"));
         ASSERT_NE(path, nullptr);
-        EXPECT_EQ(text(path), support + "/prefs/a.txt");
+        EXPECT_EQ(text(path), store + "/prefs/a.txt");
         EXPECT_EQ(text(hooks.resolveAppUrl(core.internCString("b.txt"), core.internCString("app-storage:/p/a.txt"))),
                   "app-storage:/p/b.txt");
     });
