@@ -124,6 +124,10 @@ void QORRuntime::setUpFolders(const char16_t* applicationFolder) {
 
 void QORRuntime::configureCore(bool, bool) {}
 
+void QORRuntime::setRuntimeInfo(PlayerScript::PlayerToplevel* toplevel) {
+    m_avmCore->createNativeApplication(toplevel, kRuntimeVersion, kRuntimeBuildNumber, m_runtimeInfoFlag);
+}
+
 void QORRuntime::setUpPlayer(const char16_t* applicationFolder, const char16_t* contentPath,
                              bool debuggerMode, bool debugBuiltIn, const char16_t* debuggerHost,
                              CTPlayer* player) {

@@ -66,6 +66,13 @@ public:
     void setUpPlayer(const char16_t* applicationFolder, const char16_t* contentPath, bool debuggerMode,
                      bool debugBuiltIn, const char16_t* debuggerHost, CTPlayer* player);
 
+    // The script core makes the NativeApplication object under the
+    // toplevel's code context, told the runtime's version and build number
+    // and the runtime-information flag. The descriptor start-up calls it;
+    // the descriptor is a property list here, so no descriptor document
+    // goes with it.
+    void setRuntimeInfo(PlayerScript::PlayerToplevel* toplevel);
+
     // ---- Files and "app:" content (QORRuntimeAppFiles.cpp) ----
     // A new zarvo.filesystem.File of the path (null: a File without one).
     Nerith::ScriptInstance* newFile(Nerith::String* path);
