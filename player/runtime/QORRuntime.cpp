@@ -4,8 +4,8 @@
 #include "player/runtime/QORRuntime.h"
 
 #include <cstdlib>
-#include <string>
 #include <new>
+#include <string>
 
 #include "content/ScriptPlayer.h"
 #include "memory/CollectorSettings.h"
@@ -15,8 +15,8 @@
 #include "memory/GCRoot.h"
 #include "memory/HeapEntryFrame.h"
 #include "net/SecurityContext.h"
-#include "platform/ios/app/CTAppDescriptor.h"
 #include "net/SecurityContextTable.h"
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/Deleteable.h"
