@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "player/runtime/ApplicationPaths.h"
 #include "player/runtime/RuntimeFiles.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -58,8 +59,7 @@ Nerith::String* QORRuntimeHooks::applicationId() {
 }
 
 Nerith::String* QORRuntimeHooks::applicationIdentity() {
-    // This platform's identity operations give no text.
-    return nullptr;
+    return applicationIdentityText(m_core, m_core->getApplicationId(), m_core->getPublisherId());
 }
 
 bool QORRuntimeHooks::isApplicationUrl(Nerith::String* url) {
