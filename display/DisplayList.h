@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "display/geometry/Rect.h"
 #include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
@@ -54,6 +55,17 @@ public:
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
 
+    // ---- The pointer ----
+    // The stage's extent in twips; empty while it is unknown, and then hit
+    // tests are not limited to it.
+    const SRECT& stageRect() const { return m_stageRect; }
+    void setStageRect(const SRECT& rect) { m_stageRect = rect; }
+    // The topmost node under the stage point (twips): the last child is
+    // tested first, a node's children before the node, and a node counts
+    // when it is hit-testable and its character's bounds, moved by its
+    // global matrix, hold the point. Null for nothing, or outside the stage.
+    SObject* hitTestMouse(SPOINT point);
+
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
     Nerith::ScriptInstance* stageObject() const { return m_stageObject; }
@@ -95,6 +107,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_stageObject;
     DispatcherList m_frameListeners[kFrameListenerKinds];
     TXgc::GCList<RenderListener> m_renderListeners;
+    SRECT m_stageRect = SRECT::empty();
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
 };

@@ -24,3 +24,8 @@ void CTPlayer::traceLine(const char* utf8, int32_t) {
 CharsetTable* CTPlayer::charsetTable() {
     return globals()->getCharsetTable();
 }
+
+void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
+    names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gesturePressAndTap",
+             "gestureSwipe"};
+}

@@ -30,6 +30,10 @@ public:
     // The phone shows no script errors.
     void showScriptError(const char*) override {}
     CharsetTable* charsetTable() override;
+    // Touch points and gestures both.
+    uint32_t supportedInputModes() override { return 3; }
+    // The gestures the phone's recognizers deliver.
+    void listSupportedGestures(std::vector<std::string>& names) override;
 
     // The player's trace output: every line written so far.
     std::vector<std::string> traceLog;

@@ -1,8 +1,10 @@
 // What the compiled bodies of the event classes share: the text form every
-// event class's toString builds with formatToString, and the constants
-// their class initializers store.
+// event class's toString builds with formatToString, the constants their
+// class initializers store, and the stage-coordinate rule of the input
+// events.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -29,5 +31,15 @@ struct StringConstant {
 };
 void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
                     std::initializer_list<StringConstant> constants);
+
+// The stage-coordinate rule of the pointer and gesture events: NaN when
+// either local coordinate is NaN (both are tested for both results), else
+// what the private native answers.
+template <class Native>
+double stageCoordinate(double localX, double localY, Native&& native) {
+    if (std::isnan(localX) || std::isnan(localY))
+        return NAN;
+    return native();
+}
 
 }  // namespace PlayerScript::eventbodies
