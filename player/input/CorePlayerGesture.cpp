@@ -26,8 +26,8 @@ bool CorePlayer::dispatchGesture(DisplayList* list, const GestureEventData& data
     if (object == nullptr)
         return false;
     bool delivered = false;
-    const bool prevented =
-        PlayerScript::dispatchGestureEvent(object, core->internString(data.type), true, false, data, &delivered);
+    const bool prevented = PlayerScript::dispatchGestureEvent(object, core->internString(data.type), true,
+                                                              false, data, &delivered);
     if (defaultPrevented != nullptr)
         *defaultPrevented = prevented;
     return delivered;

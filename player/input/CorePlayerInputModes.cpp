@@ -34,6 +34,7 @@ Nerith::ScriptInstance* CorePlayer::getSupportedGestures(Nerith::Toplevel* tople
         toplevel, toplevel->builtinClasses()->getClass(Nerith::kBuiltinClassString),
         uint32_t(m_supportedGestures.size()));
     for (uint32_t i = 0; i < m_supportedGestures.size(); i++)
-        vector->setIndexedProperty(i, Nerith::stringValue(core->internCString(m_supportedGestures[i].c_str())));
+        vector->setIndexedProperty(i,
+                                   Nerith::stringValue(core->internCString(m_supportedGestures[i].c_str())));
     return vector;
 }

@@ -31,8 +31,8 @@ public:
         if (object == nullptr)
             return false;
         return PlayerScript::dispatchMouseEvent(object, m_core->playerString(type), bubbles, false, m_point.x,
-                                                m_point.y, relatedObjectOf(related), 0, clickCount, &m_delivered,
-                                                false);
+                                                m_point.y, relatedObjectOf(related), 0, clickCount,
+                                                &m_delivered, false);
     }
     bool delivered() const { return m_delivered; }
 
@@ -63,39 +63,39 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
     PointerState& state = m_pointerState;
 
     switch (kind) {
-    case kMouseMove:
-        events.send(target.node, PlayerScript::kPlayerStringMouseMove, true, nullptr);
-        break;
-    case kMouseDown: {
-        m_mouseButtonsDown |= 1;
-        state.setPressedNode(target.node);
-        const bool prevented =
-            events.sendCounted(target.node, PlayerScript::kPlayerStringMouseDown, true, nullptr, clickCount);
-        if (defaultPrevented != nullptr)
-            *defaultPrevented = prevented;
-        return events.delivered();
-    }
-    case kMouseUp: {
-        m_mouseButtonsDown &= ~1u;
-        SObject* pressed = state.pressedNode();
-        const int32_t upCount = target.node == pressed && clickCount != 0 ? 1 : 0;
-        events.sendCounted(target.node, PlayerScript::kPlayerStringMouseUp, true, nullptr, upCount);
-        if (getContentVersion() >= kReleaseOutsideVersion && pressed != nullptr && objectOf(pressed) != nullptr &&
-            objectOf(pressed) != target.object)
-            events.send(pressed, PlayerScript::kPlayerStringReleaseOutside, true, nullptr);
-        if (target.node != nullptr &&
-            (target.node == pressed || (target.hit != nullptr && target.hit->getTrackAsMenu())))
-            events.send(target.node, PlayerScript::kPlayerStringClick, true, nullptr);
-        state.setPressedNode(nullptr);
-        return events.delivered();
-    }
-    case kMouseDoubleClick:
-        events.sendCounted(target.node, PlayerScript::kPlayerStringDoubleClick, true, nullptr, 2);
-        return events.delivered();
-    case kMouseRefresh:
-        break;
-    default:
-        return false;
+        case kMouseMove:
+            events.send(target.node, PlayerScript::kPlayerStringMouseMove, true, nullptr);
+            break;
+        case kMouseDown: {
+            m_mouseButtonsDown |= 1;
+            state.setPressedNode(target.node);
+            const bool prevented = events.sendCounted(target.node, PlayerScript::kPlayerStringMouseDown, true,
+                                                      nullptr, clickCount);
+            if (defaultPrevented != nullptr)
+                *defaultPrevented = prevented;
+            return events.delivered();
+        }
+        case kMouseUp: {
+            m_mouseButtonsDown &= ~1u;
+            SObject* pressed = state.pressedNode();
+            const int32_t upCount = target.node == pressed && clickCount != 0 ? 1 : 0;
+            events.sendCounted(target.node, PlayerScript::kPlayerStringMouseUp, true, nullptr, upCount);
+            if (getContentVersion() >= kReleaseOutsideVersion && pressed != nullptr &&
+                objectOf(pressed) != nullptr && objectOf(pressed) != target.object)
+                events.send(pressed, PlayerScript::kPlayerStringReleaseOutside, true, nullptr);
+            if (target.node != nullptr &&
+                (target.node == pressed || (target.hit != nullptr && target.hit->getTrackAsMenu())))
+                events.send(target.node, PlayerScript::kPlayerStringClick, true, nullptr);
+            state.setPressedNode(nullptr);
+            return events.delivered();
+        }
+        case kMouseDoubleClick:
+            events.sendCounted(target.node, PlayerScript::kPlayerStringDoubleClick, true, nullptr, 2);
+            return events.delivered();
+        case kMouseRefresh:
+            break;
+        default:
+            return false;
     }
 
     // The roll-over step of kinds move and refresh.

@@ -54,14 +54,16 @@ void touchRollOver(TouchEvents& events, TouchPointState* touch, const PointerTar
         touch->setOverNode(nullptr);
         if (objectOf(oldNode) != nullptr) {
             events.send(oldNode, PlayerScript::kPlayerStringTouchOut, true, nullptr);
-            events.sendAlong(oldPath, PathOrder::kInsideOut, PlayerScript::kPlayerStringTouchRollOut, nullptr);
+            events.sendAlong(oldPath, PathOrder::kInsideOut, PlayerScript::kPlayerStringTouchRollOut,
+                             nullptr);
         }
         return;
     }
     if (oldNode == nullptr) {
         touch->setOverNode(target.hit);
         if (target.object != nullptr) {
-            events.sendAlong(newPath, PathOrder::kInsideOut, PlayerScript::kPlayerStringTouchRollOver, nullptr);
+            events.sendAlong(newPath, PathOrder::kInsideOut, PlayerScript::kPlayerStringTouchRollOver,
+                             nullptr);
             events.send(target.node, PlayerScript::kPlayerStringTouchOver, true, nullptr);
         }
         return;

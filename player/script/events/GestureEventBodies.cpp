@@ -24,18 +24,29 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace GestureEventSlots = Abc::GestureEvent::Instance;
-constexpr auto kPhase = Nerith::slotField<Nerith::String*, GestureEventObject>(GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_phase);
-constexpr auto kCtrlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_ctrlKey);
-constexpr auto kAltKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_altKey);
-constexpr auto kShiftKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_shiftKey);
-constexpr auto kCommandKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_commandKey);
-constexpr auto kControlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_controlKey);
+constexpr auto kPhase = Nerith::slotField<Nerith::String*, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_phase);
+constexpr auto kCtrlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+                                                                      GestureEventSlots::Offset::m_ctrlKey);
+constexpr auto kAltKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+                                                                     GestureEventSlots::Offset::m_altKey);
+constexpr auto kShiftKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+                                                                       GestureEventSlots::Offset::m_shiftKey);
+constexpr auto kCommandKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_commandKey);
+constexpr auto kControlKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_controlKey);
 namespace TransformGestureEventSlots = Abc::TransformGestureEvent::Instance;
-constexpr auto kScaleX = Nerith::slotField<double, GestureEventObject>(TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_scaleX);
-constexpr auto kScaleY = Nerith::slotField<double, GestureEventObject>(TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_scaleY);
-constexpr auto kRotation = Nerith::slotField<double, GestureEventObject>(TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_rotation);
-constexpr auto kOffsetX = Nerith::slotField<double, GestureEventObject>(TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_offsetX);
-constexpr auto kOffsetY = Nerith::slotField<double, GestureEventObject>(TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_offsetY);
+constexpr auto kScaleX = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_scaleX);
+constexpr auto kScaleY = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_scaleY);
+constexpr auto kRotation = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_rotation);
+constexpr auto kOffsetX = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_offsetX);
+constexpr auto kOffsetY = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_offsetY);
 
 GestureEventObject* gestureEvent(ScriptInstance* self) {
     return static_cast<GestureEventObject*>(self);
@@ -63,10 +74,10 @@ GestureKeys keysOf(ScriptInstance* self) {
 
 // ---- GestureEvent ----
 
-TaggedValue GestureEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles, bool cancelable,
-                                      Nerith::String* phase, double localX, double localY, bool ctrlKey,
-                                      bool altKey, bool shiftKey, bool commandKey, bool controlKey,
-                                      MethodEnv* env) {
+TaggedValue GestureEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                      bool cancelable, Nerith::String* phase, double localX, double localY,
+                                      bool ctrlKey, bool altKey, bool shiftKey, bool commandKey,
+                                      bool controlKey, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self, type, bubbles, cancelable);
     kPhase.set(self, phase);
@@ -84,7 +95,9 @@ TaggedValue GestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env)
     CompiledFrame frame(env);
     namespace Static = Abc::GestureEvent::Static;
     storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, GestureEventClass>(Static::kAnchor, Static::Offset::GESTURE_TWO_FINGER_TAP), "gestureTwoFingerTap"}});
+                   {{Nerith::slotField<Nerith::String*, GestureEventClass>(
+                         Static::kAnchor, Static::Offset::GESTURE_TWO_FINGER_TAP),
+                     "gestureTwoFingerTap"}});
     return kUndefinedValue;
 }
 
@@ -92,10 +105,10 @@ ScriptInstance* GestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = gestureEvent(self);
     const GestureKeys keys = keysOf(self);
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Abc::GestureEvent::kName), event->type(), event->bubbles(), event->cancelable(),
-        kPhase.get(self), event->get_localX(), event->get_localY(), keys.ctrlKey, keys.altKey, keys.shiftKey,
-        keys.commandKey, keys.controlKey));
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::GestureEvent::kName), event->type(), event->bubbles(),
+                        event->cancelable(), kPhase.get(self), event->get_localX(), event->get_localY(),
+                        keys.ctrlKey, keys.altKey, keys.shiftKey, keys.commandKey, keys.controlKey));
 }
 
 Nerith::String* GestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -195,7 +208,8 @@ TaggedValue TransformGestureEvent::constructor(ScriptInstance* self, Nerith::Str
                                                bool cancelable, Nerith::String* phase, double localX,
                                                double localY, double scaleX, double scaleY, double rotation,
                                                double offsetX, double offsetY, bool ctrlKey, bool altKey,
-                                               bool shiftKey, bool commandKey, bool controlKey, MethodEnv* env) {
+                                               bool shiftKey, bool commandKey, bool controlKey,
+                                               MethodEnv* env) {
     CompiledFrame frame(env);
     for (const auto& field : {kScaleX, kScaleY, kRotation, kOffsetX, kOffsetY})
         field.set(self, NAN);
@@ -212,11 +226,14 @@ TaggedValue TransformGestureEvent::constructor(ScriptInstance* self, Nerith::Str
 TaggedValue TransformGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::TransformGestureEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ZOOM), "gestureZoom"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_PAN), "gesturePan"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ROTATE), "gestureRotate"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_SWIPE), "gestureSwipe"}});
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ZOOM), "gestureZoom"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_PAN), "gesturePan"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ROTATE),
+          "gestureRotate"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_SWIPE),
+          "gestureSwipe"}});
     return kUndefinedValue;
 }
 
@@ -233,10 +250,10 @@ ScriptInstance* TransformGestureEvent::clone(ScriptInstance* self, MethodEnv* en
 
 Nerith::String* TransformGestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return formatEvent(frame, self, "TransformGestureEvent",
-                       {"type", "bubbles", "cancelable", "phase", "localX", "localY", "stageX", "stageY",
-                        "scaleX", "scaleY", "rotation", "offsetX", "offsetY", "ctrlKey", "altKey", "shiftKey",
-                        "commandKey", "controlKey"});
+    return formatEvent(
+        frame, self, "TransformGestureEvent",
+        {"type", "bubbles", "cancelable", "phase", "localX", "localY", "stageX", "stageY", "scaleX", "scaleY",
+         "rotation", "offsetX", "offsetY", "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
 }
 
 double TransformGestureEvent::get_scaleX(ScriptInstance* self, MethodEnv* env) {
@@ -305,9 +322,9 @@ TaggedValue Script_TransformGestureEvent::scriptInitializer(ScriptInstance* glob
 
 TaggedValue PressAndTapGestureEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
                                                  bool cancelable, Nerith::String* phase, double localX,
-                                                 double localY, double tapLocalX, double tapLocalY, bool ctrlKey,
-                                                 bool altKey, bool shiftKey, bool commandKey, bool controlKey,
-                                                 MethodEnv* env) {
+                                                 double localY, double tapLocalX, double tapLocalY,
+                                                 bool ctrlKey, bool altKey, bool shiftKey, bool commandKey,
+                                                 bool controlKey, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self, type, bubbles, cancelable, phase, localX, localY, ctrlKey, altKey, shiftKey,
                          commandKey, controlKey);
@@ -320,7 +337,9 @@ TaggedValue PressAndTapGestureEvent::classInitializer(ScriptInstance* self, Meth
     CompiledFrame frame(env);
     namespace Static = Abc::PressAndTapGestureEvent::Static;
     storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(Static::kAnchor, Static::Offset::GESTURE_PRESS_AND_TAP), "gesturePressAndTap"}});
+                   {{Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(
+                         Static::kAnchor, Static::Offset::GESTURE_PRESS_AND_TAP),
+                     "gesturePressAndTap"}});
     return kUndefinedValue;
 }
 
@@ -328,17 +347,18 @@ ScriptInstance* PressAndTapGestureEvent::clone(ScriptInstance* self, MethodEnv* 
     CompiledFrame frame(env);
     auto* event = pressAndTapEvent(self);
     const GestureKeys keys = keysOf(self);
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Abc::PressAndTapGestureEvent::kName), event->type(), event->bubbles(),
-        event->cancelable(), kPhase.get(self), event->get_localX(), event->get_localY(), event->get_tapLocalX(),
-        event->get_tapLocalY(), keys.ctrlKey, keys.altKey, keys.shiftKey, keys.commandKey, keys.controlKey));
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::PressAndTapGestureEvent::kName), event->type(),
+                        event->bubbles(), event->cancelable(), kPhase.get(self), event->get_localX(),
+                        event->get_localY(), event->get_tapLocalX(), event->get_tapLocalY(), keys.ctrlKey,
+                        keys.altKey, keys.shiftKey, keys.commandKey, keys.controlKey));
 }
 
 Nerith::String* PressAndTapGestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     return formatEvent(frame, self, "PressAndTapGestureEvent",
-                       {"type", "bubbles", "cancelable", "phase", "localX", "localY", "tapLocalX", "tapLocalY",
-                        "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
+                       {"type", "bubbles", "cancelable", "phase", "localX", "localY", "tapLocalX",
+                        "tapLocalY", "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
 }
 
 double PressAndTapGestureEvent::get_tapStageX(ScriptInstance* self, MethodEnv* env) {
@@ -356,10 +376,10 @@ double PressAndTapGestureEvent::get_tapStageY(ScriptInstance* self, MethodEnv* e
 }
 
 TaggedValue Script_PressAndTapGestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::PressAndTapGestureEvent::kClassId,
-                                       Abc::Script_PressAndTapGestureEvent::Global::Name::PressAndTapGestureEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName, Abc::GestureEvent::kName},
-                                       env);
+    return classbodies::defineOneClass(
+        global, Abc::PressAndTapGestureEvent::kClassId,
+        Abc::Script_PressAndTapGestureEvent::Global::Name::PressAndTapGestureEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::GestureEvent::kName}, env);
 }
 
 // ---- GesturePhase ----

@@ -52,6 +52,7 @@ private:
     double m_tapLocalX = 0;
     double m_tapLocalY = 0;
 };
-inline const uint32_t PressAndTapGestureEventObject::kScriptSlotOffset = sizeof(PressAndTapGestureEventObject);
+inline const uint32_t PressAndTapGestureEventObject::kScriptSlotOffset =
+    sizeof(PressAndTapGestureEventObject);
 
 }  // namespace PlayerScript

@@ -92,7 +92,8 @@ ScriptInstance* visibleRelated(EventDispatcherObject* receiver, ScriptInstance* 
 }
 
 // new C(args...) for player class `classId`.
-EventObject* construct(EventDispatcherObject* receiver, uint32_t classId, std::initializer_list<TaggedValue> args) {
+EventObject* construct(EventDispatcherObject* receiver, uint32_t classId,
+                       std::initializer_list<TaggedValue> args) {
     auto* toplevel = static_cast<PlayerToplevel*>(receiver->toplevel());
     Nerith::ClassClosure* cls = toplevel->playerClass(classId);
     TaggedValue argv[kMaxEventArguments] = {cls->toValue()};
@@ -155,16 +156,28 @@ EventObject* createTouchEvent(EventDispatcherObject* receiver, String* type, boo
     localPoint(receiver, data.x, data.y, localX, localY);
     const uint32_t start = uint32_t(PlayerToplevel::of(receiver)->startTime());
     const double timestamp = double(uint32_t(uint32_t(data.timestamp) - start));
-    auto* event = static_cast<TouchEventObject*>(construct(
-        receiver, Abc::TouchEvent::kClassId,
-        {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
-         core->intToValue(data.id), Nerith::booleanValue(data.primaryPoint), core->doubleToValue(localX),
-         core->doubleToValue(localY), core->doubleToValue(data.contactX), core->doubleToValue(data.contactY),
-         core->doubleToValue(data.pressure), valueOf(related), Nerith::booleanValue(keys.ctrl),
-         Nerith::booleanValue(keys.alt), Nerith::booleanValue(keys.shift), Nerith::booleanValue(keys.command),
-         Nerith::booleanValue(keys.control), core->doubleToValue(timestamp),
-         valueOf(touchIntentOf(core, data.auxFlags)), Nerith::kNullObjectValue,
-         Nerith::booleanValue((data.auxFlags & TouchEventData::kCanceled) != 0)}));
+    auto* event = static_cast<TouchEventObject*>(
+        construct(receiver, Abc::TouchEvent::kClassId,
+                  {valueOf(type),
+                   Nerith::booleanValue(bubbles),
+                   Nerith::booleanValue(cancelable),
+                   core->intToValue(data.id),
+                   Nerith::booleanValue(data.primaryPoint),
+                   core->doubleToValue(localX),
+                   core->doubleToValue(localY),
+                   core->doubleToValue(data.contactX),
+                   core->doubleToValue(data.contactY),
+                   core->doubleToValue(data.pressure),
+                   valueOf(related),
+                   Nerith::booleanValue(keys.ctrl),
+                   Nerith::booleanValue(keys.alt),
+                   Nerith::booleanValue(keys.shift),
+                   Nerith::booleanValue(keys.command),
+                   Nerith::booleanValue(keys.control),
+                   core->doubleToValue(timestamp),
+                   valueOf(touchIntentOf(core, data.auxFlags)),
+                   Nerith::kNullObjectValue,
+                   Nerith::booleanValue((data.auxFlags & TouchEventData::kCanceled) != 0)}));
     if (data.samples != nullptr && data.samplesLength != 0)
         event->adoptSamples(std::vector<float>(data.samples, data.samples + data.samplesLength));
     data.samples = nullptr;
@@ -180,8 +193,9 @@ EventObject* createGestureEvent(EventDispatcherObject* receiver, String* type, b
                                 const GestureEventData& data, String* phase, double localX, double localY,
                                 const ModifierKeys& keys) {
     PlayerAvmCore* core = receiver->playerCore();
-    const TaggedValue head[] = {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
-                                valueOf(phase), core->doubleToValue(localX), core->doubleToValue(localY)};
+    const TaggedValue head[] = {
+        valueOf(type),  Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
+        valueOf(phase), core->doubleToValue(localX),   core->doubleToValue(localY)};
     const TaggedValue keyFlags[] = {Nerith::booleanValue(keys.ctrl), Nerith::booleanValue(keys.alt),
                                     Nerith::booleanValue(keys.shift), Nerith::booleanValue(keys.command),
                                     Nerith::booleanValue(keys.control)};
@@ -236,8 +250,8 @@ EventObject* createMouseEvent(EventDispatcherObject* receiver, String* type, boo
 }
 
 bool dispatchMouseEvent(EventDispatcherObject* receiver, String* type, bool bubbles, bool cancelable,
-                        double stageX, double stageY, ScriptInstance* related, int32_t delta, int32_t clickCount,
-                        bool* dispatched, bool movement) {
+                        double stageX, double stageY, ScriptInstance* related, int32_t delta,
+                        int32_t clickCount, bool* dispatched, bool movement) {
     return dispatchInput(receiver, type, dispatched, [&](PropagationPath& path, bool& sent) {
         EventObject* event =
             createMouseEvent(receiver, type, bubbles, cancelable, stageX, stageY, related, delta, clickCount);
@@ -298,7 +312,8 @@ bool dispatchGestureEvent(EventDispatcherObject* receiver, String* type, bool bu
         if (!any) {
             sent = true;
             prevented = receiver->dispatchOnPath(
-                createGestureEvent(receiver, type, bubbles, cancelable, data, nullptr, localX, localY, keys), path);
+                createGestureEvent(receiver, type, bubbles, cancelable, data, nullptr, localX, localY, keys),
+                path);
         }
         return prevented;
     });
@@ -313,12 +328,13 @@ bool dispatchKeyboardEvent(EventDispatcherObject* receiver, String* type, bool b
         if (!isInteractive(receiver))
             return false;
         PlayerAvmCore* core = receiver->playerCore();
-        EventObject* event = construct(
-            receiver, Abc::KeyboardEvent::kClassId,
-            {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
-             core->uintToValue(charCode), core->uintToValue(keyCode), core->uintToValue(keyLocation),
-             Nerith::booleanValue(keys.ctrl), Nerith::booleanValue(keys.alt), Nerith::booleanValue(keys.shift),
-             Nerith::booleanValue(keys.control), Nerith::booleanValue(keys.command)});
+        EventObject* event =
+            construct(receiver, Abc::KeyboardEvent::kClassId,
+                      {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
+                       core->uintToValue(charCode), core->uintToValue(keyCode),
+                       core->uintToValue(keyLocation), Nerith::booleanValue(keys.ctrl),
+                       Nerith::booleanValue(keys.alt), Nerith::booleanValue(keys.shift),
+                       Nerith::booleanValue(keys.control), Nerith::booleanValue(keys.command)});
         sent = true;
         return receiver->dispatchOnPath(event, path);
     });

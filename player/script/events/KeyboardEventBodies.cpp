@@ -21,16 +21,19 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace KeyboardEventSlots = Abc::KeyboardEvent::Instance;
-constexpr auto kKeyCode = Nerith::slotField<std::uint32_t, KeyboardEventObject>(KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyCode);
-constexpr auto kKeyLocation = Nerith::slotField<std::uint32_t, KeyboardEventObject>(KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyLocation);
-constexpr auto kControlKey = Nerith::slotField<bool, KeyboardEventObject>(KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_controlKey);
+constexpr auto kKeyCode = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
+    KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyCode);
+constexpr auto kKeyLocation = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
+    KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyLocation);
+constexpr auto kControlKey = Nerith::slotField<bool, KeyboardEventObject>(
+    KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_controlKey);
 
 }  // namespace
 
-TaggedValue KeyboardEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles, bool cancelable,
-                                       std::uint32_t charCode, std::uint32_t keyCode, std::uint32_t keyLocation,
-                                       bool ctrlKey, bool altKey, bool shiftKey, bool controlKey, bool commandKey,
-                                       MethodEnv* env) {
+TaggedValue KeyboardEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                       bool cancelable, std::uint32_t charCode, std::uint32_t keyCode,
+                                       std::uint32_t keyLocation, bool ctrlKey, bool altKey, bool shiftKey,
+                                       bool controlKey, bool commandKey, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self, type, bubbles, cancelable);
     namespace Name = Abc::KeyboardEvent::Instance::Name;
@@ -48,9 +51,12 @@ TaggedValue KeyboardEvent::constructor(ScriptInstance* self, Nerith::String* typ
 TaggedValue KeyboardEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::KeyboardEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_DOWN), "keyDown"},
-                    {Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_UP), "keyUp"}});
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_DOWN),
+          "keyDown"},
+         {Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_UP),
+          "keyUp"}});
     return kUndefinedValue;
 }
 

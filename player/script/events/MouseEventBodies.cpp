@@ -23,16 +23,26 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace MouseEventSlots = Abc::MouseEvent::Instance;
-constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_relatedObject);
-constexpr auto kCtrlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_ctrlKey);
-constexpr auto kAltKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_altKey);
-constexpr auto kShiftKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_shiftKey);
-constexpr auto kButtonDown = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_buttonDown);
-constexpr auto kDelta = Nerith::slotField<std::int32_t, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_delta);
-constexpr auto kCommandKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_commandKey);
-constexpr auto kControlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_controlKey);
-constexpr auto kClickCount = Nerith::slotField<std::int32_t, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_clickCount);
-constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_isRelatedObjectInaccessible);
+constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_relatedObject);
+constexpr auto kCtrlKey =
+    Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_ctrlKey);
+constexpr auto kAltKey =
+    Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_altKey);
+constexpr auto kShiftKey =
+    Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_shiftKey);
+constexpr auto kButtonDown = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                       MouseEventSlots::Offset::m_buttonDown);
+constexpr auto kDelta = Nerith::slotField<std::int32_t, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                          MouseEventSlots::Offset::m_delta);
+constexpr auto kCommandKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                       MouseEventSlots::Offset::m_commandKey);
+constexpr auto kControlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                       MouseEventSlots::Offset::m_controlKey);
+constexpr auto kClickCount = Nerith::slotField<std::int32_t, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_clickCount);
+constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_isRelatedObjectInaccessible);
 
 MouseEventObject* mouseEvent(ScriptInstance* self) {
     return static_cast<MouseEventObject*>(self);
@@ -45,7 +55,8 @@ MouseEventObject* mouseEvent(ScriptInstance* self) {
 TaggedValue MouseEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles, bool cancelable,
                                     double localX, double localY, ScriptInstance* relatedObject, bool ctrlKey,
                                     bool altKey, bool shiftKey, bool buttonDown, std::int32_t delta,
-                                    bool commandKey, bool controlKey, std::int32_t clickCount, MethodEnv* env) {
+                                    bool commandKey, bool controlKey, std::int32_t clickCount,
+                                    MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self, type, bubbles, cancelable);
     mouseEvent(self)->set_localX(localX);
@@ -65,25 +76,49 @@ TaggedValue MouseEvent::constructor(ScriptInstance* self, Nerith::String* type, 
 TaggedValue MouseEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::MouseEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CLICK), "click"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::DOUBLE_CLICK), "doubleClick"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_DOWN), "mouseDown"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_MOVE), "mouseMove"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OUT), "mouseOut"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OVER), "mouseOver"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_UP), "mouseUp"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RELEASE_OUTSIDE), "releaseOutside"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_WHEEL), "mouseWheel"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OUT), "rollOut"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OVER), "rollOver"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MIDDLE_CLICK), "middleClick"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MIDDLE_MOUSE_DOWN), "middleMouseDown"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MIDDLE_MOUSE_UP), "middleMouseUp"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RIGHT_CLICK), "rightClick"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RIGHT_MOUSE_DOWN), "rightMouseDown"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RIGHT_MOUSE_UP), "rightMouseUp"},
-                    {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CONTEXT_MENU), "contextMenu"}});
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CLICK),
+          "click"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::DOUBLE_CLICK),
+          "doubleClick"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_DOWN),
+          "mouseDown"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_MOVE),
+          "mouseMove"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OUT),
+          "mouseOut"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OVER),
+          "mouseOver"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_UP),
+          "mouseUp"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::RELEASE_OUTSIDE),
+          "releaseOutside"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_WHEEL),
+          "mouseWheel"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OUT),
+          "rollOut"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OVER),
+          "rollOver"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MIDDLE_CLICK),
+          "middleClick"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::MIDDLE_MOUSE_DOWN),
+          "middleMouseDown"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::MIDDLE_MOUSE_UP),
+          "middleMouseUp"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RIGHT_CLICK),
+          "rightClick"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::RIGHT_MOUSE_DOWN),
+          "rightMouseDown"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::RIGHT_MOUSE_UP),
+          "rightMouseUp"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CONTEXT_MENU),
+          "contextMenu"}});
     return kUndefinedValue;
 }
 

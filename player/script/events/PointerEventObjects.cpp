@@ -87,11 +87,10 @@ void TouchEventObject::setSamples(Nerith::ScriptInstance* buffer) {
     const uint8_t* bytes = store.bytes();
     for (uint32_t i = 0; i < count; i++) {
         const uint8_t* at = bytes + i * sizeof(float);
-        const uint32_t bits = store.isLittleEndian()
-                                  ? uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 |
-                                        uint32_t(at[3]) << 24
-                                  : uint32_t(at[3]) | uint32_t(at[2]) << 8 | uint32_t(at[1]) << 16 |
-                                        uint32_t(at[0]) << 24;
+        const uint32_t bits =
+            store.isLittleEndian()
+                ? uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24
+                : uint32_t(at[3]) | uint32_t(at[2]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[0]) << 24;
         std::memcpy(&samples[i], &bits, sizeof bits);
     }
     m_samples = std::move(samples);

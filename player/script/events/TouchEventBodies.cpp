@@ -23,21 +23,36 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace TouchEventSlots = Abc::TouchEvent::Instance;
-constexpr auto kTouchPointID = Nerith::slotField<std::int32_t, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_touchPointID);
-constexpr auto kIsPrimaryTouchPoint = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isPrimaryTouchPoint);
-constexpr auto kSizeX = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeX);
-constexpr auto kSizeY = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeY);
-constexpr auto kPressure = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_pressure);
-constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_relatedObject);
-constexpr auto kCtrlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_ctrlKey);
-constexpr auto kAltKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_altKey);
-constexpr auto kShiftKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_shiftKey);
-constexpr auto kCommandKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_commandKey);
-constexpr auto kControlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_controlKey);
-constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isRelatedObjectInaccessible);
-constexpr auto kTimestamp = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_timestamp);
-constexpr auto kTouchIntent = Nerith::slotField<Nerith::String*, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_touchIntent);
-constexpr auto kIsTouchPointCanceled = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isTouchPointCanceled);
+constexpr auto kTouchPointID = Nerith::slotField<std::int32_t, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_touchPointID);
+constexpr auto kIsPrimaryTouchPoint = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isPrimaryTouchPoint);
+constexpr auto kSizeX =
+    Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeX);
+constexpr auto kSizeY =
+    Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeY);
+constexpr auto kPressure = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                       TouchEventSlots::Offset::m_pressure);
+constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_relatedObject);
+constexpr auto kCtrlKey =
+    Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_ctrlKey);
+constexpr auto kAltKey =
+    Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_altKey);
+constexpr auto kShiftKey =
+    Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_shiftKey);
+constexpr auto kCommandKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                       TouchEventSlots::Offset::m_commandKey);
+constexpr auto kControlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                       TouchEventSlots::Offset::m_controlKey);
+constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isRelatedObjectInaccessible);
+constexpr auto kTimestamp = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                        TouchEventSlots::Offset::m_timestamp);
+constexpr auto kTouchIntent = Nerith::slotField<Nerith::String*, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_touchIntent);
+constexpr auto kIsTouchPointCanceled = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isTouchPointCanceled);
 
 TouchEventObject* touchEvent(ScriptInstance* self) {
     return static_cast<TouchEventObject*>(self);
@@ -84,22 +99,45 @@ TaggedValue TouchEvent::constructor(ScriptInstance* self, Nerith::String* type, 
 TaggedValue TouchEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::TouchEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_BEGIN), "touchBegin"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_END), "touchEnd"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_MOVE), "touchMove"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OVER), "touchOver"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OUT), "touchOut"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_ROLL_OVER), "touchRollOver"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_ROLL_OUT), "touchRollOut"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_TAP), "touchTap"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_BEGIN), "proximityBegin"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_END), "proximityEnd"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_MOVE), "proximityMove"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_OUT), "proximityOut"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_OVER), "proximityOver"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_ROLL_OUT), "proximityRollOut"},
-                    {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_ROLL_OVER), "proximityRollOver"}});
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_BEGIN),
+          "touchBegin"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_END),
+          "touchEnd"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_MOVE),
+          "touchMove"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OVER),
+          "touchOver"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OUT),
+          "touchOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::TOUCH_ROLL_OVER),
+          "touchRollOver"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::TOUCH_ROLL_OUT),
+          "touchRollOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_TAP),
+          "touchTap"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_BEGIN),
+          "proximityBegin"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_END),
+          "proximityEnd"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_MOVE),
+          "proximityMove"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_OUT),
+          "proximityOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_OVER),
+          "proximityOver"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_ROLL_OUT),
+          "proximityRollOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_ROLL_OVER),
+          "proximityRollOver"}});
     return kUndefinedValue;
 }
 
@@ -119,11 +157,17 @@ ScriptInstance* TouchEvent::clone(ScriptInstance* self, MethodEnv* env) {
 
 Nerith::String* TouchEvent::toString(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return formatEvent(frame, self, "TouchEvent",
-                       {"type", "bubbles", "cancelable", "eventPhase", "touchPointID", "isPrimaryTouchPoint",
-                        "localX", "localY", "stageX", "stageY", "sizeX", "sizeY", "pressure", "relatedObject",
-                        "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey", "timestamp", "touchIntent",
-                        "isTouchPointCanceled"});
+    return formatEvent(frame, self, "TouchEvent", {"type",         "bubbles",
+                                                   "cancelable",   "eventPhase",
+                                                   "touchPointID", "isPrimaryTouchPoint",
+                                                   "localX",       "localY",
+                                                   "stageX",       "stageY",
+                                                   "sizeX",        "sizeY",
+                                                   "pressure",     "relatedObject",
+                                                   "ctrlKey",      "altKey",
+                                                   "shiftKey",     "commandKey",
+                                                   "controlKey",   "timestamp",
+                                                   "touchIntent",  "isTouchPointCanceled"});
 }
 
 std::int32_t TouchEvent::get_touchPointID(ScriptInstance* self, MethodEnv* env) {
