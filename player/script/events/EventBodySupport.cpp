@@ -8,8 +8,9 @@ namespace PlayerScript::eventbodies {
 
 namespace {
 
-// The class name and at most the eleven properties of the widest event.
-constexpr uint32_t kMaxFormatArguments = 16;
+// The class name and at most the twenty-two properties of the widest
+// event (TouchEvent).
+constexpr uint32_t kMaxFormatArguments = 23;
 
 }  // namespace
 

@@ -85,6 +85,9 @@ TEST_F(PointerDispatchTest, AReleaseOverThePressedObjectClicksIt) {
         EXPECT_EQ(pointer.field("A mouseUp", "clickCount"), "1");
         EXPECT_EQ(pointer.field("A click", "clickCount"), "0");
         EXPECT_EQ(pointer.field("A mouseDown", "buttonDown"), "true");
+        // No key reads as down on this platform.
+        for (const char* flag : {"ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"})
+            EXPECT_EQ(pointer.field("A mouseDown", flag), "false") << flag;
     });
 }
 
