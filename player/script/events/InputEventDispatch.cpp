@@ -76,15 +76,25 @@ void localPoint(EventDispatcherObject* receiver, float x, float y, double& local
     localY = double(y / kTwipsPerPixel);
 }
 
+// The security context of the code that made an object: a display
+// object's maker, else a dispatcher's.
+const SecurityContext* makerContextOf(PlayerAvmCore* core, ScriptInstance* object) {
+    if (DisplayObject* displayObject = asDisplayObject(core, object))
+        return displayObject->creatorContext();
+    if (isPlayerClassInstance(core, object, Abc::EventDispatcher::kClassId))
+        return static_cast<EventDispatcherObject*>(object)->getCreatorSecurityContext();
+    return nullptr;
+}
+
 // The related object as the receiver may see it: null, and `hidden`, when
 // the two security contexts differ and do not both reach each other.
 ScriptInstance* visibleRelated(EventDispatcherObject* receiver, ScriptInstance* related, bool& hidden) {
     hidden = false;
-    DisplayObject* relatedObject = asDisplayObject(receiver->playerCore(), related);
-    if (relatedObject == nullptr)
-        return related;
-    const SecurityContext* mine = static_cast<DisplayObject*>(receiver)->creatorContext();
-    const SecurityContext* theirs = relatedObject->creatorContext();
+    if (related == nullptr)
+        return nullptr;
+    PlayerAvmCore* core = receiver->playerCore();
+    const SecurityContext* mine = makerContextOf(core, receiver);
+    const SecurityContext* theirs = makerContextOf(core, related);
     if (mine == theirs || mayReachBothWays(mine, theirs, kAccessListeners))
         return related;
     hidden = true;
@@ -120,9 +130,12 @@ void setEventFlagProperty(EventDispatcherObject* receiver, EventObject* event, c
 
 // The skeleton of every builder: the player may dispatch, something on the
 // path listens, and `send` makes and sends the events in a protected
-// region, noting whether it sent one. The update-after-event request is cleared afterwards.
+// region, noting whether it sent one.
+enum class UpdateRequest : uint8_t { kClear, kKeep };
+
 template <class Send>
-bool dispatchInput(EventDispatcherObject* receiver, String* type, bool* dispatched, Send&& send) {
+bool dispatchInput(EventDispatcherObject* receiver, String* type, bool* dispatched, Send&& send,
+                   UpdateRequest update = UpdateRequest::kClear) {
     PropagationPath path(TXgc::GCBase::gcOf(receiver), 0);
     if (!receiver->canDispatch() || !receiver->hasListenersOnPath(type, false, path))
         return false;
@@ -130,7 +143,8 @@ bool dispatchInput(EventDispatcherObject* receiver, String* type, bool* dispatch
     const bool prevented = reportingErrors(receiver, [&] { return send(path, sent); });
     if (dispatched != nullptr && sent)
         *dispatched = true;
-    if (CorePlayer* player = playerOf(receiver))
+    CorePlayer* player = playerOf(receiver);
+    if (update == UpdateRequest::kClear && player != nullptr)
         player->clearUpdateAfterEvent();
     return prevented;
 }
@@ -338,6 +352,69 @@ bool dispatchKeyboardEvent(EventDispatcherObject* receiver, String* type, bool b
         sent = true;
         return receiver->dispatchOnPath(event, path);
     });
+}
+
+// ---- Focus and the soft keyboard ----
+
+bool dispatchFocusEvent(EventDispatcherObject* receiver, String* type, bool bubbles, bool cancelable,
+                        ScriptInstance* related, uint32_t keyCode, String* direction) {
+    return dispatchInput(
+        receiver, type, nullptr,
+        [&](PropagationPath& path, bool& sent) {
+            if (!isInteractive(receiver))
+                return false;
+            PlayerAvmCore* core = receiver->playerCore();
+            bool hidden = false;
+            related = visibleRelated(receiver, related, hidden);
+            const bool shift = core->player()->isKeyDown(kKeyShift);
+            EventObject* event =
+                construct(receiver, Abc::FocusEvent::kClassId,
+                          {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
+                           valueOf(related), Nerith::booleanValue(shift), core->uintToValue(keyCode),
+                           valueOf(direction != nullptr ? direction : core->internCString("none"))});
+            if (hidden)
+                setEventFlagProperty(receiver, event, "isRelatedObjectInaccessible", true);
+            sent = true;
+            return receiver->dispatchOnPath(event, path);
+        },
+        UpdateRequest::kKeep);
+}
+
+bool dispatchNativeViewFocusEvent(EventDispatcherObject* receiver, String* type, bool bubbles,
+                                  bool cancelable, String* direction) {
+    return dispatchInput(
+        receiver, type, nullptr,
+        [&](PropagationPath& path, bool& sent) {
+            PlayerAvmCore* core = receiver->playerCore();
+            EventObject* event =
+                construct(receiver, Abc::FocusEvent::kClassId,
+                          {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
+                           Nerith::kNullObjectValue, Nerith::booleanValue(false), core->uintToValue(0),
+                           valueOf(direction != nullptr ? direction : core->internCString("none"))});
+            setEventFlagProperty(receiver, event, "isRelatedObjectInaccessible", true);
+            sent = true;
+            return receiver->dispatchOnPath(event, path);
+        },
+        UpdateRequest::kKeep);
+}
+
+bool dispatchSoftKeyboardEvent(EventDispatcherObject* receiver, String* type, bool bubbles, bool cancelable,
+                               ScriptInstance* related, String* triggerType) {
+    return dispatchInput(
+        receiver, type, nullptr,
+        [&](PropagationPath& path, bool& sent) {
+            bool hidden = false;
+            related = visibleRelated(receiver, related, hidden);
+            EventObject* event =
+                construct(receiver, Abc::SoftKeyboardEvent::kClassId,
+                          {valueOf(type), Nerith::booleanValue(bubbles), Nerith::booleanValue(cancelable),
+                           valueOf(related), valueOf(triggerType)});
+            if (hidden)
+                setEventFlagProperty(receiver, event, "isRelatedObjectInaccessible", true);
+            sent = true;
+            return receiver->dispatchOnPath(event, path);
+        },
+        UpdateRequest::kKeep);
 }
 
 }  // namespace PlayerScript

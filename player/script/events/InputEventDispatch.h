@@ -1,5 +1,6 @@
 // The builders through which the player's input dispatch raises pointer,
-// gesture and keyboard events on the display object that receives them.
+// gesture, keyboard, focus and soft-keyboard events on the object that
+// receives them.
 // Each fills the script event from the platform's record (the stage point
 // converted to the receiver's local coordinates, the modifier keys, the
 // related object, hidden from a receiver of a security context that may not
@@ -7,8 +8,9 @@
 // whether a listener prevented its default (false when nothing was sent).
 // Nothing is made unless the player may dispatch and something on the path
 // listens for the type. `dispatched`, when given, is set once the event has
-// been sent. After each dispatch the player's update-after-event request is
-// cleared. What a constructor or listener throws is reported.
+// been sent. After each pointer, gesture or keyboard dispatch the player's
+// update-after-event request is cleared. What a constructor or listener
+// throws is reported.
 #pragma once
 
 #include <cstdint>
@@ -48,5 +50,17 @@ bool dispatchGestureEvent(EventDispatcherObject* receiver, Nerith::String* type,
 bool dispatchKeyboardEvent(EventDispatcherObject* receiver, Nerith::String* type, bool bubbles,
                            bool cancelable, uint32_t charCode, uint32_t keyCode, uint32_t keyLocation,
                            bool* dispatched);
+
+// zarvo.events.FocusEvent to an InteractiveObject; the shift key's state,
+// and "none" for a null direction.
+bool dispatchFocusEvent(EventDispatcherObject* receiver, Nerith::String* type, bool bubbles, bool cancelable,
+                        Nerith::ScriptInstance* related, uint32_t keyCode, Nerith::String* direction);
+// A FocusEvent of a native text or web view: no related object, and
+// isRelatedObjectInaccessible always set.
+bool dispatchNativeViewFocusEvent(EventDispatcherObject* receiver, Nerith::String* type, bool bubbles,
+                                  bool cancelable, Nerith::String* direction);
+// zarvo.events.SoftKeyboardEvent.
+bool dispatchSoftKeyboardEvent(EventDispatcherObject* receiver, Nerith::String* type, bool bubbles,
+                               bool cancelable, Nerith::ScriptInstance* related, Nerith::String* triggerType);
 
 }  // namespace PlayerScript
