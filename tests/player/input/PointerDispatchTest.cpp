@@ -13,6 +13,7 @@
 #include "player/CorePlayer.h"
 #include "player/input/TouchPointState.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/events/PointerEventObjects.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/player/input/PointerSceneSupport.h"
 
@@ -211,6 +212,41 @@ TEST_F(PointerDispatchTest, LiftingATouchTapsOnlyWhereItBegan) {
     }
 }
 
+TEST_F(PointerDispatchTest, ATouchCarriesItsRecordIntoTheEvent) {
+    const struct {
+        uint8_t auxFlags;
+        const char* intent;
+        const char* canceled;
+    } cases[] = {
+        {0, "unknown", "false"},
+        {TouchEventData::kPen | TouchEventData::kEraser, "pen", "false"},
+        {TouchEventData::kEraser | TouchEventData::kCanceled, "eraser", "true"},
+    };
+    for (const auto& entry : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            pointer.listen({"touchBegin"});
+            const float samples[] = {1, 2, 3};
+            TouchEventData data = touch(5, TouchEventData::kBegin, kPointOnB);
+            data.auxFlags = entry.auxFlags;
+            data.samples = samples;
+            data.samplesLength = 3;
+            data.buttonsDown = 2;
+            bool prevented = true;
+            EXPECT_TRUE(pointer.player.dispatchTouch(pointer.list, data, &prevented));
+            EXPECT_FALSE(prevented);
+            EXPECT_EQ(pointer.field("B touchBegin", "touchIntent"), entry.intent);
+            EXPECT_EQ(pointer.field("B touchBegin", "isTouchPointCanceled"), entry.canceled);
+            EXPECT_EQ(pointer.field("B touchBegin", "localX"), "25");
+            auto* event = static_cast<PlayerScript::TouchEventObject*>(pointer.last("B touchBegin"));
+            EXPECT_EQ(event->samples(), (std::vector<float>{1, 2, 3}));
+            EXPECT_TRUE(event->isToolButtonDown(1));
+            // The samples moved into the event.
+            EXPECT_EQ(data.samples, nullptr);
+        });
+    }
+}
+
 TEST_F(PointerDispatchTest, ATouchOfAnUnknownIdAnswersTrueAndSendsNothing) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         PointerScene pointer(scene);
@@ -285,6 +321,21 @@ TEST_F(PointerDispatchTest, AContinuingStepWhoseTargetWasCollectedIsHitTestedAga
         EXPECT_TRUE(pointer.player.dispatchGesture(pointer.list, data));
         EXPECT_EQ(pointer.take(), (Strings{"B gestureZoom@2", "C gestureZoom@3", "stage gestureZoom@3"}));
         EXPECT_EQ(pointer.player.pointerState().gestureTarget(), pointer.b->node());
+    });
+}
+
+TEST_F(PointerDispatchTest, AStepWithoutPhaseBitsIsOnePlainGestureEventOfNullPhase) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        pointer.listen({"gestureTwoFingerTap"});
+        GestureEventData data = swipe(pointer, 0, kPointOnA);
+        data.type = scene.core.internCString("gestureTwoFingerTap");
+        data.isTransform = false;
+        EXPECT_TRUE(pointer.player.dispatchGesture(pointer.list, data));
+        EXPECT_EQ(pointer.take(),
+                  (Strings{"A gestureTwoFingerTap@2", "C gestureTwoFingerTap@3", "stage gestureTwoFingerTap@3"}));
+        EXPECT_EQ(scene.describe(pointer.last("A gestureTwoFingerTap")).rfind("[GestureEvent type=", 0), 0u);
+        EXPECT_EQ(pointer.field("A gestureTwoFingerTap", "phase"), "null");
     });
 }
 

@@ -64,6 +64,15 @@ TEST_F(InputEventClassesTest, AnEventMadeWithItsTypeAloneHasItsClassDefaults) {
         {InputAbc::PressAndTapGestureEvent::kClassId,
          "gesturePressAndTap",
          {{"tapLocalX", "0"}, {"tapStageX", "0"}, {"localY", "0"}}},
+        {InputAbc::ScreenMouseEvent::kClassId,
+         "click",
+         {{"bubbles", "false"}, {"localX", "0"}, {"screenX", "NaN"}, {"stageX", "0"}}},
+        {InputAbc::FocusEvent::kClassId,
+         "focusIn",
+         {{"bubbles", "true"}, {"direction", "none"}, {"keyCode", "0"}, {"relatedObject", "null"}}},
+        {InputAbc::ContextMenuEvent::kClassId,
+         "menuSelect",
+         {{"bubbles", "false"}, {"mouseTarget", "null"}, {"isMouseTargetInaccessible", "false"}}},
         {InputAbc::KeyboardEvent::kClassId,
          "keyDown",
          {{"bubbles", "true"},
@@ -103,6 +112,13 @@ TEST_F(InputEventClassesTest, EachClassPrintsItsOwnListOfNames) {
          "localX=0 "
          "localY=0 tapLocalX=0 tapLocalY=0 ctrlKey=false altKey=false shiftKey=false commandKey=false "
          "controlKey=false]"},
+        {InputAbc::ScreenMouseEvent::kClassId, "rightClick",
+         "[ScreenMouseEvent type=\"rightClick\" bubbles=false cancelable=false screenX=NaN screenY=NaN "
+         "ctrlKey=false altKey=false shiftKey=false buttonDown=false commandKey=false controlKey=false]"},
+        {InputAbc::ContextMenuEvent::kClassId, "menuItemSelect",
+         "[ContextMenuEvent type=\"menuItemSelect\" bubbles=false cancelable=false eventPhase=2 "
+         "mouseTarget=null "
+         "contextMenuOwner=null]"},
         {InputAbc::KeyboardEvent::kClassId, "keyUp",
          "[KeyboardEvent type=\"keyUp\" bubbles=true cancelable=false eventPhase=2 charCode=0 keyCode=0 "
          "keyLocation=0 ctrlKey=false altKey=false shiftKey=false controlKey=false commandKey=false]"},
@@ -164,6 +180,38 @@ TEST_F(InputEventClassesTest, AKeyboardEventCloneKeepsControlAndCommandApart) {
         EXPECT_EQ(read(scene, copy, "commandKey"), "false");
         EXPECT_EQ(read(scene, copy, "keyCode"), "37");
         EXPECT_EQ(read(scene, copy, "charCode"), "65");
+    });
+}
+
+TEST_F(InputEventClassesTest, ASoftKeyboardEventTakesFiveArgumentsAndKeepsItsTrigger) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ClassClosure* cls = scene.toplevel->playerClass(InputAbc::SoftKeyboardEvent::kClassId);
+        Nerith::TaggedValue few[] = {cls->toValue(), scene.string("softKeyboardActivate")};
+        EXPECT_EQ(raised(scene.core, [&] { cls->construct(1, few); }).name, "ArgumentError");
+        Nerith::ScriptInstance* event = scene.construct(
+            InputAbc::SoftKeyboardEvent::kClassId,
+            {scene.string("softKeyboardActivate"), Nerith::booleanValue(false), Nerith::booleanValue(false),
+             Nerith::kNullObjectValue, scene.string("userTriggered")});
+        EXPECT_EQ(scene.describe(event),
+                  "[SoftKeyboardEvent type=\"softKeyboardActivate\" bubbles=false cancelable=false "
+                  "relatedObject=null triggerType=\"userTriggered\"]");
+        EXPECT_EQ(read(scene, cloneOf(scene, event), "triggerType"), "userTriggered");
+        const Raised assigned = raised(scene.core, [&] {
+            scene.toplevel->setPublicProperty(event->toValue(), scene.core.internCString("triggerType"),
+                                              scene.string("contentTriggered"));
+        });
+        EXPECT_EQ(assigned.name, "ReferenceError");
+    });
+}
+
+TEST_F(InputEventClassesTest, ScreenMouseEventConstantsAreMouseEventOnes) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* screen = scene.toplevel->playerClass(InputAbc::ScreenMouseEvent::kClassId);
+        Nerith::ScriptInstance* mouse = scene.toplevel->playerClass(InputAbc::MouseEvent::kClassId);
+        for (const char* name :
+             {"CLICK", "MOUSE_DOWN", "MOUSE_UP", "RIGHT_CLICK", "RIGHT_MOUSE_DOWN", "RIGHT_MOUSE_UP"})
+            EXPECT_EQ(read(scene, screen, name), read(scene, mouse, name)) << name;
+        EXPECT_EQ(read(scene, screen, "RIGHT_CLICK"), "rightClick");
     });
 }
 
