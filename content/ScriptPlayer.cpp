@@ -46,3 +46,30 @@ void ScriptPlayer::setSecurityContext(SecurityContext* context) {
     if (context != nullptr)
         context->setScriptPlayer(this);
 }
+
+void ScriptPlayer::setFrameRate(double framesPerSecond) {
+    m_frameRate = framesPerSecond;
+    m_framePeriodMs = framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0;
+}
+
+bool ScriptPlayer::getMovieSize(int32_t* width, int32_t* height) const {
+    if (!m_sizeKnown)
+        return false;
+    *width = m_width;
+    *height = m_height;
+    return true;
+}
+
+void ScriptPlayer::setMovieSize(int32_t width, int32_t height) {
+    m_width = width;
+    m_height = height;
+    m_sizeKnown = true;
+}
+
+void ScriptPlayer::becomePlayable() {
+    CorePlayer* owner = player();
+    if (owner->rootPlayer() != this)
+        return;
+    owner->setContentReady(true);
+    owner->startFrameTiming();
+}

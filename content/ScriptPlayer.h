@@ -41,6 +41,25 @@ public:
     // Member names compare case-sensitively from SWF 7 on.
     bool isCaseSensitive() const { return getSwfVersion() >= 7; }
 
+    // ---- Frames and stage size ----
+    // Content loading reads them from the header; until it exists the
+    // embedder (and tests) set them.
+    double frameRate() const { return m_frameRate; }
+    // The frame period in milliseconds: 1000 / frameRate (0 while the rate
+    // is unknown).
+    double framePeriodMs() const { return m_framePeriodMs; }
+    void setFrameRate(double framesPerSecond);
+    // Width and height in pixels; false, leaving the outputs alone, while
+    // the size is unknown.
+    bool getMovieSize(int32_t* width, int32_t* height) const;
+    void setMovieSize(int32_t width, int32_t height);
+    // Content of the third script version.
+    bool isScriptVersion3() const { return m_scriptVersion3; }
+    void setScriptVersion3(bool on) { m_scriptVersion3 = on; }
+    // The movie became playable: for the player's root movie the player's
+    // content is ready and its frame timing starts.
+    void becomePlayable();
+
     // ---- Script ----
     // The security context the movie's code runs in; setting it also
     // makes the movie the context's content.
@@ -72,4 +91,10 @@ private:
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;
     bool m_releaseContentOnDelete = false;
+    double m_frameRate = 0;
+    double m_framePeriodMs = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    bool m_sizeKnown = false;
+    bool m_scriptVersion3 = false;
 };

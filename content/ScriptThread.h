@@ -5,6 +5,8 @@
 // with content loading.
 #pragma once
 
+#include <cstdint>
+
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
@@ -37,6 +39,12 @@ public:
     // is made when it has none.
     void attachDisplayList(DisplayList* displayList, bool makeLegacyObject);
 
+    // ---- Frames ----
+    // Frames and their tags come with content loading; until then a timeline
+    // counts the frames it advanced.
+    int32_t currentFrame() const { return m_currentFrame; }
+    void advanceFrame() { m_currentFrame++; }
+
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
     // A counted store.
@@ -54,4 +62,5 @@ private:
     TXgc::GCMember<DisplayList> m_displayList;
     TXgc::GCMember<SObject> m_rootNode;
     TXgc::RCMember<ScriptObject> m_legacyObject;
+    int32_t m_currentFrame = 0;
 };

@@ -18,6 +18,7 @@
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
+#include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGCHooks.h"
 #include "player/debugger/DebuggerHaltThread.h"
@@ -75,6 +76,8 @@ void CorePlayer::constructGuarded() {
     m_sharedObjects = new SharedObjectList();
     m_settingsManager = new SettingsManager();
     m_netMonitor = new NetMonitor();
+    m_clampTimerIntervals = m_globals->config.limitFramerate;
+    m_intervalMgr = new IntervalMgr(this);
 
     m_displayLists.add(m_displayList);
     m_rootPlayer->attachDisplayList(m_displayList, true);

@@ -40,6 +40,7 @@
 #include "player/legacy/NumberStringCache.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
+#include "player/RunningAverage.h"
 
 struct ActionContext;
 class ApplicationDescriptor;
@@ -51,6 +52,9 @@ class CTGlobals;
 class DebuggerHaltThread;
 class DisplayList;
 class HeapScriptNameHashTable;
+class IntervalMgr;
+class PlayerScriptHooks;
+class Runtime;
 class MicrophoneInstanceManager;
 class NetMonitor;
 class PlayerGCHooks;
@@ -150,6 +154,16 @@ public:
     // Fills `names` with the gesture event types the platform recognizes,
     // once, when it delivers gestures; none in the base.
     virtual void listSupportedGestures(std::vector<std::string>& names);
+    // The application is active (frames run only then, or in a background
+    // mode).
+    virtual bool isApplicationActive();
+    // The application declares an audio or location background mode.
+    virtual bool hasBackgroundMode();
+    // After the tags and "enterFrame" of every frame.
+    virtual void afterEnterFrame();
+    // Kind 1 writes the statistics line; the platform's player writes it for
+    // kind 2 (the periodic line) too.
+    virtual void writeTelemetryLine(int32_t kind);
 
     // ---- Entry, closing ----
     // True when the player must be closed now: the heap aborts and this
@@ -315,6 +329,20 @@ public:
     // reach, held weakly; each is listed once.
     DispatcherList& broadcastListeners(BroadcastListeners which) { return m_broadcastListeners[which]; }
 
+    // ---- Timers and event follow-up ----
+    // Timers shorter than a 60 Hz tick count as one tick (the setting
+    // "LimitFramerate").
+    bool clampTimerIntervals() const { return m_clampTimerIntervals; }
+    void setClampTimerIntervals(bool on) { m_clampTimerIntervals = on; }
+    // Set while the interval timers fire.
+    bool inTimerDispatch() const { return m_inTimerDispatch; }
+    void setInTimerDispatch(bool on) { m_inTimerDispatch = on; }
+    // Script asked for a render as soon as the current event is handled
+    // (updateAfterEvent); the event and timer dispatchers drop the request
+    // after their listeners.
+    bool updateAfterEvent() const { return m_updateAfterEvent; }
+    void setUpdateAfterEvent(bool on) { m_updateAfterEvent = on; }
+
     // ---- Pointer input (player/input/) ----
     // The mouse kinds of dispatchMouse.
     enum MouseKind : int32_t {
@@ -345,19 +373,12 @@ public:
     // the player's list alone), or null when there are none.
     Nerith::ScriptInstance* getSupportedGestures(Nerith::Toplevel* toplevel);
     PointerState& pointerState() { return m_pointerState; }
-    bool isPaused() const { return m_paused; }
-    void setPaused(bool paused) { m_paused = paused; }
     uint8_t inputMode() const { return m_inputMode; }
     void setInputMode(uint8_t mode) { m_inputMode = mode; }
     // The last pointer position (twips); the frame step's refresh uses it.
     SPOINT mousePosition() const { return m_mousePosition; }
     // Bit 0 left, 1 right, 2 middle.
     uint32_t mouseButtonsDown() const { return m_mouseButtonsDown; }
-    // The request of updateAfterEvent: render as soon as the current event
-    // has been handled. The input builders clear it after each dispatch.
-    bool isUpdateAfterEventRequested() const { return m_updateAfterEvent; }
-    void requestUpdateAfterEvent() { m_updateAfterEvent = true; }
-    void clearUpdateAfterEvent() { m_updateAfterEvent = false; }
 
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
@@ -391,6 +412,80 @@ public:
     Nerith::AvmCore* avmCore() const { return m_avmCore; }
     void setAvmCore(Nerith::AvmCore* core) { m_avmCore = core; }
 
+    // ---- Frame step (CorePlayerFrameStep.cpp, CorePlayerRendering.cpp) ----
+    // One frame step: the only entry of the platform's frame timer (tick
+    // kind 1).
+    void doPlay(int32_t tickKind);
+    // The gate: 1 when the idle pass and a frame may run; drains the
+    // message queue within a third of a frame period on the way.
+    int prepareFrame();
+    // The per-tick services; 1 when a frame is due (checkDue 1: decided by
+    // the frame clock).
+    int idle(int checkDue);
+    // Advances every timeline by framesDue frames.
+    int advanceFrame();
+    // The render pass and the timing averages.
+    void updateFrameStatistics();
+    // Automatic quality.
+    void adaptFrameRate();
+    // Adaptive render interval.
+    void adaptRenderRate();
+    // Moves the frame clock by framesDue periods, re-phasing it after a jump.
+    void scheduleNextFrame();
+    // (Re)starts the platform frame timer from the root movie's frame
+    // period; false while the content is not ready.
+    bool restartFrameTimer();
+    bool startFrameTimer(int32_t value);
+    // The platform's drain of the message queue: nothing inside a step.
+    void processASyncMessages(int32_t budgetMilliseconds);
+    // The root movie's frame period in ms (0 without a root).
+    double framePeriodMs() const;
+
+    // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
+    // Starts frame timing once; nothing while the content is not ready.
+    void startFrameTiming();
+    // Writes the final statistics line (when logging) and zeroes the
+    // statistics; frame timing may start again afterwards.
+    void stopFrameTiming();
+    void recordStatistics();
+    void writeStatsLine();
+    // The root movie's URL after its last "/"; "Unknown" without one.
+    const char* movieFileName() const;
+
+    // ---- Frame step state ----
+    bool isContentReady() const { return m_contentReady; }
+    void setContentReady(bool ready) { m_contentReady = ready; }
+    bool isStarted() const { return m_started; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+    void setInvisibleThrottled(bool on) { m_invisibleThrottled = on; }
+    int32_t doPlayDepth() const { return m_doPlayDepth; }
+    int32_t minApiVersion() const { return m_minApiVersion; }
+    void setMinApiVersion(int32_t level) { m_minApiVersion = level; }
+    double frameClockMs() const { return m_frameClockMs; }
+    double nextFrameDueMs() const { return m_nextFrameDueMs; }
+    int32_t tickTimeMs() const { return m_tickTimeMs; }
+    int32_t framesDue() const { return m_framesDue; }
+    int32_t framesAdvanced() const { return m_framesAdvanced; }
+    int32_t framesSkipped() const { return m_framesSkipped; }
+    int32_t renderIntervalMs() const { return m_renderIntervalMs; }
+    int16_t renderDivisor() const { return m_renderDivisor; }
+    int32_t renderCount() const { return m_renderCount; }
+    // 0 LOW, 1 MEDIUM, 2 HIGH, 3 8X8, 4 16X16.
+    int32_t quality() const { return m_quality; }
+    void setQualityLevel(int32_t quality) { m_quality = quality; }
+    bool autoQuality() const { return m_autoQuality; }
+    void setAutoQuality(bool on) { m_autoQuality = on; }
+    int32_t frameTimerValue() const { return m_frameTimerValue; }
+    // The operations the frame step asks of the script core; installed by
+    // the core.
+    void setScriptHooks(PlayerScriptHooks* hooks) { m_scriptHooks = hooks; }
+    PlayerScriptHooks* scriptHooks() const { return m_scriptHooks; }
+    IntervalMgr* intervalMgr() const { return m_intervalMgr; }
+    // The application runtime that set the player up, or null.
+    Runtime* runtimeHost() const { return m_runtimeHost; }
+    void setRuntimeHost(Runtime* host) { m_runtimeHost = host; }
+
     // ---- Plumbing ----
     TXgc::GC* gc() const { return m_gc; }
     CTGlobals* globals() const { return m_globals; }
@@ -413,6 +508,8 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // The frame step's work inside its guards.
+    void runFrameWork(int32_t tickKind);
     void internNames();
     // The name of 8-bit text, decoded as newStringAtom decodes it.
     ScriptAtom internText(const char* text);
@@ -483,6 +580,11 @@ private:
     uint16_t m_maxRecursionDepth = kDefaultMaxRecursionDepth;
     DispatcherList m_broadcastListeners[kBroadcastListenerKinds];
 
+    // ---- Timers and event follow-up ----
+    bool m_clampTimerIntervals = true;
+    bool m_inTimerDispatch = false;
+    bool m_updateAfterEvent = false;
+
     // ---- Messages from other threads ----
     // Its lock lives as long as the player, so endpoints that post while
     // the player stops still find it working.
@@ -496,8 +598,50 @@ private:
     SPOINT m_mousePosition = {0, 0};
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;
+
+    // ---- Frame step ----
+    PlayerScriptHooks* m_scriptHooks = nullptr;
+    Runtime* m_runtimeHost = nullptr;
+    IntervalMgr* m_intervalMgr = nullptr;
+    int32_t m_minApiVersion = 36;
     bool m_paused = false;
-    bool m_updateAfterEvent = false;
+    bool m_contentReady = false;
+    bool m_started = false;
+    bool m_invisibleThrottled = false;
+    int32_t m_modalDepth = 0;
+    double m_frameClockMs = 0;
+    double m_nextFrameDueMs = 0;
+    int32_t m_tickTimeMs = 0;
+    int32_t m_framesDue = 0;
+    int32_t m_lastFrameTimeMs = 0;
+    int32_t m_lastRenderTimeMs = 0;
+    RunningAverage m_frameIntervalAverage;
+    RunningAverage m_scriptTimeAverage;
+    RunningAverage m_renderTimeAverage;
+    int16_t m_renderDivisor = 8;
+    int32_t m_renderIntervalMs = 0;
+    int32_t m_nextRenderAdaptMs = 0;
+    int32_t m_minRenderIntervalMs = 0;
+    int32_t m_renderCount = 0;
+    int32_t m_quality = 1;
+    bool m_autoQuality = false;
+    int32_t m_framesSinceQualityChange = 1000;
+    int32_t m_lateFrames = 0;
+    int32_t m_earlyFrames = 0;
+    int32_t m_qualitySamples = 0;
+    int32_t m_frameTimerValue = 0;
+    int32_t m_frameTimerCount = 0;
+
+    // ---- Statistics ----
+    int32_t m_statsStartMs = 0;
+    int32_t m_statsStepEndMs = 0;
+    int32_t m_framesAdvanced = 0;
+    int32_t m_framesSkipped = 0;
+    uint32_t m_peakHeapBytes = 0;
+    int32_t m_lastHeapSampleMs = 0;
+    int32_t m_lastStatsLineMs = 0;
+    int32_t m_totalRenderMs = 0;
+    int32_t m_totalScriptMs = 0;
 
     // ---- Render mode ----
     const ApplicationDescriptor* m_applicationDescriptor = nullptr;

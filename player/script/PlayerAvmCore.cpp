@@ -38,6 +38,7 @@ std::atomic<PlayerAvmCore*> g_currentCore{nullptr};
 PlayerAvmCore* PlayerAvmCore::create(CorePlayer* player, bool debuggingAllowed) {
     auto* core = new PlayerAvmCore(player, debuggingAllowed);
     player->setAvmCore(core);
+    player->setScriptHooks(core);
     return core;
 }
 
@@ -67,6 +68,8 @@ PlayerAvmCore::~PlayerAvmCore() {
     m_player->securityContexts().clearScriptCaches();
     if (m_player->avmCore() == this)
         m_player->setAvmCore(nullptr);
+    if (m_player->scriptHooks() == this)
+        m_player->setScriptHooks(nullptr);
     PlayerAvmCore* self = this;
     g_currentCore.compare_exchange_strong(self, nullptr);
     setConsoleStream(nullptr);

@@ -28,13 +28,16 @@
 #include <initializer_list>
 #include <memory>
 
+#include "memory/GCMember.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
+#include "player/PlayerScriptHooks.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
 #include "vm/core/AvmCore.h"
 
 class CorePlayer;
+class DisplayList;
 class ScriptPlayer;
 class SObject;
 class StringRep16;
@@ -52,8 +55,9 @@ namespace PlayerScript {
 class PlayerCodeContext;
 class PlayerConsoleOutput;
 class PlayerToplevel;
+class RuntimeHooks;
 
-class PlayerAvmCore : public Nerith::AvmCore {
+class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
 public:
     // Makes the core of `player` (which must have none), loads the core and
     // player class libraries into it, starts its time-out thread and hands
@@ -182,6 +186,33 @@ public:
     void enterUncaughtReport() { m_uncaughtReportDepth++; }
     void leaveUncaughtReport() { m_uncaughtReportDepth--; }
 
+    // ---- The runtime host's hooks (RuntimeHooks.h) ----
+    // Null until the runtime host installs them.
+    RuntimeHooks* runtimeHooks() const { return m_runtimeHooks; }
+    void setRuntimeHooks(RuntimeHooks* hooks) { m_runtimeHooks = hooks; }
+
+    // ---- Frame broadcasts (events/FrameEvents.cpp) ----
+    // Each goes to the dispatchers listed for it (a snapshot: listeners may
+    // add or remove others meanwhile), at the target phase, never along the
+    // display list.
+    // "enterFrame" to the enter-frame listeners of the stage.
+    void dispatchEnterFrame(DisplayList* displayList) override;
+    // "activate" (true) or "deactivate" to the player's listeners of it.
+    void dispatchActivate(bool activate);
+    // The same event to one object, through its phases.
+    void dispatchActivateTo(Nerith::ScriptInstance* object, bool activate);
+    // A ThrottleEvent of the state and rate to the throttle listeners. Any
+    // state but "resume" always reaches them; a "resume" only after another
+    // state (or as the first one), so repeated resumes are sent once.
+    void dispatchThrottle(Nerith::String* state, double targetFrameRate);
+    // The simple event of `type` on the stage object (nothing without one).
+    void dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::String* type);
+    // "resize" on the stage object.
+    void onStageResize(Nerith::ScriptInstance* stage);
+    // PlayerAvmCoreFrameHooks.cpp: reported as an uncaught error of no
+    // known content.
+    void reportFrameStepException(Nerith::Exception* exception) override;
+
     // ---- Operations of the VM core ----
     Nerith::Toplevel* createToplevel(Nerith::PoolEnv* env) override;
     int32_t defaultApiVersion() override;
@@ -229,9 +260,12 @@ private:
     TXgc::RCMember<Nerith::String> m_applicationId;
     TXgc::RCMember<Nerith::String> m_publisherId;
     SObject* m_nodeBeingBound = nullptr;
+    TXgc::GCMember<RuntimeHooks> m_runtimeHooks;
 
     int32_t m_uncaughtErrorListeners = 0;
     int32_t m_uncaughtReportDepth = 0;
+    // A throttle state other than "resume" was sent last (as at the start).
+    bool m_throttled = true;
 
     uintptr_t m_stackBase = 0;
     uintptr_t m_normalStackLimit = 0;

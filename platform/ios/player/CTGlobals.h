@@ -11,6 +11,7 @@
 #include "player/util/ASyncManager.h"
 #include "player/util/SafePointerList.h"
 #include "player/util/TRandomFast.h"
+#include "settings/ConfigSettings.h"
 
 class CharsetTable;
 
@@ -32,6 +33,8 @@ public:
     // A debugger may connect (the player then runs its legacy actions on
     // the debugger's halt thread).
     bool debuggerEnabled = false;
+    // The values of the configuration file.
+    ConfigSettings config;
 
 private:
     CharsetTable* m_charsetTable = nullptr;

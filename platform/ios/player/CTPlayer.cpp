@@ -2,6 +2,11 @@
 
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/SystemLog.h"
+#include "platform/ioskit/DisplayLink.h"
+
+CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc) : CorePlayer(globals, gc) {}
+
+CTPlayer::~CTPlayer() = default;
 
 void CTPlayer::openURL(const char* url, const char* windowName) {
     systemLog("openURL %s (window \"%s\") not opened: this platform opens no URLs", url != nullptr ? url : "",
@@ -14,6 +19,7 @@ void CTPlayer::showAlert(const char* title, const char* message) {
 
 void CTPlayer::stop() {
     setTearingDown(true);
+    stopPlatformTimer();
     CorePlayer::stop();
 }
 
@@ -23,6 +29,23 @@ void CTPlayer::traceLine(const char* utf8, int32_t) {
 
 CharsetTable* CTPlayer::charsetTable() {
     return globals()->getCharsetTable();
+}
+
+void CTPlayer::writeTelemetryLine(int32_t kind) {
+    if (kind == 1 || kind == 2)
+        writeStatsLine();
+}
+
+bool CTPlayer::startPlatformTimer(int32_t, int32_t) {
+    if (m_displayLink == nullptr)
+        m_displayLink = std::make_unique<ioskit::DisplayLink>([this] { doPlay(1); });
+    m_displayLink->start();
+    return true;
+}
+
+void CTPlayer::stopPlatformTimer() {
+    if (m_displayLink != nullptr)
+        m_displayLink->stop();
 }
 
 void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {

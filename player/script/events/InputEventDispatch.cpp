@@ -145,7 +145,7 @@ bool dispatchInput(EventDispatcherObject* receiver, String* type, bool* dispatch
         *dispatched = true;
     CorePlayer* player = playerOf(receiver);
     if (update == UpdateRequest::kClear && player != nullptr)
-        player->clearUpdateAfterEvent();
+        player->setUpdateAfterEvent(false);
     return prevented;
 }
 

@@ -43,8 +43,8 @@ double stageYOf(EventObject* event, double localX, double localY) {
 }
 
 void requestUpdateAfterEvent(EventObject* event) {
-    if (CorePlayer* player = static_cast<PlayerAvmCore*>(event->core())->player())
-        player->requestUpdateAfterEvent();
+    if (CorePlayer* player = PlayerAvmCore::getCorePlayerOfObject(event))
+        player->setUpdateAfterEvent(true);
 }
 
 }  // namespace PlayerScript

@@ -90,15 +90,15 @@ TEST_F(InputEventBuildersTest, AKeyDispatchClearsTheUpdateRequestAndAFocusDispat
         Nerith::ScriptInstance* key = keeper(scene, a, "keyDown");
         keeper(scene, a, "focusIn");
         CorePlayer& player = *scene.core.player();
-        player.requestUpdateAfterEvent();
+        player.setUpdateAfterEvent(true);
         PlayerScript::dispatchFocusEvent(a, scene.core.internCString("focusIn"), true, false, nullptr, 0,
                                          nullptr);
-        EXPECT_TRUE(player.isUpdateAfterEventRequested());
+        EXPECT_TRUE(player.updateAfterEvent());
         bool dispatched = false;
         PlayerScript::dispatchKeyboardEvent(a, scene.core.internCString("keyDown"), true, false, 97, 65, 0,
                                             &dispatched);
         EXPECT_TRUE(dispatched);
-        EXPECT_FALSE(player.isUpdateAfterEventRequested());
+        EXPECT_FALSE(player.updateAfterEvent());
         EXPECT_EQ(lastField(scene, key, "charCode"), "97");
         EXPECT_EQ(lastField(scene, key, "ctrlKey"), "false");
     });

@@ -1,0 +1,20 @@
+// BundleUITextReader: the runtime's reader of its interface texts, which
+// finds "ContentUIText.xml" in the runtime bundle and reads it through the
+// file system layer.
+#pragma once
+
+#include "player/runtime/UITextReader.h"
+#include "storage/PosixFileManager.h"
+
+class BundleUITextReader final : public UITextReader {
+public:
+    explicit BundleUITextReader(CorePlayer* player) : UITextReader(player), m_files("") {}
+
+protected:
+    int locate(ZarvoFileString& path) override;
+    int fileSize(const ZarvoFileString& path, int32_t* size) override;
+    int readFile(const ZarvoFileString& path, uint8_t* buffer, int32_t length) override;
+
+private:
+    PosixFileManager m_files;
+};
