@@ -51,6 +51,7 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
       m_player(player),
       m_debuggingAllowed(debuggingAllowed),
       m_playerStrings(player->gc(), kPlayerStringCount),
+      m_allCompleteListeners(player->gc(), kAllCompleteListenerCapacity),
       m_console(std::make_unique<PlayerConsoleOutput>(player)),
       m_watchdog(this) {
     internPlayerStrings();

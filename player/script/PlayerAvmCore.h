@@ -31,6 +31,7 @@
 #include "memory/GCMember.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
+#include "memory/WeakRefList.h"
 #include "player/PlayerScriptHooks.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/ScriptTimeoutWatchdog.h"
@@ -52,6 +53,7 @@ class String;
 
 namespace PlayerScript {
 
+class EventDispatcherObject;
 class PlayerCodeContext;
 class PlayerConsoleOutput;
 class PlayerToplevel;
@@ -209,6 +211,14 @@ public:
     void dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::String* type);
     // "resize" on the stage object.
     void onStageResize(Nerith::ScriptInstance* stage);
+    // A FullScreenEvent with the two flags on the stage object.
+    void dispatchFullScreen(Nerith::ScriptInstance* stage, bool fullScreen, bool interactive);
+    // The "allComplete" listeners are kept and told only for a debugger or
+    // when the running code's compatibility record has player flag 14.
+    void addAllCompleteListener(EventDispatcherObject* listener);
+    // "allComplete", with `target` as the events' target (else each
+    // listener's own), to every listener still alive.
+    void dispatchAllComplete(Nerith::ScriptInstance* target);
     // PlayerAvmCoreFrameHooks.cpp: reported as an uncaught error of no
     // known content.
     void reportFrameStepException(Nerith::Exception* exception) override;
@@ -266,6 +276,11 @@ private:
     int32_t m_uncaughtReportDepth = 0;
     // A throttle state other than "resume" was sent last (as at the start).
     bool m_throttled = true;
+    // Player flag 14 of a compatibility record (level 4 and later).
+    static constexpr uint32_t kAllCompleteFlag = 1u << 14;
+    static constexpr uint32_t kAllCompleteListenerCapacity = 128;
+    bool allCompleteListenersActive();
+    TXgc::WeakRefList<EventDispatcherObject> m_allCompleteListeners;
 
     uintptr_t m_stackBase = 0;
     uintptr_t m_normalStackLimit = 0;

@@ -119,11 +119,16 @@ bool dispatchIOError(EventDispatcherObject* dispatcher, String* type, bool bubbl
 // ---- Plain events ----
 
 bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, String* type, bool bubbles, bool cancelable) {
+    return dispatchEventOfClass(dispatcher, Abc::Event::kClassId, type, bubbles, cancelable);
+}
+
+bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, String* type, bool bubbles,
+                          bool cancelable, std::initializer_list<TaggedValue> extra) {
     PropagationPath path(TXgc::GCBase::gcOf(dispatcher), 0);
     if (!dispatcher->canDispatch() || !heard(dispatcher, type, path))
         return false;
     return sendOnPath(dispatcher, path,
-                      [&] { return newEvent(dispatcher, Abc::Event::kClassId, type, bubbles, cancelable); });
+                      [&] { return newEvent(dispatcher, classId, type, bubbles, cancelable, extra); });
 }
 
 bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, String* type, bool bubbles,
@@ -138,10 +143,15 @@ bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, String* typ
 }
 
 void dispatchBroadcastEvent(EventDispatcherObject* dispatcher, String* type, Nerith::ScriptInstance* target) {
+    dispatchBroadcastEventOfClass(dispatcher, Abc::Event::kClassId, type, target);
+}
+
+void dispatchBroadcastEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, String* type,
+                                   Nerith::ScriptInstance* target, std::initializer_list<TaggedValue> extra) {
     if (!dispatcher->canDispatch() || !dispatcher->willTriggerType(type, false))
         return;
     reportingErrors(dispatcher, [&] {
-        EventObject* event = newEvent(dispatcher, Abc::Event::kClassId, type, false, false);
+        EventObject* event = newEvent(dispatcher, classId, type, false, false, extra);
         Nerith::ScriptInstance* named = target != nullptr ? target : dispatcher->effectiveTarget();
         event->setTarget(named);
         event->setCurrentTarget(named);

@@ -6,13 +6,10 @@
 #include "memory/RCList.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
-#include "player/script/PlayerToplevel.h"
-#include "player/script/UncaughtErrors.h"
+#include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerCompatibilityFlags.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
-#include "player/script/events/EventObject.h"
-#include "vm/errors/Exception.h"
-#include "vm/exec/TryFrame.h"
 #include "vm/strings/VmString.h"
 
 namespace PlayerScript {
@@ -30,42 +27,12 @@ void snapshot(TXgc::WeakRefList<EventDispatcherObject>& list, DispatcherSnapshot
     }
 }
 
-void broadcast(TXgc::GC* gc, TXgc::WeakRefList<EventDispatcherObject>& list, Nerith::String* type) {
+void broadcast(TXgc::GC* gc, TXgc::WeakRefList<EventDispatcherObject>& list, Nerith::String* type,
+               Nerith::ScriptInstance* target = nullptr) {
     DispatcherSnapshot listeners(gc, list.length());
     snapshot(list, listeners);
     for (uint32_t i = 0; i < listeners.length(); i++)
-        dispatchBroadcastEvent(listeners.get(i), type, nullptr);
-}
-
-// A ThrottleEvent for the dispatcher's own listeners, as a broadcast.
-void dispatchThrottleEvent(EventDispatcherObject* dispatcher, Nerith::String* type, Nerith::String* state,
-                           double targetFrameRate) {
-    if (!dispatcher->canDispatch() || !dispatcher->willTriggerType(type, false))
-        return;
-    PlayerAvmCore* core = dispatcher->playerCore();
-    Nerith::tryCatch(
-        core, Nerith::TryFrame::kReportUncaught,
-        [&] {
-            auto* toplevel = PlayerToplevel::of(dispatcher);
-            Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::ThrottleEvent::kClassId);
-            Nerith::TaggedValue argv[] = {
-                cls->toValue(),
-                Nerith::stringValue(type),
-                Nerith::kFalseValue,
-                Nerith::kFalseValue,
-                state != nullptr ? Nerith::stringValue(state) : Nerith::kNullObjectValue,
-                core->doubleToValue(targetFrameRate)};
-            auto* event = static_cast<EventObject*>(Nerith::scriptObjectOf(cls->construct(5, argv)));
-            Nerith::ScriptInstance* target = dispatcher->effectiveTarget();
-            event->setTarget(target);
-            event->setCurrentTarget(target);
-            event->setPhase(EventObject::kAtTarget);
-            dispatcher->invokeListeners(event, false);
-        },
-        [&](Nerith::Exception* exception) {
-            reportDispatchException(core, exception, PlayerToplevel::of(dispatcher),
-                                    dispatcher->getCreatorSecurityContext());
-        });
+        dispatchBroadcastEvent(listeners.get(i), type, target);
 }
 
 }  // namespace
@@ -97,7 +64,10 @@ void PlayerAvmCore::dispatchThrottle(Nerith::String* state, double targetFrameRa
     if (!resume || m_throttled) {
         Nerith::String* type = playerString(kPlayerStringThrottle);
         for (uint32_t i = 0; i < listeners.length(); i++)
-            dispatchThrottleEvent(listeners.get(i), type, state, targetFrameRate);
+            dispatchBroadcastEventOfClass(
+                listeners.get(i), PlayerLibraryAbc::ThrottleEvent::kClassId, type, nullptr,
+                {state != nullptr ? Nerith::stringValue(state) : Nerith::kNullObjectValue,
+                 doubleToValue(targetFrameRate)});
     }
     if (resume)
         m_throttled = false;
@@ -110,6 +80,33 @@ void PlayerAvmCore::dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::St
 
 void PlayerAvmCore::onStageResize(Nerith::ScriptInstance* stage) {
     dispatchStageEvent(stage, playerString(kPlayerStringResize));
+}
+
+void PlayerAvmCore::dispatchFullScreen(Nerith::ScriptInstance* stage, bool fullScreen, bool interactive) {
+    if (stage != nullptr)
+        dispatchEventOfClass(static_cast<EventDispatcherObject*>(stage),
+                             PlayerLibraryAbc::FullScreenEvent::kClassId,
+                             playerString(kPlayerStringFullScreen), false, false,
+                             {Nerith::booleanValue(fullScreen), Nerith::booleanValue(interactive)});
+}
+
+bool PlayerAvmCore::allCompleteListenersActive() {
+    if (hasDebuggerObject())
+        return true;
+    PlayerCodeContext* context = PlayerCodeContext::from(currentCodeContext());
+    return context != nullptr && (context->playerFlags().word & kAllCompleteFlag) != 0;
+}
+
+void PlayerAvmCore::addAllCompleteListener(EventDispatcherObject* listener) {
+    if (allCompleteListenersActive() && m_allCompleteListeners.indexOf(listener) < 0)
+        m_allCompleteListeners.add(listener);
+}
+
+void PlayerAvmCore::dispatchAllComplete(Nerith::ScriptInstance* target) {
+    if (!allCompleteListenersActive())
+        return;
+    m_allCompleteListeners.removeCollected();
+    broadcast(gc(), m_allCompleteListeners, playerString(kPlayerStringAllComplete), target);
 }
 
 }  // namespace PlayerScript

@@ -49,13 +49,9 @@ TaggedValue InvokeEvent::classInitializer(ScriptInstance* self, MethodEnv* env) 
 // return new InvokeEvent(type, bubbles, cancelable, currentDirectory, arguments, reason);
 ScriptInstance* InvokeEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Name = Abc::Event::Instance::Name;
-    const TaggedValue type = frame.getProperty(Name::type, self);
-    const TaggedValue bubbles = frame.getProperty(Name::bubbles, self);
-    const TaggedValue cancelable = frame.getProperty(Name::cancelable, self);
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Abc::InvokeEvent::kName), type, bubbles, cancelable, frame.value(kDir.get(self)),
-        frame.value(kArgv.get(self)), frame.value(kReason.get(self))));
+    return eventbodies::cloneEvent(
+        frame, self, Abc::InvokeEvent::kName,
+        {frame.value(kDir.get(self)), frame.value(kArgv.get(self)), frame.value(kReason.get(self))});
 }
 
 ScriptInstance* InvokeEvent::get_currentDirectory(ScriptInstance* self, MethodEnv* env) {

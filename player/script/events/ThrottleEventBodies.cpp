@@ -48,13 +48,8 @@ TaggedValue ThrottleEvent::classInitializer(ScriptInstance* self, MethodEnv* env
 // return new ThrottleEvent(type, bubbles, cancelable, state, targetFrameRate);
 ScriptInstance* ThrottleEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Name = Abc::Event::Instance::Name;
-    const TaggedValue type = frame.getProperty(Name::type, self);
-    const TaggedValue bubbles = frame.getProperty(Name::bubbles, self);
-    const TaggedValue cancelable = frame.getProperty(Name::cancelable, self);
-    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::ThrottleEvent::kName), type,
-                                                  bubbles, cancelable, frame.value(kState.get(self)),
-                                                  kTargetFrameRate.get(self)));
+    return eventbodies::cloneEvent(frame, self, Abc::ThrottleEvent::kName,
+                                   {frame.value(kState.get(self)), frame.value(kTargetFrameRate.get(self))});
 }
 
 Nerith::String* ThrottleEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -105,12 +105,7 @@ TaggedValue TimerEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
 // return new TimerEvent(type, bubbles, cancelable);
 ScriptInstance* TimerEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Name = Abc::Event::Instance::Name;
-    const TaggedValue type = frame.getProperty(Name::type, self);
-    const TaggedValue bubbles = frame.getProperty(Name::bubbles, self);
-    const TaggedValue cancelable = frame.getProperty(Name::cancelable, self);
-    return Nerith::scriptObjectOf(
-        frame.construct(frame.getDefinition(Abc::TimerEvent::kName), type, bubbles, cancelable));
+    return eventbodies::cloneEvent(frame, self, Abc::TimerEvent::kName);
 }
 
 Nerith::String* TimerEvent::toString(ScriptInstance* self, MethodEnv* env) {

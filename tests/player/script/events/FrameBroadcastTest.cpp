@@ -85,5 +85,34 @@ TEST_F(FrameBroadcastTest, AResizeGoesToTheStage) {
     });
 }
 
+TEST_F(FrameBroadcastTest, FullScreenGoesToTheStageWithItsFlags) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        Nerith::ScriptInstance* log = scene.newLog();
+        Nerith::ScriptInstance* recorder = scene.newRecorder("stage", log);
+        scene.listen(scene.stage(), "fullScreen", scene.method(recorder, "recordAndKeep"));
+        scene.core.dispatchFullScreen(scene.stage(), true, false);
+        EXPECT_EQ(scene.entries(log), (Strings{"stage@2"}));
+        EXPECT_EQ(scene.describe(Nerith::scriptObjectOf(scene.property(recorder, "last"))),
+                  "[FullScreenEvent type=\"fullScreen\" bubbles=false cancelable=false eventPhase=2 "
+                  "fullScreen=true interactive=false]");
+    });
+}
+
+TEST_F(FrameBroadcastTest, AllCompleteListenersAreKeptOnlyForADebuggerOrNewerCode) {
+    for (Debugger debugger : {Debugger::kAttached, Debugger::kNone}) {
+        withEvents(debugger, [&](EventScene& scene) {
+            Nerith::ScriptInstance* log = scene.newLog();
+            PlayerScript::EventDispatcherObject* dispatcher = scene.newDispatcher();
+            scene.listen(dispatcher, "allComplete", scene.method(scene.newRecorder("loaded", log), "record"));
+            // No content code runs here: without a debugger nothing says
+            // the listener's code is new enough.
+            scene.core.addAllCompleteListener(dispatcher);
+            scene.core.addAllCompleteListener(dispatcher);
+            scene.core.dispatchAllComplete(nullptr);
+            EXPECT_EQ(scene.entries(log), debugger == Debugger::kAttached ? Strings{"loaded@2"} : Strings{});
+        });
+    }
+}
+
 }  // namespace
 }  // namespace player_script_testing
