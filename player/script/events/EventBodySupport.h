@@ -1,10 +1,8 @@
 // What the compiled bodies of the event classes share: the text form every
-// event class's toString builds with formatToString, the constants their
-// class initializers store, and the stage-coordinate rule of the input
-// events.
+// event class's toString builds with formatToString, and the constants
+// their class initializers store.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 
@@ -31,16 +29,6 @@ struct StringConstant {
 };
 void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
                     std::initializer_list<StringConstant> constants);
-
-// The stage-coordinate rule of the pointer and gesture events: NaN when
-// either local coordinate is NaN (both are tested for both results), else
-// what the private native answers.
-template <class Native>
-double stageCoordinate(double localX, double localY, Native&& native) {
-    if (std::isnan(localX) || std::isnan(localY))
-        return NAN;
-    return native();
-}
 
 // new C(type, bubbles, cancelable, extra...) for the class named
 // `className`, the first three read through the receiver's getters: what

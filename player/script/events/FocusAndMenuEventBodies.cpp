@@ -1,6 +1,8 @@
 // The compiled bodies of ScreenMouseEvent, FocusEvent, SoftKeyboardEvent,
 // SoftKeyboardTrigger and ContextMenuEvent: values stored in private
 // fields behind their properties.
+#include <cmath>
+
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"

@@ -2,6 +2,8 @@
 // PressAndTapGestureEvent and GesturePhase. Unlike the pointer events the
 // gesture events' local point defaults to 0; the press-and-tap event's tap
 // point has a stage point of its own.
+#include <cmath>
+
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -15,7 +17,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 using eventbodies::formatEvent;
-using eventbodies::stageCoordinate;
 using eventbodies::storeConstants;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
@@ -187,13 +188,13 @@ TaggedValue GestureEvent::set_controlKey(ScriptInstance* self, bool value, Metho
 double GestureEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = gestureEvent(self);
-    return stageCoordinate(event->get_localX(), event->get_localY(), [event] { return event->getStageX(); });
+    return event->stageX();
 }
 
 double GestureEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = gestureEvent(self);
-    return stageCoordinate(event->get_localX(), event->get_localY(), [event] { return event->getStageY(); });
+    return event->stageY();
 }
 
 TaggedValue Script_GestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -364,15 +365,13 @@ Nerith::String* PressAndTapGestureEvent::toString(ScriptInstance* self, MethodEn
 double PressAndTapGestureEvent::get_tapStageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = pressAndTapEvent(self);
-    return stageCoordinate(event->get_tapLocalX(), event->get_tapLocalY(),
-                           [event] { return event->getTapStageX(); });
+    return event->tapStageX();
 }
 
 double PressAndTapGestureEvent::get_tapStageY(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = pressAndTapEvent(self);
-    return stageCoordinate(event->get_tapLocalX(), event->get_tapLocalY(),
-                           [event] { return event->getTapStageY(); });
+    return event->tapStageY();
 }
 
 TaggedValue Script_PressAndTapGestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

@@ -1,12 +1,12 @@
 // The engine sides of zarvo.events.GestureEvent (and TransformGestureEvent)
-// and zarvo.events.PressAndTapGestureEvent: the local point and the tap
-// point. The other fields are script slots.
+// and zarvo.events.PressAndTapGestureEvent: the local point and, for the
+// press and tap, the tap point. The other fields are script slots.
 #pragma once
 
 #include <cstdint>
 
-#include "player/script/events/EventObject.h"
 #include "player/script/events/InputEventClass.h"
+#include "player/script/events/LocalPointEventObject.h"
 
 namespace PlayerScript {
 
@@ -15,23 +15,10 @@ class PressAndTapGestureEventObject;
 using GestureEventClass = InputEventClass<GestureEventObject>;
 using PressAndTapGestureEventClass = InputEventClass<PressAndTapGestureEventObject>;
 
-class GestureEventObject : public EventObject {
+class GestureEventObject : public LocalPointEventObject {
 public:
-    using EventObject::EventObject;
+    using LocalPointEventObject::LocalPointEventObject;
     static const uint32_t kScriptSlotOffset;
-
-    // ---- Natives ----
-    double get_localX() { return m_localX; }
-    void set_localX(double value) { m_localX = value; }
-    double get_localY() { return m_localY; }
-    void set_localY(double value) { m_localY = value; }
-    void updateAfterEvent();
-    double getStageX();
-    double getStageY();
-
-private:
-    double m_localX = 0;
-    double m_localY = 0;
 };
 inline const uint32_t GestureEventObject::kScriptSlotOffset = sizeof(GestureEventObject);
 
@@ -40,13 +27,17 @@ public:
     using GestureEventObject::GestureEventObject;
     static const uint32_t kScriptSlotOffset;
 
+    // The stage-coordinate rule for the tap point.
+    double tapStageX() { return stageCoordinateOf(m_tapLocalX, m_tapLocalY, Axis::kX); }
+    double tapStageY() { return stageCoordinateOf(m_tapLocalX, m_tapLocalY, Axis::kY); }
+
     // ---- Natives ----
     double get_tapLocalX() { return m_tapLocalX; }
     void set_tapLocalX(double value) { m_tapLocalX = value; }
     double get_tapLocalY() { return m_tapLocalY; }
     void set_tapLocalY(double value) { m_tapLocalY = value; }
-    double getTapStageX();
-    double getTapStageY();
+    double getTapStageX() { return stagePointOf(m_tapLocalX, m_tapLocalY, Axis::kX); }
+    double getTapStageY() { return stagePointOf(m_tapLocalX, m_tapLocalY, Axis::kY); }
 
 private:
     double m_tapLocalX = 0;

@@ -1,6 +1,6 @@
 #include "player/script/events/KeyboardEventObject.h"
 
-#include "player/script/events/InputEventNatives.h"
+#include "player/script/events/LocalPointEventObject.h"
 
 namespace PlayerScript {
 

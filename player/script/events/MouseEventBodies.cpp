@@ -14,7 +14,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 using eventbodies::formatEvent;
-using eventbodies::stageCoordinate;
 using eventbodies::storeConstants;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
@@ -247,13 +246,13 @@ TaggedValue MouseEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bo
 double MouseEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = mouseEvent(self);
-    return stageCoordinate(event->get_localX(), event->get_localY(), [event] { return event->getStageX(); });
+    return event->stageX();
 }
 
 double MouseEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = mouseEvent(self);
-    return stageCoordinate(event->get_localX(), event->get_localY(), [event] { return event->getStageY(); });
+    return event->stageY();
 }
 
 TaggedValue Script_MouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

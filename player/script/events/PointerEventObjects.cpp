@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "player/script/events/InputEventNatives.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/data/ByteArrayClass.h"
 
@@ -32,36 +31,10 @@ uint32_t writeSamples(const std::vector<float>& samples, Nerith::ByteArray& stor
 
 }  // namespace
 
-// ---- MouseEventObject ----
-
-void MouseEventObject::updateAfterEvent() {
-    requestUpdateAfterEvent(this);
-}
-
-double MouseEventObject::getStageX() {
-    return stageXOf(this, m_localX, m_localY);
-}
-
-double MouseEventObject::getStageY() {
-    return stageYOf(this, m_localX, m_localY);
-}
-
 // ---- TouchEventObject ----
 
 size_t TouchEventObject::memorySize() const {
-    return EventObject::memorySize() + m_samples.capacity() * sizeof(float);
-}
-
-void TouchEventObject::updateAfterEvent() {
-    requestUpdateAfterEvent(this);
-}
-
-double TouchEventObject::getStageX() {
-    return stageXOf(this, m_localX, m_localY);
-}
-
-double TouchEventObject::getStageY() {
-    return stageYOf(this, m_localX, m_localY);
+    return LocalPointEventObject::memorySize() + m_samples.capacity() * sizeof(float);
 }
 
 uint32_t TouchEventObject::getSamples(Nerith::ScriptInstance* buffer, bool append) {

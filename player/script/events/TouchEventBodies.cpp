@@ -1,6 +1,8 @@
 // The compiled bodies of TouchEvent and TouchEventIntent. A touch event's
 // local point, samples and tool-button bits live in its engine side; a
 // clone carries the samples over through a byte array.
+#include <cmath>
+
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -14,7 +16,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 using eventbodies::formatEvent;
-using eventbodies::stageCoordinate;
 using eventbodies::storeConstants;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
@@ -338,13 +339,13 @@ TaggedValue TouchEvent::set_isTouchPointCanceled(ScriptInstance* self, bool valu
 double TouchEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = touchEvent(self);
-    return stageCoordinate(event->get_localX(), event->get_localY(), [event] { return event->getStageX(); });
+    return event->stageX();
 }
 
 double TouchEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     auto* event = touchEvent(self);
-    return stageCoordinate(event->get_localX(), event->get_localY(), [event] { return event->getStageY(); });
+    return event->stageY();
 }
 
 TaggedValue Script_TouchEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
