@@ -11,36 +11,22 @@
 // compiled content object (bench/blocks/events).
 #include <benchmark/benchmark.h>
 
-#include <array>
-
 #include "EventBenchConstants.h"
 #include "EventBenchGlue.h"
+#include "PlayerContentBenchSupport.h"
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
-#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "net/SandboxDomain.h"
-#include "net/SecurityContext.h"
-#include "net/SecurityContextTable.h"
-#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventDispatcherObject.h"
-#include "vm/abc/AotAbcStub.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
-#include "vm/core/DomainEnv.h"
 #include "vm/exec/CallFrameRecord.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/names/ApiVersions.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace {
@@ -54,8 +40,6 @@ using PlayerScript::PlayerToplevel;
 
 constexpr uint32_t kMoves = 100000;
 constexpr uint32_t kDepth = 10;
-constexpr int32_t kApplicationSandbox = 5;
-constexpr int32_t kContentLevel = 14;
 // The box of the innermost container, in its own twips; the moves stay
 // inside it.
 constexpr SRECT kBox = {0, 4000, 0, 4000};
@@ -84,74 +68,52 @@ ScriptInstance* bindObject(PlayerAvmCore* core, PlayerToplevel* toplevel, uint32
 // domain; `listener` is the Counter's onEvent closure.
 template <class Body>
 void withTree(Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    CTGlobals globals;
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+    benchsupport::withBenchContent(kBlocks, Block::aotAbcDescriptor, [&](benchsupport::BenchContent& loaded) {
+        PlayerAvmCore* core = loaded.core;
+        PlayerToplevel* toplevel = loaded.toplevel;
+        auto* context = loaded.context;
+        ScriptInstance* global = loaded.global;
+        TXgc::GC* gc = loaded.gc;
+        CTPlayer* player = loaded.player;
+        Tree tree{player, player->displayList(), nullptr, context};
+        ScriptInstance* listener = nullptr;
+        // The objects stay alive through their nodes, which the stage
+        // holds; the listener through the stage's listener list.
         {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            PlayerAvmCore* core = PlayerAvmCore::create(player, false);
-            core->setCompiledBlocks(&kBlocks);
-            SandboxDomain* domain = player->securityContexts().newSandboxDomain(
-                gc, SecurityContext::SandboxType(kApplicationSandbox), nullptr);
-            ScriptPlayer* content = ScriptPlayer::create(player);
-            content->setSecurityContext(SecurityContext::create(gc, domain));
-            PlayerToplevel* toplevel = core->getToplevelForScriptPlayer(content);
-            auto* context = PlayerScript::PlayerCodeContext::create(core, content->domainEnv(), kContentLevel,
-                                                                    content, content->securityContext());
-            const std::array<uint8_t, Nerith::kAotAbcStubSize> stub =
-                Nerith::AotAbcStub{0, Block::aotAbcDescriptor.identifier}.toBytes();
-            Nerith::PoolBytes* bytes = Nerith::PoolBytes::wrapStatic(gc, stub.data(), uint32_t(stub.size()));
-            ScriptInstance* global =
-                core->loadAbcBlock(bytes, toplevel, content->domainEnv(), context, Nerith::kApiVersionNewest)
-                    ->initGlobal();
-
-            Tree tree{player, player->displayList(), nullptr, context};
-            ScriptInstance* listener = nullptr;
-            // The objects stay alive through their nodes, which the stage
-            // holds; the listener through the stage's listener list.
-            {
-                Nerith::CallFrameScope frame(core, context);
-                tree.list->setStageRect({0, 8000, 0, 8000});
-                ScriptInstance* stage = bindObject(core, toplevel, Abc::Stage::kClassId, tree.list->root());
-                PlayerScript::StageObject::attachToDisplayList(static_cast<PlayerScript::StageObject*>(stage),
-                                                               tree.list);
-                tree.stage = static_cast<PlayerScript::EventDispatcherObject*>(stage);
-                SObject* parent = tree.list->root();
-                for (uint32_t i = 0; i < kDepth; i++) {
-                    SObject* node = SObject::create(gc);
-                    MATRIX matrix;
-                    matrix.setTranslation(10, 10, MatrixForm::Float);
-                    node->setMatrix(matrix);
-                    parent->addChild(node);
-                    bindObject(core, toplevel, Abc::DisplayObjectContainer::kClassId, node);
-                    parent = node;
-                }
-                SCharacter* box = SCharacter::create(player->rootPlayer(), 1, 2, 0);
-                box->setBounds(kBox);
-                parent->setCharacter(box);
-                parent->setHitTestable(true);
-
-                const Nerith::Multiname* counterName = &Block::aotAbcDescriptor.pool->buildNameTable()->at(
-                    Block::Script_EventBench::Global::Name::Counter);
-                const TaggedValue counterClass =
-                    toplevel->getProperty(global->toValue(), counterName, global->dispatchTable());
-                TaggedValue counterArguments[] = {counterClass};
-                const TaggedValue counter = toplevel->constructValue(counterClass, 0, counterArguments);
-                listener = Nerith::scriptObjectOf(
-                    toplevel->getPublicProperty(counter, core->internCString("onEvent")));
+            Nerith::CallFrameScope frame(core, context);
+            tree.list->setStageRect({0, 8000, 0, 8000});
+            ScriptInstance* stage = bindObject(core, toplevel, Abc::Stage::kClassId, tree.list->root());
+            PlayerScript::StageObject::attachToDisplayList(static_cast<PlayerScript::StageObject*>(stage),
+                                                           tree.list);
+            tree.stage = static_cast<PlayerScript::EventDispatcherObject*>(stage);
+            SObject* parent = tree.list->root();
+            for (uint32_t i = 0; i < kDepth; i++) {
+                SObject* node = SObject::create(gc);
+                MATRIX matrix;
+                matrix.setTranslation(10, 10, MatrixForm::Float);
+                node->setMatrix(matrix);
+                parent->addChild(node);
+                bindObject(core, toplevel, Abc::DisplayObjectContainer::kClassId, node);
+                parent = node;
             }
-            core->armScriptTimeout();
-            body(tree, listener);
-            core->disarmScriptTimeout();
-            core->setCompiledBlocks(nullptr);
-            player->closeGuarded();
+            SCharacter* box = SCharacter::create(player->rootPlayer(), 1, 2, 0);
+            box->setBounds(kBox);
+            parent->setCharacter(box);
+            parent->setHitTestable(true);
+
+            const Nerith::Multiname* counterName = &Block::aotAbcDescriptor.pool->buildNameTable()->at(
+                Block::Script_EventBench::Global::Name::Counter);
+            const TaggedValue counterClass =
+                toplevel->getProperty(global->toValue(), counterName, global->dispatchTable());
+            TaggedValue counterArguments[] = {counterClass};
+            const TaggedValue counter = toplevel->constructValue(counterClass, 0, counterArguments);
+            listener =
+                Nerith::scriptObjectOf(toplevel->getPublicProperty(counter, core->internCString("onEvent")));
         }
-        delete gc;
+        core->armScriptTimeout();
+        body(tree, listener);
+        core->disarmScriptTimeout();
     });
-    TXgc::GCHeap::destroy();
 }
 
 // The i-th move's point: over the box, a few twips apart.
