@@ -66,8 +66,8 @@ bool QORRuntimeHooks::isApplicationUrl(Nerith::String* url) {
     if (m_applicationUrlPattern == nullptr) {
         auto* regExpClass =
             static_cast<Nerith::RegExpClass*>(m_toplevel->builtinClass(Nerith::kBuiltinClassRegExp));
-        m_applicationUrlPattern =
-            regExpClass->newRegExp(m_core->internCString("^(app|app-storage):/"), m_core->internCString("i"));
+        m_applicationUrlPattern.set(this, regExpClass->newRegExp(m_core->internCString("^(app|app-storage):/"),
+                                                                 m_core->internCString("i")));
     }
     return m_applicationUrlPattern->search(url) == 0;
 }
