@@ -165,7 +165,8 @@ TEST(BlendModesTest, SpansMatchTheOnePixelFormula) {
                     SpanPixel source[9], destination[9], expected[9];
                     for (int32_t i = 0; i < count; i++) {
                         source[i] = randomPixel(limit);
-                        source[i].lane[kLaneAlpha] = uint16_t(std::min<uint32_t>(source[i].lane[kLaneAlpha], 255));
+                        source[i].lane[kLaneAlpha] =
+                            uint16_t(std::min<uint32_t>(source[i].lane[kLaneAlpha], 255));
                         destination[i] = randomPixel(limit);
                     }
                     for (int32_t i = 0; i < count; i++) {
