@@ -139,5 +139,9 @@ void blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count, u
         }
         return;
     }
+    if (mode == kBlendAdd) {
+        compositeSpanAdd(source, destination, count, constant);
+        return;
+    }
     kBlendLoops[mode](source, destination, count, constant);
 }

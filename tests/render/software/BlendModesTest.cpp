@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "render/software/BlendLayerStack.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/RColor.h"
@@ -142,6 +144,45 @@ TEST(BlendModesTest, OverlappingFillsOfALayerGroupCompositeOnce) {
     EXPECT_EQ(scene.at(4), 0xFFBF9FDFu);
     EXPECT_EQ(scene.at(8), 0xFFBFBFFFu);
     EXPECT_EQ(scene.at(11), 0xFFFFFFFFu);
+}
+
+// The span loops (vectorised where the machine allows) give the bytes of the
+// one-pixel formula at every length, tails included, even for lanes above
+// 255 that only sums hold.
+TEST(BlendModesTest, SpansMatchTheOnePixelFormula) {
+    std::mt19937 spanRandom(38);
+    auto randomPixel = [&](uint32_t limit) {
+        SpanPixel p;
+        for (uint16_t& lane : p.lane) {
+            lane = uint16_t(spanRandom() % limit);
+        }
+        return p;
+    };
+    for (uint8_t mode : {uint8_t(kBlendNormal), uint8_t(kBlendAdd)}) {
+        for (uint32_t limit : {256u, 65536u}) {
+            for (int32_t count = 1; count <= 9; count++) {
+                for (bool constant : {false, true}) {
+                    SpanPixel source[9], destination[9], expected[9];
+                    for (int32_t i = 0; i < count; i++) {
+                        source[i] = randomPixel(limit);
+                        source[i].lane[kLaneAlpha] =
+                            uint16_t(std::min<uint32_t>(source[i].lane[kLaneAlpha], 255));
+                        destination[i] = randomPixel(limit);
+                    }
+                    for (int32_t i = 0; i < count; i++) {
+                        expected[i] = blendPixel(source[constant ? 0 : i], destination[i], mode, nullptr);
+                    }
+                    blendSpan(source, destination, count, mode, constant, nullptr);
+                    for (int32_t i = 0; i < count; i++) {
+                        for (int k = 0; k < 4; k++) {
+                            EXPECT_EQ(destination[i].lane[k], expected[i].lane[k])
+                                << "mode " << int(mode) << " count " << count << " pixel " << i;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
