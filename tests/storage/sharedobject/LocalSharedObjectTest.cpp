@@ -203,3 +203,18 @@ TEST_F(LocalSharedObjectTest, SecureObjectsNeedHttpsContent) {
         EXPECT_TRUE(found.isNull());
     });
 }
+
+TEST_F(LocalSharedObjectTest, ACloseInsideAHandlerWaitsForTheNextFrame) {
+    withStore("app:/Game.swf", [this](CorePlayer& player) {
+        PlayerSharedObject* object = getLocal(player, "gam204");
+        ASSERT_NE(object, nullptr);
+        setData(player, object, "maxscore", numberOf(player, 1234));
+        object->inHandler = 1;
+        object->close();
+        object->inHandler = 0;
+        EXPECT_EQ(player.sharedObjects()->head(), object);
+        player.advanceFrame();
+        EXPECT_EQ(player.sharedObjects()->head(), nullptr);
+        EXPECT_TRUE(localFileExists(localStore + "/#SharedObjects/Game.swf/gam204.sol"));
+    });
+}
