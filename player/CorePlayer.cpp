@@ -24,6 +24,7 @@
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "settings/SettingsManager.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -62,6 +63,10 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
 
 void CorePlayer::constructGuarded() {
     TXgc::GCHeap::instance()->addMemoryStatusListener(this);
+    if (!m_globals->storageRoot.empty()) {
+        m_fileManager = new PosixFileManager(m_globals->storageRoot.c_str());
+        m_appFileManager = new PosixFileManager(m_globals->storageRoot.c_str());
+    }
     m_gcHooks = new PlayerGCHooks(this);
     m_gc->setEmbedder(this);
 
@@ -75,6 +80,8 @@ void CorePlayer::constructGuarded() {
     m_microphoneManager = new MicrophoneInstanceManager();
     m_cameraManager = new CameraInstanceManager();
     m_sharedObjects = new SharedObjectList(this);
+    if (m_fileManager != nullptr)
+        m_sharedObjects->setFileManagers(m_fileManager, m_appFileManager);
     m_settingsManager = new SettingsManager();
     m_netMonitor = new NetMonitor();
     m_clampTimerIntervals = m_globals->config.limitFramerate;
@@ -146,6 +153,11 @@ CorePlayer::~CorePlayer() {
     m_numberStrings.release();
     delete m_gcHooks;
     m_gcHooks = nullptr;
+    // Shared objects were flushed through these in the stop above.
+    delete m_fileManager;
+    m_fileManager = nullptr;
+    delete m_appFileManager;
+    m_appFileManager = nullptr;
     if (m_gc->embedder() == this)
         m_gc->setEmbedder(nullptr);
 }

@@ -49,6 +49,7 @@ class AuxiliaryData;
 class CameraInstanceManager;
 class CharsetTable;
 class CrossDomainCache;
+class CTFileManager;
 class CTGlobals;
 class DebuggerHaltThread;
 class DisplayList;
@@ -509,6 +510,11 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // The player's two file managers over the globals' storage root: the
+    // first for its own files (shared objects), the second for the
+    // application's file API. Null when the globals name no root.
+    CTFileManager* getFileManager() const { return m_fileManager; }
+    CTFileManager* getAppFileManager() const { return m_appFileManager; }
     // The mixer's view of the player: global transform, mute, completions.
     PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
@@ -589,6 +595,8 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
+    CTFileManager* m_fileManager = nullptr;
+    CTFileManager* m_appFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;

@@ -11,6 +11,7 @@
 #include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerScriptHooks.h"
+#include "storage/sharedobject/SharedObjectList.h"
 #include "vm/exec/TryFrame.h"
 
 namespace {
@@ -138,6 +139,10 @@ int CorePlayer::advanceFrame() {
         if (m_quitRequested)
             return 1;
     }
+    // Closes asked for inside a shared object's handler happen here, once
+    // the handler has returned.
+    if (m_sharedObjects != nullptr)
+        m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
     return 1;
 }
 

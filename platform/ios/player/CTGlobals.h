@@ -9,6 +9,8 @@
 // and the debugger is off.
 #pragma once
 
+#include <string>
+
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/SafePointerList.h"
@@ -46,6 +48,11 @@ public:
     PlatformCriticalSection soundLock;
     // The values of the configuration file.
     ConfigSettings config;
+    // The folder that holds the application's files (documents, application
+    // support, caches, temporary files): a per-user data folder for a played
+    // game, a temporary one in tests. Players made while it is empty have no
+    // file managers, and their shared objects no files.
+    std::string storageRoot;
 
 private:
     CharsetTable* m_charsetTable = nullptr;
