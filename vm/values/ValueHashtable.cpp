@@ -150,7 +150,9 @@ void ValueHashtable::setCount(uint32_t count, uint32_t capacity) {
 
 // ---- Probing ----------------------------------------------------------------
 
-uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key, uintptr_t mask) {
+// Inline: it is the probe of every property store and lookup.
+inline uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key,
+                                     uintptr_t mask) {
     // The home pair first, then strides of 8, 9, 10 ... pairs; within
     // 2 × pairs probes every pair is visited, and growth always leaves an
     // empty one.
@@ -194,14 +196,16 @@ bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
     TXgc::GCBase* gc = TXgc::GCBase::of(container);
     const uint32_t capacity = slotCapacity();
     const uintptr_t mask = (word & kDontEnumerateBit) != 0 ? ~uintptr_t(1) : ~uintptr_t(0);
-    const uint32_t slot = find(slots, capacity, key, mask);
-    const bool isNew = (slots[slot] & mask) == kEmptyKey;
-    if (isNew) {
-        TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot], key);
-        setCount(count() + 1, capacity);
+    uintptr_t* pair = &slots[find(slots, capacity, key, mask)];
+    if ((pair[0] & mask) != kEmptyKey) {
+        TXgc::taggedWriteBarrierAtStart(gc, container, &pair[1], value);
+        return false;
     }
-    TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot + 1], value);
-    return isNew;
+    // An empty pair holds nothing to release.
+    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[0], key);
+    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[1], value);
+    m_countAndCapacity++;
+    return true;
 }
 
 void ValueHashtable::add(TaggedValue key, TaggedValue value) {
