@@ -85,24 +85,29 @@ void ValueHashtable::destroy() {
 }
 
 void ValueHashtable::destroyForDyingOwner() {
-    if (const uintptr_t* slots = this->slots()) {
+    // Every dying plain object comes here: the table's state is read once.
+    const uint32_t capacity = slotCapacity();
+    if (capacity != 0) {
+        const uintptr_t word = m_array;
+        auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
+        const bool inRoom = (word & kRoomBit) != 0;
+        const uintptr_t* pair = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
+        const uintptr_t* end = pair + capacity;
         auto release = [](uintptr_t word) {
             if (const uintptr_t referent = TXgc::countedReferent(word))
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
         // An empty pair holds nothing; the walk ends once it has seen as
         // many pairs as were inserted (tombstones included).
-        const uint32_t capacity = slotCapacity();
-        uint32_t left = count();
-        for (uint32_t i = 0; left != 0 && i < capacity; i += 2) {
-            if (slots[i] == kEmptyKey)
+        for (uint32_t left = count(); left != 0 && pair != end; pair += 2) {
+            if (pair[0] == kEmptyKey)
                 continue;
             left--;
-            release(slots[i]);
-            release(slots[i + 1]);
+            release(pair[0]);
+            release(pair[1]);
         }
-        if (ValueHashtableArray* array = valueArray())
-            ValueHashtableArray::destroy(array);
+        if (!inRoom)
+            ValueHashtableArray::destroy(reinterpret_cast<ValueHashtableArray*>(base));
     }
     m_array = 0;
     m_countAndCapacity = 0;
