@@ -88,11 +88,9 @@ public:
     static void clearRCField(void* slot);
     // A dying holder's count drop on `object` (null for none). A sweep
     // finalizes the objects that die in it in block order, so the referent
-    // may have been destroyed already (its memory stays until the sweep is
-    // over): its count no longer matters and must not change. The count
-    // word, which the destructor leaves at 0, and the finalize bit, which
-    // every counted object carries and loses just before its destructor
-    // runs, tell them apart.
+    // may have been destroyed already: its count no longer matters and it
+    // must not be touched. The finalize bit, which every counted object
+    // carries and loses just before its destructor runs, tells them apart.
     static void releaseFromDyingHolder(const void* object);
 
     // ---- Weak references ----

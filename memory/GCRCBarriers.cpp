@@ -38,17 +38,8 @@ void GCBase::clearRCField(void* slot) {
 }
 
 void GCBase::releaseFromDyingHolder(const void* object) {
-    if (object == nullptr)
-        return;
-    // The count word settles the usual cases without the page lookup of the
-    // finalize bit: names and prototypes that many holders share are stuck,
-    // and a referent that was finalized already has a count word of 0.
-    auto* counted = static_cast<RCObject*>(const_cast<void*>(object));
-    const uint32_t word = counted->countWord();
-    if (word == 0 || (word & RCObject::kStuckBit) != 0 || (word & RCObject::kCountMask) <= 1)
-        return;
-    if (GC::isFinalized(object))
-        counted->decrementRef();
+    if (object != nullptr && GC::isFinalized(object))
+        static_cast<RCObject*>(const_cast<void*>(object))->decrementRef();
 }
 
 }  // namespace TXgc
