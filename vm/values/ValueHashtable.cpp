@@ -85,24 +85,29 @@ void ValueHashtable::destroy() {
 }
 
 void ValueHashtable::destroyForDyingOwner() {
-    if (const uintptr_t* slots = this->slots()) {
+    // Every dying plain object comes here: the table's state is read once.
+    const uint32_t capacity = slotCapacity();
+    if (capacity != 0) {
+        const uintptr_t word = m_array;
+        auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
+        const bool inRoom = (word & kRoomBit) != 0;
+        const uintptr_t* pair = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
+        const uintptr_t* end = pair + capacity;
         auto release = [](uintptr_t word) {
             if (const uintptr_t referent = TXgc::countedReferent(word))
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
         // An empty pair holds nothing; the walk ends once it has seen as
         // many pairs as were inserted (tombstones included).
-        const uint32_t capacity = slotCapacity();
-        uint32_t left = count();
-        for (uint32_t i = 0; left != 0 && i < capacity; i += 2) {
-            if (slots[i] == kEmptyKey)
+        for (uint32_t left = count(); left != 0 && pair != end; pair += 2) {
+            if (pair[0] == kEmptyKey)
                 continue;
             left--;
-            release(slots[i]);
-            release(slots[i + 1]);
+            release(pair[0]);
+            release(pair[1]);
         }
-        if (ValueHashtableArray* array = valueArray())
-            ValueHashtableArray::destroy(array);
+        if (!inRoom)
+            ValueHashtableArray::destroy(reinterpret_cast<ValueHashtableArray*>(base));
     }
     m_array = 0;
     m_countAndCapacity = 0;
@@ -150,7 +155,9 @@ void ValueHashtable::setCount(uint32_t count, uint32_t capacity) {
 
 // ---- Probing ----------------------------------------------------------------
 
-uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key, uintptr_t mask) {
+// Inline: it is the probe of every property store and lookup.
+inline uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key,
+                                     uintptr_t mask) {
     // The home pair first, then strides of 8, 9, 10 ... pairs; within
     // 2 × pairs probes every pair is visited, and growth always leaves an
     // empty one.
@@ -194,14 +201,16 @@ bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
     TXgc::GCBase* gc = TXgc::GCBase::of(container);
     const uint32_t capacity = slotCapacity();
     const uintptr_t mask = (word & kDontEnumerateBit) != 0 ? ~uintptr_t(1) : ~uintptr_t(0);
-    const uint32_t slot = find(slots, capacity, key, mask);
-    const bool isNew = (slots[slot] & mask) == kEmptyKey;
-    if (isNew) {
-        TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot], key);
-        setCount(count() + 1, capacity);
+    uintptr_t* pair = &slots[find(slots, capacity, key, mask)];
+    if ((pair[0] & mask) != kEmptyKey) {
+        TXgc::taggedWriteBarrierAtStart(gc, container, &pair[1], value);
+        return false;
     }
-    TXgc::taggedWriteBarrierAtStart(gc, container, &slots[slot + 1], value);
-    return isNew;
+    // An empty pair holds nothing to release.
+    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[0], key);
+    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[1], value);
+    m_countAndCapacity++;
+    return true;
 }
 
 void ValueHashtable::add(TaggedValue key, TaggedValue value) {
