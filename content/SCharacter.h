@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
@@ -24,6 +25,10 @@ public:
     uint16_t id() const { return m_id; }
     uint8_t kind() const { return m_kind; }
     uint16_t tagCode() const { return m_tagCode; }
+    // The character's bounds in its own coordinates (twips); empty until
+    // its definition gives them.
+    const SRECT& bounds() const { return m_bounds; }
+    void setBounds(const SRECT& bounds) { m_bounds = bounds; }
 
 protected:
     SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode)
@@ -34,4 +39,5 @@ private:
     uint16_t m_id;
     uint8_t m_kind;
     uint16_t m_tagCode;
+    SRECT m_bounds = SRECT::empty();
 };

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
 #include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
@@ -55,6 +56,17 @@ public:
     // Binds the root movie: it drives a new node of level 0 under the stage
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
+
+    // ---- The pointer ----
+    // The stage's extent in twips; empty while it is unknown, and then hit
+    // tests are not limited to it.
+    const SRECT& stageRect() const { return m_stageRect; }
+    void setStageRect(const SRECT& rect) { m_stageRect = rect; }
+    // The topmost node under the stage point (twips): the last child is
+    // tested first, a node's children before the node, and a node counts
+    // when it is hit-testable and its character's bounds, moved by its
+    // global matrix, hold the point. Null for nothing, or outside the stage.
+    SObject* hitTestMouse(SPOINT point);
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
@@ -115,6 +127,7 @@ private:
     DispatcherList m_frameListeners[kFrameListenerKinds];
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
+    SRECT m_stageRect = SRECT::empty();
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;

@@ -47,7 +47,8 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
       m_policyFiles(this),
       m_soundState(&globals->soundLock),
       m_broadcastListeners{{gc, 0}, {gc, 0}, {gc, 0}},
-      m_messageQueue(globals->asyncManager, *this) {
+      m_messageQueue(globals->asyncManager, *this),
+      m_pointerState(gc) {
     m_legacyAuxData = AuxiliaryData::create(gc);
     m_displayList = DisplayList::create(this);
     // A player made while the heap aborts stays bare; the first entry that

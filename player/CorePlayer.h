@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "display/DisplayListManager.h"
 #include "display/geometry/Rect.h"
@@ -32,6 +34,8 @@
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/PlayerSoundState.h"
+#include "player/input/InputRecords.h"
+#include "player/input/PointerState.h"
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
 #include "player/legacy/NumberStringCache.h"
@@ -67,7 +71,9 @@ class ZarvoString;
 
 namespace Nerith {
 class AvmCore;
-}
+class ScriptInstance;
+class Toplevel;
+}  // namespace Nerith
 
 namespace PlayerScript {
 class EventDispatcherObject;
@@ -140,6 +146,15 @@ public:
     // The platform's answer to a request for depth and stencil buffers (the
     // descriptor's "depthAndStencil" in the direct render mode).
     virtual bool confirmDepthAndStencil(bool requested);
+    // The input modes the platform delivers (bit 0 touch points, bit 1
+    // gestures); none in the base.
+    virtual uint32_t supportedInputModes();
+    // The platform's key-state query by script key code (16 shift, 17
+    // control, 18 alt, 15 command): every key reads as up on this platform.
+    virtual bool isKeyDown(int32_t keyCode);
+    // Fills `names` with the gesture event types the platform recognizes,
+    // once, when it delivers gestures; none in the base.
+    virtual void listSupportedGestures(std::vector<std::string>& names);
     // The application is active (frames run only then, or in a background
     // mode).
     virtual bool isApplicationActive();
@@ -340,6 +355,43 @@ public:
     uint32_t textInputMode() const { return m_textInputMode; }
     void setTextInputMode(uint32_t mode) { m_textInputMode = mode; }
     bool keyboardInsertState() const { return (m_textInputMode & 1) == 0; }
+
+    // ---- Pointer input (player/input/) ----
+    // The mouse kinds of dispatchMouse.
+    enum MouseKind : int32_t {
+        kMouseMove = 1,
+        kMouseRefresh = 2,  // roll-over only: the frame step's still pointer
+        kMouseDown = 3,
+        kMouseUp = 4,
+        kMouseDoubleClick = 10,
+    };
+    // The input modes of `inputMode`.
+    enum InputMode : uint8_t { kInputModeNone = 0, kInputModeTouchPoint = 1, kInputModeGesture = 2 };
+    // Pointer input from the platform view, on the main thread inside the
+    // entry guard. Each finds the target node, keeps the pointer state and
+    // has the event builders dispatch the script events; each answers
+    // whether an event reached a listener. While the player is paused they
+    // return false and change nothing. `defaultPrevented`, when given, is
+    // set to false first.
+    // `clickCount` is 1 for a press or release, 2 with kMouseDoubleClick;
+    // the out flag receives whether "mouseDown"'s default was prevented.
+    bool dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
+                       bool* defaultPrevented = nullptr);
+    // A move or end of an unknown touch id answers true and sends nothing.
+    // The record's samples go to the first event made from it.
+    bool dispatchTouch(DisplayList* list, TouchEventData& data, bool* defaultPrevented = nullptr);
+    bool dispatchGesture(DisplayList* list, const GestureEventData& data, bool* defaultPrevented = nullptr);
+    // The gesture event types the platform recognizes: a new
+    // Vector.<String> made in `toplevel` (a copy, so script changes leave
+    // the player's list alone), or null when there are none.
+    Nerith::ScriptInstance* getSupportedGestures(Nerith::Toplevel* toplevel);
+    PointerState& pointerState() { return m_pointerState; }
+    uint8_t inputMode() const { return m_inputMode; }
+    void setInputMode(uint8_t mode) { m_inputMode = mode; }
+    // The last pointer position (twips); the frame step's refresh uses it.
+    SPOINT mousePosition() const { return m_mousePosition; }
+    // Bit 0 left, 1 right, 2 middle.
+    uint32_t mouseButtonsDown() const { return m_mouseButtonsDown; }
 
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
@@ -556,6 +608,14 @@ private:
     // the player stops still find it working.
     MessageQueue m_messageQueue;
     int32_t m_doPlayDepth = 0;
+
+    // ---- Pointer input ----
+    PointerState m_pointerState;
+    std::vector<std::string> m_supportedGestures;
+    bool m_supportedGesturesListed = false;
+    SPOINT m_mousePosition = {0, 0};
+    uint32_t m_mouseButtonsDown = 0;
+    uint8_t m_inputMode = kInputModeNone;
 
     // ---- Frame step ----
     PlayerScriptHooks* m_scriptHooks = nullptr;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "player/runtime/UITextReader.h"
-#include "storage/PosixFileManager.h"
+#include "storage/files/ios/PosixFileManager.h"
 
 class BundleUITextReader final : public UITextReader {
 public:

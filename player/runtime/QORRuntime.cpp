@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "content/ScriptPlayer.h"
 #include "memory/CollectorSettings.h"
@@ -15,6 +16,7 @@
 #include "memory/HeapEntryFrame.h"
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/Deleteable.h"
@@ -24,6 +26,7 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
+#include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
 #include "storage/files/FileRoots.h"
 #include "vm/core/DomainEnv.h"
@@ -37,6 +40,7 @@ QORRuntime* g_runtime = nullptr;
 bool g_exitHandlerRegistered = false;
 bool g_runtimeStarted = false;
 bool g_runtimeShuttingDown = false;
+std::string g_storageRoot;
 
 void exitHandler() {
     QORRuntime::runExitCallback();
@@ -93,11 +97,36 @@ void QORRuntime::start(const char16_t* applicationFolder, const char16_t* conten
     });
     if (!made || m_platformGlobals == nullptr)
         return;
+    setUpFolders(applicationFolder);
     setUpPlayer(applicationFolder, contentPath, debuggerMode, debugBuiltIn, debuggerHost,
                 m_platformGlobals->getPlayer());
 }
 
+void QORRuntime::setStorageRoot(const std::string& path) {
+    g_storageRoot = path;
+}
+
+void QORRuntime::setUpFolders(const char16_t* applicationFolder) {
+    ZarvoFileString folder;
+    folder.setUTF16(applicationFolder);
+    m_platformGlobals->setFolders(g_storageRoot.c_str(), folder.getUTF8());
+    // The application's local store: "<application support>/<id>/Local
+    // Store" (this platform's applications have no publisher id).
+    ZarvoFileString store;
+    if (m_platformGlobals->fileManager()->getApplicationSupportDirectory(store) != 1) {
+        FileRoots::setApplicationStorageDirectory(std::string());
+        return;
+    }
+    store.appendPathComponent(CTAppDescriptor::activeDescriptor().appID().c_str());
+    store.appendPathComponent("Local Store");
+    FileRoots::setApplicationStorageDirectory(store.getUTF8());
+}
+
 void QORRuntime::configureCore(bool, bool) {}
+
+void QORRuntime::setRuntimeInfo(PlayerScript::PlayerToplevel* toplevel) {
+    m_avmCore->createNativeApplication(toplevel, kRuntimeVersion, kRuntimeBuildNumber, m_runtimeInfoFlag);
+}
 
 void QORRuntime::setUpPlayer(const char16_t* applicationFolder, const char16_t* contentPath,
                              bool debuggerMode, bool debugBuiltIn, const char16_t* debuggerHost,

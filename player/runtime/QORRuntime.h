@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "memory/RCMember.h"
 #include "player/runtime/Runtime.h"
@@ -65,6 +66,13 @@ public:
     void setUpPlayer(const char16_t* applicationFolder, const char16_t* contentPath, bool debuggerMode,
                      bool debugBuiltIn, const char16_t* debuggerHost, CTPlayer* player);
 
+    // The script core makes the NativeApplication object under the
+    // toplevel's code context, told the runtime's version and build number
+    // and the runtime-information flag. The descriptor start-up calls it;
+    // the descriptor is a property list here, so no descriptor document
+    // goes with it.
+    void setRuntimeInfo(PlayerScript::PlayerToplevel* toplevel);
+
     // ---- Files and "app:" content (QORRuntimeAppFiles.cpp) ----
     // A new zarvo.filesystem.File of the path (null: a File without one).
     Nerith::ScriptInstance* newFile(Nerith::String* path);
@@ -83,6 +91,12 @@ public:
     static void setContentPath(const char16_t* path);
     // The kept content path (UTF-8), or null.
     static const char* contentPath();
+    // The folder under which the platform keeps the application's own
+    // folders (application support, caches, documents), chosen by the
+    // embedder before the start: a per-user data folder for a played game.
+    // Empty (the default): the application has none, and "app-storage:"
+    // names no file.
+    static void setStorageRoot(const std::string& path);
 
     // ---- State ----
     SWFPlayer* platformGlobals() const { return m_platformGlobals; }
@@ -101,6 +115,9 @@ public:
 private:
     QORRuntime();
     void reset();
+    // Gives the platform globals the application's folders and makes the
+    // application's local store the root of "app-storage:" URLs.
+    void setUpFolders(const char16_t* applicationFolder);
 
     TXgc::RCMember<Nerith::ClassClosure> m_windowClass;
     TXgc::GC* m_gc = nullptr;

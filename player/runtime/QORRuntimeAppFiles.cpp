@@ -12,7 +12,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "player/util/ZarvoFileString.h"
 #include "storage/PlatformFile.h"
-#include "storage/PosixFileManager.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"

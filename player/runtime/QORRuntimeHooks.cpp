@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "player/runtime/ApplicationPaths.h"
 #include "player/runtime/RuntimeFiles.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -58,16 +59,15 @@ Nerith::String* QORRuntimeHooks::applicationId() {
 }
 
 Nerith::String* QORRuntimeHooks::applicationIdentity() {
-    // This platform's identity operations give no text.
-    return nullptr;
+    return applicationIdentityText(m_core, m_core->getApplicationId(), m_core->getPublisherId());
 }
 
 bool QORRuntimeHooks::isApplicationUrl(Nerith::String* url) {
     if (m_applicationUrlPattern == nullptr) {
         auto* regExpClass =
             static_cast<Nerith::RegExpClass*>(m_toplevel->builtinClass(Nerith::kBuiltinClassRegExp));
-        m_applicationUrlPattern =
-            regExpClass->newRegExp(m_core->internCString("^(app|app-storage):/"), m_core->internCString("i"));
+        m_applicationUrlPattern.set(this, regExpClass->newRegExp(m_core->internCString("^(app|app-storage):/"),
+                                                                 m_core->internCString("i")));
     }
     return m_applicationUrlPattern->search(url) == 0;
 }

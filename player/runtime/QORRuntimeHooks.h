@@ -43,6 +43,8 @@ private:
 
     PlayerScript::PlayerAvmCore* const m_core;
     TXgc::GCMember<PlayerScript::PlayerToplevel> m_toplevel;
+    // Counted: a script object that only a plain member referred to would
+    // be reaped at its zero count.
     TXgc::RCMember<Nerith::RegExpObject> m_applicationUrlPattern;
     bool m_trustApplicationDomain = false;
 };

@@ -3,6 +3,7 @@
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "storage/files/ios/PosixFileManager.h"
 
 namespace {
 
@@ -41,4 +42,8 @@ SWFPlayer::~SWFPlayer() {
 void SWFPlayer::stopPlayer() {
     if (m_player != nullptr)
         m_player->stop();
+}
+
+void SWFPlayer::setFolders(const char* storageRoot, const char* applicationFolder) {
+    m_fileManager = std::make_unique<PosixFileManager>(storageRoot, applicationFolder);
 }

@@ -4,7 +4,11 @@
 // the two the player never changes.
 #pragma once
 
+#include <memory>
+
 #include "player/runtime/CoreGlobalsHost.h"
+
+class CTFileManager;
 
 namespace TXgc {
 class GC;
@@ -25,9 +29,16 @@ public:
     CTGlobals* getCoreGlobals() override { return &coreGlobals; }
     void stopPlayer() override;
 
+    // The platform's file system over the application's folders: its
+    // storage root (empty: none) and the application folder, both UTF-8.
+    // Null until the runtime host sets the folders.
+    CTFileManager* fileManager() const { return m_fileManager.get(); }
+    void setFolders(const char* storageRoot, const char* applicationFolder);
+
 private:
     SWFPlayer(bool debuggerEnabled, TXgc::GC* collector);
 
     TXgc::GC* const m_playerCollector;
     CTPlayer* m_player = nullptr;
+    std::unique_ptr<CTFileManager> m_fileManager;
 };

@@ -62,12 +62,11 @@ const SlotArea& BlockAnalyzer::instanceArea(const TypeInfo& typeRef) {
     } else if (base == nullptr) {
         area.anchor = SlotAnchor::PlainObject;
     } else if (base->native && !base->native->instanceType.empty()) {
-        // The native base's own slot area lies at the end of its instance
-        // class; this type's slots follow that area, not the instance class.
-        const SlotArea& baseArea = instanceArea(*base);
+        // The VM lays this type's slots after the base's whole instance:
+        // its engine part and the slots the base declares itself.
         area.anchor = SlotAnchor::AfterNativeInstance;
         area.anchorType = base;
-        area.start = baseArea.end - baseArea.start;
+        area.start = instanceArea(*base).end;
     } else {
         // A script-only base: this type's slots follow the base's area.
         const SlotArea& baseArea = instanceArea(*base);

@@ -60,3 +60,8 @@ void CTPlayer::releaseSounds() {
         channel->release();
     }
 }
+
+void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
+    names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gesturePressAndTap",
+             "gestureSwipe"};
+}

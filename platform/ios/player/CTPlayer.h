@@ -41,6 +41,10 @@ public:
     // The statistics line both at the end of a run (1) and every ten
     // seconds of it (2).
     void writeTelemetryLine(int32_t kind) override;
+    // Touch points and gestures both.
+    uint32_t supportedInputModes() override { return 3; }
+    // The gestures the phone's recognizers deliver.
+    void listSupportedGestures(std::vector<std::string>& names) override;
 
     // The player's trace output: every line written so far.
     std::vector<std::string> traceLog;

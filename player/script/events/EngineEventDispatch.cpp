@@ -10,6 +10,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
+#include "player/script/events/DispatchErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "player/script/events/UnhandledEventReports.h"
@@ -51,20 +52,6 @@ EventObject* newEvent(EventDispatcherObject* dispatcher, uint32_t classId, Strin
     for (TaggedValue value : extra)
         argv[++argc] = value;
     return static_cast<EventObject*>(Nerith::scriptObjectOf(cls->construct(argc, argv)));
-}
-
-// Runs `work` in a protected region: what it throws is reported as an
-// exception of a dispatch on `dispatcher`, and the result is false.
-template <class Work>
-bool reportingErrors(EventDispatcherObject* dispatcher, Work&& work) {
-    PlayerAvmCore* core = dispatcher->playerCore();
-    return Nerith::tryCatch(
-        core, Nerith::TryFrame::kReportUncaught, [&]() -> bool { return work(); },
-        [&](Nerith::Exception* exception) {
-            reportDispatchException(core, exception, PlayerToplevel::of(dispatcher),
-                                    dispatcher->getCreatorSecurityContext());
-            return false;
-        });
 }
 
 // Makes the event and sends it along the path.

@@ -8,8 +8,9 @@ namespace PlayerScript::eventbodies {
 
 namespace {
 
-// The class name and at most the eleven properties of the widest event.
-constexpr uint32_t kMaxFormatArguments = 16;
+// The class name and at most the twenty-two properties of the widest
+// event (TouchEvent).
+constexpr uint32_t kMaxFormatArguments = 23;
 // The three of Event and the values of the widest event class.
 constexpr uint32_t kMaxCloneArguments = 16;
 

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/runtime/ApplicationPaths.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/RuntimeHooks.h"
@@ -36,7 +38,9 @@ protected:
     }
     void TearDown() override {
         RuntimeTest::TearDown();
+        QORRuntime::setStorageRoot("");
         FileRoots::setApplicationDirectory("");
+        FileRoots::setApplicationStorageDirectory("");
         for (const AppSwfFile& file : files())
             std::remove((folder + "/" + file.name).c_str());
         rmdir(folder.c_str());
@@ -121,6 +125,33 @@ TEST_F(AppFilesTest, ApplicationUrlsResolveAndMapToNativePaths) {
         ASSERT_NE(path, nullptr);
         EXPECT_EQ(text(path), folder + "/a/b.swf");
         EXPECT_EQ(hooks.urlToNativePath(core.internCString("http://host/b.swf")), nullptr);
+    });
+}
+
+TEST_F(AppFilesTest, TheStorageRootGivesTheSupportFolderAndTheLocalStoreOfAppStorageUrls) {
+    QORRuntime::setStorageRoot(folder + "/home");
+    withRuntime([&](QORRuntime&, PlayerScript::PlayerAvmCore& core, PlayerScript::RuntimeHooks& hooks) {
+        const std::string support = folder + "/home/Library/Application Support";
+        EXPECT_EQ(text(applicationSupportPath(&core)), support);
+        const std::string store = support + "/" + CTAppDescriptor::activeDescriptor().appID() + "/Local Store";
+        EXPECT_EQ(text(applicationFolderPath(&core)), folder);
+        Nerith::String* path = hooks.urlToNativePath(core.internCString("app-storage:/prefs/a.txt"));
+        ASSERT_NE(path, nullptr);
+        EXPECT_EQ(text(path), store + "/prefs/a.txt");
+        EXPECT_EQ(text(hooks.resolveAppUrl(core.internCString("b.txt"), core.internCString("app-storage:/p/a.txt"))),
+                  "app-storage:/p/b.txt");
+    });
+}
+
+TEST_F(AppFilesTest, WithoutAStorageRootThereIsNoSupportFolderAndNoIdentity) {
+    withRuntime([&](QORRuntime&, PlayerScript::PlayerAvmCore& core, PlayerScript::RuntimeHooks& hooks) {
+        EXPECT_EQ(applicationSupportPath(&core), nullptr);
+        EXPECT_EQ(text(applicationFolderPath(&core)), folder);
+        EXPECT_EQ(hooks.urlToNativePath(core.internCString("app-storage:/a.txt")), nullptr);
+        EXPECT_EQ(applicationIdentityText(&core, core.internCString(""), core.internCString("pub")), nullptr);
+        core.setApplicationId(core.internCString("com.example.game"));
+        core.setPublisherId(core.internCString("pub"));
+        EXPECT_EQ(hooks.applicationIdentity(), nullptr);
     });
 }
 

@@ -3,8 +3,11 @@
 #include "content/ScriptPlayer.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/runtime/SWFPlayer.h"
+#include "player/PlayerEntryGuard.h"
+#include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "tests/player/runtime/RuntimeTestSupport.h"
+#include "tests/vm/library/CoreLibraryTestSupport.h"
 
 namespace {
 
@@ -42,6 +45,20 @@ TEST_F(QORRuntimeStartTest, TheExitCallbackTearsEverythingDownAndALaterStartWork
     ASSERT_NE(again->player(), nullptr);
     EXPECT_NE(again->avmCore(), nullptr);
     EXPECT_TRUE(QORRuntime::isStarted());
+}
+
+TEST_F(QORRuntimeStartTest, RuntimeInfoMakesTheNativeApplicationWithTheRuntimesVersion) {
+    QORRuntime* runtime = startRuntime();
+    PlayerScript::PlayerAvmCore* core = runtime->avmCore();
+    PlayerEntryGuard guard(runtime->player());
+    ASSERT_TRUE(guard.run([&] {
+        runtime->setRuntimeInfo(runtime->toplevel());
+        auto* application = static_cast<PlayerScript::NativeApplicationObject*>(core->getApplicationObject());
+        ASSERT_NE(application, nullptr);
+        EXPECT_EQ(Nerith::testing::text(application->runtimeVersion()), "4.0.0.1619");
+        EXPECT_EQ(application->runtimeVersionNumber(), 1619);
+        EXPECT_FALSE(core->nativeApplicationFlag());
+    }));
 }
 
 TEST_F(QORRuntimeStartTest, TheDisplayLinkStepsTheRootOnTheVirtualClock) {
