@@ -45,6 +45,12 @@ constexpr auto kTimerCompleteConstant = Nerith::slotField<Nerith::String*, Timer
     TimerEventStatic::kAnchor, TimerEventStatic::Offset::TIMER_COMPLETE);
 
 namespace IntervalSlots = Abc::SetIntervalTimer::Instance;
+constexpr auto kIntervalId =
+    Nerith::slotField<uint32_t, TimerObject>(IntervalSlots::kAnchor, IntervalSlots::Offset::id);
+constexpr auto kIntervalClosure =
+    Nerith::slotField<ScriptInstance*, TimerObject>(IntervalSlots::kAnchor, IntervalSlots::Offset::closure);
+constexpr auto kIntervalRest =
+    Nerith::slotField<ScriptInstance*, TimerObject>(IntervalSlots::kAnchor, IntervalSlots::Offset::rest);
 namespace IntervalStatic = Abc::SetIntervalTimer::Static;
 
 // if (delay < 0 || !isFinite(delay)) Error.throwError(RangeError, 2066);
@@ -81,7 +87,7 @@ uint32_t startIntervalTimer(CompiledFrame& frame, ScriptInstance* closure, doubl
     ScriptInstance* arguments = Nerith::aotNewArrayForEnv(frame.env(), rest, restCount);
     const TaggedValue timer = frame.construct(intervalTimerClass(frame), frame.value(closure), delay, repeats,
                                               arguments->toValue());
-    return Nerith::aotToUint(frame.getProperty(IntervalSlots::Name::id, timer));
+    return kIntervalId.get(Nerith::scriptObjectOf(timer));
 }
 
 }  // namespace
@@ -221,8 +227,6 @@ TaggedValue Script_Timer::scriptInitializer(ScriptInstance* global, MethodEnv* e
 }
 
 // ---- SetIntervalTimer ----
-// Its fields follow Timer's script slots in the VM's layout; they are read
-// and written by name.
 
 // super(delay, repeats ? 0 : 1); this.closure = closure; this.rest = rest;
 // addEventListener(TimerEvent.TIMER, onTimer); start();
@@ -231,15 +235,15 @@ TaggedValue SetIntervalTimer::constructor(ScriptInstance* self, ScriptInstance* 
                                           bool repeats, ScriptInstance* rest, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self, delay, repeats ? 0 : 1);
-    frame.setProperty(IntervalSlots::Name::closure, self, frame.value(closure));
-    frame.setProperty(IntervalSlots::Name::rest, self, frame.value(rest));
+    kIntervalClosure.set(self, closure);
+    kIntervalRest.set(self, rest);
     const TaggedValue timerEvent = frame.getDefinition(Abc::TimerEvent::kName);
     frame.callProperty(Abc::EventDispatcher::Instance::Name::addEventListener, self->toValue(),
                        frame.getProperty(TimerEventStatic::Name::TIMER, timerEvent),
                        frame.getProperty(IntervalSlots::Name::onTimer, self));
     callOwn(frame, self, TimerSlots::Name::start);
     Nerith::ArrayObject* list = intervals(frame, intervalTimerClass(frame));
-    frame.setProperty(IntervalSlots::Name::id, self, frame.value(list->getLength() + 1));
+    kIntervalId.set(self, list->getLength() + 1);
     const TaggedValue entry = self->toValue();
     list->push(&entry, 1);
     return kUndefinedValue;
@@ -256,15 +260,15 @@ TaggedValue SetIntervalTimer::classInitializer(ScriptInstance* self, MethodEnv* 
 // if (repeatCount == 1 && intervals[id - 1] == this) delete intervals[id - 1];
 TaggedValue SetIntervalTimer::onTimer(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue closure = frame.getProperty(IntervalSlots::Name::closure, self);
-    if (!Nerith::isObjectValue(closure))
+    ScriptInstance* closure = kIntervalClosure.get(self);
+    if (closure == nullptr)
         Nerith::aotThrowNullReference(env);
-    auto* function = static_cast<Nerith::FunctionObject*>(Nerith::scriptObjectOf(closure));
-    function->AS3_apply(Nerith::kNullObjectValue, frame.getProperty(IntervalSlots::Name::rest, self));
+    auto* function = static_cast<Nerith::FunctionObject*>(closure);
+    function->AS3_apply(Nerith::kNullObjectValue, frame.value(kIntervalRest.get(self)));
 
     const int32_t repeatCount = Nerith::aotToInt(frame.getProperty(TimerSlots::Name::repeatCount, self));
     if (repeatCount == 1) {
-        const uint32_t index = Nerith::aotToUint(frame.getProperty(IntervalSlots::Name::id, self)) - 1;
+        const uint32_t index = kIntervalId.get(self) - 1;
         Nerith::ArrayObject* list = intervals(frame, intervalTimerClass(frame));
         if (Nerith::aotEquals(frame.rec(), list->getIndexedProperty(index), self->toValue()))
             list->deleteIndexedProperty(index);

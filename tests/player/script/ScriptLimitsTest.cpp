@@ -178,5 +178,47 @@ TEST_F(ScriptLimitsTest, APauseLongerThanTheTimeLeftMovesTheDeadline) {
     });
 }
 
+TEST_F(ScriptLimitsTest, AListenersRestartCountsTheTimeOutFromItsStart) {
+    withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
+        PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        watchdog.restartIfArmed(1000);
+        EXPECT_FALSE(watchdog.isArmed()) << "a restart arms nothing";
+
+        // The same time-out as armed, and a new one.
+        for (const uint32_t timeout : {1000u, 3000u}) {
+            ASSERT_TRUE(watchdog.armIfIdle(1000));
+            clock.advanceMilliseconds(900);
+            watchdog.restartIfArmed(timeout);
+            clock.advanceMilliseconds(timeout - 1);
+            watchdog.checkDeadline();
+            EXPECT_FALSE(core.interruptWaiting()) << timeout;
+            clock.advanceMilliseconds(1);
+            watchdog.checkDeadline();
+            EXPECT_EQ(core.pendingInterrupt(), Nerith::kScriptTimeoutInterrupt) << timeout;
+            core.clearPendingInterrupt();
+            watchdog.disarm();
+        }
+    });
+}
+
+// The restart stores the deadline's start while the watchdog thread reads
+// it: run under ThreadSanitizer, this shows the two sides share it soundly.
+TEST_F(ScriptLimitsTest, RestartsRaceWithTheWatchdogsLooks) {
+    withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
+        PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        ASSERT_TRUE(watchdog.armIfIdle(1000));
+        constexpr int kRounds = 20000;
+        std::thread looker([&] {
+            for (int i = 0; i < kRounds; i++)
+                watchdog.checkDeadline();
+        });
+        for (int i = 0; i < kRounds; i++)
+            watchdog.restartIfArmed(i % 1000 == 0 ? 2000 : 1000);
+        looker.join();
+        EXPECT_FALSE(core.interruptWaiting());
+        watchdog.disarm();
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

@@ -5,19 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "TimerTestsConstants.h"
 #include "TimerTestsGlue.h"
 #include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
 #include "player/IntervalMgr.h"
+#include "player/script/system/TimerObject.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
+#include "vm/exec/CompiledBodySlots.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/types/Traits.h"
+#include "vm/types/TraitsBindings.h"
 
 namespace player_script_testing {
 namespace {
@@ -260,6 +265,88 @@ TEST_F(TimerTest, SetTimeoutRefusesABadDelayBeforeTakingAnId) {
         EXPECT_EQ(Nerith::aotToUint(
                       scene.block.call(TimerGlobals::callSetInterval, {logger->toValue(), scene.number(5)})),
                   1u);
+    });
+}
+
+// A script class over an engine class with script slots of its own: the
+// compiled bodies' slot fields and the VM's by-name access meet in the same
+// words, behind the engine class's slots.
+namespace FieldsSlots = TimersBlock::TimerWithFields::Instance;
+using PlayerScript::TimerObject;
+constexpr auto kFieldTicks =
+    Nerith::slotField<int32_t, TimerObject>(FieldsSlots::kAnchor, FieldsSlots::Offset::ticks);
+constexpr auto kFieldLabel =
+    Nerith::slotField<Nerith::String*, TimerObject>(FieldsSlots::kAnchor, FieldsSlots::Offset::label);
+constexpr auto kFieldOwner =
+    Nerith::slotField<Nerith::ScriptInstance*, TimerObject>(FieldsSlots::kAnchor, FieldsSlots::Offset::owner);
+constexpr auto kFieldWeight =
+    Nerith::slotField<double, TimerObject>(FieldsSlots::kAnchor, FieldsSlots::Offset::weight);
+
+uint32_t vmSlotOffset(Nerith::Traits* traits, uint32_t slot) {
+    return traits->getTraitsBindings()->slotOffset(slot);
+}
+
+TEST_F(TimerTest, ATimerSubclassesSlotsLieWhereTheVmPutsThem) {
+    withTimers([&](TimerScene& scene, ConsoleText&) {
+        const Nerith::TaggedValue cls = scene.block.toplevel->getProperty(
+            scene.block.global->toValue(),
+            &scene.block.block->pool->buildNameTable()->at(TimerGlobals::TimerWithFields),
+            scene.block.toplevel->dispatchTableOfValue(scene.block.global->toValue()));
+        Nerith::TaggedValue argv[] = {cls, scene.number(250)};
+        Nerith::ScriptInstance* timer = scene.keep(scene.block.toplevel->constructValue(cls, 1, argv));
+
+        Nerith::Traits* traits = timer->traits();
+        EXPECT_EQ(vmSlotOffset(traits, FieldsSlots::Slot::ticks), kFieldTicks.offset());
+        EXPECT_EQ(vmSlotOffset(traits, FieldsSlots::Slot::label), kFieldLabel.offset());
+        EXPECT_EQ(vmSlotOffset(traits, FieldsSlots::Slot::owner), kFieldOwner.offset());
+        EXPECT_EQ(vmSlotOffset(traits, FieldsSlots::Slot::weight), kFieldWeight.offset());
+        EXPECT_LE(kFieldWeight.offset() + sizeof(double), traits->totalSize());
+
+        // Written through the fields, read by name; Timer's own slots keep
+        // their values.
+        kFieldTicks.set(timer, -7);
+        kFieldLabel.set(timer, scene.core.internCString("seven"));
+        kFieldOwner.set(timer, timer);
+        kFieldWeight.set(timer, 2.5);
+        EXPECT_EQ(Nerith::aotToInt(scene.property(timer, "ticks")), -7);
+        EXPECT_EQ(text(scene.core.valueToString(scene.property(timer, "label"))), "seven");
+        EXPECT_EQ(scene.property(timer, "owner"), timer->toValue());
+        EXPECT_EQ(Nerith::aotNumberValueToDouble(scene.property(timer, "weight")), 2.5);
+        EXPECT_EQ(Nerith::aotNumberValueToDouble(scene.property(timer, "delay")), 250.0);
+        EXPECT_EQ(Nerith::aotToInt(scene.property(timer, "repeatCount")), 0);
+        EXPECT_EQ(Nerith::aotToInt(scene.property(timer, "currentCount")), 0);
+
+        // Written by name, read through the fields.
+        scene.setTimer(timer, "ticks", scene.core.intToValue(41));
+        scene.setTimer(timer, "label", scene.string("forty-one"));
+        scene.setTimer(timer, "owner", Nerith::kNullObjectValue);
+        scene.setTimer(timer, "weight", scene.number(-0.125));
+        scene.setTimer(timer, "repeatCount", scene.core.intToValue(9));
+        EXPECT_EQ(kFieldTicks.get(timer), 41);
+        EXPECT_EQ(text(kFieldLabel.get(timer)), "forty-one");
+        EXPECT_EQ(kFieldOwner.get(timer), nullptr);
+        EXPECT_EQ(kFieldWeight.get(timer), -0.125);
+    });
+}
+
+TEST_F(TimerTest, TheIntervalTimersFieldsLieWhereTheVmPutsThem) {
+    namespace Interval = PlayerScript::PlayerLibraryAbc::SetIntervalTimer;
+    withTimers([&](TimerScene& scene, ConsoleText&) {
+        Nerith::ScriptInstance* logger =
+            scene.keep(scene.block.call(TimerGlobals::newArgumentsLogger, {scene.newLog()->toValue()}));
+        scene.block.call(TimerGlobals::callSetInterval, {logger->toValue(), scene.number(100)});
+        Nerith::Traits* traits =
+            scene.core.playerLibraryPool()->classTraits(Interval::kClassId)->instanceTraits();
+        using Nerith::slotField;
+        constexpr auto kId =
+            slotField<uint32_t, TimerObject>(Interval::Instance::kAnchor, Interval::Instance::Offset::id);
+        constexpr auto kClosure = slotField<Nerith::ScriptInstance*, TimerObject>(
+            Interval::Instance::kAnchor, Interval::Instance::Offset::closure);
+        constexpr auto kRest = slotField<Nerith::ScriptInstance*, TimerObject>(
+            Interval::Instance::kAnchor, Interval::Instance::Offset::rest);
+        EXPECT_EQ(vmSlotOffset(traits, Interval::Instance::Slot::id), kId.offset());
+        EXPECT_EQ(vmSlotOffset(traits, Interval::Instance::Slot::closure), kClosure.offset());
+        EXPECT_EQ(vmSlotOffset(traits, Interval::Instance::Slot::rest), kRest.offset());
     });
 }
 

@@ -1,4 +1,5 @@
 package playertest.timers {
+    import zarvo.events.EventDispatcher;
     import zarvo.events.TimerEvent;
     import zarvo.utils.Timer;
 
@@ -18,6 +19,18 @@ package playertest.timers {
         public function noteAndThrow(event:TimerEvent):void;
         // ... then timer.stop().
         public function noteAndStop(event:TimerEvent):void;
+    }
+
+    // A script subclass of the native Timer with a slot in each run of the
+    // layout: its slots follow Timer's own.
+    public class TimerWithFields extends Timer {
+        public var ticks:int;
+        public var label:String;
+        public var owner:EventDispatcher;
+        public var weight:Number;
+
+        // super(delay, 0);
+        public function TimerWithFields(delay:Number);
     }
 
     // function (...args):void { log.push(args.join(",")); }

@@ -2,7 +2,9 @@
 #include "PlayerLibraryConstants.h"
 #include "TimerTestsConstants.h"
 #include "TimerTestsGlue.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/events/ClassDefinition.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/core/Toplevel.h"
@@ -110,6 +112,16 @@ TaggedValue TimerWatcher::noteAndStop(ScriptInstance* self, ScriptInstance* even
     return kUndefinedValue;
 }
 
+TaggedValue TimerWithFields::constructor(ScriptInstance* self, double delay, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, delay, 0);
+    return kUndefinedValue;
+}
+
+TaggedValue TimerWithFields::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
 TaggedValue Script_TimersTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ScopeStack<2> scopes;
@@ -118,6 +130,10 @@ TaggedValue Script_TimersTest::scriptInitializer(ScriptInstance* global, MethodE
     scopes.push(object);
     Nerith::ClassClosure* watcher = Nerith::newClass(frame, Block::TimerWatcher::kClassId, scopes, object);
     frame.initProperty(Block::Script_TimersTest::Global::Name::TimerWatcher, global->toValue(), watcher);
+    PlayerScript::definePlayerClass(
+        frame, global, Block::TimerWithFields::kClassId,
+        Block::Script_TimersTest::Global::Name::TimerWithFields,
+        {Block::Referenced::Object, Block::Referenced::EventDispatcher, Block::Referenced::Timer});
     frame.setProperty(Block::Script_TimersTest::Global::Name::kept, global,
                       Nerith::aotNewArrayForEnv(env, nullptr, 0));
     return kUndefinedValue;
