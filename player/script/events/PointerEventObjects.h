@@ -31,7 +31,8 @@ public:
 private:
     double m_movementX = 0;
     double m_movementY = 0;
-    uintptr_t m_reserved = 0;
+    // The record's reserved word: nothing reads it.
+    [[maybe_unused]] uintptr_t m_reserved = 0;
 };
 inline const uint32_t MouseEventObject::kScriptSlotOffset = sizeof(MouseEventObject);
 
