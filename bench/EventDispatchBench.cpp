@@ -8,35 +8,20 @@
 // whenever the player runs script.
 #include <benchmark/benchmark.h>
 
-#include <array>
-
 #include "EventBenchConstants.h"
 #include "EventBenchGlue.h"
+#include "PlayerContentBenchSupport.h"
 #include "PlayerLibraryConstants.h"
-#include "content/ScriptPlayer.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/GCRoot.h"
-#include "memory/HeapEntryFrame.h"
-#include "net/SandboxDomain.h"
-#include "net/SecurityContext.h"
-#include "net/SecurityContextTable.h"
-#include "platform/ios/player/CTGlobals.h"
-#include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
-#include "vm/abc/AotAbcStub.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
-#include "vm/core/DomainEnv.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/library/collections/ArrayObject.h"
-#include "vm/names/ApiVersions.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 
@@ -49,8 +34,6 @@ using PlayerScript::PlayerAvmCore;
 using PlayerScript::PlayerToplevel;
 
 constexpr uint32_t kListeners = 1000;
-constexpr int32_t kApplicationSandbox = 5;
-constexpr int32_t kContentLevel = 14;
 
 const Nerith::AotAbcDescriptor* const kBlockDescriptors[] = {&Block::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kBlocks{kBlockDescriptors, 1};
@@ -70,70 +53,46 @@ struct Scene {
 // application's domain and the listeners registered by that content's code.
 template <class Body>
 void withListeners(Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    CTGlobals globals;
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+    benchsupport::withBenchContent(kBlocks, Block::aotAbcDescriptor, [&](benchsupport::BenchContent& loaded) {
+        PlayerAvmCore* core = loaded.core;
+        PlayerToplevel* toplevel = loaded.toplevel;
+        auto* context = loaded.context;
+        ScriptInstance* global = loaded.global;
+        Scene scene{core, toplevel, nullptr, nullptr, nullptr, core->internCString("tick")};
         {
-            TXgc::GCEntryGuard guard(gc, false);
-            CTPlayer* player = new CTPlayer(&globals, gc);
-            PlayerAvmCore* core = PlayerAvmCore::create(player, false);
-            core->setCompiledBlocks(&kBlocks);
-            SandboxDomain* domain = player->securityContexts().newSandboxDomain(
-                gc, SecurityContext::SandboxType(kApplicationSandbox), nullptr);
-            ScriptPlayer* content = ScriptPlayer::create(player);
-            content->setSecurityContext(SecurityContext::create(gc, domain));
-            PlayerToplevel* toplevel = core->getToplevelForScriptPlayer(content);
-            auto* context = PlayerScript::PlayerCodeContext::create(core, content->domainEnv(), kContentLevel,
-                                                                    content, content->securityContext());
-            const std::array<uint8_t, Nerith::kAotAbcStubSize> stub =
-                Nerith::AotAbcStub{0, Block::aotAbcDescriptor.identifier}.toBytes();
-            Nerith::PoolBytes* bytes = Nerith::PoolBytes::wrapStatic(gc, stub.data(), uint32_t(stub.size()));
-            ScriptInstance* global =
-                core->loadAbcBlock(bytes, toplevel, content->domainEnv(), context, Nerith::kApiVersionNewest)
-                    ->initGlobal();
+            Nerith::CallFrameScope frame(core, context);
+            Nerith::ClassClosure* dispatcherClass =
+                toplevel->playerClass(PlayerScript::PlayerLibraryAbc::EventDispatcher::kClassId);
+            TaggedValue noArguments[] = {dispatcherClass->toValue()};
+            scene.dispatcher = static_cast<PlayerScript::EventDispatcherObject*>(
+                Nerith::scriptObjectOf(dispatcherClass->construct(0, noArguments)));
+            Nerith::ClassClosure* eventClass =
+                toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Event::kClassId);
+            TaggedValue eventArguments[] = {eventClass->toValue(), Nerith::stringValue(scene.type)};
+            scene.event = Nerith::scriptObjectOf(eventClass->construct(1, eventArguments));
+            Nerith::ClassClosure* arrayClass = toplevel->builtinClass(Nerith::kBuiltinClassArray);
+            TaggedValue arrayArguments[] = {arrayClass->toValue()};
+            scene.listeners =
+                Nerith::scriptObjectOf(arrayClass->construct(0, arrayArguments))->asArrayObject();
 
-            Scene scene{core, toplevel, nullptr, nullptr, nullptr, core->internCString("tick")};
-            {
-                Nerith::CallFrameScope frame(core, context);
-                Nerith::ClassClosure* dispatcherClass =
-                    toplevel->playerClass(PlayerScript::PlayerLibraryAbc::EventDispatcher::kClassId);
-                TaggedValue noArguments[] = {dispatcherClass->toValue()};
-                scene.dispatcher = static_cast<PlayerScript::EventDispatcherObject*>(
-                    Nerith::scriptObjectOf(dispatcherClass->construct(0, noArguments)));
-                Nerith::ClassClosure* eventClass =
-                    toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Event::kClassId);
-                TaggedValue eventArguments[] = {eventClass->toValue(), Nerith::stringValue(scene.type)};
-                scene.event = Nerith::scriptObjectOf(eventClass->construct(1, eventArguments));
-                Nerith::ClassClosure* arrayClass = toplevel->builtinClass(Nerith::kBuiltinClassArray);
-                TaggedValue arrayArguments[] = {arrayClass->toValue()};
-                scene.listeners =
-                    Nerith::scriptObjectOf(arrayClass->construct(0, arrayArguments))->asArrayObject();
-
-                const Nerith::Multiname* counterName = &Block::aotAbcDescriptor.pool->buildNameTable()->at(
-                    Block::Script_EventBench::Global::Name::Counter);
-                const TaggedValue counterClass =
-                    toplevel->getProperty(global->toValue(), counterName, global->dispatchTable());
-                Nerith::String* onEvent = core->internCString("onEvent");
-                for (uint32_t i = 0; i < kListeners; i++) {
-                    TaggedValue counterArguments[] = {counterClass};
-                    const TaggedValue counter = toplevel->constructValue(counterClass, 0, counterArguments);
-                    const TaggedValue listener = toplevel->getPublicProperty(counter, onEvent);
-                    scene.listeners->push(&listener, 1);
-                    scene.dispatcher->addEventListener(scene.type, Nerith::scriptObjectOf(listener), false, 0,
-                                                       false);
-                }
+            const Nerith::Multiname* counterName = &Block::aotAbcDescriptor.pool->buildNameTable()->at(
+                Block::Script_EventBench::Global::Name::Counter);
+            const TaggedValue counterClass =
+                toplevel->getProperty(global->toValue(), counterName, global->dispatchTable());
+            Nerith::String* onEvent = core->internCString("onEvent");
+            for (uint32_t i = 0; i < kListeners; i++) {
+                TaggedValue counterArguments[] = {counterClass};
+                const TaggedValue counter = toplevel->constructValue(counterClass, 0, counterArguments);
+                const TaggedValue listener = toplevel->getPublicProperty(counter, onEvent);
+                scene.listeners->push(&listener, 1);
+                scene.dispatcher->addEventListener(scene.type, Nerith::scriptObjectOf(listener), false, 0,
+                                                   false);
             }
-            core->armScriptTimeout();
-            body(scene);
-            core->disarmScriptTimeout();
-            core->setCompiledBlocks(nullptr);
-            player->closeGuarded();
         }
-        delete gc;
+        core->armScriptTimeout();
+        body(scene);
+        core->disarmScriptTimeout();
     });
-    TXgc::GCHeap::destroy();
 }
 
 void BM_EventToThousandListeners(benchmark::State& state) {

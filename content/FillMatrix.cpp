@@ -7,6 +7,7 @@
 #include "content/ShapeParser.h"
 #include "display/geometry/FixedPoint.h"
 #include "render/software/GradientRamp.h"
+#include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 
@@ -16,13 +17,15 @@ void ShapeParser::buildFillMatrix(RColor& fill, bool build, const MATRIX* extra,
     }
     if (build && fill.fillType() == FillType::Gradient) {
         composeGradientInverse(fill, extra, extraMode);
+    } else if (build && fill.fillType() == FillType::Bitmap) {
+        composeBitmapInverse(fill, extra, extraMode);
     }
     fill.buildCache(rasterizer);
 }
 
-void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
-    RGradient& gradient = *fill.gradient();
-    MATRIX forward = gradient.matrix;
+MATRIX ShapeParser::composeWithShape(const MATRIX& fillMatrix, const MATRIX* extra,
+                                     ExtraMatrixMode extraMode) const {
+    MATRIX forward = fillMatrix;
     MATRIX extraCopy;
     if (extra) {
         extraCopy = *extra;
@@ -53,13 +56,34 @@ void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, Extr
             MATRIX::concat(forward, extraCopy, forward);
         }
     }
-    // Spreads other than pad step one entry less per period.
-    int64_t scale = gradient.spread() == kSpreadPad ? 256 : 255;
-    forward.tx = saturateToInt32(forward.tx * scale);
-    forward.ty = saturateToInt32(forward.ty * scale);
-    MATRIX& inverse = fill.gradientInverse();
+    return forward;
+}
+
+namespace {
+
+// Inverts a forward map whose translation is scaled to the inverse's input
+// units into a fixed-form inverse.
+void invertScaled(MATRIX forward, int64_t translationScale, MATRIX& inverse) {
+    forward.tx = saturateToInt32(forward.tx * translationScale);
+    forward.ty = saturateToInt32(forward.ty * translationScale);
     forward.invert(inverse, MatrixForm::Fixed);
     if (inverse.isFloat) {
         inverse.toFixed();
     }
+}
+
+}  // namespace
+
+void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
+    RGradient& gradient = *fill.gradient();
+    // Spreads other than pad step one entry less per period.
+    int64_t scale = gradient.spread() == kSpreadPad ? 256 : 255;
+    invertScaled(composeWithShape(gradient.matrix, extra, extraMode), scale, fill.gradientInverse());
+}
+
+// A bitmap's inverse maps destination pixels in 16.16 onto bitmap pixels in
+// 16.16: the forward matrix, from bitmap pixels through the shape's and the
+// device's, has its translation scaled by 65536.
+void ShapeParser::composeBitmapInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
+    invertScaled(composeWithShape(fill.bitmapFill()->matrix, extra, extraMode), 65536, fill.bitmapInverse());
 }

@@ -149,3 +149,11 @@ void ScriptPlayer::removeCharacter(uint16_t id, bool destroy) {
         }
     }
 }
+
+void ScriptPlayer::becomePlayable() {
+    CorePlayer* owner = player();
+    if (owner->rootPlayer() != this)
+        return;
+    owner->setContentReady(true);
+    owner->startFrameTiming();
+}

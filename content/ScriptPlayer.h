@@ -114,6 +114,9 @@ public:
     // complete.
     void checkLoadedFrames();
     bool isRootStarted() const { return m_rootStarted; }
+    // The content became playable: for the player's root content the
+    // player's content is ready and its frame timing starts.
+    void becomePlayable();
 
     // ---- Script ----
     // The security context the content's code runs in; setting it also

@@ -18,6 +18,7 @@ void ScriptPlayer::checkLoadedFrames() {
     if (result != kStepDone && result != kStepEnd)
         return;
     m_rootStarted = true;
+    becomePlayable();
     if (auto* core = static_cast<PlayerScript::PlayerAvmCore*>(owner->avmCore()))
         PlayerScript::executeQueuedActions(core);
 }

@@ -83,8 +83,8 @@ public:
 
     // Where the extra matrix of buildFillMatrix applies.
     enum ExtraMatrixMode : int { kExtraBeforeFill = 0, kExtraAfterShape = 1 };
-    // Composes a gradient's matrix with the shape's and the device's into
-    // the fill's inverse (when `build`) and prepares the fill for painting;
+    // Composes a gradient's or bitmap's matrix with the shape's and the
+    // device's into the fill's inverse (when `build`) and prepares the fill for painting;
     // nothing without a rasterizer.
     void buildFillMatrix(RColor& fill, bool build, const MATRIX* extra, ExtraMatrixMode extraMode);
     // RGB or RGBA (by withAlpha) as 0xAARRGGBB, alpha 0xFF when absent.
@@ -98,8 +98,9 @@ public:
     int32_t deviceScale = 4;           // the display list's, for non-scaling lines
     bool withAlpha = false;            // RGBA colours (DefineShape3 and 4)
     bool buildFillMatrices = true;
-    bool lenient = false;      // style indices out of range are cleared without an overrun
-    bool windingRule = false;  // fills use the non-zero rule (DefineShape4's flag)
+    bool lenient = false;         // style indices out of range are cleared without an overrun
+    bool forceSmoothing = false;  // bitmap fills smooth even when their style asks not to
+    bool windingRule = false;     // fills use the non-zero rule (DefineShape4's flag)
     LineStyleForm lineStyleForm = kLineStyle;
     // Every fill made is linked at *fillChainLink, which then moves to the
     // fill's chainNext. It starts at the parser's own chain, which the
@@ -144,12 +145,16 @@ private:
     int32_t lineWidth(int32_t width, uint16_t flags, int32_t deviceDivisor) const;
     void readGradient(RColor& fill, uint8_t type);
     void readMorphGradient(RColor& fill, uint8_t type);
-    void setBitmapFill(RColor& fill, uint16_t id);
+    void setBitmapFill(RColor& fill, uint16_t id, const MATRIX& matrix, uint8_t type);
     void setSolidColour(RColor& fill, uint32_t argb);
     void markTransparentByTransform(RColor& fill);
     int32_t finishFillStyle();
     uint32_t readARGB(bool alpha);
     void composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
+    void composeBitmapInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode);
+    // A fill's matrix through the shape's and the device's, the extra matrix
+    // placed by its mode.
+    MATRIX composeWithShape(const MATRIX& fillMatrix, const MATRIX* extra, ExtraMatrixMode extraMode) const;
     void checkStyleIndex(int32_t& index, int32_t count);
     MatrixForm morphMatrixForm() const { return m_version >= 8 ? MatrixForm::Float : MatrixForm::Fixed; }
 

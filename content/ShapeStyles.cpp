@@ -1,7 +1,5 @@
 // ShapeParser: fill and line styles, plain and morph.
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 
 #include "content/ShapeContent.h"
 #include "content/ShapeParser.h"
@@ -17,6 +15,8 @@ enum FillStyleType : uint8_t {
     kLinearGradient = 0x10,
     kFocalGradient = 0x13,
     kBitmapFillBit = 0x40,
+    kBitmapClampedBit = 0x01,
+    kBitmapNoSmoothingBit = 0x02,
 };
 
 // The low four bits of a gradient's header count its records; the high
@@ -49,18 +49,15 @@ void ShapeParser::markTransparentByTransform(RColor& fill) {
     }
 }
 
-void ShapeParser::setBitmapFill(RColor& fill, uint16_t id) {
+void ShapeParser::setBitmapFill(RColor& fill, uint16_t id, const MATRIX& matrix, uint8_t type) {
     // Opaque red, which also stands for a bitmap that cannot be had.
     fill.setSolid(nullptr, 255, 0, 0, 255);
-    if (m_content.isBitmapCharacter(id)) {
-        static std::atomic<bool> told{false};
-        if (!told.exchange(true)) {
-            std::fprintf(
-                stderr,
-                "ShapeParser: bitmap fills are not drawn yet; bitmap character %u is painted opaque red\n",
-                unsigned(id));
-        }
+    SBitmapCore* bitmap = m_content.bitmapCore(id);
+    if (!bitmap) {
+        return;
     }
+    bool smooth = forceSmoothing || !(type & kBitmapNoSmoothingBit);
+    fill.setBitmap(&colorTransform, bitmap, matrix, (type & kBitmapClampedBit) != 0, smooth);
 }
 
 int32_t ShapeParser::finishFillStyle() {
@@ -89,10 +86,15 @@ int32_t ShapeParser::readFillStyleRecord(RColor& fill, bool morph) {
         MATRIX matrix;
         stream.getMatrix(matrix);
         if (morph) {
-            stream.getMatrix(matrix);  // the end matrix
+            MATRIX end;
+            stream.getMatrix(end);
+            if (m_version >= 8) {
+                MATRIX start = matrix;
+                interpolateMatrix(start, end, morphRatio, matrix, morphMatrixForm());
+            }
         }
         if (!stream.overrun) {
-            setBitmapFill(fill, id);
+            setBitmapFill(fill, id, matrix, type);
         }
     } else if (type != kSolidFill) {
         stream.overrun = 1;

@@ -18,6 +18,10 @@ public:
     bool isOf(const void* dispatcher, const SecurityContext* context) const {
         return m_dispatcher->get() == dispatcher && m_context.get() == context;
     }
+    PlayerScript::EventDispatcherObject* dispatcher() const {
+        return m_dispatcher->getAs<PlayerScript::EventDispatcherObject>();
+    }
+    SecurityContext* context() const { return m_context.get(); }
     int32_t& count() { return m_count; }
 
 private:
@@ -30,7 +34,8 @@ DisplayList::DisplayList(CorePlayer* player, SObject* root)
     : m_player(player),
       m_root(root),
       m_frameListeners{{player->gc(), 0}, {player->gc(), 0}, {player->gc(), 0}, {player->gc(), 0}},
-      m_renderListeners(player->gc(), 0) {
+      m_renderListeners(player->gc(), 0),
+      m_renderInvalidations(player->gc(), 0) {
     m_displayMatrix.setIdentity(MatrixForm::Fixed);
 }
 
@@ -116,4 +121,12 @@ int32_t DisplayList::renderListenerCount(PlayerScript::EventDispatcherObject* di
                                          SecurityContext* context) const {
     const int32_t index = findRenderListener(dispatcher, context);
     return index >= 0 ? m_renderListeners.get(uint32_t(index))->count() : 0;
+}
+
+PlayerScript::EventDispatcherObject* DisplayList::renderListenerAt(uint32_t index) const {
+    return m_renderListeners.get(index)->dispatcher();
+}
+
+SecurityContext* DisplayList::renderListenerContextAt(uint32_t index) const {
+    return m_renderListeners.get(index)->context();
 }

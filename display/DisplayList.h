@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
 #include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
@@ -66,6 +67,17 @@ public:
     SObject* placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name,
                          uint32_t flags = 0);
 
+    // ---- The pointer ----
+    // The stage's extent in twips; empty while it is unknown, and then hit
+    // tests are not limited to it.
+    const SRECT& stageRect() const { return m_stageRect; }
+    void setStageRect(const SRECT& rect) { m_stageRect = rect; }
+    // The topmost node under the stage point (twips): the last child is
+    // tested first, a node's children before the node, and a node counts
+    // when it is hit-testable and its character's bounds, moved by its
+    // global matrix, hold the point. Null for nothing, or outside the stage.
+    SObject* hitTestMouse(SPOINT point);
+
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
     Nerith::ScriptInstance* stageObject() const { return m_stageObject; }
@@ -88,6 +100,19 @@ public:
     // How often the pair is registered (0 when it is not).
     int32_t renderListenerCount(PlayerScript::EventDispatcherObject* dispatcher,
                                 SecurityContext* context) const;
+    // The registrations in order: each one's dispatcher (null once
+    // collected) and security context.
+    uint32_t renderListenerTotal() const { return m_renderListeners.length(); }
+    PlayerScript::EventDispatcherObject* renderListenerAt(uint32_t index) const;
+    SecurityContext* renderListenerContextAt(uint32_t index) const;
+
+    // ---- Render invalidation ----
+    // The security contexts of the code that called Stage.invalidate since
+    // the last render pass.
+    void addRenderInvalidation(SecurityContext* context) { m_renderInvalidations.add(context); }
+    uint32_t renderInvalidationCount() const { return m_renderInvalidations.length(); }
+    SecurityContext* renderInvalidationAt(uint32_t index) const { return m_renderInvalidations.get(index); }
+    void clearRenderInvalidations() { m_renderInvalidations.clear(); }
 
     // ---- Input listener counts ----
     int32_t& touchListenerCount() { return m_touchListenerCount; }
@@ -111,6 +136,8 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_stageObject;
     DispatcherList m_frameListeners[kFrameListenerKinds];
     TXgc::GCList<RenderListener> m_renderListeners;
+    TXgc::GCList<SecurityContext> m_renderInvalidations;
+    SRECT m_stageRect = SRECT::empty();
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -18,6 +19,10 @@ void SObject::setName(const char* name) {
     auto* copy = static_cast<char*>(TXgc::GCBase::of(this)->alloc(length + 1, TXgc::gcFlagZero));
     std::memcpy(copy, name, length);
     m_name = copy;
+}
+
+SObject::SObject() {
+    m_matrix.setIdentity(MatrixForm::Float);
 }
 
 void SObject::addChild(SObject* child) {
@@ -58,4 +63,34 @@ DisplayList* SObject::getDisplayList() const {
     while (top->m_parent.get() != nullptr)
         top = top->m_parent;
     return top->m_displayList;
+}
+
+void SObject::getGlobalMatrix(MATRIX& out) const {
+    out = m_matrix;
+    for (const SObject* node = m_parent; node != nullptr; node = node->m_parent) {
+        MATRIX parent = node->m_matrix;
+        MATRIX::concat(out, parent, out);
+    }
+}
+
+SPOINT SObject::localToGlobal(SPOINT local) const {
+    MATRIX global;
+    getGlobalMatrix(global);
+    SPOINT out;
+    global.transformPoint(local, out);
+    return out;
+}
+
+void SObject::globalToLocal(float& x, float& y) const {
+    MATRIX global;
+    getGlobalMatrix(global);
+    MATRIX inverse;
+    if (global.invert(inverse, MatrixForm::Float) == 0)
+        return;
+    if (!inverse.isFloat)
+        inverse.toFloat();
+    FloatPoint point{x, y};
+    inverse.transformFloatPoint(point, point);
+    x = point.x;
+    y = point.y;
 }

@@ -1,8 +1,8 @@
 // SObject: a node of a stage's display tree. It knows its parent and
-// children, the character it shows, the timeline that drives it, its
-// matrix and the script object (a zarvo.display.DisplayObject) bound to
-// it. Colour transforms, rendering and hit testing come with the display
-// list.
+// children, the character it shows, the timeline that drives it, the
+// script object (a zarvo.display.DisplayObject) bound to it, its matrix and
+// what the pointer's hit test asks of it. Colour transforms and rendering
+// come with the display list.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +59,29 @@ public:
     // Set on a stage's root node by its display list.
     void setDisplayList(DisplayList* list) { m_displayList = list; }
 
-    // The node's transform into its parent's space (twips); the identity
-    // in fixed form at first.
+    // ---- Placement ----
+    // Maps the node's coordinates (twips) to its parent's; the identity at
+    // first.
     const MATRIX& matrix() const { return m_matrix; }
     void setMatrix(const MATRIX& matrix) { m_matrix = matrix; }
+    // The node's matrix followed by every ancestor's: its coordinates to
+    // the stage's.
+    void getGlobalMatrix(MATRIX& out) const;
+    // A point of the node to the stage, in twips.
+    SPOINT localToGlobal(SPOINT local) const;
+    // A stage point to the node's coordinates in single precision; a node
+    // that maps everything onto a line leaves the point as it is.
+    void globalToLocal(float& x, float& y) const;
+
+    // ---- Pointer ----
+    // Whether the pointer's hit test may find the node (within its
+    // character's bounds).
+    bool isHitTestable() const { return m_hitTestable; }
+    void setHitTestable(bool on) { m_hitTestable = on; }
+    // A menu button: it is clicked by a release over it even when the
+    // press began elsewhere.
+    bool getTrackAsMenu() const { return m_trackAsMenu; }
+    void setTrackAsMenu(bool on) { m_trackAsMenu = on; }
 
     // ---- The script side's queues ----
     // Flag bits: waiting in a queue being put in display-list order, made
@@ -87,7 +106,7 @@ public:
     void setName(const char* name);
 
 private:
-    SObject() { m_matrix.setIdentity(MatrixForm::Fixed); }
+    SObject();
 
     TXgc::GCMember<SObject> m_parent;
     TXgc::GCMember<SObject> m_firstChild;
@@ -96,7 +115,6 @@ private:
     TXgc::GCMember<ScriptThread> m_thread;
     TXgc::RCMember<Nerith::ScriptInstance> m_scriptObject;
     TXgc::GCMember<DisplayList> m_displayList;
-    int32_t m_depth = 0;
     MATRIX m_matrix;
     uint32_t m_flags = 0;
     bool m_orderingRoot = false;
@@ -104,4 +122,7 @@ private:
     // Collected, not finalized: a display object's finalizer may still
     // reach its node in the sweep that collects both.
     TXgc::GCMember<char> m_name;
+    int32_t m_depth = 0;
+    bool m_hitTestable = false;
+    bool m_trackAsMenu = false;
 };

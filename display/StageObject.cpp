@@ -2,6 +2,7 @@
 
 #include "display/DisplayList.h"
 #include "memory/GCBase.h"
+#include "player/script/PlayerToplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace PlayerScript {
@@ -24,6 +25,12 @@ void StageObject::attachToDisplayList(StageObject* stage, DisplayList* list) {
     bindSObject(stage, list->root());
     stage->m_displayList.set(TXgc::GCBase::of(stage), stage, list);
     list->setStageObject(stage);
+}
+
+void StageObject::invalidate() {
+    SecurityContext* context = PlayerToplevel::of(this)->getCurrentSecurityContext();
+    if (m_displayList)
+        m_displayList->addRenderInvalidation(context);
 }
 
 }  // namespace PlayerScript

@@ -26,6 +26,11 @@ public:
     DisplayList* displayList() const { return m_displayList; }
     DisplayList* displayListOf() override { return m_displayList; }
 
+    // ---- Natives ----
+    // Asks the next render pass for "render", on behalf of the running
+    // code's security context.
+    void invalidate();
+
 private:
     TXgc::GCMember<DisplayList> m_displayList;
 };

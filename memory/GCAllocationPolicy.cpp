@@ -51,6 +51,7 @@ void GCAllocationPolicy::signal(PolicyEvent event) {
             m_cycleStart = now();
             m_cycleCollectorTicks = 0;
             m_phaseStart = m_cycleStart;
+            m_cycleRunning = true;
             break;
         case PolicyEvent::startMarkSlice:
         case PolicyEvent::startFinalRootAndStackScan:
@@ -76,6 +77,7 @@ void GCAllocationPolicy::signal(PolicyEvent event) {
         case PolicyEvent::endFinalizeAndSweep:
         case PolicyEvent::endFinalizeAndSweepNoShrink:
             endPhase(Phase::sweep, m_phaseStart);
+            m_cycleRunning = false;
             endCycle(event == PolicyEvent::endFinalizeAndSweep);
             break;
         case PolicyEvent::endReap:

@@ -47,7 +47,10 @@ public:
     void signal(PolicyEvent event);
     // Forgets the phase that was running (abandoned collection): its time is
     // not charged to any later phase.
-    void abandonPhase() { m_phaseStart = m_reapStart = now(); }
+    void abandonPhase() {
+        m_phaseStart = m_reapStart = now();
+        m_cycleRunning = false;
+    }
 
     // ---- The allocation budget ----
     // Charges an allocation; true when collection work is due.
@@ -55,7 +58,14 @@ public:
         m_remainingMinor -= int64_t(bytes);
         return m_remainingMinor < 0;
     }
-    void creditFree(size_t bytes) { m_remainingMinor += int64_t(bytes); }
+    // Frees refund the budget between cycles only. During a cycle the budget
+    // paces marking, and freeing does not shorten the marking left: objects
+    // made and dropped at once (freed by reference counting about as fast
+    // as they are made) would otherwise hold a cycle in marking for good.
+    void creditFree(size_t bytes) {
+        if (!m_cycleRunning)
+            m_remainingMinor += int64_t(bytes);
+    }
     bool signalDependentAllocation(size_t bytes);  // true when work is due
     void signalDependentDeallocation(size_t bytes);
 
@@ -122,6 +132,8 @@ private:
     bool m_incremental;
     bool m_greedy;
     bool m_fixedOneMsSlices;
+
+    bool m_cycleRunning = false;  // from the start of marking to the end of the sweep
 
     uint32_t m_lowerLimit;
     bool m_fullCollectionQueued = false;

@@ -40,7 +40,25 @@ inline void taggedWriteBarrier(GCBase* gc, const void* container, uintptr_t* slo
     retainTaggedWord(value);
 }
 
-// The same for a slot that holds no value yet: nothing to release.
+// The same for a container given by its start address and a slot that holds
+// nothing yet: while marking, the container's own colour decides, without a
+// search for the object around the slot.
+inline void taggedWriteBarrierInitAtStart(GCBase* gc, const void* start, uintptr_t* slot, uintptr_t value) {
+    if (collectedReferent(value) != 0)
+        gc->writeBarrier(start, slot, reinterpret_cast<const void*>(value));
+    else
+        *slot = value;
+    retainTaggedWord(value);
+}
+
+// The same for a slot that may hold a value.
+inline void taggedWriteBarrierAtStart(GCBase* gc, const void* start, uintptr_t* slot, uintptr_t value) {
+    releaseTaggedWord(*slot);
+    taggedWriteBarrierInitAtStart(gc, start, slot, value);
+}
+
+// A slot that holds nothing yet, of a container given by any address
+// inside it.
 inline void taggedWriteBarrierInit(GCBase* gc, const void* container, uintptr_t* slot, uintptr_t value) {
     if (collectedReferent(value) != 0 && gc->isMarking())
         gc->regreyContainerOf(container);

@@ -18,11 +18,13 @@
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
+#include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGCHooks.h"
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "settings/SettingsManager.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/core/NotBuiltYet.h"
 
@@ -46,7 +48,8 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
       m_policyFiles(this),
       m_soundState(&globals->soundLock),
       m_broadcastListeners{{gc, 0}, {gc, 0}, {gc, 0}},
-      m_messageQueue(globals->asyncManager, *this) {
+      m_messageQueue(globals->asyncManager, *this),
+      m_pointerState(gc) {
     m_legacyAuxData = AuxiliaryData::create(gc);
     m_displayList = DisplayList::create(this);
     // A player made while the heap aborts stays bare; the first entry that
@@ -60,6 +63,10 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
 
 void CorePlayer::constructGuarded() {
     TXgc::GCHeap::instance()->addMemoryStatusListener(this);
+    if (!m_globals->storageRoot.empty()) {
+        m_fileManager = new PosixFileManager(m_globals->storageRoot.c_str());
+        m_appFileManager = new PosixFileManager(m_globals->storageRoot.c_str());
+    }
     m_gcHooks = new PlayerGCHooks(this);
     m_gc->setEmbedder(this);
 
@@ -73,8 +80,12 @@ void CorePlayer::constructGuarded() {
     m_microphoneManager = new MicrophoneInstanceManager();
     m_cameraManager = new CameraInstanceManager();
     m_sharedObjects = new SharedObjectList(this);
+    if (m_fileManager != nullptr)
+        m_sharedObjects->setFileManagers(m_fileManager, m_appFileManager);
     m_settingsManager = new SettingsManager();
     m_netMonitor = new NetMonitor();
+    m_clampTimerIntervals = m_globals->config.limitFramerate;
+    m_intervalMgr = new IntervalMgr(this);
 
     m_displayLists.add(m_displayList);
     m_rootPlayer->attachDisplayList(m_displayList, true);
@@ -142,6 +153,11 @@ CorePlayer::~CorePlayer() {
     m_numberStrings.release();
     delete m_gcHooks;
     m_gcHooks = nullptr;
+    // Shared objects were flushed through these in the stop above.
+    delete m_fileManager;
+    m_fileManager = nullptr;
+    delete m_appFileManager;
+    m_appFileManager = nullptr;
     if (m_gc->embedder() == this)
         m_gc->setEmbedder(nullptr);
 }

@@ -17,6 +17,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "display/DisplayListManager.h"
 #include "display/geometry/Rect.h"
@@ -32,11 +34,14 @@
 #include "net/SecurityContextTable.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/PlayerSoundState.h"
+#include "player/input/InputRecords.h"
+#include "player/input/PointerState.h"
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
 #include "player/legacy/NumberStringCache.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
+#include "player/RunningAverage.h"
 
 struct ActionContext;
 class ApplicationDescriptor;
@@ -44,10 +49,14 @@ class AuxiliaryData;
 class CameraInstanceManager;
 class CharsetTable;
 class CrossDomainCache;
+class CTFileManager;
 class CTGlobals;
 class DebuggerHaltThread;
 class DisplayList;
 class HeapScriptNameHashTable;
+class IntervalMgr;
+class PlayerScriptHooks;
+class Runtime;
 class MicrophoneInstanceManager;
 class NetMonitor;
 class PlayerGCHooks;
@@ -63,7 +72,9 @@ class ZarvoString;
 
 namespace Nerith {
 class AvmCore;
-}
+class ScriptInstance;
+class Toplevel;
+}  // namespace Nerith
 
 namespace PlayerScript {
 class EventDispatcherObject;
@@ -136,6 +147,25 @@ public:
     // The platform's answer to a request for depth and stencil buffers (the
     // descriptor's "depthAndStencil" in the direct render mode).
     virtual bool confirmDepthAndStencil(bool requested);
+    // The input modes the platform delivers (bit 0 touch points, bit 1
+    // gestures); none in the base.
+    virtual uint32_t supportedInputModes();
+    // The platform's key-state query by script key code (16 shift, 17
+    // control, 18 alt, 15 command): every key reads as up on this platform.
+    virtual bool isKeyDown(int32_t keyCode);
+    // Fills `names` with the gesture event types the platform recognizes,
+    // once, when it delivers gestures; none in the base.
+    virtual void listSupportedGestures(std::vector<std::string>& names);
+    // The application is active (frames run only then, or in a background
+    // mode).
+    virtual bool isApplicationActive();
+    // The application declares an audio or location background mode.
+    virtual bool hasBackgroundMode();
+    // After the tags and "enterFrame" of every frame.
+    virtual void afterEnterFrame();
+    // Kind 1 writes the statistics line; the platform's player writes it for
+    // kind 2 (the periodic line) too.
+    virtual void writeTelemetryLine(int32_t kind);
 
     // ---- Entry, closing ----
     // True when the player must be closed now: the heap aborts and this
@@ -312,12 +342,63 @@ public:
     // reach, held weakly; each is listed once.
     DispatcherList& broadcastListeners(BroadcastListeners which) { return m_broadcastListeners[which]; }
 
+    // ---- Timers and event follow-up ----
+    // Timers shorter than a 60 Hz tick count as one tick (the setting
+    // "LimitFramerate").
+    bool clampTimerIntervals() const { return m_clampTimerIntervals; }
+    void setClampTimerIntervals(bool on) { m_clampTimerIntervals = on; }
+    // Set while the interval timers fire.
+    bool inTimerDispatch() const { return m_inTimerDispatch; }
+    void setInTimerDispatch(bool on) { m_inTimerDispatch = on; }
+    // Script asked for a render as soon as the current event is handled
+    // (updateAfterEvent); the event and timer dispatchers drop the request
+    // after their listeners.
+    bool updateAfterEvent() const { return m_updateAfterEvent; }
+    void setUpdateAfterEvent(bool on) { m_updateAfterEvent = on; }
+
     // ---- Keyboard ----
     // Typed text overwrites while the keyboard's insert state is off; bit 0
     // of the text-input mode word toggles it (the Insert key).
     uint32_t textInputMode() const { return m_textInputMode; }
     void setTextInputMode(uint32_t mode) { m_textInputMode = mode; }
     bool keyboardInsertState() const { return (m_textInputMode & 1) == 0; }
+
+    // ---- Pointer input (player/input/) ----
+    // The mouse kinds of dispatchMouse.
+    enum MouseKind : int32_t {
+        kMouseMove = 1,
+        kMouseRefresh = 2,  // roll-over only: the frame step's still pointer
+        kMouseDown = 3,
+        kMouseUp = 4,
+        kMouseDoubleClick = 10,
+    };
+    // The input modes of `inputMode`.
+    enum InputMode : uint8_t { kInputModeNone = 0, kInputModeTouchPoint = 1, kInputModeGesture = 2 };
+    // Pointer input from the platform view, on the main thread inside the
+    // entry guard. Each finds the target node, keeps the pointer state and
+    // has the event builders dispatch the script events; each answers
+    // whether an event reached a listener. While the player is paused they
+    // return false and change nothing. `defaultPrevented`, when given, is
+    // set to false first.
+    // `clickCount` is 1 for a press or release, 2 with kMouseDoubleClick;
+    // the out flag receives whether "mouseDown"'s default was prevented.
+    bool dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
+                       bool* defaultPrevented = nullptr);
+    // A move or end of an unknown touch id answers true and sends nothing.
+    // The record's samples go to the first event made from it.
+    bool dispatchTouch(DisplayList* list, TouchEventData& data, bool* defaultPrevented = nullptr);
+    bool dispatchGesture(DisplayList* list, const GestureEventData& data, bool* defaultPrevented = nullptr);
+    // The gesture event types the platform recognizes: a new
+    // Vector.<String> made in `toplevel` (a copy, so script changes leave
+    // the player's list alone), or null when there are none.
+    Nerith::ScriptInstance* getSupportedGestures(Nerith::Toplevel* toplevel);
+    PointerState& pointerState() { return m_pointerState; }
+    uint8_t inputMode() const { return m_inputMode; }
+    void setInputMode(uint8_t mode) { m_inputMode = mode; }
+    // The last pointer position (twips); the frame step's refresh uses it.
+    SPOINT mousePosition() const { return m_mousePosition; }
+    // Bit 0 left, 1 right, 2 middle.
+    uint32_t mouseButtonsDown() const { return m_mouseButtonsDown; }
 
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
@@ -351,6 +432,80 @@ public:
     Nerith::AvmCore* avmCore() const { return m_avmCore; }
     void setAvmCore(Nerith::AvmCore* core) { m_avmCore = core; }
 
+    // ---- Frame step (CorePlayerFrameStep.cpp, CorePlayerRendering.cpp) ----
+    // One frame step: the only entry of the platform's frame timer (tick
+    // kind 1).
+    void doPlay(int32_t tickKind);
+    // The gate: 1 when the idle pass and a frame may run; drains the
+    // message queue within a third of a frame period on the way.
+    int prepareFrame();
+    // The per-tick services; 1 when a frame is due (checkDue 1: decided by
+    // the frame clock).
+    int idle(int checkDue);
+    // Advances every timeline by framesDue frames.
+    int advanceFrame();
+    // The render pass and the timing averages.
+    void updateFrameStatistics();
+    // Automatic quality.
+    void adaptFrameRate();
+    // Adaptive render interval.
+    void adaptRenderRate();
+    // Moves the frame clock by framesDue periods, re-phasing it after a jump.
+    void scheduleNextFrame();
+    // (Re)starts the platform frame timer from the root movie's frame
+    // period; false while the content is not ready.
+    bool restartFrameTimer();
+    bool startFrameTimer(int32_t value);
+    // The platform's drain of the message queue: nothing inside a step.
+    void processASyncMessages(int32_t budgetMilliseconds);
+    // The root movie's frame period in ms (0 without a root).
+    double framePeriodMs() const;
+
+    // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
+    // Starts frame timing once; nothing while the content is not ready.
+    void startFrameTiming();
+    // Writes the final statistics line (when logging) and zeroes the
+    // statistics; frame timing may start again afterwards.
+    void stopFrameTiming();
+    void recordStatistics();
+    void writeStatsLine();
+    // The root movie's URL after its last "/"; "Unknown" without one.
+    const char* movieFileName() const;
+
+    // ---- Frame step state ----
+    bool isContentReady() const { return m_contentReady; }
+    void setContentReady(bool ready) { m_contentReady = ready; }
+    bool isStarted() const { return m_started; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused) { m_paused = paused; }
+    void setInvisibleThrottled(bool on) { m_invisibleThrottled = on; }
+    int32_t doPlayDepth() const { return m_doPlayDepth; }
+    int32_t minApiVersion() const { return m_minApiVersion; }
+    void setMinApiVersion(int32_t level) { m_minApiVersion = level; }
+    double frameClockMs() const { return m_frameClockMs; }
+    double nextFrameDueMs() const { return m_nextFrameDueMs; }
+    int32_t tickTimeMs() const { return m_tickTimeMs; }
+    int32_t framesDue() const { return m_framesDue; }
+    int32_t framesAdvanced() const { return m_framesAdvanced; }
+    int32_t framesSkipped() const { return m_framesSkipped; }
+    int32_t renderIntervalMs() const { return m_renderIntervalMs; }
+    int16_t renderDivisor() const { return m_renderDivisor; }
+    int32_t renderCount() const { return m_renderCount; }
+    // 0 LOW, 1 MEDIUM, 2 HIGH, 3 8X8, 4 16X16.
+    int32_t quality() const { return m_quality; }
+    void setQualityLevel(int32_t quality) { m_quality = quality; }
+    bool autoQuality() const { return m_autoQuality; }
+    void setAutoQuality(bool on) { m_autoQuality = on; }
+    int32_t frameTimerValue() const { return m_frameTimerValue; }
+    // The operations the frame step asks of the script core; installed by
+    // the core.
+    void setScriptHooks(PlayerScriptHooks* hooks) { m_scriptHooks = hooks; }
+    PlayerScriptHooks* scriptHooks() const { return m_scriptHooks; }
+    IntervalMgr* intervalMgr() const { return m_intervalMgr; }
+    // The application runtime that set the player up, or null.
+    Runtime* runtimeHost() const { return m_runtimeHost; }
+    void setRuntimeHost(Runtime* host) { m_runtimeHost = host; }
+
     // ---- Plumbing ----
     TXgc::GC* gc() const { return m_gc; }
     CTGlobals* globals() const { return m_globals; }
@@ -361,6 +516,11 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // The player's two file managers over the globals' storage root: the
+    // first for its own files (shared objects), the second for the
+    // application's file API. Null when the globals name no root.
+    CTFileManager* getFileManager() const { return m_fileManager; }
+    CTFileManager* getAppFileManager() const { return m_appFileManager; }
     // The mixer's view of the player: global transform, mute, completions.
     PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
@@ -375,6 +535,10 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // The frame step's work inside its guards.
+    void runFrameWork(int32_t tickKind);
+    // The window of the main stage's platform view says it is suspended.
+    bool isMainWindowSuspended() const;
     void internNames();
     // The name of 8-bit text, decoded as newStringAtom decodes it.
     ScriptAtom internText(const char* text);
@@ -439,6 +603,8 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
+    CTFileManager* m_fileManager = nullptr;
+    CTFileManager* m_appFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;
@@ -448,11 +614,68 @@ private:
     uint16_t m_maxRecursionDepth = kDefaultMaxRecursionDepth;
     DispatcherList m_broadcastListeners[kBroadcastListenerKinds];
 
+    // ---- Timers and event follow-up ----
+    bool m_clampTimerIntervals = true;
+    bool m_inTimerDispatch = false;
+    bool m_updateAfterEvent = false;
+
     // ---- Messages from other threads ----
     // Its lock lives as long as the player, so endpoints that post while
     // the player stops still find it working.
     MessageQueue m_messageQueue;
     int32_t m_doPlayDepth = 0;
+
+    // ---- Pointer input ----
+    PointerState m_pointerState;
+    std::vector<std::string> m_supportedGestures;
+    bool m_supportedGesturesListed = false;
+    SPOINT m_mousePosition = {0, 0};
+    uint32_t m_mouseButtonsDown = 0;
+    uint8_t m_inputMode = kInputModeNone;
+
+    // ---- Frame step ----
+    PlayerScriptHooks* m_scriptHooks = nullptr;
+    Runtime* m_runtimeHost = nullptr;
+    IntervalMgr* m_intervalMgr = nullptr;
+    int32_t m_minApiVersion = 36;
+    bool m_paused = false;
+    bool m_contentReady = false;
+    bool m_started = false;
+    bool m_invisibleThrottled = false;
+    int32_t m_modalDepth = 0;
+    double m_frameClockMs = 0;
+    double m_nextFrameDueMs = 0;
+    int32_t m_tickTimeMs = 0;
+    int32_t m_framesDue = 0;
+    int32_t m_lastFrameTimeMs = 0;
+    int32_t m_lastRenderTimeMs = 0;
+    RunningAverage m_frameIntervalAverage;
+    RunningAverage m_scriptTimeAverage;
+    RunningAverage m_renderTimeAverage;
+    int16_t m_renderDivisor = 8;
+    int32_t m_renderIntervalMs = 0;
+    int32_t m_nextRenderAdaptMs = 0;
+    int32_t m_minRenderIntervalMs = 0;
+    int32_t m_renderCount = 0;
+    int32_t m_quality = 1;
+    bool m_autoQuality = false;
+    int32_t m_framesSinceQualityChange = 1000;
+    int32_t m_lateFrames = 0;
+    int32_t m_earlyFrames = 0;
+    int32_t m_qualitySamples = 0;
+    int32_t m_frameTimerValue = 0;
+    int32_t m_frameTimerCount = 0;
+
+    // ---- Statistics ----
+    int32_t m_statsStartMs = 0;
+    int32_t m_statsStepEndMs = 0;
+    int32_t m_framesAdvanced = 0;
+    int32_t m_framesSkipped = 0;
+    uint32_t m_peakHeapBytes = 0;
+    int32_t m_lastHeapSampleMs = 0;
+    int32_t m_lastStatsLineMs = 0;
+    int32_t m_totalRenderMs = 0;
+    int32_t m_totalScriptMs = 0;
 
     // ---- Keyboard ----
     uint32_t m_textInputMode = 0;

@@ -13,6 +13,7 @@
 #include "net/NetMonitor.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
+#include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGCHooks.h"
 #include "player/debugger/DebuggerHaltThread.h"
@@ -66,6 +67,14 @@ void CorePlayer::stop() {
     }
     TXgc::GCEntryGuard collector(m_gc);
 
+    // The run's final statistics line, while the root movie still tells
+    // its URL.
+    stopFrameTiming();
+    // The platform stopped its timer in its own stop.
+    m_frameTimerCount = 0;
+    delete m_intervalMgr;
+    m_intervalMgr = nullptr;
+
     // Shared objects are written while their data still lives.
     if (m_sharedObjects != nullptr) {
         m_sharedObjects->flushAllSharedObjects();
@@ -75,6 +84,7 @@ void CorePlayer::stop() {
     // contexts and movies released below.
     delete m_avmCore;
     m_avmCore = nullptr;
+    m_scriptHooks = nullptr;
 
     for (RCScriptAtom& global : m_legacyGlobals)
         global.clear();

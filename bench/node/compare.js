@@ -117,13 +117,28 @@ function nodeTimings(file, jitless, filter) {
 
 const kNanosecondsPer = {ns: 1, us: 1e3, ms: 1e6, s: 1e9};
 
-function benchmarkProgram(buildDir, prefix) {
+// Of the programs whose name starts with the prefix, the one that lists the
+// most of the workloads' names (TextNativesBench, not TextConversionBench,
+// for text-workloads.js).
+function benchmarkProgram(buildDir, prefix, workloadNames) {
   const folder = path.join(buildDir, 'bench');
   if (!fs.existsSync(folder)) return null;
-  const name = fs.readdirSync(folder)
-                   .filter((f) => /Bench$/.test(f) && f.toLowerCase().startsWith(prefix.toLowerCase()))
-                   .sort()[0];
-  return name ? path.join(folder, name) : null;
+  const candidates = fs.readdirSync(folder)
+                         .filter((f) => /Bench$/.test(f) && f.toLowerCase().startsWith(prefix.toLowerCase()))
+                         .sort()
+                         .map((f) => path.join(folder, f));
+  const wanted = new Set(workloadNames.map(key));
+  let best = null;
+  let bestShared = -1;
+  for (const program of candidates) {
+    const listed = childProcess.spawnSync(program, ['--benchmark_list_tests=true'], {encoding: 'utf8'});
+    const shared = (listed.stdout || '').split('\n').filter((line) => wanted.has(key(line.trim()))).length;
+    if (shared > bestShared) {
+      best = program;
+      bestShared = shared;
+    }
+  }
+  return best;
 }
 
 function ourTimings(program, filter) {
@@ -188,7 +203,7 @@ function compare(buildDir, filter) {
     const workloadsFile = path.join(folder, file);
     const node = nodeTimings(workloadsFile, false, filter);
     const jitless = nodeTimings(workloadsFile, true, filter);
-    const program = benchmarkProgram(buildDir, prefix);
+    const program = benchmarkProgram(buildDir, prefix, [...Object.keys(node), ...Object.keys(jitless)]);
     if (!program) process.stderr.write(`no benchmark program for ${file} in ${buildDir}/bench\n`);
     const ours = program ? ourTimings(program, filter) : {};
     const byKey = new Map();

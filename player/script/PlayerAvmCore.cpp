@@ -8,6 +8,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerConsoleOutput.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
 #include "player/util/StringRep16.h"
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/NativeBindingInstaller.h"
@@ -38,6 +39,7 @@ std::atomic<PlayerAvmCore*> g_currentCore{nullptr};
 PlayerAvmCore* PlayerAvmCore::create(CorePlayer* player, bool debuggingAllowed) {
     auto* core = new PlayerAvmCore(player, debuggingAllowed);
     player->setAvmCore(core);
+    player->setScriptHooks(core);
     return core;
 }
 
@@ -54,23 +56,26 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
       m_frameScriptQueue(player->gc(), 0),
       m_pendingInitializerContexts(player->gc(), 0),
       m_pendingInitializerScripts(player->gc(), 0),
+      m_allCompleteListeners(player->gc(), kAllCompleteListenerCapacity),
       m_console(std::make_unique<PlayerConsoleOutput>(player)),
-      m_watchdog(this) {
+      m_watchdog(std::make_unique<ScriptTimeoutWatchdog>(this)) {
     internPlayerStrings();
     setConsoleStream(m_console.get());
     initStackLimits();
     initBuiltinPool(Nerith::kCoreLibraryBinding);
     initPlayerLibrary();
-    m_watchdog.start();
+    m_watchdog->start();
     g_currentCore.store(this);
 }
 
 PlayerAvmCore::~PlayerAvmCore() {
-    m_watchdog.stop();
+    m_watchdog->stop();
     m_destroyed = true;
     m_player->securityContexts().clearScriptCaches();
     if (m_player->avmCore() == this)
         m_player->setAvmCore(nullptr);
+    if (m_player->scriptHooks() == this)
+        m_player->setScriptHooks(nullptr);
     PlayerAvmCore* self = this;
     g_currentCore.compare_exchange_strong(self, nullptr);
     setConsoleStream(nullptr);

@@ -31,13 +31,16 @@
 #include <memory>
 
 #include "memory/GCList.h"
+#include "memory/GCMember.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
+#include "memory/WeakRefList.h"
+#include "player/PlayerScriptHooks.h"
 #include "player/script/PlayerStrings.h"
-#include "player/script/ScriptTimeoutWatchdog.h"
 #include "vm/core/AvmCore.h"
 
 class CorePlayer;
+class DisplayList;
 class ScriptPlayer;
 class ScriptThread;
 class SObject;
@@ -54,11 +57,14 @@ class String;
 
 namespace PlayerScript {
 
+class EventDispatcherObject;
 class PlayerCodeContext;
 class PlayerConsoleOutput;
 class PlayerToplevel;
+class RuntimeHooks;
+class ScriptTimeoutWatchdog;
 
-class PlayerAvmCore : public Nerith::AvmCore {
+class PlayerAvmCore : public Nerith::AvmCore, public PlayerScriptHooks {
 public:
     // Makes the core of `player` (which must have none), loads the core and
     // player class libraries into it, starts its time-out thread and hands
@@ -156,13 +162,13 @@ public:
     // ---- Time-out and stack (PlayerAvmCoreLimits.cpp) ----
     // Around spells in which script waits for the platform: the time spent
     // does not count against the time-out.
-    void pauseScriptTimeout() { m_watchdog.pause(); }
-    void resumeScriptTimeout() { m_watchdog.resume(); }
+    void pauseScriptTimeout();
+    void resumeScriptTimeout();
     // Arms the time-out with the player's full time-out unless it is armed;
     // true when this call armed it.
     bool armScriptTimeout();
-    void disarmScriptTimeout() { m_watchdog.disarm(); }
-    ScriptTimeoutWatchdog& watchdog() { return m_watchdog; }
+    void disarmScriptTimeout();
+    ScriptTimeoutWatchdog& watchdog() { return *m_watchdog; }
     // A script was terminated (error 1503 from a termination request).
     bool isTerminated() const { return m_terminated; }
     // The thread's stack: its lowest address, and the normal limit scripts
@@ -198,6 +204,46 @@ public:
     // The object the running broadcast is for; none outside one.
     Nerith::ScriptInstance* currentDispatchTarget() const { return m_currentDispatchTarget; }
     void setCurrentDispatchTarget(Nerith::ScriptInstance* target) { m_currentDispatchTarget = target; }
+    // ---- The runtime host's hooks (RuntimeHooks.h) ----
+    // Null until the runtime host installs them.
+    RuntimeHooks* runtimeHooks() const { return m_runtimeHooks; }
+    void setRuntimeHooks(RuntimeHooks* hooks) { m_runtimeHooks = hooks; }
+
+    // ---- Frame broadcasts (events/FrameEvents.cpp) ----
+    // Each goes to the dispatchers listed for it (a snapshot: listeners may
+    // add or remove others meanwhile), at the target phase, never along the
+    // display list.
+    // "enterFrame" to the enter-frame listeners of the stage.
+    void dispatchEnterFrame(DisplayList* displayList) override;
+    // "activate" (true) or "deactivate" to the player's listeners of it.
+    void dispatchActivate(bool activate);
+    // The same event to one object, through its phases.
+    void dispatchActivateTo(Nerith::ScriptInstance* object, bool activate);
+    // A ThrottleEvent of the state and rate to the throttle listeners. Any
+    // state but "resume" always reaches them; a "resume" only after another
+    // state (or as the first one), so repeated resumes are sent once.
+    void dispatchThrottle(Nerith::String* state, double targetFrameRate);
+    // The simple event of `type` on the stage object (nothing without one).
+    void dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::String* type);
+    // "resize" on the stage object, then, for a root content of SWF 12 and
+    // later, the render broadcast of its stage.
+    void onStageResize(Nerith::ScriptInstance* stage);
+    // "render", once, to each live "render" listener on a stage whose
+    // security context and one that called Stage.invalidate since the last
+    // pass may reach each other; then the requests are dropped. Nothing
+    // while a render broadcast runs.
+    void dispatchRender(DisplayList* displayList);
+    // A FullScreenEvent with the two flags on the stage object.
+    void dispatchFullScreen(Nerith::ScriptInstance* stage, bool fullScreen, bool interactive);
+    // The "allComplete" listeners are kept and told only for a debugger or
+    // when the running code's compatibility record has player flag 14.
+    void addAllCompleteListener(EventDispatcherObject* listener);
+    // "allComplete", with `target` as the events' target (else each
+    // listener's own), to every listener still alive.
+    void dispatchAllComplete(Nerith::ScriptInstance* target);
+    // PlayerAvmCoreFrameHooks.cpp: reported as an uncaught error of no
+    // known content.
+    void reportFrameStepException(Nerith::Exception* exception) override;
 
     // ---- Operations of the VM core ----
     Nerith::Toplevel* createToplevel(Nerith::PoolEnv* env) override;
@@ -251,9 +297,18 @@ private:
     TXgc::GCList<PlayerCodeContext> m_pendingInitializerContexts;
     TXgc::GCList<Nerith::ScriptEnvironment> m_pendingInitializerScripts;
     Nerith::ScriptInstance* m_currentDispatchTarget = nullptr;
+    TXgc::GCMember<RuntimeHooks> m_runtimeHooks;
 
     int32_t m_uncaughtErrorListeners = 0;
     int32_t m_uncaughtReportDepth = 0;
+    // A throttle state other than "resume" was sent last (as at the start).
+    bool m_throttled = true;
+    bool m_renderInProgress = false;
+    // Player flag 14 of a compatibility record (level 4 and later).
+    static constexpr uint32_t kAllCompleteFlag = 1u << 14;
+    static constexpr uint32_t kAllCompleteListenerCapacity = 128;
+    bool allCompleteListenersActive();
+    TXgc::WeakRefList<EventDispatcherObject> m_allCompleteListeners;
 
     uintptr_t m_stackBase = 0;
     uintptr_t m_normalStackLimit = 0;
@@ -262,7 +317,9 @@ private:
     int32_t m_overflowCount = 0;
 
     std::unique_ptr<PlayerConsoleOutput> m_console;
-    ScriptTimeoutWatchdog m_watchdog;
+    // Outside the core's own extent, which the collector scans as a root:
+    // the watchdog's thread writes its locks while a collection may run.
+    std::unique_ptr<ScriptTimeoutWatchdog> m_watchdog;
 };
 
 }  // namespace PlayerScript

@@ -11,6 +11,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/MethodEnv.h"
@@ -125,8 +126,20 @@ void PlayerAvmCore::catchEntered(int32_t catchAction) {
 
 // ---- The time-out -----------------------------------------------------------
 
+void PlayerAvmCore::pauseScriptTimeout() {
+    m_watchdog->pause();
+}
+
+void PlayerAvmCore::resumeScriptTimeout() {
+    m_watchdog->resume();
+}
+
+void PlayerAvmCore::disarmScriptTimeout() {
+    m_watchdog->disarm();
+}
+
 bool PlayerAvmCore::armScriptTimeout() {
-    return m_watchdog.armIfIdle(uint32_t(m_player->getScriptTimeoutMs()));
+    return m_watchdog->armIfIdle(uint32_t(m_player->getScriptTimeoutMs()));
 }
 
 void PlayerAvmCore::outermostTryEntered() {
@@ -136,22 +149,22 @@ void PlayerAvmCore::outermostTryEntered() {
 void PlayerAvmCore::outermostTryLeft() {
     if (m_entryArmedTimeout) {
         m_entryArmedTimeout = false;
-        m_watchdog.disarm();
+        m_watchdog->disarm();
     }
 }
 
 void PlayerAvmCore::interrupt(Nerith::MethodEnv* env, Nerith::InterruptKind kind) {
-    m_watchdog.disarm();
+    m_watchdog->disarm();
     if (kind == Nerith::kTerminationInterrupt) {
         m_terminated = true;
         throwTermination(env);
     }
-    if (m_watchdog.hasTimedOutOnce())
+    if (m_watchdog->hasTimedOutOnce())
         throwTermination(env);
     // The first time-out: the script gets a fresh full time-out to end
     // after the error that tells it so, which it may catch.
-    m_watchdog.setTimedOutOnce();
-    m_watchdog.rearm(uint32_t(m_player->getScriptTimeoutMs()));
+    m_watchdog->setTimedOutOnce();
+    m_watchdog->rearm(uint32_t(m_player->getScriptTimeoutMs()));
     auto* toplevel = static_cast<PlayerToplevel*>(env->toplevel());
     throwPlayerError(toplevel->cachedPlayerClass(Abc::ScriptTimeoutError::kClassId),
                      Nerith::kErrorScriptTimeout);

@@ -51,7 +51,10 @@ void ScriptTimeoutWatchdog::checkDeadline() {
     CriticalSectionHolder hold(&m_lock);
     if (!m_armed || m_paused)
         return;
-    const int32_t elapsed = elapsedMillisecondsSince(m_start, getMillisecondsSinceStart());
+    // Only the start's value matters: a restart racing with this look
+    // counts from either start, as it would under the lock.
+    const int32_t start = m_start.load(std::memory_order_relaxed);
+    const int32_t elapsed = elapsedMillisecondsSince(start, getMillisecondsSinceStart());
     if (uint32_t(elapsed) >= m_span)
         m_core->requestInterrupt(Nerith::kScriptTimeoutInterrupt);
 }
@@ -60,7 +63,7 @@ bool ScriptTimeoutWatchdog::armIfIdle(uint32_t timeoutMilliseconds) {
     CriticalSectionHolder hold(&m_lock);
     if (m_armed)
         return false;
-    m_start = getMillisecondsSinceStart();
+    m_start.store(getMillisecondsSinceStart(), std::memory_order_relaxed);
     m_span = timeoutMilliseconds;
     m_armed = true;
     return true;
@@ -68,10 +71,22 @@ bool ScriptTimeoutWatchdog::armIfIdle(uint32_t timeoutMilliseconds) {
 
 void ScriptTimeoutWatchdog::rearm(uint32_t timeoutMilliseconds) {
     CriticalSectionHolder hold(&m_lock);
-    m_start = getMillisecondsSinceStart();
+    m_start.store(getMillisecondsSinceStart(), std::memory_order_relaxed);
     m_span = timeoutMilliseconds;
     m_armed = true;
     m_paused = false;
+}
+
+void ScriptTimeoutWatchdog::restartIfArmed(uint32_t timeoutMilliseconds) {
+    // This thread alone writes the flags and the span: it reads them
+    // without the lock.
+    if (!m_armed)
+        return;
+    if (m_span == timeoutMilliseconds && !m_paused) {
+        m_start.store(getMillisecondsSinceStart(), std::memory_order_relaxed);
+        return;
+    }
+    rearm(timeoutMilliseconds);
 }
 
 void ScriptTimeoutWatchdog::disarm() {

@@ -4,12 +4,16 @@
 // then asks the core to interrupt it; the script's thread takes the
 // interrupt at its next check (PlayerAvmCore::interrupt).
 //
-// The state is shared by the two threads and read and written only under
-// the watchdog's lock. Times are milliseconds of the player's clock
-// (getMillisecondsSinceStart, wrapping at 2^31); the deadline is kept as a
-// start and a span, so that it holds across the clock's wrap.
+// Only the script's thread writes the state, under the watchdog's lock,
+// and the watchdog thread reads it under the lock; the script's thread reads
+// its own writes without it. The one exception is the deadline's start,
+// which a listener's restart stores alone, as an atomic, without the lock.
+// Times are milliseconds of the player's clock (getMillisecondsSinceStart,
+// wrapping at 2^31); the deadline is kept as a start and a span, so that it
+// holds across the clock's wrap.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -46,6 +50,10 @@ public:
     bool armIfIdle(uint32_t timeoutMilliseconds);
     // Armed with the deadline `timeout` from now, not paused.
     void rearm(uint32_t timeoutMilliseconds);
+    // When armed, rearm: each event listener gets the whole time-out. It
+    // runs once per listener, so with the same time-out and not paused it
+    // is one clock read and one store.
+    void restartIfArmed(uint32_t timeoutMilliseconds);
     void disarm();
     bool isArmed();
     // While paused, time does not count against the deadline: a resume
@@ -66,8 +74,8 @@ private:
     Nerith::AvmCore* const m_core;
     bool m_stopped = false;
     PlatformCriticalSection m_lock;
-    // Guarded by m_lock.
-    int32_t m_start = 0;
+    // Written under m_lock, except m_start by restartIfArmed.
+    std::atomic<int32_t> m_start = 0;
     uint32_t m_span = 0;
     int32_t m_pauseStart = 0;
     bool m_armed = false;

@@ -149,6 +149,8 @@ public:
     uint8_t* pixelBase() const { return m_isExternal ? m_lockedBits : m_bits; }
     const BitmapPalette* palette() const { return m_palette; }
     bool alphaPresent() const { return m_alphaPresent; }
+    // Whoever fills a 32-bit core's pixels says whether any is not opaque.
+    void setAlphaPresent(bool present) { m_alphaPresent = present; }
     bool isExternal() const { return m_isExternal; }
     bool purgeWhenUnused() const { return m_purgeWhenUnused; }
     bool noMips() const { return m_noMips; }

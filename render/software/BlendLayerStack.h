@@ -1,9 +1,9 @@
 // BlendLayerStack: the blend groups that enclose a display node, outermost
-// first, as the draw pass hands them down the tree and a fill keeps its own
-// copy of them. Each level has the number of its rasterizer layer, a blend
-// mode (SWF numbering, 1 normal .. 14 hardlight, 15 shader), the colour
-// transform applied when the group is composited (or none) and the blend
-// shader of a mode-15 level.
+// first (the layer stack of the layer compositor), as the draw pass hands
+// them down the tree and a fill keeps its own copy of them. Each level has
+// the number of its rasterizer layer, a blend mode (SWF numbering, 1 normal
+// .. 14 hardlight, 15 shader), the colour transform applied when the group
+// is composited (or none) and the blend shader of a mode-15 level.
 //
 // A level's transform record is the stack's own: copying a stack duplicates
 // the records. Records come from the heap, or from a paint thread's scratch
@@ -15,6 +15,7 @@
 
 #include "render/software/ColorTransform.h"
 
+class Rasterizer;
 class TempAlloc;
 class ShaderJob;
 struct ColorTransformTable;
@@ -52,6 +53,9 @@ struct BlendLayerStack {
     // when one is given), or the level's record released when the source
     // level has none.
     void copyFrom(const BlendLayerStack& source, TempAlloc* arena);
+    // The same without the cursor, which a compositing step of the source's
+    // thread may be moving meanwhile; the copy's cursor is left as it is.
+    void copyLevelsFrom(const BlendLayerStack& source, TempAlloc* arena);
     // The level's record, made when missing, holds `transform` (and no table
     // yet).
     void setTransform(int level, const ColorTransform& transform, TempAlloc* arena);
@@ -64,6 +68,17 @@ struct BlendLayerStack {
 
     // Whether the level's record came from an arena.
     bool inArena(int level) const;
+
+    // The level's transform as a lookup table, built on first use: on the
+    // heap for a heap record, in the rasterizer's scratch arena for an arena
+    // record (a paint thread's copy). Null when the level has no transform
+    // with terms, or the arena has no room.
+    const ColorTransformTable* transformTable(Rasterizer& rasterizer, int level);
+    // The tables of a compositing step, by `cursor`: with its bit 7 set, each
+    // call answers the next level with a table from cursor & 127 upward
+    // (*iterator counts the levels passed, from 0); otherwise the table of
+    // level cursor & 127, once. Null at the end.
+    const ColorTransformTable* nextTransform(Rasterizer& rasterizer, int* iterator);
 
 private:
     LayerTransform& recordFor(int level, TempAlloc* arena);

@@ -457,6 +457,14 @@ SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
         return colourOf(stack[0], true);
     }
     int depth = run->depth[entry];
+    if (m_layeredShapes &&
+        std::any_of(stack, stack + depth, [](const RColor* fill) { return fill->layerStack(); })) {
+        // Blend groups composite one pixel the way they composite spans.
+        int32_t x = int32_t(key & 0xFFFF);
+        SpanPixel c;
+        composeStack(x, x + 1, stack, depth, &c);
+        return c;
+    }
     SpanPixel c = colourOf(stack[depth - 1], false);
     for (int j = depth - 2; j >= 0; j--) {
         c = over(colourOf(stack[j], false), c);

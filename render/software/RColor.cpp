@@ -6,15 +6,22 @@
 #include <cstring>
 #include <new>
 
+#include "memory/SystemMalloc.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/BitmapPainters.h"
+#include "render/software/BlendLayerStack.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
+#include "render/software/ColorTransformTable.h"
 #include "render/software/GradRampHashTable.h"
 #include "render/software/GradientRamp.h"
+#include "render/software/RBitmapFill.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "render/software/SpanPainters.h"
 #include "render/software/SpanTables.h"
+#include "render/software/kernels/BitmapSamplingChoice.h"
 
 namespace {
 
@@ -42,7 +49,9 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       // evaluated pixel there, which the main thread is writing meanwhile.
       colour(source.m_fillType == FillType::Solid ? source.colour : SpanPixel{}),
       rasterizer(worker),
-      blendMode(source.blendMode),
+      // A fill in blend groups is transparent at rest; the main thread
+      // changes its blendMode while it paints it, so that is not read.
+      blendMode(source.m_layerStack ? uint8_t(kFillTransparent) : source.blendMode),
       flags(source.flags),
       paintRun(source.paintRun),
       compositeSpan(source.compositeSpan),
@@ -51,8 +60,26 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       m_savedType(source.m_savedType),
       m_isThreadView(true),
       m_gradient(source.m_gradient),
+      m_bitmap(source.m_bitmap),
       m_solidPixel(source.m_solidPixel) {
     std::memcpy(m_solidPattern, source.m_solidPattern, sizeof(m_solidPattern));
+    if (source.m_layerStack) {
+        // The thread builds the groups' tables into its own copy, and its
+        // samplers read this view's blendMode, not the source's.
+        TempAlloc& arena = worker->allocators()->temp;
+        void* memory = arena.alloc(sizeof(BlendLayerStack));
+        if (memory) {
+            m_layerStack = new (memory) BlendLayerStack();
+            m_layerStack->copyLevelsFrom(*source.m_layerStack, &arena);
+        }
+        if (m_bitmap) {
+            void* record = arena.alloc(sizeof(RBitmapFill));
+            if (record) {
+                m_bitmap = new (record) RBitmapFill(*source.m_bitmap);
+                m_bitmap->sampler.fill = this;
+            }
+        }
+    }
 }
 
 RColor::~RColor() {
@@ -61,7 +88,21 @@ RColor::~RColor() {
     }
     freeFillData();
     destroyRecord();
+    delete m_layerStack;
     delete[] m_threadViews;
+}
+
+void RColor::setLayerStack(const BlendLayerStack* source) {
+    if (!source || source->count == 0) {
+        delete m_layerStack;
+        m_layerStack = nullptr;
+        return;
+    }
+    if (!m_layerStack) {
+        m_layerStack = new BlendLayerStack();
+    }
+    m_layerStack->copyFrom(*source, nullptr);
+    blendMode = kFillTransparent;
 }
 
 void RColor::setDefaultPainters() {
@@ -73,10 +114,13 @@ void RColor::setDefaultPainters() {
 void RColor::destroyRecord() {
     delete m_gradient;
     m_gradient = nullptr;
+    delete m_bitmap;
+    m_bitmap = nullptr;
 }
 
 void RColor::setFillType(FillType type) {
-    if (type == m_fillType && (type != FillType::Gradient || m_gradient)) {
+    if (type == m_fillType && (type != FillType::Gradient || m_gradient) &&
+        (type != FillType::Bitmap || m_bitmap)) {
         return;
     }
     freeFillData();
@@ -89,6 +133,8 @@ void RColor::setFillType(FillType type) {
     destroyRecord();
     if (type == FillType::Gradient) {
         m_gradient = new RGradient{};
+    } else if (type == FillType::Bitmap) {
+        m_bitmap = new RBitmapFill{};
     }
     m_fillType = type;
 }
@@ -161,6 +207,35 @@ MATRIX& RColor::gradientInverse() {
     return m_gradient->inverse;
 }
 
+void RColor::setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, const MATRIX& matrix, bool clamp,
+                       bool smooth) {
+    colour = {{0, 0, 0, 0}};
+    blendMode = kFillTransparent;
+    if (!bitmap || bitmap->width() < 1 || bitmap->height() < 1) {
+        setFillType(FillType::Solid);
+        return;
+    }
+    setFillType(FillType::Bitmap);
+    RBitmapFill& b = *m_bitmap;
+    b = RBitmapFill{};
+    b.bitmap = bitmap;
+    b.matrix = matrix;
+    b.inverse.setIdentity(MatrixForm::Fixed);
+    if (transform) {
+        b.colourTransform = *transform;
+    }
+    b.sampler.clampFlags =
+        uint8_t(kBitmapFillStyle | (clamp ? kClampEdges : 0) | (smooth ? 0 : kNoSmoothing));
+    const ColorTransform& t = b.colourTransform;
+    bool lowersAlpha = t.hasTerms() && (t.alphaMultiplier < 256 || t.alphaOffset < 0);
+    bool opaqueBitmap = bitmap->format() == bm16Bit || !bitmap->alphaPresent();
+    blendMode = opaqueBitmap && !lowersAlpha ? kFillOpaque : kFillTransparent;
+}
+
+MATRIX& RColor::bitmapInverse() {
+    return m_bitmap->inverse;
+}
+
 void RColor::prepareSolid() {
     SpanPixel c = colour;
     m_solidPixel = uint32_t(uint8_t(c.lane[0])) | uint32_t(uint8_t(c.lane[1])) << 8 |
@@ -193,6 +268,74 @@ bool RColor::prepareGradient() {
     return true;
 }
 
+bool RColor::prepareBitmap() {
+    RBitmapFill& b = *m_bitmap;
+    SBitmapCore* bitmap = b.bitmap;
+    if (!bitmap || bitmap->format() == bmTexture) {
+        return false;  // texture bitmaps have no sampler
+    }
+    b.mipLevel = 0;
+    MATRIX inverse = b.inverse;
+    SBitmapCore* source = chooseMipLevel(bitmap, inverse, b.mipLevel);
+    source->lockBits(false);
+    if (!source->buildBitsIfNeeded()) {
+        source->unlockBits();
+        return false;
+    }
+    b.pixelsHolder = source->acquireHandle();
+    int32_t version = rasterizer->contentVersion();
+    b.ctTable = nullptr;
+    if (ColorTransformTable::isNeeded(b.colourTransform, version)) {
+        b.ctTable = static_cast<ColorTransformTable*>(TXgc::systemMalloc(sizeof(ColorTransformTable)));
+        b.ctTable->build(b.colourTransform, version, blendMode != kFillOpaque);
+    }
+    BitmapSamplingChoice choice =
+        chooseBitmapSampling(inverse, source->format(), b.sampler.clampFlags, rasterizer->qualityFlags,
+                             version, rasterizer->row().format, b.ctTable != nullptr);
+    b.sampleRun = choice.sampleRun;
+    b.copyRun = choice.copyRun;
+    b.offsetX = choice.offsetX;
+    b.offsetY = choice.offsetY;
+    b.sampler.fill = this;
+    b.sampler.source = source;
+    b.sampler.stepXX = inverse.a.fixed;
+    b.sampler.stepXY = inverse.b.fixed;
+    b.sampler.stepYX = inverse.c.fixed;
+    b.sampler.stepYY = inverse.d.fixed;
+    b.sampler.sampleFlags = choice.sampleFlags;
+    b.levelInverse = inverse;
+    paintRun = bitmapRun;
+    compositeSpan = blendMode != kFillOpaque ? bitmapCompositeSpan : bitmapWriteSpan;
+    evaluatePixel = bitmapPixel;
+    if (compositeSpan == bitmapCompositeSpan && inverse.a.fixed == 65536 && inverse.b.fixed == 0 &&
+        !choice.smoothing && !b.ctTable && source->format() == bm32Bit) {
+        compositeSpan = unscaledBitmapSpan;
+    }
+    return true;
+}
+
+void RColor::releaseBitmap() {
+    RBitmapFill& b = *m_bitmap;
+    if (b.pixelsHolder) {
+        SBitmapCore* source = b.pixelsHolder->core;
+        if (source) {
+            source->unlockBits();
+        }
+        SBitmapCoreHandle::release(b.pixelsHolder, false);
+        b.pixelsHolder = nullptr;
+    }
+    TXgc::systemFree(b.ctTable);
+    b.ctTable = nullptr;
+    b.sampler.source = nullptr;
+}
+
+void RColor::prepareAsSolid(Rasterizer* target) {
+    paintRun = gSolidRowFillers[target->row().format];
+    compositeSpan = solidSpan;
+    evaluatePixel = defaultPixel;
+    prepareSolid();
+}
+
 void RColor::buildCache(Rasterizer* target) {
     if (isPrepared()) {
         return;
@@ -204,19 +347,24 @@ void RColor::buildCache(Rasterizer* target) {
     }
     switch (m_fillType) {
         case FillType::Solid:
-            paintRun = gSolidRowFillers[target->row().format];
-            compositeSpan = solidSpan;
-            evaluatePixel = defaultPixel;
-            prepareSolid();
+            prepareAsSolid(target);
+            break;
+        case FillType::Bitmap:
+            if (!prepareBitmap()) {
+                // A bitmap without pixels paints nothing: a transparent
+                // solid from now on.
+                setFillType(FillType::Solid);
+                rasterizer = target;
+                colour = {{0, 0, 0, 0}};
+                blendMode = kFillTransparent;
+                prepareAsSolid(target);
+            }
             break;
         case FillType::Gradient:
             if (!prepareGradient()) {
                 // Painted as the fill's solid colour, and tried again at the
                 // next prepare.
-                paintRun = gSolidRowFillers[target->row().format];
-                compositeSpan = solidSpan;
-                evaluatePixel = defaultPixel;
-                prepareSolid();
+                prepareAsSolid(target);
                 return;
             }
             paintRun = gradientRun;
@@ -248,6 +396,8 @@ void RColor::freeFillData() {
             m_gradient->rampTable = nullptr;
             delete[] m_gradient->floatRamp;
             m_gradient->floatRamp = nullptr;
+        } else if (m_fillType == FillType::Bitmap && m_bitmap) {
+            releaseBitmap();
         }
     }
     resetThreadViews();

@@ -5,9 +5,9 @@
 // Paint threads other than the main one work on lightweight per-thread views
 // of a fill (forThread), so that the per-pixel state is never shared.
 //
-// Built fill types: solid colours, gradients and erasers. Clip colours are
-// made for mask layers, but the clip layers that paint them come later; so
-// do bitmap, glyph, perspective-bitmap and shader fills.
+// Built fill types: solid colours, bitmaps, gradients and erasers. Clip
+// colours are made for mask layers, but the clip layers that paint them come
+// later; so do glyph, perspective-bitmap and shader fills.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,10 @@
 
 class Rasterizer;
 class GradRampHashTable;
+class SBitmapCore;
+class ShaderJob;
+struct BlendLayerStack;
+struct RBitmapFill;
 struct ColorTransform;
 struct RGradient;
 struct GradientDescription;
@@ -23,6 +27,7 @@ struct MATRIX;
 
 enum class FillType : uint8_t {
     Solid = 0,
+    Bitmap = 1,
     Gradient = 2,
     Clip = 5,    // the coverage of a mask layer
     Eraser = 8,  // makes the pixels it covers transparent
@@ -66,6 +71,16 @@ public:
     // sets the gradient's inverse matrix (gradientInverse) afterwards.
     void setGradient(const ColorTransform* transform, bool isLinear, uint8_t mode, int32_t focal,
                      const MATRIX& matrix, const GradientDescription& description);
+    // A bitmap seen through `matrix`, repeated or clamped at its edges,
+    // smoothed when asked and allowed. A missing bitmap, or one of no width
+    // or height, leaves a transparent solid. The caller sets the inverse
+    // matrix (bitmapInverse) afterwards.
+    void setBitmap(const ColorTransform* transform, SBitmapCore* bitmap, const MATRIX& matrix, bool clamp,
+                   bool smooth);
+    // Gives the fill its own copy of the blend groups that enclose it (none
+    // when source is null or empty); a fill in groups is composited, never
+    // painted as an opaque top.
+    void setLayerStack(const BlendLayerStack* source);
     // Turns the fill into an eraser, or back into what it was.
     void makeEraser();
     void restoreFromEraser();
@@ -88,10 +103,15 @@ public:
     bool isPrepared() const { return (flags & kPrepared) != 0; }
     bool isOpaque() const { return blendMode == kFillOpaque; }
     bool isClipColour() const { return (flags & kClipColour) != 0; }
+    // The fill's copy of its blend groups, or null.
+    BlendLayerStack* layerStack() const { return m_layerStack; }
     RGradient* gradient() const { return m_gradient; }
     // The gradient's map from destination pixels (24.8) to gradient space, in
     // fixed form.
     MATRIX& gradientInverse();
+    RBitmapFill* bitmapFill() const { return m_bitmap; }
+    // The bitmap's map from destination pixels to bitmap pixels, both 16.16.
+    MATRIX& bitmapInverse();
     // The prepared solid for 32-bit canvases, and the 4×4 dither pattern for
     // 16-bit ones (rows of which the first four entries are used).
     uint32_t solidPixel() const { return m_solidPixel; }
@@ -107,9 +127,12 @@ public:
     RColor* listPrev = nullptr;
     RColor* rememberedNeighbour = nullptr;
     RColor* chainNext = nullptr;  // the next fill of the same shape
+    // kFillOpaque, kFillTransparent, or while the layer compositor paints
+    // the fill, the blend mode of its group (2 to 15).
     uint8_t blendMode = kFillOpaque;
     uint8_t insideCount = 0;
     uint8_t flags = 0;
+    ShaderJob* blendObject = nullptr;  // the shader of a mode-15 group, while painted
     PaintRun paintRun;
     CompositeSpan compositeSpan;
     EvaluatePixel evaluatePixel;
@@ -121,12 +144,17 @@ private:
     void setDefaultPainters();
     void prepareSolid();
     bool prepareGradient();
+    bool prepareBitmap();
+    void releaseBitmap();
+    void prepareAsSolid(Rasterizer* target);
     void destroyRecord();
 
     FillType m_fillType = FillType::Solid;
     FillType m_savedType = FillType::Solid;
     bool m_isThreadView = false;
-    RGradient* m_gradient = nullptr;  // owned, except by views
+    RGradient* m_gradient = nullptr;          // owned, except by views
+    RBitmapFill* m_bitmap = nullptr;          // owned, except by views
+    BlendLayerStack* m_layerStack = nullptr;  // owned; a view's is in the thread's scratch
     RColor** m_threadViews = nullptr;
     uint32_t m_solidPixel = 0;
     uint16_t m_solidPattern[4][8]{};

@@ -10,6 +10,8 @@
 #include "diagnostics/Sampler.h"
 #include "diagnostics/Telemetry.h"
 #include "display/geometry/Matrix.h"
+#include "render/software/BlendLayerStack.h"
+#include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
@@ -116,6 +118,7 @@ void Rasterizer::setup(Canvas* canvas, const SRECT* clipPixels, int aa) {
 }
 
 void Rasterizer::resetEdges() {
+    m_layeredShapes = false;
     try {
         m_buckets.assign(size_t(m_bucketLength), nullptr);
     } catch (const std::bad_alloc&) {
@@ -158,7 +161,14 @@ bool Rasterizer::intersectsDirty(const SRECT& rect) const {
     return false;
 }
 
-void Rasterizer::addShape(REdge* edges, RColor* fills) {
+void Rasterizer::markLayer(BlendLayerStack& layers) {
+    if (layers.count < BlendLayerStack::kMaxLevels) {
+        layers.layerIds[layers.count] = uint16_t(m_shapeCounter >> 16);
+    }
+    m_shapeCounter += 65536;
+}
+
+void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* layers) {
     if (fills) {
         bool allInvisible = true;
         for (RColor* fill = fills; fill; fill = fill->chainNext) {
@@ -184,9 +194,30 @@ void Rasterizer::addShape(REdge* edges, RColor* fills) {
         }
         queueEdge(edge);
     }
+    if (layers && layers->count > 0) {
+        // Composited groups read the destination back as it will be shown.
+        m_row.opaqueDestination = true;
+        m_layeredShapes = true;
+    }
     for (RColor* fill = fills; fill; fill = fill->chainNext) {
         fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
         fill->insideCount = 0;
+        bool wasOpaque = fill->isOpaque();
+        fill->setLayerStack(layers);
+        if (BlendLayerStack* own = fill->layerStack()) {
+            int top = own->count - 1;
+            if (!isNormalBlend(own->blendModes[top]) && own->count < BlendLayerStack::kMaxLevels) {
+                own->layerIds[own->count] = uint16_t(m_shapeCounter >> 16);
+                own->blendModes[own->count] = kBlendNormal;
+                own->releaseTransform(own->count);
+                own->shaders[own->count] = nullptr;
+                own->count++;
+            }
+            if (wasOpaque && fill->isPrepared()) {
+                // Its painters were chosen for an opaque fill.
+                fill->freeFillData();
+            }
+        }
         fill->buildCache(this);
         fill->resetThreadViews();
     }
@@ -300,6 +331,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_writeRun = main.m_writeRun;
     m_readRun = main.m_readRun;
     linearLight = main.linearLight;
+    qualityFlags = main.qualityFlags;
     m_preserveDestination = main.m_preserveDestination;
     m_hasEdges = main.m_hasEdges;
     m_nothingToPaint = main.m_nothingToPaint;
@@ -315,6 +347,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_buckets = main.m_buckets;
     m_bucketLength = main.m_bucketLength;
     m_contentVersion = main.m_contentVersion;
+    m_layeredShapes = main.m_layeredShapes;
     m_maxStack = main.m_maxStack;
     m_colourTop = m_colourBottom = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);

@@ -26,6 +26,7 @@
 
 class Canvas;
 class RenderHost;
+struct BlendLayerStack;
 struct MATRIX;
 struct RActiveEdge;
 struct RasterizerAllocators;
@@ -59,7 +60,14 @@ public:
     // clear adds nothing. Without a fill chain the edges' own fills are
     // used. Curve edges taller than 256 rows are split here, so no builder
     // can make the stepping read past its reciprocal tables.
-    void addShape(REdge* edges, RColor* fills);
+    // With `layers`, the blend groups that enclose the shape: each fill gets
+    // its own copy, topped by a normal level of the shape's own when the
+    // innermost group blends otherwise (so that the shape's fills composite
+    // together before they blend), and is always composited.
+    void addShape(REdge* edges, RColor* fills, const BlendLayerStack* layers = nullptr);
+    // Gives the group the draw pass opens next (level layers.count) an id of
+    // its own.
+    void markLayer(BlendLayerStack& layers);
     // Queues the background below every shape added later: the given colour
     // (0xRRGGBB) or, in erase mode, transparency; in solid mode the erase
     // rectangles (pixels) are made transparent too.
@@ -101,6 +109,7 @@ public:
 
     // Options of the owner.
     bool linearLight = false;        // AA 8 and 16 average sub-pixels in linear light
+    uint8_t qualityFlags = 1;        // BitmapQualityFlags: smoothing allowed
     bool clearOnFirstPaint = false;  // the first finish of a frame clears the canvas
     void setDither(bool dither) { m_row.dither = dither; }
 
@@ -110,6 +119,14 @@ public:
     // Paints [x0, x1) of the current pixel row with a stack of fills, top
     // first, compositing bottom-up.
     void compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count);
+    // The stack's pixels for [x0, x1) (at most kMaxSpan) into the buffer,
+    // over the destination where the bottom does not cover it.
+    void composeStack(int32_t x0, int32_t x1, RColor* const* fills, int count, SpanPixel* buffer);
+    // Composites the lowest of `remaining` fills and those above it that
+    // share its group at the level below `level` (-1: the top) into the
+    // buffer; answers the fills left.
+    int compositeLayers(RColor* const* fills, int remaining, int32_t x0, int32_t x1, SpanPixel* buffer,
+                        int level);
 
     // The visible stack of a sub-row's span, topmost first, as every run
     // the span covers receives it.
@@ -196,6 +213,7 @@ private:
     int m_dirtyCount = 0;
     int32_t m_contentVersion = 0;
     int m_maxStack = 24;
+    bool m_layeredShapes = false;  // a shape in blend groups was added since the last reset
 
     // Queued edges.
     std::vector<REdge*> m_buckets;

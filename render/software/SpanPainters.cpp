@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/software/BlendLayerStack.h"
+#include "render/software/BlendModes.h"
+#include "render/software/ColorTransformTable.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
@@ -44,8 +47,27 @@ void defaultPixel(RColor* fill, int32_t x) {
     }
 }
 
+void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_t count, bool constant) {
+    if (fill->blendMode <= kFillTransparent) {
+        if (constant) {
+            compositeSolidOver(source[0], buffer, count);
+        } else {
+            compositeSpanOver(source, buffer, count);
+        }
+        return;
+    }
+    if (BlendLayerStack* stack = fill->layerStack()) {
+        int iterator = 0;
+        while (const ColorTransformTable* table = stack->nextTransform(*fill->rasterizer, &iterator)) {
+            table->apply(source, constant ? 1 : count);
+        }
+    }
+    blendSpan(source, buffer, count, fill->blendMode, constant, fill->blendObject);
+}
+
 void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
-    compositeSolidOver(fill->colour, buffer, x1 - x0);
+    SpanPixel colour = fill->colour;
+    compositeOrBlend(fill, &colour, buffer, x1 - x0, true);
 }
 
 void eraserRun(RColor* fill, int32_t x0, int32_t x1, bool) {
@@ -69,7 +91,7 @@ void gradientWriteSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) 
 void gradientCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
     alignas(16) SpanPixel span[kMaxSpan];
     gradientWriteSpan(fill, x0, x1, span);
-    compositeSpanOver(span, buffer, x1 - x0);
+    compositeOrBlend(fill, span, buffer, x1 - x0);
 }
 
 void gradientRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {

@@ -16,6 +16,15 @@ void noCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 // pixel.
 void defaultPixel(RColor* fill, int32_t x);
 
+// The composite step of every composite painter: over the buffer for a
+// plain transparent fill; for a fill the layer compositor is painting with
+// its group's blend mode, the source first goes through the group
+// transforms the stack's cursor selects, then is blended in with that mode.
+// `constant`: source[0] stands for every pixel (it may be transformed in
+// place).
+void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_t count,
+                      bool constant = false);
+
 void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 
 void eraserRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);

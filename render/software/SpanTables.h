@@ -49,6 +49,8 @@ void initSpanTables();
 // Source over, premultiplied: dst = src + dst · (256 − srcAlpha) >> 8 per lane.
 void compositeSpanOver(const SpanPixel* src, SpanPixel* dst, int32_t count);
 void compositeSolidOver(SpanPixel pixel, SpanPixel* dst, int32_t count);
+// Add, saturating: dst = min(src + dst, 255) per lane; constant repeats src[0].
+void compositeSpanAdd(const SpanPixel* src, SpanPixel* dst, int32_t count, bool constant);
 
 // The span routines of the three canvas formats.
 void writeRow555(const RowTarget& row, int32_t x0, int32_t x1, const SpanPixel* pixels, bool forceOpaque);

@@ -4,7 +4,9 @@
 
 #include "content/ShapeParser.h"
 #include "display/geometry/Curve.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/GradientRamp.h"
+#include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
 #include "tests/content/ShapeTestSupport.h"
 
@@ -123,15 +125,37 @@ TEST(ShapeStylesTest, ATransformThatLowersAlphaMakesAGradientTransparent) {
 }
 
 TEST(ShapeStylesTest, BitmapFillsWithoutTheirBitmapAreOpaqueRed) {
+    SBitmapCore empty;  // no size: nothing to paint
     for (uint16_t id : {7, 8}) {
         StyleReader r(stylesThenEnd({FillStyle::bitmap(id, identityMatrix())}, {}));
-        r.content.bitmaps = {8};  // bitmap fills are not drawn yet: red as well
+        r.content.bitmaps = {{8, &empty}};
         ASSERT_EQ(r.parser.readStyles(), 1);
         const RColor* fill = r.parser.fill(1);
         EXPECT_EQ(fill->fillType(), FillType::Solid);
-        EXPECT_EQ(laneArgb(fill), 0xFFFF0000u);
-        EXPECT_TRUE(fill->isOpaque());
+        EXPECT_EQ(laneArgb(fill), id == 7 ? 0xFFFF0000u : 0u) << id;
+        EXPECT_EQ(fill->isOpaque(), id == 7);
         EXPECT_FALSE(r.parser.stream.overrun);
+    }
+}
+
+TEST(ShapeStylesTest, BitmapFillStylesSetClampingAndSmoothing) {
+    SBitmapCore bitmap;
+    ASSERT_TRUE(bitmap.setup(bm16Bit, 2, 2, nullptr, false, false));
+    struct Case {
+        uint8_t type;
+        bool force;
+        uint8_t clampFlags;
+    };
+    for (const Case& c : {Case{0x40, false, 0x40}, Case{0x41, false, 0x41}, Case{0x42, false, 0x42},
+                          Case{0x43, false, 0x43}, Case{0x43, true, 0x41}}) {
+        StyleReader r(stylesThenEnd({FillStyle::bitmap(3, identityMatrix(), c.type)}, {}));
+        r.content.bitmaps = {{3, &bitmap}};
+        r.parser.forceSmoothing = c.force;
+        ASSERT_EQ(r.parser.readStyles(), 1);
+        const RColor* fill = r.parser.fill(1);
+        ASSERT_EQ(fill->fillType(), FillType::Bitmap);
+        EXPECT_EQ(fill->bitmapFill()->sampler.clampFlags, c.clampFlags) << int(c.type);
+        EXPECT_TRUE(fill->isOpaque());  // a 16-bit bitmap has no alpha
     }
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "content/ShapeContent.h"
@@ -12,11 +12,14 @@ class TestShapeContent final : public ShapeContent {
 public:
     int32_t swfVersion() const override { return version; }
     void setContentError() override { contentError = true; }
-    bool isBitmapCharacter(uint16_t id) const override { return bitmaps.count(id) != 0; }
+    SBitmapCore* bitmapCore(uint16_t id) const override {
+        auto found = bitmaps.find(id);
+        return found == bitmaps.end() ? nullptr : found->second;
+    }
 
     int32_t version = 23;
     bool contentError = false;
-    std::set<uint16_t> bitmaps;
+    std::map<uint16_t, SBitmapCore*> bitmaps;  // not owned
 };
 
 // Style arrays followed by an empty shape.

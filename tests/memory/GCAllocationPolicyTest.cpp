@@ -12,6 +12,7 @@
 namespace TXgc {
 namespace {
 
+using testing::Counted;
 using testing::GCTest;
 using testing::runWithGC;
 using testing::TestRoot;
@@ -294,6 +295,34 @@ TEST_F(GCPolicyInCollectorTest, MarkingOutlastingTheBudgetGoesOnInSlicesUntilDon
             EXPECT_GT(alive, 100);
         });
     }
+}
+
+// Objects made and dropped at once are freed by reference counting about as
+// fast as they are made. Those frees must not hold the cycle up: marking
+// advances with what is allocated, and the cycle ends within a bounded
+// amount of allocation.
+TEST_F(GCPolicyInCollectorTest, ACycleEndsWithinBoundedAllocationWhileCountingFreesWhatIsMade) {
+    runWithGC(settings(), [&](GC& gc) {
+        int destroyed = 0;
+        gc.startIncrementalMark();
+        ASSERT_TRUE(gc.isMarking());
+        const GCAllocationPolicy& policy = gc.policy();
+        const double bound = 3 * policy.majorBudget();
+        const size_t item = gc.allocator(kSetCounted, sizeClassOf(sizeof(Counted))).itemSize();
+        const uint32_t sweeps = gc.sweepCount();
+        const uint32_t slices = policy.markIncrements();
+        double allocated = 0;
+        int destroyedWhileMarking = 0;
+        while (gc.sweepCount() == sweeps && allocated < bound) {
+            new (&gc) Counted(&destroyed);
+            allocated += double(item);
+            if (gc.isMarking())
+                destroyedWhileMarking = destroyed;
+        }
+        EXPECT_GT(destroyedWhileMarking, 0);
+        EXPECT_GT(policy.markIncrements(), slices);
+        EXPECT_EQ(gc.sweepCount(), sweeps + 1) << "still marking after " << allocated << " bytes";
+    });
 }
 
 bool anyPolicySweepPending(GC& gc) {

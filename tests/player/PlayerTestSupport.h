@@ -8,6 +8,8 @@
 #include "memory/GC.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/system/PlatformClock.h"
+#include "platform/ioskit/VirtualClock.h"
 #include "tests/memory/GCTestSupport.h"
 
 namespace player_testing {
@@ -26,6 +28,25 @@ protected:
     }
 
     CTGlobals globals;
+};
+
+// The same on the virtual clock, which stands still unless the test moves
+// it; the player's clock reads 0 when the test starts.
+class PlayerOnClockTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        m_previousClock = ioskit::installClock(&clock);
+    }
+    void TearDown() override {
+        ioskit::installClock(m_previousClock);
+        PlayerTest::TearDown();
+    }
+
+    ioskit::VirtualClock clock{getStartupTimestamp()};
+
+private:
+    ioskit::Clock* m_previousClock = nullptr;
 };
 
 }  // namespace player_testing

@@ -89,7 +89,7 @@ TEST(GeneratedBlocks, CoreKeepsTheFixedClassOrder) {
     EXPECT_EQ(block.doubles.at(maxValue->value.index), 1.79769313486231e+308);
 
     // Error's slots lie in its native instance's slot area; a subclass's
-    // slots would follow the native instance.
+    // slots would follow that area.
     EXPECT_EQ(Core::Error::Instance::kAnchor, Core::SlotAnchor::NativeInstanceSlots);
     EXPECT_EQ(Core::Error::Instance::Offset::_errorID, 0u);
     EXPECT_EQ(Core::Error::Instance::Offset::message, 8u);

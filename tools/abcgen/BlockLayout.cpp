@@ -62,8 +62,11 @@ const SlotArea& BlockAnalyzer::instanceArea(const TypeInfo& typeRef) {
     } else if (base == nullptr) {
         area.anchor = SlotAnchor::PlainObject;
     } else if (base->native && !base->native->instanceType.empty()) {
+        // The VM lays this type's slots after the base's whole instance:
+        // its engine part and the slots the base declares itself.
         area.anchor = SlotAnchor::AfterNativeInstance;
         area.anchorType = base;
+        area.start = instanceArea(*base).end;
     } else {
         // A script-only base: this type's slots follow the base's area.
         const SlotArea& baseArea = instanceArea(*base);

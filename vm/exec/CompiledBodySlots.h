@@ -108,13 +108,20 @@ consteval SlotField<T> slotField(Anchor anchor, uint32_t offset) {
 
 // A slot of an area anchored at an engine class: its fixed slot area
 // (NativeInstanceSlots 1, NativeClassSlots 4) or its end (AfterNativeInstance 2).
+// A subclass's offsets from the end count the engine class's own slots first,
+// which is right only while that fixed area begins at the end.
 template <class T, class Engine, class Anchor>
 consteval SlotField<T> slotField(Anchor anchor, uint32_t offset) {
     const auto kind = static_cast<uint8_t>(anchor);
     if (kind == 1 || kind == 4)
         return SlotField<T>(compiledbody::engineSlotStart<Engine>() + offset);
-    if (kind == 2)
+    if (kind == 2) {
+        if constexpr (requires { Engine::kScriptSlotOffset; }) {
+            if (Engine::kScriptSlotOffset != compiledbody::alignSlotArea(sizeof(Engine)))
+                throw "slotField: the engine class's slot area does not begin at its end";
+        }
         return SlotField<T>(compiledbody::alignSlotArea(sizeof(Engine)) + offset);
+    }
     throw "slotField: this slot area is anchored at a plain object; name no engine class";
 }
 

@@ -12,10 +12,10 @@
 #include "memory/GC.h"
 #include "memory/TaggedWord.h"
 #include "vm/core/AvmCore.h"
+#include "vm/numbers/MathUtils.h"
 #include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 #include "vm/values/ValueHashtable.h"
-#include "vm/values/ValueHashtableArray.h"
 #include "vm/values/ValueHashtableHolder.h"
 
 namespace Nerith {
@@ -88,7 +88,39 @@ void ScriptInstance::operator delete(void* object, TXgc::GC*, size_t) {
 ScriptInstance* ScriptInstance::createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                             uint32_t capacity) {
     TXgc::GC* gc = TXgc::GC::gcOf(vtable);
-    return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
+    const TableRoom room(sizeof(ScriptInstance), vtable->traits(), capacity);
+    if (room.slots == 0)
+        return new (gc, vtable->traits()->totalSize()) ScriptInstance(vtable, delegate, capacity);
+    auto* object = new (gc, room.totalSize()) ScriptInstance(vtable, delegate);
+    ValueHashtable* table = object->giveTableRoom(room);
+    if (capacity != 0) {
+        table->setDontEnumerate();
+        table->initialize(gc, ValueHashtable::capacityFor(capacity));
+    }
+    return object;
+}
+
+ScriptInstance::TableRoom::TableRoom(size_t classSize, const Traits* type, uint32_t capacity)
+    : offset((std::max(classSize, size_t(type->totalSize())) + 7) & ~size_t(7)) {
+    // Objects made with their names get the table those names need; one
+    // made empty, the table it has after its first two names (4 slots at
+    // first, 8 from the first name on).
+    constexpr uint32_t kEmptyObjectRoom = 8;
+    // Room only where the object stays small.
+    constexpr size_t kLargestWithRoom = 1024;
+    if (type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
+        return;
+    const uint32_t room =
+        capacity == 0 ? kEmptyObjectRoom : 2 * nextPowerOfTwo(ValueHashtable::capacityFor(capacity));
+    if (room <= ValueHashtable::kMaxRoomSlots && offset + (1 + room) * sizeof(uintptr_t) <= kLargestWithRoom)
+        slots = room;
+}
+
+ValueHashtable* ScriptInstance::giveTableRoom(const TableRoom& room) {
+    // The room is only given to types with an inline table.
+    auto* table = reinterpret_cast<ValueHashtable*>(fieldAt(traits()->hashTableOffset()));
+    table->attachRoom(this, reinterpret_cast<uintptr_t*>(fieldAt(uint32_t(room.offset))), room.slots);
+    return table;
 }
 
 // ---- Construction and destruction ----
@@ -100,6 +132,10 @@ ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate) 
 
 ScriptInstance::ScriptInstance(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity)
     : ScriptInstance(vtable, delegate) {
+    makeTable(capacity);
+}
+
+void ScriptInstance::makeTable(uint32_t capacity) {
     Traits* type = traits();
     if (capacity == 0 || type->hashTableOffset() == 0 || (type->flags() & Traits::kFlagDictionary) != 0)
         return;

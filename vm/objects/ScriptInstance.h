@@ -70,6 +70,9 @@ public:
 
     // A plain object of the type of `vtable`, sized by its Traits; with a
     // capacity its table is made at once, with room for that many names.
+    // A small object of a dynamic type keeps a small table inside itself,
+    // after the Traits' size, so that it is one allocation until its table
+    // grows past that room.
     static ScriptInstance* createPlain(DispatchTable* vtable, ScriptInstance* delegate,
                                        uint32_t capacity = 0);
     // Memory for an object of `totalSize` bytes (the Traits' total size,
@@ -163,6 +166,23 @@ protected:
     char* fieldAt(uint32_t offset) const {
         return reinterpret_cast<char*>(const_cast<ScriptInstance*>(this)) + offset;
     }
+    // With a capacity, makes the dynamic table with room for that many
+    // names (dynamic, non-dictionary types).
+    void makeTable(uint32_t capacity);
+    // Room for the dynamic table inside a small object of a dynamic type,
+    // after its fixed part (the engine class or the Traits' size): what a
+    // table made for `capacity` names takes, or for an object made empty
+    // the table of its first two names. No slots where the type has no
+    // inline table or the object would not stay small.
+    struct TableRoom {
+        TableRoom(size_t classSize, const Traits* type, uint32_t capacity);
+        size_t totalSize() const { return offset + (1 + slots) * sizeof(uintptr_t); }
+        size_t offset;
+        uint32_t slots = 0;
+    };
+    // Hands the room to the table, on an object allocated at
+    // room.totalSize(); answers the table.
+    ValueHashtable* giveTableRoom(const TableRoom& room);
 
     TXgc::GCMember<DispatchTable> m_vtable;
     TXgc::RCMember<ScriptInstance> m_delegate;

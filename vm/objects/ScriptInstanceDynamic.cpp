@@ -86,7 +86,7 @@ ValueHashtable* ScriptInstance::dynamicTable() const {
         return &static_cast<ValueHashtableHolder*>(*word)->table();
     }
     ValueHashtable* table = reinterpret_cast<ValueHashtable*>(fieldAt(offset));
-    if (table->valueArray() == nullptr) {
+    if (!table->hasPairs()) {
         // Names are strings and integers, so bit 0 of a key is free to carry
         // the don't-enumerate mark.
         table->setDontEnumerate();

@@ -182,13 +182,18 @@ public:
     // the intern table finds 8-bit text, UTF-16 text and decimal integers
     // without making a string first. A string keeps its hash once computed:
     // names are hashed on every table lookup.
-    int32_t hash() const;
+    int32_t hash() const { return m_hash != 0 ? int32_t(m_hash) : computeHash(); }
     // The hash with every unit's effect spread over all 32 bits, for tables
     // that place a name by the low bits of its hash: the plain hash keeps
     // the early units of a name only in its high bits. Tables place names by
     // their text, never by their address, so that the order in which a table
     // holds names is the same in every run.
-    uint32_t placementHash() const;
+    uint32_t placementHash() const {
+        // Fibonacci hashing: the high half of the product depends on every
+        // bit of the hash.
+        constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15u;
+        return uint32_t((uint64_t(uint32_t(hash())) * kGoldenRatio) >> 32);
+    }
     static int32_t hashLatin1(const char* bytes, int32_t count);
     static int32_t hashUTF16(const char16_t* units, int32_t count);
     // The hash of the decimal text of u.
@@ -238,6 +243,8 @@ public:
     ~String() override;
 
 private:
+    // Computes and keeps the hash.
+    int32_t computeHash() const;
     friend class SharedStrings;
     friend class UTF8Text;
 

@@ -27,17 +27,9 @@ bool isDigit(char16_t unit) {
 
 }  // namespace
 
-int32_t String::hash() const {
-    if (m_hash == 0)
-        m_hash = uint32_t(units::visit(this, [&](auto* units) { return hashUnits(units, m_length); }));
+int32_t String::computeHash() const {
+    m_hash = uint32_t(units::visit(this, [&](auto* units) { return hashUnits(units, m_length); }));
     return int32_t(m_hash);
-}
-
-uint32_t String::placementHash() const {
-    // Fibonacci hashing: the high half of the product depends on every bit
-    // of the hash.
-    constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15u;
-    return uint32_t((uint64_t(uint32_t(hash())) * kGoldenRatio) >> 32);
 }
 
 int32_t String::hashLatin1(const char* bytes, int32_t count) {

@@ -41,48 +41,91 @@ void ValueHashtable::initialize(TXgc::GC* gc, uint32_t capacity) {
     if (capacity > kMaxSlots / 2)
         TXgc::GCHeap::instance()->abortObjectTooLarge();
     const uint32_t slots = 2 * nextPowerOfTwo(capacity);
-    setArray(ValueHashtableArray::create(gc, slots, isDontEnumerate()));
+    if (slots > roomSlots())
+        setArray(ValueHashtableArray::create(gc, slots, isDontEnumerate()));
     setCount(0, slots);
 }
 
-uint32_t ValueHashtable::capacityFor(uint32_t count) {
-    // add grows once 5 (count + 1) reaches twice the slots (four times the
-    // pairs).
-    return uint32_t(std::min<uint64_t>(5 * (uint64_t(count) + 1) / 4 + 1, kMaxSlots / 2));
+void ValueHashtable::attachRoom(const void* owner, uintptr_t* area, uint32_t room) {
+    // Only whole tables fit: the largest is what a rebuild copies aside.
+    auto* header = reinterpret_cast<RoomHeader*>(area);
+    header->slots = std::min(std::bit_floor(room), kMaxRoomSlots);
+    header->offset = uint32_t(reinterpret_cast<const char*>(area) - static_cast<const char*>(owner));
+    m_array = reinterpret_cast<uintptr_t>(area) | kRoomBit | (m_array & kDontEnumerateBit);
+}
+
+uint32_t ValueHashtable::roomSlots() const {
+    const uintptr_t* area = roomArea();
+    return area != nullptr ? reinterpret_cast<const RoomHeader*>(area)->slots : 0;
+}
+
+const void* ValueHashtable::pairsContainer() const {
+    if (const uintptr_t* area = roomArea())
+        return reinterpret_cast<const char*>(area) - reinterpret_cast<const RoomHeader*>(area)->offset;
+    return valueArray();
+}
+
+uintptr_t* ValueHashtable::slots() const {
+    if (!hasPairs())
+        return nullptr;
+    if (uintptr_t* area = roomArea())
+        return area + 1;
+    return valueArray()->slots();
 }
 
 void ValueHashtable::destroy() {
-    if (ValueHashtableArray* array = valueArray()) {
-        uintptr_t* slots = array->slots();
-        for (uint32_t i = 0; i < array->capacity(); i++)
-            TXgc::taggedRelease(&slots[i], 0);
-        ValueHashtableArray::destroy(array);
+    if (uintptr_t* pairs = slots()) {
+        for (uint32_t i = 0; i < slotCapacity(); i++)
+            TXgc::taggedRelease(&pairs[i], 0);
+        if (ValueHashtableArray* array = valueArray())
+            ValueHashtableArray::destroy(array);
     }
-    m_array = 0;
+    m_array &= roomArea() != nullptr ? ~(kDontEnumerateBit | kTombstonesBit) : 0;
     m_countAndCapacity = 0;
 }
 
 void ValueHashtable::destroyForDyingOwner() {
-    if (ValueHashtableArray* array = valueArray()) {
-        const uintptr_t* slots = array->slots();
-        for (uint32_t i = 0; i < array->capacity(); i += 2) {
-            // An empty pair holds nothing; of the others, integers hold no
-            // count either.
-            if (slots[i] == kEmptyKey)
+    // Every dying plain object comes here: the table's state is read once.
+    const uint32_t capacity = slotCapacity();
+    if (capacity != 0) {
+        const uintptr_t word = m_array;
+        auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
+        const bool inRoom = (word & kRoomBit) != 0;
+        const uintptr_t* pair = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
+        const uintptr_t* end = pair + capacity;
+        auto release = [](uintptr_t word) {
+            if (const uintptr_t referent = TXgc::countedReferent(word))
+                TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
+        };
+        // An empty pair holds nothing; the walk ends once it has seen as
+        // many pairs as were inserted (tombstones included).
+        for (uint32_t left = count(); left != 0 && pair != end; pair += 2) {
+            if (pair[0] == kEmptyKey)
                 continue;
-            for (const uintptr_t word : {slots[i], slots[i + 1]}) {
-                if (const uintptr_t referent = TXgc::countedReferent(word))
-                    TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
-            }
+            left--;
+            release(pair[0]);
+            release(pair[1]);
         }
-        ValueHashtableArray::destroy(array);
+        if (!inRoom)
+            ValueHashtableArray::destroy(reinterpret_cast<ValueHashtableArray*>(base));
     }
     m_array = 0;
     m_countAndCapacity = 0;
 }
 
 void ValueHashtable::traceExact(TXgc::GCBase* gc) const {
-    gc->markReachable(valueArray());
+    if (!isInRoom()) {
+        gc->markReachable(valueArray());
+        return;
+    }
+    // As the array's tracer does: a marked integer key must not read as a
+    // double box.
+    const uintptr_t mask = keyMask();
+    const uintptr_t* words = slots();
+    for (uint32_t i = 0; i < slotCapacity(); i += 2) {
+        gc->markTaggedValue(words[i] & mask);
+        gc->markTaggedValue(words[i + 1]);
+    }
 }
 
 void ValueHashtable::setDontEnumerate() {
@@ -102,7 +145,7 @@ void ValueHashtable::setArray(ValueHashtableArray* array) {
     TXgc::GC* gc = TXgc::GC::gcOf(array);
     if (gc->isMarking())
         gc->regreyContainerOf(this);
-    m_array = reinterpret_cast<uintptr_t>(array) | (m_array & kModeMask);
+    m_array = reinterpret_cast<uintptr_t>(array) | (m_array & (kDontEnumerateBit | kTombstonesBit));
 }
 
 void ValueHashtable::setCount(uint32_t count, uint32_t capacity) {
@@ -112,7 +155,9 @@ void ValueHashtable::setCount(uint32_t count, uint32_t capacity) {
 
 // ---- Probing ----------------------------------------------------------------
 
-uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key, uintptr_t mask) {
+// Inline: it is the probe of every property store and lookup.
+inline uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedValue key,
+                                     uintptr_t mask) {
     // The home pair first, then strides of 8, 9, 10 ... pairs; within
     // 2 × pairs probes every pair is visited, and growth always leaves an
     // empty one.
@@ -130,28 +175,42 @@ uint32_t ValueHashtable::find(const uintptr_t* slots, uint32_t capacity, TaggedV
 }
 
 int64_t ValueHashtable::lookup(TaggedValue key) const {
-    const ValueHashtableArray* array = valueArray();
-    if (array == nullptr)
+    const uintptr_t* slots = this->slots();
+    if (slots == nullptr)
         return -1;
-    const uintptr_t* slots = array->slots();
-    const uint32_t slot = find(slots, array->capacity(), key, keyMask());
+    const uint32_t slot = find(slots, slotCapacity(), key, keyMask());
     return isLiveKey(slots[slot] & keyMask()) ? int64_t(slot) : -1;
 }
 
 // ---- The map ----------------------------------------------------------------
 
 bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
-    ValueHashtableArray* array = valueArray();
-    TXgc::GC* gc = TXgc::GC::gcOf(array);
-    uintptr_t* slots = array->slots();
-    const uint32_t slot = find(slots, array->capacity(), key, keyMask());
-    const bool isNew = (slots[slot] & keyMask()) == kEmptyKey;
-    if (isNew) {
-        TXgc::taggedWriteBarrier(gc, array, &slots[slot], key);
-        setCount(count() + 1, array->capacity());
+    // The table's state is read once: this is the store of every dynamic
+    // property and every object literal.
+    const uintptr_t word = m_array;
+    auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
+    uintptr_t* slots;
+    const void* container;
+    if ((word & kRoomBit) != 0) {
+        slots = base + 1;
+        container = reinterpret_cast<const char*>(base) - reinterpret_cast<const RoomHeader*>(base)->offset;
+    } else {
+        slots = reinterpret_cast<ValueHashtableArray*>(base)->slots();
+        container = base;
     }
-    TXgc::taggedWriteBarrier(gc, array, &slots[slot + 1], value);
-    return isNew;
+    TXgc::GCBase* gc = TXgc::GCBase::of(container);
+    const uint32_t capacity = slotCapacity();
+    const uintptr_t mask = (word & kDontEnumerateBit) != 0 ? ~uintptr_t(1) : ~uintptr_t(0);
+    uintptr_t* pair = &slots[find(slots, capacity, key, mask)];
+    if ((pair[0] & mask) != kEmptyKey) {
+        TXgc::taggedWriteBarrierAtStart(gc, container, &pair[1], value);
+        return false;
+    }
+    // An empty pair holds nothing to release.
+    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[0], key);
+    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[1], value);
+    m_countAndCapacity++;
+    return true;
 }
 
 void ValueHashtable::add(TaggedValue key, TaggedValue value) {
@@ -161,7 +220,7 @@ void ValueHashtable::add(TaggedValue key, TaggedValue value) {
 
 TaggedValue ValueHashtable::get(TaggedValue key) const {
     const int64_t slot = lookup(key);
-    return slot < 0 ? kUndefinedValue : valueArray()->slots()[slot + 1];
+    return slot < 0 ? kUndefinedValue : slots()[slot + 1];
 }
 
 bool ValueHashtable::contains(TaggedValue key) const {
@@ -172,9 +231,9 @@ TaggedValue ValueHashtable::remove(TaggedValue key) {
     const int64_t slot = lookup(key);
     if (slot < 0)
         return kUndefinedValue;
-    uintptr_t* slots = valueArray()->slots();
-    const uintptr_t value = slots[slot + 1];
-    tombstone(slots, uint32_t(slot));
+    uintptr_t* pairs = slots();
+    const uintptr_t value = pairs[slot + 1];
+    tombstone(pairs, uint32_t(slot));
     return value;
 }
 
@@ -186,7 +245,18 @@ void ValueHashtable::tombstone(uintptr_t* slots, uint32_t keySlot) {
 
 bool ValueHashtable::isEnumerable(TaggedValue key) const {
     const int64_t slot = lookup(key);
-    return slot >= 0 && !(isDontEnumerate() && (valueArray()->slots()[slot] & 1) != 0);
+    return slot >= 0 && !(isDontEnumerate() && (slots()[slot] & 1) != 0);
+}
+
+bool ValueHashtable::findEnumerable(TaggedValue key, TaggedValue* value) const {
+    const int64_t slot = lookup(key);
+    if (slot < 0)
+        return false;
+    const uintptr_t* pairs = slots();
+    if (isDontEnumerate() && (pairs[slot] & 1) != 0)
+        return false;
+    *value = pairs[slot + 1];
+    return true;
 }
 
 void ValueHashtable::setEnumerable(TaggedValue key, bool enumerable) {
@@ -196,7 +266,7 @@ void ValueHashtable::setEnumerable(TaggedValue key, bool enumerable) {
     if (slot < 0)
         return;
     // The mark leaves the referent and its count as they are: no barrier.
-    uintptr_t& stored = valueArray()->slots()[slot];
+    uintptr_t& stored = slots()[slot];
     stored = enumerable ? stored & ~uintptr_t(1) : stored | 1;
 }
 
@@ -216,15 +286,27 @@ void ValueHashtable::grow() {
 
 void ValueHashtable::rebuild(uint32_t capacity) {
     ValueHashtableArray* old = valueArray();
-    ValueHashtableArray* fresh =
-        ValueHashtableArray::create(TXgc::GC::gcOf(old), capacity, isDontEnumerate());
+    uintptr_t* from = slots();
+    const uint32_t oldCapacity = slotCapacity();
+    // A room the pairs stay in is rebuilt from a copy on the stack; the
+    // words only move inside the owner, which needs no barrier.
+    uintptr_t aside[kMaxRoomSlots];
+    uintptr_t* to;
+    ValueHashtableArray* fresh = nullptr;
+    if (old == nullptr && capacity <= roomSlots()) {
+        std::copy(from, from + oldCapacity, aside);
+        std::fill(from, from + capacity, uintptr_t(kEmptyKey));
+        to = from;
+        from = aside;
+    } else {
+        fresh = ValueHashtableArray::create(TXgc::GC::gcOf(from), capacity, isDontEnumerate());
+        to = fresh->slots();
+    }
     // Pairs move bitwise, marks included: each keeps the references it
     // holds.
     const uintptr_t mask = keyMask();
-    const uintptr_t* from = old->slots();
-    uintptr_t* to = fresh->slots();
     uint32_t copied = 0;
-    for (uint32_t i = 0; i < old->capacity(); i += 2) {
+    for (uint32_t i = 0; i < oldCapacity; i += 2) {
         // Empty pairs and tombstones hold no references: they just go.
         if (!isLiveKey(from[i]))
             continue;
@@ -234,17 +316,21 @@ void ValueHashtable::rebuild(uint32_t capacity) {
         copied++;
     }
     m_array &= ~kTombstonesBit;
-    setArray(fresh);
+    if (fresh != nullptr) {
+        setArray(fresh);
+        if (old != nullptr)
+            ValueHashtableArray::destroy(old);
+        else
+            std::fill(from, from + oldCapacity, uintptr_t(kEmptyKey));
+    }
     setCount(copied, capacity);
-    ValueHashtableArray::destroy(old);
 }
 
 void ValueHashtable::removePairsIf(bool (*doomed)(TaggedValue key, TaggedValue value)) {
-    ValueHashtableArray* array = valueArray();
-    if (array == nullptr)
+    uintptr_t* slots = this->slots();
+    if (slots == nullptr)
         return;
-    uintptr_t* slots = array->slots();
-    for (uint32_t i = 0; i < array->capacity(); i += 2) {
+    for (uint32_t i = 0; i < slotCapacity(); i += 2) {
         if (isLiveKey(slots[i]) && doomed(slots[i], slots[i + 1]))
             tombstone(slots, i);
     }
@@ -260,9 +346,8 @@ bool ValueHashtable::isEnumerationKey(TaggedValue key, bool integers) const {
 }
 
 bool ValueHashtable::seek(Position& position) const {
-    const ValueHashtableArray* array = valueArray();
-    const uintptr_t* slots = array->slots();
-    const uint32_t capacity = array->capacity();
+    const uintptr_t* slots = this->slots();
+    const uint32_t capacity = slotCapacity();
     if (position.integers) {
         for (; position.slot < capacity; position.slot += 2) {
             if (isEnumerationKey(slots[position.slot], true))
@@ -279,25 +364,23 @@ bool ValueHashtable::seek(Position& position) const {
 
 uint32_t ValueHashtable::indexOf(const Position& position) const {
     const uint32_t pair = position.slot / 2 + 1;
-    return position.integers ? pair : valueArray()->capacity() / 2 + pair;
+    return position.integers ? pair : slotCapacity() / 2 + pair;
 }
 
 bool ValueHashtable::positionOf(uint32_t index, Position& position) const {
-    const ValueHashtableArray* array = valueArray();
-    if (array == nullptr || index == 0)
+    if (!hasPairs() || index == 0)
         return false;
-    const uint32_t pairs = array->capacity() / 2;
+    const uint32_t pairs = slotCapacity() / 2;
     if (index > 2 * pairs)
         return false;
     position = index <= pairs ? Position{2 * (index - 1), true} : Position{2 * (index - pairs - 1), false};
-    return isEnumerationKey(array->slots()[position.slot], position.integers);
+    return isEnumerationKey(slots()[position.slot], position.integers);
 }
 
 uint32_t ValueHashtable::nextIndex(uint32_t index) const {
-    const ValueHashtableArray* array = valueArray();
-    if (array == nullptr)
+    if (!hasPairs())
         return 0;
-    const uint32_t pairs = array->capacity() / 2;
+    const uint32_t pairs = slotCapacity() / 2;
     if (index >= 2 * pairs)
         return 0;
     // The place just after the index's.
@@ -306,13 +389,13 @@ uint32_t ValueHashtable::nextIndex(uint32_t index) const {
 }
 
 uint32_t ValueHashtable::enumerationKeys(TaggedValue* keys, uint32_t capacity) const {
-    const ValueHashtableArray* array = valueArray();
-    if (array == nullptr)
+    const uintptr_t* slots = this->slots();
+    if (slots == nullptr)
         return 0;
-    const uintptr_t* slots = array->slots();
+    const uint32_t slotCount = slotCapacity();
     uint32_t count = 0;
     for (const bool integers : {true, false}) {
-        for (uint32_t slot = 0; slot < array->capacity(); slot += 2) {
+        for (uint32_t slot = 0; slot < slotCount; slot += 2) {
             if (!isEnumerationKey(slots[slot], integers))
                 continue;
             if (count < capacity)
@@ -327,20 +410,20 @@ TaggedValue ValueHashtable::keyAt(uint32_t index) const {
     Position position;
     if (!positionOf(index, position))
         return kNullStringValue;
-    return valueArray()->slots()[position.slot] & keyMask();
+    return slots()[position.slot] & keyMask();
 }
 
 TaggedValue ValueHashtable::valueAt(uint32_t index) const {
     Position position;
     if (!positionOf(index, position))
         return kUndefinedValue;
-    return valueArray()->slots()[position.slot + 1];
+    return slots()[position.slot + 1];
 }
 
 void ValueHashtable::removeAt(uint32_t index) {
     Position position;
     if (positionOf(index, position))
-        tombstone(valueArray()->slots(), position.slot);
+        tombstone(slots(), position.slot);
 }
 
 }  // namespace Nerith

@@ -45,6 +45,9 @@ class ValueHashtable {
 public:
     // The largest value array, in slots; the count field is sized for it.
     static constexpr uint32_t kMaxSlots = 0x8000000;
+    // The largest room an owner can give (a rebuild inside the room copies
+    // its pairs aside on the machine stack).
+    static constexpr uint32_t kMaxRoomSlots = 64;
 
     // A table without an array: empty, and read-only until initialize.
     ValueHashtable() = default;
@@ -58,16 +61,27 @@ public:
     void initialize(TXgc::GC* gc, uint32_t capacity);
     // The capacity to initialize with so that `count` keys go in without
     // the table growing.
-    static uint32_t capacityFor(uint32_t count);
+    static uint32_t capacityFor(uint32_t count) {
+        // add grows once 5 (count + 1) reaches twice the slots (four times
+        // the pairs).
+        const uint64_t pairs = 5 * (uint64_t(count) + 1) / 4 + 1;
+        return uint32_t(pairs < kMaxSlots / 2 ? pairs : kMaxSlots / 2);
+    }
+    // Gives a table without pairs room for `room` slots (a power of two, at
+    // most kMaxRoomSlots) in `area`, memory of its owner (the collected
+    // object that starts at `owner`) that holds 1 + room zeroed words for as
+    // long as the table lives. The owner traces the
+    // room through traceExact.
+    void attachRoom(const void* owner, uintptr_t* area, uint32_t room);
     // Releases every key and value, frees the array and clears the table,
-    // modes included.
+    // modes included (room in the owner stays the table's).
     void destroy();
     // destroy for the table of an owner being finalized: the referents may
     // be finalized in the same sweep, so their counts are dropped through
     // the collector's dying-holder release.
     void destroyForDyingOwner();
     // For the owner's exact tracer: marks the array, whose tracer marks the
-    // keys and values.
+    // keys and values, or the keys and values in the owner's room.
     void traceExact(TXgc::GCBase* gc) const;
 
     // ---- Don't-enumerate mode ----
@@ -89,6 +103,8 @@ public:
     TaggedValue remove(TaggedValue key);
     // Present, and not marked in don't-enumerate mode.
     bool isEnumerable(TaggedValue key) const;
+    // isEnumerable and get in one probe: the value of an enumerable key.
+    bool findEnumerable(TaggedValue key, TaggedValue* value) const;
     // Sets or clears the mark of a present key in don't-enumerate mode only.
     void setEnumerable(TaggedValue key, bool enumerable);
 
@@ -127,16 +143,26 @@ public:
     // ---- Shape ----
     // Value slots (two per pair), 0 without an array.
     uint32_t slotCapacity() const;
+    bool hasPairs() const { return slotCapacity() != 0; }
+    // The key and value slots (pair i in 2i and 2i + 1), null without an
+    // array.
+    uintptr_t* slots() const;
+    // Whether the pairs live in the owner's room.
+    bool isInRoom() const { return (m_array & kRoomBit) != 0 && hasPairs(); }
     // Pairs inserted since the last rebuild, tombstones included.
     uint32_t count() const { return m_countAndCapacity & kCountMask; }
     bool hasTombstones() const { return (m_array & kTombstonesBit) != 0; }
+    // The separate array, null without one (no pairs, or pairs in room).
     ValueHashtableArray* valueArray() const {
-        return reinterpret_cast<ValueHashtableArray*>(m_array & ~kModeMask);
+        return (m_array & kRoomBit) != 0 ? nullptr
+                                         : reinterpret_cast<ValueHashtableArray*>(m_array & ~kModeMask);
     }
 
 private:
     static constexpr uintptr_t kDontEnumerateBit = 1;
     static constexpr uintptr_t kTombstonesBit = 2;
+    // The address is the owner's room (its slot count, then the slots).
+    static constexpr uintptr_t kRoomBit = 4;
     static constexpr uintptr_t kModeMask = 7;
     static constexpr uint32_t kCountMask = (1u << 27) - 1;
     static constexpr uint32_t kCapacityShift = 27;
@@ -155,8 +181,22 @@ private:
     // The key slot of a present key, or -1.
     int64_t lookup(TaggedValue key) const;
     void tombstone(uintptr_t* slots, uint32_t keySlot);
-    // Replaces the array, with the barrier the owner needs while marking.
+    // Replaces the array (leaving the room), with the barrier the owner
+    // needs while marking.
     void setArray(ValueHashtableArray* array);
+    // The owner's room: its slot count, then the slots; null without.
+    uintptr_t* roomArea() const {
+        return (m_array & kRoomBit) != 0 ? reinterpret_cast<uintptr_t*>(m_array & ~kModeMask) : nullptr;
+    }
+    uint32_t roomSlots() const;
+    // The first word of a room.
+    struct RoomHeader {
+        uint32_t slots;
+        uint32_t offset;  // from the owner's start
+    };
+    // The collected object the pairs are in: the array, or the owner of the
+    // room.
+    const void* pairsContainer() const;
     void setCount(uint32_t count, uint32_t capacity);
     void rebuild(uint32_t capacity);
     bool isEnumerationKey(TaggedValue key, bool integers) const;

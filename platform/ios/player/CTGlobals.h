@@ -9,10 +9,13 @@
 // and the debugger is off.
 #pragma once
 
+#include <string>
+
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/SafePointerList.h"
 #include "player/util/TRandomFast.h"
+#include "settings/ConfigSettings.h"
 
 class CharsetTable;
 class SoundMix;
@@ -43,6 +46,13 @@ public:
     bool debuggerEnabled = false;
     // The sound lock: the mixer's list and every mix.
     PlatformCriticalSection soundLock;
+    // The values of the configuration file.
+    ConfigSettings config;
+    // The folder that holds the application's files (documents, application
+    // support, caches, temporary files): a per-user data folder for a played
+    // game, a temporary one in tests. Players made while it is empty have no
+    // file managers, and their shared objects no files.
+    std::string storageRoot;
 
 private:
     CharsetTable* m_charsetTable = nullptr;

@@ -4,6 +4,11 @@
 #include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/SystemLog.h"
+#include "platform/ioskit/DisplayLink.h"
+
+CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc) : CorePlayer(globals, gc) {}
+
+CTPlayer::~CTPlayer() = default;
 
 void CTPlayer::openURL(const char* url, const char* windowName) {
     systemLog("openURL %s (window \"%s\") not opened: this platform opens no URLs", url != nullptr ? url : "",
@@ -17,6 +22,7 @@ void CTPlayer::showAlert(const char* title, const char* message) {
 void CTPlayer::stop() {
     setTearingDown(true);
     releaseSounds();
+    stopPlatformTimer();
     CorePlayer::stop();
 }
 
@@ -28,6 +34,23 @@ CharsetTable* CTPlayer::charsetTable() {
     return globals()->getCharsetTable();
 }
 
+void CTPlayer::writeTelemetryLine(int32_t kind) {
+    if (kind == 1 || kind == 2)
+        writeStatsLine();
+}
+
+bool CTPlayer::startPlatformTimer(int32_t, int32_t) {
+    if (m_displayLink == nullptr)
+        m_displayLink = std::make_unique<ioskit::DisplayLink>([this] { doPlay(1); });
+    m_displayLink->start();
+    return true;
+}
+
+void CTPlayer::stopPlatformTimer() {
+    if (m_displayLink != nullptr)
+        m_displayLink->stop();
+}
+
 void CTPlayer::releaseSounds() {
     if (SoundMix* mix = globals()->soundMixIfMade())
         mix->stopChannelsOfPlayer(this);
@@ -36,4 +59,9 @@ void CTPlayer::releaseSounds() {
         channel->dropChannelObject();
         channel->release();
     }
+}
+
+void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
+    names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gesturePressAndTap",
+             "gestureSwipe"};
 }

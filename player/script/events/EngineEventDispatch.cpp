@@ -10,6 +10,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
+#include "player/script/events/DispatchErrors.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "player/script/events/UnhandledEventReports.h"
@@ -51,20 +52,6 @@ EventObject* newEvent(EventDispatcherObject* dispatcher, uint32_t classId, Strin
     for (TaggedValue value : extra)
         argv[++argc] = value;
     return static_cast<EventObject*>(Nerith::scriptObjectOf(cls->construct(argc, argv)));
-}
-
-// Runs `work` in a protected region: what it throws is reported as an
-// exception of a dispatch on `dispatcher`, and the result is false.
-template <class Work>
-bool reportingErrors(EventDispatcherObject* dispatcher, Work&& work) {
-    PlayerAvmCore* core = dispatcher->playerCore();
-    return Nerith::tryCatch(
-        core, Nerith::TryFrame::kReportUncaught, [&]() -> bool { return work(); },
-        [&](Nerith::Exception* exception) {
-            reportDispatchException(core, exception, PlayerToplevel::of(dispatcher),
-                                    dispatcher->getCreatorSecurityContext());
-            return false;
-        });
 }
 
 // Makes the event and sends it along the path.
@@ -132,11 +119,16 @@ bool dispatchIOError(EventDispatcherObject* dispatcher, String* type, bool bubbl
 // ---- Plain events ----
 
 bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, String* type, bool bubbles, bool cancelable) {
+    return dispatchEventOfClass(dispatcher, Abc::Event::kClassId, type, bubbles, cancelable);
+}
+
+bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, String* type, bool bubbles,
+                          bool cancelable, std::initializer_list<TaggedValue> extra) {
     PropagationPath path(TXgc::GCBase::gcOf(dispatcher), 0);
     if (!dispatcher->canDispatch() || !heard(dispatcher, type, path))
         return false;
     return sendOnPath(dispatcher, path,
-                      [&] { return newEvent(dispatcher, Abc::Event::kClassId, type, bubbles, cancelable); });
+                      [&] { return newEvent(dispatcher, classId, type, bubbles, cancelable, extra); });
 }
 
 bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, String* type, bool bubbles,
@@ -151,10 +143,15 @@ bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, String* typ
 }
 
 void dispatchBroadcastEvent(EventDispatcherObject* dispatcher, String* type, Nerith::ScriptInstance* target) {
+    dispatchBroadcastEventOfClass(dispatcher, Abc::Event::kClassId, type, target);
+}
+
+void dispatchBroadcastEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, String* type,
+                                   Nerith::ScriptInstance* target, std::initializer_list<TaggedValue> extra) {
     if (!dispatcher->canDispatch() || !dispatcher->willTriggerType(type, false))
         return;
     reportingErrors(dispatcher, [&] {
-        EventObject* event = newEvent(dispatcher, Abc::Event::kClassId, type, false, false);
+        EventObject* event = newEvent(dispatcher, classId, type, false, false, extra);
         Nerith::ScriptInstance* named = target != nullptr ? target : dispatcher->effectiveTarget();
         event->setTarget(named);
         event->setCurrentTarget(named);

@@ -10,12 +10,14 @@
 // prevented the event's default (false when nothing was dispatched). What a
 // constructor or listener throws is reported, never raised to the caller.
 //
-// The helpers of event classes that do not exist yet (progress, timer,
-// throttle, HTTP status, media and device events...) come with their
-// classes.
+// The helpers of event classes that do not exist yet (progress, HTTP
+// status, media and device events...) come with their classes.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+
+#include "vm/values/TaggedValue.h"
 
 class SObject;
 
@@ -32,6 +34,10 @@ class EventDispatcherObject;
 // zarvo.events.Event.
 bool dispatchSimpleEvent(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
                          bool cancelable);
+// An event of player class `classId`, made with (type, bubbles,
+// cancelable, extra...).
+bool dispatchEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type, bool bubbles,
+                          bool cancelable, std::initializer_list<Nerith::TaggedValue> extra = {});
 // The same on the dispatcher, then on the script object of each node below
 // `node` (depth first, parents before children).
 bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,
@@ -41,6 +47,11 @@ bool dispatchSimpleEventToSubtree(EventDispatcherObject* dispatcher, Nerith::Str
 // target) as its target; no path.
 void dispatchBroadcastEvent(EventDispatcherObject* dispatcher, Nerith::String* type,
                             Nerith::ScriptInstance* target);
+// The same with an event of player class `classId`, made with (type, false,
+// false, extra...) (a ThrottleEvent's state and rate).
+void dispatchBroadcastEventOfClass(EventDispatcherObject* dispatcher, uint32_t classId, Nerith::String* type,
+                                   Nerith::ScriptInstance* target,
+                                   std::initializer_list<Nerith::TaggedValue> extra = {});
 
 // zarvo.events.StatusEvent; unheard, a level of "error" is reported.
 bool dispatchStatusEvent(EventDispatcherObject* dispatcher, Nerith::String* type, bool bubbles,

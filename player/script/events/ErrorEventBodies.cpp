@@ -3,7 +3,7 @@
 // UncaughtErrorEvents and HTMLUncaughtScriptExceptionEvent.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/core/Toplevel.h"
@@ -90,11 +90,9 @@ ScriptInstance* cloneErrorSubclass(ScriptInstance* self, std::uint32_t className
 
 TaggedValue defineErrorSubclass(ScriptInstance* global, std::uint32_t classId, std::uint32_t bindName,
                                 MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(
-        frame, global, classId, bindName,
-        {Abc::Referenced::Object, Abc::Event::kName, Abc::TextEvent::kName, Abc::ErrorEvent::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(
+        global, classId, bindName,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::TextEvent::kName, Abc::ErrorEvent::kName}, env);
 }
 
 }  // namespace
@@ -142,10 +140,9 @@ TaggedValue TextEvent::set_text(ScriptInstance* self, Nerith::String* value, Met
 }
 
 TaggedValue Script_TextEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::TextEvent::kClassId, Abc::Script_TextEvent::Global::Name::TextEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::TextEvent::kClassId,
+                                       Abc::Script_TextEvent::Global::Name::TextEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 // ---- ErrorEvent ----
@@ -185,11 +182,9 @@ std::int32_t ErrorEvent::get_errorID(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_ErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::ErrorEvent::kClassId,
-                      Abc::Script_ErrorEvent::Global::Name::ErrorEvent,
-                      {Abc::Referenced::Object, Abc::Event::kName, Abc::TextEvent::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(
+        global, Abc::ErrorEvent::kClassId, Abc::Script_ErrorEvent::Global::Name::ErrorEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::TextEvent::kName}, env);
 }
 
 // ---- IOErrorEvent ----
@@ -354,16 +349,13 @@ TaggedValue UncaughtErrorEvents::constructor(ScriptInstance* self, MethodEnv* en
 }
 
 TaggedValue UncaughtErrorEvents::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_UncaughtErrorEvents::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::UncaughtErrorEvents::kClassId,
-                      Abc::Script_UncaughtErrorEvents::Global::Name::UncaughtErrorEvents,
-                      {Abc::Referenced::Object, Abc::EventDispatcher::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::UncaughtErrorEvents::kClassId,
+                                       Abc::Script_UncaughtErrorEvents::Global::Name::UncaughtErrorEvents,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 // ---- HTMLUncaughtScriptExceptionEvent ----
@@ -440,12 +432,10 @@ TaggedValue HTMLUncaughtScriptExceptionEvent::set_stackTrace(ScriptInstance* sel
 
 TaggedValue Script_HTMLUncaughtScriptExceptionEvent::scriptInitializer(ScriptInstance* global,
                                                                        MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(
-        frame, global, Abc::HTMLUncaughtScriptExceptionEvent::kClassId,
+    return classbodies::defineOneClass(
+        global, Abc::HTMLUncaughtScriptExceptionEvent::kClassId,
         Abc::Script_HTMLUncaughtScriptExceptionEvent::Global::Name::HTMLUncaughtScriptExceptionEvent,
-        {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+        {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

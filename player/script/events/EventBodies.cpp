@@ -4,7 +4,7 @@
 // clones an event that was dispatched before.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "vm/core/Toplevel.h"
@@ -173,18 +173,14 @@ Nerith::String* Event::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_Event::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::Event::kClassId, Abc::Script_Event::Global::Name::Event,
-                      {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::Event::kClassId, Abc::Script_Event::Global::Name::Event,
+                                       {Abc::Referenced::Object}, env);
 }
 
 // ---- EventPhase ----
 
 TaggedValue EventPhase::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return classbodies::constructBase(self, env);
 }
 
 TaggedValue EventPhase::classInitializer(ScriptInstance* self, MethodEnv* env) {
@@ -202,24 +198,20 @@ TaggedValue EventPhase::classInitializer(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_EventPhase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::EventPhase::kClassId,
-                      Abc::Script_EventPhase::Global::Name::EventPhase, {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::EventPhase::kClassId,
+                                       Abc::Script_EventPhase::Global::Name::EventPhase,
+                                       {Abc::Referenced::Object}, env);
 }
 
 // ---- IEventDispatcher ----
 
 TaggedValue IEventDispatcher::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 TaggedValue Script_IEventDispatcher::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::IEventDispatcher::kClassId,
-                      Abc::Script_IEventDispatcher::Global::Name::IEventDispatcher, {});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::IEventDispatcher::kClassId,
+                                       Abc::Script_IEventDispatcher::Global::Name::IEventDispatcher, {}, env);
 }
 
 // ---- EventDispatcher ----
@@ -233,8 +225,7 @@ TaggedValue EventDispatcher::constructor(ScriptInstance* self, ScriptInstance* t
 }
 
 TaggedValue EventDispatcher::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return classbodies::initializeNothing(env);
 }
 
 // public function toString():String { return Object.prototype.toString.call(this); }
@@ -260,10 +251,9 @@ bool EventDispatcher::dispatchEvent(ScriptInstance* self, ScriptInstance* event,
 }
 
 TaggedValue Script_EventDispatcher::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, Abc::EventDispatcher::kClassId,
-                      Abc::Script_EventDispatcher::Global::Name::EventDispatcher, {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, Abc::EventDispatcher::kClassId,
+                                       Abc::Script_EventDispatcher::Global::Name::EventDispatcher,
+                                       {Abc::Referenced::Object}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

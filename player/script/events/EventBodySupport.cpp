@@ -8,8 +8,11 @@ namespace PlayerScript::eventbodies {
 
 namespace {
 
-// The class name and at most the eleven properties of the widest event.
-constexpr uint32_t kMaxFormatArguments = 16;
+// The class name and at most the twenty-two properties of the widest
+// event (TouchEvent).
+constexpr uint32_t kMaxFormatArguments = 23;
+// The three of Event and the values of the widest event class.
+constexpr uint32_t kMaxCloneArguments = 16;
 
 }  // namespace
 
@@ -30,6 +33,20 @@ void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classO
                     std::initializer_list<StringConstant> constants) {
     for (const StringConstant& constant : constants)
         constant.slot.set(classObject, frame.text(constant.text));
+}
+
+Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, uint32_t className,
+                                   std::initializer_list<Nerith::TaggedValue> extra) {
+    namespace Name = PlayerLibraryAbc::Event::Instance::Name;
+    const Nerith::TaggedValue cls = frame.getDefinition(className);
+    // The call's count takes the class in.
+    Nerith::TaggedValue argv[kMaxCloneArguments + 1] = {cls, frame.getProperty(Name::type, self),
+                                                        frame.getProperty(Name::bubbles, self),
+                                                        frame.getProperty(Name::cancelable, self)};
+    uint32_t count = 4;
+    for (Nerith::TaggedValue value : extra)
+        argv[count++] = value;
+    return Nerith::scriptObjectOf(Nerith::aotConstruct(frame.rec(), cls, count, argv));
 }
 
 }  // namespace PlayerScript::eventbodies

@@ -30,4 +30,10 @@ struct StringConstant {
 void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
                     std::initializer_list<StringConstant> constants);
 
+// new C(type, bubbles, cancelable, extra...) for the class named
+// `className`, the first three read through the receiver's getters: what
+// clone() answers.
+Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, uint32_t className,
+                                   std::initializer_list<Nerith::TaggedValue> extra = {});
+
 }  // namespace PlayerScript::eventbodies

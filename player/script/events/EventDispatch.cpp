@@ -233,9 +233,7 @@ void EventDispatcherObject::callListener(Nerith::ScriptInstance* function, Event
     Nerith::Toplevel* toplevel = this->toplevel();
     Nerith::CodeContext* context = function->codeContextOfFunction();
     // The script time-out counts from each listener.
-    ScriptTimeoutWatchdog& watchdog = core->watchdog();
-    if (watchdog.isArmed())
-        watchdog.rearm(uint32_t(core->player()->getScriptTimeoutMs()));
+    core->watchdog().restartIfArmed(uint32_t(core->player()->getScriptTimeoutMs()));
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,
         [&] {

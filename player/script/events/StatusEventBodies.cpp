@@ -3,7 +3,7 @@
 // properties.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -49,9 +49,8 @@ ScriptInstance* cloneWith(CompiledFrame& frame, ScriptInstance* self, std::uint3
 
 TaggedValue defineEventSubclass(ScriptInstance* global, std::uint32_t classId, std::uint32_t bindName,
                                 MethodEnv* env) {
-    CompiledFrame frame(env);
-    definePlayerClass(frame, global, classId, bindName, {Abc::Referenced::Object, Abc::Event::kName});
-    return kUndefinedValue;
+    return classbodies::defineOneClass(global, classId, bindName,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
 }
 
 }  // namespace

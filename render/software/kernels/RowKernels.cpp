@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RowTarget.h"
@@ -67,7 +71,19 @@ void writeRow555(const RowTarget& row, int32_t x0, int32_t x1, const SpanPixel* 
 void writeRow8888(const RowTarget& row, int32_t x0, int32_t x1, const SpanPixel* pixels, bool forceOpaque) {
     uint32_t opaque = forceOpaque ? 0xFF000000u : 0;
     uint32_t* dst = row32(row, x0);
-    for (int32_t i = 0, n = x1 - x0; i < n; i++) {
+    int32_t i = 0, n = x1 - x0;
+#if defined(__SSE2__)
+    // Low bytes of the lanes, as toArgb keeps them; four pixels a step.
+    const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+    const __m128i opaqueBits = _mm_set1_epi32(int32_t(opaque));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(pixels + i);
+        __m128i packed = _mm_packus_epi16(_mm_and_si128(_mm_loadu_si128(in), lowBytes),
+                                          _mm_and_si128(_mm_loadu_si128(in + 1), lowBytes));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(packed, opaqueBits));
+    }
+#endif
+    for (; i < n; i++) {
         dst[i] = pixels[i].toArgb() | opaque;
     }
 }
@@ -83,7 +99,20 @@ void readRow555(const RowTarget& row, int32_t x0, int32_t x1, SpanPixel* out) {
 void readRow8888(const RowTarget& row, int32_t x0, int32_t x1, SpanPixel* out) {
     uint16_t opaque = row.opaqueDestination && row.format == 1 ? 255 : 0;
     const uint32_t* src = row32(row, x0);
-    for (int32_t i = 0, n = x1 - x0; i < n; i++) {
+    int32_t i = 0, n = x1 - x0;
+#if defined(__SSE2__)
+    // Each byte widened to its lane: the byte order of a pixel is the lane order.
+    const __m128i zero = _mm_setzero_si128();
+    SpanPixel opaquePair[2] = {{{0, 0, 0, opaque}}, {{0, 0, 0, opaque}}};
+    const __m128i opaqueLanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(opaquePair));
+    for (; i + 4 <= n; i += 4) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i* to = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(to, _mm_or_si128(_mm_unpacklo_epi8(bytes, zero), opaqueLanes));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_unpackhi_epi8(bytes, zero), opaqueLanes));
+    }
+#endif
+    for (; i < n; i++) {
         out[i] = SpanPixel::fromArgb(src[i]);
         out[i].lane[kLaneAlpha] |= opaque;
     }

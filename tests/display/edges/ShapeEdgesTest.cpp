@@ -5,69 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "content/ShapeContent.h"
-#include "content/ShapeParser.h"
-#include "display/edges/ShapeEdges.h"
 #include "render/software/EdgeAllocator.h"
 #include "render/software/RColor.h"
-#include "render/software/Rasterizer.h"
-#include "render/software/RenderHost.h"
 #include "tests/content/support/SwfShapeWriter.h"
-#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/display/support/ShapeDrawing.h"
 #include "tests/render/software/support/PngFile.h"
 
 namespace {
 
 using namespace SwfGen;
 
-constexpr int kShapeAa = 4;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-
-class DrawnShapeContent final : public ShapeContent {
-public:
-    int32_t swfVersion() const override { return 23; }
-    void setContentError() override { contentError = true; }
-    bool isBitmapCharacter(uint16_t id) const override { return bitmaps.count(id) != 0; }
-
-    bool contentError = false;
-    std::set<uint16_t> bitmaps;
-};
-
-// A shape character's bytes drawn the way the draw step will: the
-// rasterizer set up on the locked canvas, the node's edges built from the
-// records (coordinates are sub-pixels: the matrix is the identity), the
-// shape added over a white background and painted.
-struct ShapeDrawing {
-    explicit ShapeDrawing(int32_t width = 32, int32_t height = 32)
-        : canvas(width, height, kCanvasFormat8888) {}
-
-    bool draw(const std::vector<uint8_t>& bytes, bool morph = false, int32_t ratio = 0,
-              uint16_t clipDepth = 0, bool winding = false) {
-        EXPECT_TRUE(canvas.lock(nullptr, 0));
-        rasterizer.setup(&canvas, nullptr, kShapeAa);
-        rasterizer.resetEdges();
-        rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
-        node.renderTarget = &rasterizer;
-        node.clipDepth = clipDepth;
-        ShapeParser parser(content, bytes.data(), 0, int32_t(bytes.size()), identityMatrix());
-        parser.morphRatio = ratio;
-        parser.windingRule = winding;
-        parser.withAlpha = true;
-        bool built = morph ? buildMorphEdges(node, parser) : buildShapeEdges(node, parser, true, false);
-        rasterizer.addShape(node.edges, node.colours);
-        rasterizer.finish();
-        canvas.unlock(0);
-        return built;
-    }
-
-    uint32_t at(int32_t x, int32_t y) const { return canvas.pixel32(x, y); }
-
-    RenderHost host;
-    DrawnShapeContent content;
-    PixelCanvas canvas;
-    Rasterizer rasterizer{host};
-    NodeEdges node{host};
-};
 
 // A closed rectangle of straight edges from the current point.
 void rectangle(ShapeRecordWriter& w, int32_t width, int32_t height) {

@@ -10,6 +10,7 @@
 #include "PlayerCoreTestsGlue.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/script/ScriptTimeoutGuard.h"
+#include "player/script/ScriptTimeoutWatchdog.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tests/player/script/blocks/PlayerCoreTestNotes.h"
 #include "vm/errors/Exception.h"
@@ -105,8 +106,25 @@ TEST_F(ScriptLimitsTest, ATerminationRequestEndsTheScriptUncatchablyAndMarksTheC
     });
 }
 
+// ThreadSanitizer keeps stack traces of at most 65535 frames, fewer than
+// runaway recursion reaches on the whole of a thread's stack: under it the
+// recursion gets the 1 MiB below the test's frame.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kLimitsUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kLimitsUnderThreadSanitizer = true;
+#else
+constexpr bool kLimitsUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kLimitsUnderThreadSanitizer = false;
+#endif
+
 TEST_F(ScriptLimitsTest, RecursionOverflowsCatchablyAndAgainAfterUnwinding) {
     withLimitsBlock([&](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
+        if (kLimitsUnderThreadSanitizer)
+            core.setStackBase(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) - (uintptr_t(1) << 20));
         for (int round = 0; round < 2; round++) {
             Nerith::TaggedValue caught = Nerith::kUndefinedValue;
             const Raised escaped = raised(core, [&] { caught = loaded.call(LimitsGlobals::overflow); });
@@ -156,6 +174,48 @@ TEST_F(ScriptLimitsTest, APauseLongerThanTheTimeLeftMovesTheDeadline) {
         watchdog.checkDeadline();
         EXPECT_EQ(core.pendingInterrupt(), Nerith::kScriptTimeoutInterrupt);
         core.clearPendingInterrupt();
+        watchdog.disarm();
+    });
+}
+
+TEST_F(ScriptLimitsTest, AListenersRestartCountsTheTimeOutFromItsStart) {
+    withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
+        PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        watchdog.restartIfArmed(1000);
+        EXPECT_FALSE(watchdog.isArmed()) << "a restart arms nothing";
+
+        // The same time-out as armed, and a new one.
+        for (const uint32_t timeout : {1000u, 3000u}) {
+            ASSERT_TRUE(watchdog.armIfIdle(1000));
+            clock.advanceMilliseconds(900);
+            watchdog.restartIfArmed(timeout);
+            clock.advanceMilliseconds(timeout - 1);
+            watchdog.checkDeadline();
+            EXPECT_FALSE(core.interruptWaiting()) << timeout;
+            clock.advanceMilliseconds(1);
+            watchdog.checkDeadline();
+            EXPECT_EQ(core.pendingInterrupt(), Nerith::kScriptTimeoutInterrupt) << timeout;
+            core.clearPendingInterrupt();
+            watchdog.disarm();
+        }
+    });
+}
+
+// The restart stores the deadline's start while the watchdog thread reads
+// it: run under ThreadSanitizer, this shows the two sides share it soundly.
+TEST_F(ScriptLimitsTest, RestartsRaceWithTheWatchdogsLooks) {
+    withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
+        PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        ASSERT_TRUE(watchdog.armIfIdle(1000));
+        constexpr int kRounds = 20000;
+        std::thread looker([&] {
+            for (int i = 0; i < kRounds; i++)
+                watchdog.checkDeadline();
+        });
+        for (int i = 0; i < kRounds; i++)
+            watchdog.restartIfArmed(i % 1000 == 0 ? 2000 : 1000);
+        looker.join();
+        EXPECT_FALSE(core.interruptWaiting());
         watchdog.disarm();
     });
 }

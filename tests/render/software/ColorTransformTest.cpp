@@ -4,6 +4,7 @@
 
 #include "memory/SystemMalloc.h"
 #include "render/software/BlendLayerStack.h"
+#include "render/software/ColorTransformTable.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/TransformRecord.h"
 
@@ -174,6 +175,67 @@ TEST(TransformRecordTest, CopiesDuplicateTheLayerStack) {
     EXPECT_EQ(copy.layerStack.blendModes[0], 3);
     ASSERT_NE(copy.layerStack.transforms[0], nullptr);
     EXPECT_NE(copy.layerStack.transforms[0], source.layerStack.transforms[0]);
+}
+
+}  // namespace
+
+namespace {
+
+struct TableCase {
+    int32_t contentVersion;
+    ColorTransform transform;
+    uint8_t mode;
+    SpanPixel result;  // of the pixel blue 64, green 0, red 128, alpha 128
+};
+
+ColorTransform halvingAlpha(int16_t blueMultiplier) {
+    ColorTransform t;
+    t.alphaMultiplier = 128;
+    t.blueMultiplier = blueMultiplier;
+    t.classify();
+    return t;
+}
+
+TEST(ColorTransformTest, TablesScaleAlphaOnlyTransformsAndLookUpUnpremultipliedColours) {
+    const TableCase cases[] = {
+        // Alpha only, current content: every lane scaled.
+        {7, halvingAlpha(256), ColorTransformTable::kAlphaScale, {{32, 0, 64, 64}}},
+        // Older content looks alpha-only transforms up too: red 128 of alpha
+        // 128 is 255 unpremultiplied, 64 again under the new alpha.
+        {6, halvingAlpha(256), ColorTransformTable::kUnpremultiplied, {{32, 0, 64, 64}}},
+        // Blue multiplied by 0.
+        {7, halvingAlpha(0), ColorTransformTable::kUnpremultiplied, {{0, 0, 64, 64}}},
+    };
+    for (const TableCase& c : cases) {
+        ASSERT_TRUE(ColorTransformTable::isNeeded(c.transform, c.contentVersion));
+        ColorTransformTable table;
+        table.build(c.transform, c.contentVersion, false);
+        EXPECT_EQ(table.mode, c.mode);
+        SpanPixel pixel{{64, 0, 128, 128}};
+        table.apply(&pixel, 1);
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(pixel.lane[k], c.result.lane[k]) << c.contentVersion << " lane " << k;
+        }
+    }
+    ColorTransform alphaOne = halvingAlpha(256);
+    alphaOne.alphaMultiplier = 256;
+    alphaOne.classify();
+    EXPECT_FALSE(ColorTransformTable::isNeeded(alphaOne, 7));
+    EXPECT_FALSE(ColorTransformTable::isNeeded(ColorTransform{}, 5));
+    // Entry i = (offset · 256 + i · multiplier) >> 8, clamped; alpha 0
+    // stays 0.
+    ColorTransformTable offsets;
+    ColorTransform t;
+    t.redMultiplier = 128;
+    t.redOffset = 100;
+    t.alphaOffset = 50;
+    t.classify();
+    offsets.build(t, 7, false);
+    EXPECT_EQ(offsets.red[0], 100);
+    EXPECT_EQ(offsets.red[255], 227);
+    EXPECT_EQ(offsets.alpha[0], 0);
+    EXPECT_EQ(offsets.alpha[200], 250);
+    EXPECT_EQ(offsets.alpha[220], 255);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "display/geometry/Matrix.h"
 #include "platform/ios/system/BackgroundThread.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/BackgroundRenderThreads.h"
+#include "render/software/BlendLayerStack.h"
+#include "render/software/BlendModes.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
@@ -16,12 +19,42 @@
 namespace {
 
 // A scene that touches every painter: opaque and translucent solids,
-// linear, radial and focal gradients, curves, both fill rules.
+// linear, radial and focal gradients, a smoothed, rotated bitmap with a
+// colour transform, curves, both fill rules, and a blend group around the
+// bitmap and two solids.
 struct BandScene {
-    RColor opaque, translucent, linear, radial, focal;
-    EdgeList a, b, c, d, e;
+    RColor opaque, translucent, linear, radial, focal, bitmap, multiplied, screened;
+    SBitmapCore pixels;
+    BlendLayerStack group;
+    EdgeList a, b, c, d, e, f, g, h;
 
     explicit BandScene(int aa) {
+        EXPECT_TRUE(pixels.setup(bm32Bit, 7, 5, nullptr, false, false));
+        pixels.setAlphaPresent(true);
+        for (int32_t i = 0; i < 35; i++) {
+            uint32_t alpha = 100 + 4 * uint32_t(i);
+            uint32_t argb = alpha << 24 | (uint32_t(i * 7) % alpha) << 16 | (uint32_t(i * 13) % alpha);
+            std::memcpy(pixels.bits() + (i / 7) * pixels.rowBytes() + 4 * (i % 7), &argb, 4);
+        }
+        ColorTransform tint;
+        tint.greenOffset = 40;
+        tint.classify();
+        MATRIX placement;
+        placement.setIdentity(MatrixForm::Fixed);
+        bitmap.setBitmap(&tint, &pixels, placement, false, true);
+        bitmap.bitmapInverse().setFixedScale(11000, 9000);  // about six and seven pixels a texel
+        bitmap.bitmapInverse().b.fixed = 3000;
+        bitmap.bitmapInverse().c.fixed = -2000;
+        multiplied.setSolid(nullptr, 200, 30, 90, 255);
+        screened.setSolid(nullptr, 20, 220, 90, 180);
+        group.count = 1;
+        group.layerIds[0] = 3;
+        group.blendModes[0] = kBlendMultiply;
+        ColorTransform fade;
+        fade.alphaMultiplier = 200;
+        fade.redOffset = -30;
+        fade.classify();
+        group.setTransform(0, fade, nullptr);
         opaque.setSolid(nullptr, 30, 120, 200, 255);
         translucent.setSolid(nullptr, 250, 40, 40, 140);
         MATRIX identity;
@@ -49,6 +82,10 @@ struct BandScene {
         d.addCurve({s(100), s(150)}, {s(0), s(75)}, {s(100), s(0)}, &focal, kRuleWinding);
         e.addRect(s(20) + 1, s(120) + 3, s(50) + 2, s(90) + 1, &translucent, kRuleEvenOdd);
         e.addRect(s(60), s(180), s(70), s(100), &translucent, kRuleEvenOdd);
+        f.addPolygon({{s(5), s(100) + 1}, {s(120) + 2, s(95)}, {s(90), s(148)}}, &bitmap, kRuleEvenOdd);
+        g.addRect(s(70) + 1, s(160) + 2, s(20), s(120) + 3, &multiplied, kRuleEvenOdd);
+        h.addCurve({s(110), s(10)}, {s(210), s(60)}, {s(110), s(140)}, &screened, kRuleEvenOdd);
+        h.addLine({s(110), s(140)}, {s(110), s(10)}, &screened, kRuleEvenOdd);
     }
 
     std::vector<SceneShape> shapes() {
@@ -56,7 +93,10 @@ struct BandScene {
                 {b.head(), &linear},
                 {c.head(), &radial},
                 {d.head(), &focal},
-                {e.head(), &translucent}};
+                {e.head(), &translucent},
+                {f.head(), &bitmap, &group},
+                {g.head(), &multiplied, &group},
+                {h.head(), &screened, &group}};
     }
 };
 

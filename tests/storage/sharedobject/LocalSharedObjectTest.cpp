@@ -203,3 +203,45 @@ TEST_F(LocalSharedObjectTest, SecureObjectsNeedHttpsContent) {
         EXPECT_TRUE(found.isNull());
     });
 }
+
+TEST_F(LocalSharedObjectTest, ACloseInsideAHandlerWaitsForTheNextFrame) {
+    withStore("app:/Game.swf", [this](CorePlayer& player) {
+        PlayerSharedObject* object = getLocal(player, "gam204");
+        ASSERT_NE(object, nullptr);
+        setData(player, object, "maxscore", numberOf(player, 1234));
+        object->inHandler = 1;
+        object->close();
+        object->inHandler = 0;
+        EXPECT_EQ(player.sharedObjects()->head(), object);
+        player.advanceFrame();
+        EXPECT_EQ(player.sharedObjects()->head(), nullptr);
+        EXPECT_TRUE(localFileExists(localStore + "/#SharedObjects/Game.swf/gam204.sol"));
+    });
+}
+
+TEST_F(LocalSharedObjectTest, ThePlayersOwnFileManagersKeepObjectsUnderTheStorageRoot) {
+    globals.storageRoot = root;
+    withContent(10, [](CorePlayer& player) {
+        ASSERT_NE(player.getFileManager(), nullptr);
+        runAs(player, "app:/Game.swf");
+        PlayerSharedObject* object = getLocal(player, "gam204");
+        ASSERT_NE(object, nullptr);
+        setData(player, object, "maxscore", numberOf(player, 1234));
+        EXPECT_TRUE(flushObject(player, object));
+    });
+    EXPECT_TRUE(localFileExists(localStore + "/#SharedObjects/Game.swf/gam204.sol"));
+    withContent(10, [](CorePlayer& player) {
+        runAs(player, "app:/Game.swf");
+        PlayerSharedObject* object = getLocal(player, "gam204");
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(memberValue(object->dataObject(), player, "maxscore").getNumber(), 1234);
+    });
+}
+
+TEST_F(LocalSharedObjectTest, WithoutAStorageRootNoObjectIsMade) {
+    withContent(10, [](CorePlayer& player) {
+        EXPECT_EQ(player.getFileManager(), nullptr);
+        runAs(player, "app:/Game.swf");
+        EXPECT_EQ(getLocal(player, "gam204"), nullptr);
+    });
+}

@@ -54,11 +54,17 @@ protected:
             SharedObjectList& list = *player.sharedObjects();
             list.setFileManagers(&files, &appFiles);
             list.setApplicationId("com.example.game");
-            SecurityContext* context = player.securityContexts().getApplicationContext(player.gc());
-            context->setUrl(contentUrl);
-            player.setCurrentSecurityContext(context);
+            runAs(player, contentUrl);
             body(player);
         });
+    }
+
+    // Makes the application's context, loaded from `contentUrl`, the
+    // current one.
+    static void runAs(CorePlayer& player, const char* contentUrl) {
+        SecurityContext* context = player.securityContexts().getApplicationContext(player.gc());
+        context->setUrl(contentUrl);
+        player.setCurrentSecurityContext(context);
     }
 
     // getLocal: the object of that name, found or created; null when refused.

@@ -1,11 +1,18 @@
 // Dynamic properties: integer-key normalisation, the delegate walk, sealed
 // against dynamic reads and writes, enumeration and the don't-enumerate mark.
+#include <algorithm>
 #include <set>
+#include <string>
 
+#include "memory/GC.h"
+#include "tests/memory/GCTestSupport.h"
 #include "tests/vm/support/ObjectTestSupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/NamespaceSet.h"
+#include "vm/strings/VmString.h"
+#include "vm/values/ValueHashtable.h"
+#include "vm/values/ValueHashtableHolder.h"
 
 namespace Nerith::testing {
 namespace {
@@ -197,6 +204,81 @@ TEST_F(ScriptInstanceDynamicTest, TableGrowsAndSurvivesCollection) {
             ASSERT_TRUE(isStringValue(value));
             EXPECT_EQ(textOf(stringOf(value)), textOf(core.intToString(i)));
         }
+    });
+}
+
+// The names of a small object live inside it until its table grows past
+// that room; every step (growth, removal, a rebuild over tombstones) places
+// them as a separate table of the same history does, so enumeration shows
+// them in the same order.
+TEST_F(ScriptInstanceDynamicTest, SmallObjectsKeepTheirNamesInsideThemInTheOrderASeparateTableGives) {
+    runWithObjects([](ObjectWorld& w) {
+        AvmCore& core = *w.core;
+        for (const uint32_t capacity : {0u, 1u, 3u, 6u, 12u}) {
+            SCOPED_TRACE(capacity);
+            ScriptInstance* object = ScriptInstance::createPlain(w.dynamicTable, nullptr, capacity);
+            PlainValueHashtableHolder* separate = PlainValueHashtableHolder::create(
+                core.gc(), capacity == 0 ? 2 : ValueHashtable::capacityFor(capacity));
+            separate->table().setDontEnumerate();
+            auto nameOf = [&](int32_t i) { return w.str(("n" + std::to_string(i)).c_str()); };
+            bool wasInRoom = false;
+            for (int32_t i = 0; i < 40; i++) {
+                const TaggedValue name = nameOf(i);
+                object->setNamedProperty(name, integerValue(i));
+                separate->table().add(name, integerValue(i));
+                wasInRoom |= object->existingTable()->isInRoom();
+                if (i % 3 == 2) {
+                    const TaggedValue earlier = nameOf(i - 1);
+                    object->deleteNamedProperty(earlier);
+                    separate->table().remove(earlier);
+                }
+                const ValueHashtable* table = object->existingTable();
+                ASSERT_EQ(table->slotCapacity(), separate->table().slotCapacity()) << i;
+                TaggedValue ours[64];
+                TaggedValue theirs[64];
+                const uint32_t count = table->enumerationKeys(ours, 64);
+                ASSERT_EQ(count, separate->table().enumerationKeys(theirs, 64));
+                EXPECT_TRUE(std::equal(ours, ours + count, theirs)) << i;
+            }
+            EXPECT_TRUE(wasInRoom);
+            EXPECT_FALSE(object->existingTable()->isInRoom());
+            fullCollection(core);
+            EXPECT_EQ(object->getNamedProperty(nameOf(39)), integerValue(39));
+        }
+    });
+}
+
+// A store into the room of an object the collector has already scanned
+// queues the object to be scanned again.
+TEST_F(ScriptInstanceDynamicTest, AStoreIntoTheRoomOfAScannedObjectScansItAgain) {
+    runWithObjects([](ObjectWorld& w) {
+        AvmCore& core = *w.core;
+        TXgc::GC* gc = core.gc();
+        auto* root = new TXgc::testing::TestRoot<1>(gc);
+        ScriptInstance* object = ScriptInstance::createPlain(w.dynamicTable, nullptr, 2);
+        root->slots[0] = object;
+        const TaggedValue a = w.str("a");
+        const TaggedValue b = w.str("b");
+        object->setNamedProperty(a, integerValue(1));
+        ASSERT_TRUE(object->existingTable()->isInRoom());
+        const TaggedValue fresh = stringValue(core.newStringFromCString("fresh"));
+
+        gc->startIncrementalMark();
+        for (int slice = 0; slice < 1000 && gc->isMarking() && !TXgc::GC::isBlack(object); slice++)
+            gc->incrementalMark();
+        // A stress collection may have finished the cycle already.
+        const bool marking = gc->isMarking();
+        object->setNamedProperty(b, fresh);
+        if (marking) {
+            EXPECT_FALSE(TXgc::GC::isBlack(object));
+            gc->finishIncrementalMark(true, true);
+        }
+        // Objects of count zero live while the stack names them.
+        fullCollection(core);
+        const TaggedValue kept = object->getNamedProperty(b);
+        ASSERT_TRUE(isStringValue(kept));
+        EXPECT_EQ(textOf(stringOf(kept)), u"fresh");
+        delete root;
     });
 }
 

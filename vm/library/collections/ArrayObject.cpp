@@ -43,6 +43,18 @@ ArrayObject* ArrayObject::create(DispatchTable* vtable, ScriptInstance* delegate
     return new (gc, vtable->traits()->totalSize()) ArrayObject(vtable, delegate, capacity);
 }
 
+ArrayObject* ArrayObject::createWithNames(DispatchTable* vtable, ScriptInstance* delegate, uint32_t capacity,
+                                          uint32_t names) {
+    TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);
+    const TableRoom room(sizeof(ArrayObject), vtable->traits(), names);
+    ArrayObject* array = room.slots == 0 ? create(vtable, delegate, capacity)
+                                         : new (gc, room.totalSize()) ArrayObject(vtable, delegate, capacity);
+    if (room.slots != 0)
+        array->giveTableRoom(room);
+    array->makeTable(names);
+    return array;
+}
+
 ArrayObject* ArrayObject::createFromValues(DispatchTable* vtable, ScriptInstance* delegate,
                                            const TaggedValue* values, uint32_t count) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(vtable);

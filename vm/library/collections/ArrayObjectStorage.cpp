@@ -7,7 +7,6 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/values/ValueHashtable.h"
-#include "vm/values/ValueHashtableArray.h"
 
 namespace Nerith {
 
@@ -167,15 +166,14 @@ void ArrayObject::setLength(uint32_t newLength) {
 
 void ArrayObject::removeSparseIndexesFrom(uint32_t newLength) {
     ValueHashtable* table = existingTable();
-    ValueHashtableArray* array = table != nullptr ? table->valueArray() : nullptr;
-    if (array == nullptr)
+    const uintptr_t* slots = table != nullptr ? table->slots() : nullptr;
+    if (slots == nullptr)
         return;
     // Removing leaves a tombstone in place and never rebuilds the array,
     // so the walk can remove as it goes. Every pair is seen, enumerable or
     // not; the don't-enumerate mark is bit 0 of the key.
     const uintptr_t mask = table->isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0);
-    const uintptr_t* slots = array->slots();
-    for (uint32_t slot = 0; slot < array->capacity(); slot += 2) {
+    for (uint32_t slot = 0; slot < table->slotCapacity(); slot += 2) {
         const TaggedValue key = slots[slot] & mask;
         if (key == 0 || key == kUndefinedValue)
             continue;
@@ -201,12 +199,11 @@ void ArrayObject::presentIndexes(uint32_t from, uint32_t to, std::vector<uint32_
         return;
     }
     ValueHashtable* table = existingTable();
-    ValueHashtableArray* array = table != nullptr ? table->valueArray() : nullptr;
-    if (array == nullptr)
+    const uintptr_t* slots = table != nullptr ? table->slots() : nullptr;
+    if (slots == nullptr)
         return;
     const uintptr_t mask = table->isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0);
-    const uintptr_t* slots = array->slots();
-    for (uint32_t slot = 0; slot < array->capacity(); slot += 2) {
+    for (uint32_t slot = 0; slot < table->slotCapacity(); slot += 2) {
         const TaggedValue key = slots[slot] & mask;
         if (key == 0 || key == kUndefinedValue)
             continue;

@@ -92,14 +92,15 @@ ArrayObject* RegExpObject::matchArray(String* subject, const Utf8IndexMap& map, 
     AvmCore* core = this->core();
     Toplevel* toplevel = this->toplevel();
     const SharedStrings* shared = core->sharedStrings();
-    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArray();
+    const int32_t groups = m_compiled->captureCount();
+    // Made for its two names: a table of 8 slots, as the two would grow it.
+    ArrayObject* array = ArrayClass::ofToplevel(toplevel)->newArrayWithNames(uint32_t(groups) + 1, 2);
     const TaggedValue arrayValue = array->toValue();
     // A plain Array has no fixed property of these names: they are dynamic
     // properties, stored without a look-up of the type's bindings.
     array->setNamedProperty(stringValue(core->constant(kStrIndex)),
                             core->intToValue(map.toIndex(offsets[0])));
     array->setNamedProperty(stringValue(core->constant(kStrInput)), stringValue(subject));
-    const int32_t groups = m_compiled->captureCount();
     array->setLength(uint32_t(groups) + 1);
     auto groupText = [&](int32_t group) -> String* {
         return subject->substring(shared, map.toIndex(offsets[2 * group]),

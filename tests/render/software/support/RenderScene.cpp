@@ -17,7 +17,7 @@ void renderScene(Rasterizer& rasterizer, Canvas& canvas, const std::vector<Scene
             0);
     }
     for (const SceneShape& shape : shapes) {
-        rasterizer.addShape(shape.edges, shape.fills);
+        rasterizer.addShape(shape.edges, shape.fills, shape.layers);
     }
     rasterizer.finish();
     for (const SceneShape& shape : shapes) {

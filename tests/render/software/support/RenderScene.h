@@ -9,10 +9,12 @@
 
 class Canvas;
 class RenderHost;
+struct BlendLayerStack;
 
 struct SceneShape {
     REdge* edges;
     RColor* fills;
+    const BlendLayerStack* layers = nullptr;  // the blend groups enclosing the shape
 };
 
 struct SceneOptions {

@@ -32,6 +32,9 @@ package json {
     public function dropA(key:String, value:*):*;
     // A replacer: numbers doubled, everything else as it is.
     public function doubled(key:String, value:*):*;
+    // A replacer: at the key "1", the prototype of Number gets keyed as its
+    // toJSON; every value stays.
+    public function arming(key:String, value:*):*;
     // A toJSON method that throws the string "boom".
     public function failing(key:String):*;
     // A toJSON method that gives "key=" and its key.

@@ -137,6 +137,19 @@ TaggedValue doubled(ScriptInstance*, VmString*, TaggedValue value, MethodEnv* en
     return value;
 }
 
+// if (key == "1") Number.prototype.toJSON = keyed;
+// return value;
+TaggedValue arming(ScriptInstance*, VmString* key, TaggedValue value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (Nerith::aotStringsEqual(key, frame.text("1"))) {
+        ScriptInstance* numberPrototype =
+            frame.toplevel()->builtinClass(Nerith::kBuiltinClassNumber)->prototype();
+        corelibrary::setPublic(frame, numberPrototype->toValue(), "toJSON",
+                               frame.getDefinition(Globals::Name::keyed));
+    }
+    return value;
+}
+
 // throw "boom";
 TaggedValue failing(ScriptInstance*, VmString*, MethodEnv* env) {
     CompiledFrame frame(env);

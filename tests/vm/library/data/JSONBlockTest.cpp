@@ -354,6 +354,12 @@ TEST_F(JSONBlockTest, ReplacersAndToJSONMethodsReplaceValues) {
         const Raised thrown = raised(*block.core, [&] { stringify(block, outer->toValue()); });
         EXPECT_EQ(thrown.name, "(not an object)");
         EXPECT_EQ(thrown.message, "boom");
+
+        // A toJSON that script gives a prototype while the writing runs
+        // serves every value written after that.
+        ScriptInstance* numbers = newArray(block, {integerValue(1), integerValue(2), integerValue(3)});
+        EXPECT_EQ(stringify(block, numbers->toValue(), definition(block, Globals::Name::arming)),
+                  "[1,2,\"key=2\"]");
     });
 }
 

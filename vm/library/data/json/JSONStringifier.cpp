@@ -69,6 +69,15 @@ String* JSONStringifier::stringify(TaggedValue value) {
     return m_output.toString(m_core);
 }
 
+bool JSONStringifier::isVector(Traits* type) const {
+    for (const uint32_t vectorClass : {kBuiltinClassVectorObject, kBuiltinClassVectorInt,
+                                       kBuiltinClassVectorUint, kBuiltinClassVectorDouble}) {
+        if (type->subtypeof(m_toplevel->builtinClass(vectorClass)->instanceTraits()))
+            return true;
+    }
+    return false;
+}
+
 bool JSONStringifier::isFunction(TaggedValue value) const {
     if (!isObjectValue(value) || isNull(value))
         return false;
@@ -101,31 +110,66 @@ TaggedValue JSONStringifier::toJSONOf(TaggedValue value) {
     if (traits != nullptr && bindsToJSON(traits)) {
         const bool inBuiltin =
             m_as3 != nullptr && traits->getTraitsBindings()->findBinding(m_toJSON, m_as3) != kBindingNone;
+        scriptMayRun();
         return m_toplevel->getProperty(value, inBuiltin ? &m_toJSONInBuiltin : &m_toJSONInPublic, table);
     }
-    ScriptInstance* start = isObjectValue(value) ? scriptObjectOf(value) : m_toplevel->toPrototype(value);
+    const bool primitive = !isObjectValue(value);
+    ScriptInstance* start = primitive ? m_toplevel->toPrototype(value) : scriptObjectOf(value);
+    // Where only plain objects were passed, the one found holds the value a
+    // read would give: it is taken without a second lookup.
+    bool onlyPlain = true;
     for (ScriptInstance* o = start; o != nullptr; o = o->delegate()) {
+        if (onlyPlain && isChainWithoutToJSON(o))
+            return kUndefinedValue;
         // A plain object keeps its properties in its own table; any other
         // object answers through its own protocol.
         TaggedValue found;
-        const bool has = o->traits() == m_plainObjectType
-                             ? o->ScriptInstance::findOwnDynamicProperty(m_toJSONKey, &found)
-                             : o->hasPropertyByMultiname(&m_toJSONInPublic);
-        if (has)
+        if (o->traits() != m_plainObjectType) {
+            onlyPlain = false;
+            scriptMayRun();
+            if (o->hasPropertyByMultiname(&m_toJSONInPublic))
+                return m_toplevel->getProperty(value, &m_toJSONInPublic, table);
+        } else if (o->ScriptInstance::findOwnDynamicProperty(m_toJSONKey, &found)) {
+            if (onlyPlain)
+                return found;
             return m_toplevel->getProperty(value, &m_toJSONInPublic, table);
+        }
     }
+    // The prototypes met again and again: a primitive's, and a plain
+    // object's delegate.
+    if (onlyPlain && start != nullptr)
+        rememberChainWithoutToJSON(primitive ? start : start->delegate());
     return kUndefinedValue;
+}
+
+bool JSONStringifier::isChainWithoutToJSON(const ScriptInstance* start) const {
+    for (uint32_t i = 0; i < m_chainsKnown; i++) {
+        if (m_chainsWithoutToJSON[i] == start)
+            return true;
+    }
+    return false;
+}
+
+void JSONStringifier::rememberChainWithoutToJSON(ScriptInstance* start) {
+    if (start == nullptr || isChainWithoutToJSON(start))
+        return;
+    if (m_chainsKnown < kChainsWithoutToJSON)
+        m_chainsWithoutToJSON[m_chainsKnown++] = start;
+    else
+        m_chainsWithoutToJSON[kChainsWithoutToJSON - 1] = start;
 }
 
 TaggedValue JSONStringifier::transform(TaggedValue value, TaggedValue key, ScriptInstance* holder) {
     if (!isNullOrUndefined(value)) {
         const TaggedValue toJSON = toJSONOf(value);
         if (isFunction(toJSON)) {
+            scriptMayRun();
             TaggedValue argv[2] = {value, stringValue(keyString(key))};
             value = scriptObjectOf(toJSON)->call(1, argv);
         }
     }
     if (m_replacer != nullptr) {
+        scriptMayRun();
         TaggedValue argv[3] = {holder->toValue(), stringValue(keyString(key)), value};
         value = m_replacer->call(2, argv);
     }
@@ -160,15 +204,16 @@ bool JSONStringifier::writeMember(TaggedValue value, TaggedValue key, ScriptInst
             writeObject(object);
         } else if (object->asArrayObject() != nullptr) {
             writeList(object, object->getLengthValue());
-        } else if (ClassClosure* vectors = m_toplevel->builtinClass(kBuiltinClassVectorObject);
-                   type->subtypeof(vectors->instanceTraits()) ||
-                   type->subtypeof(m_toplevel->builtinClass(kBuiltinClassVectorInt)->instanceTraits()) ||
-                   type->subtypeof(m_toplevel->builtinClass(kBuiltinClassVectorUint)->instanceTraits()) ||
-                   type->subtypeof(m_toplevel->builtinClass(kBuiltinClassVectorDouble)->instanceTraits())) {
-            const TaggedValue length = m_toplevel->getPublicProperty(value, m_core->internCString("length"));
-            writeList(object, uint32_t(m_core->valueToInt32(length)));
         } else {
-            writeObject(object);
+            // Getters and proxies run script.
+            scriptMayRun();
+            if (isVector(type)) {
+                const TaggedValue length =
+                    m_toplevel->getPublicProperty(value, m_core->internCString("length"));
+                writeList(object, uint32_t(m_core->valueToInt32(length)));
+            } else {
+                writeObject(object);
+            }
         }
     }
     return true;
@@ -235,6 +280,7 @@ uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, 
         const ValueHashtable* table = object->existingTable();
         return table != nullptr ? table->enumerationKeys(names, capacity) : 0;
     }
+    scriptMayRun();
     uint32_t count = 0;
     for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i)) {
         if (count < capacity)
@@ -245,11 +291,13 @@ uint32_t JSONStringifier::takeNames(ScriptInstance* object, TaggedValue* names, 
 }
 
 bool JSONStringifier::writeNamedMember(ScriptInstance* object, String* name, String* separator) {
+    scriptMayRun();
     const TaggedValue value = m_toplevel->getPublicProperty(object->toValue(), name);
     return writeMember(value, stringValue(name), object, separator, true);
 }
 
 bool JSONStringifier::writeDynamicMember(ScriptInstance* object, TaggedValue name, String* separator) {
+    scriptMayRun();
     const TaggedValue key = isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
     return writeMember(object->getNamedProperty(name), key, object, separator, true);
 }
@@ -295,9 +343,25 @@ void JSONStringifier::writeObject(ScriptInstance* object) {
         if (object->traits() != m_toplevel->objectClass()->instanceTraits())
             writeSealedMembers(object, separator, wroteAny, separators.following);
 
+        // A plain object answers from its own table in one probe: an
+        // enumerable name there is the member. A string name that is gone
+        // (or hidden) since the snapshot is passed over; an integer name
+        // that is gone is read along the prototype chain as before.
+        const ValueHashtable* plainTable =
+            object->traits() == m_plainObjectType ? object->existingTable() : nullptr;
         for (uint32_t i = 0; i < taken; i++) {
             const TaggedValue name = snapshot[i];
+            TaggedValue value;
+            if (plainTable != nullptr && plainTable->findEnumerable(name, &value)) {
+                const TaggedValue key =
+                    isIntegerValue(name) ? stringValue(m_core->intToString(integerOf(name))) : name;
+                wrote(writeMember(value, key, object, separator, true));
+                continue;
+            }
+            if (plainTable != nullptr && isStringValue(name))
+                continue;
             if (isStringValue(name) && !isNull(name)) {
+                scriptMayRun();
                 if (!object->isNamedPropertyEnumerable(name))
                     continue;
                 wrote(writeDynamicMember(object, name, separator));

@@ -85,6 +85,8 @@ private:
     void writeNumber(TaggedValue number);
     String* keyString(TaggedValue key);
     bool isFunction(TaggedValue value) const;
+    // Whether the type is one of the Vector classes or derives from one.
+    bool isVector(Traits* type) const;
 
     Toplevel* const m_toplevel;
     AvmCore* const m_core;
@@ -106,6 +108,18 @@ private:
     Multiname m_toJSONInBuiltin;
     Multiname m_toJSONInPublic;
     TaggedValue m_toJSONKey;
+    // Prototype chains of plain objects found without toJSON since script
+    // last had a chance to run (toJSON, the replacer, getters, proxies):
+    // until it runs again, nothing can add one. The stringifier lives on
+    // the machine stack, where the collector sees these.
+    static constexpr uint32_t kChainsWithoutToJSON = 4;
+    ScriptInstance* m_chainsWithoutToJSON[kChainsWithoutToJSON] = {};
+    uint32_t m_chainsKnown = 0;
+    // Whether the chain from `start` is known to hold no toJSON.
+    bool isChainWithoutToJSON(const ScriptInstance* start) const;
+    void rememberChainWithoutToJSON(ScriptInstance* start);
+    // Called before anything that may run script.
+    void scriptMayRun() { m_chainsKnown = 0; }
     // Types met that bind no toJSON (bindings never change).
     static constexpr uint32_t kTypesWithoutToJSON = 8;
     Traits* m_typesWithoutToJSON[kTypesWithoutToJSON] = {};

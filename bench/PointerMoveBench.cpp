@@ -1,0 +1,168 @@
+// 100,000 pointer moves over a ten-deep tree of display objects beside the
+// hit tests alone: what the move dispatch adds to finding the node under
+// the pointer. Without a listener on the path no event object is made;
+// with one ("mouseMove" on the stage) every move makes a MouseEvent and
+// sends it through the capture and bubbling phases of eleven objects.
+//
+// The tree is the stage and ten nested containers made as the engine makes
+// them for content of the application's domain; the innermost one shows a
+// hit-testable box. The moves stay over the box, so the roll-over step
+// finds the same node every time. The listener is a method closure of a
+// compiled content object (bench/blocks/events).
+#include <benchmark/benchmark.h>
+
+#include "EventBenchConstants.h"
+#include "EventBenchGlue.h"
+#include "PlayerContentBenchSupport.h"
+#include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "display/StageObject.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/EventDispatcherObject.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/exec/CallFrameRecord.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace {
+
+namespace Block = BenchBlocks::Events;
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+using PlayerScript::PlayerAvmCore;
+using PlayerScript::PlayerToplevel;
+
+constexpr uint32_t kMoves = 100000;
+constexpr uint32_t kDepth = 10;
+// The box of the innermost container, in its own twips; the moves stay
+// inside it.
+constexpr SRECT kBox = {0, 4000, 0, 4000};
+
+const Nerith::AotAbcDescriptor* const kBlockDescriptors[] = {&Block::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kBlocks{kBlockDescriptors, 1};
+
+struct Tree {
+    CTPlayer* player;
+    DisplayList* list;
+    PlayerScript::EventDispatcherObject* stage;
+    // The content's code context, under which listeners are added.
+    PlayerScript::PlayerCodeContext* context;
+};
+
+// A display object of player class `classId` bound to `node`, made as the
+// engine makes it.
+ScriptInstance* bindObject(PlayerAvmCore* core, PlayerToplevel* toplevel, uint32_t classId, SObject* node) {
+    core->setNodeBeingBound(node);
+    Nerith::ClassClosure* cls = toplevel->playerClass(classId);
+    TaggedValue argv[] = {cls->toValue()};
+    return Nerith::scriptObjectOf(cls->constructWithCreator(cls->instanceCreator(), 0, argv));
+}
+
+// body(tree, listener) with the tree built by content of the application's
+// domain; `listener` is the Counter's onEvent closure.
+template <class Body>
+void withTree(Body&& body) {
+    benchsupport::withBenchContent(kBlocks, Block::aotAbcDescriptor, [&](benchsupport::BenchContent& loaded) {
+        PlayerAvmCore* core = loaded.core;
+        PlayerToplevel* toplevel = loaded.toplevel;
+        auto* context = loaded.context;
+        ScriptInstance* global = loaded.global;
+        TXgc::GC* gc = loaded.gc;
+        CTPlayer* player = loaded.player;
+        Tree tree{player, player->displayList(), nullptr, context};
+        ScriptInstance* listener = nullptr;
+        // The objects stay alive through their nodes, which the stage
+        // holds; the listener through the stage's listener list.
+        {
+            Nerith::CallFrameScope frame(core, context);
+            tree.list->setStageRect({0, 8000, 0, 8000});
+            ScriptInstance* stage = bindObject(core, toplevel, Abc::Stage::kClassId, tree.list->root());
+            PlayerScript::StageObject::attachToDisplayList(static_cast<PlayerScript::StageObject*>(stage),
+                                                           tree.list);
+            tree.stage = static_cast<PlayerScript::EventDispatcherObject*>(stage);
+            SObject* parent = tree.list->root();
+            for (uint32_t i = 0; i < kDepth; i++) {
+                SObject* node = SObject::create(gc);
+                MATRIX matrix;
+                matrix.setTranslation(10, 10, MatrixForm::Float);
+                node->setMatrix(matrix);
+                parent->addChild(node);
+                bindObject(core, toplevel, Abc::DisplayObjectContainer::kClassId, node);
+                parent = node;
+            }
+            SCharacter* box = SCharacter::create(player->rootPlayer(), 1, 2, 0);
+            box->bounds = kBox;
+            parent->setCharacter(box);
+            parent->setHitTestable(true);
+
+            const Nerith::Multiname* counterName = &Block::aotAbcDescriptor.pool->buildNameTable()->at(
+                Block::Script_EventBench::Global::Name::Counter);
+            const TaggedValue counterClass =
+                toplevel->getProperty(global->toValue(), counterName, global->dispatchTable());
+            TaggedValue counterArguments[] = {counterClass};
+            const TaggedValue counter = toplevel->constructValue(counterClass, 0, counterArguments);
+            listener =
+                Nerith::scriptObjectOf(toplevel->getPublicProperty(counter, core->internCString("onEvent")));
+        }
+        core->armScriptTimeout();
+        body(tree, listener);
+        core->disarmScriptTimeout();
+    });
+}
+
+// The i-th move's point: over the box, a few twips apart.
+SPOINT movePoint(uint32_t i) {
+    return {1000 + int32_t(i % 64), 1000 + int32_t(i % 32)};
+}
+
+void BM_HitTestsOnly(benchmark::State& state) {
+    withTree([&](Tree& tree, ScriptInstance*) {
+        for (auto _ : state) {
+            for (uint32_t i = 0; i < kMoves; i++)
+                benchmark::DoNotOptimize(tree.list->hitTestMouse(movePoint(i)));
+        }
+    });
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
+}
+BENCHMARK(BM_HitTestsOnly)->Unit(benchmark::kMillisecond);
+
+void BM_MovesWithoutListeners(benchmark::State& state) {
+    withTree([&](Tree& tree, ScriptInstance*) {
+        for (auto _ : state) {
+            for (uint32_t i = 0; i < kMoves; i++) {
+                const SPOINT point = movePoint(i);
+                benchmark::DoNotOptimize(
+                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
+            }
+        }
+    });
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
+}
+BENCHMARK(BM_MovesWithoutListeners)->Unit(benchmark::kMillisecond);
+
+void BM_MovesWithAListenerOnTheStage(benchmark::State& state) {
+    withTree([&](Tree& tree, ScriptInstance* listener) {
+        {
+            Nerith::CallFrameScope frame(tree.player->avmCore(), tree.context);
+            tree.stage->addEventListener(tree.player->avmCore()->internCString("mouseMove"), listener, false,
+                                         0, false);
+        }
+        for (auto _ : state) {
+            for (uint32_t i = 0; i < kMoves; i++) {
+                const SPOINT point = movePoint(i);
+                benchmark::DoNotOptimize(
+                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
+            }
+        }
+    });
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
+}
+BENCHMARK(BM_MovesWithAListenerOnTheStage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

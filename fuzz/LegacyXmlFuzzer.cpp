@@ -1,0 +1,65 @@
+// libFuzzer target for the legacy XML parser, which reads the runtime's own
+// resource files. The input is the document as UTF-8; it must parse to a
+// status, and the tree (whole or up to the error) must walk without
+// trouble: every element's attributes and first text child are read, as the
+// reader of the runtime's interface texts reads them. Anything else (a
+// crash, a sanitizer report, an abort, a hang) is a finding.
+//
+// One core over the core library's global environment serves every input
+// (CoreLibraryFuzzEnvironment.h).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "CoreLibraryFuzzEnvironment.h"
+#include "legacy/xml/LegacyXMLParser.h"
+#include "memory/SystemMalloc.h"
+#include "player/util/Utf8Conversion.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+
+namespace {
+
+constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
+
+size_t walk(const LegacyXMLNode& node) {
+    size_t seen = node.text.size() + node.attributes.size();
+    if (node.attribute("name") != nullptr)
+        seen++;
+    if (const LegacyXMLNode* text = node.firstTextChild())
+        seen += text->text.size();
+    for (const auto& child : node.children)
+        seen += walk(*child);
+    return seen;
+}
+
+void exercise(const uint8_t* data, size_t size) {
+    const std::string utf8(reinterpret_cast<const char*>(data), size);
+    char16_t* units = utf8ToUtf16(utf8.c_str());
+    if (units == nullptr)
+        return;
+    int32_t length = 0;
+    while (units[length] != 0)
+        length++;
+    LegacyXMLNode document;
+    const int32_t status =
+        LegacyXMLParser::parse(Nerith::fuzzing::environmentToplevel()->core(), units, length, document);
+    if (status > 0 || status < LegacyXMLParser::kUnterminatedProcessingInstruction)
+        std::abort();
+    volatile size_t seen = walk(document);
+    (void)seen;
+    TXgc::systemFree(units);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Nerith::fuzzing::initCoreLibraryEnvironment(kHeapLimitPages);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Nerith::fuzzing::runInEnvironment(exercise, data, size);
+    return 0;
+}

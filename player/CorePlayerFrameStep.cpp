@@ -1,0 +1,188 @@
+// The frame step: everything that happens in the player over time happens
+// inside one call of doPlay, which the platform's frame timer makes on every
+// tick. The step never blocks and never sleeps; the timer sets the pace and
+// the frame clock decides per tick whether a frame is due.
+#include <cmath>
+
+#include "content/ScriptPlayer.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/FrameClock.h"
+#include "player/IntervalMgr.h"
+#include "player/PlayerEntryGuard.h"
+#include "player/PlayerScriptHooks.h"
+#include "storage/sharedobject/SharedObjectList.h"
+#include "vm/exec/TryFrame.h"
+
+namespace {
+
+// The frame clock never runs faster than the display's 60 Hz.
+constexpr double kShortestFramePeriodMs = 1000.0 / 60.0;
+// The message drain may take this share of a frame period.
+constexpr double kDrainShareOfPeriod = 0.33;
+
+// Lowers the step's depth on every way out, also when a script error or an
+// abort ends the step: the platform's drain runs only at depth 0.
+class DoPlayDepthScope {
+public:
+    explicit DoPlayDepthScope(int32_t& depth) : m_depth(depth) { m_depth++; }
+    ~DoPlayDepthScope() { m_depth--; }
+    DoPlayDepthScope(const DoPlayDepthScope&) = delete;
+    DoPlayDepthScope& operator=(const DoPlayDepthScope&) = delete;
+
+private:
+    int32_t& m_depth;
+};
+
+}  // namespace
+
+bool CorePlayer::isMainWindowSuspended() const {
+    // Platform views and their windows come with the platform shell; a
+    // stage without one is never suspended.
+    return false;
+}
+
+double CorePlayer::framePeriodMs() const {
+    return m_rootPlayer != nullptr ? m_rootPlayer->framePeriodMs() : 0;
+}
+
+void CorePlayer::doPlay(int32_t tickKind) {
+    PlayerEntryGuard guard(this);
+    guard.run([this, tickKind] {
+        if (m_quitRequested)
+            return;
+        DoPlayDepthScope depth(m_doPlayDepth);
+        // An inactive application keeps stepping in a background mode, and
+        // whenever its main view's window is not suspended.
+        const bool frameWorkRuns = isApplicationActive() || (m_minApiVersion >= 32 && hasBackgroundMode()) ||
+                                   !isMainWindowSuspended();
+        if (!frameWorkRuns)
+            return;
+        if (m_avmCore == nullptr) {
+            runFrameWork(tickKind);
+            return;
+        }
+        // A script error that reaches the step ends it; the next tick
+        // starts afresh.
+        Nerith::tryCatch(
+            m_avmCore, Nerith::TryFrame::kCatchAll, [this, tickKind] { runFrameWork(tickKind); },
+            [this](Nerith::Exception* exception) {
+                if (m_scriptHooks != nullptr)
+                    m_scriptHooks->reportFrameStepException(exception);
+            });
+    });
+}
+
+void CorePlayer::runFrameWork(int32_t tickKind) {
+    if (prepareFrame() != 1)
+        return;
+    const int due = idle(tickKind);
+    if (due == 1)
+        advanceFrame();
+    if (!m_invisibleThrottled)
+        updateFrameStatistics();
+    if (due == 1)
+        adaptFrameRate();
+}
+
+int CorePlayer::prepareFrame() {
+    if (m_paused || m_modalDepth > 0)
+        return 0;
+    m_messageQueue.processASyncMessages(int32_t(framePeriodMs() * kDrainShareOfPeriod));
+    m_globals->asyncManager.reap(&m_messageQueue);
+    if (!m_contentReady)
+        return 0;
+    if (m_actionCallDepth != 0) {
+        if (!m_paused)
+            idle(1);
+        return 0;
+    }
+    return 1;
+}
+
+void CorePlayer::processASyncMessages(int32_t budgetMilliseconds) {
+    if (m_doPlayDepth <= 0)
+        m_messageQueue.processASyncMessages(budgetMilliseconds);
+}
+
+int CorePlayer::idle(int checkDue) {
+    if (m_quitRequested)
+        return 0;
+    m_tickTimeMs = getTimeMs();
+    m_framesDue = m_paused ? 0 : 1;
+    if (checkDue == 1 && frameclock::difference(m_tickTimeMs, m_nextFrameDueMs) < 0) {
+        if (m_intervalMgr != nullptr)
+            m_intervalMgr->runFastTimers();
+        return 0;
+    }
+    return 1;
+}
+
+int CorePlayer::advanceFrame() {
+    adaptRenderRate();
+    m_lastFrameTimeMs = m_tickTimeMs;
+    scheduleNextFrame();
+    if (m_framesDue >= 2)
+        m_framesSkipped += m_framesDue - 1;
+    m_framesAdvanced += m_framesDue;
+    while (m_framesDue > 0) {
+        m_framesDue--;
+        for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
+            movie->advanceFrame();
+        if (m_scriptHooks != nullptr) {
+            for (uint32_t i = 0; i < m_displayLists.count(); i++)
+                m_scriptHooks->dispatchEnterFrame(m_displayLists.at(i));
+        }
+        afterEnterFrame();
+        if (m_intervalMgr != nullptr)
+            m_intervalMgr->runTimers();
+        if (m_quitRequested)
+            return 1;
+    }
+    // Closes asked for inside a shared object's handler happen here, once
+    // the handler has returned.
+    if (m_sharedObjects != nullptr)
+        m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
+    return 1;
+}
+
+void CorePlayer::scheduleNextFrame() {
+    const double period = std::max(framePeriodMs(), kShortestFramePeriodMs);
+    m_frameClockMs += m_framesDue * period;
+    // A tick far from the clock (a stall, a clock that wrapped) re-phases
+    // the clock onto the tick instead of running a burst of frames.
+    const double distance = double(frameclock::difference(m_tickTimeMs, m_frameClockMs));
+    if (distance > 2 * period || distance < -2 * period) {
+        const double phase = std::fmod(-distance, period);
+        m_frameClockMs = m_tickTimeMs + (phase < 0 ? period + phase : phase);
+    }
+    m_nextFrameDueMs = m_frameClockMs;
+}
+
+bool CorePlayer::restartFrameTimer() {
+    if (!m_contentReady)
+        return false;
+    int32_t value = int32_t(std::lrint(framePeriodMs() * 200.0));
+    if (value < 1)
+        value = 100;
+    return startFrameTimer(value);
+}
+
+bool CorePlayer::startFrameTimer(int32_t value) {
+    m_frameTimerValue = value < 1 ? 1 : value;
+    if (m_frameTimerCount == 0 && startPlatformTimer(m_frameTimerValue, 400))
+        m_frameTimerCount = 1;
+    return m_frameTimerCount != 0;
+}
+
+// ---- Base behaviours of the frame step's virtual operations ----
+
+bool CorePlayer::isApplicationActive() {
+    return true;
+}
+
+bool CorePlayer::hasBackgroundMode() {
+    return true;
+}
+
+void CorePlayer::afterEnterFrame() {}

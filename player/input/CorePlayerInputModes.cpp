@@ -1,0 +1,40 @@
+// What the player asks the platform of its input: the input modes, the key
+// states and the gestures it recognizes.
+#include "player/CorePlayer.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
+#include "vm/library/collections/VectorClass.h"
+#include "vm/objects/BuiltinClassTable.h"
+
+namespace {
+
+constexpr uint32_t kGestureInputMode = 2;
+
+}  // namespace
+
+uint32_t CorePlayer::supportedInputModes() {
+    return 0;
+}
+
+bool CorePlayer::isKeyDown(int32_t) {
+    return false;
+}
+
+void CorePlayer::listSupportedGestures(std::vector<std::string>&) {}
+
+Nerith::ScriptInstance* CorePlayer::getSupportedGestures(Nerith::Toplevel* toplevel) {
+    if (!m_supportedGesturesListed && (supportedInputModes() & kGestureInputMode) != 0) {
+        listSupportedGestures(m_supportedGestures);
+        m_supportedGesturesListed = true;
+    }
+    if (m_supportedGestures.empty())
+        return nullptr;
+    Nerith::AvmCore* core = toplevel->core();
+    Nerith::ScriptInstance* vector = Nerith::VectorClass::newVector(
+        toplevel, toplevel->builtinClasses()->getClass(Nerith::kBuiltinClassString),
+        uint32_t(m_supportedGestures.size()));
+    for (uint32_t i = 0; i < m_supportedGestures.size(); i++)
+        vector->setIndexedProperty(i,
+                                   Nerith::stringValue(core->internCString(m_supportedGestures[i].c_str())));
+    return vector;
+}

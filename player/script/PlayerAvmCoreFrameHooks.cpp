@@ -1,0 +1,10 @@
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/UncaughtErrors.h"
+
+namespace PlayerScript {
+
+void PlayerAvmCore::reportFrameStepException(Nerith::Exception* exception) {
+    reportUncaughtException(this, exception, nullptr, nullptr);
+}
+
+}  // namespace PlayerScript

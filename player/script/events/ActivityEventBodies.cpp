@@ -1,0 +1,134 @@
+// The compiled bodies of ActivityEvent and FullScreenEvent: flags stored by
+// their constructors and read through getters.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace ActivitySlots = Abc::ActivityEvent::Instance;
+constexpr auto kActivating =
+    Nerith::slotField<bool, EventObject>(ActivitySlots::kAnchor, ActivitySlots::Offset::m_activating);
+namespace FullScreenSlots = Abc::FullScreenEvent::Instance;
+constexpr auto kFullScreen =
+    Nerith::slotField<bool, EventObject>(FullScreenSlots::kAnchor, FullScreenSlots::Offset::m_fullScreen);
+constexpr auto kInteractive =
+    Nerith::slotField<bool, EventObject>(FullScreenSlots::kAnchor, FullScreenSlots::Offset::m_interactive);
+
+}  // namespace
+
+// ---- ActivityEvent ----
+
+TaggedValue ActivityEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                       bool cancelable, bool activating, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kActivating.set(self, activating);
+    return kUndefinedValue;
+}
+
+TaggedValue ActivityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::ActivityEvent::Static;
+    eventbodies::storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ACTIVITY), "activity"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* ActivityEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::cloneEvent(frame, self, Abc::ActivityEvent::kName,
+                                   {frame.value(kActivating.get(self))});
+}
+
+Nerith::String* ActivityEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::formatEvent(frame, self, "ActivityEvent",
+                                    {"type", "bubbles", "cancelable", "eventPhase", "activating"});
+}
+
+bool ActivityEvent::get_activating(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kActivating.get(self);
+}
+
+TaggedValue ActivityEvent::set_activating(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kActivating.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_ActivityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::ActivityEvent::kClassId,
+                                       Abc::Script_ActivityEvent::Global::Name::ActivityEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+// ---- FullScreenEvent ----
+
+// super(type, bubbles, cancelable, false); then the two flags.
+TaggedValue FullScreenEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                         bool cancelable, bool fullScreen, bool interactive, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable, false);
+    kFullScreen.set(self, fullScreen);
+    kInteractive.set(self, interactive);
+    return kUndefinedValue;
+}
+
+TaggedValue FullScreenEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::FullScreenEvent::Static;
+    eventbodies::storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FULL_SCREEN), "fullScreen"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor,
+                                             Static::Offset::FULL_SCREEN_INTERACTIVE_ACCEPTED),
+          "fullScreenInteractiveAccepted"}});
+    return kUndefinedValue;
+}
+
+// The flags, not `activating`.
+ScriptInstance* FullScreenEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::cloneEvent(frame, self, Abc::FullScreenEvent::kName,
+                                   {frame.value(kFullScreen.get(self)), frame.value(kInteractive.get(self))});
+}
+
+Nerith::String* FullScreenEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::formatEvent(
+        frame, self, "FullScreenEvent",
+        {"type", "bubbles", "cancelable", "eventPhase", "fullScreen", "interactive"});
+}
+
+bool FullScreenEvent::get_fullScreen(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFullScreen.get(self);
+}
+
+bool FullScreenEvent::get_interactive(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kInteractive.get(self);
+}
+
+TaggedValue Script_FullScreenEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::FullScreenEvent::kClassId, Abc::Script_FullScreenEvent::Global::Name::FullScreenEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::ActivityEvent::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

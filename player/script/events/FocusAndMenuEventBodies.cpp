@@ -1,0 +1,406 @@
+// The compiled bodies of ScreenMouseEvent, FocusEvent, SoftKeyboardEvent,
+// SoftKeyboardTrigger and ContextMenuEvent: values stored in private
+// fields behind their properties.
+#include <cmath>
+
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "player/script/events/PointerEventObjects.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using eventbodies::storeConstants;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace ScreenMouseEventSlots = Abc::ScreenMouseEvent::Instance;
+constexpr auto kScreenX = Nerith::slotField<double, MouseEventObject>(
+    ScreenMouseEventSlots::kAnchor, ScreenMouseEventSlots::Offset::m_screenX);
+constexpr auto kScreenY = Nerith::slotField<double, MouseEventObject>(
+    ScreenMouseEventSlots::kAnchor, ScreenMouseEventSlots::Offset::m_screenY);
+namespace FocusEventSlots = Abc::FocusEvent::Instance;
+constexpr auto kFocusRelatedObject = Nerith::slotField<ScriptInstance*, EventObject>(
+    FocusEventSlots::kAnchor, FocusEventSlots::Offset::m_relatedObject);
+constexpr auto kFocusShiftKey =
+    Nerith::slotField<bool, EventObject>(FocusEventSlots::kAnchor, FocusEventSlots::Offset::m_shiftKey);
+constexpr auto kFocusKeyCode = Nerith::slotField<std::uint32_t, EventObject>(
+    FocusEventSlots::kAnchor, FocusEventSlots::Offset::m_keyCode);
+constexpr auto kFocusIsRelatedObjectInaccessible = Nerith::slotField<bool, EventObject>(
+    FocusEventSlots::kAnchor, FocusEventSlots::Offset::m_isRelatedObjectInaccessible);
+constexpr auto kFocusDirection = Nerith::slotField<Nerith::String*, EventObject>(
+    FocusEventSlots::kAnchor, FocusEventSlots::Offset::m_direction);
+namespace SoftKeyboardEventSlots = Abc::SoftKeyboardEvent::Instance;
+constexpr auto kSoftKeyboardRelatedObject = Nerith::slotField<ScriptInstance*, EventObject>(
+    SoftKeyboardEventSlots::kAnchor, SoftKeyboardEventSlots::Offset::m_relatedObject);
+constexpr auto kSoftKeyboardTriggerType = Nerith::slotField<Nerith::String*, EventObject>(
+    SoftKeyboardEventSlots::kAnchor, SoftKeyboardEventSlots::Offset::m_triggerType);
+namespace ContextMenuEventSlots = Abc::ContextMenuEvent::Instance;
+constexpr auto kMouseTarget = Nerith::slotField<ScriptInstance*, EventObject>(
+    ContextMenuEventSlots::kAnchor, ContextMenuEventSlots::Offset::m_mouseTarget);
+constexpr auto kContextMenuOwner = Nerith::slotField<ScriptInstance*, EventObject>(
+    ContextMenuEventSlots::kAnchor, ContextMenuEventSlots::Offset::m_contextMenuOwner);
+constexpr auto kIsMouseTargetInaccessible = Nerith::slotField<bool, EventObject>(
+    ContextMenuEventSlots::kAnchor, ContextMenuEventSlots::Offset::m_isMouseTargetInaccessible);
+
+}  // namespace
+
+// ---- ScreenMouseEvent ----
+
+TaggedValue ScreenMouseEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                          bool cancelable, double screenX, double screenY, bool ctrlKey,
+                                          bool altKey, bool shiftKey, bool buttonDown, bool commandKey,
+                                          bool controlKey, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kScreenX.set(self, NAN);
+    kScreenY.set(self, NAN);
+    frame.constructSuper(self, type, bubbles, cancelable, 0.0, 0.0, static_cast<ScriptInstance*>(nullptr),
+                         ctrlKey, altKey, shiftKey, buttonDown, std::int32_t(0), commandKey, controlKey,
+                         std::int32_t(0));
+    kScreenX.set(self, screenX);
+    kScreenY.set(self, screenY);
+    return kUndefinedValue;
+}
+
+// Each constant is MouseEvent's of the same name, which initializes
+// MouseEvent first.
+TaggedValue ScreenMouseEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::ScreenMouseEvent::Static;
+    namespace MouseNames = Abc::MouseEvent::Static::Name;
+    const TaggedValue mouseEvent = frame.getDefinition(Abc::MouseEvent::kName);
+    const struct {
+        Nerith::SlotField<Nerith::String*> slot;
+        std::uint32_t name;
+    } constants[] = {
+        {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::CLICK), MouseNames::CLICK},
+        {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MOUSE_DOWN),
+         MouseNames::MOUSE_DOWN},
+        {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MOUSE_UP), MouseNames::MOUSE_UP},
+        {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::RIGHT_CLICK),
+         MouseNames::RIGHT_CLICK},
+        {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::RIGHT_MOUSE_DOWN),
+         MouseNames::RIGHT_MOUSE_DOWN},
+        {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::RIGHT_MOUSE_UP),
+         MouseNames::RIGHT_MOUSE_UP},
+    };
+    for (const auto& constant : constants)
+        constant.slot.set(
+            self, Nerith::aotCoerceToString(frame.rec(), frame.getProperty(constant.name, mouseEvent)));
+    return kUndefinedValue;
+}
+
+ScriptInstance* ScreenMouseEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Name = Abc::MouseEvent::Instance::Name;
+    auto* event = static_cast<EventObject*>(self);
+    const auto flag = [&](std::uint32_t name) { return Nerith::aotToBoolean(frame.getProperty(name, self)); };
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Abc::ScreenMouseEvent::kName), event->type(), event->bubbles(),
+        event->cancelable(), kScreenX.get(self), kScreenY.get(self), flag(Name::ctrlKey), flag(Name::altKey),
+        flag(Name::shiftKey), flag(Name::buttonDown), flag(Name::commandKey), flag(Name::controlKey)));
+}
+
+Nerith::String* ScreenMouseEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "ScreenMouseEvent",
+                       {"type", "bubbles", "cancelable", "screenX", "screenY", "ctrlKey", "altKey",
+                        "shiftKey", "buttonDown", "commandKey", "controlKey"});
+}
+
+double ScreenMouseEvent::get_screenX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kScreenX.get(self);
+}
+
+double ScreenMouseEvent::get_screenY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kScreenY.get(self);
+}
+
+TaggedValue Script_ScreenMouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::ScreenMouseEvent::kClassId, Abc::Script_ScreenMouseEvent::Global::Name::ScreenMouseEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::MouseEvent::kName}, env);
+}
+
+// ---- FocusEvent ----
+
+TaggedValue FocusEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles, bool cancelable,
+                                    ScriptInstance* relatedObject, bool shiftKey, std::uint32_t keyCode,
+                                    Nerith::String* direction, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kFocusRelatedObject.set(self, relatedObject);
+    kFocusShiftKey.set(self, shiftKey);
+    kFocusKeyCode.set(self, keyCode);
+    kFocusDirection.set(self, direction);
+    return kUndefinedValue;
+}
+
+TaggedValue FocusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::FocusEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FOCUS_IN), "focusIn"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FOCUS_OUT), "focusOut"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::KEY_FOCUS_CHANGE),
+          "keyFocusChange"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MOUSE_FOCUS_CHANGE),
+          "mouseFocusChange"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* FocusEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = static_cast<EventObject*>(self);
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::FocusEvent::kName), event->type(),
+                                                  event->bubbles(), event->cancelable(),
+                                                  kFocusRelatedObject.get(self), kFocusShiftKey.get(self),
+                                                  kFocusKeyCode.get(self), kFocusDirection.get(self)));
+}
+
+Nerith::String* FocusEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(
+        frame, self, "FocusEvent",
+        {"type", "bubbles", "cancelable", "eventPhase", "relatedObject", "shiftKey", "keyCode", "direction"});
+}
+
+ScriptInstance* FocusEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFocusRelatedObject.get(self);
+}
+
+TaggedValue FocusEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kFocusRelatedObject.set(self, value);
+    return kUndefinedValue;
+}
+
+bool FocusEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFocusShiftKey.get(self);
+}
+
+TaggedValue FocusEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kFocusShiftKey.set(self, value);
+    return kUndefinedValue;
+}
+
+std::uint32_t FocusEvent::get_keyCode(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFocusKeyCode.get(self);
+}
+
+TaggedValue FocusEvent::set_keyCode(ScriptInstance* self, std::uint32_t value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kFocusKeyCode.set(self, value);
+    return kUndefinedValue;
+}
+
+bool FocusEvent::get_isRelatedObjectInaccessible(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFocusIsRelatedObjectInaccessible.get(self);
+}
+
+TaggedValue FocusEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kFocusIsRelatedObjectInaccessible.set(self, value);
+    return kUndefinedValue;
+}
+
+Nerith::String* FocusEvent::get_direction(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kFocusDirection.get(self);
+}
+
+TaggedValue FocusEvent::set_direction(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kFocusDirection.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_FocusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::FocusEvent::kClassId,
+                                       Abc::Script_FocusEvent::Global::Name::FocusEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+// ---- SoftKeyboardEvent ----
+
+TaggedValue SoftKeyboardEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                           bool cancelable, ScriptInstance* relatedObject,
+                                           Nerith::String* triggerType, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    frame.setProperty(Abc::SoftKeyboardEvent::Instance::Name::relatedObject, self, relatedObject);
+    kSoftKeyboardTriggerType.set(self, triggerType);
+    return kUndefinedValue;
+}
+
+TaggedValue SoftKeyboardEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::SoftKeyboardEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SOFT_KEYBOARD_ACTIVATE),
+          "softKeyboardActivate"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SOFT_KEYBOARD_DEACTIVATE),
+          "softKeyboardDeactivate"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SOFT_KEYBOARD_ACTIVATING),
+          "softKeyboardActivating"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* SoftKeyboardEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = static_cast<EventObject*>(self);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Abc::SoftKeyboardEvent::kName), event->type(), event->bubbles(),
+        event->cancelable(), kSoftKeyboardRelatedObject.get(self), kSoftKeyboardTriggerType.get(self)));
+}
+
+Nerith::String* SoftKeyboardEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "SoftKeyboardEvent",
+                       {"type", "bubbles", "cancelable", "relatedObject", "triggerType"});
+}
+
+ScriptInstance* SoftKeyboardEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSoftKeyboardRelatedObject.get(self);
+}
+
+TaggedValue SoftKeyboardEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value,
+                                                 MethodEnv* env) {
+    CompiledFrame frame(env);
+    kSoftKeyboardRelatedObject.set(self, value);
+    return kUndefinedValue;
+}
+
+Nerith::String* SoftKeyboardEvent::get_triggerType(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSoftKeyboardTriggerType.get(self);
+}
+
+TaggedValue Script_SoftKeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SoftKeyboardEvent::kClassId,
+                                       Abc::Script_SoftKeyboardEvent::Global::Name::SoftKeyboardEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+// ---- SoftKeyboardTrigger ----
+
+TaggedValue SoftKeyboardTrigger::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue SoftKeyboardTrigger::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::SoftKeyboardTrigger::Static;
+    storeConstants(frame, self,
+                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::CONTENT_TRIGGERED),
+                     "contentTriggered"},
+                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::USER_TRIGGERED),
+                     "userTriggered"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_SoftKeyboardTrigger::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SoftKeyboardTrigger::kClassId,
+                                       Abc::Script_SoftKeyboardTrigger::Global::Name::SoftKeyboardTrigger,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- ContextMenuEvent ----
+
+TaggedValue ContextMenuEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                          bool cancelable, ScriptInstance* mouseTarget,
+                                          ScriptInstance* contextMenuOwner, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kMouseTarget.set(self, mouseTarget);
+    kContextMenuOwner.set(self, contextMenuOwner);
+    return kUndefinedValue;
+}
+
+TaggedValue ContextMenuEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::ContextMenuEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MENU_ITEM_SELECT),
+          "menuItemSelect"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MENU_SELECT), "menuSelect"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* ContextMenuEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = static_cast<EventObject*>(self);
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::ContextMenuEvent::kName),
+                                                  event->type(), event->bubbles(), event->cancelable(),
+                                                  kMouseTarget.get(self), kContextMenuOwner.get(self)));
+}
+
+Nerith::String* ContextMenuEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "ContextMenuEvent",
+                       {"type", "bubbles", "cancelable", "eventPhase", "mouseTarget", "contextMenuOwner"});
+}
+
+ScriptInstance* ContextMenuEvent::get_mouseTarget(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kMouseTarget.get(self);
+}
+
+TaggedValue ContextMenuEvent::set_mouseTarget(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kMouseTarget.set(self, value);
+    return kUndefinedValue;
+}
+
+ScriptInstance* ContextMenuEvent::get_contextMenuOwner(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kContextMenuOwner.get(self);
+}
+
+TaggedValue ContextMenuEvent::set_contextMenuOwner(ScriptInstance* self, ScriptInstance* value,
+                                                   MethodEnv* env) {
+    CompiledFrame frame(env);
+    kContextMenuOwner.set(self, value);
+    return kUndefinedValue;
+}
+
+bool ContextMenuEvent::get_isMouseTargetInaccessible(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIsMouseTargetInaccessible.get(self);
+}
+
+TaggedValue ContextMenuEvent::set_isMouseTargetInaccessible(ScriptInstance* self, bool value,
+                                                            MethodEnv* env) {
+    CompiledFrame frame(env);
+    kIsMouseTargetInaccessible.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_ContextMenuEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::ContextMenuEvent::kClassId,
+                                       Abc::Script_ContextMenuEvent::Global::Name::ContextMenuEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

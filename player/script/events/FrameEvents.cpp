@@ -1,0 +1,156 @@
+// The frame broadcasts of the script core: the events that go to listener
+// lists of a stage or of the player rather than along the display list.
+#include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/StageObject.h"
+#include "memory/GCBase.h"
+#include "memory/GCList.h"
+#include "memory/RCList.h"
+#include "net/SecurityContext.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerCodeContext.h"
+#include "player/script/PlayerCompatibilityFlags.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventDispatcherObject.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript {
+
+namespace {
+
+using DispatcherSnapshot = TXgc::RCList<EventDispatcherObject>;
+
+// The live members of a broadcast list, held by counts while the broadcast
+// runs.
+void snapshot(TXgc::WeakRefList<EventDispatcherObject>& list, DispatcherSnapshot& out) {
+    for (uint32_t i = 0; i < list.length(); i++) {
+        if (EventDispatcherObject* dispatcher = list.get(i))
+            out.add(dispatcher);
+    }
+}
+
+void broadcast(TXgc::GC* gc, TXgc::WeakRefList<EventDispatcherObject>& list, Nerith::String* type,
+               Nerith::ScriptInstance* target = nullptr) {
+    DispatcherSnapshot listeners(gc, list.length());
+    snapshot(list, listeners);
+    for (uint32_t i = 0; i < listeners.length(); i++)
+        dispatchBroadcastEvent(listeners.get(i), type, target);
+}
+
+}  // namespace
+
+void PlayerAvmCore::dispatchEnterFrame(DisplayList* displayList) {
+    broadcast(gc(), displayList->frameListeners(DisplayList::kEnterFrameListeners),
+              playerString(kPlayerStringEnterFrame));
+}
+
+void PlayerAvmCore::dispatchActivate(bool activate) {
+    broadcast(gc(),
+              m_player->broadcastListeners(activate ? CorePlayer::kActivateListeners
+                                                    : CorePlayer::kDeactivateListeners),
+              playerString(activate ? kPlayerStringActivate : kPlayerStringDeactivate));
+}
+
+void PlayerAvmCore::dispatchActivateTo(Nerith::ScriptInstance* object, bool activate) {
+    dispatchSimpleEvent(static_cast<EventDispatcherObject*>(object),
+                        playerString(activate ? kPlayerStringActivate : kPlayerStringDeactivate), false,
+                        false);
+}
+
+void PlayerAvmCore::dispatchThrottle(Nerith::String* state, double targetFrameRate) {
+    DispatcherSnapshot listeners(gc(), 0);
+    snapshot(m_player->broadcastListeners(CorePlayer::kThrottleListeners), listeners);
+    const bool resume = state != nullptr && state->equals(playerString(kPlayerStringResume));
+    if (!resume)
+        m_throttled = true;
+    if (!resume || m_throttled) {
+        Nerith::String* type = playerString(kPlayerStringThrottle);
+        for (uint32_t i = 0; i < listeners.length(); i++)
+            dispatchBroadcastEventOfClass(
+                listeners.get(i), PlayerLibraryAbc::ThrottleEvent::kClassId, type, nullptr,
+                {state != nullptr ? Nerith::stringValue(state) : Nerith::kNullObjectValue,
+                 doubleToValue(targetFrameRate)});
+    }
+    if (resume)
+        m_throttled = false;
+}
+
+void PlayerAvmCore::dispatchStageEvent(Nerith::ScriptInstance* stage, Nerith::String* type) {
+    if (stage != nullptr)
+        dispatchSimpleEvent(static_cast<EventDispatcherObject*>(stage), type, false, false);
+}
+
+void PlayerAvmCore::onStageResize(Nerith::ScriptInstance* stage) {
+    dispatchStageEvent(stage, playerString(kPlayerStringResize));
+    ScriptPlayer* root = m_player->rootPlayer();
+    if (stage != nullptr && root != nullptr && root->getSwfVersion() >= 12)
+        dispatchRender(static_cast<StageObject*>(stage)->displayList());
+}
+
+void PlayerAvmCore::dispatchRender(DisplayList* displayList) {
+    if (m_renderInProgress || displayList == nullptr)
+        return;
+    m_renderInProgress = true;
+    struct RenderPassEnd {
+        bool& inProgress;
+        ~RenderPassEnd() { inProgress = false; }
+    } end{m_renderInProgress};
+    const uint32_t total = displayList->renderListenerTotal();
+    DispatcherSnapshot listeners(gc(), total);
+    TXgc::GCList<SecurityContext> contexts(gc(), total);
+    for (uint32_t i = 0; i < total; i++) {
+        if (EventDispatcherObject* listener = displayList->renderListenerAt(i)) {
+            listeners.add(listener);
+            contexts.add(displayList->renderListenerContextAt(i));
+        }
+    }
+    if (displayList->renderInvalidationCount() == 0)
+        return;
+    Nerith::String* type = playerString(kPlayerStringRender);
+    for (uint32_t i = 0; i < listeners.length(); i++) {
+        EventDispatcherObject* listener = listeners.get(i);
+        if (!listener->isOnStage())
+            continue;
+        SecurityContext* context = contexts.get(i);
+        for (uint32_t j = 0; j < displayList->renderInvalidationCount(); j++) {
+            SecurityContext* requester = displayList->renderInvalidationAt(j);
+            if (requester != nullptr && context != nullptr && requester->canAccess(context, 0) &&
+                context->canAccess(requester, 0)) {
+                dispatchBroadcastEvent(listener, type, nullptr);
+                break;
+            }
+        }
+    }
+    displayList->clearRenderInvalidations();
+}
+
+void PlayerAvmCore::dispatchFullScreen(Nerith::ScriptInstance* stage, bool fullScreen, bool interactive) {
+    if (stage != nullptr)
+        dispatchEventOfClass(static_cast<EventDispatcherObject*>(stage),
+                             PlayerLibraryAbc::FullScreenEvent::kClassId,
+                             playerString(kPlayerStringFullScreen), false, false,
+                             {Nerith::booleanValue(fullScreen), Nerith::booleanValue(interactive)});
+}
+
+bool PlayerAvmCore::allCompleteListenersActive() {
+    if (hasDebuggerObject())
+        return true;
+    PlayerCodeContext* context = PlayerCodeContext::from(currentCodeContext());
+    return context != nullptr && (context->playerFlags().word & kAllCompleteFlag) != 0;
+}
+
+void PlayerAvmCore::addAllCompleteListener(EventDispatcherObject* listener) {
+    if (allCompleteListenersActive() && m_allCompleteListeners.indexOf(listener) < 0)
+        m_allCompleteListeners.add(listener);
+}
+
+void PlayerAvmCore::dispatchAllComplete(Nerith::ScriptInstance* target) {
+    if (!allCompleteListenersActive())
+        return;
+    m_allCompleteListeners.removeCollected();
+    broadcast(gc(), m_allCompleteListeners, playerString(kPlayerStringAllComplete), target);
+}
+
+}  // namespace PlayerScript

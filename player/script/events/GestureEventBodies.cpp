@@ -1,0 +1,407 @@
+// The compiled bodies of GestureEvent, TransformGestureEvent,
+// PressAndTapGestureEvent and GesturePhase. Unlike the pointer events the
+// gesture events' local point defaults to 0; the press-and-tap event's tap
+// point has a stage point of its own.
+#include <cmath>
+
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/GestureEventObjects.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using eventbodies::storeConstants;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace GestureEventSlots = Abc::GestureEvent::Instance;
+constexpr auto kPhase = Nerith::slotField<Nerith::String*, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_phase);
+constexpr auto kCtrlKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+                                                                      GestureEventSlots::Offset::m_ctrlKey);
+constexpr auto kAltKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+                                                                     GestureEventSlots::Offset::m_altKey);
+constexpr auto kShiftKey = Nerith::slotField<bool, GestureEventObject>(GestureEventSlots::kAnchor,
+                                                                       GestureEventSlots::Offset::m_shiftKey);
+constexpr auto kCommandKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_commandKey);
+constexpr auto kControlKey = Nerith::slotField<bool, GestureEventObject>(
+    GestureEventSlots::kAnchor, GestureEventSlots::Offset::m_controlKey);
+namespace TransformGestureEventSlots = Abc::TransformGestureEvent::Instance;
+constexpr auto kScaleX = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_scaleX);
+constexpr auto kScaleY = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_scaleY);
+constexpr auto kRotation = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_rotation);
+constexpr auto kOffsetX = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_offsetX);
+constexpr auto kOffsetY = Nerith::slotField<double, GestureEventObject>(
+    TransformGestureEventSlots::kAnchor, TransformGestureEventSlots::Offset::m_offsetY);
+
+GestureEventObject* gestureEvent(ScriptInstance* self) {
+    return static_cast<GestureEventObject*>(self);
+}
+
+PressAndTapGestureEventObject* pressAndTapEvent(ScriptInstance* self) {
+    return static_cast<PressAndTapGestureEventObject*>(self);
+}
+
+// The five key flags, in constructor order.
+struct GestureKeys {
+    bool ctrlKey;
+    bool altKey;
+    bool shiftKey;
+    bool commandKey;
+    bool controlKey;
+};
+
+GestureKeys keysOf(ScriptInstance* self) {
+    return {kCtrlKey.get(self), kAltKey.get(self), kShiftKey.get(self), kCommandKey.get(self),
+            kControlKey.get(self)};
+}
+
+}  // namespace
+
+// ---- GestureEvent ----
+
+TaggedValue GestureEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                      bool cancelable, Nerith::String* phase, double localX, double localY,
+                                      bool ctrlKey, bool altKey, bool shiftKey, bool commandKey,
+                                      bool controlKey, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kPhase.set(self, phase);
+    gestureEvent(self)->set_localX(localX);
+    gestureEvent(self)->set_localY(localY);
+    kCtrlKey.set(self, ctrlKey);
+    kAltKey.set(self, altKey);
+    kShiftKey.set(self, shiftKey);
+    kCommandKey.set(self, commandKey);
+    kControlKey.set(self, controlKey);
+    return kUndefinedValue;
+}
+
+TaggedValue GestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::GestureEvent::Static;
+    storeConstants(frame, self,
+                   {{Nerith::slotField<Nerith::String*, GestureEventClass>(
+                         Static::kAnchor, Static::Offset::GESTURE_TWO_FINGER_TAP),
+                     "gestureTwoFingerTap"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* GestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = gestureEvent(self);
+    const GestureKeys keys = keysOf(self);
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::GestureEvent::kName), event->type(), event->bubbles(),
+                        event->cancelable(), kPhase.get(self), event->get_localX(), event->get_localY(),
+                        keys.ctrlKey, keys.altKey, keys.shiftKey, keys.commandKey, keys.controlKey));
+}
+
+Nerith::String* GestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "GestureEvent",
+                       {"type", "bubbles", "cancelable", "phase", "localX", "localY", "stageX", "stageY",
+                        "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
+}
+
+Nerith::String* GestureEvent::get_phase(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kPhase.get(self);
+}
+
+TaggedValue GestureEvent::set_phase(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kPhase.set(self, value);
+    return kUndefinedValue;
+}
+
+bool GestureEvent::get_ctrlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kCtrlKey.get(self);
+}
+
+TaggedValue GestureEvent::set_ctrlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCtrlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool GestureEvent::get_altKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kAltKey.get(self);
+}
+
+TaggedValue GestureEvent::set_altKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kAltKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool GestureEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kShiftKey.get(self);
+}
+
+TaggedValue GestureEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kShiftKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool GestureEvent::get_commandKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kCommandKey.get(self);
+}
+
+TaggedValue GestureEvent::set_commandKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCommandKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool GestureEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kControlKey.get(self);
+}
+
+TaggedValue GestureEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kControlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+double GestureEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = gestureEvent(self);
+    return event->stageX();
+}
+
+double GestureEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = gestureEvent(self);
+    return event->stageY();
+}
+
+TaggedValue Script_GestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::GestureEvent::kClassId,
+                                       Abc::Script_GestureEvent::Global::Name::GestureEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+// ---- TransformGestureEvent ----
+
+TaggedValue TransformGestureEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                               bool cancelable, Nerith::String* phase, double localX,
+                                               double localY, double scaleX, double scaleY, double rotation,
+                                               double offsetX, double offsetY, bool ctrlKey, bool altKey,
+                                               bool shiftKey, bool commandKey, bool controlKey,
+                                               MethodEnv* env) {
+    CompiledFrame frame(env);
+    for (const auto& field : {kScaleX, kScaleY, kRotation, kOffsetX, kOffsetY})
+        field.set(self, NAN);
+    frame.constructSuper(self, type, bubbles, cancelable, phase, localX, localY, ctrlKey, altKey, shiftKey,
+                         commandKey, controlKey);
+    kScaleX.set(self, scaleX);
+    kScaleY.set(self, scaleY);
+    kRotation.set(self, rotation);
+    kOffsetX.set(self, offsetX);
+    kOffsetY.set(self, offsetY);
+    return kUndefinedValue;
+}
+
+TaggedValue TransformGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::TransformGestureEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ZOOM), "gestureZoom"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_PAN), "gesturePan"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ROTATE),
+          "gestureRotate"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_SWIPE),
+          "gestureSwipe"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* TransformGestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = gestureEvent(self);
+    const GestureKeys keys = keysOf(self);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Abc::TransformGestureEvent::kName), event->type(), event->bubbles(),
+        event->cancelable(), kPhase.get(self), event->get_localX(), event->get_localY(), kScaleX.get(self),
+        kScaleY.get(self), kRotation.get(self), kOffsetX.get(self), kOffsetY.get(self), keys.ctrlKey,
+        keys.altKey, keys.shiftKey, keys.commandKey, keys.controlKey));
+}
+
+Nerith::String* TransformGestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(
+        frame, self, "TransformGestureEvent",
+        {"type", "bubbles", "cancelable", "phase", "localX", "localY", "stageX", "stageY", "scaleX", "scaleY",
+         "rotation", "offsetX", "offsetY", "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
+}
+
+double TransformGestureEvent::get_scaleX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kScaleX.get(self);
+}
+
+TaggedValue TransformGestureEvent::set_scaleX(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kScaleX.set(self, value);
+    return kUndefinedValue;
+}
+
+double TransformGestureEvent::get_scaleY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kScaleY.get(self);
+}
+
+TaggedValue TransformGestureEvent::set_scaleY(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kScaleY.set(self, value);
+    return kUndefinedValue;
+}
+
+double TransformGestureEvent::get_rotation(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kRotation.get(self);
+}
+
+TaggedValue TransformGestureEvent::set_rotation(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kRotation.set(self, value);
+    return kUndefinedValue;
+}
+
+double TransformGestureEvent::get_offsetX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kOffsetX.get(self);
+}
+
+TaggedValue TransformGestureEvent::set_offsetX(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kOffsetX.set(self, value);
+    return kUndefinedValue;
+}
+
+double TransformGestureEvent::get_offsetY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kOffsetY.get(self);
+}
+
+TaggedValue TransformGestureEvent::set_offsetY(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kOffsetY.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_TransformGestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::TransformGestureEvent::kClassId,
+                                       Abc::Script_TransformGestureEvent::Global::Name::TransformGestureEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName, Abc::GestureEvent::kName},
+                                       env);
+}
+
+// ---- PressAndTapGestureEvent ----
+
+TaggedValue PressAndTapGestureEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                                 bool cancelable, Nerith::String* phase, double localX,
+                                                 double localY, double tapLocalX, double tapLocalY,
+                                                 bool ctrlKey, bool altKey, bool shiftKey, bool commandKey,
+                                                 bool controlKey, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable, phase, localX, localY, ctrlKey, altKey, shiftKey,
+                         commandKey, controlKey);
+    pressAndTapEvent(self)->set_tapLocalX(tapLocalX);
+    pressAndTapEvent(self)->set_tapLocalY(tapLocalY);
+    return kUndefinedValue;
+}
+
+TaggedValue PressAndTapGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::PressAndTapGestureEvent::Static;
+    storeConstants(frame, self,
+                   {{Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(
+                         Static::kAnchor, Static::Offset::GESTURE_PRESS_AND_TAP),
+                     "gesturePressAndTap"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* PressAndTapGestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = pressAndTapEvent(self);
+    const GestureKeys keys = keysOf(self);
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::PressAndTapGestureEvent::kName), event->type(),
+                        event->bubbles(), event->cancelable(), kPhase.get(self), event->get_localX(),
+                        event->get_localY(), event->get_tapLocalX(), event->get_tapLocalY(), keys.ctrlKey,
+                        keys.altKey, keys.shiftKey, keys.commandKey, keys.controlKey));
+}
+
+Nerith::String* PressAndTapGestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "PressAndTapGestureEvent",
+                       {"type", "bubbles", "cancelable", "phase", "localX", "localY", "tapLocalX",
+                        "tapLocalY", "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
+}
+
+double PressAndTapGestureEvent::get_tapStageX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = pressAndTapEvent(self);
+    return event->tapStageX();
+}
+
+double PressAndTapGestureEvent::get_tapStageY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = pressAndTapEvent(self);
+    return event->tapStageY();
+}
+
+TaggedValue Script_PressAndTapGestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::PressAndTapGestureEvent::kClassId,
+        Abc::Script_PressAndTapGestureEvent::Global::Name::PressAndTapGestureEvent,
+        {Abc::Referenced::Object, Abc::Event::kName, Abc::GestureEvent::kName}, env);
+}
+
+// ---- GesturePhase ----
+
+TaggedValue GesturePhase::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue GesturePhase::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::GesturePhase::Static;
+    storeConstants(frame, self,
+                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::BEGIN), "begin"},
+                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::UPDATE), "update"},
+                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::END), "end"},
+                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ALL), "all"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_GesturePhase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::GesturePhase::kClassId,
+                                       Abc::Script_GesturePhase::Global::Name::GesturePhase,
+                                       {Abc::Referenced::Object}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,118 @@
+// The compiled bodies of KeyboardEvent. Its constructor assigns every value
+// through the property's setter, the engine's natives included.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/KeyboardEventObject.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using eventbodies::storeConstants;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace KeyboardEventSlots = Abc::KeyboardEvent::Instance;
+constexpr auto kKeyCode = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
+    KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyCode);
+constexpr auto kKeyLocation = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
+    KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_keyLocation);
+constexpr auto kControlKey = Nerith::slotField<bool, KeyboardEventObject>(
+    KeyboardEventSlots::kAnchor, KeyboardEventSlots::Offset::m_controlKey);
+
+}  // namespace
+
+TaggedValue KeyboardEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                       bool cancelable, std::uint32_t charCode, std::uint32_t keyCode,
+                                       std::uint32_t keyLocation, bool ctrlKey, bool altKey, bool shiftKey,
+                                       bool controlKey, bool commandKey, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    namespace Name = Abc::KeyboardEvent::Instance::Name;
+    frame.setProperty(Name::charCode, self, charCode);
+    frame.setProperty(Name::keyCode, self, keyCode);
+    frame.setProperty(Name::keyLocation, self, keyLocation);
+    frame.setProperty(Name::ctrlKey, self, ctrlKey);
+    frame.setProperty(Name::altKey, self, altKey);
+    frame.setProperty(Name::shiftKey, self, shiftKey);
+    frame.setProperty(Name::controlKey, self, controlKey);
+    frame.setProperty(Name::commandKey, self, commandKey);
+    return kUndefinedValue;
+}
+
+TaggedValue KeyboardEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::KeyboardEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_DOWN),
+          "keyDown"},
+         {Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_UP),
+          "keyUp"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* KeyboardEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = static_cast<KeyboardEventObject*>(self);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Abc::KeyboardEvent::kName), event->type(), event->bubbles(), event->cancelable(),
+        event->get_charCode(), kKeyCode.get(self), kKeyLocation.get(self), event->get_ctrlKey(),
+        event->get_altKey(), event->get_shiftKey(), kControlKey.get(self), event->get_commandKey()));
+}
+
+Nerith::String* KeyboardEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "KeyboardEvent",
+                       {"type", "bubbles", "cancelable", "eventPhase", "charCode", "keyCode", "keyLocation",
+                        "ctrlKey", "altKey", "shiftKey", "controlKey", "commandKey"});
+}
+
+std::uint32_t KeyboardEvent::get_keyCode(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kKeyCode.get(self);
+}
+
+TaggedValue KeyboardEvent::set_keyCode(ScriptInstance* self, std::uint32_t value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kKeyCode.set(self, value);
+    return kUndefinedValue;
+}
+
+std::uint32_t KeyboardEvent::get_keyLocation(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kKeyLocation.get(self);
+}
+
+TaggedValue KeyboardEvent::set_keyLocation(ScriptInstance* self, std::uint32_t value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kKeyLocation.set(self, value);
+    return kUndefinedValue;
+}
+
+bool KeyboardEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kControlKey.get(self);
+}
+
+TaggedValue KeyboardEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kControlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_KeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::KeyboardEvent::kClassId,
+                                       Abc::Script_KeyboardEvent::Global::Name::KeyboardEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

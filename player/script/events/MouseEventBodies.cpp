@@ -1,0 +1,264 @@
+// The compiled bodies of MouseEvent: its constructor stores the local point
+// in the engine side and the rest in private fields; the stage point
+// follows the stage-coordinate rule.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/PointerEventObjects.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using eventbodies::storeConstants;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace MouseEventSlots = Abc::MouseEvent::Instance;
+constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_relatedObject);
+constexpr auto kCtrlKey =
+    Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_ctrlKey);
+constexpr auto kAltKey =
+    Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_altKey);
+constexpr auto kShiftKey =
+    Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_shiftKey);
+constexpr auto kButtonDown = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                       MouseEventSlots::Offset::m_buttonDown);
+constexpr auto kDelta = Nerith::slotField<std::int32_t, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                          MouseEventSlots::Offset::m_delta);
+constexpr auto kCommandKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                       MouseEventSlots::Offset::m_commandKey);
+constexpr auto kControlKey = Nerith::slotField<bool, MouseEventObject>(MouseEventSlots::kAnchor,
+                                                                       MouseEventSlots::Offset::m_controlKey);
+constexpr auto kClickCount = Nerith::slotField<std::int32_t, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_clickCount);
+constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, MouseEventObject>(
+    MouseEventSlots::kAnchor, MouseEventSlots::Offset::m_isRelatedObjectInaccessible);
+
+MouseEventObject* mouseEvent(ScriptInstance* self) {
+    return static_cast<MouseEventObject*>(self);
+}
+
+}  // namespace
+
+// ---- MouseEvent ----
+
+TaggedValue MouseEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles, bool cancelable,
+                                    double localX, double localY, ScriptInstance* relatedObject, bool ctrlKey,
+                                    bool altKey, bool shiftKey, bool buttonDown, std::int32_t delta,
+                                    bool commandKey, bool controlKey, std::int32_t clickCount,
+                                    MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    mouseEvent(self)->set_localX(localX);
+    mouseEvent(self)->set_localY(localY);
+    kRelatedObject.set(self, relatedObject);
+    kCtrlKey.set(self, ctrlKey);
+    kAltKey.set(self, altKey);
+    kShiftKey.set(self, shiftKey);
+    kButtonDown.set(self, buttonDown);
+    kDelta.set(self, delta);
+    kCommandKey.set(self, commandKey);
+    kControlKey.set(self, controlKey);
+    kClickCount.set(self, clickCount);
+    return kUndefinedValue;
+}
+
+TaggedValue MouseEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::MouseEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CLICK),
+          "click"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::DOUBLE_CLICK),
+          "doubleClick"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_DOWN),
+          "mouseDown"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_MOVE),
+          "mouseMove"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OUT),
+          "mouseOut"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OVER),
+          "mouseOver"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_UP),
+          "mouseUp"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::RELEASE_OUTSIDE),
+          "releaseOutside"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_WHEEL),
+          "mouseWheel"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OUT),
+          "rollOut"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OVER),
+          "rollOver"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MIDDLE_CLICK),
+          "middleClick"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::MIDDLE_MOUSE_DOWN),
+          "middleMouseDown"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::MIDDLE_MOUSE_UP),
+          "middleMouseUp"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RIGHT_CLICK),
+          "rightClick"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::RIGHT_MOUSE_DOWN),
+          "rightMouseDown"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
+                                                              Static::Offset::RIGHT_MOUSE_UP),
+          "rightMouseUp"},
+         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CONTEXT_MENU),
+          "contextMenu"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* MouseEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = mouseEvent(self);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Abc::MouseEvent::kName), event->type(), event->bubbles(), event->cancelable(),
+        event->get_localX(), event->get_localY(), kRelatedObject.get(self), kCtrlKey.get(self),
+        kAltKey.get(self), kShiftKey.get(self), kButtonDown.get(self), kDelta.get(self),
+        kCommandKey.get(self), kControlKey.get(self), kClickCount.get(self)));
+}
+
+Nerith::String* MouseEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "MouseEvent",
+                       {"type", "bubbles", "cancelable", "eventPhase", "localX", "localY", "stageX", "stageY",
+                        "relatedObject", "ctrlKey", "altKey", "shiftKey", "buttonDown", "delta", "commandKey",
+                        "controlKey", "clickCount"});
+}
+
+ScriptInstance* MouseEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kRelatedObject.get(self);
+}
+
+TaggedValue MouseEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kRelatedObject.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MouseEvent::get_ctrlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kCtrlKey.get(self);
+}
+
+TaggedValue MouseEvent::set_ctrlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCtrlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MouseEvent::get_altKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kAltKey.get(self);
+}
+
+TaggedValue MouseEvent::set_altKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kAltKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MouseEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kShiftKey.get(self);
+}
+
+TaggedValue MouseEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kShiftKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MouseEvent::get_buttonDown(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kButtonDown.get(self);
+}
+
+TaggedValue MouseEvent::set_buttonDown(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kButtonDown.set(self, value);
+    return kUndefinedValue;
+}
+
+std::int32_t MouseEvent::get_delta(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kDelta.get(self);
+}
+
+TaggedValue MouseEvent::set_delta(ScriptInstance* self, std::int32_t value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kDelta.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MouseEvent::get_commandKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kCommandKey.get(self);
+}
+
+TaggedValue MouseEvent::set_commandKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCommandKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MouseEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kControlKey.get(self);
+}
+
+TaggedValue MouseEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kControlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+std::int32_t MouseEvent::get_clickCount(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kClickCount.get(self);
+}
+
+bool MouseEvent::get_isRelatedObjectInaccessible(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIsRelatedObjectInaccessible.get(self);
+}
+
+TaggedValue MouseEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kIsRelatedObjectInaccessible.set(self, value);
+    return kUndefinedValue;
+}
+
+double MouseEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = mouseEvent(self);
+    return event->stageX();
+}
+
+double MouseEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = mouseEvent(self);
+    return event->stageY();
+}
+
+TaggedValue Script_MouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::MouseEvent::kClassId,
+                                       Abc::Script_MouseEvent::Global::Name::MouseEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

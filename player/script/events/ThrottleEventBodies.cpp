@@ -1,0 +1,78 @@
+// The compiled bodies of ThrottleEvent: its state and target frame rate are
+// stored by the constructor and read through getters.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace Slots = Abc::ThrottleEvent::Instance;
+constexpr auto kState =
+    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_state);
+constexpr auto kTargetFrameRate =
+    Nerith::slotField<double, EventObject>(Slots::kAnchor, Slots::Offset::m_targetFrameRate);
+
+}  // namespace
+
+TaggedValue ThrottleEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                       bool cancelable, Nerith::String* state, double targetFrameRate,
+                                       MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kState.set(self, state);
+    kTargetFrameRate.set(self, targetFrameRate);
+    return kUndefinedValue;
+}
+
+TaggedValue ThrottleEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::ThrottleEvent::Static;
+    eventbodies::storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::THROTTLE), "throttle"}});
+    return kUndefinedValue;
+}
+
+// return new ThrottleEvent(type, bubbles, cancelable, state, targetFrameRate);
+ScriptInstance* ThrottleEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::cloneEvent(frame, self, Abc::ThrottleEvent::kName,
+                                   {frame.value(kState.get(self)), frame.value(kTargetFrameRate.get(self))});
+}
+
+Nerith::String* ThrottleEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::formatEvent(
+        frame, self, "ThrottleEvent",
+        {"type", "bubbles", "cancelable", "eventPhase", "state", "targetFrameRate"});
+}
+
+Nerith::String* ThrottleEvent::get_state(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kState.get(self);
+}
+
+double ThrottleEvent::get_targetFrameRate(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kTargetFrameRate.get(self);
+}
+
+TaggedValue Script_ThrottleEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::ThrottleEvent::kClassId,
+                                       Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,379 @@
+// The compiled bodies of TouchEvent and TouchEventIntent. A touch event's
+// local point, samples and tool-button bits live in its engine side; a
+// clone carries the samples over through a byte array.
+#include <cmath>
+
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/PointerEventObjects.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using eventbodies::storeConstants;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace TouchEventSlots = Abc::TouchEvent::Instance;
+constexpr auto kTouchPointID = Nerith::slotField<std::int32_t, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_touchPointID);
+constexpr auto kIsPrimaryTouchPoint = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isPrimaryTouchPoint);
+constexpr auto kSizeX =
+    Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeX);
+constexpr auto kSizeY =
+    Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_sizeY);
+constexpr auto kPressure = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                       TouchEventSlots::Offset::m_pressure);
+constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_relatedObject);
+constexpr auto kCtrlKey =
+    Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_ctrlKey);
+constexpr auto kAltKey =
+    Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_altKey);
+constexpr auto kShiftKey =
+    Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_shiftKey);
+constexpr auto kCommandKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                       TouchEventSlots::Offset::m_commandKey);
+constexpr auto kControlKey = Nerith::slotField<bool, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                       TouchEventSlots::Offset::m_controlKey);
+constexpr auto kIsRelatedObjectInaccessible = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isRelatedObjectInaccessible);
+constexpr auto kTimestamp = Nerith::slotField<double, TouchEventObject>(TouchEventSlots::kAnchor,
+                                                                        TouchEventSlots::Offset::m_timestamp);
+constexpr auto kTouchIntent = Nerith::slotField<Nerith::String*, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_touchIntent);
+constexpr auto kIsTouchPointCanceled = Nerith::slotField<bool, TouchEventObject>(
+    TouchEventSlots::kAnchor, TouchEventSlots::Offset::m_isTouchPointCanceled);
+
+TouchEventObject* touchEvent(ScriptInstance* self) {
+    return static_cast<TouchEventObject*>(self);
+}
+
+}  // namespace
+
+// ---- TouchEvent ----
+
+TaggedValue TouchEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles, bool cancelable,
+                                    std::int32_t touchPointID, bool isPrimaryTouchPoint, double localX,
+                                    double localY, double sizeX, double sizeY, double pressure,
+                                    ScriptInstance* relatedObject, bool ctrlKey, bool altKey, bool shiftKey,
+                                    bool commandKey, bool controlKey, double timestamp,
+                                    Nerith::String* touchIntent, ScriptInstance* samples,
+                                    bool isTouchPointCanceled, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kSizeX.set(self, NAN);
+    kSizeY.set(self, NAN);
+    kPressure.set(self, NAN);
+    kTimestamp.set(self, NAN);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kTouchPointID.set(self, touchPointID);
+    kIsPrimaryTouchPoint.set(self, isPrimaryTouchPoint);
+    touchEvent(self)->set_localX(localX);
+    touchEvent(self)->set_localY(localY);
+    kSizeX.set(self, sizeX);
+    kSizeY.set(self, sizeY);
+    kPressure.set(self, pressure);
+    kRelatedObject.set(self, relatedObject);
+    kCtrlKey.set(self, ctrlKey);
+    kAltKey.set(self, altKey);
+    kShiftKey.set(self, shiftKey);
+    kCommandKey.set(self, commandKey);
+    kControlKey.set(self, controlKey);
+    kTimestamp.set(self, timestamp);
+    kTouchIntent.set(self, touchIntent);
+    kIsTouchPointCanceled.set(self, isTouchPointCanceled);
+    if (samples != nullptr)
+        touchEvent(self)->setSamples(samples);
+    return kUndefinedValue;
+}
+
+TaggedValue TouchEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::TouchEvent::Static;
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_BEGIN),
+          "touchBegin"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_END),
+          "touchEnd"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_MOVE),
+          "touchMove"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OVER),
+          "touchOver"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OUT),
+          "touchOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::TOUCH_ROLL_OVER),
+          "touchRollOver"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::TOUCH_ROLL_OUT),
+          "touchRollOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_TAP),
+          "touchTap"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_BEGIN),
+          "proximityBegin"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_END),
+          "proximityEnd"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_MOVE),
+          "proximityMove"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_OUT),
+          "proximityOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_OVER),
+          "proximityOver"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_ROLL_OUT),
+          "proximityRollOut"},
+         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
+                                                              Static::Offset::PROXIMITY_ROLL_OVER),
+          "proximityRollOver"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* TouchEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = touchEvent(self);
+    ScriptInstance* samples =
+        Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::ByteArray)));
+    event->privateGetSamples(samples);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Abc::TouchEvent::kName), event->type(), event->bubbles(), event->cancelable(),
+        kTouchPointID.get(self), kIsPrimaryTouchPoint.get(self), event->get_localX(), event->get_localY(),
+        kSizeX.get(self), kSizeY.get(self), kPressure.get(self), kRelatedObject.get(self), kCtrlKey.get(self),
+        kAltKey.get(self), kShiftKey.get(self), kCommandKey.get(self), kControlKey.get(self),
+        kTimestamp.get(self), kTouchIntent.get(self), samples, kIsTouchPointCanceled.get(self)));
+}
+
+Nerith::String* TouchEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "TouchEvent", {"type",         "bubbles",
+                                                   "cancelable",   "eventPhase",
+                                                   "touchPointID", "isPrimaryTouchPoint",
+                                                   "localX",       "localY",
+                                                   "stageX",       "stageY",
+                                                   "sizeX",        "sizeY",
+                                                   "pressure",     "relatedObject",
+                                                   "ctrlKey",      "altKey",
+                                                   "shiftKey",     "commandKey",
+                                                   "controlKey",   "timestamp",
+                                                   "touchIntent",  "isTouchPointCanceled"});
+}
+
+std::int32_t TouchEvent::get_touchPointID(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kTouchPointID.get(self);
+}
+
+TaggedValue TouchEvent::set_touchPointID(ScriptInstance* self, std::int32_t value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kTouchPointID.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_isPrimaryTouchPoint(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIsPrimaryTouchPoint.get(self);
+}
+
+TaggedValue TouchEvent::set_isPrimaryTouchPoint(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kIsPrimaryTouchPoint.set(self, value);
+    return kUndefinedValue;
+}
+
+double TouchEvent::get_sizeX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSizeX.get(self);
+}
+
+TaggedValue TouchEvent::set_sizeX(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kSizeX.set(self, value);
+    return kUndefinedValue;
+}
+
+double TouchEvent::get_sizeY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kSizeY.get(self);
+}
+
+TaggedValue TouchEvent::set_sizeY(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kSizeY.set(self, value);
+    return kUndefinedValue;
+}
+
+double TouchEvent::get_pressure(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kPressure.get(self);
+}
+
+TaggedValue TouchEvent::set_pressure(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kPressure.set(self, value);
+    return kUndefinedValue;
+}
+
+ScriptInstance* TouchEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kRelatedObject.get(self);
+}
+
+TaggedValue TouchEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kRelatedObject.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_ctrlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kCtrlKey.get(self);
+}
+
+TaggedValue TouchEvent::set_ctrlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCtrlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_altKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kAltKey.get(self);
+}
+
+TaggedValue TouchEvent::set_altKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kAltKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kShiftKey.get(self);
+}
+
+TaggedValue TouchEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kShiftKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_commandKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kCommandKey.get(self);
+}
+
+TaggedValue TouchEvent::set_commandKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCommandKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kControlKey.get(self);
+}
+
+TaggedValue TouchEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kControlKey.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_isRelatedObjectInaccessible(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIsRelatedObjectInaccessible.get(self);
+}
+
+TaggedValue TouchEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kIsRelatedObjectInaccessible.set(self, value);
+    return kUndefinedValue;
+}
+
+double TouchEvent::get_timestamp(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kTimestamp.get(self);
+}
+
+TaggedValue TouchEvent::set_timestamp(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kTimestamp.set(self, value);
+    return kUndefinedValue;
+}
+
+Nerith::String* TouchEvent::get_touchIntent(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kTouchIntent.get(self);
+}
+
+TaggedValue TouchEvent::set_touchIntent(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kTouchIntent.set(self, value);
+    return kUndefinedValue;
+}
+
+bool TouchEvent::get_isTouchPointCanceled(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIsTouchPointCanceled.get(self);
+}
+
+TaggedValue TouchEvent::set_isTouchPointCanceled(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kIsTouchPointCanceled.set(self, value);
+    return kUndefinedValue;
+}
+
+double TouchEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = touchEvent(self);
+    return event->stageX();
+}
+
+double TouchEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* event = touchEvent(self);
+    return event->stageY();
+}
+
+TaggedValue Script_TouchEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::TouchEvent::kClassId,
+                                       Abc::Script_TouchEvent::Global::Name::TouchEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+// ---- TouchEventIntent ----
+
+TaggedValue TouchEventIntent::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue TouchEventIntent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::TouchEventIntent::Static;
+    storeConstants(frame, self,
+                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::UNKNOWN), "unknown"},
+                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::PEN), "pen"},
+                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ERASER), "eraser"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_TouchEventIntent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::TouchEventIntent::kClassId,
+                                       Abc::Script_TouchEventIntent::Global::Name::TouchEventIntent,
+                                       {Abc::Referenced::Object}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

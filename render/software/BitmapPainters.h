@@ -1,0 +1,22 @@
+// The painters of prepared bitmap fills (RColor of type Bitmap): each maps
+// the first pixel of its run into the bitmap through the fill's inverse
+// matrix and lets the bitmap span routines cut and sample the run.
+#pragma once
+
+#include <cstdint>
+
+#include "render/software/SpanPixel.h"
+
+class RColor;
+
+// An opaque run straight into the current row: copied from the bitmap when
+// the fill has a copier, else sampled, colour-transformed and written.
+void bitmapRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);
+// The fill's pixels over the buffer (opaque fills).
+void bitmapWriteSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
+// The fill's pixels composited over the buffer (transparent fills).
+void bitmapCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
+// A transparent 32-bit bitmap drawn one to one: its pixels composited over
+// the buffer without sampling when the run lies inside the bitmap.
+void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
+void bitmapPixel(RColor* fill, int32_t x);

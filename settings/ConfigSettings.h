@@ -1,0 +1,23 @@
+// The values of the player's configuration file (tx.cfg) that the frame step
+// and the timers read, with their defaults. The platform globals hold one
+// record; the reader of the file comes with the settings store, so for now
+// the defaults stand unless the embedder (or a test) sets a value. The
+// statistics log's switch ("EnableFileLogging") is the log mask of
+// PlayerLog.h.
+#pragma once
+
+#include <cstdint>
+
+struct ConfigSettings {
+    // "AdaptRateEnable": adaptive rendering drops render passes when the
+    // frame interval grows.
+    int32_t adaptRateEnable = 0;
+    // "AdaptRateMinRender": the interval between renders never reaches it.
+    int32_t adaptRateMinRender = 500;
+    // "AdaptRateTrigger": the average frame interval that starts dropping.
+    int32_t adaptRateTrigger = 200;
+    // "AdaptRateMax": the lowest target interval.
+    int32_t adaptRateMax = 100;
+    // "LimitFramerate": timers shorter than a 60 Hz tick wait for one.
+    bool limitFramerate = true;
+};

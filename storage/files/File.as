@@ -1,0 +1,21 @@
+// File: a file or folder by its native path, also read and written as a URL:
+// "app:/" names the application's folder, "app-storage:/" its storage
+// folder and "file:" any path. So far the two forms of its path only; the
+// path arithmetic, the folders and the file operations come with storage.
+
+package zarvo.filesystem {
+    import zarvo.net.FileReference;
+
+    [native(class = "FileClass", instance = "FileObject", gc = "exact")]
+    public class File extends FileReference {
+        // A URL of one of the three schemes sets `url`, any other text
+        // `nativePath`.
+        public function File(path:String = null);
+        // ArgumentError 2007 for null, 2004 for a relative path.
+        public native function set nativePath(value:String):void;
+        public native function get nativePath():String;
+        // ArgumentError 2007 for null, 2004 for another scheme.
+        public native function set url(value:String):void;
+        public native function get url():String;
+    }
+}

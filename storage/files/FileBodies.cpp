@@ -1,0 +1,63 @@
+// The compiled bodies of FileReference and File: their constructors and
+// the script initializers that define them.
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "storage/files/FilePaths.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/strings/StringText.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+}  // namespace
+
+TaggedValue FileReference::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue FileReference::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_FileReference::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::FileReference::kClassId,
+                                       Abc::Script_FileReference::Global::Name::FileReference,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+}
+
+// super();
+// if (path != null) { if (pathIsURL.test(path)) url = path; else nativePath = path; }
+TaggedValue File::constructor(ScriptInstance* self, Nerith::String* path, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    if (path != nullptr) {
+        const Nerith::UTF8Text text(path);
+        const uint32_t name = filepaths::isFileUrl(text.c_str()) ? Abc::File::Instance::Name::url
+                                                                 : Abc::File::Instance::Name::nativePath;
+        frame.setProperty(name, self, frame.value(path));
+    }
+    return kUndefinedValue;
+}
+
+TaggedValue File::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_File::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::File::kClassId, Abc::Script_File::Global::Name::File,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::FileReference::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,66 @@
+#include "storage/files/FileObject.h"
+
+#include <string>
+
+#include "player/script/PlayerToplevel.h"
+#include "vm/core/AvmCore.h"
+#include "vm/library/NativeClassCreation.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorInvalidParameter = 2004;
+constexpr int32_t kErrorNullParameter = 2007;
+
+}  // namespace
+
+FileClass::FileClass(Nerith::DispatchTable* classTable)
+    : FileReferenceClass(classTable, Nerith::createNativeInstance<FileObject>) {}
+
+Nerith::ClassClosure* FileClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<FileClass>(classTable);
+}
+
+void FileObject::throwArgumentError(int32_t id, const char* parameter) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    if (id == kErrorNullParameter)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, id,
+                                          {toplevel->errorArg(parameter)});
+    toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, id);
+}
+
+void FileObject::set_nativePath(Nerith::String* value) {
+    if (value == nullptr)
+        throwArgumentError(kErrorNullParameter, "nativePath");
+    const Nerith::UTF8Text text(value);
+    if (text.length() == 0 || text.c_str()[0] != '/')
+        throwArgumentError(kErrorInvalidParameter, nullptr);
+    setPath(core()->newStringUTF8(filepaths::normalizePath(text.c_str()).c_str()));
+    m_urlRoot = filepaths::UrlRoot::kFile;
+}
+
+void FileObject::set_url(Nerith::String* value) {
+    if (value == nullptr)
+        throwArgumentError(kErrorNullParameter, "url");
+    const Nerith::UTF8Text text(value);
+    std::string nativePath;
+    filepaths::UrlRoot root = filepaths::UrlRoot::kFile;
+    if (!filepaths::pathFromUrl(text.c_str(), nativePath, root))
+        throwArgumentError(kErrorInvalidParameter, nullptr);
+    setPath(core()->newStringUTF8(nativePath.c_str()));
+    m_urlRoot = root;
+}
+
+Nerith::String* FileObject::get_url() {
+    Nerith::String* nativePath = path();
+    if (nativePath == nullptr)
+        return nullptr;
+    const Nerith::UTF8Text text(nativePath);
+    return core()->newStringUTF8(filepaths::urlFromPath(text.c_str(), m_urlRoot).c_str());
+}
+
+}  // namespace PlayerScript

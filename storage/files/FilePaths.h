@@ -1,0 +1,36 @@
+// The two forms of a File's path: its native path (absolute, normalized:
+// "/" separated, no ".", ".." or empty components, no trailing "/" but for
+// the root) and its URL ("app:/", "app-storage:/" or "file:"). Plain text
+// work over UTF-8, without the script VM.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace filepaths {
+
+// Which folder a File's URL counts from.
+enum class UrlRoot { kFile, kApplication, kApplicationStorage };
+
+// "/" and the pieces of `path`, then of `components`, walked in order: empty
+// pieces and "." are skipped, ".." drops the last piece kept. With `clamp`,
+// the components' ".." never climbs above the pieces of `path`.
+std::string normalizePath(const std::string& path, const std::vector<std::string>& components = {},
+                          bool clamp = false);
+// Every byte but letters, digits and -_.!~*'() as %XX.
+std::string encodeUriComponent(const std::string& text);
+// %XX back to bytes; a "%" without two hex digits stays as it is.
+std::string decodeUriComponent(const std::string& text);
+std::vector<std::string> split(const std::string& text, char separator);
+
+// Whether the text begins with "file:", "app:" or "app-storage:" in any
+// letter case.
+bool isFileUrl(const std::string& text);
+// The native path a URL names, and the folder it counts from; false for
+// another scheme or an "app:" or "app-storage:" URL whose folder is not set.
+bool pathFromUrl(const std::string& url, std::string& path, UrlRoot& root);
+// The URL of a path that counts from `root` (a path outside the folder
+// gives its "file:" URL).
+std::string urlFromPath(const std::string& path, UrlRoot root);
+
+}  // namespace filepaths

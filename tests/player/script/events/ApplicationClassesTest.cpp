@@ -1,0 +1,88 @@
+// The application's classes that the runtime host constructs at start-up:
+// InvokeEvent with its six values, and NativeWindow over a fresh
+// NativeWindowInitOptions.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "PlayerLibraryConstants.h"
+#include "display/NativeWindowObject.h"
+#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+
+using ApplicationClassesTest = PlayerScriptTest;
+
+Nerith::ScriptInstance* constructPlayerClass(PlayerToplevel* toplevel, uint32_t classId,
+                                             std::initializer_list<Nerith::TaggedValue> args) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(classId);
+    std::vector<Nerith::TaggedValue> argv{cls->toValue()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return Nerith::scriptObjectOf(cls->construct(uint32_t(args.size()), argv.data()));
+}
+
+std::string read(PlayerToplevel* toplevel, Nerith::ScriptInstance* object, const char* name) {
+    const Nerith::TaggedValue value =
+        toplevel->getPublicProperty(object->toValue(), toplevel->core()->internCString(name));
+    return Nerith::isNullOrUndefined(value) ? "null" : text(toplevel->core()->valueToString(value));
+}
+
+TEST_F(ApplicationClassesTest, AnInvokeEventKeepsItsDirectoryArgumentsAndReason) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        const auto string = [&](const char* value) { return Nerith::stringValue(core.internCString(value)); };
+        Nerith::ScriptInstance* plain =
+            constructPlayerClass(toplevel, Abc::InvokeEvent::kClassId, {string("invoke")});
+        EXPECT_EQ(read(toplevel, plain, "reason"), "standard");
+        EXPECT_EQ(read(toplevel, plain, "arguments"), "null");
+        EXPECT_EQ(read(toplevel, plain, "currentDirectory"), "null");
+
+        Nerith::ClassClosure* array = toplevel->builtinClass(Nerith::kBuiltinClassArray);
+        Nerith::TaggedValue arrayArgs[] = {array->toValue(), string("a"), string("b")};
+        const Nerith::TaggedValue arguments = array->construct(2, arrayArgs);
+        Nerith::ScriptInstance* directory =
+            constructPlayerClass(toplevel, Abc::File::kClassId, {string("/tmp")});
+        Nerith::ScriptInstance* event =
+            constructPlayerClass(toplevel, Abc::InvokeEvent::kClassId,
+                                 {string("invoke"), Nerith::kFalseValue, Nerith::kFalseValue,
+                                  directory->toValue(), arguments, string("login")});
+        EXPECT_EQ(read(toplevel, event, "reason"), "login");
+        EXPECT_EQ(read(toplevel, event, "arguments"), "a,b");
+        const Nerith::TaggedValue clone =
+            toplevel->callValue(toplevel->getPublicProperty(event->toValue(), core.internCString("clone")), 0,
+                                std::array<Nerith::TaggedValue, 1>{event->toValue()}.data());
+        EXPECT_EQ(toplevel->getPublicProperty(clone, core.internCString("currentDirectory")),
+                  directory->toValue());
+        EXPECT_EQ(toplevel->getPublicProperty(clone, core.internCString("arguments")), arguments)
+            << "the same array, not a copy";
+    });
+}
+
+TEST_F(ApplicationClassesTest, ANativeWindowIsMadeFromItsOptions) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* options =
+            constructPlayerClass(toplevel, Abc::NativeWindowInitOptions::kClassId, {});
+        const struct {
+            const char* name;
+            const char* value;
+        } defaults[] = {{"systemChrome", "standard"}, {"transparent", "false"}, {"resizable", "true"},
+                        {"maximizable", "true"},      {"minimizable", "true"},  {"owner", "null"}};
+        for (const auto& d : defaults)
+            EXPECT_EQ(read(toplevel, options, d.name), d.value) << d.name;
+        Nerith::ScriptInstance* window =
+            constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {options->toValue()});
+        EXPECT_EQ(static_cast<PlayerScript::WindowObject*>(window)->stage(), nullptr);
+        const Raised error = raised(core, [&] {
+            constructPlayerClass(toplevel, Abc::NativeWindow::kClassId, {Nerith::kNullObjectValue});
+        });
+        EXPECT_EQ(error.name, "TypeError");
+        EXPECT_EQ(error.id, 2007);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing

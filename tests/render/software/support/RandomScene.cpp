@@ -1,0 +1,231 @@
+#include "tests/render/software/support/RandomScene.h"
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "display/geometry/Matrix.h"
+#include "render/software/GradientRamp.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/PixelCanvas.h"
+
+namespace {
+
+// Draws are taken from the generator's raw output, never through the
+// library's distributions, so that a seed paints the same scene in every
+// build.
+class SceneDice {
+public:
+    explicit SceneDice(uint32_t seed) : m_engine(seed) {}
+    // 0 .. n − 1.
+    int32_t below(int32_t n) { return int32_t(m_engine() % uint32_t(n)); }
+    int32_t between(int32_t low, int32_t high) { return low + below(high - low + 1); }
+    bool chance(int32_t percent) { return below(100) < percent; }
+    uint32_t bits() { return m_engine(); }
+
+private:
+    std::mt19937 m_engine;
+};
+
+struct RandomScene {
+    RenderHost host;
+    std::unique_ptr<PixelCanvas> canvas;
+    std::vector<std::unique_ptr<RColor>> fills;
+    std::vector<std::unique_ptr<EdgeList>> edges;
+};
+
+uint8_t randomAlpha(SceneDice& dice) {
+    switch (dice.below(5)) {
+        case 0:
+        case 1:
+            return 255;
+        case 2:
+            return uint8_t(dice.chance(50) ? 0 : 1 + dice.below(254));
+        default:
+            return uint8_t(1 + dice.below(254));
+    }
+}
+
+void makeGradient(SceneDice& dice, RColor& fill, int32_t width, int32_t height) {
+    GradientDescription stops{};
+    stops.count = uint8_t(dice.between(1, 5));
+    int32_t ratio = 0;
+    for (int i = 0; i < stops.count; i++) {
+        ratio = std::min(255, ratio + dice.below(120));
+        stops.ratios[i] = uint8_t(ratio);
+        stops.colours[i] =
+            uint32_t(dice.chance(60) ? 255 : randomAlpha(dice)) << 24 | (dice.bits() & 0xFFFFFF);
+    }
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Fixed);
+    uint8_t mode = uint8_t(dice.below(3) << kSpreadShift | (dice.chance(20) ? kInterpolationLinearRgb : 0));
+    bool linear = dice.chance(40);
+    int32_t focal = dice.chance(40) ? dice.between(-300, 300) : 0;
+    fill.setGradient(nullptr, linear, mode, focal, identity, stops);
+    MATRIX& inverse = fill.gradientInverse();
+    inverse.setFixedScale(dice.between(60, 900) << 16, dice.between(60, 900) << 16);
+    if (dice.chance(40)) {
+        inverse.b.fixed = dice.between(-300, 300) << 16;
+        inverse.c.fixed = dice.between(-300, 300) << 16;
+    }
+    // Centred somewhere on the canvas: destination pixels are 24.8.
+    inverse.tx = -int32_t(int64_t(dice.below(width + 1)) * inverse.a.fixed >> 8);
+    inverse.ty = -int32_t(int64_t(dice.below(height + 1)) * inverse.d.fixed >> 8);
+}
+
+RColor* makeFill(SceneDice& dice, RandomScene& scene, int32_t width, int32_t height) {
+    auto fill = std::make_unique<RColor>();
+    int kind = dice.below(20);
+    if (kind < 14) {
+        uint32_t rgb = dice.bits();
+        fill->setSolid(nullptr, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), randomAlpha(dice));
+    } else if (kind < 19) {
+        makeGradient(dice, *fill, width, height);
+    } else {
+        uint32_t rgb = dice.bits();
+        fill->setSolid(nullptr, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), randomAlpha(dice));
+        fill->makeEraser();
+    }
+    scene.fills.push_back(std::move(fill));
+    return scene.fills.back().get();
+}
+
+// A point on the sub-pixel grid, somewhat outside the canvas at times.
+SPOINT randomPoint(SceneDice& dice, int32_t width, int32_t height, int aa, bool pixelAligned) {
+    int32_t margin = 6;
+    int32_t x = dice.between(-margin * aa, (width + margin) * aa);
+    int32_t y = dice.between(-margin * aa, (height + margin) * aa);
+    if (pixelAligned) {
+        x = x / aa * aa;
+        y = y / aa * aa;
+    }
+    return {x, y};
+}
+
+void addRandomOutline(SceneDice& dice, EdgeList& list, RColor* fill, EdgeRule rule, int32_t width,
+                      int32_t height, int aa) {
+    switch (dice.below(4)) {
+        case 0: {
+            bool aligned = dice.chance(30);
+            SPOINT a = randomPoint(dice, width, height, aa, aligned);
+            SPOINT b = randomPoint(dice, width, height, aa, aligned);
+            list.addRect(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), fill,
+                         rule);
+            break;
+        }
+        case 1:
+        case 2: {
+            int n = dice.between(3, 6);
+            SPOINT first = randomPoint(dice, width, height, aa, false);
+            SPOINT from = first;
+            for (int i = 1; i < n; i++) {
+                SPOINT to = randomPoint(dice, width, height, aa, false);
+                list.addLine(from, to, fill, rule);
+                from = to;
+            }
+            list.addLine(from, first, fill, rule);
+            break;
+        }
+        default: {
+            int n = dice.between(2, 5);
+            SPOINT first = randomPoint(dice, width, height, aa, false);
+            SPOINT from = first;
+            for (int i = 0; i < n; i++) {
+                SPOINT to = i + 1 == n ? first : randomPoint(dice, width, height, aa, false);
+                list.addCurve(from, randomPoint(dice, width, height, aa, false), to, fill, rule);
+                from = to;
+            }
+            break;
+        }
+    }
+}
+
+uint64_t hashCanvas(const PixelCanvas& canvas) {
+    uint64_t hash = 14695981039346656037ull;
+    int32_t rowBytes = canvas.width() * (canvas.pixelFormat() == kCanvasFormat555 ? 2 : 4);
+    for (int32_t y = 0; y < canvas.height(); y++) {
+        const uint8_t* row = canvas.memory() + int64_t(y) * canvas.stride();
+        for (int32_t i = 0; i < rowBytes; i++) {
+            hash = (hash ^ row[i]) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+}  // namespace
+
+uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool) {
+    SceneDice dice(seed);
+    RandomScene scene;
+    static const int kVersions[] = {6, 7, 8, 12, 13, 23};
+    scene.host.setContentVersion(kVersions[dice.below(6)]);
+    scene.host.setRenderThreads(pool);
+    static const int kFactors[] = {1, 2, 4, 8, 16};
+    int aa = kFactors[dice.below(5)];
+    int32_t format = dice.below(3);
+    bool large = dice.chance(15);
+    int32_t width = large ? dice.between(150, 260) : dice.between(1, 80);
+    int32_t height = large ? dice.between(100, 200) : dice.between(1, 60);
+    scene.canvas = std::make_unique<PixelCanvas>(width, height, format);
+    PixelCanvas& canvas = *scene.canvas;
+    for (int32_t y = 0; y < height; y++) {
+        for (int32_t x = 0; x < width; x++) {
+            if (format == kCanvasFormat555) {
+                continue;  // the 16-bit canvas starts cleared
+            }
+            canvas.setPixel32(x, y, dice.chance(50) ? 0 : dice.bits());
+        }
+    }
+
+    Rasterizer rasterizer(scene.host);
+    rasterizer.linearLight = dice.chance(30);
+    rasterizer.setDither(dice.chance(70));
+    if (!canvas.lock(nullptr, 0)) {
+        return 0;
+    }
+    SRECT clip{dice.between(-5, width / 2), dice.between(width / 2, width + 5), dice.between(-5, height / 2),
+               dice.between(height / 2, height + 5)};
+    rasterizer.setup(&canvas, dice.chance(25) ? &clip : nullptr, aa);
+    rasterizer.resetEdges();
+    int background = dice.below(4);
+    if (background < 3) {
+        rasterizer.beginPaint(dice.bits() & 0xFFFFFF,
+                              background == 2 ? Rasterizer::kBackgroundErase : Rasterizer::kBackgroundSolid,
+                              nullptr, 0);
+    }
+    int batches = dice.between(1, 3);
+    for (int batch = 0; batch < batches; batch++) {
+        int shapes = dice.between(1, 30);
+        for (int i = 0; i < shapes; i++) {
+            RColor* first = makeFill(dice, scene, width, height);
+            RColor* second = nullptr;
+            EdgeRule rule = EdgeRule(dice.below(3));
+            if (rule == kRuleTwoSided) {
+                second = makeFill(dice, scene, width, height);
+                first->chainNext = second;
+            }
+            auto list = std::make_unique<EdgeList>();
+            int outlines = dice.between(1, 3);
+            for (int k = 0; k < outlines; k++) {
+                addRandomOutline(dice, *list, first, rule, width, height, aa);
+            }
+            if (second) {
+                // Each edge bounds the second fill on its other side.
+                for (REdge* edge = list->head(); edge; edge = edge->next) {
+                    edge->colour2 = second;
+                }
+            }
+            rasterizer.addShape(list->head(), first);
+            scene.edges.push_back(std::move(list));
+        }
+        rasterizer.finish();
+    }
+    for (auto& fill : scene.fills) {
+        fill->freeFillData();
+    }
+    rasterizer.releaseFills();
+    canvas.unlock(0);
+    return hashCanvas(canvas);
+}

@@ -1,0 +1,16 @@
+// Random scenes for the rasterizer's byte-for-byte checks: from a seed, a
+// canvas (format, size), an anti-aliasing factor, a content version, a
+// background and a few batches of shapes (rectangles, polygons, quadratic
+// outlines) with solid, translucent, gradient and eraser fills under the
+// three fill rules, painted as the draw pass would paint them. The answer
+// is a hash of the canvas's bytes, so that a change to the paint pass can
+// be checked against the bytes it painted before.
+#pragma once
+
+#include <cstdint>
+
+class RenderThreadPool;
+
+// Paints the scene of `seed` (bands on `pool` when given) and answers the
+// FNV-1a hash of the canvas rows.
+uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool = nullptr);
