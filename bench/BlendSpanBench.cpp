@@ -47,36 +47,35 @@ std::vector<uint32_t> opaquePixels() {
 
 struct OurRows {
     std::vector<uint32_t> destination = opaquePixels();
-    std::vector<SpanPixel> first, second;
+    std::vector<uint32_t> first = translucentPixels(1), second = translucentPixels(2);
 
-    OurRows() {
-        initSpanTables();
-        for (auto [pixels, seed] : {std::pair{&first, 1u}, std::pair{&second, 2u}}) {
-            std::vector<uint32_t> argb = translucentPixels(seed);
-            pixels->resize(argb.size());
-            for (size_t i = 0; i < argb.size(); i++) {
-                (*pixels)[i] = SpanPixel::fromArgb(argb[i]);
-            }
-        }
-    }
+    OurRows() { initSpanTables(); }
 
-    RowTarget row(int y) {
+    static RowTarget rowOf(std::vector<uint32_t>& pixels, int y) {
         RowTarget target;
-        target.rowBits = reinterpret_cast<uint8_t*>(destination.data() + size_t(y) * kSize);
+        target.rowBits = reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * kSize);
         target.format = kCanvasFormat8888;
         return target;
+    }
+    RowTarget row(int y) { return rowOf(destination, y); }
+    // A source span as a fill hands it to the compositor: its 32-bit pixels
+    // widened into SpanPixels.
+    void sourceSpan(std::vector<uint32_t>& pixels, int y, int x, SpanPixel* span) {
+        gRowReaders[kCanvasFormat8888](rowOf(pixels, y), x, x + kMaxSpan, span);
     }
 };
 
 void runOurs(benchmark::State& state, uint8_t mode) {
     OurRows rows;
     alignas(16) SpanPixel buffer[kMaxSpan];
+    alignas(16) SpanPixel source[kMaxSpan];
     for (auto _ : state) {
         for (int y = 0; y < kSize; y++) {
             RowTarget target = rows.row(y);
             for (int x = 0; x < kSize; x += kMaxSpan) {
+                rows.sourceSpan(rows.first, y, x, source);
                 gRowReaders[kCanvasFormat8888](target, x, x + kMaxSpan, buffer);
-                blendSpan(&rows.first[size_t(y) * kSize + x], buffer, kMaxSpan, mode, false, nullptr);
+                blendSpan(source, buffer, kMaxSpan, mode, false, nullptr);
                 gRowWriters[kCanvasFormat8888](target, x, x + kMaxSpan, buffer, false);
             }
         }
@@ -93,14 +92,16 @@ void runOursLayerGroup(benchmark::State& state) {
     table.build(half, 7, true);
     alignas(16) SpanPixel buffer[kMaxSpan];
     alignas(16) SpanPixel group[kMaxSpan];
+    alignas(16) SpanPixel source[kMaxSpan];
     for (auto _ : state) {
         for (int y = 0; y < kSize; y++) {
             RowTarget target = rows.row(y);
             for (int x = 0; x < kSize; x += kMaxSpan) {
-                size_t at = size_t(y) * kSize + x;
                 std::fill(group, group + kMaxSpan, SpanPixel{{0, 0, 0, 0}});
-                compositeSpanOver(&rows.first[at], group, kMaxSpan);
-                compositeSpanOver(&rows.second[at], group, kMaxSpan);
+                rows.sourceSpan(rows.first, y, x, source);
+                compositeSpanOver(source, group, kMaxSpan);
+                rows.sourceSpan(rows.second, y, x, source);
+                compositeSpanOver(source, group, kMaxSpan);
                 table.apply(group, kMaxSpan);
                 gRowReaders[kCanvasFormat8888](target, x, x + kMaxSpan, buffer);
                 blendSpan(group, buffer, kMaxSpan, kBlendLayer, false, nullptr);
