@@ -31,9 +31,11 @@ inline __m128i inverseAlphaOf(__m128i s) {
     return _mm_sub_epi16(_mm_set1_epi16(256), alpha);
 }
 
-// The low bytes of s + ((d · inverse) >> 8).
-inline __m128i overLowBytes(__m128i s, __m128i d) {
-    __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(d, inverseAlphaOf(s)), 8);
+// The low bytes of s + ((d · inverse) >> 8), from d · 256 (a row byte
+// widened into the high byte of its lane): the high half of the product is
+// the shifted one.
+inline __m128i overLowBytes(__m128i s, __m128i dTimes256) {
+    __m128i scaled = _mm_mulhi_epu16(dTimes256, inverseAlphaOf(s));
     return _mm_and_si128(_mm_add_epi16(s, scaled), _mm_set1_epi16(0x00FF));
 }
 
@@ -50,8 +52,8 @@ int32_t overInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint
     int32_t i = 0;
     for (; i + 4 <= count; i += 4) {
         __m128i d = _mm_or_si128(loadPixels(row + i), opaqueBits);
-        __m128i low = overLowBytes(loadPixels(source + i), _mm_unpacklo_epi8(d, zero));
-        __m128i high = overLowBytes(loadPixels(source + i + 2), _mm_unpackhi_epi8(d, zero));
+        __m128i low = overLowBytes(loadPixels(source + i), _mm_unpacklo_epi8(zero, d));
+        __m128i high = overLowBytes(loadPixels(source + i + 2), _mm_unpackhi_epi8(zero, d));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(low, high));
     }
     return i;
