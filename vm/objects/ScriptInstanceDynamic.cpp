@@ -44,15 +44,19 @@ String* keyName(AvmCore* core, TaggedValue key) {
 
 }  // namespace
 
+bool isNormalStringName(TaggedValue name) {
+    if (!isStringValue(name) || isNull(name))
+        return false;
+    const String* text = stringOf(name);
+    return text->isInterned() && (text->flags() & String::kNotSmallIndex) != 0;
+}
+
 TaggedValue normalizePropertyName(AvmCore* core, TaggedValue name) {
     if (isIntegerValue(name) && integerOf(name) >= 0)
         return name;
     // The usual name: an interned string already known to be no index.
-    if (isStringValue(name) && !isNull(name)) {
-        const String* text = stringOf(name);
-        if (text->isInterned() && (text->flags() & String::kNotSmallIndex) != 0)
-            return name;
-    }
+    if (isNormalStringName(name))
+        return name;
     String* text = isStringValue(name) ? stringOf(name) : core->internValueString(name);
     if (const uintptr_t index = text->toIndexValue())
         return index;

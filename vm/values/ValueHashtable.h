@@ -96,6 +96,12 @@ public:
     bool put(TaggedValue key, TaggedValue value);
     // put, then growth once a new key brings count + 1 to 80 % of the pairs.
     void add(TaggedValue key, TaggedValue value);
+    // The pairs of an object literal (pairs[2i] a key, pairs[2i + 1] its
+    // value) into a table initialized for them (capacityFor(count)), from the
+    // last pair to the first, so that of two equal keys the first one's
+    // value stays. One pass that reads the table's state once; the capacity
+    // was chosen so that nothing grows.
+    void putLiteral(const TaggedValue* pairs, uint32_t count);
     // The value, or undefined.
     TaggedValue get(TaggedValue key) const;
     bool contains(TaggedValue key) const;
@@ -173,6 +179,20 @@ private:
         uint32_t slot;
         bool integers;
     };
+
+    // Where put stores, read once from the table's state: the slots, the
+    // collected object they are in and its collector, the capacity and the
+    // key mask.
+    struct Placement {
+        uintptr_t* slots;
+        const void* container;
+        TXgc::GCBase* gc;
+        uint32_t capacity;
+        uintptr_t mask;
+    };
+    Placement placement() const;
+    // put without the count: true when the key was new.
+    static bool putAt(const Placement& place, TaggedValue key, TaggedValue value);
 
     uintptr_t keyMask() const { return isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0); }
     // The key slot where the key (without its mark) is, or the empty pair
