@@ -84,7 +84,7 @@ void ValueHashtable::destroy() {
     m_countAndCapacity = 0;
 }
 
-void ValueHashtable::destroyForDyingOwner() {
+void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
     // Every dying plain object comes here: the table's state is read once.
     const uint32_t capacity = slotCapacity();
     if (capacity != 0) {
@@ -93,8 +93,10 @@ void ValueHashtable::destroyForDyingOwner() {
         const bool inRoom = (word & kRoomBit) != 0;
         const uintptr_t* pair = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
         const uintptr_t* end = pair + capacity;
-        auto release = [](uintptr_t word) {
-            if (const uintptr_t referent = TXgc::countedReferent(word))
+        auto release = [referentsMayBeFinalized](uintptr_t word) {
+            if (!referentsMayBeFinalized)
+                TXgc::releaseTaggedWord(word);
+            else if (const uintptr_t referent = TXgc::countedReferent(word))
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
         // An empty pair holds nothing; the walk ends once it has seen as

@@ -76,10 +76,11 @@ public:
     // Releases every key and value, frees the array and clears the table,
     // modes included (room in the owner stays the table's).
     void destroy();
-    // destroy for the table of an owner being finalized: the referents may
-    // be finalized in the same sweep, so their counts are dropped through
-    // the collector's dying-holder release.
-    void destroyForDyingOwner();
+    // destroy for the table of an owner being finalized. In a sweep the
+    // referents may be finalized in the same sweep, so their counts are
+    // dropped through the collector's dying-holder release
+    // (TXgc::GCBase::referentsMayBeFinalized).
+    void destroyForDyingOwner(bool referentsMayBeFinalized);
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values, or the keys and values in the owner's room.
     void traceExact(TXgc::GCBase* gc) const;
