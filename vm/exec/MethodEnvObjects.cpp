@@ -20,6 +20,7 @@
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
+#include "vm/objects/PropertyNames.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"

@@ -198,8 +198,5 @@ inline ScriptInstance* scriptObjectOf(TaggedValue value) {
 // string its interned copy; other values are named by their interned string
 // (and become integers by the same rule).
 TaggedValue normalizePropertyName(AvmCore* core, TaggedValue name);
-// Whether a string name is its own normal form already (interned, and known
-// to be no index), so that normalizePropertyName would answer it unchanged.
-bool isNormalStringName(TaggedValue name);
 
 }  // namespace Nerith

@@ -7,6 +7,7 @@
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/objects/PropertyNames.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
@@ -43,13 +44,6 @@ String* keyName(AvmCore* core, TaggedValue key) {
 }
 
 }  // namespace
-
-bool isNormalStringName(TaggedValue name) {
-    if (!isStringValue(name) || isNull(name))
-        return false;
-    const String* text = stringOf(name);
-    return text->isInterned() && (text->flags() & String::kNotSmallIndex) != 0;
-}
 
 TaggedValue normalizePropertyName(AvmCore* core, TaggedValue name) {
     if (isIntegerValue(name) && integerOf(name) >= 0)
