@@ -92,6 +92,12 @@ public:
     // must not be touched. The finalize bit, which every counted object
     // carries and loses just before its destructor runs, tells them apart.
     static void releaseFromDyingHolder(const void* object);
+    // Whether the referents of a holder dying now may have been finalized
+    // already: only while the holder's collector sweeps. A reap destroys no
+    // object that still has a counted holder, so outside a sweep a dying
+    // holder drops its counts as any release does, without the page lookup
+    // of the finalize bit.
+    static bool referentsMayBeFinalized(const void* holder);
 
     // ---- Weak references ----
     GCWeakRef* getWeakRef(const void* object);

@@ -37,6 +37,10 @@ void GCBase::clearRCField(void* slot) {
         releaseFromDyingHolder(reinterpret_cast<const void*>(value & ~uintptr_t(7)));
 }
 
+bool GCBase::referentsMayBeFinalized(const void* holder) {
+    return gcOf(holder)->isSweeping();
+}
+
 void GCBase::releaseFromDyingHolder(const void* object) {
     if (object != nullptr && GC::isFinalized(object))
         static_cast<RCObject*>(const_cast<void*>(object))->decrementRef();

@@ -18,6 +18,14 @@ public:
     RCMember(const RCMember& other) : m_value(nullptr) { set(other.m_value); }
     // Dropping the count without a barrier: the holder is dying.
     ~RCMember() { GCBase::clearRCField(&m_value); }
+    // The same, early, for a dying holder whose referent is known to live
+    // (GCBase::referentsMayBeFinalized): the field is left null.
+    void releaseLiveReferent() {
+        T* value = m_value;
+        m_value = nullptr;
+        if (value != nullptr)
+            value->decrementRef();
+    }
 
     RCMember& operator=(T* value) {
         set(value);

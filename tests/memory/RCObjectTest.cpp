@@ -135,5 +135,37 @@ TEST_F(RCObjectTest, At254ReferencesTheCountSticksAndOnlyTracingFreesTheObject) 
     });
 }
 
+// Records, as it dies, whether its referents might have died first.
+class DeathWitness : public LinkedCounted {
+public:
+    DeathWitness(int* destroyed, int* sawSweep) : LinkedCounted(destroyed), m_sawSweep(sawSweep) {}
+    ~DeathWitness() override { *m_sawSweep = GCBase::referentsMayBeFinalized(this) ? 1 : 0; }
+
+private:
+    int* m_sawSweep;
+};
+
+TEST_F(RCObjectTest, OnlyASweepMayHaveFinalizedADyingHoldersReferents) {
+    int destroyed = 0;
+    runWithGC([&](GC& gc) {
+        int reaped = -1;
+        new (&gc) DeathWitness(&destroyed, &reaped);
+        gc.zct().reap(false);
+        EXPECT_EQ(reaped, 0);
+
+        int swept = -1;
+        // A stuck count leaves the object to tracing.
+        DeathWitness* stuck = new (&gc) DeathWitness(&destroyed, &swept);
+        auto* fan = new (&gc) Fan;
+        for (int i = 0; i < 254; i++)
+            fan->refs[i] = stuck;
+        dropAll(fan);
+        stuck = nullptr;
+        gc.collect(false);
+        EXPECT_EQ(swept, 1);
+        EXPECT_EQ(destroyed, 2);
+    });
+}
+
 }  // namespace
 }  // namespace TXgc

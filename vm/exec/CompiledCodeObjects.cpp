@@ -72,27 +72,7 @@ void prepareFunction(MethodEnv* env, MethodInfo* method, uint32_t methodIndex, T
 }  // namespace
 
 ScriptInstance* aotNewObject(CallFrameRecord* rec, uint32_t wordCount, TaggedValue* values) {
-    MethodEnv* env = creatingEnv(rec);
-    // The pairs are stored from the last to the first, so of two equal
-    // names the first one's value stays.
-    const uint32_t pairCount = wordCount / 2;
-    auto reverse = [&](TaggedValue* reversed) {
-        for (uint32_t i = 0; i < pairCount; i++) {
-            const uint32_t from = pairCount - 1 - i;
-            reversed[2 * i] = values[2 * from];
-            reversed[2 * i + 1] = values[2 * from + 1];
-        }
-        return env->newObject(reversed, pairCount);
-    };
-    // A literal of a few names reverses on the machine stack, which the
-    // collector scans as it scans the stack memory.
-    constexpr uint32_t kStackPairs = 16;
-    if (pairCount <= kStackPairs) {
-        TaggedValue reversed[2 * kStackPairs];
-        return reverse(reversed);
-    }
-    TXgc::GCAllocaScope reversedScope(env->core()->gc(), sizeof(TaggedValue) * 2 * (pairCount + 1));
-    return reverse(reversedScope.as<TaggedValue>());
+    return creatingEnv(rec)->newObject(values, wordCount / 2);
 }
 
 ScriptInstance* aotNewArray(CallFrameRecord* rec, uint32_t count, TaggedValue* values) {

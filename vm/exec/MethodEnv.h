@@ -116,8 +116,10 @@ public:
     ScriptInstance* newActivationAndInit();
     ScriptInstance* newCatchScope(Traits* type);
     // An Object from `count` name/value pairs (pairs[2i] a name, pairs[2i+1]
-    // its value); TypeError 1009 for a name that is not a string.
-    ScriptInstance* newObject(TaggedValue* pairs, uint32_t count);
+    // its value), stored from the last pair to the first, so that of two
+    // equal names the first one's value stays; TypeError 1009 for a name
+    // that is not a string.
+    ScriptInstance* newObject(const TaggedValue* pairs, uint32_t count);
     // A chain of `shape` over this environment's chain and the values
     // beyond it, for code of `vtable`; its default XML namespace is the
     // current public namespace.

@@ -20,6 +20,7 @@
 #include "vm/exec/PoolEnv.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
+#include "vm/objects/PropertyNames.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
@@ -215,18 +216,30 @@ ScriptInstance* MethodEnv::newCatchScope(Traits* type) {
     return ScriptInstance::createPlain(DispatchTable::create(top, type, nullptr), nullptr);
 }
 
-ScriptInstance* MethodEnv::newObject(TaggedValue* pairs, uint32_t count) {
+ScriptInstance* MethodEnv::newObject(const TaggedValue* pairs, uint32_t count) {
     Toplevel* top = toplevel();
-    ScriptInstance* object = newEmptyObject(top, count);
-    // A plain Object, dynamic: the names go straight into its table.
-    ValueHashtable* table = count != 0 ? object->dynamicTable() : nullptr;
-    AvmCore* vm = core();
+    bool allNormal = true;
     for (uint32_t i = 0; i < count; i++) {
         const TaggedValue name = pairs[2 * i];
         if (!isStringValue(name) || isNull(name))
             top->throwTypeError(kErrorNullObjectReference);
-        table->add(normalizePropertyName(vm, name), pairs[2 * i + 1]);
+        allNormal = allNormal && isNormalStringName(name);
     }
+    // A plain Object, dynamic: the names go straight into its table, made
+    // with room for them.
+    ScriptInstance* object = newEmptyObject(top, count);
+    if (count == 0)
+        return object;
+    ValueHashtable* table = object->dynamicTable();
+    // The usual literal names constants of its pool, which are names
+    // already: its pairs go in in one pass.
+    if (allNormal) {
+        table->putLiteral(pairs, count);
+        return object;
+    }
+    AvmCore* vm = core();
+    for (uint32_t i = count; i-- != 0;)
+        table->add(normalizePropertyName(vm, pairs[2 * i]), pairs[2 * i + 1]);
     return object;
 }
 

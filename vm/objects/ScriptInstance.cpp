@@ -51,13 +51,17 @@ uintptr_t referentOfSlotWord(uintptr_t word) {
 }
 
 // The type's slots and dynamic table hold the only counts this object
-// owns beyond the delegate. The referents may die in the same sweep, so the
+// owns beyond the delegate. In a sweep the referents may die with it, so the
 // counts go through the dying-holder release.
-void releaseSlots(ScriptInstance* object, const Traits* traits) {
-    forEachReferenceSlot(object, traits, [](uintptr_t* slot) {
+void releaseSlots(ScriptInstance* object, const Traits* traits, bool referentsMayBeFinalized) {
+    forEachReferenceSlot(object, traits, [referentsMayBeFinalized](uintptr_t* slot) {
         const uintptr_t word = *slot;
         *slot = 0;
-        TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referentOfSlotWord(word)));
+        auto* referent = reinterpret_cast<TXgc::RCObject*>(referentOfSlotWord(word));
+        if (referentsMayBeFinalized)
+            TXgc::GC::releaseFromDyingHolder(referent);
+        else if (referent != nullptr)
+            referent->decrementRef();
     });
     const uint32_t start = traits->instanceSize();
     const uint32_t end = slotAreaEnd(traits);
@@ -147,14 +151,18 @@ void ScriptInstance::makeTable(uint32_t capacity) {
 ScriptInstance::~ScriptInstance() {
     // A sweep (or the collector's teardown) may have finalized the table or
     // the type first: the layout is gone with them, and the counts the slots
-    // hold are left to the tracing collector.
+    // hold are left to the tracing collector. Outside a sweep (a reap, the
+    // usual death of a short-lived object) everything it refers to lives.
     DispatchTable* vtable = m_vtable;
     if (vtable == nullptr)
         return;
+    const bool sweeping = TXgc::GCBase::referentsMayBeFinalized(this);
+    if (!sweeping)
+        m_delegate.releaseLiveReferent();
     Traits* type = vtable->traits();
-    if (type == nullptr || !TXgc::GC::isFinalized(type))
+    if (type == nullptr || (sweeping && !TXgc::GC::isFinalized(type)))
         return;
-    releaseSlots(this, type);
+    releaseSlots(this, type, sweeping);
     if (type->hashTableOffset() == 0)
         return;
     uintptr_t* tableWord = reinterpret_cast<uintptr_t*>(fieldAt(type->hashTableOffset()));
@@ -163,7 +171,7 @@ ScriptInstance::~ScriptInstance() {
         *tableWord = 0;
         return;
     }
-    reinterpret_cast<ValueHashtable*>(tableWord)->destroyForDyingOwner();
+    reinterpret_cast<ValueHashtable*>(tableWord)->destroyForDyingOwner(sweeping);
 }
 
 // ---- The type ----

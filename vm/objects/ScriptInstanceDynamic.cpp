@@ -7,6 +7,7 @@
 #include "memory/GCBase.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/objects/PropertyNames.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
@@ -48,11 +49,8 @@ TaggedValue normalizePropertyName(AvmCore* core, TaggedValue name) {
     if (isIntegerValue(name) && integerOf(name) >= 0)
         return name;
     // The usual name: an interned string already known to be no index.
-    if (isStringValue(name) && !isNull(name)) {
-        const String* text = stringOf(name);
-        if (text->isInterned() && (text->flags() & String::kNotSmallIndex) != 0)
-            return name;
-    }
+    if (isNormalStringName(name))
+        return name;
     String* text = isStringValue(name) ? stringOf(name) : core->internValueString(name);
     if (const uintptr_t index = text->toIndexValue())
         return index;

@@ -84,7 +84,7 @@ void ValueHashtable::destroy() {
     m_countAndCapacity = 0;
 }
 
-void ValueHashtable::destroyForDyingOwner() {
+void ValueHashtable::destroyForDyingOwner(bool referentsMayBeFinalized) {
     // Every dying plain object comes here: the table's state is read once.
     const uint32_t capacity = slotCapacity();
     if (capacity != 0) {
@@ -93,8 +93,10 @@ void ValueHashtable::destroyForDyingOwner() {
         const bool inRoom = (word & kRoomBit) != 0;
         const uintptr_t* pair = inRoom ? base + 1 : reinterpret_cast<ValueHashtableArray*>(base)->slots();
         const uintptr_t* end = pair + capacity;
-        auto release = [](uintptr_t word) {
-            if (const uintptr_t referent = TXgc::countedReferent(word))
+        auto release = [referentsMayBeFinalized](uintptr_t word) {
+            if (!referentsMayBeFinalized)
+                TXgc::releaseTaggedWord(word);
+            else if (const uintptr_t referent = TXgc::countedReferent(word))
                 TXgc::GC::releaseFromDyingHolder(reinterpret_cast<const void*>(referent));
         };
         // An empty pair holds nothing; the walk ends once it has seen as
@@ -184,33 +186,51 @@ int64_t ValueHashtable::lookup(TaggedValue key) const {
 
 // ---- The map ----------------------------------------------------------------
 
-bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
+inline ValueHashtable::Placement ValueHashtable::placement() const {
     // The table's state is read once: this is the store of every dynamic
     // property and every object literal.
     const uintptr_t word = m_array;
     auto* base = reinterpret_cast<uintptr_t*>(word & ~kModeMask);
-    uintptr_t* slots;
-    const void* container;
+    Placement place;
     if ((word & kRoomBit) != 0) {
-        slots = base + 1;
-        container = reinterpret_cast<const char*>(base) - reinterpret_cast<const RoomHeader*>(base)->offset;
+        place.slots = base + 1;
+        place.container =
+            reinterpret_cast<const char*>(base) - reinterpret_cast<const RoomHeader*>(base)->offset;
     } else {
-        slots = reinterpret_cast<ValueHashtableArray*>(base)->slots();
-        container = base;
+        place.slots = reinterpret_cast<ValueHashtableArray*>(base)->slots();
+        place.container = base;
     }
-    TXgc::GCBase* gc = TXgc::GCBase::of(container);
-    const uint32_t capacity = slotCapacity();
-    const uintptr_t mask = (word & kDontEnumerateBit) != 0 ? ~uintptr_t(1) : ~uintptr_t(0);
-    uintptr_t* pair = &slots[find(slots, capacity, key, mask)];
-    if ((pair[0] & mask) != kEmptyKey) {
-        TXgc::taggedWriteBarrierAtStart(gc, container, &pair[1], value);
+    place.gc = TXgc::GCBase::of(place.container);
+    place.capacity = slotCapacity();
+    place.mask = (word & kDontEnumerateBit) != 0 ? ~uintptr_t(1) : ~uintptr_t(0);
+    return place;
+}
+
+inline bool ValueHashtable::putAt(const Placement& place, TaggedValue key, TaggedValue value) {
+    uintptr_t* pair = &place.slots[find(place.slots, place.capacity, key, place.mask)];
+    if ((pair[0] & place.mask) != kEmptyKey) {
+        TXgc::taggedWriteBarrierAtStart(place.gc, place.container, &pair[1], value);
         return false;
     }
     // An empty pair holds nothing to release.
-    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[0], key);
-    TXgc::taggedWriteBarrierInitAtStart(gc, container, &pair[1], value);
+    TXgc::taggedWriteBarrierInitAtStart(place.gc, place.container, &pair[0], key);
+    TXgc::taggedWriteBarrierInitAtStart(place.gc, place.container, &pair[1], value);
+    return true;
+}
+
+bool ValueHashtable::put(TaggedValue key, TaggedValue value) {
+    if (!putAt(placement(), key, value))
+        return false;
     m_countAndCapacity++;
     return true;
+}
+
+void ValueHashtable::putLiteral(const TaggedValue* pairs, uint32_t count) {
+    const Placement place = placement();
+    uint32_t added = 0;
+    for (uint32_t i = count; i-- != 0;)
+        added += putAt(place, pairs[2 * i], pairs[2 * i + 1]) ? 1 : 0;
+    m_countAndCapacity += added;
 }
 
 void ValueHashtable::add(TaggedValue key, TaggedValue value) {

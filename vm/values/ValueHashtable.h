@@ -76,10 +76,11 @@ public:
     // Releases every key and value, frees the array and clears the table,
     // modes included (room in the owner stays the table's).
     void destroy();
-    // destroy for the table of an owner being finalized: the referents may
-    // be finalized in the same sweep, so their counts are dropped through
-    // the collector's dying-holder release.
-    void destroyForDyingOwner();
+    // destroy for the table of an owner being finalized. In a sweep the
+    // referents may be finalized in the same sweep, so their counts are
+    // dropped through the collector's dying-holder release
+    // (TXgc::GCBase::referentsMayBeFinalized).
+    void destroyForDyingOwner(bool referentsMayBeFinalized);
     // For the owner's exact tracer: marks the array, whose tracer marks the
     // keys and values, or the keys and values in the owner's room.
     void traceExact(TXgc::GCBase* gc) const;
@@ -96,6 +97,12 @@ public:
     bool put(TaggedValue key, TaggedValue value);
     // put, then growth once a new key brings count + 1 to 80 % of the pairs.
     void add(TaggedValue key, TaggedValue value);
+    // The pairs of an object literal (pairs[2i] a key, pairs[2i + 1] its
+    // value) into a table initialized for them (capacityFor(count)), from the
+    // last pair to the first, so that of two equal keys the first one's
+    // value stays. One pass that reads the table's state once; the capacity
+    // was chosen so that nothing grows.
+    void putLiteral(const TaggedValue* pairs, uint32_t count);
     // The value, or undefined.
     TaggedValue get(TaggedValue key) const;
     bool contains(TaggedValue key) const;
@@ -173,6 +180,20 @@ private:
         uint32_t slot;
         bool integers;
     };
+
+    // Where put stores, read once from the table's state: the slots, the
+    // collected object they are in and its collector, the capacity and the
+    // key mask.
+    struct Placement {
+        uintptr_t* slots;
+        const void* container;
+        TXgc::GCBase* gc;
+        uint32_t capacity;
+        uintptr_t mask;
+    };
+    Placement placement() const;
+    // put without the count: true when the key was new.
+    static bool putAt(const Placement& place, TaggedValue key, TaggedValue value);
 
     uintptr_t keyMask() const { return isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0); }
     // The key slot where the key (without its mark) is, or the empty pair

@@ -3,6 +3,8 @@
 // whose per-site cells are set up on the first execution only.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/vm/support/ClassScopeTestSupport.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/exec/CallFrameRecord.h"
@@ -19,17 +21,30 @@ TEST_F(CompiledCodeObjectsTest, ObjectLiteralsStoreTheirPairsFromTheLast) {
     runWithClasses([](ClassFixture& f, MethodEnv* env) {
         CallFrameRecord rec(env);
         auto str = [&](const char* text) { return stringValue(f.core.newStringFromCString(text)); };
-        TaggedValue words[] = {str("a"),        integerValue(1), str("b"),
-                               integerValue(2), str("a"),        integerValue(3)};
-        ScriptInstance* object = aotNewObject(&rec, 6, words);
-        EXPECT_EQ(object->traits(), f.object.instanceType);
-        EXPECT_EQ(object->delegate(), f.objectClass->prototype());
-        // Of two equal names the first pair's value is the one left.
-        EXPECT_EQ(object->getNamedProperty(str("a")), integerValue(1));
-        EXPECT_EQ(object->getNamedProperty(str("b")), integerValue(2));
+        auto name = [&](const char* text) {
+            const TaggedValue interned = stringValue(f.core.internCString(text));
+            return normalizePropertyName(&f.core, interned);
+        };
+        // Names to be interned first, and pool constants that are names
+        // already (stored in one pass).
+        using Namer = std::function<TaggedValue(const char*)>;
+        for (const Namer& as : {Namer(str), Namer(name)}) {
+            TaggedValue words[] = {as("a"),         integerValue(1), as("b"),
+                                   integerValue(2), as("a"),         integerValue(3)};
+            ScriptInstance* object = aotNewObject(&rec, 6, words);
+            EXPECT_EQ(object->traits(), f.object.instanceType);
+            EXPECT_EQ(object->delegate(), f.objectClass->prototype());
+            // Of two equal names the first pair's value is the one left.
+            EXPECT_EQ(object->getNamedProperty(str("a")), integerValue(1));
+            EXPECT_EQ(object->getNamedProperty(str("b")), integerValue(2));
+            uint32_t names = 0;
+            for (uint32_t i = object->nextNameIndex(0); i != 0; i = object->nextNameIndex(i))
+                names++;
+            EXPECT_EQ(names, 2u);
+        }
 
-        // A name that is an index is the integer key; a literal longer than
-        // the few pairs reversed on the machine stack keeps every pair.
+        // A name that is an index is the integer key; a long literal keeps
+        // every pair.
         constexpr uint32_t kPairs = 40;
         TaggedValue many[2 * kPairs];
         for (uint32_t i = 0; i < kPairs; i++) {
