@@ -131,6 +131,19 @@ SCharacter* ScriptPlayer::findCharacter(uint16_t id) const {
     return found;
 }
 
+SCharacter* ScriptPlayer::rootMovieCharacter() {
+    SCharacter* character = findCharacter(kRootMovieId);
+    if (character == nullptr) {
+        // A record of the id that leads nowhere (a forwarder cycle) gives
+        // way to a real one.
+        removeCharacter(kRootMovieId, false);
+        character = createCharacter(kRootMovieId);
+        character->setKind(kRootMovieKind);
+        character->setFlags(SCharacter::kEngineMade);
+    }
+    return character;
+}
+
 void ScriptPlayer::removeCharacter(uint16_t id, bool destroy) {
     TXgc::GCMember<SCharacter>* link = &m_dictionary[id & (kDictionaryBuckets - 1)];
     while (SCharacter* c = *link) {

@@ -444,6 +444,9 @@ public:
     int idle(int checkDue);
     // Advances every timeline by framesDue frames.
     int advanceFrame();
+    // "enterFrame" to the listeners of every stage (nothing without a
+    // script core).
+    void enterFramePass();
     // The render pass and the timing averages.
     void updateFrameStatistics();
     // Automatic quality.

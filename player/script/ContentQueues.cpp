@@ -3,15 +3,18 @@
 // the frame scripts of timelines that reached a new frame run, and the
 // frame events go to their listeners; content roots that got their script
 // objects then hear "init".
+#include "PlayerLibraryConstants.h"
 #include "content/LoaderInfoObject.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/FrameLabelObject.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "memory/RCList.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ScriptTimeoutGuard.h"
 #include "player/script/UncaughtErrors.h"
@@ -136,8 +139,11 @@ Nerith::ScriptInstance* stageObjectOf(ScriptPlayer* content) {
     return list != nullptr ? list->stageObject() : nullptr;
 }
 
+// Sends `type` to the stage's listeners of `which` that `accepts` (a
+// snapshot: listeners may come and go meanwhile).
+template <class Accepts>
 void broadcastToStage(PlayerAvmCore* core, Nerith::ScriptInstance* stage, DisplayList::FrameListeners which,
-                      PlayerStringId type) {
+                      PlayerStringId type, Accepts accepts) {
     DisplayList* list =
         stage != nullptr ? static_cast<EventDispatcherObject*>(stage)->displayListOf() : nullptr;
     if (list == nullptr)
@@ -150,9 +156,25 @@ void broadcastToStage(PlayerAvmCore* core, Nerith::ScriptInstance* stage, Displa
         if (EventDispatcherObject* listener = listeners.get(i))
             snapshot.add(listener);
     }
-    for (uint32_t i = 0; i < snapshot.length(); i++)
-        dispatchBroadcastEvent(snapshot.get(i), core->playerString(type), nullptr);
+    for (uint32_t i = 0; i < snapshot.length(); i++) {
+        if (accepts(snapshot.get(i)))
+            dispatchBroadcastEvent(snapshot.get(i), core->playerString(type), nullptr);
+    }
     core->setCurrentDispatchTarget(savedTarget);
+}
+
+bool everyListener(EventDispatcherObject*) {
+    return true;
+}
+
+// A label hears its frame as the timeline reaches it: its frame (1-based in
+// its scene) plus the scene's first frame is the timeline's next frame.
+bool labelOfReachedFrame(PlayerAvmCore* core, EventDispatcherObject* listener) {
+    if (!isPlayerClassInstance(core, listener, PlayerLibraryAbc::FrameLabel::kClassId))
+        return false;
+    auto* label = static_cast<FrameLabelObject*>(listener);
+    ScriptThread* timeline = label->timeline();
+    return timeline != nullptr && label->get_frame() + label->sceneOffset() == timeline->currentFrame() + 1;
 }
 
 }  // namespace
@@ -178,11 +200,17 @@ bool wantsFrameScripts(SObject*) {
 }
 
 void dispatchFrameConstructed(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {
-    broadcastToStage(core, stage, DisplayList::kFrameConstructedListeners, kPlayerStringFrameConstructed);
+    broadcastToStage(core, stage, DisplayList::kFrameConstructedListeners, kPlayerStringFrameConstructed,
+                     everyListener);
+}
+
+void dispatchFrameLabels(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {
+    broadcastToStage(core, stage, DisplayList::kFrameLabelListeners, kPlayerStringFrameLabel,
+                     [core](EventDispatcherObject* listener) { return labelOfReachedFrame(core, listener); });
 }
 
 void dispatchExitFrame(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {
-    broadcastToStage(core, stage, DisplayList::kExitFrameListeners, kPlayerStringExitFrame);
+    broadcastToStage(core, stage, DisplayList::kExitFrameListeners, kPlayerStringExitFrame, everyListener);
 }
 
 void executeQueuedActions(PlayerAvmCore* core) {
@@ -197,8 +225,10 @@ void executeQueuedActions(PlayerAvmCore* core) {
     frame.setCatchAction(Nerith::TryFrame::kTransparent);
     try {
         runQueue(core, core->constructionQueue(), QueueMode::kConstruct, contentRoots);
-        for (ScriptPlayer* content = player->rootPlayer(); content != nullptr; content = content->nextLevel())
+        for (ScriptPlayer* content = player->rootPlayer(); content != nullptr; content = content->nextLevel()) {
             dispatchFrameConstructed(core, stageObjectOf(content));
+            dispatchFrameLabels(core, stageObjectOf(content));
+        }
         runQueue(core, core->frameScriptQueue(), QueueMode::kFrameScripts, contentRoots);
         for (ScriptPlayer* content = player->rootPlayer(); content != nullptr; content = content->nextLevel())
             dispatchExitFrame(core, stageObjectOf(content));

@@ -215,6 +215,8 @@ public:
     // display list.
     // "enterFrame" to the enter-frame listeners of the stage.
     void dispatchEnterFrame(DisplayList* displayList) override;
+    // The frame pass of ContentScripts.h (executeQueuedActions).
+    void executeQueuedActions() override;
     // "activate" (true) or "deactivate" to the player's listeners of it.
     void dispatchActivate(bool activate);
     // The same event to one object, through its phases.

@@ -12,6 +12,8 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "net/SecurityContextTable.h"
+#include "platform/ioskit/RunLoop.h"
+#include "player/input/InputRecords.h"
 #include "player/script/ClassCharacterMap.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerCodeContext.h"
@@ -328,6 +330,50 @@ TEST_P(ContentBootTest, TheDocumentClassIsTheRootAndHearsItsFirstFrame) {
         EXPECT_EQ(node->parent(), player.displayList()->root());
         EXPECT_EQ(contentScriptLog(),
                   (Log{"TestMain root1", "added", "addedToStage", "frameConstructed", "exitFrame", "init"}));
+        core.setCompiledBlocks(nullptr);
+    });
+}
+
+// On the virtual clock: frames at the SWF's rate, the document class's
+// Timer, and a swipe from the platform view reaching its stage listener.
+TEST_P(ContentBootTest, TheBootedDocumentClassRunsOnTheClockAndHearsASwipe) {
+    const std::vector<uint8_t> file = testSwf(GetParam());
+    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+        core.setCompiledBlocks(&kContentBlockTable);
+        ScriptPlayer* host = ScriptPlayer::create(&player);
+        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+        ScriptPlayer* root = player.rootPlayer();
+        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+        root->checkLoadedFrames();
+        ASSERT_TRUE(root->isRootStarted());
+        ASSERT_NE(root->rootNode()->scriptObject(), nullptr);
+        EXPECT_EQ(contentScriptLog().front(), "TestMain root1");
+        contentScriptLog().clear();
+
+        // One second at 30 frames a second; the 250 ms timer fires once,
+        // between the enter-frame events of its frame.
+        ioskit::mainRunLoop().runForMilliseconds(1000);
+        int enterFrames = 0;
+        int timers = 0;
+        for (const std::string& entry : contentScriptLog()) {
+            enterFrames += entry == "enterFrame";
+            timers += entry == "timer";
+        }
+        EXPECT_EQ(enterFrames, 30);
+        EXPECT_EQ(timers, 1);
+        EXPECT_EQ(player.traceLog, Log{});
+
+        contentScriptLog().clear();
+        GestureEventData swipe;
+        swipe.type = core.internCString("gestureSwipe");
+        swipe.phase = GestureEventData::kAll;
+        swipe.x = 6000;
+        swipe.y = 4000;
+        swipe.isTransform = true;
+        swipe.offsetX = -1;
+        EXPECT_TRUE(player.dispatchGesture(player.displayList(), swipe));
+        EXPECT_EQ(contentScriptLog(), Log{"gestureSwipe stageY=200"});
         core.setCompiledBlocks(nullptr);
     });
 }
