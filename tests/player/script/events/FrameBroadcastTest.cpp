@@ -1,14 +1,14 @@
-// The player's broadcasts: "enterFrame" from the frame step, "activate" and
-// "deactivate", "throttle" and the stage's "resize". A broadcast reaches the
+// The player's broadcasts: "enterFrame" from the frame step, "frameLabel",
+// "activate" and "deactivate", "throttle" and the stage's "resize". A broadcast reaches the
 // dispatchers listed for it at the target phase, never their ancestors.
 #include <string>
 #include <vector>
 
-#include "content/ScriptPlayer.h"
 #include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
-#include "display/FrameLabelObject.h"
 #include "display/DisplayObject.h"
+#include "display/FrameLabelObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
