@@ -65,14 +65,17 @@ TEST_F(FrameBroadcastTest, AFrameLabelHearsTheFrameItsTimelineReaches) {
         // Frame 2 of a scene that starts at the timeline's frame 2 is its
         // next frame; a label script made, with no timeline, never hears
         // its frame.
-        auto* reached = static_cast<PlayerScript::FrameLabelObject*>(scene.construct(
-            PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId, {scene.string("reached"), scene.core.intToValue(2)}));
+        auto* reached = static_cast<PlayerScript::FrameLabelObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId,
+                            {scene.string("reached"), scene.core.intToValue(2)}));
         reached->setTimeline(timeline, 2);
-        auto* later = static_cast<PlayerScript::FrameLabelObject*>(scene.construct(
-            PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId, {scene.string("later"), scene.core.intToValue(3)}));
+        auto* later = static_cast<PlayerScript::FrameLabelObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId,
+                            {scene.string("later"), scene.core.intToValue(3)}));
         later->setTimeline(timeline, 2);
-        auto* unbound = static_cast<PlayerScript::FrameLabelObject*>(scene.construct(
-            PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId, {scene.string("unbound"), scene.core.intToValue(2)}));
+        auto* unbound = static_cast<PlayerScript::FrameLabelObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId,
+                            {scene.string("unbound"), scene.core.intToValue(2)}));
         for (PlayerScript::FrameLabelObject* label : {reached, later, unbound})
             scene.listen(label, "frameLabel",
                          scene.method(scene.newRecorder(text(label->get_name()).c_str(), log), "record"));
