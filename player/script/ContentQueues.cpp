@@ -14,12 +14,12 @@
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
-#include "player/script/events/PlayerClassCheck.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/ScriptTimeoutGuard.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/exec/TryFrame.h"
 
 namespace PlayerScript {
@@ -225,7 +225,8 @@ void executeQueuedActions(PlayerAvmCore* core) {
     frame.setCatchAction(Nerith::TryFrame::kTransparent);
     try {
         runQueue(core, core->constructionQueue(), QueueMode::kConstruct, contentRoots);
-        for (ScriptPlayer* content = player->rootPlayer(); content != nullptr; content = content->nextLevel()) {
+        for (ScriptPlayer* content = player->rootPlayer(); content != nullptr;
+             content = content->nextLevel()) {
             dispatchFrameConstructed(core, stageObjectOf(content));
             dispatchFrameLabels(core, stageObjectOf(content));
         }
