@@ -77,6 +77,19 @@ ScriptPlayer* contentOfRootNode(SObject* node) {
     return content;
 }
 
+// A named node's object becomes the property of that name of its parent's
+// object. A content root's name ("root1") is the engine's, not the
+// timeline's: it binds nothing.
+void bindInstanceName(PlayerAvmCore* core, SObject* node, Nerith::ScriptInstance* object) {
+    SObject* parent = node->parent();
+    Nerith::ScriptInstance* parentObject = parent != nullptr ? parent->scriptObject() : nullptr;
+    const std::string_view name = node->name();
+    if (parentObject == nullptr || name.empty())
+        return;
+    Nerith::String* key = core->internStringUTF8(name.data(), int32_t(name.size()));
+    PlayerToplevel::of(parentObject)->setPublicProperty(parentObject->toValue(), key, object->toValue());
+}
+
 void constructQueuedNode(PlayerAvmCore* core, SObject* node, TXgc::GCList<SObject>& contentRoots) {
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,
@@ -86,8 +99,11 @@ void constructQueuedNode(PlayerAvmCore* core, SObject* node, TXgc::GCList<SObjec
             Nerith::ScriptInstance* object = createScriptObjectForNode(core, node, true);
             if (object == nullptr)
                 return;
-            if (contentOfRootNode(node) != nullptr)
+            if (contentOfRootNode(node) != nullptr) {
                 contentRoots.add(node);
+                return;
+            }
+            bindInstanceName(core, node, object);
         },
         [&](Nerith::Exception* exception) { reportUncaughtException(core, exception, nullptr, nullptr); });
     node->setFlag(SObject::kQueuedForConstruction, false);

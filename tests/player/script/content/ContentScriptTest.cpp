@@ -247,7 +247,7 @@ TEST_F(ContentScriptTest, ABlockRunsItsInitializerOnlyWhenAskedOrWhenADefinition
 
 // ---- Queued construction and frame events ----
 
-TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirst) {
+TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirstAndBindTheirNames) {
     withContent(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer* content) {
         SCharacter* symbol = SCharacter::create(content, 5, SCharacter::kSprite, 39);
         ASSERT_TRUE(PlayerScript::bindSymbolClass(&core, content, symbol, "TestMain"));
@@ -266,8 +266,12 @@ TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirst) {
                 builds.push_back(entry);
         }
         EXPECT_EQ(builds, (Log{"TestMain parent", "TestMain child"}));
-        EXPECT_NE(parent->scriptObject(), nullptr);
-        EXPECT_NE(child->scriptObject(), nullptr);
+        ASSERT_NE(parent->scriptObject(), nullptr);
+        ASSERT_NE(child->scriptObject(), nullptr);
+        // The child's instance name binds the parent's property.
+        const Nerith::TaggedValue bound = content->getToplevel()->getPublicProperty(
+            parent->scriptObject()->toValue(), core.internCString("child"));
+        EXPECT_EQ(bound, child->scriptObject()->toValue());
         EXPECT_FALSE(child->hasFlag(SObject::kQueuedForConstruction));
         EXPECT_EQ(core.constructionQueue().length(), 0u);
         EXPECT_EQ(player.traceLog, Log{});
