@@ -144,6 +144,7 @@ int CorePlayer::advanceFrame() {
     // the handler has returned.
     if (m_sharedObjects != nullptr)
         m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
+    refreshRollOver();
     return 1;
 }
 
