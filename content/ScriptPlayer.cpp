@@ -6,6 +6,7 @@
 #include "content/SCharacter.h"
 #include "content/SwfDecompressor.h"
 #include "display/SObject.h"
+#include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -59,6 +60,8 @@ void ScriptPlayer::reset() {
     m_retired = nullptr;
     freeDecompressor();
     ScriptThread::reset();
+    if (ScriptObject* object = legacyObject())
+        object->clearAll();
     m_headerTailRead = false;
     m_attributesProcessed = false;
     m_fileAttributes = 0;
