@@ -236,6 +236,33 @@ TEST_F(InputEventClassesTest, ANativeDragEventHoldsTheButtonForEveryStepButTheDr
     });
 }
 
+TEST_F(InputEventClassesTest, AnImeEventClonesItsTextAndTakesOnlyAnImeClient) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* alone =
+            scene.construct(InputAbc::IMEEvent::kClassId, {scene.string("imeComposition")});
+        EXPECT_EQ(scene.describe(alone),
+                  "[IMEEvent type=\"imeComposition\" bubbles=false cancelable=false eventPhase=2 text=\"\" "
+                  "imeClient=null]");
+        Nerith::ScriptInstance* event =
+            scene.construct(InputAbc::IMEEvent::kClassId,
+                            {scene.string("imeStartComposition"), Nerith::booleanValue(true),
+                             Nerith::booleanValue(false), scene.string("ka"), Nerith::kNullObjectValue});
+        EXPECT_EQ(scene.describe(cloneOf(scene, event)),
+                  "[IMEEvent type=\"imeStartComposition\" bubbles=true cancelable=false eventPhase=2 "
+                  "text=\"ka\" imeClient=null]");
+        EXPECT_EQ(
+            read(scene, scene.toplevel->playerClass(InputAbc::IMEEvent::kClassId), "IME_START_COMPOSITION"),
+            "imeStartComposition");
+        // A dispatcher is no input-method client.
+        Nerith::ScriptInstance* dispatcher = scene.newDispatcher();
+        const Raised refused = raised(scene.core, [&] {
+            scene.toplevel->setPublicProperty(event->toValue(), scene.core.internCString("imeClient"),
+                                              dispatcher->toValue());
+        });
+        EXPECT_EQ(refused.name, "TypeError");
+    });
+}
+
 TEST_F(InputEventClassesTest, ScreenMouseEventConstantsAreMouseEventOnes) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Nerith::ScriptInstance* screen = scene.toplevel->playerClass(InputAbc::ScreenMouseEvent::kClassId);
