@@ -310,20 +310,31 @@ std::vector<uint8_t> testSwf(SwfGen::SwfCompression compression) {
 }
 
 class ContentBootTest : public ContentScriptTest,
-                        public ::testing::WithParamInterface<SwfGen::SwfCompression> {};
+                        public ::testing::WithParamInterface<SwfGen::SwfCompression> {
+protected:
+    // body(player, core, root) once the player's root content has taken the
+    // whole test SWF of the parameter's compression.
+    template <class Body>
+    void withBootedRoot(Body&& body) {
+        const std::vector<uint8_t> file = testSwf(GetParam());
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            core.setCompiledBlocks(&kContentBlockTable);
+            // The host gives the application's domain its toplevel first;
+            // the root content then makes the Stage.
+            ScriptPlayer* host = ScriptPlayer::create(&player);
+            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+            ScriptPlayer* root = player.rootPlayer();
+            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+            root->checkLoadedFrames();
+            body(player, core, root);
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+};
 
 TEST_P(ContentBootTest, TheDocumentClassIsTheRootAndHearsItsFirstFrame) {
-    const std::vector<uint8_t> file = testSwf(GetParam());
-    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
-        core.setCompiledBlocks(&kContentBlockTable);
-        // The host gives the application's domain its toplevel first; the
-        // root content then makes the Stage.
-        ScriptPlayer* host = ScriptPlayer::create(&player);
-        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
+    withBootedRoot([](CTPlayer& player, PlayerAvmCore&, ScriptPlayer* root) {
         ASSERT_EQ(root->status(), 0);
         EXPECT_TRUE(root->isRootStarted()) << root->framesLoaded() << " " << root->isHeaderTailRead() << " "
                                            << root->currentFrame() << " " << player.isQuitRequested();
@@ -334,22 +345,13 @@ TEST_P(ContentBootTest, TheDocumentClassIsTheRootAndHearsItsFirstFrame) {
         EXPECT_EQ(node->parent(), player.displayList()->root());
         EXPECT_EQ(contentScriptLog(),
                   (Log{"TestMain root1", "added", "addedToStage", "frameConstructed", "exitFrame", "init"}));
-        core.setCompiledBlocks(nullptr);
     });
 }
 
 // On the virtual clock: frames at the SWF's rate, the document class's
 // Timer, and a swipe from the platform view reaching its stage listener.
 TEST_P(ContentBootTest, TheBootedDocumentClassRunsOnTheClockAndHearsASwipe) {
-    const std::vector<uint8_t> file = testSwf(GetParam());
-    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
-        core.setCompiledBlocks(&kContentBlockTable);
-        ScriptPlayer* host = ScriptPlayer::create(&player);
-        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
+    withBootedRoot([](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer* root) {
         ASSERT_TRUE(root->isRootStarted());
         ASSERT_NE(root->rootNode()->scriptObject(), nullptr);
         EXPECT_EQ(contentScriptLog().front(), "TestMain root1");
@@ -378,7 +380,6 @@ TEST_P(ContentBootTest, TheBootedDocumentClassRunsOnTheClockAndHearsASwipe) {
         swipe.offsetX = -1;
         EXPECT_TRUE(player.dispatchGesture(player.displayList(), swipe));
         EXPECT_EQ(contentScriptLog(), Log{"gestureSwipe stageY=200"});
-        core.setCompiledBlocks(nullptr);
     });
 }
 
