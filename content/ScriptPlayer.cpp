@@ -6,6 +6,7 @@
 #include "content/SCharacter.h"
 #include "content/SwfDecompressor.h"
 #include "display/SObject.h"
+#include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -59,6 +60,8 @@ void ScriptPlayer::reset() {
     m_retired = nullptr;
     freeDecompressor();
     ScriptThread::reset();
+    if (ScriptObject* object = legacyObject())
+        object->clearAll();
     m_headerTailRead = false;
     m_attributesProcessed = false;
     m_fileAttributes = 0;
@@ -129,6 +132,19 @@ SCharacter* ScriptPlayer::findCharacter(uint16_t id) const {
         found = found->forwardTarget();
     }
     return found;
+}
+
+SCharacter* ScriptPlayer::rootMovieCharacter() {
+    SCharacter* character = findCharacter(kRootMovieId);
+    if (character == nullptr) {
+        // A record of the id that leads nowhere (a forwarder cycle) gives
+        // way to a real one.
+        removeCharacter(kRootMovieId, false);
+        character = createCharacter(kRootMovieId);
+        character->setKind(kRootMovieKind);
+        character->setFlags(SCharacter::kEngineMade);
+    }
+    return character;
 }
 
 void ScriptPlayer::removeCharacter(uint16_t id, bool destroy) {

@@ -143,6 +143,9 @@ public:
     SCharacter* createCharacter(uint16_t id);
     // The character of the id, forwarders followed; null when absent.
     SCharacter* findCharacter(uint16_t id) const;
+    // The movie character (kRootMovieId) that the content's root node shows
+    // and its document class binds; made on first use.
+    SCharacter* rootMovieCharacter();
     // Unlinks the id's records; without destroy they are retired (id
     // 0xFFF3) and stay alive for the nodes that still use them.
     void removeCharacter(uint16_t id, bool destroy);

@@ -2,8 +2,7 @@
 // content starts (its first frame runs and the frame's script work with it).
 #include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
-#include "player/script/ContentScripts.h"
-#include "player/script/PlayerAvmCore.h"
+#include "player/PlayerScriptHooks.h"
 
 void ScriptPlayer::checkLoadedFrames() {
     if (status() != 0 || !m_headerTailRead || m_rootStarted)
@@ -19,6 +18,7 @@ void ScriptPlayer::checkLoadedFrames() {
         return;
     m_rootStarted = true;
     becomePlayable();
-    if (auto* core = static_cast<PlayerScript::PlayerAvmCore*>(owner->avmCore()))
-        PlayerScript::executeQueuedActions(core);
+    owner->enterFramePass();
+    if (PlayerScriptHooks* hooks = owner->scriptHooks())
+        hooks->executeQueuedActions();
 }

@@ -179,14 +179,7 @@ bool ScriptThread::placeRootDisplayObject() {
     ScriptPlayer* content = m_scriptPlayer;
     if (list == nullptr)
         return false;
-    SCharacter* character = content->findCharacter(kRootMovieId);
-    if (character == nullptr) {
-        character = content->createCharacter(kRootMovieId);
-        if (character == nullptr)
-            return false;
-        character->setKind(kRootMovieKind);
-        character->setFlags(SCharacter::kEngineMade);
-    }
+    SCharacter* character = content->rootMovieCharacter();
     char name[24] = {};
     const bool script = content->isScriptVersion3();
     if (script)

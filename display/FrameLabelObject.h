@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
+#include "memory/GCMember.h"
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
+
+class ScriptThread;
 
 namespace PlayerScript {
 
@@ -27,9 +30,17 @@ public:
     Nerith::String* get_name() { return m_name; }
     int32_t get_frame() { return m_frame; }
 
+    // The timeline whose scene holds the label, and that scene's first
+    // frame; a label script made has none and hears no "frameLabel".
+    ScriptThread* timeline() const { return m_timeline; }
+    int32_t sceneOffset() const { return m_sceneOffset; }
+    void setTimeline(ScriptThread* timeline, int32_t sceneOffset);
+
 private:
     TXgc::RCMember<Nerith::String> m_name;
     int32_t m_frame = 0;
+    int32_t m_sceneOffset = 0;
+    TXgc::GCMember<ScriptThread> m_timeline;
 };
 
 }  // namespace PlayerScript

@@ -117,6 +117,9 @@ public:
     void setSlotName(ScriptMember* slot, ScriptAtom name);
     // 1 when the member was deleted.
     int deleteMember(ScriptAtom name);
+    // Empties the object when its content is reset: no members, no
+    // prototype or scope, no handle, function or native data.
+    void clearAll();
 
     // ---- Prototype chain ----
     // The "__proto__" slot when its value is an object visible to the

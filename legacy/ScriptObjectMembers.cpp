@@ -134,6 +134,23 @@ void ScriptObject::clearSlot(ScriptMember* slot) {
     slot->debuggerColumn = 0;
 }
 
+void ScriptObject::clearAll() {
+    for (uint32_t i = 0; i < m_count; i++)
+        clearSlot(&slots()[i]);
+    m_count = 0;
+    m_lastFound = kNoSlot;
+    if (m_index.get() != nullptr)
+        m_index->refill(slots(), 0);
+    m_prototype = nullptr;
+    m_scope.clear();
+    if (!sharesAuxiliaryData()) {
+        AuxiliaryData* aux = auxiliaryData();
+        aux->m_handle = nullptr;
+        aux->m_nativeFunction = nullptr;
+    }
+    setNativeData(nullptr);
+}
+
 // ---- setMember ----
 
 void ScriptObject::keepArrayLength(CorePlayer* player, StringRep16* name, ScriptAtom value, int version) {

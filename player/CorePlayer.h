@@ -384,6 +384,9 @@ public:
     // the out flag receives whether "mouseDown"'s default was prevented.
     bool dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
                        bool* defaultPrevented = nullptr);
+    // The frame step's roll-over refresh: content that moved under a
+    // pointer held still gets its roll-over events.
+    void refreshRollOver();
     // A move or end of an unknown touch id answers true and sends nothing.
     // The record's samples go to the first event made from it.
     bool dispatchTouch(DisplayList* list, TouchEventData& data, bool* defaultPrevented = nullptr);
@@ -444,6 +447,9 @@ public:
     int idle(int checkDue);
     // Advances every timeline by framesDue frames.
     int advanceFrame();
+    // "enterFrame" to the listeners of every stage (nothing without a
+    // script core).
+    void enterFramePass();
     // The render pass and the timing averages.
     void updateFrameStatistics();
     // Automatic quality.

@@ -129,21 +129,30 @@ int CorePlayer::advanceFrame() {
         m_framesDue--;
         for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
             movie->advanceFrame();
-        if (m_scriptHooks != nullptr) {
-            for (uint32_t i = 0; i < m_displayLists.count(); i++)
-                m_scriptHooks->dispatchEnterFrame(m_displayLists.at(i));
-        }
+        enterFramePass();
         afterEnterFrame();
         if (m_intervalMgr != nullptr)
             m_intervalMgr->runTimers();
         if (m_quitRequested)
             return 1;
+        // The nodes the frame placed get their script objects, and the
+        // frame's scripts and events run, once the timers have had theirs.
+        if (m_scriptHooks != nullptr)
+            m_scriptHooks->executeQueuedActions();
     }
     // Closes asked for inside a shared object's handler happen here, once
     // the handler has returned.
     if (m_sharedObjects != nullptr)
         m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
+    refreshRollOver();
     return 1;
+}
+
+void CorePlayer::enterFramePass() {
+    if (m_scriptHooks == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_displayLists.count(); i++)
+        m_scriptHooks->dispatchEnterFrame(m_displayLists.at(i));
 }
 
 void CorePlayer::scheduleNextFrame() {

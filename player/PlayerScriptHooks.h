@@ -15,6 +15,10 @@ public:
     // "enterFrame" to the enter-frame listeners of the stage of
     // `displayList`.
     virtual void dispatchEnterFrame(DisplayList* displayList) = 0;
+    // The frame's queued script work: the script objects of nodes placed
+    // since the last pass, frame scripts, "frameConstructed" and
+    // "exitFrame".
+    virtual void executeQueuedActions() = 0;
     // A script error ended the frame step: it is reported as uncaught.
     virtual void reportFrameStepException(Nerith::Exception* exception) = 0;
 

@@ -48,6 +48,15 @@ private:
 
 }  // namespace
 
+void CorePlayer::refreshRollOver() {
+    // A phone's pointer has no cursor: only a held touch rests over the
+    // content.
+    if ((m_mouseButtonsDown & 1) == 0)
+        return;
+    if (DisplayList* list = m_pointerState.mouseDisplayList())
+        dispatchMouse(list, kMouseRefresh, m_mousePosition.x, m_mousePosition.y, 0);
+}
+
 bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
                                bool* defaultPrevented) {
     if (defaultPrevented != nullptr)
@@ -56,11 +65,13 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
     if (m_paused || core == nullptr || list == nullptr)
         return false;
     const SPOINT point{x, y};
-    if (kind != kMouseRefresh)
+    PointerState& state = m_pointerState;
+    if (kind != kMouseRefresh) {
         m_mousePosition = point;
+        state.setMouseDisplayList(list);
+    }
     const PointerTarget target = findTarget(list, point);
     MouseEvents events(core, point);
-    PointerState& state = m_pointerState;
 
     switch (kind) {
         case kMouseMove:

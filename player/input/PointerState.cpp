@@ -1,5 +1,6 @@
 #include "player/input/PointerState.h"
 
+#include "display/DisplayList.h"
 #include "player/input/NodeRef.h"
 #include "player/input/TouchPointState.h"
 
@@ -27,6 +28,16 @@ SObject* PointerState::gestureTarget() const {
 
 void PointerState::setGestureTarget(SObject* node) {
     m_gestureTargetRef = weakNodeRef(node, node);
+}
+
+DisplayList* PointerState::mouseDisplayList() const {
+    SObject* stageRoot = nodeOf(m_mouseStageRef);
+    return stageRoot != nullptr ? stageRoot->getDisplayList() : nullptr;
+}
+
+void PointerState::setMouseDisplayList(DisplayList* list) {
+    SObject* stageRoot = list != nullptr ? list->root() : nullptr;
+    m_mouseStageRef = weakNodeRef(stageRoot, stageRoot);
 }
 
 uint32_t PointerState::lowerBound(int32_t id) const {

@@ -9,6 +9,7 @@
 #include "memory/GCList.h"
 #include "memory/GCMember.h"
 
+class DisplayList;
 class SObject;
 class TouchPointState;
 
@@ -27,6 +28,10 @@ public:
     void setPressedNode(SObject* node);
     SObject* gestureTarget() const;
     void setGestureTarget(SObject* node);
+    // The stage the mouse last moved or pressed on; the frame step's
+    // roll-over refresh looks there.
+    DisplayList* mouseDisplayList() const;
+    void setMouseDisplayList(DisplayList* list);
 
     // The state of touch `id`, or null.
     TouchPointState* findTouch(int32_t id) const;
@@ -42,5 +47,7 @@ private:
     TXgc::GCMember<TXgc::GCWeakRef> m_rollOverRef;
     TXgc::GCMember<TXgc::GCWeakRef> m_pressedRef;
     TXgc::GCMember<TXgc::GCWeakRef> m_gestureTargetRef;
+    // Weak to the stage's root node: the stage lives as long as it.
+    TXgc::GCMember<TXgc::GCWeakRef> m_mouseStageRef;
     TXgc::GCList<TouchPointState> m_touchPoints;
 };

@@ -1,6 +1,7 @@
 // The compiled bodies of the application's classes: NativeApplication's
-// constructor passes to EventDispatcher's, Clipboard's waits for the native
-// extensions (pending), and each script defines its class.
+// constructor passes to EventDispatcher's, Clipboard's and
+// NativeDragOptions' wait for the native extensions (pending), and each
+// script defines its class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
@@ -37,6 +38,16 @@ TaggedValue Clipboard::classInitializer(ScriptInstance*, MethodEnv* env) {
 TaggedValue Script_Clipboard::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::Clipboard::kClassId,
                                        Abc::Script_Clipboard::Global::Name::Clipboard,
+                                       {Abc::Referenced::Object}, env);
+}
+
+TaggedValue NativeDragOptions::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_NativeDragOptions::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::NativeDragOptions::kClassId,
+                                       Abc::Script_NativeDragOptions::Global::Name::NativeDragOptions,
                                        {Abc::Referenced::Object}, env);
 }
 

@@ -3,9 +3,11 @@
 // the frame scripts of timelines that reached a new frame run, and the
 // frame events go to their listeners; content roots that got their script
 // objects then hear "init".
+#include "PlayerLibraryConstants.h"
 #include "content/LoaderInfoObject.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "display/FrameLabelObject.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "memory/RCList.h"
@@ -17,6 +19,7 @@
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/exec/TryFrame.h"
 
 namespace PlayerScript {
@@ -74,6 +77,19 @@ ScriptPlayer* contentOfRootNode(SObject* node) {
     return content;
 }
 
+// A named node's object becomes the property of that name of its parent's
+// object. A content root's name ("root1") is the engine's, not the
+// timeline's: it binds nothing.
+void bindInstanceName(PlayerAvmCore* core, SObject* node, Nerith::ScriptInstance* object) {
+    SObject* parent = node->parent();
+    Nerith::ScriptInstance* parentObject = parent != nullptr ? parent->scriptObject() : nullptr;
+    const std::string_view name = node->name();
+    if (parentObject == nullptr || name.empty())
+        return;
+    Nerith::String* key = core->internStringUTF8(name.data(), int32_t(name.size()));
+    PlayerToplevel::of(parentObject)->setPublicProperty(parentObject->toValue(), key, object->toValue());
+}
+
 void constructQueuedNode(PlayerAvmCore* core, SObject* node, TXgc::GCList<SObject>& contentRoots) {
     Nerith::tryCatch(
         core, Nerith::TryFrame::kReportUncaught,
@@ -83,8 +99,11 @@ void constructQueuedNode(PlayerAvmCore* core, SObject* node, TXgc::GCList<SObjec
             Nerith::ScriptInstance* object = createScriptObjectForNode(core, node, true);
             if (object == nullptr)
                 return;
-            if (contentOfRootNode(node) != nullptr)
+            if (contentOfRootNode(node) != nullptr) {
                 contentRoots.add(node);
+                return;
+            }
+            bindInstanceName(core, node, object);
         },
         [&](Nerith::Exception* exception) { reportUncaughtException(core, exception, nullptr, nullptr); });
     node->setFlag(SObject::kQueuedForConstruction, false);
@@ -136,8 +155,11 @@ Nerith::ScriptInstance* stageObjectOf(ScriptPlayer* content) {
     return list != nullptr ? list->stageObject() : nullptr;
 }
 
+// Sends `type` to the stage's listeners of `which` that `accepts` (a
+// snapshot: listeners may come and go meanwhile).
+template <class Accepts>
 void broadcastToStage(PlayerAvmCore* core, Nerith::ScriptInstance* stage, DisplayList::FrameListeners which,
-                      PlayerStringId type) {
+                      PlayerStringId type, Accepts accepts) {
     DisplayList* list =
         stage != nullptr ? static_cast<EventDispatcherObject*>(stage)->displayListOf() : nullptr;
     if (list == nullptr)
@@ -150,9 +172,25 @@ void broadcastToStage(PlayerAvmCore* core, Nerith::ScriptInstance* stage, Displa
         if (EventDispatcherObject* listener = listeners.get(i))
             snapshot.add(listener);
     }
-    for (uint32_t i = 0; i < snapshot.length(); i++)
-        dispatchBroadcastEvent(snapshot.get(i), core->playerString(type), nullptr);
+    for (uint32_t i = 0; i < snapshot.length(); i++) {
+        if (accepts(snapshot.get(i)))
+            dispatchBroadcastEvent(snapshot.get(i), core->playerString(type), nullptr);
+    }
     core->setCurrentDispatchTarget(savedTarget);
+}
+
+bool everyListener(EventDispatcherObject*) {
+    return true;
+}
+
+// A label hears its frame as the timeline reaches it: its frame (1-based in
+// its scene) plus the scene's first frame is the timeline's next frame.
+bool labelOfReachedFrame(PlayerAvmCore* core, EventDispatcherObject* listener) {
+    if (!isPlayerClassInstance(core, listener, PlayerLibraryAbc::FrameLabel::kClassId))
+        return false;
+    auto* label = static_cast<FrameLabelObject*>(listener);
+    ScriptThread* timeline = label->timeline();
+    return timeline != nullptr && label->get_frame() + label->sceneOffset() == timeline->currentFrame() + 1;
 }
 
 }  // namespace
@@ -178,11 +216,17 @@ bool wantsFrameScripts(SObject*) {
 }
 
 void dispatchFrameConstructed(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {
-    broadcastToStage(core, stage, DisplayList::kFrameConstructedListeners, kPlayerStringFrameConstructed);
+    broadcastToStage(core, stage, DisplayList::kFrameConstructedListeners, kPlayerStringFrameConstructed,
+                     everyListener);
+}
+
+void dispatchFrameLabels(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {
+    broadcastToStage(core, stage, DisplayList::kFrameLabelListeners, kPlayerStringFrameLabel,
+                     [core](EventDispatcherObject* listener) { return labelOfReachedFrame(core, listener); });
 }
 
 void dispatchExitFrame(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {
-    broadcastToStage(core, stage, DisplayList::kExitFrameListeners, kPlayerStringExitFrame);
+    broadcastToStage(core, stage, DisplayList::kExitFrameListeners, kPlayerStringExitFrame, everyListener);
 }
 
 void executeQueuedActions(PlayerAvmCore* core) {
@@ -197,8 +241,11 @@ void executeQueuedActions(PlayerAvmCore* core) {
     frame.setCatchAction(Nerith::TryFrame::kTransparent);
     try {
         runQueue(core, core->constructionQueue(), QueueMode::kConstruct, contentRoots);
-        for (ScriptPlayer* content = player->rootPlayer(); content != nullptr; content = content->nextLevel())
+        for (ScriptPlayer* content = player->rootPlayer(); content != nullptr;
+             content = content->nextLevel()) {
             dispatchFrameConstructed(core, stageObjectOf(content));
+            dispatchFrameLabels(core, stageObjectOf(content));
+        }
         runQueue(core, core->frameScriptQueue(), QueueMode::kFrameScripts, contentRoots);
         for (ScriptPlayer* content = player->rootPlayer(); content != nullptr; content = content->nextLevel())
             dispatchExitFrame(core, stageObjectOf(content));

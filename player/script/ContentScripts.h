@@ -48,6 +48,9 @@ bool wantsFrameScripts(SObject* node);
 void executeQueuedActions(PlayerAvmCore* core);
 // "frameConstructed" and "exitFrame" to the stage's listeners of them.
 void dispatchFrameConstructed(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
+// "frameLabel" to the stage's FrameLabel listeners whose frame their
+// timeline has reached.
+void dispatchFrameLabels(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
 void dispatchExitFrame(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
 
 // The script object of a placed node, constructed now (its class is the
@@ -55,10 +58,9 @@ void dispatchExitFrame(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
 // "added" and "addedToStage" sent when sendAdded; null when it has none or
 // its construction failed (reported as uncaught).
 Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* node, bool sendAdded);
-// The root movie character of the content, which its document class binds
-// and its root node shows; made on first use. A root node placed without it
-// (the player's own root content) gets it then, with the content's root
-// name ("root1", "root2", ...).
+// The content's root movie character (ScriptPlayer::rootMovieCharacter). A
+// root node placed without it (the player's own root content) gets it
+// here, with the content's root name ("root1", "root2", ...).
 SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content);
 // The display node of a display object made by script: of `character`, or
 // else the content's empty sprite (id 65530, made once); under `parent`

@@ -99,12 +99,7 @@ DisplayObject* constructForNode(PlayerAvmCore* core, PlayerToplevel* toplevel, S
 }  // namespace
 
 SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content) {
-    SCharacter* character = content->findCharacter(ScriptThread::kRootMovieId);
-    if (character == nullptr) {
-        character = content->createCharacter(ScriptThread::kRootMovieId);
-        character->setKind(ScriptThread::kRootMovieKind);
-        character->setFlags(SCharacter::kEngineMade);
-    }
+    SCharacter* character = content->rootMovieCharacter();
     SObject* root = content->rootNode();
     if (root != nullptr && root->character() == nullptr) {
         root->setCharacter(character);

@@ -82,6 +82,13 @@ public:
     // halting, the VM's debugger frames) comes with diagnostics, so the
     // VM's own debugger stays detached.
     bool hasDebuggerObject() const { return m_debuggingAllowed; }
+    // The method-trace settings of the debugger object (Trace's natives).
+    struct TraceSettings {
+        int32_t fileLevel = 0;
+        int32_t listenerLevel = 0;
+        TXgc::RCMember<Nerith::ScriptInstance> listener;
+    };
+    TraceSettings& traceSettings() { return m_traceSettings; }
     bool isDestroyed() const { return m_destroyed; }
 
     // ---- The player class library ----
@@ -215,6 +222,8 @@ public:
     // display list.
     // "enterFrame" to the enter-frame listeners of the stage.
     void dispatchEnterFrame(DisplayList* displayList) override;
+    // The frame pass of ContentScripts.h (executeQueuedActions).
+    void executeQueuedActions() override;
     // "activate" (true) or "deactivate" to the player's listeners of it.
     void dispatchActivate(bool activate);
     // The same event to one object, through its phases.
@@ -291,6 +300,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_applicationObject;
     TXgc::RCMember<Nerith::String> m_applicationId;
     TXgc::RCMember<Nerith::String> m_publisherId;
+    TraceSettings m_traceSettings;
     SObject* m_nodeBeingBound = nullptr;
     TXgc::GCList<SObject> m_constructionQueue;
     TXgc::GCList<SObject> m_frameScriptQueue;

@@ -8,6 +8,7 @@
 #include "content/SCharacter.h"
 #include "content/SceneData.h"
 #include "content/ScriptPlayer.h"
+#include "legacy/ScriptObject.h"
 #include "player/CorePlayer.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/content/support/SwfFileWriter.h"
@@ -275,11 +276,18 @@ TEST_F(TimelineTest, AContentsHandleReadsNullOnceTheContentIsGone) {
     }));
 }
 
-TEST_F(TimelineTest, UnloadingDropsTheTagsAndTheDictionary) {
-    withTimeline(framesOf(2), 2, [](CorePlayer&, ScriptPlayer* root) {
+TEST_F(TimelineTest, UnloadingDropsTheTagsTheDictionaryAndTheLegacyObjectsMembers) {
+    withTimeline(framesOf(2), 2, [](CorePlayer& player, ScriptPlayer* root) {
         root->advanceFrame(1, false);
         ASSERT_EQ(root->currentFrame(), 0);
+        ScriptObject* legacy = player.newScriptObject(ScriptObject::kIndexThreshold);
+        root->setLegacyObject(legacy);
+        for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+            ASSERT_TRUE(legacy->setNumberMember(name, 1));
         root->reset();
+        EXPECT_EQ(legacy->memberCount(), 0u);
+        EXPECT_EQ(legacy->findMemberByName("a"), nullptr);
+        EXPECT_EQ(legacy->prototypeCache(), nullptr);
         EXPECT_EQ(root->currentFrame(), -1);
         EXPECT_EQ(root->loadedLength(), 0);
         EXPECT_EQ(root->declaredLength(), -1);

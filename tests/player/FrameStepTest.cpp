@@ -2,6 +2,7 @@
 // timer, moving the clock one 60 Hz refresh and calling doPlay(1) per tick.
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "content/ScriptPlayer.h"
 #include "memory/HeapAbort.h"
@@ -34,9 +35,20 @@ public:
         calls++;
         throw TXgc::HeapAbort();
     }
+    void executeQueuedActions() override {}
     void reportFrameStepException(Nerith::Exception*) override {}
 
     int calls = 0;
+};
+
+// Hooks that note the script work each frame asks for, in order.
+class OrderNotingFrameHooks : public PlayerScriptHooks {
+public:
+    void dispatchEnterFrame(DisplayList*) override { order += "E"; }
+    void executeQueuedActions() override { order += "Q"; }
+    void reportFrameStepException(Nerith::Exception*) override {}
+
+    std::string order;
 };
 
 class FrameStepTest : public player_testing::PlayerOnClockTest {
@@ -109,6 +121,16 @@ TEST_F(FrameStepTest, TheStepsDepthIsLoweredWhenAnAbortEndsIt) {
         }
         EXPECT_EQ(hooks.calls, 2);
         player.setScriptHooks(nullptr);
+    });
+}
+
+TEST_F(FrameStepTest, EachFrameSendsEnterFrameThenRunsTheQueuedScriptWork) {
+    withPlayingRoot(30, [&](FrameStepTestPlayer& player) {
+        OrderNotingFrameHooks hooks;
+        player.setScriptHooks(&hooks);
+        tick(player, 6);
+        player.setScriptHooks(nullptr);
+        EXPECT_EQ(hooks.order, "EQEQEQ");
     });
 }
 

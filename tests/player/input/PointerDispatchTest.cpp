@@ -150,6 +150,31 @@ TEST_F(PointerDispatchTest, LeavingForTheEmptyStageRollsOutWithoutAMouseOverToTh
     });
 }
 
+TEST_F(PointerDispatchTest, AFrameRollsOutOfContentThatMovedFromUnderAHeldPointer) {
+    for (const bool held : {true, false}) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            mouse(pointer, CorePlayer::kMouseMove, kPointOnA);
+            if (held)
+                mouse(pointer, CorePlayer::kMouseDown, kPointOnA);
+            pointer.listen({"mouseOut", "rollOut"});
+            // A moves off the point; the pointer stays.
+            MATRIX moved = pointer.a->node()->matrix();
+            moved.tx += 4000;
+            pointer.a->node()->setMatrix(moved);
+            ScriptPlayer* root = pointer.player.rootPlayer();
+            root->setFrameRate(60);
+            root->becomePlayable();
+            clock.advanceMilliseconds(17);
+            pointer.player.doPlay(1);
+            const Strings expected = held ? Strings{"A mouseOut@2", "C mouseOut@3", "stage mouseOut@3",
+                                                    "A rollOut@2", "C rollOut@2"}
+                                          : Strings{};
+            EXPECT_EQ(pointer.take(), expected) << (held ? "held" : "not held");
+        });
+    }
+}
+
 TEST_F(PointerDispatchTest, AMoveReportsWhetherAnyListenerHeardIt) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         PointerScene pointer(scene);
@@ -332,8 +357,8 @@ TEST_F(PointerDispatchTest, AStepWithoutPhaseBitsIsOnePlainGestureEventOfNullPha
         data.type = scene.core.internCString("gestureTwoFingerTap");
         data.isTransform = false;
         EXPECT_TRUE(pointer.player.dispatchGesture(pointer.list, data));
-        EXPECT_EQ(pointer.take(),
-                  (Strings{"A gestureTwoFingerTap@2", "C gestureTwoFingerTap@3", "stage gestureTwoFingerTap@3"}));
+        EXPECT_EQ(pointer.take(), (Strings{"A gestureTwoFingerTap@2", "C gestureTwoFingerTap@3",
+                                           "stage gestureTwoFingerTap@3"}));
         EXPECT_EQ(scene.describe(pointer.last("A gestureTwoFingerTap")).rfind("[GestureEvent type=", 0), 0u);
         EXPECT_EQ(pointer.field("A gestureTwoFingerTap", "phase"), "null");
     });

@@ -19,6 +19,7 @@ public:
         if (++calls == 1)
             m_core->throwValue(Nerith::stringValue(m_core->internCString("frame step failure")));
     }
+    void executeQueuedActions() override {}
     void reportFrameStepException(Nerith::Exception* exception) override {
         reports++;
         m_core->reportFrameStepException(exception);

@@ -12,6 +12,8 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "net/SecurityContextTable.h"
+#include "platform/ioskit/RunLoop.h"
+#include "player/input/InputRecords.h"
 #include "player/script/ClassCharacterMap.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerCodeContext.h"
@@ -245,7 +247,7 @@ TEST_F(ContentScriptTest, ABlockRunsItsInitializerOnlyWhenAskedOrWhenADefinition
 
 // ---- Queued construction and frame events ----
 
-TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirst) {
+TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirstAndBindTheirNames) {
     withContent(Debugger::kNone, [](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer* content) {
         SCharacter* symbol = SCharacter::create(content, 5, SCharacter::kSprite, 39);
         ASSERT_TRUE(PlayerScript::bindSymbolClass(&core, content, symbol, "TestMain"));
@@ -264,8 +266,12 @@ TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirst) {
                 builds.push_back(entry);
         }
         EXPECT_EQ(builds, (Log{"TestMain parent", "TestMain child"}));
-        EXPECT_NE(parent->scriptObject(), nullptr);
-        EXPECT_NE(child->scriptObject(), nullptr);
+        ASSERT_NE(parent->scriptObject(), nullptr);
+        ASSERT_NE(child->scriptObject(), nullptr);
+        // The child's instance name binds the parent's property.
+        const Nerith::TaggedValue bound = content->getToplevel()->getPublicProperty(
+            parent->scriptObject()->toValue(), core.internCString("child"));
+        EXPECT_EQ(bound, child->scriptObject()->toValue());
         EXPECT_FALSE(child->hasFlag(SObject::kQueuedForConstruction));
         EXPECT_EQ(core.constructionQueue().length(), 0u);
         EXPECT_EQ(player.traceLog, Log{});
@@ -304,20 +310,31 @@ std::vector<uint8_t> testSwf(SwfGen::SwfCompression compression) {
 }
 
 class ContentBootTest : public ContentScriptTest,
-                        public ::testing::WithParamInterface<SwfGen::SwfCompression> {};
+                        public ::testing::WithParamInterface<SwfGen::SwfCompression> {
+protected:
+    // body(player, core, root) once the player's root content has taken the
+    // whole test SWF of the parameter's compression.
+    template <class Body>
+    void withBootedRoot(Body&& body) {
+        const std::vector<uint8_t> file = testSwf(GetParam());
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            core.setCompiledBlocks(&kContentBlockTable);
+            // The host gives the application's domain its toplevel first;
+            // the root content then makes the Stage.
+            ScriptPlayer* host = ScriptPlayer::create(&player);
+            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+            ScriptPlayer* root = player.rootPlayer();
+            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+            root->checkLoadedFrames();
+            body(player, core, root);
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+};
 
 TEST_P(ContentBootTest, TheDocumentClassIsTheRootAndHearsItsFirstFrame) {
-    const std::vector<uint8_t> file = testSwf(GetParam());
-    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
-        core.setCompiledBlocks(&kContentBlockTable);
-        // The host gives the application's domain its toplevel first; the
-        // root content then makes the Stage.
-        ScriptPlayer* host = ScriptPlayer::create(&player);
-        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
+    withBootedRoot([](CTPlayer& player, PlayerAvmCore&, ScriptPlayer* root) {
         ASSERT_EQ(root->status(), 0);
         EXPECT_TRUE(root->isRootStarted()) << root->framesLoaded() << " " << root->isHeaderTailRead() << " "
                                            << root->currentFrame() << " " << player.isQuitRequested();
@@ -328,7 +345,41 @@ TEST_P(ContentBootTest, TheDocumentClassIsTheRootAndHearsItsFirstFrame) {
         EXPECT_EQ(node->parent(), player.displayList()->root());
         EXPECT_EQ(contentScriptLog(),
                   (Log{"TestMain root1", "added", "addedToStage", "frameConstructed", "exitFrame", "init"}));
-        core.setCompiledBlocks(nullptr);
+    });
+}
+
+// On the virtual clock: frames at the SWF's rate, the document class's
+// Timer, and a swipe from the platform view reaching its stage listener.
+TEST_P(ContentBootTest, TheBootedDocumentClassRunsOnTheClockAndHearsASwipe) {
+    withBootedRoot([](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer* root) {
+        ASSERT_TRUE(root->isRootStarted());
+        ASSERT_NE(root->rootNode()->scriptObject(), nullptr);
+        EXPECT_EQ(contentScriptLog().front(), "TestMain root1");
+        contentScriptLog().clear();
+
+        // One second at 30 frames a second; the 250 ms timer fires once,
+        // between the enter-frame events of its frame.
+        ioskit::mainRunLoop().runForMilliseconds(1000);
+        int enterFrames = 0;
+        int timers = 0;
+        for (const std::string& entry : contentScriptLog()) {
+            enterFrames += entry == "enterFrame";
+            timers += entry == "timer";
+        }
+        EXPECT_EQ(enterFrames, 30);
+        EXPECT_EQ(timers, 1);
+        EXPECT_EQ(player.traceLog, Log{});
+
+        contentScriptLog().clear();
+        GestureEventData swipe;
+        swipe.type = core.internCString("gestureSwipe");
+        swipe.phase = GestureEventData::kAll;
+        swipe.x = 6000;
+        swipe.y = 4000;
+        swipe.isTransform = true;
+        swipe.offsetX = -1;
+        EXPECT_TRUE(player.dispatchGesture(player.displayList(), swipe));
+        EXPECT_EQ(contentScriptLog(), Log{"gestureSwipe stageY=200"});
     });
 }
 

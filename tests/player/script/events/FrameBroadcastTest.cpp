@@ -1,14 +1,19 @@
-// The player's broadcasts: "enterFrame" from the frame step, "activate" and
-// "deactivate", "throttle" and the stage's "resize". A broadcast reaches the
+// The player's broadcasts: "enterFrame" from the frame step, "frameLabel",
+// "activate" and "deactivate", "throttle" and the stage's "resize". A broadcast reaches the
 // dispatchers listed for it at the target phase, never their ancestors.
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
+#include "display/FrameLabelObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
+#include "player/script/ContentScripts.h"
+#include "tests/content/support/SwfFileWriter.h"
+#include "tests/content/support/SwfTimelineWriter.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 
@@ -37,6 +42,45 @@ TEST_F(FrameBroadcastTest, EnterFrameRunsOnceAFrameAtTheTargetAndReachesNoAncest
             scene.player.doPlay(1);
         }
         EXPECT_EQ(scene.entries(log), Strings(24, "child@2"));
+    });
+}
+
+TEST_F(FrameBroadcastTest, AFrameLabelHearsTheFrameItsTimelineReaches) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        Nerith::ScriptInstance* log = scene.newLog();
+        // A five-frame timeline of its own, standing at frame 3.
+        SwfGen::SwfTimelineWriter frames;
+        for (int i = 0; i < 5; i++)
+            frames.showFrame();
+        frames.end();
+        SwfGen::SwfHeader header;
+        header.version = 9;
+        header.frameCount = 5;
+        const std::vector<uint8_t> file =
+            SwfGen::writeSwfFile(header, frames.tags(), SwfGen::SwfCompression::None);
+        ScriptPlayer* timeline = ScriptPlayer::create(&scene.player);
+        timeline->attachDisplayList(scene.player.displayList(), false);
+        timeline->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+        ASSERT_EQ(timeline->seekFrame(3, false), ScriptThread::kStepDone);
+        // Frame 2 of a scene that starts at the timeline's frame 2 is its
+        // next frame; a label script made, with no timeline, never hears
+        // its frame.
+        auto* reached = static_cast<PlayerScript::FrameLabelObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId,
+                            {scene.string("reached"), scene.core.intToValue(2)}));
+        reached->setTimeline(timeline, 2);
+        auto* later = static_cast<PlayerScript::FrameLabelObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId,
+                            {scene.string("later"), scene.core.intToValue(3)}));
+        later->setTimeline(timeline, 2);
+        auto* unbound = static_cast<PlayerScript::FrameLabelObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::FrameLabel::kClassId,
+                            {scene.string("unbound"), scene.core.intToValue(2)}));
+        for (PlayerScript::FrameLabelObject* label : {reached, later, unbound})
+            scene.listen(label, "frameLabel",
+                         scene.method(scene.newRecorder(text(label->get_name()).c_str(), log), "record"));
+        PlayerScript::dispatchFrameLabels(&scene.core, scene.stage());
+        EXPECT_EQ(scene.entries(log), (Strings{"reached@2"}));
     });
 }
 

@@ -204,6 +204,65 @@ TEST_F(InputEventClassesTest, ASoftKeyboardEventTakesFiveArgumentsAndKeepsItsTri
     });
 }
 
+TEST_F(InputEventClassesTest, ANativeDragEventHoldsTheButtonForEveryStepButTheDropAndTheEnd) {
+    const struct {
+        const char* type;
+        const char* buttonDown;
+    } cases[] = {{"nativeDragDrop", "false"},
+                 {"nativeDragComplete", "false"},
+                 {"nativeDragOver", "true"},
+                 {"click", "true"}};
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        for (const auto& entry : cases) {
+            Nerith::ScriptInstance* event =
+                scene.construct(InputAbc::NativeDragEvent::kClassId, {scene.string(entry.type)});
+            EXPECT_EQ(read(scene, event, "buttonDown"), entry.buttonDown) << entry.type;
+            EXPECT_EQ(read(scene, event, "cancelable"), "true") << entry.type;
+        }
+        Nerith::ScriptInstance* dragged = scene.construct(
+            InputAbc::NativeDragEvent::kClassId,
+            {scene.string("nativeDragEnter"), Nerith::booleanValue(true), Nerith::booleanValue(false),
+             scene.core.doubleToValue(10), scene.core.doubleToValue(20), Nerith::kNullObjectValue,
+             Nerith::kNullObjectValue, Nerith::kNullObjectValue, scene.string("copy"),
+             Nerith::booleanValue(true), Nerith::booleanValue(false), Nerith::booleanValue(true),
+             Nerith::booleanValue(false)});
+        const char* printed =
+            "[NativeDragEvent type=\"nativeDragEnter\" bubbles=true cancelable=false localX=10 localY=20 "
+            "stageX=0 stageY=0 relatedObject=null clipboard=null allowedActions=null dropAction=\"copy\" "
+            "controlKey=true altKey=false shiftKey=true commandKey=false]";
+        EXPECT_EQ(scene.describe(dragged), printed);
+        EXPECT_EQ(read(scene, dragged, "ctrlKey"), "false");
+        EXPECT_EQ(scene.describe(cloneOf(scene, dragged)), printed);
+    });
+}
+
+TEST_F(InputEventClassesTest, AnImeEventClonesItsTextAndTakesOnlyAnImeClient) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* alone =
+            scene.construct(InputAbc::IMEEvent::kClassId, {scene.string("imeComposition")});
+        EXPECT_EQ(scene.describe(alone),
+                  "[IMEEvent type=\"imeComposition\" bubbles=false cancelable=false eventPhase=2 text=\"\" "
+                  "imeClient=null]");
+        Nerith::ScriptInstance* event =
+            scene.construct(InputAbc::IMEEvent::kClassId,
+                            {scene.string("imeStartComposition"), Nerith::booleanValue(true),
+                             Nerith::booleanValue(false), scene.string("ka"), Nerith::kNullObjectValue});
+        EXPECT_EQ(scene.describe(cloneOf(scene, event)),
+                  "[IMEEvent type=\"imeStartComposition\" bubbles=true cancelable=false eventPhase=2 "
+                  "text=\"ka\" imeClient=null]");
+        EXPECT_EQ(
+            read(scene, scene.toplevel->playerClass(InputAbc::IMEEvent::kClassId), "IME_START_COMPOSITION"),
+            "imeStartComposition");
+        // A dispatcher is no input-method client.
+        Nerith::ScriptInstance* dispatcher = scene.newDispatcher();
+        const Raised refused = raised(scene.core, [&] {
+            scene.toplevel->setPublicProperty(event->toValue(), scene.core.internCString("imeClient"),
+                                              dispatcher->toValue());
+        });
+        EXPECT_EQ(refused.name, "TypeError");
+    });
+}
+
 TEST_F(InputEventClassesTest, ScreenMouseEventConstantsAreMouseEventOnes) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         Nerith::ScriptInstance* screen = scene.toplevel->playerClass(InputAbc::ScreenMouseEvent::kClassId);

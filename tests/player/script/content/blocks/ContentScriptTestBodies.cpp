@@ -2,6 +2,7 @@
 // the events a document class hears and notes each one in the test's log;
 // each script defines its class over the base chain it finds by name.
 #include <initializer_list>
+#include <string>
 
 #include "ContentScriptTestsConstants.h"
 #include "ContentScriptTestsGlue.h"
@@ -61,6 +62,9 @@ TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char*
     return frame.toplevel()->getPublicProperty(object, frame.text(name));
 }
 
+// The one-shot Timer of TestMain.
+constexpr double kTimerDelayMs = 250;
+
 constexpr const char* kHeardEvents[] = {"added", "addedToStage", "enterFrame", "frameConstructed",
                                         "exitFrame"};
 
@@ -71,6 +75,10 @@ constexpr const char* kHeardEvents[] = {"added", "addedToStage", "enterFrame", "
 //     log.push("TestMain " + the name of its node);
 //     for each (var type in heard) addEventListener(type, note);
 //     if (loaderInfo) loaderInfo.addEventListener("init", note);
+//     if (stage) stage.addEventListener("gestureSwipe", noteSwipe);
+//     timer = new Timer(kTimerDelayMs, 1);
+//     timer.addEventListener("timer", note);
+//     timer.start();
 // }
 TaggedValue TestMain::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -86,6 +94,19 @@ TaggedValue TestMain::constructor(ScriptInstance* self, MethodEnv* env) {
     if (!Nerith::isNull(info))
         frame.call(publicProperty(frame, info, "addEventListener"), info,
                    Nerith::stringValue(frame.text("init")), note);
+    const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
+    if (!Nerith::isNull(stage))
+        frame.call(publicProperty(frame, stage, "addEventListener"), stage,
+                   Nerith::stringValue(frame.text("gestureSwipe")),
+                   publicProperty(frame, self->toValue(), "noteSwipe"));
+    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
+    Nerith::ClassClosure* timerClass =
+        toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text("zarvo.utils.Timer"));
+    const TaggedValue timer = frame.construct(timerClass->toValue(), kTimerDelayMs, 1);
+    toplevel->setPublicProperty(self->toValue(), frame.text("timer"), timer);
+    frame.call(publicProperty(frame, timer, "addEventListener"), timer,
+               Nerith::stringValue(frame.text("timer")), note);
+    frame.call(publicProperty(frame, timer, "start"), timer);
     return kUndefinedValue;
 }
 
@@ -100,6 +121,19 @@ TaggedValue TestMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv* en
     const TaggedValue type = publicProperty(frame, event->toValue(), "type");
     Nerith::UTF8Text text(Nerith::aotValueToString(frame.rec(), type));
     contentScriptLog().push_back(text.c_str());
+    return kUndefinedValue;
+}
+
+// public function noteSwipe(event:Event):void {
+//     log.push(event.type + " stageY=" + TransformGestureEvent(event).stageY);
+// }
+TaggedValue TestMain::noteSwipe(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::UTF8Text type(
+        Nerith::aotValueToString(frame.rec(), publicProperty(frame, event->toValue(), "type")));
+    Nerith::UTF8Text stageY(
+        Nerith::aotValueToString(frame.rec(), publicProperty(frame, event->toValue(), "stageY")));
+    contentScriptLog().push_back(std::string(type.c_str()) + " stageY=" + stageY.c_str());
     return kUndefinedValue;
 }
 
