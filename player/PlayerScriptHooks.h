@@ -6,6 +6,10 @@
 
 class DisplayList;
 
+namespace TXgc {
+class RCObject;
+}
+
 namespace Nerith {
 class Exception;
 }
@@ -15,6 +19,9 @@ public:
     // "enterFrame" to the enter-frame listeners of the stage of
     // `displayList`.
     virtual void dispatchEnterFrame(DisplayList* displayList) = 0;
+    // "soundComplete" on the script channel object of a channel that played
+    // to its end.
+    virtual void dispatchSoundComplete(TXgc::RCObject* channelObject) = 0;
     // A script error ended the frame step: it is reported as uncaught.
     virtual void reportFrameStepException(Nerith::Exception* exception) = 0;
 

@@ -1,10 +1,19 @@
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/UncaughtErrors.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventDispatcherObject.h"
 
 namespace PlayerScript {
 
 void PlayerAvmCore::reportFrameStepException(Nerith::Exception* exception) {
     reportUncaughtException(this, exception, nullptr, nullptr);
+}
+
+void PlayerAvmCore::dispatchSoundComplete(TXgc::RCObject* channelObject) {
+    // Channel objects are the script's SoundChannels.
+    dispatchSimpleEvent(static_cast<EventDispatcherObject*>(channelObject),
+                        playerString(kPlayerStringSoundComplete), false, false);
 }
 
 }  // namespace PlayerScript

@@ -1,0 +1,327 @@
+// Sound, SoundChannel, SoundMixer and SoundTransform as content code uses
+// them, over the process's mixer playing into the capture device on the
+// virtual clock.
+#include <cmath>
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "SoundTestsConstants.h"
+#include "SoundTestsGlue.h"
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "media/audio/script/SoundChannelObject.h"
+#include "media/audio/script/SoundObject.h"
+#include "platform/ioskit/AudioCapture.h"
+#include "player/CorePlayer.h"
+#include "tests/media/audio/SoundMixTestSupport.h"
+#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/exec/CompiledCodeSupport.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace SoundsBlock = MediaTests::Sounds;
+namespace SoundGlobals = SoundsBlock::Script_SoundsTest::Global::Name;
+namespace Library = PlayerScript::PlayerLibraryAbc;
+using PlayerScript::SoundChannelObject;
+using PlayerScript::SoundObject;
+
+const Nerith::AotAbcDescriptor* const kSoundTestBlocks[] = {&SoundsBlock::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kSoundTestBlockTable{kSoundTestBlocks, 1};
+
+// One block of the mixer lasts a little over 23.2 ms.
+constexpr uint64_t kSoundBlockMicroseconds = 23220;
+
+// The loaded sounds block and what tests do with it.
+class SoundScene {
+public:
+    SoundScene(CTPlayer& player, PlayerAvmCore& core, ContentBlock& block)
+        : player(player), core(core), block(block) {}
+
+    Nerith::TaggedValue string(const char* text) const {
+        return Nerith::stringValue(core.internCString(text));
+    }
+    Nerith::TaggedValue number(double value) const { return core.doubleToValue(value); }
+
+    Nerith::ScriptInstance* keep(Nerith::TaggedValue value) {
+        Nerith::scriptObjectOf(global(SoundGlobals::kept))->asArrayObject()->push(&value, 1);
+        return Nerith::scriptObjectOf(value);
+    }
+    Nerith::TaggedValue global(uint32_t name) {
+        const Nerith::TaggedValue object = block.global->toValue();
+        return block.toplevel->getProperty(object, &block.block->pool->buildNameTable()->at(name),
+                                           block.toplevel->dispatchTableOfValue(object));
+    }
+    Nerith::ScriptInstance* construct(Nerith::TaggedValue cls,
+                                      std::initializer_list<Nerith::TaggedValue> args = {}) {
+        Nerith::TaggedValue argv[8] = {cls};
+        uint32_t argc = 0;
+        for (Nerith::TaggedValue arg : args)
+            argv[++argc] = arg;
+        return keep(block.toplevel->constructValue(cls, argc, argv));
+    }
+    Nerith::ScriptInstance* constructPlayerClass(uint32_t classId,
+                                                 std::initializer_list<Nerith::TaggedValue> args = {}) {
+        return construct(block.toplevel->playerClass(classId)->toValue(), args);
+    }
+    Nerith::ScriptInstance* newBoundSound() { return construct(global(SoundGlobals::BoundSound)); }
+
+    Nerith::TaggedValue get(Nerith::TaggedValue object, const char* name) {
+        return block.toplevel->getPublicProperty(object, core.internCString(name));
+    }
+    Nerith::TaggedValue get(Nerith::ScriptInstance* object, const char* name) {
+        return get(object->toValue(), name);
+    }
+    void set(Nerith::TaggedValue object, const char* name, Nerith::TaggedValue value) {
+        block.toplevel->setPublicProperty(object, core.internCString(name), value);
+    }
+    void set(Nerith::ScriptInstance* object, const char* name, Nerith::TaggedValue value) {
+        set(object->toValue(), name, value);
+    }
+    double numberOf(Nerith::TaggedValue object, const char* name) {
+        return core.valueToNumber(get(object, name));
+    }
+    double numberOf(Nerith::ScriptInstance* object, const char* name) {
+        return numberOf(object->toValue(), name);
+    }
+    Nerith::TaggedValue call(Nerith::TaggedValue object, const char* name,
+                             std::initializer_list<Nerith::TaggedValue> args = {}) {
+        Nerith::TaggedValue argv[8] = {object};
+        uint32_t argc = 0;
+        for (Nerith::TaggedValue arg : args)
+            argv[++argc] = arg;
+        return block.toplevel->callValue(get(object, name), argc, argv);
+    }
+    Nerith::TaggedValue call(Nerith::ScriptInstance* object, const char* name,
+                             std::initializer_list<Nerith::TaggedValue> args = {}) {
+        return call(object->toValue(), name, args);
+    }
+    Nerith::TaggedValue soundMixer() {
+        return block.toplevel->playerClass(Library::SoundMixer::kClassId)->toValue();
+    }
+    // sound.play(args...) as a channel (null when refused).
+    SoundChannelObject* play(Nerith::ScriptInstance* sound,
+                             std::initializer_list<Nerith::TaggedValue> args = {}) {
+        const Nerith::TaggedValue channel = call(sound, "play", args);
+        return Nerith::isObjectValue(channel) ? static_cast<SoundChannelObject*>(keep(channel)) : nullptr;
+    }
+
+    CTPlayer& player;
+    PlayerAvmCore& core;
+    ContentBlock& block;
+};
+
+class SoundClassesTest : public PlayerScriptTest {
+protected:
+    void SetUp() override {
+        PlayerScriptTest::SetUp();
+        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
+    }
+    void TearDown() override {
+        ioskit::installAudioOutputProvider(m_previousProvider);
+        PlayerScriptTest::TearDown();
+    }
+
+    template <class Body>
+    void withSounds(Body&& body) {
+        withContentBlock(Debugger::kNone, kSoundTestBlockTable, SoundsBlock::aotAbcDescriptor,
+                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                             SoundScene scene(player, core, loaded);
+                             body(scene);
+                         });
+    }
+
+    // Lets the output play `microseconds` more, then runs the player's idle
+    // pass of sounds.
+    void playFor(CTPlayer& player, uint64_t microseconds) {
+        for (uint64_t played = 0; played < microseconds; played += kSoundBlockMicroseconds) {
+            capture.settle();
+            clock.advanceMicroseconds(kSoundBlockMicroseconds);
+            capture.settle();
+            player.serviceSounds();
+        }
+    }
+    // The left sample of the last frame played.
+    int16_t lastLeft() {
+        const std::vector<int16_t> samples = capture.samples();
+        return samples.empty() ? 0 : samples[samples.size() - 2];
+    }
+
+    ioskit::AudioCapture capture;
+
+private:
+    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
+};
+
+TEST_F(SoundClassesTest, TransformsConvertToPercentAndBack) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* plain = scene.constructPlayerClass(Library::SoundTransform::kClassId);
+        EXPECT_EQ(scene.numberOf(plain, "volume"), 1);
+        EXPECT_EQ(scene.numberOf(plain, "leftToLeft"), 1);
+        EXPECT_EQ(scene.numberOf(plain, "rightToRight"), 1);
+        EXPECT_EQ(scene.numberOf(plain, "leftToRight"), 0);
+        EXPECT_EQ(scene.numberOf(plain, "rightToLeft"), 0);
+        EXPECT_EQ(scene.numberOf(plain, "pan"), 0);
+
+        Nerith::ScriptInstance* left = scene.constructPlayerClass(Library::SoundTransform::kClassId,
+                                                                  {scene.number(0.5), scene.number(-1)});
+        EXPECT_DOUBLE_EQ(scene.numberOf(left, "leftToLeft"), std::sqrt(2.0));
+        EXPECT_EQ(scene.numberOf(left, "rightToRight"), 0);
+        EXPECT_DOUBLE_EQ(scene.numberOf(left, "pan"), -1);
+        scene.set(left, "leftToRight", scene.number(0.1));
+        EXPECT_EQ(scene.numberOf(left, "pan"), 0);
+
+        // Into the mixer in percent, truncated; back divided by 100.
+        Nerith::ScriptInstance* half =
+            scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0.509)});
+        scene.set(scene.soundMixer(), "soundTransform", half->toValue());
+        EXPECT_EQ(scene.player.soundState().transform().volume, 50);
+        EXPECT_EQ(scene.numberOf(scene.get(scene.soundMixer(), "soundTransform"), "volume"), 0.5);
+    });
+}
+
+TEST_F(SoundClassesTest, ASoundWithoutDataRaisesInvalidSoundOnPlay) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* sound = scene.newBoundSound();
+        EXPECT_EQ(scene.numberOf(sound, "length"), 0);
+        EXPECT_EQ(scene.numberOf(sound, "bytesTotal"), 0);
+        const Raised error = raised(scene.core, [&] { scene.play(sound); });
+        EXPECT_EQ(error.name, "ArgumentError");
+        EXPECT_EQ(error.id, 2068);
+        const Raised close = raised(scene.core, [&] { scene.call(sound, "close"); });
+        EXPECT_EQ(close.id, 2029);
+    });
+}
+
+TEST_F(SoundClassesTest, APlayedSoundCompletesOnceAndAStoppedOneNever) {
+    mixtest::PcmSound pcm = mixtest::PcmSound::constant16(8000, 8000, 3000);
+    withSounds([&](SoundScene& scene) {
+        auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+        sound->bindEmbeddedSound(pcm.record, nullptr);
+        EXPECT_EQ(scene.numberOf(sound, "bytesLoaded"), 12000);
+        EXPECT_NEAR(scene.numberOf(sound, "length"), 3000 / 44.1, 1e-9);
+
+        Nerith::ScriptInstance* played = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        Nerith::ScriptInstance* stopped = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        SoundChannelObject* channel = scene.play(sound);
+        SoundChannelObject* other = scene.play(sound);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_NE(other, nullptr);
+        scene.call(played, "listen", {channel->toValue()});
+        scene.call(stopped, "listen", {other->toValue()});
+        scene.call(other, "stop");
+
+        playFor(scene.player, 300000);
+        EXPECT_EQ(scene.numberOf(played, "count"), 1);
+        EXPECT_EQ(scene.numberOf(stopped, "count"), 0);
+        EXPECT_NEAR(scene.numberOf(channel, "position"), 3000 / 44.1, 1e-9);
+        playFor(scene.player, 100000);
+        EXPECT_EQ(scene.numberOf(played, "count"), 1);
+    });
+}
+
+TEST_F(SoundClassesTest, StartTimeAndLoopsReachTheMixersChannel) {
+    mixtest::PcmSound pcm = mixtest::PcmSound::constant16(100, 100, 88200);
+    withSounds([&](SoundScene& scene) {
+        auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+        sound->bindEmbeddedSound(pcm.record, nullptr);
+        const struct {
+            double startTime;
+            int32_t loops;
+            int32_t inPoint;
+        } cases[] = {{1000, 3, 44100}, {0.5, 0, 22}};
+        for (const auto& c : cases) {
+            SoundChannelObject* channel =
+                scene.play(sound, {scene.number(c.startTime), scene.core.intToValue(c.loops)});
+            ASSERT_NE(channel, nullptr);
+            EXPECT_EQ(channel->channel()->inPoint, c.inPoint) << c.startTime;
+            EXPECT_EQ(channel->channel()->loops, c.loops) << c.startTime;
+            scene.call(channel, "stop");
+        }
+    });
+}
+
+TEST_F(SoundClassesTest, TheMixersVolumeZeroSilencesEveryChannelAndOneRestoresTheirLevels) {
+    mixtest::PcmSound pcm = mixtest::PcmSound::constant16(8000, 8000, 441000);
+    withSounds([&](SoundScene& scene) {
+        auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+        sound->bindEmbeddedSound(pcm.record, nullptr);
+        Nerith::ScriptInstance* quiet =
+            scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0.5)});
+        ASSERT_NE(scene.play(sound), nullptr);
+        ASSERT_NE(scene.play(sound, {scene.number(0), scene.core.intToValue(0), quiet->toValue()}), nullptr);
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 12000);
+
+        Nerith::ScriptInstance* mute =
+            scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0)});
+        scene.set(scene.soundMixer(), "soundTransform", mute->toValue());
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 0);
+
+        Nerith::ScriptInstance* full = scene.constructPlayerClass(Library::SoundTransform::kClassId);
+        scene.set(scene.soundMixer(), "soundTransform", full->toValue());
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 12000);
+        scene.call(scene.soundMixer(), "stopAll");
+    });
+}
+
+TEST_F(SoundClassesTest, SoundMixerSettingsAndTheirErrors) {
+    withSounds([&](SoundScene& scene) {
+        const Nerith::TaggedValue mixer = scene.soundMixer();
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(mixer, "audioPlaybackMode"))), "media");
+        for (const char* mode : {"voice", "ambient", "media"}) {
+            scene.set(mixer, "audioPlaybackMode", scene.string(mode));
+            EXPECT_EQ(text(scene.core.valueToString(scene.get(mixer, "audioPlaybackMode"))), mode);
+        }
+        EXPECT_EQ(scene.numberOf(mixer, "bufferTime"), 5);
+        const struct {
+            const char* name;
+            Nerith::TaggedValue value;
+            const char* error;
+            int32_t id;
+        } cases[] = {
+            {"audioPlaybackMode", scene.string("loud"), "ArgumentError", 2004},
+            {"audioPlaybackMode", Nerith::kNullObjectValue, "TypeError", 2007},
+            {"soundTransform", Nerith::kNullObjectValue, "TypeError", 2007},
+            {"bufferTime", scene.core.intToValue(-1), "RangeError", 2027},
+        };
+        for (const auto& c : cases) {
+            const Raised error = raised(scene.core, [&] { scene.set(mixer, c.name, c.value); });
+            EXPECT_EQ(error.name, c.error) << c.name;
+            EXPECT_EQ(error.id, c.id) << c.name;
+        }
+    });
+}
+
+TEST_F(SoundClassesTest, OptionClassesKeepTheirDefaultsAndRefuseOtherValues) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* context = scene.constructPlayerClass(Library::SoundLoaderContext::kClassId);
+        EXPECT_EQ(scene.numberOf(context, "bufferTime"), 1000);
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.get(context, "checkPolicyFile")));
+
+        Nerith::ScriptInstance* options =
+            scene.constructPlayerClass(Library::MicrophoneEnhancedOptions::kClassId);
+        scene.set(options, "echoPath", scene.core.intToValue(200));
+        scene.set(options, "mode", scene.string("loud"));
+        EXPECT_EQ(scene.numberOf(options, "echoPath"), 128);
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(options, "mode"))), "fullDuplex");
+        scene.set(options, "mode", scene.string("headset"));
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(options, "mode"))), "headset");
+
+        const Nerith::TaggedValue modes =
+            scene.block.toplevel->playerClass(Library::AudioPlaybackMode::kClassId)->toValue();
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(modes, "AMBIENT"))), "ambient");
+        const Raised error =
+            raised(scene.core, [&] { scene.constructPlayerClass(Library::Microphone::kClassId); });
+        EXPECT_EQ(error.id, 1001);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
