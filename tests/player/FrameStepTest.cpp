@@ -35,6 +35,7 @@ public:
         throw TXgc::HeapAbort();
     }
     void reportFrameStepException(Nerith::Exception*) override {}
+    void dispatchSoundComplete(TXgc::RCObject*) override {}
 
     int calls = 0;
 };
