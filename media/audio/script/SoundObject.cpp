@@ -1,8 +1,11 @@
 #include "media/audio/script/SoundObject.h"
 
 #include "PlayerLibraryConstants.h"
+#include "content/RefCountedBuffer.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "media/audio/SoundFormat.h"
+#include "media/audio/script/EmbeddedSound.h"
 #include "media/audio/script/SoundChannelObject.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
@@ -33,6 +36,10 @@ SoundObject::SoundObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* 
     }
 }
 
+SoundObject::~SoundObject() {
+    RefCountedBuffer::release(m_dataBuffer);
+}
+
 bool SoundObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0)
@@ -40,7 +47,10 @@ bool SoundObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     return more;
 }
 
-void SoundObject::bindEmbeddedSound(const SoundRecord& sound, SecurityContext* context) {
+void SoundObject::bindEmbeddedSound(const SoundRecord& sound, RefCountedBuffer* buffer,
+                                    SecurityContext* context) {
+    RefCountedBuffer::release(m_dataBuffer);
+    m_dataBuffer = buffer;
     m_sound = sound;
     m_sound.complete = 1;
     m_bytesLoaded = m_bytesTotal = uint32_t(sound.dataLength);
@@ -57,6 +67,12 @@ void SoundObject::_load(Nerith::ScriptInstance* stream, bool, double) {
                                                           kErrorCalledInWrongSequence);
     if (stream != nullptr)
         notBuilt("Sound.load from a URL");
+    SCharacter* character = PlayerToplevel::of(this)->findCharacterForTraits(traits(), SCharacter::kSound);
+    SoundRecord sound;
+    RefCountedBuffer* buffer = nullptr;
+    // A character too short for its header leaves the Sound empty.
+    if (character != nullptr && readSoundCharacter(character, sound, &buffer))
+        bindEmbeddedSound(sound, buffer, character->movie()->securityContext());
 }
 
 Nerith::ScriptInstance* SoundObject::play(double startTime, int32_t loops,

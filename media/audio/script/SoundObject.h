@@ -13,6 +13,7 @@
 #include "memory/GCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
+class RefCountedBuffer;
 class ScriptPlayer;
 class SecurityContext;
 
@@ -27,6 +28,8 @@ public:
 class SoundObject final : public EventDispatcherObject {
 public:
     SoundObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+    // Lets go of the content bytes an embedded sound's record points into.
+    ~SoundObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     SoundRecord& record() { return m_sound; }
@@ -34,9 +37,11 @@ public:
     SecurityContext* contentContext() const { return m_contentContext; }
     // The content current when the Sound was made; not traced.
     ScriptPlayer* creatorContent() const { return m_creatorContent; }
-    // The Sound takes a copy of an embedded sound's record: complete, every
-    // byte loaded, the data's context `context`.
-    void bindEmbeddedSound(const SoundRecord& sound, SecurityContext* context);
+    // The Sound takes a copy of an embedded sound's record (whose data lies
+    // in `buffer`, a reference the Sound takes over; null for data that
+    // outlives it): complete, every byte loaded, the data's context
+    // `context`.
+    void bindEmbeddedSound(const SoundRecord& sound, RefCountedBuffer* buffer, SecurityContext* context);
 
     // ---- Natives ----
     // IllegalOperationError 2037 for a Sound with data; without a request
@@ -65,6 +70,7 @@ private:
     [[noreturn]] void notBuilt(const char* what);
 
     SoundRecord m_sound;
+    RefCountedBuffer* m_dataBuffer = nullptr;
     uint32_t m_bytesLoaded = 0;
     uint32_t m_bytesTotal = 0;
     TXgc::GCMember<SecurityContext> m_contentContext;

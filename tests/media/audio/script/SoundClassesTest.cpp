@@ -1,20 +1,25 @@
 // Sound, SoundChannel, SoundMixer and SoundTransform as content code uses
 // them, over the process's mixer playing into the capture device on the
 // virtual clock.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
 #include "SoundTestsConstants.h"
 #include "SoundTestsGlue.h"
+#include "content/ScriptPlayer.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
 #include "media/audio/script/SoundChannelObject.h"
 #include "media/audio/script/SoundObject.h"
 #include "platform/ioskit/AudioCapture.h"
 #include "player/CorePlayer.h"
+#include "tests/content/support/SwfFileWriter.h"
+#include "tests/content/support/SwfTimelineWriter.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/abc/AotAbcStub.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/exec/CompiledCodeSupport.h"
@@ -201,7 +206,7 @@ TEST_F(SoundClassesTest, APlayedSoundCompletesOnceAndAStoppedOneNever) {
     mixtest::PcmSound pcm = mixtest::PcmSound::constant16(8000, 8000, 3000);
     withSounds([&](SoundScene& scene) {
         auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
-        sound->bindEmbeddedSound(pcm.record, nullptr);
+        sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
         EXPECT_EQ(scene.numberOf(sound, "bytesLoaded"), 12000);
         EXPECT_NEAR(scene.numberOf(sound, "length"), 3000 / 44.1, 1e-9);
 
@@ -228,7 +233,7 @@ TEST_F(SoundClassesTest, StartTimeAndLoopsReachTheMixersChannel) {
     mixtest::PcmSound pcm = mixtest::PcmSound::constant16(100, 100, 88200);
     withSounds([&](SoundScene& scene) {
         auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
-        sound->bindEmbeddedSound(pcm.record, nullptr);
+        sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
         const struct {
             double startTime;
             int32_t loops;
@@ -249,7 +254,7 @@ TEST_F(SoundClassesTest, TheMixersVolumeZeroSilencesEveryChannelAndOneRestoresTh
     mixtest::PcmSound pcm = mixtest::PcmSound::constant16(8000, 8000, 441000);
     withSounds([&](SoundScene& scene) {
         auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
-        sound->bindEmbeddedSound(pcm.record, nullptr);
+        sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
         Nerith::ScriptInstance* quiet =
             scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0.5)});
         ASSERT_NE(scene.play(sound), nullptr);
@@ -320,6 +325,68 @@ TEST_F(SoundClassesTest, OptionClassesKeepTheirDefaultsAndRefuseOtherValues) {
         const Raised error =
             raised(scene.core, [&] { scene.constructPlayerClass(Library::Microphone::kClassId); });
         EXPECT_EQ(error.id, 1001);
+    });
+}
+
+// ---- A sound class bound to an embedded sound ----
+
+// A script content's file: the sounds block's stub and a DefineSound of
+// 16-bit mono 44.1 kHz PCM samples bound to BoundSound.
+std::vector<uint8_t> boundSoundSwf(const std::vector<uint8_t>& samples) {
+    constexpr uint16_t kSoundId = 7;
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    const auto stub = Nerith::AotAbcStub{0, SoundsBlock::aotAbcDescriptor.identifier}.toBytes();
+    timeline.doAbc({stub.begin(), stub.end()});
+    timeline.defineSound(
+        kSoundId, soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false),
+        uint32_t(samples.size() / 2), samples);
+    timeline.symbolClass({{kSoundId, "mediatest.sounds.BoundSound"}});
+    timeline.showFrame();
+    timeline.end();
+    return SwfGen::writeSwfFile(SwfGen::SwfHeader{}, timeline.tags(), SwfGen::SwfCompression::None);
+}
+
+TEST_F(SoundClassesTest, ABoundSoundHasItsCharactersDataAndPlaysToOneCompletion) {
+    const std::vector<uint8_t> samples = mixtest::PcmSound::constant16(6000, 6000, 1500).data;
+    const std::vector<uint8_t> file = boundSoundSwf({samples.begin(), samples.begin() + 3000});
+    withCore(Debugger::kNone, [&](CTPlayer& player, PlayerAvmCore& core) {
+        core.setCompiledBlocks(&kSoundTestBlockTable);
+        ScriptPlayer* root = player.rootPlayer();
+        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+        root->checkLoadedFrames();
+        ASSERT_TRUE(root->isRootStarted());
+        PlayerToplevel* toplevel = root->getToplevel();
+        auto definition = [&](const char* name) {
+            return toplevel->getDefinitionByNameInDomain(root->domainEnv(), core.newStringUTF8(name));
+        };
+        auto get = [&](Nerith::ScriptInstance* object, const char* name) {
+            return core.valueToNumber(
+                toplevel->getPublicProperty(object->toValue(), core.internCString(name)));
+        };
+        Nerith::TaggedValue boundClass = definition("mediatest.sounds.BoundSound");
+        Nerith::TaggedValue counterClass = definition("mediatest.sounds.CompletionCounter");
+        Nerith::ScriptInstance* sound =
+            Nerith::scriptObjectOf(toplevel->constructValue(boundClass, 0, &boundClass));
+        Nerith::ScriptInstance* counter =
+            Nerith::scriptObjectOf(toplevel->constructValue(counterClass, 0, &counterClass));
+        EXPECT_EQ(get(sound, "bytesLoaded"), 3000);
+        EXPECT_EQ(get(sound, "bytesTotal"), 3000);
+        EXPECT_NEAR(get(sound, "length"), 1500 / 44.1, 1e-9);
+
+        Nerith::TaggedValue playArgs[] = {sound->toValue()};
+        const Nerith::TaggedValue channel = toplevel->callValue(
+            toplevel->getPublicProperty(sound->toValue(), core.internCString("play")), 0, playArgs);
+        ASSERT_TRUE(Nerith::isObjectValue(channel));
+        Nerith::TaggedValue listenArgs[] = {counter->toValue(), channel};
+        toplevel->callValue(toplevel->getPublicProperty(counter->toValue(), core.internCString("listen")), 1,
+                            listenArgs);
+        playFor(player, 200000);
+        EXPECT_EQ(get(counter, "count"), 1);
+        const std::vector<int16_t> played = capture.samples();
+        EXPECT_EQ(*std::max_element(played.begin(), played.end()), 6000);
+        EXPECT_EQ(player.traceLog, std::vector<std::string>{});
+        core.setCompiledBlocks(nullptr);
     });
 }
 
