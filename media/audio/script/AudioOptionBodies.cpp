@@ -21,7 +21,7 @@ using Nerith::TaggedValue;
 
 // A static String constant of a plain class.
 template <uint32_t Offset>
-constexpr auto constant() {
+consteval auto constant() {
     return Nerith::slotField<Nerith::String*>(Abc::SlotAnchor::PlainClass, Offset);
 }
 
