@@ -18,6 +18,7 @@
 #include "tests/content/support/SwfFileWriter.h"
 #include "tests/content/support/SwfTimelineWriter.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
+#include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/abc/AotAbcStub.h"
 #include "vm/abc/PoolNameTable.h"
@@ -331,63 +332,108 @@ TEST_F(SoundClassesTest, OptionClassesKeepTheirDefaultsAndRefuseOtherValues) {
 // ---- A sound class bound to an embedded sound ----
 
 // A script content's file: the sounds block's stub and a DefineSound of
-// 16-bit mono 44.1 kHz PCM samples bound to BoundSound.
-std::vector<uint8_t> boundSoundSwf(const std::vector<uint8_t>& samples) {
+// the format and data given, bound to BoundSound.
+std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const std::vector<uint8_t>& data) {
     constexpr uint16_t kSoundId = 7;
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
     const auto stub = Nerith::AotAbcStub{0, SoundsBlock::aotAbcDescriptor.identifier}.toBytes();
     timeline.doAbc({stub.begin(), stub.end()});
-    timeline.defineSound(
-        kSoundId, soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false),
-        uint32_t(samples.size() / 2), samples);
+    timeline.defineSound(kSoundId, uint8_t(format), sampleCount, data);
     timeline.symbolClass({{kSoundId, "mediatest.sounds.BoundSound"}});
     timeline.showFrame();
     timeline.end();
     return SwfGen::writeSwfFile(SwfGen::SwfHeader{}, timeline.tags(), SwfGen::SwfCompression::None);
 }
 
-TEST_F(SoundClassesTest, ABoundSoundHasItsCharactersDataAndPlaysToOneCompletion) {
-    const std::vector<uint8_t> samples = mixtest::PcmSound::constant16(6000, 6000, 1500).data;
-    const std::vector<uint8_t> file = boundSoundSwf({samples.begin(), samples.begin() + 3000});
-    withCore(Debugger::kNone, [&](CTPlayer& player, PlayerAvmCore& core) {
-        core.setCompiledBlocks(&kSoundTestBlockTable);
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
-        ASSERT_TRUE(root->isRootStarted());
-        PlayerToplevel* toplevel = root->getToplevel();
-        auto definition = [&](const char* name) {
-            return toplevel->getDefinitionByNameInDomain(root->domainEnv(), core.newStringUTF8(name));
-        };
-        auto get = [&](Nerith::ScriptInstance* object, const char* name) {
-            return core.valueToNumber(
-                toplevel->getPublicProperty(object->toValue(), core.internCString(name)));
-        };
-        Nerith::TaggedValue boundClass = definition("mediatest.sounds.BoundSound");
-        Nerith::TaggedValue counterClass = definition("mediatest.sounds.CompletionCounter");
-        Nerith::ScriptInstance* sound =
-            Nerith::scriptObjectOf(toplevel->constructValue(boundClass, 0, &boundClass));
-        Nerith::ScriptInstance* counter =
-            Nerith::scriptObjectOf(toplevel->constructValue(counterClass, 0, &counterClass));
-        EXPECT_EQ(get(sound, "bytesLoaded"), 3000);
-        EXPECT_EQ(get(sound, "bytesTotal"), 3000);
-        EXPECT_NEAR(get(sound, "length"), 1500 / 44.1, 1e-9);
+// The root content takes the file; body(toplevel, sound, counter, play)
+// with a BoundSound made as content code makes it, a CompletionCounter, and
+// a function that plays the sound and has the counter listen to the
+// channel.
+class BoundSoundTest : public SoundClassesTest {
+protected:
+    template <class Body>
+    void withBoundSound(const std::vector<uint8_t>& file, Body&& body) {
+        withCore(Debugger::kNone, [&](CTPlayer& player, PlayerAvmCore& core) {
+            core.setCompiledBlocks(&kSoundTestBlockTable);
+            ScriptPlayer* root = player.rootPlayer();
+            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+            root->checkLoadedFrames();
+            ASSERT_TRUE(root->isRootStarted());
+            PlayerToplevel* toplevel = root->getToplevel();
+            auto make = [&](const char* name) {
+                Nerith::TaggedValue cls =
+                    toplevel->getDefinitionByNameInDomain(root->domainEnv(), core.newStringUTF8(name));
+                return Nerith::scriptObjectOf(toplevel->constructValue(cls, 0, &cls));
+            };
+            Nerith::ScriptInstance* sound = make("mediatest.sounds.BoundSound");
+            Nerith::ScriptInstance* counter = make("mediatest.sounds.CompletionCounter");
+            auto callOn = [&](Nerith::ScriptInstance* object, const char* name, uint32_t argc,
+                              Nerith::TaggedValue arg) -> Nerith::TaggedValue {
+                Nerith::TaggedValue argv[] = {object->toValue(), arg};
+                return toplevel->callValue(
+                    toplevel->getPublicProperty(object->toValue(), core.internCString(name)), argc, argv);
+            };
+            auto playAndListen = [&] {
+                const Nerith::TaggedValue channel = callOn(sound, "play", 0, Nerith::kUndefinedValue);
+                ASSERT_TRUE(Nerith::isObjectValue(channel));
+                callOn(counter, "listen", 1, channel);
+            };
+            auto number = [&](Nerith::ScriptInstance* object, const char* name) {
+                return core.valueToNumber(
+                    toplevel->getPublicProperty(object->toValue(), core.internCString(name)));
+            };
+            body(player, sound, counter, playAndListen, number);
+            EXPECT_EQ(player.traceLog, std::vector<std::string>{});
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+};
 
-        Nerith::TaggedValue playArgs[] = {sound->toValue()};
-        const Nerith::TaggedValue channel = toplevel->callValue(
-            toplevel->getPublicProperty(sound->toValue(), core.internCString("play")), 0, playArgs);
-        ASSERT_TRUE(Nerith::isObjectValue(channel));
-        Nerith::TaggedValue listenArgs[] = {counter->toValue(), channel};
-        toplevel->callValue(toplevel->getPublicProperty(counter->toValue(), core.internCString("listen")), 1,
-                            listenArgs);
-        playFor(player, 200000);
-        EXPECT_EQ(get(counter, "count"), 1);
-        const std::vector<int16_t> played = capture.samples();
-        EXPECT_EQ(*std::max_element(played.begin(), played.end()), 6000);
-        EXPECT_EQ(player.traceLog, std::vector<std::string>{});
-        core.setCompiledBlocks(nullptr);
-    });
+TEST_F(BoundSoundTest, ABoundSoundHasItsCharactersDataAndPlaysToOneCompletion) {
+    const std::vector<uint8_t> samples = mixtest::PcmSound::constant16(6000, 6000, 750).data;
+    const uint32_t format =
+        soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false);
+    withBoundSound(boundSoundSwf(format, 1500, samples),
+                   [&](CTPlayer& player, Nerith::ScriptInstance* sound, Nerith::ScriptInstance* counter,
+                       auto&& playAndListen, auto&& number) {
+                       EXPECT_EQ(number(sound, "bytesLoaded"), 3000);
+                       EXPECT_EQ(number(sound, "bytesTotal"), 3000);
+                       EXPECT_NEAR(number(sound, "length"), 1500 / 44.1, 1e-9);
+                       playAndListen();
+                       playFor(player, 200000);
+                       EXPECT_EQ(number(counter, "count"), 1);
+                       const std::vector<int16_t> played = capture.samples();
+                       EXPECT_EQ(*std::max_element(played.begin(), played.end()), 6000);
+                   });
+}
+
+TEST_F(BoundSoundTest, AnEmbeddedMp3PlaysItsToneAndLastsAsLongAsItsFrames) {
+    const std::vector<uint8_t> mp3 = audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3");
+    const size_t sourceFrames =
+        audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.raw").size() / 4;
+    std::vector<uint8_t> data = {0x51, 0x04};  // lame's 1105 samples of delay
+    data.insert(data.end(), mp3.begin(), mp3.end());
+    const uint32_t format = soundformat::make(soundformat::kMp3, soundformat::kRate44100, true, true);
+    withBoundSound(boundSoundSwf(format, 0x7FFFFFF0, data),
+                   [&](CTPlayer& player, Nerith::ScriptInstance* sound, Nerith::ScriptInstance* counter,
+                       auto&& playAndListen, auto&& number) {
+                       // The declared count is lowered to what the frames hold: the
+                       // source and the encoder's padding, at most three frames.
+                       const double length = number(sound, "length");
+                       EXPECT_GE(length, sourceFrames / 44.1);
+                       EXPECT_LT(length, (sourceFrames + 3 * 1152) / 44.1);
+                       playAndListen();
+                       playFor(player, uint64_t(length * 1000) + 200000);
+                       EXPECT_EQ(number(counter, "count"), 1);
+                       // The left channel's 1000 Hz tone at half scale.
+                       const std::vector<int16_t> played = capture.samples();
+                       std::vector<double> left;
+                       for (size_t i = 0; i < played.size(); i += 2)
+                           left.push_back(played[i]);
+                       EXPECT_NEAR(audiotest::toneAmplitude(left, 2048, 2048 + 4410, 1000, 44100), 16384,
+                                   1000);
+                   });
 }
 
 }  // namespace
