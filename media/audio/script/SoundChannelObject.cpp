@@ -77,15 +77,20 @@ void SoundChannelObject::releaseChannel() {
     channel->release();
 }
 
+// The output thread keeps the channel's counts and peaks as it mixes: they
+// are read under the sound lock.
 double SoundChannelObject::get_position() {
-    if (m_channel != nullptr)
+    if (m_channel != nullptr) {
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
         m_lastPosition = (double(m_channel->inPoint) + m_channel->playedSamples) / kSamplesPerMs;
+    }
     return m_lastPosition;
 }
 
 double SoundChannelObject::peak(bool left) {
     if (m_channel == nullptr)
         return 0;
+    CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
     m_channel->trackPeaks = 1;
     return (left ? m_channel->leftPeak : m_channel->rightPeak) * kPeakScale;
 }
