@@ -128,6 +128,10 @@ protected:
         m_previousProvider = ioskit::installAudioOutputProvider(&capture);
     }
     void TearDown() override {
+        // The mixer lives as long as the globals: its output goes now, while
+        // the capture it plays into still does.
+        if (SoundMix* mix = globals.soundMixIfMade())
+            mix->close(false);
         ioskit::installAudioOutputProvider(m_previousProvider);
         PlayerScriptTest::TearDown();
     }
