@@ -14,7 +14,6 @@
 #include "player/script/events/EventDispatcherObject.h"
 
 class RefCountedBuffer;
-class ScriptPlayer;
 class SecurityContext;
 
 namespace PlayerScript {
@@ -35,8 +34,6 @@ public:
     SoundRecord& record() { return m_sound; }
     bool hasData() const { return m_sound.data != nullptr; }
     SecurityContext* contentContext() const { return m_contentContext; }
-    // The content current when the Sound was made; not traced.
-    ScriptPlayer* creatorContent() const { return m_creatorContent; }
     // The Sound takes a copy of an embedded sound's record (whose data lies
     // in `buffer`, a reference the Sound takes over; null for data that
     // outlives it): complete, every byte loaded, the data's context
@@ -74,7 +71,6 @@ private:
     uint32_t m_bytesLoaded = 0;
     uint32_t m_bytesTotal = 0;
     TXgc::GCMember<SecurityContext> m_contentContext;
-    ScriptPlayer* m_creatorContent = nullptr;
 };
 
 }  // namespace PlayerScript
