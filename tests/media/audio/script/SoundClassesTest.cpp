@@ -262,7 +262,8 @@ TEST_F(SoundClassesTest, TheMixersVolumeZeroSilencesEveryChannelAndOneRestoresTh
         sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
         Nerith::ScriptInstance* quiet =
             scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0.5)});
-        ASSERT_NE(scene.play(sound), nullptr);
+        SoundChannelObject* loud = scene.play(sound);
+        ASSERT_NE(loud, nullptr);
         ASSERT_NE(scene.play(sound, {scene.number(0), scene.core.intToValue(0), quiet->toValue()}), nullptr);
         playFor(scene.player, 200000);
         EXPECT_EQ(lastLeft(), 12000);
@@ -277,7 +278,15 @@ TEST_F(SoundClassesTest, TheMixersVolumeZeroSilencesEveryChannelAndOneRestoresTh
         scene.set(scene.soundMixer(), "soundTransform", full->toValue());
         playFor(scene.player, 200000);
         EXPECT_EQ(lastLeft(), 12000);
+
+        // Stopped without "soundComplete".
+        Nerith::ScriptInstance* counter = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        scene.call(counter, "listen", {loud->toValue()});
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.call(scene.soundMixer(), "areSoundsInaccessible")));
         scene.call(scene.soundMixer(), "stopAll");
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 0);
+        EXPECT_EQ(scene.numberOf(counter, "count"), 0);
     });
 }
 
