@@ -230,6 +230,12 @@ void ScriptThread::runDefinitionTag(int code) {
                 }
             }
             break;
+        case kDefineSound:
+            // The format byte, the sample count and the sound's data: the
+            // sound's users read them from the content's bytes.
+            if (SCharacter* sound = define(SCharacter::kSound))
+                setCharacterData(sound);
+            break;
         case kDefineBinaryData:
             if (SCharacter* binary = define(SCharacter::kBinaryData)) {
                 in.skipBytes(4);
@@ -250,9 +256,9 @@ void ScriptThread::runDefinitionTag(int code) {
             readSceneData();
             break;
         default:
-            // Fonts of the older forms, sounds, imports, the debugger and
-            // telemetry tags and the reserved codes are consumed here;
-            // their handlers come with fonts, sounds and imports.
+            // Fonts of the older forms, imports, the debugger and telemetry
+            // tags and the reserved codes are consumed here; their
+            // handlers come with fonts and imports.
             break;
     }
 }

@@ -163,6 +163,10 @@ public:
     virtual bool hasBackgroundMode();
     // After the tags and "enterFrame" of every frame.
     virtual void afterEnterFrame();
+    // Every idle pass: the platform's mixer lets go of what stopped, starts
+    // what waited for its data, and the channels that played to their end
+    // raise their completion events. The core has no mixer: nothing.
+    virtual void serviceSounds();
     // Kind 1 writes the statistics line; the platform's player writes it for
     // kind 2 (the periodic line) too.
     virtual void writeTelemetryLine(int32_t kind);

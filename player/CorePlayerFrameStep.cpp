@@ -110,6 +110,7 @@ int CorePlayer::idle(int checkDue) {
         return 0;
     m_tickTimeMs = getTimeMs();
     m_framesDue = m_paused ? 0 : 1;
+    serviceSounds();
     if (checkDue == 1 && frameclock::difference(m_tickTimeMs, m_nextFrameDueMs) < 0) {
         if (m_intervalMgr != nullptr)
             m_intervalMgr->runFastTimers();
@@ -195,3 +196,5 @@ bool CorePlayer::hasBackgroundMode() {
 }
 
 void CorePlayer::afterEnterFrame() {}
+
+void CorePlayer::serviceSounds() {}

@@ -6,6 +6,10 @@
 
 class DisplayList;
 
+namespace TXgc {
+class RCObject;
+}
+
 namespace Nerith {
 class Exception;
 }
@@ -19,6 +23,9 @@ public:
     // since the last pass, frame scripts, "frameConstructed" and
     // "exitFrame".
     virtual void executeQueuedActions() = 0;
+    // "soundComplete" on the script channel object of a channel that played
+    // to its end.
+    virtual void dispatchSoundComplete(TXgc::RCObject* channelObject) = 0;
     // A script error ended the frame step: it is reported as uncaught.
     virtual void reportFrameStepException(Nerith::Exception* exception) = 0;
 

@@ -28,6 +28,10 @@ public:
     const SoundXform& transform() const { return m_transform; }
     void setTransform(const SoundXform& xform);
 
+    // SoundMixer.bufferTime: seconds of stream sound buffered ahead.
+    int32_t streamBufferTime() const { return m_streamBufferTime; }
+    void setStreamBufferTime(int32_t seconds) { m_streamBufferTime = seconds; }
+
     bool isMuted() const { return m_muted.load(std::memory_order_relaxed); }
     void setMuted(bool muted) { m_muted.store(muted, std::memory_order_relaxed); }
     bool isSuspended() const { return m_suspended.load(std::memory_order_relaxed); }
@@ -47,6 +51,7 @@ public:
 private:
     PlatformCriticalSection* m_soundLock;
     SoundXform m_transform;
+    int32_t m_streamBufferTime = 5;
     std::atomic<bool> m_muted{false};
     std::atomic<bool> m_suspended{false};
     int32_t m_activeCount = 0;

@@ -13,6 +13,7 @@
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundRecord.h"
 #include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/CorePlayer.h"
@@ -270,6 +271,24 @@ void SoundMix::stopChannelsOfPlayer(CorePlayer* player) {
 
 void SoundMix::stopChannelsOfData(const void* dataOwner) {
     stopMatching([dataOwner](CSoundChannel* channel) { return channel->sound->dataOwner == dataOwner; });
+}
+
+void SoundMix::stopAccessibleChannels(CorePlayer* player, const SecurityContext* caller) {
+    stopMatching([player, caller](CSoundChannel* channel) {
+        return channel->player == player &&
+               (caller == nullptr || caller->canAccess(channel->creatorContext(), 0));
+    });
+}
+
+bool SoundMix::hasInaccessibleChannel(const SecurityContext* caller) {
+    if (caller == nullptr)
+        return false;
+    CriticalSectionHolder hold(&soundLock());
+    for (CSoundChannel* channel = m_channels; channel != nullptr; channel = channel->next) {
+        if (!caller->canAccess(channel->creatorContext(), 0))
+            return true;
+    }
+    return false;
 }
 
 bool SoundMix::isSoundPlaying(const SoundRecord* sound) {

@@ -105,6 +105,11 @@ public:
     void stopAll();
     void stopChannelsOfPlayer(CorePlayer* player);
     void stopChannelsOfData(const void* dataOwner);
+    // The player's channels whose creator `caller` may reach (all of them
+    // for the engine's own calls, a null caller).
+    void stopAccessibleChannels(CorePlayer* player, const SecurityContext* caller);
+    // Whether a listed channel was made by content `caller` may not reach.
+    bool hasInaccessibleChannel(const SecurityContext* caller);
     bool isSoundPlaying(const SoundRecord* sound);
     // The player's idle pass: purges what the output thread stopped and
     // starts deferred channels whose sounds now have a format.

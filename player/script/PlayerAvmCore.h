@@ -253,6 +253,7 @@ public:
     // PlayerAvmCoreFrameHooks.cpp: reported as an uncaught error of no
     // known content.
     void reportFrameStepException(Nerith::Exception* exception) override;
+    void dispatchSoundComplete(TXgc::RCObject* channelObject) override;
 
     // ---- Operations of the VM core ----
     Nerith::Toplevel* createToplevel(Nerith::PoolEnv* env) override;

@@ -1,6 +1,9 @@
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/UncaughtErrors.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventDispatcherObject.h"
 
 namespace PlayerScript {
 
@@ -10,6 +13,12 @@ void PlayerAvmCore::executeQueuedActions() {
 
 void PlayerAvmCore::reportFrameStepException(Nerith::Exception* exception) {
     reportUncaughtException(this, exception, nullptr, nullptr);
+}
+
+void PlayerAvmCore::dispatchSoundComplete(TXgc::RCObject* channelObject) {
+    // Channel objects are the script's SoundChannels.
+    dispatchSimpleEvent(static_cast<EventDispatcherObject*>(channelObject),
+                        playerString(kPlayerStringSoundComplete), false, false);
 }
 
 }  // namespace PlayerScript

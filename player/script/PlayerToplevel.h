@@ -49,6 +49,7 @@ class Domain;
 class DomainEnv;
 class Multiname;
 class String;
+class Traits;
 }  // namespace Nerith
 
 namespace PlayerScript {
@@ -193,6 +194,8 @@ public:
     // an engine sprite) flags the content error and raises InvalidSWFError
     // 2136.
     SCharacter* findCharacterForClass(Nerith::ClassClosure* cls, int32_t kind);
+    // The same for the class of these instance traits (an object's own).
+    SCharacter* findCharacterForTraits(Nerith::Traits* instanceTraits, int32_t kind);
     // The class bound to the character in the first registered content that
     // binds it, or null.
     Nerith::ClassClosure* findClassForCharacter(SCharacter* character);

@@ -145,13 +145,17 @@ bool PlayerToplevel::hasDefinitionByName(Nerith::DomainEnv* domainEnv, Nerith::S
 // ---- Symbol classes ----
 
 SCharacter* PlayerToplevel::findCharacterForClass(Nerith::ClassClosure* cls, int32_t kind) {
+    return findCharacterForTraits(cls->instanceTraits(), kind);
+}
+
+SCharacter* PlayerToplevel::findCharacterForTraits(Nerith::Traits* instanceTraits, int32_t kind) {
     m_contents.removeCollected();
     for (uint32_t i = 0; i < m_contents.length(); i++) {
         ScriptPlayer* content = m_contents.get(i);
         ClassCharacterMap* tables = content != nullptr ? content->symbolTables() : nullptr;
         if (tables == nullptr)
             continue;
-        for (Nerith::Traits* traits = cls->instanceTraits(); traits != nullptr; traits = traits->base()) {
+        for (Nerith::Traits* traits = instanceTraits; traits != nullptr; traits = traits->base()) {
             SCharacter* character = tables->characterOfTraits(traits);
             if (character == nullptr)
                 continue;

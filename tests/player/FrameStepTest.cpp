@@ -37,6 +37,7 @@ public:
     }
     void executeQueuedActions() override {}
     void reportFrameStepException(Nerith::Exception*) override {}
+    void dispatchSoundComplete(TXgc::RCObject*) override {}
 
     int calls = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/SystemLog.h"
 #include "platform/ioskit/DisplayLink.h"
+#include "player/PlayerScriptHooks.h"
 
 CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc) : CorePlayer(globals, gc) {}
 
@@ -56,6 +57,19 @@ void CTPlayer::releaseSounds() {
         mix->stopChannelsOfPlayer(this);
     // Completions nobody will raise any more.
     for (CSoundChannel* channel : soundState().takeCompletions()) {
+        channel->dropChannelObject();
+        channel->release();
+    }
+}
+
+void CTPlayer::serviceSounds() {
+    SoundMix* mix = globals()->soundMixIfMade();
+    if (mix == nullptr)
+        return;
+    mix->startDeferredChannels(this);
+    for (CSoundChannel* channel : soundState().takeCompletions()) {
+        if (channel->channelObject() != nullptr && scriptHooks() != nullptr)
+            scriptHooks()->dispatchSoundComplete(channel->channelObject());
         channel->dropChannelObject();
         channel->release();
     }

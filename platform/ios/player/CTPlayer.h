@@ -45,6 +45,7 @@ public:
     uint32_t supportedInputModes() override { return 3; }
     // The gestures the phone's recognizers deliver.
     void listSupportedGestures(std::vector<std::string>& names) override;
+    void serviceSounds() override;
 
     // The player's trace output: every line written so far.
     std::vector<std::string> traceLog;

@@ -101,6 +101,17 @@ void SwfTimelineWriter::defineBinaryData(uint16_t id, const std::vector<uint8_t>
     tag(SwfTag::kDefineBinaryData, body);
 }
 
+void SwfTimelineWriter::defineSound(uint16_t id, uint8_t format, uint32_t sampleCount,
+                                    const std::vector<uint8_t>& data) {
+    SwfBuffer body;
+    body.ui16(id);
+    body.ui8(format);
+    body.ui32(sampleCount);
+    body.append(data);
+    define(id);
+    tag(SwfTag::kDefineSound, body);
+}
+
 void SwfTimelineWriter::defineBits(uint16_t id, const std::vector<uint8_t>& data, TagHeaderForm form) {
     SwfBuffer body;
     body.ui16(id);

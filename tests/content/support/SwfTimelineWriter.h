@@ -36,6 +36,9 @@ public:
     // A shape with no edges inside the bounds.
     void defineShape(uint16_t id, const SRECT& bounds);
     void defineBinaryData(uint16_t id, const std::vector<uint8_t>& data);
+    // DefineSound: the format byte (codec, rate, sample size, channels), the
+    // sample count and the sound's data as given.
+    void defineSound(uint16_t id, uint8_t format, uint32_t sampleCount, const std::vector<uint8_t>& data);
     // DefineBitsLossless with the given (unchecked) pixel bytes.
     void defineBits(uint16_t id, const std::vector<uint8_t>& data, TagHeaderForm form = TagHeaderForm::Long);
     void defineSprite(uint16_t id, uint16_t frameCount, const SwfTimelineWriter& timeline);

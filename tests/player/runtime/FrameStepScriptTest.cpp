@@ -24,6 +24,7 @@ public:
         reports++;
         m_core->reportFrameStepException(exception);
     }
+    void dispatchSoundComplete(TXgc::RCObject*) override {}
 
     int calls = 0;
     int reports = 0;

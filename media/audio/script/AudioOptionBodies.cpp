@@ -1,0 +1,242 @@
+// The compiled bodies of the constant classes of zarvo.media (SoundCodec,
+// AudioPlaybackMode, AudioDecoder, MicrophoneEnhancedMode), of
+// MicrophoneEnhancedOptions, and the class initializer and script of
+// Microphone, whose members wait for the microphone's capture.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+// A static String constant of a plain class.
+template <uint32_t Offset>
+consteval auto constant() {
+    return Nerith::slotField<Nerith::String*>(Abc::SlotAnchor::PlainClass, Offset);
+}
+
+namespace OptionSlots = Abc::MicrophoneEnhancedOptions::Instance;
+constexpr auto kMode = Nerith::slotField<Nerith::String*>(OptionSlots::kAnchor, OptionSlots::Offset::m_mode);
+constexpr auto kEchoPath = Nerith::slotField<int32_t>(OptionSlots::kAnchor, OptionSlots::Offset::m_echoPath);
+constexpr auto kNlp = Nerith::slotField<bool>(OptionSlots::kAnchor, OptionSlots::Offset::m_nlp);
+constexpr auto kIsVoiceDetected =
+    Nerith::slotField<int32_t>(OptionSlots::kAnchor, OptionSlots::Offset::m_isVoiceDetected);
+
+namespace ModeNames = Abc::MicrophoneEnhancedMode::Static::Name;
+
+// MicrophoneEnhancedMode[name], read as script code reads it.
+TaggedValue enhancedMode(CompiledFrame& frame, uint32_t name) {
+    return frame.getProperty(name, frame.getDefinition(Abc::MicrophoneEnhancedMode::kName));
+}
+
+}  // namespace
+
+// ---- SoundCodec ----
+
+TaggedValue SoundCodec::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue SoundCodec::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Offset = Abc::SoundCodec::Static::Offset;
+    eventbodies::storeConstants(frame, self,
+                                {{constant<Offset::NELLYMOSER>(), "NellyMoser"},
+                                 {constant<Offset::SPEEX>(), "Speex"},
+                                 {constant<Offset::PCMA>(), "pcma"},
+                                 {constant<Offset::PCMU>(), "pcmu"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_SoundCodec::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SoundCodec::kClassId,
+                                       Abc::Script_SoundCodec::Global::Name::SoundCodec,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- AudioPlaybackMode ----
+
+TaggedValue AudioPlaybackMode::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue AudioPlaybackMode::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Offset = Abc::AudioPlaybackMode::Static::Offset;
+    eventbodies::storeConstants(frame, self,
+                                {{constant<Offset::AMBIENT>(), "ambient"},
+                                 {constant<Offset::MEDIA>(), "media"},
+                                 {constant<Offset::VOICE>(), "voice"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_AudioPlaybackMode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::AudioPlaybackMode::kClassId,
+                                       Abc::Script_AudioPlaybackMode::Global::Name::AudioPlaybackMode,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- AudioDecoder ----
+
+TaggedValue AudioDecoder::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue AudioDecoder::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Offset = Abc::AudioDecoder::Static::Offset;
+    eventbodies::storeConstants(
+        frame, self,
+        {{constant<Offset::DOLBY_DIGITAL>(), "DolbyDigital"},
+         {constant<Offset::DOLBY_DIGITAL_PLUS>(), "DolbyDigitalPlus"},
+         {constant<Offset::DTS>(), "DTS"},
+         {constant<Offset::DTS_EXPRESS>(), "DTSExpress"},
+         {constant<Offset::DTS_HD_HIGH_RESOLUTION_AUDIO>(), "DTSHDHighResolutionAudio"},
+         {constant<Offset::DTS_HD_MASTER_AUDIO>(), "DTSHDMasterAudio"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_AudioDecoder::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::AudioDecoder::kClassId,
+                                       Abc::Script_AudioDecoder::Global::Name::AudioDecoder,
+                                       {Abc::Referenced::Object}, env);
+}
+
+// ---- MicrophoneEnhancedMode ----
+
+TaggedValue MicrophoneEnhancedMode::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue MicrophoneEnhancedMode::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Offset = Abc::MicrophoneEnhancedMode::Static::Offset;
+    eventbodies::storeConstants(frame, self,
+                                {{constant<Offset::FULL_DUPLEX>(), "fullDuplex"},
+                                 {constant<Offset::HALF_DUPLEX>(), "halfDuplex"},
+                                 {constant<Offset::HEADSET>(), "headset"},
+                                 {constant<Offset::SPEAKER_MUTE>(), "speakerMute"},
+                                 {constant<Offset::OFF>(), "off"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_MicrophoneEnhancedMode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::MicrophoneEnhancedMode::kClassId,
+        Abc::Script_MicrophoneEnhancedMode::Global::Name::MicrophoneEnhancedMode, {Abc::Referenced::Object},
+        env);
+}
+
+// ---- MicrophoneEnhancedOptions ----
+
+// super(); m_mode = MicrophoneEnhancedMode.FULL_DUPLEX; m_echoPath = 128;
+// m_nlp = true; m_isVoiceDetected = -1;
+TaggedValue MicrophoneEnhancedOptions::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kMode.set(self, Nerith::aotCoerceToString(frame.rec(), enhancedMode(frame, ModeNames::FULL_DUPLEX)));
+    kEchoPath.set(self, 128);
+    kNlp.set(self, true);
+    kIsVoiceDetected.set(self, -1);
+    return kUndefinedValue;
+}
+
+TaggedValue MicrophoneEnhancedOptions::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+Nerith::String* MicrophoneEnhancedOptions::get_mode(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kMode.get(self);
+}
+
+// Stored only when it is one of the five modes, compared in their order.
+TaggedValue MicrophoneEnhancedOptions::set_mode(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    for (uint32_t name : {ModeNames::FULL_DUPLEX, ModeNames::HALF_DUPLEX, ModeNames::HEADSET,
+                          ModeNames::SPEAKER_MUTE, ModeNames::OFF}) {
+        if (Nerith::aotStrictEquals(frame.value(value), enhancedMode(frame, name))) {
+            kMode.set(self, value);
+            break;
+        }
+    }
+    return kUndefinedValue;
+}
+
+int32_t MicrophoneEnhancedOptions::get_echoPath(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kEchoPath.get(self);
+}
+
+// 128 or 256; anything else is ignored.
+TaggedValue MicrophoneEnhancedOptions::set_echoPath(ScriptInstance* self, int32_t value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (value == 128 || value == 256)
+        kEchoPath.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MicrophoneEnhancedOptions::get_nonLinearProcessing(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kNlp.get(self);
+}
+
+TaggedValue MicrophoneEnhancedOptions::set_nonLinearProcessing(ScriptInstance* self, bool value,
+                                                               MethodEnv* env) {
+    CompiledFrame frame(env);
+    kNlp.set(self, value);
+    return kUndefinedValue;
+}
+
+bool MicrophoneEnhancedOptions::get_autoGain(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return false;
+}
+
+TaggedValue MicrophoneEnhancedOptions::set_autoGain(ScriptInstance*, bool, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+int32_t MicrophoneEnhancedOptions::get_isVoiceDetected(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kIsVoiceDetected.get(self);
+}
+
+TaggedValue MicrophoneEnhancedOptions::set_isVoiceDetected(ScriptInstance* self, int32_t value,
+                                                           MethodEnv* env) {
+    CompiledFrame frame(env);
+    kIsVoiceDetected.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_MicrophoneEnhancedOptions::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::MicrophoneEnhancedOptions::kClassId,
+        Abc::Script_MicrophoneEnhancedOptions::Global::Name::MicrophoneEnhancedOptions,
+        {Abc::Referenced::Object}, env);
+}
+
+// ---- Microphone ----
+
+TaggedValue Microphone::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_Microphone::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::Microphone::kClassId,
+                                       Abc::Script_Microphone::Global::Name::Microphone,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,52 @@
+#include "media/audio/script/EmbeddedSound.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "content/RefCountedBuffer.h"
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "media/audio/SoundDecoderFactory.h"
+#include "media/audio/SoundFormat.h"
+#include "media/audio/SoundRecord.h"
+
+namespace {
+
+// The format byte and the sample count.
+constexpr int32_t kHeaderBytes = 5;
+// MP3 data starts with the signed count of samples to skip.
+constexpr int32_t kSeekLatencyBytes = 2;
+
+uint32_t readUI32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+}  // namespace
+
+bool readSoundCharacter(SCharacter* character, SoundRecord& record, RefCountedBuffer** buffer) {
+    RefCountedBuffer* bytes = character->movie()->parser().buffer();
+    if (bytes == nullptr)
+        return false;
+    const int32_t start = character->dataPosition();
+    const int32_t end = std::min(start + character->dataLength(), bytes->length);
+    if (start < 0 || end - start < kHeaderBytes)
+        return false;
+    const uint8_t* p = bytes->data + start;
+    record.reset();
+    record.format = p[0];
+    record.sampleCount = int32_t(std::min<uint32_t>(readUI32(p + 1), SoundRecord::kUnknownSampleCount - 1));
+    int32_t dataStart = start + kHeaderBytes;
+    if (soundformat::codec(uint32_t(record.format)) == soundformat::kMp3 &&
+        end - dataStart >= kSeekLatencyBytes) {
+        record.seekLatency = int16_t(uint16_t(bytes->data[dataStart] | bytes->data[dataStart + 1] << 8));
+        record.seekLatency = std::max(record.seekLatency, 0);
+        dataStart += kSeekLatencyBytes;
+    }
+    record.data = bytes->data + dataStart;
+    record.dataLength = end - dataStart;
+    record.dataOwner = bytes;
+    soundDuration(&record);
+    bytes->retain();
+    *buffer = bytes;
+    return true;
+}

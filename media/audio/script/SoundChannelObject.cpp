@@ -1,0 +1,122 @@
+#include "media/audio/script/SoundChannelObject.h"
+
+#include "PlayerLibraryConstants.h"
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "media/audio/script/SoundObject.h"
+#include "media/audio/script/SoundTransformObject.h"
+#include "memory/GCBase.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "vm/library/NativeClassCreation.h"
+#include "vm/numbers/MathUtils.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr double kSamplesPerMs = 44.1;
+// Peaks are kept in 1/65536 steps.
+constexpr double kPeakScale = 1.0 / 65536;
+
+}  // namespace
+
+SoundChannelClass::SoundChannelClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<SoundChannelObject>) {}
+
+Nerith::ClassClosure* SoundChannelClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<SoundChannelClass>(classTable);
+}
+
+SoundChannelObject::~SoundChannelObject() {
+    // The mixer let go of the channel already (a listed channel holds this
+    // object): only this object's count is left.
+    if (m_channel != nullptr)
+        m_channel->release();
+}
+
+bool SoundChannelObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = EventDispatcherObject::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_sound.value());
+    return more;
+}
+
+SoundChannelObject* SoundChannelObject::create(PlayerToplevel* toplevel) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerLibraryAbc::SoundChannel::kClassId);
+    Nerith::TaggedValue argv[] = {cls->toValue()};
+    return static_cast<SoundChannelObject*>(Nerith::scriptObjectOf(cls->construct(0, argv)));
+}
+
+bool SoundChannelObject::start(SoundObject* sound, int32_t loops, double startTime) {
+    m_sound.set(this, sound);
+    CorePlayer* player = playerCore()->player();
+    auto* channel = new CSoundChannel(player, sound->getCreatorSecurityContext());
+    channel->addRef();
+    channel->setContentContext(sound->contentContext());
+    channel->sound = &sound->record();
+    channel->setChannelObject(this);
+    channel->loops = loops;
+    channel->inPoint = Nerith::saturatingDoubleToInt32(startTime * kSamplesPerMs);
+    m_channel = channel;
+    if (player->globals()->getSoundMix()->addChannel(channel, player->getContentVersion()))
+        return true;
+    releaseChannel();
+    m_sound.set(this, nullptr);
+    return false;
+}
+
+void SoundChannelObject::releaseChannel() {
+    CSoundChannel* channel = m_channel;
+    m_channel = nullptr;
+    channel->stop();
+    channel->dropChannelObject();
+    channel->release();
+}
+
+// The output thread keeps the channel's counts and peaks as it mixes: they
+// are read under the sound lock.
+double SoundChannelObject::get_position() {
+    if (m_channel != nullptr) {
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+        m_lastPosition = (double(m_channel->inPoint) + m_channel->playedSamples) / kSamplesPerMs;
+    }
+    return m_lastPosition;
+}
+
+double SoundChannelObject::peak(bool left) {
+    if (m_channel == nullptr)
+        return 0;
+    CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+    m_channel->trackPeaks = 1;
+    return (left ? m_channel->leftPeak : m_channel->rightPeak) * kPeakScale;
+}
+
+Nerith::ScriptInstance* SoundChannelObject::get_soundTransform() {
+    if (m_channel != nullptr && m_channel->transform != nullptr)
+        m_transform = *m_channel->transform;
+    return SoundTransformObject::create(PlayerToplevel::of(this), m_transform);
+}
+
+void SoundChannelObject::set_soundTransform(Nerith::ScriptInstance* sndTransform) {
+    PlayerToplevel::checkObjectParameterNotNull(this, sndTransform, "soundChannel");
+    m_transform = static_cast<SoundTransformObject*>(sndTransform)->toXform();
+    if (m_channel != nullptr) {
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+        m_channel->setTransform(m_transform);
+    }
+}
+
+void SoundChannelObject::stop() {
+    {
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+        if (m_channel != nullptr)
+            releaseChannel();
+    }
+    m_sound.set(this, nullptr);
+}
+
+}  // namespace PlayerScript

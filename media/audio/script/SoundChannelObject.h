@@ -1,0 +1,63 @@
+// SoundChannelClass and SoundChannelObject: the class object of
+// zarvo.media.SoundChannel and the engine side of one playing of a Sound:
+// its mixer channel (counted; the channel holds this object in turn until
+// it stops or completes), the Sound it plays, its own transform and the
+// position last read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "media/audio/SoundXform.h"
+#include "memory/RCMember.h"
+#include "player/script/events/EventDispatcherObject.h"
+
+class CSoundChannel;
+
+namespace PlayerScript {
+
+class PlayerToplevel;
+class SoundObject;
+
+class SoundChannelClass final : public Nerith::ClassClosure {
+public:
+    explicit SoundChannelClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class SoundChannelObject final : public EventDispatcherObject {
+public:
+    using EventDispatcherObject::EventDispatcherObject;
+    ~SoundChannelObject() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    // A new SoundChannel (its script constructor runs).
+    static SoundChannelObject* create(PlayerToplevel* toplevel);
+    // Makes a mixer channel for the Sound's record, `loops` plays from
+    // `startTime` ms, and hands it to the mixer; false, with nothing kept,
+    // when the mixer refuses it.
+    bool start(SoundObject* sound, int32_t loops, double startTime);
+    CSoundChannel* channel() const { return m_channel; }
+
+    // ---- Natives ----
+    double get_position();
+    Nerith::ScriptInstance* get_soundTransform();
+    // TypeError 2007 ("soundChannel") for null.
+    void set_soundTransform(Nerith::ScriptInstance* sndTransform);
+    double get_leftPeak() { return peak(true); }
+    double get_rightPeak() { return peak(false); }
+    // Ends the playing without "soundComplete".
+    void stop();
+
+private:
+    double peak(bool left);
+    // Stops the mixer channel and drops the references both ways.
+    void releaseChannel();
+
+    SoundXform m_transform;
+    double m_lastPosition = 0;
+    TXgc::RCMember<SoundObject> m_sound;
+    CSoundChannel* m_channel = nullptr;
+};
+
+}  // namespace PlayerScript

@@ -1,0 +1,453 @@
+// Sound, SoundChannel, SoundMixer and SoundTransform as content code uses
+// them, over the process's mixer playing into the capture device on the
+// virtual clock.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "SoundTestsConstants.h"
+#include "SoundTestsGlue.h"
+#include "content/ScriptPlayer.h"
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "media/audio/script/SoundChannelObject.h"
+#include "media/audio/script/SoundObject.h"
+#include "platform/ioskit/AudioCapture.h"
+#include "player/CorePlayer.h"
+#include "tests/content/support/SwfFileWriter.h"
+#include "tests/content/support/SwfTimelineWriter.h"
+#include "tests/media/audio/SoundMixTestSupport.h"
+#include "tests/media/audio/codecs/AudioSignalAnalysis.h"
+#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/abc/AotAbcStub.h"
+#include "vm/abc/PoolNameTable.h"
+#include "vm/abc/PoolObject.h"
+#include "vm/exec/CompiledCodeSupport.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace SoundsBlock = MediaTests::Sounds;
+namespace SoundGlobals = SoundsBlock::Script_SoundsTest::Global::Name;
+namespace Library = PlayerScript::PlayerLibraryAbc;
+using PlayerScript::SoundChannelObject;
+using PlayerScript::SoundObject;
+
+const Nerith::AotAbcDescriptor* const kSoundTestBlocks[] = {&SoundsBlock::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kSoundTestBlockTable{kSoundTestBlocks, 1};
+
+// One block of the mixer lasts a little over 23.2 ms.
+constexpr uint64_t kSoundBlockMicroseconds = 23220;
+
+// The loaded sounds block and what tests do with it.
+class SoundScene {
+public:
+    SoundScene(CTPlayer& player, PlayerAvmCore& core, ContentBlock& block)
+        : player(player), core(core), block(block) {}
+
+    Nerith::TaggedValue string(const char* text) const {
+        return Nerith::stringValue(core.internCString(text));
+    }
+    Nerith::TaggedValue number(double value) const { return core.doubleToValue(value); }
+
+    Nerith::ScriptInstance* keep(Nerith::TaggedValue value) {
+        Nerith::scriptObjectOf(global(SoundGlobals::kept))->asArrayObject()->push(&value, 1);
+        return Nerith::scriptObjectOf(value);
+    }
+    Nerith::TaggedValue global(uint32_t name) {
+        const Nerith::TaggedValue object = block.global->toValue();
+        return block.toplevel->getProperty(object, &block.block->pool->buildNameTable()->at(name),
+                                           block.toplevel->dispatchTableOfValue(object));
+    }
+    Nerith::ScriptInstance* construct(Nerith::TaggedValue cls,
+                                      std::initializer_list<Nerith::TaggedValue> args = {}) {
+        Nerith::TaggedValue argv[8] = {cls};
+        uint32_t argc = 0;
+        for (Nerith::TaggedValue arg : args)
+            argv[++argc] = arg;
+        return keep(block.toplevel->constructValue(cls, argc, argv));
+    }
+    Nerith::ScriptInstance* constructPlayerClass(uint32_t classId,
+                                                 std::initializer_list<Nerith::TaggedValue> args = {}) {
+        return construct(block.toplevel->playerClass(classId)->toValue(), args);
+    }
+    Nerith::ScriptInstance* newBoundSound() { return construct(global(SoundGlobals::BoundSound)); }
+
+    Nerith::TaggedValue get(Nerith::TaggedValue object, const char* name) {
+        return block.toplevel->getPublicProperty(object, core.internCString(name));
+    }
+    Nerith::TaggedValue get(Nerith::ScriptInstance* object, const char* name) {
+        return get(object->toValue(), name);
+    }
+    void set(Nerith::TaggedValue object, const char* name, Nerith::TaggedValue value) {
+        block.toplevel->setPublicProperty(object, core.internCString(name), value);
+    }
+    void set(Nerith::ScriptInstance* object, const char* name, Nerith::TaggedValue value) {
+        set(object->toValue(), name, value);
+    }
+    double numberOf(Nerith::TaggedValue object, const char* name) {
+        return core.valueToNumber(get(object, name));
+    }
+    double numberOf(Nerith::ScriptInstance* object, const char* name) {
+        return numberOf(object->toValue(), name);
+    }
+    Nerith::TaggedValue call(Nerith::TaggedValue object, const char* name,
+                             std::initializer_list<Nerith::TaggedValue> args = {}) {
+        Nerith::TaggedValue argv[8] = {object};
+        uint32_t argc = 0;
+        for (Nerith::TaggedValue arg : args)
+            argv[++argc] = arg;
+        return block.toplevel->callValue(get(object, name), argc, argv);
+    }
+    Nerith::TaggedValue call(Nerith::ScriptInstance* object, const char* name,
+                             std::initializer_list<Nerith::TaggedValue> args = {}) {
+        return call(object->toValue(), name, args);
+    }
+    Nerith::TaggedValue soundMixer() {
+        return block.toplevel->playerClass(Library::SoundMixer::kClassId)->toValue();
+    }
+    // sound.play(args...) as a channel (null when refused).
+    SoundChannelObject* play(Nerith::ScriptInstance* sound,
+                             std::initializer_list<Nerith::TaggedValue> args = {}) {
+        const Nerith::TaggedValue channel = call(sound, "play", args);
+        return Nerith::isObjectValue(channel) ? static_cast<SoundChannelObject*>(keep(channel)) : nullptr;
+    }
+
+    CTPlayer& player;
+    PlayerAvmCore& core;
+    ContentBlock& block;
+};
+
+class SoundClassesTest : public PlayerScriptTest {
+protected:
+    void SetUp() override {
+        PlayerScriptTest::SetUp();
+        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
+    }
+    void TearDown() override {
+        // The mixer lives as long as the globals: its output goes now, while
+        // the capture it plays into still does.
+        if (SoundMix* mix = globals.soundMixIfMade())
+            mix->close(false);
+        ioskit::installAudioOutputProvider(m_previousProvider);
+        PlayerScriptTest::TearDown();
+    }
+
+    template <class Body>
+    void withSounds(Body&& body) {
+        withContentBlock(Debugger::kNone, kSoundTestBlockTable, SoundsBlock::aotAbcDescriptor,
+                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                             SoundScene scene(player, core, loaded);
+                             body(scene);
+                         });
+    }
+
+    // Lets the output play `microseconds` more, then runs the player's idle
+    // pass of sounds.
+    void playFor(CTPlayer& player, uint64_t microseconds) {
+        for (uint64_t played = 0; played < microseconds; played += kSoundBlockMicroseconds) {
+            capture.settle();
+            clock.advanceMicroseconds(kSoundBlockMicroseconds);
+            capture.settle();
+            player.serviceSounds();
+        }
+    }
+    // The left sample of the last frame played.
+    int16_t lastLeft() {
+        const std::vector<int16_t> samples = capture.samples();
+        return samples.empty() ? 0 : samples[samples.size() - 2];
+    }
+
+    ioskit::AudioCapture capture;
+
+private:
+    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
+};
+
+TEST_F(SoundClassesTest, TransformsConvertToPercentAndBack) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* plain = scene.constructPlayerClass(Library::SoundTransform::kClassId);
+        EXPECT_EQ(scene.numberOf(plain, "volume"), 1);
+        EXPECT_EQ(scene.numberOf(plain, "leftToLeft"), 1);
+        EXPECT_EQ(scene.numberOf(plain, "rightToRight"), 1);
+        EXPECT_EQ(scene.numberOf(plain, "leftToRight"), 0);
+        EXPECT_EQ(scene.numberOf(plain, "rightToLeft"), 0);
+        EXPECT_EQ(scene.numberOf(plain, "pan"), 0);
+
+        Nerith::ScriptInstance* left = scene.constructPlayerClass(Library::SoundTransform::kClassId,
+                                                                  {scene.number(0.5), scene.number(-1)});
+        EXPECT_DOUBLE_EQ(scene.numberOf(left, "leftToLeft"), std::sqrt(2.0));
+        EXPECT_EQ(scene.numberOf(left, "rightToRight"), 0);
+        EXPECT_DOUBLE_EQ(scene.numberOf(left, "pan"), -1);
+        scene.set(left, "leftToRight", scene.number(0.1));
+        EXPECT_EQ(scene.numberOf(left, "pan"), 0);
+
+        // Into the mixer in percent, truncated; back divided by 100.
+        Nerith::ScriptInstance* half =
+            scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0.509)});
+        scene.set(scene.soundMixer(), "soundTransform", half->toValue());
+        EXPECT_EQ(scene.player.soundState().transform().volume, 50);
+        EXPECT_EQ(scene.numberOf(scene.get(scene.soundMixer(), "soundTransform"), "volume"), 0.5);
+    });
+}
+
+TEST_F(SoundClassesTest, ASoundWithoutDataRaisesInvalidSoundOnPlay) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* sound = scene.newBoundSound();
+        EXPECT_EQ(scene.numberOf(sound, "length"), 0);
+        EXPECT_EQ(scene.numberOf(sound, "bytesTotal"), 0);
+        const Raised error = raised(scene.core, [&] { scene.play(sound); });
+        EXPECT_EQ(error.name, "ArgumentError");
+        EXPECT_EQ(error.id, 2068);
+        const Raised close = raised(scene.core, [&] { scene.call(sound, "close"); });
+        EXPECT_EQ(close.id, 2029);
+    });
+}
+
+TEST_F(SoundClassesTest, APlayedSoundCompletesOnceAndAStoppedOneNever) {
+    mixtest::PcmSound pcm = mixtest::PcmSound::constant16(8000, 8000, 3000);
+    withSounds([&](SoundScene& scene) {
+        auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+        sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
+        EXPECT_EQ(scene.numberOf(sound, "bytesLoaded"), 12000);
+        EXPECT_NEAR(scene.numberOf(sound, "length"), 3000 / 44.1, 1e-9);
+
+        Nerith::ScriptInstance* played = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        Nerith::ScriptInstance* stopped = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        SoundChannelObject* channel = scene.play(sound);
+        SoundChannelObject* other = scene.play(sound);
+        ASSERT_NE(channel, nullptr);
+        ASSERT_NE(other, nullptr);
+        scene.call(played, "listen", {channel->toValue()});
+        scene.call(stopped, "listen", {other->toValue()});
+        scene.call(other, "stop");
+
+        playFor(scene.player, 300000);
+        EXPECT_EQ(scene.numberOf(played, "count"), 1);
+        EXPECT_EQ(scene.numberOf(stopped, "count"), 0);
+        EXPECT_NEAR(scene.numberOf(channel, "position"), 3000 / 44.1, 1e-9);
+        playFor(scene.player, 100000);
+        EXPECT_EQ(scene.numberOf(played, "count"), 1);
+    });
+}
+
+TEST_F(SoundClassesTest, StartTimeAndLoopsReachTheMixersChannel) {
+    mixtest::PcmSound pcm = mixtest::PcmSound::constant16(100, 100, 88200);
+    withSounds([&](SoundScene& scene) {
+        auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+        sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
+        const struct {
+            double startTime;
+            int32_t loops;
+            int32_t inPoint;
+        } cases[] = {{1000, 3, 44100}, {0.5, 0, 22}};
+        for (const auto& c : cases) {
+            SoundChannelObject* channel =
+                scene.play(sound, {scene.number(c.startTime), scene.core.intToValue(c.loops)});
+            ASSERT_NE(channel, nullptr);
+            EXPECT_EQ(channel->channel()->inPoint, c.inPoint) << c.startTime;
+            EXPECT_EQ(channel->channel()->loops, c.loops) << c.startTime;
+            scene.call(channel, "stop");
+        }
+    });
+}
+
+TEST_F(SoundClassesTest, TheMixersVolumeZeroSilencesEveryChannelAndOneRestoresTheirLevels) {
+    mixtest::PcmSound pcm = mixtest::PcmSound::constant16(8000, 8000, 441000);
+    withSounds([&](SoundScene& scene) {
+        auto* sound = static_cast<SoundObject*>(scene.newBoundSound());
+        sound->bindEmbeddedSound(pcm.record, nullptr, nullptr);
+        Nerith::ScriptInstance* quiet =
+            scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0.5)});
+        SoundChannelObject* loud = scene.play(sound);
+        ASSERT_NE(loud, nullptr);
+        ASSERT_NE(scene.play(sound, {scene.number(0), scene.core.intToValue(0), quiet->toValue()}), nullptr);
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 12000);
+
+        Nerith::ScriptInstance* mute =
+            scene.constructPlayerClass(Library::SoundTransform::kClassId, {scene.number(0)});
+        scene.set(scene.soundMixer(), "soundTransform", mute->toValue());
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 0);
+
+        Nerith::ScriptInstance* full = scene.constructPlayerClass(Library::SoundTransform::kClassId);
+        scene.set(scene.soundMixer(), "soundTransform", full->toValue());
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 12000);
+
+        // Stopped without "soundComplete".
+        Nerith::ScriptInstance* counter = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        scene.call(counter, "listen", {loud->toValue()});
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.call(scene.soundMixer(), "areSoundsInaccessible")));
+        scene.call(scene.soundMixer(), "stopAll");
+        playFor(scene.player, 200000);
+        EXPECT_EQ(lastLeft(), 0);
+        EXPECT_EQ(scene.numberOf(counter, "count"), 0);
+    });
+}
+
+TEST_F(SoundClassesTest, SoundMixerSettingsAndTheirErrors) {
+    withSounds([&](SoundScene& scene) {
+        const Nerith::TaggedValue mixer = scene.soundMixer();
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(mixer, "audioPlaybackMode"))), "media");
+        for (const char* mode : {"voice", "ambient", "media"}) {
+            scene.set(mixer, "audioPlaybackMode", scene.string(mode));
+            EXPECT_EQ(text(scene.core.valueToString(scene.get(mixer, "audioPlaybackMode"))), mode);
+        }
+        EXPECT_EQ(scene.numberOf(mixer, "bufferTime"), 5);
+        const struct {
+            const char* name;
+            Nerith::TaggedValue value;
+            const char* error;
+            int32_t id;
+        } cases[] = {
+            {"audioPlaybackMode", scene.string("loud"), "ArgumentError", 2004},
+            {"audioPlaybackMode", Nerith::kNullObjectValue, "TypeError", 2007},
+            {"soundTransform", Nerith::kNullObjectValue, "TypeError", 2007},
+            {"bufferTime", scene.core.intToValue(-1), "RangeError", 2027},
+        };
+        for (const auto& c : cases) {
+            const Raised error = raised(scene.core, [&] { scene.set(mixer, c.name, c.value); });
+            EXPECT_EQ(error.name, c.error) << c.name;
+            EXPECT_EQ(error.id, c.id) << c.name;
+        }
+    });
+}
+
+TEST_F(SoundClassesTest, OptionClassesKeepTheirDefaultsAndRefuseOtherValues) {
+    withSounds([&](SoundScene& scene) {
+        Nerith::ScriptInstance* context = scene.constructPlayerClass(Library::SoundLoaderContext::kClassId);
+        EXPECT_EQ(scene.numberOf(context, "bufferTime"), 1000);
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.get(context, "checkPolicyFile")));
+
+        Nerith::ScriptInstance* options =
+            scene.constructPlayerClass(Library::MicrophoneEnhancedOptions::kClassId);
+        scene.set(options, "echoPath", scene.core.intToValue(200));
+        scene.set(options, "mode", scene.string("loud"));
+        EXPECT_EQ(scene.numberOf(options, "echoPath"), 128);
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(options, "mode"))), "fullDuplex");
+        scene.set(options, "mode", scene.string("headset"));
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(options, "mode"))), "headset");
+
+        const Nerith::TaggedValue modes =
+            scene.block.toplevel->playerClass(Library::AudioPlaybackMode::kClassId)->toValue();
+        EXPECT_EQ(text(scene.core.valueToString(scene.get(modes, "AMBIENT"))), "ambient");
+        const Raised error =
+            raised(scene.core, [&] { scene.constructPlayerClass(Library::Microphone::kClassId); });
+        EXPECT_EQ(error.id, 1001);
+    });
+}
+
+// ---- A sound class bound to an embedded sound ----
+
+// A script content's file: the sounds block's stub and a DefineSound of
+// the format and data given, bound to BoundSound.
+std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const std::vector<uint8_t>& data) {
+    constexpr uint16_t kSoundId = 7;
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    const auto stub = Nerith::AotAbcStub{0, SoundsBlock::aotAbcDescriptor.identifier}.toBytes();
+    timeline.doAbc({stub.begin(), stub.end()});
+    timeline.defineSound(kSoundId, uint8_t(format), sampleCount, data);
+    timeline.symbolClass({{kSoundId, "mediatest.sounds.BoundSound"}});
+    timeline.showFrame();
+    timeline.end();
+    return SwfGen::writeSwfFile(SwfGen::SwfHeader{}, timeline.tags(), SwfGen::SwfCompression::None);
+}
+
+// The root content takes the file; body(toplevel, sound, counter, play)
+// with a BoundSound made as content code makes it, a CompletionCounter, and
+// a function that plays the sound and has the counter listen to the
+// channel.
+class BoundSoundTest : public SoundClassesTest {
+protected:
+    template <class Body>
+    void withBoundSound(const std::vector<uint8_t>& file, Body&& body) {
+        withCore(Debugger::kNone, [&](CTPlayer& player, PlayerAvmCore& core) {
+            core.setCompiledBlocks(&kSoundTestBlockTable);
+            ScriptPlayer* root = player.rootPlayer();
+            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+            root->checkLoadedFrames();
+            ASSERT_TRUE(root->isRootStarted());
+            PlayerToplevel* toplevel = root->getToplevel();
+            auto make = [&](const char* name) {
+                Nerith::TaggedValue cls =
+                    toplevel->getDefinitionByNameInDomain(root->domainEnv(), core.newStringUTF8(name));
+                return Nerith::scriptObjectOf(toplevel->constructValue(cls, 0, &cls));
+            };
+            Nerith::ScriptInstance* sound = make("mediatest.sounds.BoundSound");
+            Nerith::ScriptInstance* counter = make("mediatest.sounds.CompletionCounter");
+            auto callOn = [&](Nerith::ScriptInstance* object, const char* name, uint32_t argc,
+                              Nerith::TaggedValue arg) -> Nerith::TaggedValue {
+                Nerith::TaggedValue argv[] = {object->toValue(), arg};
+                return toplevel->callValue(
+                    toplevel->getPublicProperty(object->toValue(), core.internCString(name)), argc, argv);
+            };
+            auto playAndListen = [&] {
+                const Nerith::TaggedValue channel = callOn(sound, "play", 0, Nerith::kUndefinedValue);
+                ASSERT_TRUE(Nerith::isObjectValue(channel));
+                callOn(counter, "listen", 1, channel);
+            };
+            auto number = [&](Nerith::ScriptInstance* object, const char* name) {
+                return core.valueToNumber(
+                    toplevel->getPublicProperty(object->toValue(), core.internCString(name)));
+            };
+            body(player, sound, counter, playAndListen, number);
+            EXPECT_EQ(player.traceLog, std::vector<std::string>{});
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+};
+
+TEST_F(BoundSoundTest, ABoundSoundHasItsCharactersDataAndPlaysToOneCompletion) {
+    const std::vector<uint8_t> samples = mixtest::PcmSound::constant16(6000, 6000, 750).data;
+    const uint32_t format =
+        soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false);
+    withBoundSound(boundSoundSwf(format, 1500, samples),
+                   [&](CTPlayer& player, Nerith::ScriptInstance* sound, Nerith::ScriptInstance* counter,
+                       auto&& playAndListen, auto&& number) {
+                       EXPECT_EQ(number(sound, "bytesLoaded"), 3000);
+                       EXPECT_EQ(number(sound, "bytesTotal"), 3000);
+                       EXPECT_NEAR(number(sound, "length"), 1500 / 44.1, 1e-9);
+                       playAndListen();
+                       playFor(player, 200000);
+                       EXPECT_EQ(number(counter, "count"), 1);
+                       const std::vector<int16_t> played = capture.samples();
+                       EXPECT_EQ(*std::max_element(played.begin(), played.end()), 6000);
+                   });
+}
+
+TEST_F(BoundSoundTest, AnEmbeddedMp3PlaysItsToneAndLastsAsLongAsItsFrames) {
+    const std::vector<uint8_t> mp3 = audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3");
+    const size_t sourceFrames =
+        audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.raw").size() / 4;
+    std::vector<uint8_t> data = {0x51, 0x04};  // lame's 1105 samples of delay
+    data.insert(data.end(), mp3.begin(), mp3.end());
+    const uint32_t format = soundformat::make(soundformat::kMp3, soundformat::kRate44100, true, true);
+    withBoundSound(boundSoundSwf(format, 0x7FFFFFF0, data),
+                   [&](CTPlayer& player, Nerith::ScriptInstance* sound, Nerith::ScriptInstance* counter,
+                       auto&& playAndListen, auto&& number) {
+                       // The declared count is lowered to what the frames hold: the
+                       // source and the encoder's padding, at most three frames.
+                       const double length = number(sound, "length");
+                       EXPECT_GE(length, sourceFrames / 44.1);
+                       EXPECT_LT(length, (sourceFrames + 3 * 1152) / 44.1);
+                       playAndListen();
+                       playFor(player, uint64_t(length * 1000) + 200000);
+                       EXPECT_EQ(number(counter, "count"), 1);
+                       // The left channel's 1000 Hz tone at half scale.
+                       const std::vector<int16_t> played = capture.samples();
+                       std::vector<double> left;
+                       for (size_t i = 0; i < played.size(); i += 2)
+                           left.push_back(played[i]);
+                       EXPECT_NEAR(audiotest::toneAmplitude(left, 2048, 2048 + 4410, 1000, 44100), 16384,
+                                   1000);
+                   });
+}
+
+}  // namespace
+}  // namespace player_script_testing

@@ -1,0 +1,75 @@
+// Compiled bodies of SoundsTest.as.
+#include "PlayerLibraryConstants.h"
+#include "SoundTestsConstants.h"
+#include "SoundTestsGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/ClassDefinition.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace MediaTests::Sounds::Compiled {
+
+namespace {
+
+namespace Block = MediaTests::Sounds;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace CounterSlots = Block::CompletionCounter::Instance;
+constexpr auto kCount = Nerith::slotField<int32_t>(CounterSlots::kAnchor, CounterSlots::Offset::count);
+
+}  // namespace
+
+TaggedValue BoundSound::constructor(ScriptInstance* self, MethodEnv* env) {
+    return PlayerScript::classbodies::constructBase(self, env);
+}
+
+TaggedValue BoundSound::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
+TaggedValue CompletionCounter::constructor(ScriptInstance* self, MethodEnv* env) {
+    return PlayerScript::classbodies::constructBase(self, env);
+}
+
+TaggedValue CompletionCounter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
+TaggedValue CompletionCounter::heard(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kCount.set(self, kCount.get(self) + 1);
+    return kUndefinedValue;
+}
+
+TaggedValue CompletionCounter::listen(ScriptInstance* self, ScriptInstance* channel, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue heard = frame.getProperty(CounterSlots::Name::heard, self);
+    const TaggedValue add =
+        frame.toplevel()->getPublicProperty(frame.value(channel), frame.text("addEventListener"));
+    frame.call(add, frame.value(channel), frame.value(frame.text("soundComplete")), heard);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_SoundsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<2> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
+    scopes.push(object);
+    Nerith::ClassClosure* counter =
+        Nerith::newClass(frame, Block::CompletionCounter::kClassId, scopes, object);
+    frame.initProperty(Block::Script_SoundsTest::Global::Name::CompletionCounter, global->toValue(), counter);
+    PlayerScript::definePlayerClass(
+        frame, global, Block::BoundSound::kClassId, Block::Script_SoundsTest::Global::Name::BoundSound,
+        {Block::Referenced::Object, Block::Referenced::EventDispatcher, Block::Referenced::Sound});
+    frame.setProperty(Block::Script_SoundsTest::Global::Name::kept, global,
+                      Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    return kUndefinedValue;
+}
+
+}  // namespace MediaTests::Sounds::Compiled
