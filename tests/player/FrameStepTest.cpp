@@ -48,6 +48,7 @@ public:
     void dispatchEnterFrame(DisplayList*) override { order += "E"; }
     void executeQueuedActions() override { order += "Q"; }
     void reportFrameStepException(Nerith::Exception*) override {}
+    void dispatchSoundComplete(TXgc::RCObject*) override {}
 
     std::string order;
 };
