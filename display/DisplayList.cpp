@@ -6,6 +6,7 @@
 #include "memory/GCWeakRef.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "render/software/RasterTarget.h"
 #include "vm/objects/ScriptInstance.h"
 
 // One "render" registration: a dispatcher (held weakly), the security
@@ -42,6 +43,12 @@ DisplayList::DisplayList(CorePlayer* player, SObject* root)
 DisplayList* DisplayList::create(CorePlayer* player) {
     TXgc::GC* gc = player->gc();
     SObject* root = SObject::create(gc);
+    root->setFlag(SObject::kVisible, true);
+    // The stage surface records dirty rectangles from the start; its
+    // canvas comes with a platform view. The root node holds its count.
+    auto* surface = new RasterTarget();
+    surface->active = true;
+    root->setRenderSurface(surface);
     auto* list = new (gc, TXgc::gcFlagHasPointers) DisplayList(player, root);
     root->setDisplayList(list);
     return list;
@@ -53,7 +60,12 @@ void DisplayList::initRootPlayer(ScriptPlayer* movie) {
     level->setDepth(movie->levelNumber());
     level->setThread(movie);
     m_root->addChild(level);
+    attachSubtree(level);
     movie->setRootNode(level);
+}
+
+RasterTarget* DisplayList::stageSurface() const {
+    return m_root->renderSurface();
 }
 
 void DisplayList::setStageObject(Nerith::ScriptInstance* stage) {

@@ -235,7 +235,14 @@ public:
     bool useCodePage() const { return m_useCodePage; }
     void setUseCodePage(bool on) { m_useCodePage = on; }
     // Content data was found invalid: the player quits.
-    void setContentError() { m_quitRequested = true; }
+    void setContentError() {
+        m_contentError = true;
+        m_quitRequested = true;
+    }
+    bool contentError() const { return m_contentError; }
+    // The number of the next instance name the player generates
+    // ("instance1", "instance2", ...).
+    int32_t nextInstanceNumber() { return ++m_instanceCounter; }
     // The number of the next root display object of script content
     // ("root1", "root2", ...).
     int32_t nextRootNumber() { return ++m_rootCounter; }
@@ -568,6 +575,8 @@ private:
     TXgc::GCMember<ScriptPlayer> m_versionPlayer;
     SRECT m_stageRect = SRECT::empty();
     int32_t m_rootCounter = 0;
+    int32_t m_instanceCounter = 0;
+    bool m_contentError = false;
     int32_t m_contentScriptTimeoutMs = 0;
 
     // ---- Legacy value model ----

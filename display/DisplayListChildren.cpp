@@ -1,0 +1,109 @@
+// The children script changes: insertion at an index and removal, with the
+// display events they send.
+#include "display/DisplayEvents.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerToplevel.h"
+#include "render/software/RasterTarget.h"
+
+namespace {
+
+// The child after which position `index` starts (null: in front).
+SObject* childBeforeIndex(SObject* parent, int32_t index) {
+    SObject* previous = nullptr;
+    SObject* child = parent->firstChild();
+    for (int32_t i = 0; i < index && child != nullptr; i++) {
+        previous = child;
+        child = child->nextSibling();
+    }
+    return previous;
+}
+
+void countChildDown(SObject* parent) {
+    parent->setFlag(SObject::kChildIndexStale, true);
+    if (parent->childCount() != 0)
+        parent->setChildCount(parent->childCount() - 1);
+}
+
+}  // namespace
+
+void DisplayList::attachSubtree(SObject* node) {
+    SObject* parent = node->parent();
+    node->setRenderSurface(parent != nullptr ? parent->renderSurface() : nullptr);
+    for (SObject* child = node->firstChild(); child != nullptr; child = child->nextSibling())
+        attachSubtree(child);
+}
+
+void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, bool dispatch) {
+    if (node == nullptr || parent == nullptr)
+        return;
+    SObject* oldParent = node->parent();
+    bool sendRemoved = false;
+    if (oldParent != nullptr) {
+        sendRemoved = oldParent != parent && dispatch;
+        if (sendRemoved && node->scriptObject() != nullptr) {
+            sendRemovedEvents(m_player, node);
+            if (m_player->contentError())
+                return;
+        }
+        // A "removed" listener may have moved or removed the node: what
+        // counts is where it is now.
+        oldParent = node->parent();
+    }
+    if (oldParent != nullptr) {
+        if (!node->removeFromParent()) {
+            m_player->setContentError();
+            return;
+        }
+        countChildDown(oldParent);
+        node->invalidateArea();
+    }
+    SObject* previous = childBeforeIndex(parent, index);
+    parent->linkChildAfter(previous, node);
+    node->setFlag(SObject::kOrphan, false);
+    node->setDepth(SObject::kScriptDepth);
+    attachSubtree(node);
+    node->setDirty(SObject::kNeedsRedraw);
+    node->setFlag(SObject::kScriptControlled | SObject::kDepthChangedByScript, true);
+    // A child appended to a valid index keeps it valid.
+    if (node->nextSibling() != nullptr || parent->childCount() == 0 ||
+        parent->hasFlag(SObject::kChildIndexStale))
+        parent->setFlag(SObject::kChildIndexStale, true);
+    parent->setChildCount(parent->childCount() + 1);
+    parent->invalidateAncestors();
+    parent->setFlag(SObject::kDescendantChanged, true);
+    if (node->scriptObject() != nullptr && dispatch && (oldParent == nullptr || sendRemoved))
+        sendAddedEvents(m_player, node);
+}
+
+void DisplayList::removeObject(SObject* node, bool dispatch) {
+    if (node == nullptr || node->parent() == nullptr)
+        return;
+    if (node->hasFlag(SObject::kRemoving)) {
+        PlayerScript::PlayerAvmCore* core = playerScriptCore(m_player);
+        if (core == nullptr)
+            return;
+        core->getToplevelForScriptPlayer(m_player->rootPlayer())
+            ->throwError(PlayerScript::kErrorEventDispatchRecursion);
+    }
+    node->setFlag(SObject::kRemoving, true);
+    if (dispatch && node->scriptObject() != nullptr)
+        sendRemovedEvents(m_player, node);
+    SObject* parent = node->parent();
+    if (parent == nullptr || !node->removeFromParent()) {
+        node->setFlag(SObject::kRemoving, false);
+        return;
+    }
+    node->setDirty(SObject::kNeedsRedraw);
+    node->setDepth(SObject::kScriptDepth);
+    node->setFlag(SObject::kScriptControlled, true);
+    countChildDown(parent);
+    // The area is the surface's the node drew into.
+    node->invalidateArea();
+    node->setFlag(SObject::kOrphan, true);
+    attachSubtree(node);
+    node->setFlag(SObject::kRemoving, false);
+}
