@@ -258,8 +258,6 @@ private:
     TXgc::GCMember<DisplayList> m_displayList;
     bool m_orderingRoot = false;
     bool m_childrenConstructed = false;
-    // Collected, not finalized: a display object's finalizer may still
-    // reach its node in the sweep that collects both.
     TXgc::GCMember<char> m_name;
     uint32_t m_clipEvents = 0;
     bool m_hitTestable = false;

@@ -60,10 +60,10 @@ void SObject::setTabIndex(int32_t index) {
 }
 
 void SObject::setFocusRect(int32_t state) {
+    if (focusRect() == (state < 0 ? -1 : (state != 0 ? 1 : 0)))
+        return;
     const int32_t bits = state < 0 ? 3 : (state != 0 ? 1 : 0);
-    const int32_t options = (aux().optionBits & ~3) | bits;
-    if (aux().optionBits != options)
-        ownAuxiliaryData().optionBits = options;
+    ownAuxiliaryData().optionBits = (aux().optionBits & ~3) | bits;
 }
 
 int32_t SObject::focusRect() const {
