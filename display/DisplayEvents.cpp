@@ -41,3 +41,23 @@ void sendAddedEvents(CorePlayer* player, SObject* node) {
     if (node->getDisplayList() != nullptr)
         sendDisplayEvent(player, node, PlayerScript::kPlayerStringAddedToStage, false, true);
 }
+
+void registerStageListeners(CorePlayer* player, SObject* node) {
+    PlayerScript::PlayerAvmCore* core = playerScriptCore(player);
+    if (core == nullptr)
+        return;
+    if (PlayerScript::DisplayObject* object = PlayerScript::asDisplayObject(core, node->scriptObject()))
+        object->transferRenderRegistrations(node);
+}
+
+void sumListenerCounters(CorePlayer* player, SObject* node, int32_t& touch, int32_t& gesture) {
+    PlayerScript::PlayerAvmCore* core = playerScriptCore(player);
+    if (core == nullptr)
+        return;
+    for (SObject* child = node->firstChild(); child != nullptr; child = child->nextSibling())
+        sumListenerCounters(player, child, touch, gesture);
+    if (PlayerScript::DisplayObject* object = PlayerScript::asDisplayObject(core, node->scriptObject())) {
+        touch += object->touchListenerCount();
+        gesture += object->gestureListenerCount();
+    }
+}

@@ -4,10 +4,10 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
-#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
-#include "player/script/PlayerToplevel.h"
 #include "render/software/RasterTarget.h"
+#include "vm/core/Toplevel.h"
+#include "vm/objects/ScriptInstance.h"
 
 namespace {
 
@@ -20,6 +20,17 @@ SObject* childBeforeIndex(SObject* parent, int32_t index) {
         child = child->nextSibling();
     }
     return previous;
+}
+
+// Moves the subtree's listener counts off one stage's totals (sign -1) or
+// onto them (sign 1).
+void moveListenerCounters(CorePlayer* player, SObject* node, DisplayList* list, int32_t sign) {
+    if (list == nullptr)
+        return;
+    int32_t touch = 0, gesture = 0;
+    sumListenerCounters(player, node, touch, gesture);
+    list->touchListenerCount() += sign * touch;
+    list->gestureListenerCount() += sign * gesture;
 }
 
 void countChildDown(SObject* parent) {
@@ -53,6 +64,9 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
         // counts is where it is now.
         oldParent = node->parent();
     }
+    DisplayList* const newList = parent->getDisplayList();
+    DisplayList* const oldList = oldParent != nullptr ? oldParent->getDisplayList() : nullptr;
+    const bool changesStage = oldParent == nullptr || oldList != newList;
     if (oldParent != nullptr) {
         if (!node->removeFromParent()) {
             m_player->setContentError();
@@ -60,12 +74,16 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
         }
         countChildDown(oldParent);
         node->invalidateArea();
+        if (changesStage)
+            moveListenerCounters(m_player, node, oldList, -1);
     }
     SObject* previous = childBeforeIndex(parent, index);
     parent->linkChildAfter(previous, node);
     node->setFlag(SObject::kOrphan, false);
     node->setDepth(SObject::kScriptDepth);
     attachSubtree(node);
+    if (changesStage)
+        moveListenerCounters(m_player, node, newList, 1);
     node->setDirty(SObject::kNeedsRedraw);
     node->setFlag(SObject::kScriptControlled | SObject::kDepthChangedByScript, true);
     // A child appended to a valid index keeps it valid.
@@ -75,24 +93,29 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
     parent->setChildCount(parent->childCount() + 1);
     parent->invalidateAncestors();
     parent->setFlag(SObject::kDescendantChanged, true);
-    if (node->scriptObject() != nullptr && dispatch && (oldParent == nullptr || sendRemoved))
+    if (node->scriptObject() != nullptr && dispatch && (oldParent == nullptr || sendRemoved)) {
+        if (newList != nullptr)
+            registerStageListeners(m_player, node);
         sendAddedEvents(m_player, node);
+    }
 }
 
 void DisplayList::removeObject(SObject* node, bool dispatch) {
     if (node == nullptr || node->parent() == nullptr)
         return;
     if (node->hasFlag(SObject::kRemoving)) {
-        PlayerScript::PlayerAvmCore* core = playerScriptCore(m_player);
-        if (core == nullptr)
+        // Only script reaches a removal that is running (from a listener of
+        // the node's own "removed"): the error goes to that script.
+        Nerith::ScriptInstance* object = node->scriptObject();
+        if (object == nullptr)
             return;
-        core->getToplevelForScriptPlayer(m_player->rootPlayer())
-            ->throwError(PlayerScript::kErrorEventDispatchRecursion);
+        object->toplevel()->throwError(PlayerScript::kErrorEventDispatchRecursion);
     }
     node->setFlag(SObject::kRemoving, true);
     if (dispatch && node->scriptObject() != nullptr)
         sendRemovedEvents(m_player, node);
     SObject* parent = node->parent();
+    DisplayList* const oldList = parent != nullptr ? parent->getDisplayList() : nullptr;
     if (parent == nullptr || !node->removeFromParent()) {
         node->setFlag(SObject::kRemoving, false);
         return;
@@ -105,5 +128,6 @@ void DisplayList::removeObject(SObject* node, bool dispatch) {
     node->invalidateArea();
     node->setFlag(SObject::kOrphan, true);
     attachSubtree(node);
+    moveListenerCounters(m_player, node, oldList, -1);
     node->setFlag(SObject::kRemoving, false);
 }
