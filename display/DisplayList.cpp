@@ -56,6 +56,9 @@ DisplayList* DisplayList::create(CorePlayer* player) {
 
 void DisplayList::initRootPlayer(ScriptPlayer* movie) {
     m_rootPlayer = movie;
+    TimelineTable& timelines = m_player->timelineTable();
+    if (movie->timelineIndex() == 0 && (timelines.length() == 0 || timelines.at(0) != movie))
+        timelines.add(movie);
     SObject* level = SObject::create(TXgc::GCBase::gcOf(this));
     level->setDepth(movie->levelNumber());
     level->setThread(movie);

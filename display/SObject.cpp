@@ -8,6 +8,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
+#include "player/CorePlayer.h"
 #include "vm/objects/ScriptInstance.h"
 
 SObject* SObject::create(TXgc::GC* gc) {
@@ -164,6 +165,14 @@ void SObject::invalidateArea() {
 
 void SObject::destroy() {
     unlinkMaskPartner();
+    // The display node of a timeline (not a content's root) takes the
+    // timeline with it.
+    ScriptThread* thread = m_thread;
+    if (thread != nullptr && thread->rootNode() == this && thread != thread->scriptPlayer()) {
+        thread->setRootNode(nullptr);
+        if (hasFlag(kScriptVersion3) && thread->player() != nullptr)
+            thread->player()->forgetTimeline(thread);
+    }
     for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
         child->m_parent = nullptr;
     m_firstChild = nullptr;
