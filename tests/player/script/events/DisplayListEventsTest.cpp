@@ -91,5 +91,25 @@ TEST_F(DisplayListEventsTest, RemovingANodeWhoseRemovalRunsRaises2094) {
     });
 }
 
+// "render" listeners of objects off the stage wait in their tables and are
+// registered once when the object joins the stage.
+TEST_F(DisplayListEventsTest, RenderListenersAddedOffTheStageRegisterWhenItJoins) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayEventTree tree(scene);
+        DisplayList* list = tree.list();
+        DisplayObject* loose = scene.newContainer(nullptr);
+        DisplayObject* inner = scene.newContainer(loose->node());
+        for (DisplayObject* object : {loose, inner, loose}) {
+            scene.listen(object, "render", scene.method(scene.newRecorder("render", tree.log), "record"));
+        }
+        EXPECT_EQ(list->renderListenerTotal(), 0u);
+        list->insertChildAt(loose->node(), tree.b->node(), 0, true);
+        ASSERT_EQ(list->renderListenerTotal(), 2u);
+        EXPECT_EQ(list->renderListenerAt(0), inner) << "children first";
+        EXPECT_EQ(list->renderListenerAt(1), loose);
+        EXPECT_EQ(list->renderListenerContextAt(0), list->renderListenerContextAt(1));
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
