@@ -71,6 +71,25 @@ RasterTarget* DisplayList::stageSurface() const {
     return m_root->renderSurface();
 }
 
+void DisplayList::invalidateAll() {
+    stageSurface()->invalidateAll();
+}
+
+void DisplayList::invalidateRect(const SRECT& rect) {
+    stageSurface()->addDirtyRect(rect, true);
+}
+
+void DisplayList::setBackgroundColor(int32_t color, int32_t priority) {
+    if (priority != -1 && m_backgroundPriority >= priority)
+        return;
+    if (color != m_backgroundColor) {
+        invalidateAll();
+        m_backgroundColor = color;
+    }
+    if (priority != -1)
+        m_backgroundPriority = priority;
+}
+
 void DisplayList::setStageObject(Nerith::ScriptInstance* stage) {
     m_stageObject = stage;
 }

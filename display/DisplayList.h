@@ -104,6 +104,18 @@ public:
     static void attachSubtree(SObject* node);
     // The stage's surface: its dirty rectangles.
     RasterTarget* stageSurface() const;
+    // The whole stage must be repainted.
+    void invalidateAll();
+    // The rectangle (sub-pixels), grown, must be repainted.
+    void invalidateRect(const SRECT& rect);
+
+    // ---- Background ----
+    // The colour painted behind the stage; -1 while none is set.
+    int32_t backgroundColor() const { return m_backgroundColor; }
+    // Ignored when a setting of at least the same priority came first
+    // (priority -1, the Stage's own setter, always applies); a new colour
+    // repaints the whole stage.
+    void setBackgroundColor(int32_t color, int32_t priority);
 
     // ---- The pointer ----
     // The stage's extent in twips; empty while it is unknown, and then hit
@@ -176,6 +188,8 @@ private:
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
     SRECT m_stageRect = SRECT::empty();
+    int32_t m_backgroundColor = -1;
+    int32_t m_backgroundPriority = 0;
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;

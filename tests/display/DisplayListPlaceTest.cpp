@@ -164,5 +164,33 @@ TEST_F(DisplayListPlaceTest, ADrawnNodeLeavesItsAreaOnTheStageSurface) {
     });
 }
 
+struct BackgroundCase {
+    int32_t color, priority;
+    int32_t expected;
+    bool repaints;
+};
+
+TEST_F(DisplayListPlaceTest, BackgroundColoursFollowTheirPriorities) {
+    const BackgroundCase steps[] = {
+        {0xFF0000, 7, 0xFF0000, true},
+        {0x00FF00, 5, 0xFF0000, false},   // a lower priority after a higher one
+        {0xFF0000, -1, 0xFF0000, false},  // the same colour repaints nothing
+        {0x0000FF, -1, 0x0000FF, true},   // the Stage's own setter always applies
+    };
+    withDisplayList([&](CTPlayer&, DisplayList& list) {
+        EXPECT_EQ(list.backgroundColor(), -1);
+        for (const BackgroundCase& step : steps) {
+            list.stageSurface()->clearDirtyRects();
+            list.setBackgroundColor(step.color, step.priority);
+            EXPECT_EQ(list.backgroundColor(), step.expected) << step.priority;
+            EXPECT_EQ(list.stageSurface()->dirtyCount() == 1, step.repaints) << step.priority;
+        }
+        // Without a platform view the surface is 2000 × 2000 pixels at the
+        // anti-aliasing factor of 2.
+        EXPECT_EQ(list.stageSurface()->surfaceRect().xmax, 4000);
+        EXPECT_EQ(list.stageSurface()->dirtyRect(0).xmin, 0);
+    });
+}
+
 }  // namespace
 }  // namespace display_testing
