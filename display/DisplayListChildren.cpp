@@ -11,8 +11,14 @@
 
 namespace {
 
-// The child after which position `index` starts (null: in front).
+// The child after which position `index` starts (null: in front): from a
+// valid child index, except for index 0, else by walking (an index past
+// the end appends).
 SObject* childBeforeIndex(SObject* parent, int32_t index) {
+    if (index == 0)
+        return nullptr;
+    if (index <= parent->indexedChildCount())
+        return parent->childAt(index - 1);
     SObject* previous = nullptr;
     SObject* child = parent->firstChild();
     for (int32_t i = 0; i < index && child != nullptr; i++) {
@@ -87,8 +93,9 @@ void DisplayList::insertChildAt(SObject* node, SObject* parent, int32_t index, b
     node->setDirty(SObject::kNeedsRedraw);
     node->setFlag(SObject::kScriptControlled | SObject::kDepthChangedByScript, true);
     // A child appended to a valid index keeps it valid.
-    if (node->nextSibling() != nullptr || parent->childCount() == 0 ||
-        parent->hasFlag(SObject::kChildIndexStale))
+    if (node->nextSibling() == nullptr && parent->indexedChildCount() >= 0 && parent->childCount() != 0)
+        parent->appendToChildIndex(node);
+    else
         parent->setFlag(SObject::kChildIndexStale, true);
     parent->setChildCount(parent->childCount() + 1);
     parent->invalidateAncestors();

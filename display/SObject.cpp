@@ -6,6 +6,7 @@
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/SObjectChildIndex.h"
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
@@ -120,11 +121,35 @@ bool SObject::isDescendantOf(const SObject* ancestor) const {
 }
 
 void SObject::rebuildChildIndex() {
-    int32_t count = 0;
+    if (m_childIndex.get() == nullptr)
+        m_childIndex = SObjectChildIndex::create(TXgc::GCBase::gcOf(this));
+    TXgc::GCList<SObject>& children = m_childIndex->children;
+    children.clear();
     for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
-        count++;
-    m_childCount = count;
+        children.add(child);
+    m_childCount = int32_t(children.length());
     setFlag(kChildIndexStale, false);
+}
+
+int32_t SObject::indexedChildCount() const {
+    if (hasFlag(kChildIndexStale) || m_childIndex.get() == nullptr)
+        return -1;
+    return int32_t(m_childIndex->children.length());
+}
+
+SObject* SObject::childAt(int32_t index) const {
+    if (index < 0)
+        return nullptr;
+    if (index < indexedChildCount())
+        return m_childIndex->children.get(uint32_t(index));
+    SObject* child = m_firstChild;
+    for (int32_t i = 0; i < index && child != nullptr; i++)
+        child = child->m_nextSibling;
+    return child;
+}
+
+void SObject::appendToChildIndex(SObject* child) {
+    m_childIndex->children.add(child);
 }
 
 DisplayList* SObject::getDisplayList() const {
@@ -179,6 +204,7 @@ void SObject::destroy() {
     if (m_parent.get() != nullptr)
         removeFromParent();
     m_aux = nullptr;
+    m_childIndex = nullptr;
     setCharacter(nullptr);
     m_thread = nullptr;
     m_name = nullptr;

@@ -24,6 +24,7 @@
 
 class DisplayList;
 class SCharacter;
+class SObjectChildIndex;
 class ScriptThread;
 struct ColorTransform;
 struct SObjectAuxiliaryData;
@@ -102,7 +103,15 @@ public:
     // while the child index is stale until rebuildChildIndex recounts.
     int32_t childCount() const { return m_childCount; }
     void setChildCount(int32_t count) { m_childCount = count; }
+    // Lists the children in order and counts them; the index is valid.
     void rebuildChildIndex();
+    // The child at `index` (null past the end): from the index while it is
+    // valid, else by walking.
+    SObject* childAt(int32_t index) const;
+    // The valid index's length, or -1 while there is none or it is stale.
+    int32_t indexedChildCount() const;
+    // Appends a child linked last to a valid index.
+    void appendToChildIndex(SObject* child);
 
     int32_t depth() const { return m_depth; }
     void setDepth(int32_t depth) { m_depth = depth; }
@@ -243,6 +252,7 @@ private:
     TXgc::GCMember<SCharacter> m_character;
     int32_t m_depth = 0;
     uint32_t m_flags = 0;
+    TXgc::GCMember<SObjectChildIndex> m_childIndex;
     int32_t m_childCount = 0;
     MATRIX m_matrix;
     double m_rotation = 0;

@@ -164,6 +164,42 @@ TEST_F(DisplayListPlaceTest, ADrawnNodeLeavesItsAreaOnTheStageSurface) {
     });
 }
 
+struct ChildIndexCase {
+    int32_t index;
+    bool staysValid;
+    const char* order;
+};
+
+TEST_F(DisplayListPlaceTest, TheChildIndexStaysValidOnlyForAppends) {
+    const ChildIndexCase cases[] = {
+        {3, true, "a b c new"},
+        {99, true, "a b c new"},  // past the end appends
+        {0, false, "new a b c"},
+        {2, false, "a b new c"},
+    };
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        for (const ChildIndexCase& c : cases) {
+            SObject* parent = SObject::create(player.gc());
+            for (const char* name : {"a", "b", "c"}) {
+                SObject* child = SObject::create(player.gc());
+                child->setName(name);
+                list.insertChildAt(child, parent, 99, false);
+            }
+            parent->rebuildChildIndex();
+            ASSERT_EQ(parent->indexedChildCount(), 3);
+            SObject* added = SObject::create(player.gc());
+            added->setName("new");
+            list.insertChildAt(added, parent, c.index, false);
+            EXPECT_EQ(parent->indexedChildCount() >= 0, c.staysValid) << c.index;
+            EXPECT_EQ(parent->childCount(), 4) << c.index;
+            std::string order;
+            for (int32_t i = 0; SObject* child = parent->childAt(i); i++)
+                order += (i ? " " : "") + std::string(child->name());
+            EXPECT_EQ(order, c.order) << c.index;
+        }
+    });
+}
+
 struct BackgroundCase {
     int32_t color, priority;
     int32_t expected;
