@@ -11,21 +11,17 @@
 
 namespace {
 
-// The child after which position `index` starts (null: in front): from a
-// valid child index, except for index 0, else by walking (an index past
-// the end appends).
+// The child after which position `index` starts (null: in front); an
+// index past the end appends.
 SObject* childBeforeIndex(SObject* parent, int32_t index) {
-    if (index == 0)
+    if (index <= 0)
         return nullptr;
-    if (index <= parent->indexedChildCount())
-        return parent->childAt(index - 1);
-    SObject* previous = nullptr;
-    SObject* child = parent->firstChild();
-    for (int32_t i = 0; i < index && child != nullptr; i++) {
-        previous = child;
-        child = child->nextSibling();
-    }
-    return previous;
+    if (SObject* previous = parent->childAt(index - 1))
+        return previous;
+    SObject* last = parent->firstChild();
+    while (last != nullptr && last->nextSibling() != nullptr)
+        last = last->nextSibling();
+    return last;
 }
 
 // Moves the subtree's listener counts off one stage's totals (sign -1) or

@@ -106,7 +106,7 @@ public:
     // Lists the children in order and counts them; the index is valid.
     void rebuildChildIndex();
     // The child at `index` (null past the end): from the index while it is
-    // valid, else by walking.
+    // valid (never for index 0, the first child), else by walking.
     SObject* childAt(int32_t index) const;
     // The valid index's length, or -1 while there is none or it is stale.
     int32_t indexedChildCount() const;
