@@ -86,6 +86,10 @@ public:
     int32_t currentFrame() const { return m_currentFrame; }
     int32_t frameCount() const { return m_frameCount; }
     void setFrameCount(int32_t count) { m_frameCount = count; }
+    // The timeline's slot in the player's timeline table (0: none, or the
+    // root content's).
+    int32_t timelineIndex() const { return m_timelineIndex; }
+    void setTimelineIndex(int32_t index) { m_timelineIndex = index; }
     // The depth of the display node; for a content's root its level.
     int32_t depth() const { return m_depth; }
     void setDepth(int32_t depth) { m_depth = depth; }
@@ -198,6 +202,7 @@ private:
     int32_t m_streamOffset = 0;
     int32_t m_frameCount = 0;
     int32_t m_depth = 0;
+    int32_t m_timelineIndex = 0;
     int32_t m_pendingScriptTag = -1;
     const char* m_currentLabel = nullptr;
     TXgc::GCMember<DisplayList> m_displayList;

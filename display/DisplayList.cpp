@@ -6,6 +6,7 @@
 #include "memory/GCWeakRef.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "render/software/RasterTarget.h"
 #include "vm/objects/ScriptInstance.h"
 
 // One "render" registration: a dispatcher (held weakly), the security
@@ -42,6 +43,12 @@ DisplayList::DisplayList(CorePlayer* player, SObject* root)
 DisplayList* DisplayList::create(CorePlayer* player) {
     TXgc::GC* gc = player->gc();
     SObject* root = SObject::create(gc);
+    root->setFlag(SObject::kVisible, true);
+    // The stage surface records dirty rectangles from the start; its
+    // canvas comes with a platform view. The root node holds its count.
+    auto* surface = new RasterTarget();
+    surface->active = true;
+    root->setRenderSurface(surface);
     auto* list = new (gc, TXgc::gcFlagHasPointers) DisplayList(player, root);
     root->setDisplayList(list);
     return list;
@@ -49,11 +56,38 @@ DisplayList* DisplayList::create(CorePlayer* player) {
 
 void DisplayList::initRootPlayer(ScriptPlayer* movie) {
     m_rootPlayer = movie;
+    TimelineTable& timelines = m_player->timelineTable();
+    if (movie->timelineIndex() == 0 && (timelines.length() == 0 || timelines.at(0) != movie))
+        timelines.add(movie);
     SObject* level = SObject::create(TXgc::GCBase::gcOf(this));
     level->setDepth(movie->levelNumber());
     level->setThread(movie);
     m_root->addChild(level);
+    attachSubtree(level);
     movie->setRootNode(level);
+}
+
+RasterTarget* DisplayList::stageSurface() const {
+    return m_root->renderSurface();
+}
+
+void DisplayList::invalidateAll() {
+    stageSurface()->invalidateAll();
+}
+
+void DisplayList::invalidateRect(const SRECT& rect) {
+    stageSurface()->addDirtyRect(rect, true);
+}
+
+void DisplayList::setBackgroundColor(int32_t color, int32_t priority) {
+    if (priority != -1 && m_backgroundPriority >= priority)
+        return;
+    if (color != m_backgroundColor) {
+        invalidateAll();
+        m_backgroundColor = color;
+    }
+    if (priority != -1)
+        m_backgroundPriority = priority;
 }
 
 void DisplayList::setStageObject(Nerith::ScriptInstance* stage) {

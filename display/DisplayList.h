@@ -22,6 +22,8 @@
 #include "memory/WeakRefList.h"
 
 class CorePlayer;
+class RasterTarget;
+struct PlaceInfo;
 class RenderListener;
 class SCharacter;
 class ScriptPlayer;
@@ -66,6 +68,54 @@ public:
     // side's queues.
     SObject* placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name,
                          uint32_t flags = 0);
+    // The timeline's placement: a new node of the record's character at its
+    // depth in the parent's depth-ordered children (no parent: on no stage
+    // yet). Null when the depth is taken in content of SWF 6 or later (an
+    // older content's new node goes in front of the old one), when the list
+    // is out of order, or without a character (a content error).
+    SObject* placeObject(SObject* parent, const PlaceInfo& info);
+    // Changes the node at the record's depth; null when there is none or
+    // script controls it. A character of another kind replaces a sprite's,
+    // a button's or a text's never.
+    SObject* moveObject(SObject* parent, const PlaceInfo& info);
+    // Removes the node at the depth (not one busy being removed); the node
+    // when it went, null when there was none or it was kept.
+    SObject* findChildAtDepth(SObject* parent, int32_t depth);
+    // Takes the node off the timeline: a sprite with unload handlers is
+    // parked at −(depth + 1) and kept (false); any other node is unlinked
+    // and destroyed (true).
+    bool removeAtDepth(SObject* node);
+    // Puts the node back into the parent at depth ~depth, in depth order.
+    static void parkForUnload(SObject* parent, SObject* node);
+
+    // ---- Children script changes ----
+    // Moves the node to position `index` of the parent's children (past the
+    // end: last), taking it out of its old parent first. With `dispatch`
+    // a move between parents sends "removed" and, off the stage,
+    // "removedFromStage"; joining sends "added" and, on the stage,
+    // "addedToStage". Reordering within a parent sends nothing.
+    void insertChildAt(SObject* node, SObject* parent, int32_t index, bool dispatch);
+    // Takes the node out of its parent, after "removed" (and
+    // "removedFromStage"). Removing a node from its own "removed" listener
+    // raises Error 2094 there; the outer removal completes.
+    void removeObject(SObject* node, bool dispatch);
+    // Gives the node and its descendants the surface their parent's
+    // children draw into.
+    static void attachSubtree(SObject* node);
+    // The stage's surface: its dirty rectangles.
+    RasterTarget* stageSurface() const;
+    // The whole stage must be repainted.
+    void invalidateAll();
+    // The rectangle (sub-pixels), grown, must be repainted.
+    void invalidateRect(const SRECT& rect);
+
+    // ---- Background ----
+    // The colour painted behind the stage; -1 while none is set.
+    int32_t backgroundColor() const { return m_backgroundColor; }
+    // Ignored when a setting of at least the same priority came first
+    // (priority -1, the Stage's own setter, always applies); a new colour
+    // repaints the whole stage.
+    void setBackgroundColor(int32_t color, int32_t priority);
 
     // ---- The pointer ----
     // The stage's extent in twips; empty while it is unknown, and then hit
@@ -138,6 +188,8 @@ private:
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
     SRECT m_stageRect = SRECT::empty();
+    int32_t m_backgroundColor = -1;
+    int32_t m_backgroundPriority = 0;
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;

@@ -1,9 +1,65 @@
-// Placing nodes on a stage: a content's root movie and the nodes of display
-// objects made by script.
+// The timeline's placement by depth: placing, moving and removing the
+// node at a depth, and the nodes of display objects made by script.
+#include <cstdio>
+
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "display/DisplayEvents.h"
 #include "display/DisplayList.h"
+#include "display/DisplayObject.h"
+#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "render/software/RasterTarget.h"
+
+namespace {
+
+const ScriptPlayer* contentOf(const SCharacter* character) {
+    return character != nullptr ? character->movie() : nullptr;
+}
+
+bool isScriptVersion3(const SCharacter* character) {
+    const ScriptPlayer* content = contentOf(character);
+    return content != nullptr && content->isScriptVersion3();
+}
+
+int swfVersionOf(const SCharacter* character) {
+    const ScriptPlayer* content = contentOf(character);
+    return content != nullptr ? content->getSwfVersion() : 0;
+}
+
+// Kinds whose character a move never swaps for one of another kind.
+bool keepsItsKind(int32_t kind) {
+    return kind == SCharacter::kSprite || kind == SCharacter::kButton || kind == SCharacter::kEditText ||
+           kind == 14;
+}
+
+// The first child at or above the depth, or null.
+SObject* childAtOrAbove(SObject* parent, int32_t depth) {
+    SObject* child = parent->firstChild();
+    while (child != nullptr && child->depth() < depth)
+        child = child->nextSibling();
+    return child;
+}
+
+// Whether removing the node from its timeline waits for unload handlers.
+bool waitsForUnload(const SObject* node) {
+    const int32_t kind = node->characterKind();
+    return (kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite) &&
+           (node->clipEvents() & PlaceInfo::kClipEventUnload) != 0;
+}
+
+void unbindScriptObject(CorePlayer* player, SObject* node) {
+    PlayerScript::PlayerAvmCore* core = playerScriptCore(player);
+    if (core != nullptr && node->scriptObject() != nullptr) {
+        if (PlayerScript::DisplayObject* object = PlayerScript::asDisplayObject(core, node->scriptObject()))
+            PlayerScript::DisplayObject::bindSObject(object, nullptr);
+    }
+}
+
+}  // namespace
 
 SObject* DisplayList::placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name,
                                   uint32_t flags) {
@@ -12,8 +68,168 @@ SObject* DisplayList::placeObject(SObject* parent, SCharacter* character, int32_
     node->setDepth(depth);
     node->setName(name);
     node->setFlag(flags, true);
+    node->setFlag(SObject::kVisible, true);
     node->setOrderingRoot(character != nullptr && character->kind() == SCharacter::kRootMovie);
-    if (parent != nullptr)
+    if (parent != nullptr) {
         parent->addChild(node);
+        parent->setFlag(SObject::kChildIndexStale, true);
+        attachSubtree(node);
+    } else {
+        node->setFlag(SObject::kOrphan, true);
+    }
     return node;
+}
+
+SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
+    SObject* previous = nullptr;
+    if (parent != nullptr) {
+        int32_t lastDepth = INT32_MIN;
+        for (SObject* child = parent->firstChild(); child != nullptr; child = child->nextSibling()) {
+            if (child->depth() >= 1 && child->depth() < lastDepth)
+                return nullptr;  // out of order: no place is safe
+            lastDepth = child->depth();
+            if (child->depth() > info.depth)
+                break;
+            if (child->depth() == info.depth) {
+                if (swfVersionOf(child->character()) >= 6)
+                    return nullptr;
+                break;  // older content: in front of the node there
+            }
+            previous = child;
+        }
+    }
+    if (info.character == nullptr) {
+        m_player->setContentError();
+        return nullptr;
+    }
+    SObject* node = SObject::create(TXgc::GCBase::gcOf(this));
+    if (parent != nullptr) {
+        parent->linkChildAfter(previous, node);
+        parent->setFlag(SObject::kChildIndexStale, true);
+        parent->setChildCount(0);
+        node->setRenderSurface(parent->renderSurface());
+    } else {
+        node->setFlag(SObject::kOrphan, true);
+    }
+    node->setCharacter(info.character);
+    node->setMatrix(info.matrix);
+    node->resetDerivedTransform();
+    node->setDepth(info.depth);
+    if (info.flags & PlaceInfo::kHasRatio)
+        node->setRatio(info.ratio);
+
+    uint32_t flags = node->flags() & SObject::kOrphan;
+    if (info.flags & PlaceInfo::kEngineInit)
+        flags |= SObject::kEngineInit;
+    if (info.scriptControlled)
+        flags |= SObject::kScriptControlled;
+    if (info.fromPlaceRecord)
+        flags |= SObject::kFromPlaceRecord;
+    flags |= SObject::kVisible;
+    if (node->characterKind() == SCharacter::kEngineSprite)
+        flags |= SObject::kLoadedMovieRoot;
+    node->setFlag(~0u, false);
+    node->setFlag(flags, true);
+    node->setScriptObject(info.scriptObject);
+    node->setBlendMode(info.blendMode);
+    if (info.flags & PlaceInfo::kHasColorTransform)
+        node->setColorTransform(info.colorTransform);
+
+    const int32_t kind = node->characterKind();
+    const bool namedByPlayer = kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite ||
+                               kind == SCharacter::kButton ||
+                               (kind == SCharacter::kEditText && swfVersionOf(info.character) >= 6);
+    if (info.name == nullptr && namedByPlayer && isScriptVersion3(info.character)) {
+        char generated[24];
+        std::snprintf(generated, sizeof generated, "instance%d", m_player->nextInstanceNumber());
+        node->setName(generated);
+        node->setFlag(SObject::kGeneratedName, true);
+    } else {
+        node->setName(info.name);
+    }
+    node->setThread(parent != nullptr ? parent->thread() : nullptr);
+    node->setClipDepth((info.flags & PlaceInfo::kHasClipDepth) ? info.clipDepth : 0);
+    node->setClipEvents(info.clipEvents);
+    node->setChildCount(0);
+    node->setFlag(SObject::kChildIndexStale, false);
+    node->setDirty(SObject::kNeedsRedraw);
+    return node;
+}
+
+SObject* DisplayList::moveObject(SObject* parent, const PlaceInfo& info) {
+    SObject* node = childAtOrAbove(parent, info.depth);
+    if (node == nullptr || node->depth() != info.depth || node->hasFlag(SObject::kScriptControlled))
+        return nullptr;
+    node->setDirty(SObject::kNeedsRedraw);
+    if ((info.flags & PlaceInfo::kHasCharacter) && info.character != nullptr) {
+        const int32_t oldKind = node->characterKind(), newKind = info.character->kind();
+        if (oldKind == newKind || !(keepsItsKind(oldKind) || keepsItsKind(newKind)))
+            node->setCharacter(info.character);
+    }
+    if (info.flags & PlaceInfo::kHasMatrix)
+        node->setMatrix(info.matrix);
+    if (info.flags & PlaceInfo::kHasColorTransform)
+        node->setColorTransform(info.colorTransform);
+    if (info.flags & PlaceInfo::kHasRatio)
+        node->setRatio(info.ratio);
+    if (info.flags & PlaceInfo::kHasBlendMode)
+        node->setBlendMode(info.blendMode);
+    return node;
+}
+
+SObject* DisplayList::findChildAtDepth(SObject* parent, int32_t depth) {
+    SObject* node = childAtOrAbove(parent, depth);
+    if (node == nullptr || node->depth() != depth || node->hasFlag(SObject::kBusy))
+        return nullptr;
+    node->setFlag(SObject::kBusy, true);
+    if (removeAtDepth(node))
+        return node;
+    node->setFlag(SObject::kBusy, false);
+    return nullptr;
+}
+
+void DisplayList::parkForUnload(SObject* parent, SObject* node) {
+    node->setDepth(~node->depth());
+    SObject* previous = nullptr;
+    for (SObject* child = parent->firstChild(); child != nullptr && child->depth() < node->depth();
+         child = child->nextSibling())
+        previous = child;
+    parent->linkChildAfter(previous, node);
+    node->setFlag(SObject::kOrphan, false);
+    parent->setFlag(SObject::kChildIndexStale, true);
+    parent->setChildCount(0);
+}
+
+bool DisplayList::removeAtDepth(SObject* node) {
+    SObject* parent = node->parent();
+    if (parent == nullptr)
+        return false;
+    if (waitsForUnload(node)) {
+        if (node->depth() < 0)
+            return false;  // already parked
+        node->removeFromParent();
+        parkForUnload(parent, node);
+        return false;
+    }
+    if (node->hasFlag(SObject::kDrawn) && node->renderSurface() != nullptr) {
+        node->renderSurface()->addDirtyRect(node->bounds(), true);
+        node->renderSurface()->needsRedraw = true;
+    }
+    node->invalidateAncestors();
+    node->invalidateArea();
+    if (isScriptVersion3(node->character()) && node->scriptObject() != nullptr) {
+        sendRemovedEvents(m_player, node);
+        parent = node->parent();  // a listener may have moved it
+        if (parent == nullptr)
+            return false;
+    }
+    node->removeFromParent();
+    parent->setFlag(SObject::kChildIndexStale, true);
+    parent->setChildCount(0);
+    node->setFlag(SObject::kOrphan, true);
+    if (node->hasFlag(SObject::kQueuedForConstruction))
+        return false;  // its script object is still to come
+    unbindScriptObject(m_player, node);
+    node->destroy();
+    return true;
 }

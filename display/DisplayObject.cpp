@@ -55,10 +55,9 @@ DisplayObject::DisplayObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstan
     }
 }
 
-DisplayObject::~DisplayObject() {
-    if (SObject* node = m_node)
-        node->setScriptObject(nullptr);
-}
+// The node holds its script object counted: an object that dies goes with
+// its node in the same sweep, so the node is not touched here.
+DisplayObject::~DisplayObject() = default;
 
 bool DisplayObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);

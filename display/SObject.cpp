@@ -2,13 +2,28 @@
 
 #include <cstring>
 
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/SObjectChildIndex.h"
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
+#include "player/CorePlayer.h"
 #include "vm/objects/ScriptInstance.h"
 
 SObject* SObject::create(TXgc::GC* gc) {
-    return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers) SObject();
+    return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize) SObject();
 }
+
+SObject::SObject() : m_bounds(SRECT::empty()) {
+    m_matrix.setIdentity(MatrixForm::Float);
+}
+
+// Only the counted surface (not collected) and the counted script link
+// (released as from a dying holder) are let go here: the collected objects
+// the node links to may die in the same sweep.
+SObject::~SObject() = default;
 
 void SObject::setName(const char* name) {
     if (name == nullptr || *name == 0) {
@@ -21,30 +36,67 @@ void SObject::setName(const char* name) {
     m_name = copy;
 }
 
-SObject::SObject() {
-    m_matrix.setIdentity(MatrixForm::Float);
+void SObject::setCharacter(SCharacter* character) {
+    m_character = character;
+    m_characterKind = character != nullptr ? int32_t(character->kind()) : -1;
 }
+
+void SObject::setThread(ScriptThread* thread) {
+    m_thread = thread;
+    const ScriptPlayer* content = thread != nullptr ? thread->scriptPlayer() : nullptr;
+    setFlag(kScriptVersion3, content != nullptr && content->isScriptVersion3());
+}
+
+int SObject::swfVersion() const {
+    if (m_thread.get() == nullptr)
+        return kUnownedSwfVersion;
+    const ScriptPlayer* content = m_thread->scriptPlayer();
+    return content != nullptr ? content->getSwfVersion() : 0;
+}
+
+// ---- The tree ----
 
 void SObject::addChild(SObject* child) {
-    child->m_parent = this;
-    child->m_nextSibling = m_firstChild.get();
-    m_firstChild = child;
+    linkChildAfter(nullptr, child);
 }
 
-void SObject::removeFromParent() {
+void SObject::linkChildAfter(SObject* previous, SObject* child) {
+    child->m_parent = this;
+    if (previous == nullptr) {
+        child->m_nextSibling = m_firstChild.get();
+        m_firstChild = child;
+    } else {
+        child->m_nextSibling = previous->m_nextSibling.get();
+        previous->m_nextSibling = child;
+    }
+}
+
+SObject* SObject::childBefore(const SObject* child) const {
+    SObject* previous = nullptr;
+    for (SObject* node = m_firstChild; node != nullptr; node = node->m_nextSibling) {
+        if (node == child)
+            return previous;
+        previous = node;
+    }
+    return nullptr;
+}
+
+bool SObject::removeFromParent() {
     SObject* parent = m_parent;
     if (parent == nullptr)
-        return;
+        return false;
     if (parent->m_firstChild.get() == this) {
         parent->m_firstChild = m_nextSibling.get();
     } else {
-        SObject* previous = parent->m_firstChild;
-        while (previous->m_nextSibling.get() != this)
-            previous = previous->m_nextSibling;
+        SObject* previous = parent->childBefore(this);
+        if (previous == nullptr)
+            return false;
         previous->m_nextSibling = m_nextSibling.get();
     }
     m_parent = nullptr;
     m_nextSibling = nullptr;
+    parent->setFlag(kChildIndexStale, true);
+    return true;
 }
 
 void SObject::removeAllChildren() {
@@ -56,6 +108,48 @@ void SObject::removeAllChildren() {
         child->m_nextSibling = nullptr;
         child = next;
     }
+    m_childCount = 0;
+    setFlag(kChildIndexStale, false);
+}
+
+bool SObject::isDescendantOf(const SObject* ancestor) const {
+    for (const SObject* node = this; node != nullptr; node = node->m_parent) {
+        if (node == ancestor)
+            return true;
+    }
+    return false;
+}
+
+void SObject::rebuildChildIndex() {
+    if (m_childIndex.get() == nullptr)
+        m_childIndex = SObjectChildIndex::create(TXgc::GCBase::gcOf(this));
+    TXgc::GCList<SObject>& children = m_childIndex->children;
+    children.clear();
+    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+        children.add(child);
+    m_childCount = int32_t(children.length());
+    setFlag(kChildIndexStale, false);
+}
+
+int32_t SObject::indexedChildCount() const {
+    if (hasFlag(kChildIndexStale) || m_childIndex.get() == nullptr)
+        return -1;
+    return int32_t(m_childIndex->children.length());
+}
+
+SObject* SObject::childAt(int32_t index) const {
+    if (index < 0)
+        return nullptr;
+    if (index < indexedChildCount())
+        return m_childIndex->children.get(uint32_t(index));
+    SObject* child = m_firstChild;
+    for (int32_t i = 0; i < index && child != nullptr; i++)
+        child = child->m_nextSibling;
+    return child;
+}
+
+void SObject::appendToChildIndex(SObject* child) {
+    m_childIndex->children.add(child);
 }
 
 DisplayList* SObject::getDisplayList() const {
@@ -64,6 +158,61 @@ DisplayList* SObject::getDisplayList() const {
         top = top->m_parent;
     return top->m_displayList;
 }
+
+// ---- Invalidation ----
+
+uint32_t SObject::setDirty(uint32_t bits) {
+    if (RasterTarget* surface = m_renderSurface.get())
+        surface->needsRedraw = true;
+    m_flags |= bits;
+    invalidateAncestors();
+    m_flags |= bits;
+    return m_flags;
+}
+
+void SObject::invalidateAncestors() {
+    for (SObject* node = this; node != nullptr; node = node->m_parent) {
+        if (node->hasFlag(kDescendantChanged))
+            return;
+        if (node != this)
+            node->setFlag(kDescendantChanged, true);
+    }
+}
+
+void SObject::invalidateArea() {
+    if (hasFlag(kDrawn) && m_renderSurface.get() != nullptr)
+        m_renderSurface->addDirtyRect(m_bounds, true);
+    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+        child->invalidateArea();
+}
+
+// ---- Destruction ----
+
+void SObject::destroy() {
+    unlinkMaskPartner();
+    // The display node of a timeline (not a content's root) takes the
+    // timeline with it.
+    ScriptThread* thread = m_thread;
+    if (thread != nullptr && thread->rootNode() == this && thread != thread->scriptPlayer()) {
+        thread->setRootNode(nullptr);
+        if (hasFlag(kScriptVersion3) && thread->player() != nullptr)
+            thread->player()->forgetTimeline(thread);
+    }
+    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+        child->m_parent = nullptr;
+    m_firstChild = nullptr;
+    if (m_parent.get() != nullptr)
+        removeFromParent();
+    m_aux = nullptr;
+    m_childIndex = nullptr;
+    setCharacter(nullptr);
+    m_thread = nullptr;
+    m_name = nullptr;
+    m_scriptObject = nullptr;
+    m_renderSurface.reset(nullptr);
+}
+
+// ---- Placement ----
 
 void SObject::getGlobalMatrix(MATRIX& out) const {
     out = m_matrix;

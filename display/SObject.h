@@ -1,21 +1,33 @@
 // SObject: a node of a stage's display tree. It knows its parent and
-// children, the character it shows, the timeline that drives it, the
-// script object (a zarvo.display.DisplayObject) bound to it, its matrix and
-// what the pointer's hit test asks of it. Colour transforms and rendering
-// come with the display list.
+// children (a list in ascending depth for timeline children, in script
+// order for children script inserted), the character it shows, the
+// timeline that drives it, the script object (a zarvo.display.DisplayObject)
+// bound to it, its matrix with the scales and angles derived from it, its
+// device bounds, the change flags that drive redrawing and the surface whose
+// dirty list its screen area goes to. Rarely used properties sit in an
+// auxiliary record shared with every other node until one changes.
+//
+// Files: SObject.cpp (links, flags, invalidation, destruction),
+// SObjectMatrix.cpp (the matrix and its derived values),
+// SObjectAuxiliary.cpp (the auxiliary record's setters and the mask).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
+#include "render/software/RasterTarget.h"
 
 class DisplayList;
 class SCharacter;
+class SObjectChildIndex;
 class ScriptThread;
+struct ColorTransform;
+struct SObjectAuxiliaryData;
 
 namespace Nerith {
 class ScriptInstance;
@@ -27,27 +39,94 @@ class GC;
 
 class SObject : public TXgc::GCObject {
 public:
-    static SObject* create(TXgc::GC* gc);
+    // Flag bits.
+    static constexpr uint32_t kNeedsRedraw = 0x1;
+    static constexpr uint32_t kDescendantChanged = 0x2;
+    // Timeline moves at its depth are ignored.
+    static constexpr uint32_t kScriptControlled = 0x4;
+    // Its device bounds are on screen and must be repainted when it goes.
+    static constexpr uint32_t kDrawn = 0x8;
+    static constexpr uint32_t kVisible = 0x10;
+    static constexpr uint32_t kInitialised = 0x20;
+    // Being removed at its depth, or running its init actions.
+    static constexpr uint32_t kBusy = 0x40;
+    static constexpr uint32_t kFromPlaceRecord = 0x80;
+    static constexpr uint32_t kIsMask = 0x200;
+    static constexpr uint32_t kEngineInit = 0x400;
+    static constexpr uint32_t kChildIndexStale = 0x800;
+    static constexpr uint32_t kPlacedVisibility = 0x1000;
+    // Waiting in a queue being put in display-list order.
+    static constexpr uint32_t kQueuedForOrdering = 0x10000;
+    // In no display list.
+    static constexpr uint32_t kOrphan = 0x20000;
+    static constexpr uint32_t kDepthChangedByScript = 0x40000;
+    static constexpr uint32_t kGeneratedName = 0x80000;
+    static constexpr uint32_t kScriptPropertyWrite = 0x100000;
+    static constexpr uint32_t kOwnsCharacter = 0x200000;
+    static constexpr uint32_t kLoadedMovieRoot = 0x400000;
+    // Made by script (`new Sprite()`).
+    static constexpr uint32_t kScriptCreated = 0x800000;
+    static constexpr uint32_t kRemoving = 0x10000000;
+    // Waiting for its script object; kept when removed meanwhile.
+    static constexpr uint32_t kQueuedForConstruction = 0x40000000;
+    // The timeline owner's content runs script version 3.
+    static constexpr uint32_t kScriptVersion3 = 0x80000000;
 
+    // The depth of nodes script inserted or removed.
+    static constexpr int32_t kScriptDepth = -61440;
+    // The version of a node that no timeline owns.
+    static constexpr int kUnownedSwfVersion = 23;
+
+    static SObject* create(TXgc::GC* gc);
+    ~SObject() override;
+
+    // ---- The tree ----
     SObject* parent() const { return m_parent; }
     SObject* firstChild() const { return m_firstChild; }
     SObject* nextSibling() const { return m_nextSibling; }
     // Links the node in front of this node's children.
     void addChild(SObject* child);
-    // Unlinks the node from its parent's children.
-    void removeFromParent();
+    // Links the node after `previous` (null: in front) among this node's
+    // children; the caller keeps the child index.
+    void linkChildAfter(SObject* previous, SObject* child);
+    // Unlinks the node from its parent's children; false when the parent
+    // does not list it (the node is left alone).
+    bool removeFromParent();
     // Detaches every child (and their subtrees from this node).
     void removeAllChildren();
-    // The node's depth among its siblings; a level's node has the level's
-    // number.
+    // The child before `child`, or null when it is first or absent.
+    SObject* childBefore(const SObject* child) const;
+    // Whether `ancestor` is this node or one of its parents.
+    bool isDescendantOf(const SObject* ancestor) const;
+
+    // The number of children, kept by script insertion and removal; 0
+    // while the child index is stale until rebuildChildIndex recounts.
+    int32_t childCount() const { return m_childCount; }
+    void setChildCount(int32_t count) { m_childCount = count; }
+    // Lists the children in order and counts them; the index is valid.
+    void rebuildChildIndex();
+    // The child at `index` (null past the end): from the index while it is
+    // valid (never for index 0, the first child), else by walking.
+    SObject* childAt(int32_t index) const;
+    // The valid index's length, or -1 while there is none or it is stale.
+    int32_t indexedChildCount() const;
+    // Appends a child linked last to a valid index.
+    void appendToChildIndex(SObject* child);
+
     int32_t depth() const { return m_depth; }
     void setDepth(int32_t depth) { m_depth = depth; }
 
     SCharacter* character() const { return m_character; }
-    void setCharacter(SCharacter* character) { m_character = character; }
-    // The timeline that owns the node.
+    // The character kind follows (-1 without a character).
+    void setCharacter(SCharacter* character);
+    int32_t characterKind() const { return m_characterKind; }
+    // The timeline that placed the node or that the node displays.
     ScriptThread* thread() const { return m_thread; }
-    void setThread(ScriptThread* thread) { m_thread = thread; }
+    // Copies the owner content's script-version-3 mark into the flags.
+    void setThread(ScriptThread* thread);
+    // The owner content's SWF version: kUnownedSwfVersion without an
+    // owner, 0 when the owner has no content.
+    int swfVersion() const;
 
     // The script object bound to the node, or null
     // (PlayerScript::DisplayObject::bindSObject links both ways).
@@ -63,7 +142,18 @@ public:
     // Maps the node's coordinates (twips) to its parent's; the identity at
     // first.
     const MATRIX& matrix() const { return m_matrix; }
-    void setMatrix(const MATRIX& matrix) { m_matrix = matrix; }
+    // Stores the matrix; from SWF 9 on it takes float form and the scales
+    // and angles are derived from it.
+    void setMatrix(const MATRIX& matrix);
+    // Percent, 100 at placement; a mirrored matrix has a negative y scale.
+    double xScale() const { return m_xScale; }
+    double yScale() const { return m_yScale; }
+    // Degrees, and the fixed-point angles of rotation and skew.
+    double rotation() const { return m_rotation; }
+    int32_t fixedRotation() const { return m_fixedRotation; }
+    int32_t fixedSkew() const { return m_fixedSkew; }
+    // Back to the placement values: no rotation, scales 100.
+    void resetDerivedTransform();
     // The node's matrix followed by every ancestor's: its coordinates to
     // the stage's.
     void getGlobalMatrix(MATRIX& out) const;
@@ -72,6 +162,52 @@ public:
     // A stage point to the node's coordinates in single precision; a node
     // that maps everything onto a line leaves the point as it is.
     void globalToLocal(float& x, float& y) const;
+    // Device bounds from the last update pass; empty at first.
+    const SRECT& bounds() const { return m_bounds; }
+    void setBounds(const SRECT& bounds) { m_bounds = bounds; }
+
+    // ---- Change flags and invalidation ----
+    uint32_t flags() const { return m_flags; }
+    bool hasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
+    void setFlag(uint32_t flag, bool on) { m_flags = on ? m_flags | flag : m_flags & ~flag; }
+    // Adds the change bits, tells the render surface to redraw and marks
+    // every ancestor; the new flags.
+    uint32_t setDirty(uint32_t bits);
+    // Marks the ancestors (not the node) as having a changed descendant,
+    // stopping at the first one already marked.
+    void invalidateAncestors();
+    // Adds the screen area of the node and of every drawn descendant to
+    // its render surface's dirty list.
+    void invalidateArea();
+    // The surface the node draws into (counted), or null.
+    RasterTarget* renderSurface() const { return m_renderSurface.get(); }
+    void setRenderSurface(RasterTarget* surface) { m_renderSurface.reset(surface); }
+
+    // ---- Auxiliary record ----
+    // The node's own record, else the shared defaults.
+    const SObjectAuxiliaryData& aux() const;
+    bool hasOwnAuxiliaryData() const { return m_aux.get() != nullptr; }
+    // Each setter stores only a real change; the first one gives the node
+    // its own record.
+    void setBlendMode(uint8_t mode);
+    void setColorTransform(const ColorTransform& transform);
+    void setScale9Grid(const SRECT& grid);
+    void setClipDepth(uint16_t depth);
+    void setRatio(uint16_t ratio);
+    void setTabIndex(int32_t index);
+    void clearTabIndex() { setTabIndex(-1); }
+    // -1 unset (follows the stage), 0 off, 1 on.
+    void setFocusRect(int32_t state);
+    int32_t focusRect() const;
+    // The mask partner: this node's mask, or for a mask the node it masks.
+    SObject* maskPartner() const;
+    // Makes `mask` (null: none) this node's mask, unlinking both nodes'
+    // old partners; false for the node itself.
+    bool setMask(SObject* mask);
+
+    // The clip events the node's clip actions handle (PlaceInfo).
+    uint32_t clipEvents() const { return m_clipEvents; }
+    void setClipEvents(uint32_t events) { m_clipEvents = events; }
 
     // ---- Pointer ----
     // Whether the pointer's hit test may find the node (within its
@@ -84,14 +220,6 @@ public:
     void setTrackAsMenu(bool on) { m_trackAsMenu = on; }
 
     // ---- The script side's queues ----
-    // Flag bits: waiting in a queue being put in display-list order, made
-    // by script (`new Sprite()`), waiting for its script object.
-    static constexpr uint32_t kQueuedForOrdering = 1u << 16;
-    static constexpr uint32_t kScriptCreated = 1u << 17;
-    static constexpr uint32_t kQueuedForConstruction = 1u << 30;
-    uint32_t flags() const { return m_flags; }
-    bool hasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
-    void setFlag(uint32_t flag, bool on) { m_flags = on ? m_flags | flag : m_flags & ~flag; }
     // A content's root: the walk that orders queued nodes starts no higher.
     bool isOrderingRoot() const { return m_orderingRoot; }
     void setOrderingRoot(bool on) { m_orderingRoot = on; }
@@ -105,24 +233,43 @@ public:
     // Copies the text (null: none).
     void setName(const char* name);
 
+    // Releases what the node links to (mask partner, character, timeline,
+    // script object, surface, children's parent links) while the objects on
+    // the other ends still live; the collector frees the node once nothing
+    // reaches it.
+    void destroy();
+
 private:
     SObject();
+    SObjectAuxiliaryData& ownAuxiliaryData();
+    // Clears the mask link of this node and of its partner.
+    void unlinkMaskPartner();
 
+    int32_t m_characterKind = -1;
     TXgc::GCMember<SObject> m_parent;
-    TXgc::GCMember<SObject> m_firstChild;
     TXgc::GCMember<SObject> m_nextSibling;
+    TXgc::GCMember<SObject> m_firstChild;
     TXgc::GCMember<SCharacter> m_character;
+    int32_t m_depth = 0;
+    uint32_t m_flags = 0;
+    TXgc::GCMember<SObjectChildIndex> m_childIndex;
+    int32_t m_childCount = 0;
+    MATRIX m_matrix;
+    double m_rotation = 0;
+    int32_t m_fixedRotation = 0;
+    int32_t m_fixedSkew = 0;
+    double m_xScale = 100.0;
+    double m_yScale = 100.0;
+    SRECT m_bounds;
     TXgc::GCMember<ScriptThread> m_thread;
+    TXgc::GCMember<SObjectAuxiliaryData> m_aux;
+    SurfaceRef<RasterTarget> m_renderSurface;
     TXgc::RCMember<Nerith::ScriptInstance> m_scriptObject;
     TXgc::GCMember<DisplayList> m_displayList;
-    MATRIX m_matrix;
-    uint32_t m_flags = 0;
     bool m_orderingRoot = false;
     bool m_childrenConstructed = false;
-    // Collected, not finalized: a display object's finalizer may still
-    // reach its node in the sweep that collects both.
     TXgc::GCMember<char> m_name;
-    int32_t m_depth = 0;
+    uint32_t m_clipEvents = 0;
     bool m_hitTestable = false;
     bool m_trackAsMenu = false;
 };

@@ -41,6 +41,7 @@ CorePlayer::CorePlayer(CTGlobals* globals, TXgc::GC* gc)
       m_globals(globals),
       m_gc(gc),
       m_displayLists(gc),
+      m_timelines(gc),
       m_legacyStacks{ActionScriptStack(gc), ActionScriptStack(gc), ActionScriptStack(gc),
                      ActionScriptStack(gc)},
       m_names(this),

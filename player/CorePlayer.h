@@ -42,8 +42,10 @@
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"
 #include "player/RunningAverage.h"
+#include "player/TimelineTable.h"
 
 struct ActionContext;
+class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
 class CameraInstanceManager;
@@ -239,7 +241,14 @@ public:
     bool useCodePage() const { return m_useCodePage; }
     void setUseCodePage(bool on) { m_useCodePage = on; }
     // Content data was found invalid: the player quits.
-    void setContentError() { m_quitRequested = true; }
+    void setContentError() {
+        m_contentError = true;
+        m_quitRequested = true;
+    }
+    bool contentError() const { return m_contentError; }
+    // The number of the next instance name the player generates
+    // ("instance1", "instance2", ...).
+    int32_t nextInstanceNumber() { return ++m_instanceCounter; }
     // The number of the next root display object of script content
     // ("root1", "root2", ...).
     int32_t nextRootNumber() { return ++m_rootCounter; }
@@ -269,8 +278,19 @@ public:
     // processActionQueues).
     int callFunction(ScriptObject* target, ScriptThread* timeline, ScriptAtom name, int argc, bool construct,
                      ScriptObject* function, int flags, bool registerTimeline);
-    // Runs the queued legacy action lists.
+    // Runs the queued legacy action lists: no legacy byte code runs, and
+    // without a debugger that means emptying them.
     void processActionQueues(int flag);
+    // The four action queues, made on first use.
+    static constexpr uint32_t kActionQueueCount = 4;
+    ActionList* actionQueue(uint32_t which);
+    // Empties the four queues.
+    void clearActionQueues();
+    // The timelines of the player; the root content's is the first.
+    TimelineTable& timelineTable() { return m_timelines; }
+    // Forgets a timeline that goes: its queued actions are cancelled and it
+    // leaves the timeline table.
+    void forgetTimeline(ScriptThread* timeline);
     // Makes the object an instance of the legacy global object's class of
     // that name (its "constructor" the class, its "__proto__" the class's
     // "prototype"); nothing is run. False when the global object holds no
@@ -573,11 +593,15 @@ private:
     // ---- Stages and movies ----
     TXgc::GCMember<DisplayList> m_displayList;
     DisplayListManager m_displayLists;
+    TimelineTable m_timelines;
+    TXgc::GCMember<ActionList> m_actionQueues[kActionQueueCount];
     TXgc::GCMember<ScriptPlayer> m_rootPlayer;
     TXgc::GCMember<ScriptPlayer> m_retiredPlayers;
     TXgc::GCMember<ScriptPlayer> m_versionPlayer;
     SRECT m_stageRect = SRECT::empty();
     int32_t m_rootCounter = 0;
+    int32_t m_instanceCounter = 0;
+    bool m_contentError = false;
     int32_t m_contentScriptTimeoutMs = 0;
 
     // ---- Legacy value model ----

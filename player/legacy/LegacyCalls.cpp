@@ -83,8 +83,7 @@ int CorePlayer::callFunction(ScriptObject* target, ScriptThread* timeline, Scrip
 }
 
 void CorePlayer::processActionQueues(int flag) {
+    // The flag only matters to the debugger's worker, which never starts.
     (void)flag;
-    // callFunction queues no action lists (no byte code runs), so nothing
-    // reaches here until content queues its own.
-    Nerith::notBuiltYet("legacy action queues");
+    clearActionQueues();
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "render/software/RasterTarget.h"
 #include "render/software/Rasterizer.h"
 
 class BitmapCache;
@@ -17,7 +18,7 @@ class Canvas;
 class RenderHost;
 class SurfaceCacheItem;
 
-class RenderSurface {
+class RenderSurface : public RasterTarget {
 public:
     enum Flags : uint32_t {
         kGpuRenderMode = 0x1,      // the player rendered through the GPU at construction
@@ -52,7 +53,7 @@ public:
     }
 
     RenderSurface(RenderHost& host, BitmapCache* cache, CanvasMaker maker);
-    ~RenderSurface();
+    ~RenderSurface() override;
     RenderSurface(const RenderSurface&) = delete;
     RenderSurface& operator=(const RenderSurface&) = delete;
 
@@ -86,7 +87,6 @@ public:
     CanvasMaker makeCanvas;
     bool hasDisplayList = false;  // a surface of a display list (or of an object in one)
     bool canvasBorrowed = false;
-    bool active = false;
     bool updating = false;     // being redrawn: its canvases are not purged
     bool phaseLocked = false;  // keep the sub-pixel phase at the next redraw
     Canvas* canvas = nullptr;

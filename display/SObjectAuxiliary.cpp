@@ -1,0 +1,104 @@
+// The auxiliary record's setters: each compares with what the node reads
+// now (its own record or the shared defaults) and stores only a change.
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "memory/GCBase.h"
+
+const SObjectAuxiliaryData& SObject::aux() const {
+    const SObjectAuxiliaryData* own = m_aux;
+    return own != nullptr ? *own : SObjectAuxiliaryData::defaults();
+}
+
+SObjectAuxiliaryData& SObject::ownAuxiliaryData() {
+    if (m_aux.get() == nullptr) {
+        void* memory = TXgc::GCBase::of(this)->alloc(sizeof(SObjectAuxiliaryData),
+                                                     TXgc::gcFlagZero | TXgc::gcFlagHasPointers);
+        m_aux = new (memory) SObjectAuxiliaryData();
+    }
+    return *m_aux;
+}
+
+void SObject::setBlendMode(uint8_t mode) {
+    if (aux().blendMode != mode)
+        ownAuxiliaryData().blendMode = mode;
+}
+
+namespace {
+
+bool sameColorTransform(const ColorTransform& x, const ColorTransform& y) {
+    return x.kind == y.kind && x.alphaMultiplier == y.alphaMultiplier && x.alphaOffset == y.alphaOffset &&
+           x.redMultiplier == y.redMultiplier && x.redOffset == y.redOffset &&
+           x.greenMultiplier == y.greenMultiplier && x.greenOffset == y.greenOffset &&
+           x.blueMultiplier == y.blueMultiplier && x.blueOffset == y.blueOffset;
+}
+
+}  // namespace
+
+void SObject::setColorTransform(const ColorTransform& transform) {
+    if (!sameColorTransform(aux().colorTransform, transform))
+        ownAuxiliaryData().colorTransform = transform;
+}
+
+void SObject::setScale9Grid(const SRECT& grid) {
+    if (!srectNearlyEqual(aux().scale9Grid, grid, 0))
+        ownAuxiliaryData().scale9Grid = grid;
+}
+
+void SObject::setClipDepth(uint16_t depth) {
+    if (aux().clipDepth != depth)
+        ownAuxiliaryData().clipDepth = depth;
+}
+
+void SObject::setRatio(uint16_t ratio) {
+    if (aux().ratio != ratio)
+        ownAuxiliaryData().ratio = ratio;
+}
+
+void SObject::setTabIndex(int32_t index) {
+    if (aux().tabIndex != index)
+        ownAuxiliaryData().tabIndex = index;
+}
+
+void SObject::setFocusRect(int32_t state) {
+    if (focusRect() == (state < 0 ? -1 : (state != 0 ? 1 : 0)))
+        return;
+    const int32_t bits = state < 0 ? 3 : (state != 0 ? 1 : 0);
+    ownAuxiliaryData().optionBits = (aux().optionBits & ~3) | bits;
+}
+
+int32_t SObject::focusRect() const {
+    const int32_t bits = aux().optionBits & 3;
+    return bits == 3 || bits == 2 ? -1 : bits;
+}
+
+SObject* SObject::maskPartner() const {
+    return aux().maskPartner;
+}
+
+void SObject::unlinkMaskPartner() {
+    SObject* partner = maskPartner();
+    if (partner == nullptr)
+        return;
+    if (partner->maskPartner() == this) {
+        partner->ownAuxiliaryData().maskPartner = nullptr;
+        partner->setFlag(kIsMask, false);
+        partner->setDirty(kNeedsRedraw);
+    }
+    ownAuxiliaryData().maskPartner = nullptr;
+}
+
+bool SObject::setMask(SObject* mask) {
+    if (mask == this)
+        return false;
+    unlinkMaskPartner();
+    setFlag(kIsMask, false);
+    if (mask != nullptr) {
+        mask->unlinkMaskPartner();
+        mask->ownAuxiliaryData().maskPartner = this;
+        mask->setFlag(kIsMask, true);
+        mask->setDirty(kNeedsRedraw);
+        ownAuxiliaryData().maskPartner = mask;
+    }
+    setDirty(kNeedsRedraw);
+    return true;
+}
