@@ -34,7 +34,8 @@ EGLContext makeContext(EGLDisplay shown, int api) {
         return EGL_NO_CONTEXT;
     const EGLint configAttributes[] = {
         EGL_RENDERABLE_TYPE, api == GLContext::kApiOpenGLES2 ? EGL_OPENGL_ES2_BIT : EGL_OPENGL_ES_BIT,
-        EGL_NONE};
+        // Pbuffers: the display has no windows, and images are read back.
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (eglChooseConfig(shown, configAttributes, &config, 1, &count) != EGL_TRUE || count == 0)

@@ -31,12 +31,12 @@ void RunLoop::runUntil(uint64_t deadlineMicroseconds) {
 }
 
 uint64_t RunLoop::nextEvent() {
+    std::erase_if(m_timers, [](const std::shared_ptr<Timer>& timer) { return !timer->isValid(); });
     uint64_t next = std::numeric_limits<uint64_t>::max();
     for (DisplayLink* link : m_links)
         next = std::min(next, link->nextTickMicroseconds());
     for (const std::shared_ptr<Timer>& timer : m_timers) {
-        if (timer->isValid())
-            next = std::min(next, timer->fireMicroseconds());
+        next = std::min(next, timer->fireMicroseconds());
     }
     return next;
 }
@@ -65,7 +65,6 @@ void RunLoop::fireDueTimers(uint64_t now) {
         if (timer->isValid() && timer->fireMicroseconds() <= now)
             timer->fire();
     }
-    std::erase_if(m_timers, [](const std::shared_ptr<Timer>& timer) { return !timer->isValid(); });
 }
 
 void RunLoop::addTimer(std::shared_ptr<Timer> timer) {

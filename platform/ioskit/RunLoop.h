@@ -38,10 +38,9 @@ public:
 private:
     // Fires every running link whose tick is due.
     void fireDueLinks(uint64_t now);
-    // Fires every valid timer whose date is due, then lets the invalid ones
-    // go.
+    // Fires every valid timer whose date is due.
     void fireDueTimers(uint64_t now);
-    // The earliest tick or fire date still to come.
+    // The earliest tick or fire date still to come; lets invalid timers go.
     uint64_t nextEvent();
 
     std::vector<DisplayLink*> m_links;

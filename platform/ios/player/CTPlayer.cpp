@@ -4,7 +4,6 @@
 
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
-#include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
@@ -49,7 +48,7 @@ CTPlayer::~CTPlayer() = default;
 
 void CTPlayer::createEAGLContext() {
     const int32_t type = CTPlayerConfiguration::renderingEngineType();
-    if (type == kEngineGpu || type == kEngineDirect) {
+    if (type == CTPlayerConfiguration::kEngineGpu || type == CTPlayerConfiguration::kEngineDirect) {
         m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
         if (m_glContext != nullptr) {
             ioskit::GLContext::setCurrentContext(m_glContext.get());
@@ -60,7 +59,7 @@ void CTPlayer::createEAGLContext() {
     }
     // The CPU display goes through an ES 1 quad; ES 2 refused falls back
     // to it silently.
-    m_engineType = kEngineOpenGLES1;
+    m_engineType = CTPlayerConfiguration::kEngineCpu;
     m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES1);
     if (m_glContext != nullptr)
         ioskit::GLContext::setCurrentContext(m_glContext.get());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CTFontCache.h"
 #include "player/CorePlayer.h"
 
@@ -26,11 +27,6 @@ class GLContext;
 
 class CTPlayer : public CorePlayer {
 public:
-    // Rendering engine types (CTPlayerConfiguration).
-    static constexpr int32_t kEngineOpenGLES1 = 1;
-    static constexpr int32_t kEngineGpu = 3;
-    static constexpr int32_t kEngineDirect = 4;
-
     CTPlayer(CTGlobals* globals, TXgc::GC* gc);
     ~CTPlayer() override;
 
@@ -68,7 +64,8 @@ public:
     bool hasBackgroundMode() override;
 
     // ---- Platform player ----
-    // 1 with an OpenGL ES 1 context, 3 or 4 (gpu, direct) with an ES 2 one;
+    // The CTPlayerConfiguration engine type: kEngineCpu with an OpenGL ES 1
+    // context, kEngineGpu or kEngineDirect with an ES 2 one;
     // the descriptor's render mode asks, ES 2 refused falls back to 1.
     int32_t engineType() const { return m_engineType; }
     // The player's context; null where the display makes none.
@@ -120,7 +117,7 @@ private:
     CTStageView* m_stageView = nullptr;
     std::optional<std::string> m_contentParameters;
     CTFontCache m_fontCache;
-    int32_t m_engineType = kEngineOpenGLES1;
+    int32_t m_engineType = CTPlayerConfiguration::kEngineCpu;
     bool m_didLoadSent = false;
     bool m_applicationActive = true;
     bool m_executeInBackground = false;
