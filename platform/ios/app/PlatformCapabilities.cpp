@@ -5,6 +5,7 @@
 
 #include "platform/ios/app/CTUtilities.h"
 #include "platform/ios/app/LanguageCode.h"
+#include "platform/ios/app/PercentEscape.h"
 #include "platform/ios/app/PreferredLanguages.h"
 #include "platform/ioskit/DeviceProfile.h"
 
@@ -18,21 +19,6 @@ bool isPad(const ioskit::DeviceProfile& device) {
 
 bool keptUnescaped(unsigned char c) {
     return c == '-' || c == '.' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string percentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (keptUnescaped(c)) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
 }
 
 const char* yesNo(bool value) {
@@ -92,7 +78,7 @@ std::string getOSString(bool escaped) {
             text += ' ';
         text += *part;
     }
-    return escaped ? percentEncode(text) : text;
+    return escaped ? percentEscape(text, keptUnescaped) : text;
 }
 
 void appendServerString(std::string& out, int32_t contentVersion) {

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/ios/app/PercentEscape.h"
 #include "platform/ioskit/Application.h"
 #include "platform/ioskit/Utf8.h"
 
@@ -30,21 +31,6 @@ bool isWellFormed(std::string_view text) {
     return !text.empty();
 }
 
-std::string percentEscape(std::string_view text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (isUrlCharacter(c)) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::optional<std::string> systemURLText(std::string_view url, std::string_view query,
@@ -59,7 +45,7 @@ std::optional<std::string> systemURLText(std::string_view url, std::string_view 
         return std::nullopt;
     if (apiVersionCode > 14 && isWellFormed(text))
         return text;
-    std::string escaped = percentEscape(text);
+    std::string escaped = percentEscape(text, isUrlCharacter);
     if (escaped.empty())
         return std::nullopt;
     return escaped;
