@@ -149,14 +149,26 @@ TEST_F(CTPlayerPlatformTest, ANewNetworkTimerReplacesTheRunningOne) {
     }));
 }
 
+// A platform player that counts its deletions.
+class CountingCTPlayer : public CTPlayer {
+public:
+    CountingCTPlayer(CTGlobals* globals, TXgc::GC* gc, int* deleted)
+        : CTPlayer(globals, gc), m_deleted(deleted) {}
+    ~CountingCTPlayer() override { ++*m_deleted; }
+
+private:
+    int* m_deleted;
+};
+
 TEST_F(CTPlayerPlatformTest, ATickDuringAHeapAbortTouchesNothing) {
+    int deleted = 0;
     std::thread([&] {
         EXPECT_TRUE(TXgc::runInHeapEntryFrame([&] {
             TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
             CTPlayer* player = nullptr;
             {
                 TXgc::GCEntryGuard collector(gc);
-                player = new CTPlayer(&globals, gc);
+                player = new CountingCTPlayer(&globals, gc, &deleted);
             }
             CTPlayerTimerGlue* glue = player->timerGlue();
             TXgc::HeapEntryFrame* outer = TXgc::GCHeap::instance()->currentFrame();
@@ -168,6 +180,7 @@ TEST_F(CTPlayerPlatformTest, ATickDuringAHeapAbortTouchesNothing) {
                 // instead of stepping it, and nothing of the deleted glue is
                 // touched afterwards.
                 glue->doPlay();
+                EXPECT_EQ(deleted, 1) << "the tick closed the player";
             }).join();
             delete gc;
         }));
