@@ -50,7 +50,8 @@ private:
 // Runs the task on the main thread on the run loop's next turn (from any
 // thread); the task must not hold collected pointers.
 void performOnMainThread(std::function<void()> task);
-// Runs the task once on the main run loop after the delay.
+// On the main thread: runs the task once on the main run loop after the
+// delay.
 void performAfterDelay(double delaySeconds, std::function<void()> task);
 
 // The process's main run loop.

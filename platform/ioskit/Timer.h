@@ -1,5 +1,6 @@
 // A run-loop timer: fires its callback on the main thread from the main run
-// loop (RunLoop.h), once or repeatedly, on the installed clock. The run loop
+// loop (RunLoop.h), once or repeatedly, on the installed clock. Timers are
+// scheduled, invalidated and fired on the main thread only. The run loop
 // keeps a scheduled timer alive until it is invalidated or, for a one-shot
 // timer, until it has fired; the holder keeps its own reference to
 // invalidate it.
