@@ -10,7 +10,22 @@ namespace ioskit {
 namespace {
 
 std::atomic<int> g_refusedApi{0};
-thread_local GLContext* t_current = nullptr;
+
+EGLDisplay display();
+
+// The context current on this thread. A context destroyed on another
+// thread while current here is freed only when this thread lets it go: at
+// the latest when the thread ends.
+struct ThreadCurrentContext {
+    GLContext* context = nullptr;
+    ~ThreadCurrentContext() {
+        if (context != nullptr) {
+            eglMakeCurrent(display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            eglReleaseThread();
+        }
+    }
+};
+thread_local ThreadCurrentContext t_current;
 
 // The process's display, opened once; EGL_NO_DISPLAY when there is none.
 EGLDisplay display() {
@@ -59,7 +74,7 @@ std::unique_ptr<GLContext> GLContext::create(int api) {
 }
 
 GLContext::~GLContext() {
-    if (t_current == this)
+    if (t_current.context == this)
         setCurrentContext(nullptr);
     eglDestroyContext(display(), m_context);
 }
@@ -71,12 +86,12 @@ bool GLContext::setCurrentContext(GLContext* context) {
     const EGLContext made = context != nullptr ? context->m_context : EGL_NO_CONTEXT;
     if (eglMakeCurrent(shown, EGL_NO_SURFACE, EGL_NO_SURFACE, made) != EGL_TRUE)
         return false;
-    t_current = context;
+    t_current.context = context;
     return true;
 }
 
 GLContext* GLContext::currentContext() {
-    return t_current;
+    return t_current.context;
 }
 
 bool GLContext::isAvailable() {

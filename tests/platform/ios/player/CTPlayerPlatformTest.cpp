@@ -182,9 +182,6 @@ TEST_F(CTPlayerPlatformTest, ATickDuringAHeapAbortTouchesNothing) {
                 glue->doPlay();
                 EXPECT_EQ(deleted, 1) << "the tick closed the player";
             }).join();
-            // The player's context, destroyed on the other thread, goes only
-            // when this thread lets it go.
-            ioskit::GLContext::setCurrentContext(nullptr);
             delete gc;
         }));
     }).join();
