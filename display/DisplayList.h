@@ -172,6 +172,15 @@ public:
     const MATRIX& getDisplayMatrix() const { return m_displayMatrix; }
     void setDisplayMatrix(const MATRIX& matrix) { m_displayMatrix = matrix; }
 
+    // ---- Content switches (FSCommand) ----
+    // The player's context menu shows its full item list.
+    bool showMenu() const { return m_showMenu; }
+    void setShowMenu(bool on) { m_showMenu = on; }
+    // The stage's scale value: 0 scales the content with the stage, 3 keeps
+    // it unscaled.
+    int32_t scaleMode() const { return m_scaleMode; }
+    void setScaleMode(int32_t mode) { m_scaleMode = mode; }
+
 private:
     DisplayList(CorePlayer* player, SObject* root);
     // The entry of the pair, or -1.
@@ -193,4 +202,6 @@ private:
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;
+    bool m_showMenu = true;
+    int32_t m_scaleMode = 0;
 };

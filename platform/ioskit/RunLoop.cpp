@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/DisplayLink.h"
 #include "platform/ioskit/MainThreadQueue.h"
+#include "platform/ioskit/Timer.h"
 
 namespace ioskit {
 
@@ -14,9 +16,7 @@ void RunLoop::runUntil(uint64_t deadlineMicroseconds) {
     for (;;) {
         mainThreadQueue().runPending();
         const uint64_t now = clock.monotonicMicroseconds();
-        uint64_t next = std::numeric_limits<uint64_t>::max();
-        for (DisplayLink* link : m_links)
-            next = std::min(next, link->nextTickMicroseconds());
+        const uint64_t next = nextEvent();
         if (next > deadlineMicroseconds) {
             if (now < deadlineMicroseconds)
                 clock.sleepUntil(deadlineMicroseconds);
@@ -26,7 +26,19 @@ void RunLoop::runUntil(uint64_t deadlineMicroseconds) {
         if (next > now)
             clock.sleepUntil(next);
         fireDueLinks(clock.monotonicMicroseconds());
+        fireDueTimers(clock.monotonicMicroseconds());
     }
+}
+
+uint64_t RunLoop::nextEvent() {
+    std::erase_if(m_timers, [](const std::shared_ptr<Timer>& timer) { return !timer->isValid(); });
+    uint64_t next = std::numeric_limits<uint64_t>::max();
+    for (DisplayLink* link : m_links)
+        next = std::min(next, link->nextTickMicroseconds());
+    for (const std::shared_ptr<Timer>& timer : m_timers) {
+        next = std::min(next, timer->fireMicroseconds());
+    }
+    return next;
 }
 
 void RunLoop::runForMilliseconds(uint64_t milliseconds) {
@@ -45,6 +57,20 @@ void RunLoop::fireDueLinks(uint64_t now) {
     }
 }
 
+void RunLoop::fireDueTimers(uint64_t now) {
+    // Callbacks may schedule and invalidate timers: fire from a copy, which
+    // also keeps each timer alive while it fires.
+    const std::vector<std::shared_ptr<Timer>> due = m_timers;
+    for (const std::shared_ptr<Timer>& timer : due) {
+        if (timer->isValid() && timer->fireMicroseconds() <= now)
+            timer->fire();
+    }
+}
+
+void RunLoop::addTimer(std::shared_ptr<Timer> timer) {
+    m_timers.push_back(std::move(timer));
+}
+
 void RunLoop::addDisplayLink(DisplayLink* link) {
     if (std::find(m_links.begin(), m_links.end(), link) == m_links.end())
         m_links.push_back(link);
@@ -52,6 +78,14 @@ void RunLoop::addDisplayLink(DisplayLink* link) {
 
 void RunLoop::removeDisplayLink(DisplayLink* link) {
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
+}
+
+void performOnMainThread(std::function<void()> task) {
+    mainThreadQueue().post(std::move(task));
+}
+
+void performAfterDelay(double delaySeconds, std::function<void()> task) {
+    Timer::scheduled(delaySeconds, false, std::move(task));
 }
 
 RunLoop& mainRunLoop() {

@@ -1,16 +1,19 @@
 // The main thread's run loop: each turn runs the main-thread task queue,
-// then waits on the installed clock for the next display-link tick and
-// fires the links that are due. Headless runs and tests turn it for a span
+// then waits on the installed clock for the next display-link tick or timer
+// fire date and fires the links and timers that are due. Headless runs and tests turn it for a span
 // of clock time; on a virtual clock whose sleeps advance the time the span
 // passes at once, tick by tick.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace ioskit {
 
 class DisplayLink;
+class Timer;
 
 class RunLoop {
 public:
@@ -27,13 +30,29 @@ public:
     void addDisplayLink(DisplayLink* link);
     void removeDisplayLink(DisplayLink* link);
     int displayLinkCount() const { return int(m_links.size()); }
+    // Timer::scheduled calls this; the loop holds the timer until it is
+    // invalid.
+    void addTimer(std::shared_ptr<Timer> timer);
+    int timerCount() const { return int(m_timers.size()); }
 
 private:
     // Fires every running link whose tick is due.
     void fireDueLinks(uint64_t now);
+    // Fires every valid timer whose date is due.
+    void fireDueTimers(uint64_t now);
+    // The earliest tick or fire date still to come; lets invalid timers go.
+    uint64_t nextEvent();
 
     std::vector<DisplayLink*> m_links;
+    std::vector<std::shared_ptr<Timer>> m_timers;
 };
+
+// Runs the task on the main thread on the run loop's next turn (from any
+// thread); the task must not hold collected pointers.
+void performOnMainThread(std::function<void()> task);
+// On the main thread: runs the task once on the main run loop after the
+// delay.
+void performAfterDelay(double delaySeconds, std::function<void()> task);
 
 // The process's main run loop.
 RunLoop& mainRunLoop();

@@ -97,7 +97,7 @@ void SharedObjectList::getStoreRoot(RootKind kind, ZarvoString& out) {
         findDeviceFolder(*m_files, root, device);
         if (device.length() == 0) {
             uint8_t bytes[kFolderNameLength];
-            if (!platformRandomBytes(bytes, sizeof bytes))
+            if (!fillRandomBytes(bytes, sizeof bytes))
                 return;
             device.assign("");
             for (uint8_t byte : bytes)

@@ -2,10 +2,14 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DeviceList.h"
 #include "platform/ioskit/DeviceProfile.h"
+#include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/ScopedMutex.h"
+#include "platform/ioskit/Timer.h"
 
 namespace {
 
@@ -14,6 +18,10 @@ bool g_highResDecided = false;
 bool g_highRes = false;
 bool g_scaleDecided = false;
 float g_scale = 1;
+std::atomic<int> g_orientation{1};
+// What the rotation notifications name as their object: the class.
+constexpr char kNotificationObject = 0;
+constexpr double kDidRotateDelaySeconds = 0.00025;
 
 bool decideHighResolution() {
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
@@ -52,6 +60,32 @@ void CTUtilities::resetForTesting() {
     ioskit::ScopedMutex hold(&g_resolutionLock);
     g_highResDecided = false;
     g_scaleDecided = false;
+    g_orientation.store(1);
+}
+
+int CTUtilities::orientation() {
+    return g_orientation.load();
+}
+
+bool CTUtilities::orientationIsLandscape() {
+    const int current = orientation();
+    return current == 3 || current == 4;
+}
+
+const void* CTUtilities::notificationObject() {
+    return &kNotificationObject;
+}
+
+void CTUtilities::interfaceWillRotateToOrientation(int orientation) {
+    if (orientation == g_orientation.load())
+        return;
+    ioskit::NotificationCenter::defaultCenter().post("CTUtilitiesInterfaceWillRotateNotification",
+                                                     notificationObject());
+    ioskit::Timer::scheduled(kDidRotateDelaySeconds, false, [orientation] {
+        g_orientation.store(orientation);
+        ioskit::NotificationCenter::defaultCenter().post("CTUtilitiesInterfaceDidRotateNotification",
+                                                         notificationObject());
+    });
 }
 
 float CTUtilities::powerSourceGet(std::string_view key) {

@@ -1,6 +1,7 @@
 // CTUtilities: the screen scale the shell draws with (and whether the
-// high-resolution display is used at all), printable names of orientations
-// and of the player's console message identifiers, and battery readings.
+// high-resolution display is used at all), the last interface orientation
+// the stage announced, printable names of orientations and of the player's
+// console message identifiers, and battery readings.
 // The resolution and the scale are decided on first use and kept for the
 // life of the process.
 #pragma once
@@ -15,8 +16,19 @@ public:
     static bool isHighResSupported();
     // 1 unless the high resolution is used, then the main screen's scale.
     static float scale();
-    // Forgets both decisions.
+    // Forgets both decisions and the orientation.
     static void resetForTesting();
+
+    // Interface orientations (1 portrait, 2 upside down, 3 and 4 landscape).
+    static int orientation();
+    static bool orientationIsLandscape();
+    // A change announces itself with "CTUtilitiesInterfaceWillRotateNotification"
+    // at once, then, on the main run loop a quarter millisecond later, stores
+    // the orientation and posts "CTUtilitiesInterfaceDidRotateNotification";
+    // the notifications' object is notificationObject(). The stored
+    // orientation changes nothing.
+    static void interfaceWillRotateToOrientation(int orientation);
+    static const void* notificationObject();
 
     // "UIDeviceOrientationPortrait" and the like for 0 to 6, else
     // "UIDeviceOrientation<?>".

@@ -1,27 +1,84 @@
 #include "platform/ios/player/CTPlayer.h"
 
+#include <atomic>
+
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
-#include "platform/ios/player/SystemLog.h"
+#include "platform/ios/player/CTPlayerTimerGlue.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ioskit/Application.h"
+#include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
+#include "platform/ioskit/GLContext.h"
 #include "player/PlayerScriptHooks.h"
 
-CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc) : CorePlayer(globals, gc) {}
+namespace {
+
+// Whether the bundle lists an audio or location background mode: -1 until
+// read, once per process.
+std::atomic<int> g_listedBackgroundMode{-1};
+
+bool bundleListsBackgroundMode() {
+    int listed = g_listedBackgroundMode.load();
+    if (listed < 0) {
+        listed = 0;
+        const ioskit::PropertyListValue* modes =
+            ioskit::Bundle::main().objectForInfoDictionaryKey("UIBackgroundModes");
+        if (modes != nullptr && modes->isArray()) {
+            for (const ioskit::PropertyListValue& mode : modes->items()) {
+                if (mode.isString() && (mode.text() == "audio" || mode.text() == "location"))
+                    listed = 1;
+            }
+        }
+        g_listedBackgroundMode.store(listed);
+    }
+    return listed != 0;
+}
+
+}  // namespace
+
+CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc)
+    : CorePlayer(globals, gc), m_timerGlue(std::make_unique<CTPlayerTimerGlue>(this)) {
+    createEAGLContext();
+    setInputMode(kInputModeGesture);
+}
 
 CTPlayer::~CTPlayer() = default;
 
-void CTPlayer::openURL(const char* url, const char* windowName) {
-    systemLog("openURL %s (window \"%s\") not opened: this platform opens no URLs", url != nullptr ? url : "",
-              windowName != nullptr ? windowName : "");
+void CTPlayer::createEAGLContext() {
+    const int32_t type = CTPlayerConfiguration::renderingEngineType();
+    if (type == CTPlayerConfiguration::kEngineGpu || type == CTPlayerConfiguration::kEngineDirect) {
+        m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES2);
+        if (m_glContext != nullptr) {
+            ioskit::GLContext::setCurrentContext(m_glContext.get());
+            m_engineType = type;
+            setRenderMode(kRenderModeGpu);
+            return;
+        }
+    }
+    // The CPU display goes through an ES 1 quad; ES 2 refused falls back
+    // to it silently.
+    m_engineType = CTPlayerConfiguration::kEngineCpu;
+    m_glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES1);
+    if (m_glContext != nullptr)
+        ioskit::GLContext::setCurrentContext(m_glContext.get());
+}
+
+void CTPlayer::openURL(const char* url, const char* /*windowName*/) {
+    openURLRequest(url, nullptr);
 }
 
 void CTPlayer::showAlert(const char* title, const char* message) {
-    systemLog("alert \"%s\": %s", title != nullptr ? title : "", message != nullptr ? message : "");
+    ioskit::showAlert(title != nullptr ? title : "", message != nullptr ? message : "", {"Cancel", "OK"});
 }
 
 void CTPlayer::stop() {
+    m_timerGlue->killTimers();
     setTearingDown(true);
+    m_contentParameters.reset();
+    m_fontCache.clear();
     releaseSounds();
     stopPlatformTimer();
     CorePlayer::stop();
@@ -42,7 +99,7 @@ void CTPlayer::writeTelemetryLine(int32_t kind) {
 
 bool CTPlayer::startPlatformTimer(int32_t, int32_t) {
     if (m_displayLink == nullptr)
-        m_displayLink = std::make_unique<ioskit::DisplayLink>([this] { doPlay(1); });
+        m_displayLink = std::make_unique<ioskit::DisplayLink>([this] { onDisplayTimer(); });
     m_displayLink->start();
     return true;
 }
@@ -50,6 +107,49 @@ bool CTPlayer::startPlatformTimer(int32_t, int32_t) {
 void CTPlayer::stopPlatformTimer() {
     if (m_displayLink != nullptr)
         m_displayLink->stop();
+}
+
+void CTPlayer::onDisplayTimer() {
+    if (isStarted())
+        m_timerGlue->doPlay();
+}
+
+void CTPlayer::tellStageViewLoaded() {
+    if (m_stageView == nullptr || m_didLoadSent)
+        return;
+    m_didLoadSent = true;
+    m_stageView->didLoad();
+}
+
+bool CTPlayer::setInputMode(uint8_t mode) {
+    if (mode != kInputModeNone && (mode & supportedInputModes()) == 0)
+        return false;
+    CorePlayer::setInputMode(mode);
+    return true;
+}
+
+int32_t CTPlayer::getMaxTouchPoints() const {
+    return ioskit::currentDevice().userInterfaceIdiom == ioskit::kUserInterfaceIdiomPad ? 11 : 5;
+}
+
+void CTPlayer::setContentParameters(const char* parameters) {
+    if (parameters != nullptr)
+        m_contentParameters = parameters;
+    else
+        m_contentParameters.reset();
+}
+
+const char* CTPlayer::getContentParameters() const {
+    return m_contentParameters.has_value() ? m_contentParameters->c_str() : nullptr;
+}
+
+int CTPlayer::releaseContentParameters() {
+    m_contentParameters.reset();
+    return 0;
+}
+
+bool CTPlayer::hasBackgroundMode() {
+    return bundleListsBackgroundMode() || m_executeInBackground;
 }
 
 void CTPlayer::releaseSounds() {
@@ -76,6 +176,6 @@ void CTPlayer::serviceSounds() {
 }
 
 void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
-    names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gesturePressAndTap",
-             "gestureSwipe"};
+    names = {"gestureZoom",         "gesturePan",         "gestureRotate",
+             "gestureTwoFingerTap", "gesturePressAndTap", "gestureSwipe"};
 }

@@ -1,39 +1,52 @@
 // CTPlayer: the player of this platform, derived from the player core. It
-// answers the core's platform questions. This one is headless: it paces no
-// frames of its own (the platform's timer answers that it runs), and it
-// opens no URLs and shows no alerts: it writes them to the system log
-// instead; its trace output is kept in memory (traceLog). Its frame timer is
-// a display link of the main run loop. The stage view, the GL context and
-// input come with the platform shell.
+// answers the core's platform questions and owns what the platform adds:
+// the OpenGL ES context that the render mode chooses, the timer glue that
+// drives its frame step, the link to its stage view and a small cache of
+// system fonts. It is headless: it opens no URLs and shows no alerts, it
+// writes them to the log instead; its trace output is kept in memory
+// (traceLog). Until the stage view drives frames, a display link of the
+// main run loop stands in for it and calls onDisplayTimer.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ios/app/CTPlayerConfiguration.h"
+#include "platform/ios/player/CTFontCache.h"
 #include "player/CorePlayer.h"
+
+class CTPlayerTimerGlue;
+class CTStageView;
 
 namespace ioskit {
 class DisplayLink;
-}
+class GLContext;
+}  // namespace ioskit
 
 class CTPlayer : public CorePlayer {
 public:
     CTPlayer(CTGlobals* globals, TXgc::GC* gc);
     ~CTPlayer() override;
 
+    // ---- The core's platform questions ----
+    // The URL opened in the system (logged), with no query.
     void openURL(const char* url, const char* windowName) override;
+    // An alert with "Cancel" and "OK" (logged); nothing waits for it.
     void showAlert(const char* title, const char* message) override;
     CorePlayer* getPlatformPlayer() override { return this; }
-    // The platform paces the frames itself: a display link of the main run
-    // loop makes a frame step on every refresh.
+    // The platform paces the frames itself: the display link calls
+    // onDisplayTimer on every refresh.
     bool startPlatformTimer(int32_t value, int32_t limit) override;
     void stopPlatformTimer() override;
-    // The platform's stop: marks the player as torn down, so that nothing
-    // new is made meanwhile, stops its sounds, then the core's stop.
+    // Resumes paused threads, kills the glue's timers, releases the
+    // platform's resources (content parameters, fonts, sounds), then the
+    // core's stop, inside the entry guard.
     void stop() override;
     // Trace lines are kept in traceLog, in order.
     void traceLine(const char* utf8, int32_t flag) override;
+    // The language of the runtime's own messages.
     const char* platformLanguage() override { return "en"; }
     // The phone shows no script errors.
     void showScriptError(const char*) override {}
@@ -46,13 +59,67 @@ public:
     // The gestures the phone's recognizers deliver.
     void listSupportedGestures(std::vector<std::string>& names) override;
     void serviceSounds() override;
+    bool isApplicationActive() override { return m_applicationActive; }
+    // The bundle's "UIBackgroundModes" list "audio" or "location" (read
+    // once per process), else the script's executeInBackground.
+    bool hasBackgroundMode() override;
+
+    // ---- Platform player ----
+    // The CTPlayerConfiguration engine type: kEngineCpu with an OpenGL ES 1
+    // context, kEngineGpu or kEngineDirect with an ES 2 one;
+    // the descriptor's render mode asks, ES 2 refused falls back to 1.
+    int32_t engineType() const { return m_engineType; }
+    // The player's context; null where the display makes none.
+    ioskit::GLContext* glContext() const { return m_glContext.get(); }
+    CTPlayerTimerGlue* timerGlue() const { return m_timerGlue.get(); }
+    // A refresh of the display: one frame tick while the player plays.
+    void onDisplayTimer();
+    CTStageView* getStageView() const { return m_stageView; }
+    void attachStageView(CTStageView* view) { m_stageView = view; }
+    // Tells the stage view once, after the first frame step that found one,
+    // that the content has loaded.
+    void tellStageViewLoaded();
+    // Refuses (false) a non-zero mode the platform does not deliver, else
+    // stores it; 0, no input, is always accepted.
+    bool setInputMode(uint8_t mode);
+    // 11 on a tablet, 5 on a phone.
+    int32_t getMaxTouchPoints() const;
+    // The root content's parameter string (query-string form), or null.
+    void setContentParameters(const char* parameters);
+    const char* getContentParameters() const;
+    int releaseContentParameters();
+    void setApplicationActive(bool active) { m_applicationActive = active; }
+    void setBackgroundTaskActive(bool active) { m_executeInBackground = active; }
+    bool isBackgroundTaskActive() const { return m_executeInBackground; }
+
+    // ---- Platform services ----
+    // Opens the URL in the system with the request's query string; false
+    // when no URL could be made.
+    bool openURLRequest(const char* url, const char* query);
+    // An FSCommand of content ("FSCommand:" and the command, ASCII case
+    // ignored): 1 when taken here, 0 when the core must handle it ("quit",
+    // "exec", anything not an FSCommand). "exec" never runs anything.
+    int32_t handleFSCommand(const char* url, const char* argument);
+    CTFontCache& fontCache() { return m_fontCache; }
 
     // The player's trace output: every line written so far.
     std::vector<std::string> traceLog;
 
 private:
+    // The context of the engine type that the descriptor's render mode
+    // chooses, made current.
+    void createEAGLContext();
     // Stops the player's channels and drops its pending completions.
     void releaseSounds();
 
+    std::unique_ptr<CTPlayerTimerGlue> m_timerGlue;
+    std::unique_ptr<ioskit::GLContext> m_glContext;
     std::unique_ptr<ioskit::DisplayLink> m_displayLink;
+    CTStageView* m_stageView = nullptr;
+    std::optional<std::string> m_contentParameters;
+    CTFontCache m_fontCache;
+    int32_t m_engineType = CTPlayerConfiguration::kEngineCpu;
+    bool m_didLoadSent = false;
+    bool m_applicationActive = true;
+    bool m_executeInBackground = false;
 };

@@ -3,7 +3,7 @@
 #include <errno.h>
 #include <sys/random.h>
 
-bool platformRandomBytes(uint8_t* buffer, size_t count) {
+bool fillRandomBytes(uint8_t* buffer, size_t count) {
     size_t filled = 0;
     while (filled < count) {
         const ssize_t got = getrandom(buffer + filled, count - filled, 0);

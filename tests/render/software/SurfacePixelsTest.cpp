@@ -1,5 +1,7 @@
 #include "render/software/SurfacePixels.h"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "render/bitmap/SBitmapCore.h"

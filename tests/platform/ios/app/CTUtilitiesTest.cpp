@@ -2,6 +2,10 @@
 
 #include "AppBundleFixture.h"
 #include "platform/ios/app/CTUtilities.h"
+#include "platform/ioskit/Clock.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/RunLoop.h"
+#include "platform/ioskit/VirtualClock.h"
 
 namespace {
 
@@ -93,6 +97,38 @@ TEST_F(CTUtilitiesTest, BatteryReadingsComeFromTheFirstPowerSource) {
     EXPECT_EQ(CTUtilities::maxCapacity(), 100.0f);
     EXPECT_EQ(CTUtilities::powerSourceGet("Name"), 0.0f);
     EXPECT_EQ(CTUtilities::powerSourceGet("Is Charging"), 0.0f);
+}
+
+TEST_F(CTUtilitiesTest, ARotationIsAnnouncedThenStoredOnTheRunLoop) {
+    ioskit::VirtualClock clock{1'000'000};
+    clock.setSleepsAdvanceTime(true);
+    ioskit::Clock* previous = ioskit::installClock(&clock);
+    std::vector<std::pair<std::string, int>> posts;
+    ioskit::NotificationCenter& center = ioskit::NotificationCenter::defaultCenter();
+    const auto observe = [&](const char* name) {
+        return center.addObserver(name, [&posts, name](const void* object) {
+            EXPECT_EQ(object, CTUtilities::notificationObject());
+            posts.emplace_back(name, CTUtilities::orientation());
+        });
+    };
+    const uint64_t will = observe("CTUtilitiesInterfaceWillRotateNotification");
+    const uint64_t did = observe("CTUtilitiesInterfaceDidRotateNotification");
+
+    EXPECT_EQ(CTUtilities::orientation(), 1);
+    CTUtilities::interfaceWillRotateToOrientation(1);
+    EXPECT_TRUE(posts.empty()) << "the stored orientation posts nothing";
+    CTUtilities::interfaceWillRotateToOrientation(3);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_FALSE(CTUtilities::orientationIsLandscape());
+    ioskit::mainRunLoop().runForMilliseconds(1);
+    EXPECT_EQ(posts,
+              (std::vector<std::pair<std::string, int>>{{"CTUtilitiesInterfaceWillRotateNotification", 1},
+                                                        {"CTUtilitiesInterfaceDidRotateNotification", 3}}));
+    EXPECT_TRUE(CTUtilities::orientationIsLandscape());
+
+    center.removeObserver(will);
+    center.removeObserver(did);
+    ioskit::installClock(previous);
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#include "platform/ioskit/NotificationCenter.h"
+
+#include <utility>
+
+namespace ioskit {
+
+NotificationCenter& NotificationCenter::defaultCenter() {
+    static NotificationCenter center;
+    return center;
+}
+
+uint64_t NotificationCenter::addObserver(std::string_view name, Observer observer) {
+    const uint64_t token = m_nextToken++;
+    m_entries.push_back(Entry{token, std::string(name), std::move(observer)});
+    return token;
+}
+
+void NotificationCenter::removeObserver(uint64_t token) {
+    std::erase_if(m_entries, [token](const Entry& entry) { return entry.token == token; });
+}
+
+void NotificationCenter::post(std::string_view name, const void* object) {
+    const std::vector<Entry> observers = m_entries;
+    for (const Entry& entry : observers) {
+        if (entry.name == name)
+            entry.observer(object);
+    }
+}
+
+}  // namespace ioskit

@@ -1,0 +1,38 @@
+// The process's notification center: code on the main thread posts a named
+// notification with the object it is about; the observers of that name run
+// at once, in the order they were added. Observers must not hold collected
+// pointers.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ioskit {
+
+class NotificationCenter {
+public:
+    using Observer = std::function<void(const void* object)>;
+
+    static NotificationCenter& defaultCenter();
+
+    // Answers a token for removeObserver.
+    uint64_t addObserver(std::string_view name, Observer observer);
+    void removeObserver(uint64_t token);
+    // Observers added or removed by an observer take effect from the next
+    // post.
+    void post(std::string_view name, const void* object);
+
+private:
+    struct Entry {
+        uint64_t token;
+        std::string name;
+        Observer observer;
+    };
+    std::vector<Entry> m_entries;
+    uint64_t m_nextToken = 1;
+};
+
+}  // namespace ioskit
