@@ -3,7 +3,6 @@
 // ShowFrame, DefineSceneAndFrameLabelData, ExportAssets and ScriptLimits.
 // The content carries no byte code: a DoABC tag holds the stub of a
 // compiled-in block, and real byte code is refused.
-#include <atomic>
 
 #include "content/SCharacter.h"
 #include "content/SceneData.h"
@@ -22,14 +21,6 @@ constexpr int32_t kMaxScriptTimeoutMs = 60000;
 constexpr int32_t kDefaultScriptTimeoutMs = 15000;
 
 // Content that carries byte code cannot run here; the user is told once.
-void refuseByteCode(CorePlayer* player) {
-    static std::atomic<bool> shown{false};
-    if (!shown.exchange(true))
-        player->showAlert("Uncompiled ActionScript",
-                          "The application tried to run script code that was not compiled "
-                          "into it; that code does not run.");
-}
-
 PlayerScript::PlayerAvmCore* coreOf(CorePlayer* player, bool create) {
     auto* core = static_cast<PlayerScript::PlayerAvmCore*>(player->avmCore());
     if (core == nullptr && create)
@@ -94,7 +85,7 @@ void ScriptThread::processFrameAbcTags() {
         }
         const uint8_t* body = pass.data() + pass.position;
         if (remaining >= 4 && (body[0] | body[1] | body[2] | body[3]) != 0) {
-            refuseByteCode(m_player);
+            m_player->showUncompiledScriptAlert();
             continue;
         }
         PlayerScript::handleDoABC(core, body, remaining, content, runNow);

@@ -281,6 +281,8 @@ void CorePlayer::onMemoryStatus(TXgc::MemoryStatus) {
 
 void CorePlayer::showAlert(const char*, const char*) {}
 
+void CorePlayer::showUncompiledScriptAlert() {}
+
 int32_t CorePlayer::getTimeMs() {
     return getMillisecondsSinceStart();
 }

@@ -119,6 +119,10 @@ public:
     virtual void onMemoryStatus(TXgc::MemoryStatus level);
     // A system alert with "Cancel" and "OK"; nothing in the base.
     virtual void showAlert(const char* title, const char* message);
+    // Content carried script byte code instead of a compiled block (which
+    // is skipped): the platform tells the user once per process; nothing
+    // in the base.
+    virtual void showUncompiledScriptAlert();
     // Releases the content and the services; the object and its locks stay.
     virtual void stop();
     // Deletes the player (the close path's last step).

@@ -4,6 +4,7 @@
 
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
+#include "platform/ios/app/RootContent.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
@@ -68,6 +69,10 @@ void CTPlayer::createEAGLContext() {
 
 void CTPlayer::openURL(const char* url, const char* /*windowName*/) {
     openURLRequest(url, nullptr);
+}
+
+void CTPlayer::showUncompiledScriptAlert() {
+    ::showUncompiledScriptAlert();
 }
 
 void CTPlayer::showAlert(const char* title, const char* message) {

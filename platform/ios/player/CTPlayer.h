@@ -35,6 +35,7 @@ public:
     void openURL(const char* url, const char* windowName) override;
     // An alert with "Cancel" and "OK" (logged); nothing waits for it.
     void showAlert(const char* title, const char* message) override;
+    void showUncompiledScriptAlert() override;
     CorePlayer* getPlatformPlayer() override { return this; }
     // The platform paces the frames itself: the display link calls
     // onDisplayTimer on every refresh.

@@ -77,10 +77,16 @@ TEST_F(FrameScriptTagsTest, ByteCodeInADoAbcTagNeverReachesTheVm) {
     frame.doAbc(byteCode);
     frame.doAbc2(0, "also", byteCode);
     frame.showFrame();
+    ::testing::internal::CaptureStderr();
     withRootContent(scriptSwf({frame}), [](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer*) {
         EXPECT_EQ(verifyErrors(player.traceLog), 0);
         EXPECT_FALSE(core.scriptsHalted());
     });
+    // Two tags of byte code, one alert.
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    const std::string alert = "alert \"Uncompiled ActionScript\": Your application is attempting";
+    EXPECT_EQ(log.find(alert), 0u) << log;
+    EXPECT_EQ(log.find(alert, 1), std::string::npos) << log;
 }
 
 TEST_F(FrameScriptTagsTest, AReplayedFrameRunsItsScriptTagsOnce) {
