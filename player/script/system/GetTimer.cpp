@@ -10,3 +10,15 @@ int32_t PlayerToplevel::getTimer() {
 }
 
 }  // namespace PlayerScript
+
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+// The script defines no class: its function is bound by its trait.
+Nerith::TaggedValue Script_GetTimer::scriptInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

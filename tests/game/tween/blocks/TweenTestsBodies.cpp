@@ -1,0 +1,71 @@
+// Compiled bodies of TweenTests.as.
+#include "TweenTestsConstants.h"
+#include "TweenTestsGlue.h"
+#include "player/script/events/ClassDefinition.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace TweenTests::Compiled {
+
+namespace {
+
+namespace Block = ::TweenTests;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace RecorderSlots = Block::Recorder::Instance;
+constexpr auto kCalls = Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::calls);
+namespace BoxSlots = Block::Box::Instance;
+constexpr auto kAlpha = Nerith::slotField<double>(BoxSlots::kAnchor, BoxSlots::Offset::alpha);
+constexpr auto kVisible = Nerith::slotField<bool>(BoxSlots::kAnchor, BoxSlots::Offset::visible);
+
+}  // namespace
+
+TaggedValue Recorder::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kCalls.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    return kUndefinedValue;
+}
+
+TaggedValue Recorder::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// calls.push(args.join(","))
+TaggedValue Recorder::note(ScriptInstance* self, TaggedValue* rest, uint32_t restCount, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* arguments = Nerith::aotNewArrayForEnv(env, rest, restCount);
+    const TaggedValue join = frame.toplevel()->getPublicProperty(arguments->toValue(), frame.text("join"));
+    const TaggedValue joined = frame.call(join, arguments->toValue(), frame.text(","));
+    kCalls.get(self)->asArrayObject()->push(&joined, 1);
+    return kUndefinedValue;
+}
+
+TaggedValue Box::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kAlpha.set(self, 1);
+    kVisible.set(self, true);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue Box::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_TweenTests::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    PlayerScript::definePlayerClass(frame, global, Block::Recorder::kClassId,
+                                    Block::Script_TweenTests::Global::Name::Recorder, {Block::Referenced::Object});
+    PlayerScript::definePlayerClass(frame, global, Block::Box::kClassId, Block::Script_TweenTests::Global::Name::Box,
+                                    {Block::Referenced::Object});
+    return kUndefinedValue;
+}
+
+}  // namespace TweenTests::Compiled
