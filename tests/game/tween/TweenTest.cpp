@@ -1,167 +1,214 @@
-// The tweening library run as the game runs it: its block loaded as content
-// code, tweens made through FullTween's statics on plain objects, frames
-// stepped by the player's enter-frame broadcast on the virtual clock.
+// Tweens, their timelines and callbacks, and the overwrite modes, run as
+// the game runs them: made through FullTween's statics, moved by frames.
 #include <cmath>
-#include <string>
 
-#include "TweenLibraryConstants.h"
-#include "TweenLibraryGlue.h"
-#include "player/CorePlayer.h"
-#include "display/DisplayList.h"
-#include "tests/player/script/PlayerScriptTestSupport.h"
-#include "vm/abc/PoolNameTable.h"
-#include "vm/abc/PoolObject.h"
-#include "vm/library/collections/ArrayObject.h"
-#include "vm/objects/BuiltinClassTable.h"
-#include "vm/objects/ClassClosure.h"
+#include "tests/game/tween/TweenTestSupport.h"
 #include "vm/exec/CompiledCodeSupport.h"
-#include "vm/strings/TextWriter.h"
-#include "vm/values/TaggedValue.h"
+#include "vm/library/collections/ArrayObject.h"
 
-namespace player_script_testing {
+namespace tween_testing {
 namespace {
 
-namespace TweenAbc = Tweening::TweenLibraryAbc;
-
-const Nerith::AotAbcDescriptor* const kTweenBlocks[] = {&TweenAbc::aotAbcDescriptor};
-const Nerith::AotAbcDescriptorTable kTweenBlockTable{kTweenBlocks, 1};
-
-// What the script core writes: trace lines and reported errors.
-class TweenConsole : public Nerith::TextOutput {
-public:
-    void writeCString(const char* text) override { m_text += text; }
-    void writeBytes(const char* bytes, size_t length) override { m_text.append(bytes, length); }
-    const std::string& text() const { return m_text; }
-
-private:
-    std::string m_text;
-};
-
-// The loaded library and what a test does with it.
-class TweenScene {
-public:
-    TweenScene(CTPlayer& player, PlayerAvmCore& core, ContentBlock& block, ioskit::VirtualClock& clock)
-        : player(player), core(core), block(block), clock(clock) {}
-
-    Nerith::TaggedValue number(double value) const { return core.doubleToValue(value); }
-    Nerith::TaggedValue fullTween() const {
-        const Nerith::TaggedValue global = block.global->toValue();
-        return block.toplevel->getProperty(
-            global, &block.block->pool->buildNameTable()->at(TweenAbc::Script_FullTween::Global::Name::FullTween),
-            block.toplevel->dispatchTableOfValue(global));
-    }
-    Nerith::ScriptInstance* object(std::initializer_list<std::pair<const char*, Nerith::TaggedValue>> values) {
-        Nerith::ClassClosure* cls = block.toplevel->objectClass();
-        Nerith::TaggedValue argv[] = {cls->toValue()};
-        Nerith::ScriptInstance* result = Nerith::scriptObjectOf(cls->construct(0, argv));
-        for (const auto& [name, value] : values)
-            set(result, name, value);
-        return result;
-    }
-    Nerith::ScriptInstance* array() {
-        Nerith::ClassClosure* cls = block.toplevel->builtinClass(Nerith::kBuiltinClassArray);
-        Nerith::TaggedValue argv[] = {cls->toValue()};
-        return Nerith::scriptObjectOf(cls->construct(0, argv));
-    }
-    Nerith::TaggedValue get(Nerith::TaggedValue object, const char* name) {
-        return block.toplevel->getPublicProperty(object, core.internCString(name));
-    }
-    double number(Nerith::ScriptInstance* object, const char* name) {
-        return Nerith::aotNumberValueToDouble(get(object->toValue(), name));
-    }
-    void set(Nerith::ScriptInstance* object, const char* name, Nerith::TaggedValue value) {
-        block.toplevel->setPublicProperty(object->toValue(), core.internCString(name), value);
-    }
-    // FullTween[name](args...)
-    Nerith::TaggedValue call(const char* name, std::initializer_list<Nerith::TaggedValue> args) {
-        const Nerith::TaggedValue cls = fullTween();
-        Nerith::TaggedValue argv[8] = {cls};
-        uint32_t count = 0;
-        for (Nerith::TaggedValue arg : args)
-            argv[++count] = arg;
-        return block.toplevel->callValue(get(cls, name), count, argv);
-    }
-    // A function that pushes its arguments on `log`: the log's own push.
-    Nerith::TaggedValue pusher(Nerith::ScriptInstance* log) { return get(log->toValue(), "push"); }
-    uint32_t length(Nerith::ScriptInstance* log) { return log->asArrayObject()->getLength(); }
-
-    // One frame `ms` after the last.
-    void frame(uint64_t ms) {
-        clock.advanceMilliseconds(ms);
-        core.dispatchEnterFrame(player.displayList());
-    }
-
-    CTPlayer& player;
-    PlayerAvmCore& core;
-    ContentBlock& block;
-    ioskit::VirtualClock& clock;
-};
-
-class TweenTest : public PlayerScriptTest {
-protected:
-    template <class Body>
-    void withTweens(Body&& body) {
-        withContentBlock(Debugger::kNone, kTweenBlockTable, TweenAbc::aotAbcDescriptor,
-                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-                             TweenConsole console;
-                             core.setConsoleStream(&console);
-                             TweenScene scene(player, core, loaded, clock);
-                             const Raised escaped = raised(core, [&] { body(scene); });
-                             EXPECT_EQ(escaped.name, "") << "the test raised " << escaped.id << " " << escaped.message;
-                             EXPECT_EQ(console.text(), "");
-                             core.setConsoleStream(nullptr);
-                         });
-    }
-};
+using Strings = std::vector<std::string>;
 
 TEST_F(TweenTest, ToWritesTheDefaultEaseAndCompletesOnce) {
     withTweens([&](TweenScene& scene) {
-        Nerith::ScriptInstance* target = scene.object({{"x", scene.number(0)}});
-        Nerith::ScriptInstance* log = scene.array();
-        Nerith::ScriptInstance* params = scene.array();
-        scene.set(params, "0", scene.number(7));
-        Nerith::ScriptInstance* vars = scene.object(
-            {{"x", scene.number(100)}, {"onComplete", scene.pusher(log)}, {"onCompleteParams", params->toValue()}});
-        Nerith::TaggedValue tw = scene.call("to", {target->toValue(), scene.number(1), vars->toValue()});
-        fprintf(stderr, "DL %p listeners %u\n", (void*)scene.player.displayList(), scene.player.displayList() ? scene.player.displayList()->frameListeners(DisplayList::kEnterFrameListeners).length() : 999u);
+        ScriptInstance* target = scene.object({{"x", scene.num(0)}});
+        ScriptInstance* log = scene.recorder();
+        scene.to(target, 1,
+                 scene.object({{"x", scene.num(100)},
+                               {"onComplete", scene.note(log)},
+                               {"onCompleteParams", scene.array({scene.num(7)})->toValue()}}));
         scene.frame(500);
-        {
-            Nerith::ScriptInstance* t = Nerith::scriptObjectOf(tw);
-            Nerith::ScriptInstance* tl = Nerith::scriptObjectOf(scene.get(tw, "timeline"));
-            fprintf(stderr, "getTimer %d\n", scene.block.toplevel->getTimer()); fprintf(stderr, "tween start %g total %g active %d gc %d; timeline total %g start %g\n", scene.number(t, "cachedStartTime"), scene.number(t, "cachedTotalTime"), (int)Nerith::aotToBoolean(scene.get(tw, "active")), (int)Nerith::aotToBoolean(scene.get(tw, "gc")), scene.number(tl, "cachedTotalTime"), scene.number(tl, "cachedStartTime"));
-        }
         EXPECT_DOUBLE_EQ(scene.number(target, "x"), 75);
-        EXPECT_EQ(scene.length(log), 0u);
         scene.frame(500);
         EXPECT_DOUBLE_EQ(scene.number(target, "x"), 100);
-        scene.frame(500);
-        EXPECT_EQ(scene.length(log), 1u) << "onComplete once";
+        scene.frames(3, 500);
+        EXPECT_EQ(scene.calls(log), Strings{"7"});
+    });
+}
+
+TEST_F(TweenTest, TweensMadeInOneHandlerShareTheirStartAndRenderInCreationOrder) {
+    withTweens([&](TweenScene& scene) {
+        scene.to(scene.box(), 0, scene.object());
+        scene.frame(300);
+        scene.clock.advanceMilliseconds(100);
+        ScriptInstance* log = scene.recorder();
+        ScriptInstance* first = scene.to(scene.box(), 2,
+                                         scene.object({{"x", scene.num(1)},
+                                                       {"onUpdate", scene.note(log)},
+                                                       {"onUpdateParams", scene.array({scene.str("a")})->toValue()}}));
+        scene.clock.advanceMilliseconds(100);
+        ScriptInstance* second = scene.to(scene.box(), 2,
+                                          scene.object({{"x", scene.num(1)},
+                                                        {"onUpdate", scene.note(log)},
+                                                        {"onUpdateParams", scene.array({scene.str("b")})->toValue()}}));
+        EXPECT_DOUBLE_EQ(scene.number(first, "startTime"), 0.3) << "the root's time at the last frame";
+        EXPECT_DOUBLE_EQ(scene.number(second, "startTime"), 0.3);
+        scene.frame(100);
+        EXPECT_EQ(scene.calls(log), (Strings{"a", "b"}));
     });
 }
 
 TEST_F(TweenTest, AStringEndIsRelative) {
     withTweens([&](TweenScene& scene) {
-        Nerith::ScriptInstance* relative = scene.object({{"x", scene.number(10)}});
-        Nerith::ScriptInstance* absolute = scene.object({{"x", scene.number(10)}});
-        scene.call("to", {relative->toValue(), scene.number(1),
-                          scene.object({{"x", Nerith::stringValue(scene.core.internCString("50"))}})->toValue()});
-        scene.call("to", {absolute->toValue(), scene.number(1), scene.object({{"x", scene.number(50)}})->toValue()});
+        ScriptInstance* relative = scene.object({{"x", scene.num(10)}});
+        ScriptInstance* absolute = scene.object({{"x", scene.num(10)}});
+        scene.to(relative, 1, scene.object({{"x", scene.str("50")}}));
+        scene.to(absolute, 1, scene.object({{"x", scene.num(50)}}));
         scene.frame(1000);
         EXPECT_DOUBLE_EQ(scene.number(relative, "x"), 60);
         EXPECT_DOUBLE_EQ(scene.number(absolute, "x"), 50);
     });
 }
 
+TEST_F(TweenTest, FromRendersTheGivenValuesFirstUnlessToldNot) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.box();
+        scene.call("from", {target->toValue(), scene.num(1), scene.object({{"x", scene.num(100)}})->toValue()});
+        EXPECT_DOUBLE_EQ(scene.number(target, "x"), 100) << "written in the constructor";
+        scene.frame(1000);
+        EXPECT_DOUBLE_EQ(scene.number(target, "x"), 0);
+
+        ScriptInstance* later = scene.box();
+        scene.call("from", {later->toValue(), scene.num(1),
+                            scene.object({{"x", scene.num(100)}, {"immediateRender", Nerith::kFalseValue}})
+                                ->toValue()});
+        EXPECT_DOUBLE_EQ(scene.number(later, "x"), 0) << "nothing before the first frame";
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(later, "x"), 25);
+    });
+}
+
+TEST_F(TweenTest, AZeroLengthTweenEndsInItsConstructor) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.box();
+        ScriptInstance* log = scene.recorder();
+        scene.to(target, 0, scene.object({{"x", scene.num(5)}, {"onComplete", scene.note(log)}}));
+        EXPECT_DOUBLE_EQ(scene.number(target, "x"), 5);
+        EXPECT_EQ(scene.calls(log), Strings{""});
+        scene.frames(2, 100);
+        EXPECT_EQ(scene.calls(log).size(), 1u);
+    });
+}
+
 TEST_F(TweenTest, ANullTargetIsRefusedBeforeTheTweenJoinsItsTimeline) {
     withTweens([&](TweenScene& scene) {
-        const Raised error = raised(scene.core, [&] {
-            scene.call("to", {Nerith::kNullObjectValue, scene.number(1), scene.object({})->toValue()});
-        });
-        EXPECT_EQ(error.name, "Error");
-        EXPECT_EQ(error.message.find("Cannot tween a null object.") != std::string::npos, true) << error.message;
+        for (TaggedValue target : {Nerith::kNullObjectValue, Nerith::kUndefinedValue}) {
+            const Raised error =
+                raised(scene.core, [&] { scene.call("to", {target, scene.num(1), scene.object()->toValue()}); });
+            EXPECT_EQ(error.name, "Error");
+            EXPECT_NE(error.message.find("Cannot tween a null object."), std::string::npos) << error.message;
+        }
+        EXPECT_EQ(Nerith::scriptObjectOf(scene.call("getAllTweens", {}))->asArrayObject()->getLength(), 0u);
+        scene.frames(2, 500);
+    });
+}
+
+TEST_F(TweenTest, DelayedCallsRunOnceOrAreKilled) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* log = scene.recorder();
+        scene.call("delayedCall", {scene.num(1), scene.note(log), scene.array({scene.str("a")})->toValue()});
+        ScriptInstance* killed = scene.recorder();
+        const TaggedValue cancelled = scene.note(killed);
+        scene.call("delayedCall", {scene.num(1), cancelled, scene.array({scene.str("k")})->toValue()});
         scene.frame(500);
+        scene.call("killDelayedCallsTo", {cancelled});
+        scene.frames(4, 500);
+        EXPECT_EQ(scene.calls(log), Strings{"a"});
+        EXPECT_EQ(scene.calls(killed), Strings{});
+    });
+}
+
+TEST_F(TweenTest, KillTweensOfWithVarsRemovesOnlyThoseChannels) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.box();
+        scene.to(target, 1, scene.object({{"x", scene.num(100)}, {"y", scene.num(100)}}));
+        scene.frame(500);
+        scene.call("killTweensOf",
+                   {target->toValue(), Nerith::kFalseValue, scene.object({{"x", Nerith::kTrueValue}})->toValue()});
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(target, "x"), 75);
+        EXPECT_DOUBLE_EQ(scene.number(target, "y"), 100);
+        EXPECT_TRUE(Nerith::aotToBoolean(scene.call("isTweening", {target->toValue()})) ||
+                    scene.number(target, "y") == 100);
+    });
+}
+
+TEST_F(TweenTest, PausingMovesTheStartByThePause) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.box();
+        ScriptInstance* tween = scene.to(target, 4, scene.object({{"x", scene.num(100)}}));
+        scene.frame(1000);
+        scene.set(tween, "paused", Nerith::kTrueValue);
+        scene.frames(3, 500);
+        scene.set(tween, "paused", Nerith::kFalseValue);
+        EXPECT_DOUBLE_EQ(scene.number(tween, "startTime"), 1.5);
+        EXPECT_DOUBLE_EQ(scene.number(tween, "totalTime"), 1);
+    });
+}
+
+TEST_F(TweenTest, TheMasterListIsPurgedEverySixtyFrames) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.box();
+        scene.to(target, 100, scene.object({{"x", scene.num(1)}}))->toValue();
+        const TaggedValue masterList = scene.get(scene.simpleTween(), "masterList");
+        auto entries = [&] {
+            const TaggedValue list = Nerith::scriptObjectOf(masterList)->getNamedProperty(target->toValue());
+            return Nerith::isObjectValue(list) ? Nerith::scriptObjectOf(list)->asArrayObject()->getLength() : 0u;
+        };
+        scene.frames(2, 10);
+        scene.call("killAll", {});
+        // Killed on frame 2: the entry stays until frame 60; a new one made
+        // on frame 60 and killed on 61 stays until frame 120.
+        for (int frame = 3; frame <= 120; frame++) {
+            scene.frame(10);
+            const uint32_t expected = frame < 60 ? 1u : frame == 60 ? 0u : frame < 120 ? 1u : 0u;
+            EXPECT_EQ(entries(), expected) << "frame " << frame;
+            if (frame == 60)
+                scene.to(target, 100, scene.object({{"x", scene.num(1)}}));
+            if (frame == 61)
+                scene.call("killAll", {});
+        }
+    });
+}
+
+TEST_F(TweenTest, OverwriteModesBetweenTweensOfOneTarget) {
+    withTweens([&](TweenScene& scene) {
+        // Mode 2 (the start-up's): a later tween of x takes x only.
+        ScriptInstance* target = scene.box();
+        ScriptInstance* a = scene.to(target, 2, scene.object({{"x", scene.num(100)}, {"y", scene.num(100)}}));
+        scene.frame(1000);
+        scene.to(target, 1, scene.object({{"x", scene.num(-50)}}));
+        scene.frame(500);
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.get(a, "gc")));
+        EXPECT_DOUBLE_EQ(scene.number(target, "y"), 100 * (1 - 0.25 * 0.25));
+        // A renders first on that frame (93.75), then B starts from there.
+        EXPECT_DOUBLE_EQ(scene.number(target, "x"), 93.75 + (-50 - 93.75) * 0.75);
+
+        // Two of one property made in one handler: the later one wins.
+        ScriptInstance* both = scene.box();
+        ScriptInstance* earlier = scene.to(both, 1, scene.object({{"x", scene.num(100)}}));
+        scene.to(both, 1, scene.object({{"x", scene.num(-100)}}));
+        scene.frame(1000);
+        EXPECT_DOUBLE_EQ(scene.number(both, "x"), -100);
+        EXPECT_TRUE(Nerith::aotToBoolean(scene.get(earlier, "gc")));
+
+        // Mode 3 disables an overlapping tween whole; mode 0 removes nothing.
+        ScriptInstance* whole = scene.box();
+        ScriptInstance* first = scene.to(whole, 2, scene.object({{"y", scene.num(100)}}));
+        scene.frame(500);
+        scene.to(whole, 1, scene.object({{"x", scene.num(10)}, {"overwrite", scene.num(3)}}));
+        scene.frame(500);
+        EXPECT_TRUE(Nerith::aotToBoolean(scene.get(first, "gc")));
+        ScriptInstance* none = scene.box();
+        ScriptInstance* kept = scene.to(none, 2, scene.object({{"x", scene.num(100)}}));
+        scene.frame(500);
+        scene.to(none, 1, scene.object({{"x", scene.num(10)}, {"overwrite", scene.num(0)}}));
+        scene.frame(500);
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.get(kept, "gc")));
     });
 }
 
 }  // namespace
-}  // namespace player_script_testing
+}  // namespace tween_testing

@@ -1,4 +1,6 @@
 package tweentest {
+    import com.tweening.SimpleTween;
+
     // Notes each call as its arguments joined with ",".
     public class Recorder {
         public var calls:Array;
@@ -18,4 +20,10 @@ package tweentest {
 
         public function Box();
     }
+
+    // The ease t / d.
+    public function linear(t:Number, b:Number, c:Number, d:Number):Number;
+    // The library's SimpleTween class, whose statics hold its state (the
+    // argument, a tween, names the class for the declaration).
+    public function simpleTweenOf(tween:SimpleTween):Class;
 }

@@ -2,6 +2,7 @@
 #include "TweenTestsConstants.h"
 #include "TweenTestsGlue.h"
 #include "player/script/events/ClassDefinition.h"
+#include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -57,6 +58,16 @@ TaggedValue Box::constructor(ScriptInstance* self, MethodEnv* env) {
 TaggedValue Box::classInitializer(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     return kUndefinedValue;
+}
+
+double Script_TweenTests::linear(ScriptInstance*, double t, double, double, double d, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return t / d;
+}
+
+ScriptInstance* Script_TweenTests::simpleTweenOf(ScriptInstance*, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.getDefinition(Block::Referenced::SimpleTween));
 }
 
 TaggedValue Script_TweenTests::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
