@@ -281,7 +281,10 @@ TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppre
         }
     }
 
-    if (core::cachedTime.get(self) == prev && !force)
+    // A render that enters another cycle is never skipped, even when its
+    // local time equals the last one (a yoyo's mirrored time): its "repeat"
+    // would be lost.
+    if (core::cachedTime.get(self) == prev && !force && !repeated)
         return kUndefinedValue;
     if (!core::initted.get(self))
         calls::init(frame, self);
