@@ -16,10 +16,9 @@ Nerith::TaggedValue Shape::classInitializer(Nerith::ScriptInstance*, Nerith::Met
 }
 
 Nerith::TaggedValue Script_Shape::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::Shape::kClassId, Abc::Script_Shape::Global::Name::Shape,
-                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName,
-                                        Abc::DisplayObject::kName},
-                                       env);
+    return classbodies::defineOneClass(
+        global, Abc::Shape::kClassId, Abc::Script_Shape::Global::Name::Shape,
+        {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -68,8 +68,8 @@ double fastEase(int32_t type, int32_t power, double v) {
 
 }  // namespace
 
-TaggedValue FullTween::constructor(ScriptInstance* self, TaggedValue target, double duration, TaggedValue vars,
-                                   MethodEnv* env) {
+TaggedValue FullTween::constructor(ScriptInstance* self, TaggedValue target, double duration,
+                                   TaggedValue vars, MethodEnv* env) {
     CompiledFrame frame(env);
     full::_repeatDelay.set(self, 0);
     frame.constructSuper(self, target, duration, vars);
@@ -137,7 +137,8 @@ TaggedValue FullTween::updateTo(ScriptInstance* self, TaggedValue vars, bool res
     CompiledFrame frame(env);
     const double ratio = tween::ratio.get(self);
     ScriptInstance* parent = core::timeline.get(self);
-    if (resetDuration && parent != nullptr && core::cachedStartTime.get(self) < core::cachedTime.get(parent)) {
+    if (resetDuration && parent != nullptr &&
+        core::cachedStartTime.get(self) < core::cachedTime.get(parent)) {
         core::cachedStartTime.set(self, core::cachedTime.get(parent));
         calls::setDirtyCache(frame, self, false);
         if (core::gc.get(self))
@@ -182,8 +183,8 @@ TaggedValue FullTween::setDestination(ScriptInstance* self, String* property, Ta
     CompiledFrame frame(env);
     ScriptInstance* vars = newObject(frame);
     put(frame, vars->toValue(), property, value);
-    frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, bool)>(FullNames::updateTo, self, vars->toValue(),
-                                                                      !adjustStartValues);
+    frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, bool)>(FullNames::updateTo, self,
+                                                                      vars->toValue(), !adjustStartValues);
     return kUndefinedValue;
 }
 
@@ -202,8 +203,8 @@ TaggedValue FullTween::killProperties(ScriptInstance* self, ScriptInstance* name
 TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppressEvents, bool force,
                                   MethodEnv* env) {
     CompiledFrame frame(env);
-    const double total =
-        core::cacheIsDirty.get(self) ? calls::totalDuration(frame, self) : core::cachedTotalDuration.get(self);
+    const double total = core::cacheIsDirty.get(self) ? calls::totalDuration(frame, self)
+                                                      : core::cachedTotalDuration.get(self);
     const double prev = core::cachedTime.get(self);
     const double prevTotal = core::cachedTotalTime.get(self);
     const double duration = core::cachedDuration.get(self);
@@ -293,7 +294,8 @@ TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppre
     if (setRatio) {
         const int32_t easeType = full::_easeType.get(self);
         if (easeType != 0)
-            tween::ratio.set(self, fastEase(easeType, full::_easePower.get(self), core::cachedTime.get(self) / duration));
+            tween::ratio.set(
+                self, fastEase(easeType, full::_easePower.get(self), core::cachedTime.get(self) / duration));
         else
             tween::ratio.set(self, ease(frame, self, core::cachedTime.get(self), duration));
     }
@@ -325,8 +327,8 @@ TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppre
 
 TaggedValue FullTween::complete(ScriptInstance* self, bool skipRender, bool suppressEvents, MethodEnv* env) {
     CompiledFrame frame(env);
-    frame.callSuperMethod<TaggedValue(ScriptInstance*, bool, bool)>(Abc::TweenCore::Instance::Name::complete, self,
-                                                                    skipRender, suppressEvents);
+    frame.callSuperMethod<TaggedValue(ScriptInstance*, bool, bool)>(Abc::TweenCore::Instance::Name::complete,
+                                                                    self, skipRender, suppressEvents);
     if (skipRender && !suppressEvents && full::_dispatcher.get(self) != nullptr) {
         const bool reversed = core::cachedReversed.get(self);
         if (core::cachedTotalTime.get(self) == core::cachedTotalDuration.get(self) && !reversed)
@@ -349,9 +351,9 @@ TaggedValue FullTween::initDispatcher(ScriptInstance* self, MethodEnv* env) {
     const struct {
         const char* key;
         const char* type;
-    } listeners[] = {{"onInitListener", "init"},         {"onStartListener", "start"},
-                     {"onUpdateListener", "change"},     {"onCompleteListener", "complete"},
-                     {"onRepeatListener", "repeat"},     {"onReverseCompleteListener", "reverseComplete"}};
+    } listeners[] = {{"onInitListener", "init"},     {"onStartListener", "start"},
+                     {"onUpdateListener", "change"}, {"onCompleteListener", "complete"},
+                     {"onRepeatListener", "repeat"}, {"onReverseCompleteListener", "reverseComplete"}};
     for (const auto& listener : listeners) {
         const TaggedValue function = get(frame, vars, listener.key);
         if (!isFunction(frame, function))
@@ -364,7 +366,8 @@ TaggedValue FullTween::initDispatcher(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue FullTween::addEventListener(ScriptInstance* self, String* type, ScriptInstance* listener,
-                                        bool useCapture, int32_t priority, bool useWeakReference, MethodEnv* env) {
+                                        bool useCapture, int32_t priority, bool useWeakReference,
+                                        MethodEnv* env) {
     CompiledFrame frame(env);
     if (full::_dispatcher.get(self) == nullptr)
         initDispatcherOf(frame, self);
@@ -380,16 +383,16 @@ TaggedValue FullTween::removeEventListener(ScriptInstance* self, String* type, S
                                            bool useCapture, MethodEnv* env) {
     CompiledFrame frame(env);
     if (ScriptInstance* dispatcher = full::_dispatcher.get(self))
-        frame.call(get(frame, dispatcher->toValue(), "removeEventListener"), dispatcher->toValue(), type, listener,
-                   useCapture);
+        frame.call(get(frame, dispatcher->toValue(), "removeEventListener"), dispatcher->toValue(), type,
+                   listener, useCapture);
     return kUndefinedValue;
 }
 
 bool FullTween::hasEventListener(ScriptInstance* self, String* type, MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* dispatcher = full::_dispatcher.get(self);
-    return dispatcher != nullptr &&
-           truthy(frame.call(get(frame, dispatcher->toValue(), "hasEventListener"), dispatcher->toValue(), type));
+    return dispatcher != nullptr && truthy(frame.call(get(frame, dispatcher->toValue(), "hasEventListener"),
+                                                      dispatcher->toValue(), type));
 }
 
 bool FullTween::willTrigger(ScriptInstance* self, String* type, MethodEnv* env) {
@@ -483,8 +486,8 @@ TaggedValue FullTween::set_timeScale(ScriptInstance* self, double n, MethodEnv* 
             Nerith::aotThrowNullReference(env);
         parentTime = core::cachedTotalTime.get(parent);
     }
-    core::cachedStartTime.set(
-        self, parentTime - (parentTime - core::cachedStartTime.get(self)) * core::cachedTimeScale.get(self) / n);
+    core::cachedStartTime.set(self, parentTime - (parentTime - core::cachedStartTime.get(self)) *
+                                                     core::cachedTimeScale.get(self) / n);
     core::cachedTimeScale.set(self, n);
     calls::setDirtyCache(frame, self, false);
     return kUndefinedValue;

@@ -14,22 +14,26 @@ using namespace Tweening::bodies;
 namespace FullStatic = Abc::FullTween::Static;
 namespace AllTo = Abc::FullTween::Activation::static_allTo;
 constexpr auto kVersion = Nerith::slotField<double>(FullStatic::kAnchor, FullStatic::Offset::version);
-constexpr auto kOnCompleteAll = Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteAll);
+constexpr auto kOnCompleteAll =
+    Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteAll);
 constexpr auto kOnCompleteAllParams =
     Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteAllParams);
-constexpr auto kOnCompleteProxy = Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteProxy);
+constexpr auto kOnCompleteProxy =
+    Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteProxy);
 constexpr auto kOnCompleteParamsProxy =
     Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteParamsProxy);
 
 // The plugins the start-up activates, in its order.
-constexpr uint32_t kPluginClasses[] = {
-    Abc::AutoAlphaPlugin::kName,        Abc::EndArrayPlugin::kName,         Abc::FramePlugin::kName,
-    Abc::RemoveTintPlugin::kName,       Abc::TintPlugin::kName,             Abc::VisiblePlugin::kName,
-    Abc::VolumePlugin::kName,           Abc::BevelFilterPlugin::kName,      Abc::BezierPlugin::kName,
-    Abc::BezierThroughPlugin::kName,    Abc::BlurFilterPlugin::kName,       Abc::ColorMatrixFilterPlugin::kName,
-    Abc::ColorTransformPlugin::kName,   Abc::DropShadowFilterPlugin::kName, Abc::FrameLabelPlugin::kName,
-    Abc::GlowFilterPlugin::kName,       Abc::HexColorsPlugin::kName,        Abc::RoundPropsPlugin::kName,
-    Abc::ShortRotationPlugin::kName};
+constexpr uint32_t kPluginClasses[] = {Abc::AutoAlphaPlugin::kName,      Abc::EndArrayPlugin::kName,
+                                       Abc::FramePlugin::kName,          Abc::RemoveTintPlugin::kName,
+                                       Abc::TintPlugin::kName,           Abc::VisiblePlugin::kName,
+                                       Abc::VolumePlugin::kName,         Abc::BevelFilterPlugin::kName,
+                                       Abc::BezierPlugin::kName,         Abc::BezierThroughPlugin::kName,
+                                       Abc::BlurFilterPlugin::kName,     Abc::ColorMatrixFilterPlugin::kName,
+                                       Abc::ColorTransformPlugin::kName, Abc::DropShadowFilterPlugin::kName,
+                                       Abc::FrameLabelPlugin::kName,     Abc::GlowFilterPlugin::kName,
+                                       Abc::HexColorsPlugin::kName,      Abc::RoundPropsPlugin::kName,
+                                       Abc::ShortRotationPlugin::kName};
 
 ScriptInstance* unwrap(CompiledFrame& frame, TaggedValue& vars) {
     if (truthy(get(frame, vars, "isGSVars")))
@@ -94,8 +98,8 @@ TaggedValue FullTween::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-ScriptInstance* FullTween::static_to(ScriptInstance* self, TaggedValue target, double duration, TaggedValue vars,
-                                     MethodEnv* env) {
+ScriptInstance* FullTween::static_to(ScriptInstance* self, TaggedValue target, double duration,
+                                     TaggedValue vars, MethodEnv* env) {
     CompiledFrame frame(env);
     return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
 }
@@ -132,7 +136,8 @@ ScriptInstance* FullTween::static_allTo(ScriptInstance* self, ScriptInstance* ta
     unwrap(frame, vars);
     double curDelay = has(frame, vars, "delay") ? toNumber(get(frame, vars, "delay")) : 0;
     const TaggedValue onComplete = get(frame, vars, "onComplete");
-    kOnCompleteProxy.set(activation, Nerith::isObjectValue(onComplete) ? Nerith::scriptObjectOf(onComplete) : nullptr);
+    kOnCompleteProxy.set(activation,
+                         Nerith::isObjectValue(onComplete) ? Nerith::scriptObjectOf(onComplete) : nullptr);
     const TaggedValue onCompleteParams = get(frame, vars, "onCompleteParams");
     kOnCompleteParamsProxy.set(activation, arrayOf(onCompleteParams));
     const int64_t lastIndex = int64_t(length) - 1;
@@ -148,7 +153,8 @@ ScriptInstance* FullTween::static_allTo(ScriptInstance* self, ScriptInstance* ta
             scopes.push(self);
             scopes.push(activation);
             put(frame, varsDup->toValue(), "onComplete",
-                Nerith::newFunction(frame, Abc::FullTween::Method::static_allTo_function1, scopes)->toValue());
+                Nerith::newFunction(frame, Abc::FullTween::Method::static_allTo_function1, scopes)
+                    ->toValue());
         }
         setAt(arrayOf(result), i,
               frame.construct(self->toValue(), at(list, i), duration, varsDup->toValue()));
@@ -163,7 +169,8 @@ TaggedValue FullTween::static_allTo_function1(TaggedValue, MethodEnv* env) {
     ScriptInstance* activation = Nerith::scriptObjectOf(frame.capturedScope(0));
     if (ScriptInstance* proxy = kOnCompleteProxy.get(activation))
         applyCallback(frame, proxy->toValue(), valueOf(kOnCompleteParamsProxy.get(activation)));
-    applyCallback(frame, valueOf(kOnCompleteAll.get(activation)), valueOf(kOnCompleteAllParams.get(activation)));
+    applyCallback(frame, valueOf(kOnCompleteAll.get(activation)),
+                  valueOf(kOnCompleteAllParams.get(activation)));
     return kUndefinedValue;
 }
 
@@ -173,24 +180,27 @@ ScriptInstance* FullTween::static_allFrom(ScriptInstance* self, ScriptInstance* 
     CompiledFrame frame(env);
     unwrap(frame, vars);
     markFrom(frame, vars);
-    return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::allTo, self->toValue(), targets, duration,
-                                                     vars, stagger, onCompleteAll, onCompleteAllParams));
+    return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::allTo, self->toValue(), targets,
+                                                     duration, vars, stagger, onCompleteAll,
+                                                     onCompleteAllParams));
 }
 
 ScriptInstance* FullTween::static_allFromTo(ScriptInstance* self, ScriptInstance* targets, double duration,
                                             TaggedValue fromVars, TaggedValue toVars, double stagger,
-                                            ScriptInstance* onCompleteAll, ScriptInstance* onCompleteAllParams,
-                                            MethodEnv* env) {
+                                            ScriptInstance* onCompleteAll,
+                                            ScriptInstance* onCompleteAllParams, MethodEnv* env) {
     CompiledFrame frame(env);
     unwrap(frame, toVars);
     unwrap(frame, fromVars);
     startAtFrom(frame, fromVars, toVars);
-    return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::allTo, self->toValue(), targets, duration,
-                                                     toVars, stagger, onCompleteAll, onCompleteAllParams));
+    return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::allTo, self->toValue(), targets,
+                                                     duration, toVars, stagger, onCompleteAll,
+                                                     onCompleteAllParams));
 }
 
 ScriptInstance* FullTween::static_delayedCall(ScriptInstance* self, double delay, ScriptInstance* onComplete,
-                                              ScriptInstance* onCompleteParams, bool useFrames, MethodEnv* env) {
+                                              ScriptInstance* onCompleteParams, bool useFrames,
+                                              MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* vars = newObject(frame);
     put(frame, vars->toValue(), "delay", frame.value(delay));
@@ -199,7 +209,8 @@ ScriptInstance* FullTween::static_delayedCall(ScriptInstance* self, double delay
     put(frame, vars->toValue(), "immediateRender", Nerith::kFalseValue);
     put(frame, vars->toValue(), "useFrames", Nerith::booleanValue(useFrames));
     put(frame, vars->toValue(), "overwrite", Nerith::integerValue(0));
-    return Nerith::scriptObjectOf(frame.construct(self->toValue(), valueOf(onComplete), 0.0, vars->toValue()));
+    return Nerith::scriptObjectOf(
+        frame.construct(self->toValue(), valueOf(onComplete), 0.0, vars->toValue()));
 }
 
 // Newest first; killed ones left out.
@@ -286,7 +297,8 @@ TaggedValue FullTween::static_pauseAll(ScriptInstance* self, bool tweens, bool d
     return kUndefinedValue;
 }
 
-TaggedValue FullTween::static_resumeAll(ScriptInstance* self, bool tweens, bool delayedCalls, MethodEnv* env) {
+TaggedValue FullTween::static_resumeAll(ScriptInstance* self, bool tweens, bool delayedCalls,
+                                        MethodEnv* env) {
     CompiledFrame frame(env);
     frame.callProperty(FullStatic::Name::changePause, self->toValue(), false, tweens, delayedCalls);
     return kUndefinedValue;
@@ -325,8 +337,8 @@ TaggedValue FullTween::static_set_globalTimeScale(ScriptInstance*, double n, Met
     core::cachedStartTime.set(
         seconds, now - (now - core::cachedStartTime.get(seconds)) * core::cachedTimeScale.get(seconds) / n);
     const double frameNow = tween::rootFrame.get(simpleTween);
-    core::cachedStartTime.set(
-        frames, frameNow - (frameNow - core::cachedStartTime.get(frames)) * core::cachedTimeScale.get(frames) / n);
+    core::cachedStartTime.set(frames, frameNow - (frameNow - core::cachedStartTime.get(frames)) *
+                                                     core::cachedTimeScale.get(frames) / n);
     core::cachedTimeScale.set(seconds, n);
     core::cachedTimeScale.set(frames, n);
     return kUndefinedValue;
@@ -334,9 +346,9 @@ TaggedValue FullTween::static_set_globalTimeScale(ScriptInstance*, double n, Met
 
 TaggedValue Script_FullTween::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::FullTween::kClassId,
-                                    Abc::Script_FullTween::Global::Name::FullTween,
-                                    {Abc::Referenced::Object, Abc::TweenCore::kName, Abc::SimpleTween::kName});
+    PlayerScript::definePlayerClass(
+        frame, global, Abc::FullTween::kClassId, Abc::Script_FullTween::Global::Name::FullTween,
+        {Abc::Referenced::Object, Abc::TweenCore::kName, Abc::SimpleTween::kName});
     return kUndefinedValue;
 }
 

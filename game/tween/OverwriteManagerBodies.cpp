@@ -92,12 +92,14 @@ bool OverwriteManager::static_manageOverwrites(ScriptInstance* self, ScriptInsta
     for (int64_t i = int64_t(lengthOf(siblings)) - 1; i >= 0; i--) {
         ScriptInstance* each = Nerith::scriptObjectOf(at(siblings, uint32_t(i)));
         const double eachStart = core::cachedStartTime.get(each);
-        if (each == tween || core::gc.get(each) || (!core::initted.get(each) && start - eachStart <= kSameStart))
+        if (each == tween || core::gc.get(each) ||
+            (!core::initted.get(each) && start - eachStart <= kSameStart))
             continue;
         if (core::timeline.get(each) != ownTimeline) {
             if (!truthy(frame.callProperty(ManagerStatic::Name::getGlobalPaused, self->toValue(), each)))
                 push(cousinList, each->toValue());
-        } else if (eachStart <= start && eachStart + calls::totalDuration(frame, each) + kStartMargin > start &&
+        } else if (eachStart <= start &&
+                   eachStart + calls::totalDuration(frame, each) + kStartMargin > start &&
                    !core::cachedPaused.get(each) &&
                    !(core::cachedDuration.get(tween) == 0 && start - eachStart <= kSameStart)) {
             push(overlapList, each->toValue());
@@ -110,7 +112,8 @@ bool OverwriteManager::static_manageOverwrites(ScriptInstance* self, ScriptInsta
             const double cousinScale = globalScale(cousin);
             const double cousinStart = globalStart(cousin, core::cachedStartTime.get(cousin));
             if (cousinStart <= globalTweenStart &&
-                (cousinStart + calls::totalDuration(frame, cousin) * cousinScale + kStartMargin > globalTweenStart ||
+                (cousinStart + calls::totalDuration(frame, cousin) * cousinScale + kStartMargin >
+                     globalTweenStart ||
                  core::cachedDuration.get(cousin) == 0))
                 push(overlapList, cousin->toValue());
         }
@@ -163,11 +166,15 @@ TaggedValue TweenEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     const struct {
         uint32_t offset;
         const char* text;
-    } constants[] = {{EventStatic::Offset::START, "start"},       {EventStatic::Offset::UPDATE, "change"},
-                     {EventStatic::Offset::COMPLETE, "complete"}, {EventStatic::Offset::REVERSE_COMPLETE, "reverseComplete"},
-                     {EventStatic::Offset::REPEAT, "repeat"},     {EventStatic::Offset::INIT, "init"}};
+    } constants[] = {{EventStatic::Offset::START, "start"},
+                     {EventStatic::Offset::UPDATE, "change"},
+                     {EventStatic::Offset::COMPLETE, "complete"},
+                     {EventStatic::Offset::REVERSE_COMPLETE, "reverseComplete"},
+                     {EventStatic::Offset::REPEAT, "repeat"},
+                     {EventStatic::Offset::INIT, "init"}};
     for (const auto& constant : constants)
-        Nerith::SlotField<String*>(Nerith::slotField<String*>(EventStatic::kAnchor, 0).offset() + constant.offset)
+        Nerith::SlotField<String*>(Nerith::slotField<String*>(EventStatic::kAnchor, 0).offset() +
+                                   constant.offset)
             .set(self, frame.text(constant.text));
     return kUndefinedValue;
 }
@@ -175,10 +182,9 @@ TaggedValue TweenEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
 // return new TweenEvent(type, bubbles, cancelable);
 ScriptInstance* TweenEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::TweenEvent::kName),
-                                                  get(frame, self->toValue(), "type"),
-                                                  get(frame, self->toValue(), "bubbles"),
-                                                  get(frame, self->toValue(), "cancelable")));
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::TweenEvent::kName), get(frame, self->toValue(), "type"),
+                        get(frame, self->toValue(), "bubbles"), get(frame, self->toValue(), "cancelable")));
 }
 
 TaggedValue Script_TweenEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

@@ -39,8 +39,8 @@ ScriptInstance* SimpleTimeline::insert(ScriptInstance* self, ScriptInstance* twe
         calls::setEnabled(frame, tween, true, true);
     if (core::cachedPaused.get(tween) && previous != self) {
         const double start = core::cachedStartTime.get(tween);
-        core::cachedPauseTime.set(tween,
-                                  start + (calls::rawTime(frame, self) - start) / core::cachedTimeScale.get(tween));
+        core::cachedPauseTime.set(
+            tween, start + (calls::rawTime(frame, self) - start) / core::cachedTimeScale.get(tween));
     }
     ScriptInstance* last = timeline::_lastChild.get(self);
     if (last != nullptr)
@@ -148,7 +148,8 @@ TaggedValue PropTween::classInitializer(ScriptInstance*, MethodEnv* env) {
 TaggedValue Script_PropTween::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerScript::definePlayerClass(frame, global, Abc::PropTween::kClassId,
-                                    Abc::Script_PropTween::Global::Name::PropTween, {Abc::Referenced::Object});
+                                    Abc::Script_PropTween::Global::Name::PropTween,
+                                    {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 
@@ -159,8 +160,9 @@ namespace Tweening::bodies::calls {
 ScriptInstance* newPropTween(CompiledFrame& frame, TaggedValue target, String* property, double start,
                              double change, String* name, bool isPlugin, ScriptInstance* nextNode,
                              int32_t priority) {
-    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::PropTween::kName), target, property,
-                                                  start, change, name, isPlugin, nextNode, priority));
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::PropTween::kName), target,
+                                                  property, start, change, name, isPlugin, nextNode,
+                                                  priority));
 }
 
 }  // namespace Tweening::bodies::calls

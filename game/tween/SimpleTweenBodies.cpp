@@ -28,13 +28,14 @@ bool initPlugin(CompiledFrame& frame, ScriptInstance* self, TaggedValue pluginCl
     Nerith::ArrayObject* names = arrayOf(plugin::overwriteProps.get(plugin));
     const uint32_t count = names != nullptr ? lengthOf(names) : 0;
     String* name = count == 1 ? stringOf(frame, at(names, 0)) : frame.text("_MULTIPLE_");
-    ScriptInstance* head = calls::newPropTween(frame, plugin->toValue(), frame.text("changeFactor"), 0, 1, name,
-                                               true, tween::cachedPT1.get(self));
+    ScriptInstance* head = calls::newPropTween(frame, plugin->toValue(), frame.text("changeFactor"), 0, 1,
+                                               name, true, tween::cachedPT1.get(self));
     tween::cachedPT1.set(self, head);
     const TaggedValue lookup = tween::propTweenLookup.get(self);
     if (name == frame.text("_MULTIPLE_")) {
         for (int64_t i = int64_t(count) - 1; i >= 0; i--)
-            putKey(frame, lookup, Nerith::stringValue(stringOf(frame, at(names, uint32_t(i)))), head->toValue());
+            putKey(frame, lookup, Nerith::stringValue(stringOf(frame, at(names, uint32_t(i)))),
+                   head->toValue());
     } else {
         put(frame, lookup, channel::name.get(head), head->toValue());
     }
@@ -54,7 +55,8 @@ void initProperty(CompiledFrame& frame, ScriptInstance* self, String* p, TaggedV
     const TaggedValue target = tween::target.get(self);
     const double start = toNumber(get(frame, target, p));
     const double change = isNumber(end) ? toNumber(end) - start : toNumber(end);
-    ScriptInstance* head = calls::newPropTween(frame, target, p, start, change, p, false, tween::cachedPT1.get(self));
+    ScriptInstance* head =
+        calls::newPropTween(frame, target, p, start, change, p, false, tween::cachedPT1.get(self));
     tween::cachedPT1.set(self, head);
     put(frame, tween::propTweenLookup.get(self), p, head->toValue());
 }
@@ -63,8 +65,8 @@ void initProperty(CompiledFrame& frame, ScriptInstance* self, String* p, TaggedV
 
 // A null target is refused before the tween joins its timeline, so no
 // half-made tween is left for a later frame to render against nothing.
-TaggedValue SimpleTween::constructor(ScriptInstance* self, TaggedValue target, double duration, TaggedValue vars,
-                                     MethodEnv* env) {
+TaggedValue SimpleTween::constructor(ScriptInstance* self, TaggedValue target, double duration,
+                                     TaggedValue vars, MethodEnv* env) {
     CompiledFrame frame(env);
     if (Nerith::isNullOrUndefined(target)) {
         Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError);

@@ -17,15 +17,42 @@ namespace Static = Abc::SimpleTween::Static;
 constexpr auto kVersion = Nerith::slotField<double>(Static::kAnchor, Static::Offset::version);
 
 // The keys of vars that never become channels.
-constexpr const char* kReservedProps[] = {
-    "ease",          "delay",          "overwrite",        "onComplete",      "onCompleteParams",
-    "useFrames",     "runBackwards",   "startAt",          "onUpdate",        "onUpdateParams",
-    "onStart",       "onStartParams",  "onInit",           "onInitParams",    "onReverseComplete",
-    "onReverseCompleteParams",         "onRepeat",         "onRepeatParams",  "proxiedEase",
-    "easeParams",    "yoyo",           "onCompleteListener", "onUpdateListener", "onStartListener",
-    "onReverseCompleteListener",       "onRepeatListener", "onInitListener",  "orientToBezier",
-    "timeScale",     "immediateRender", "repeat",          "repeatDelay",     "timeline",
-    "data",          "paused",         "reversed"};
+constexpr const char* kReservedProps[] = {"ease",
+                                          "delay",
+                                          "overwrite",
+                                          "onComplete",
+                                          "onCompleteParams",
+                                          "useFrames",
+                                          "runBackwards",
+                                          "startAt",
+                                          "onUpdate",
+                                          "onUpdateParams",
+                                          "onStart",
+                                          "onStartParams",
+                                          "onInit",
+                                          "onInitParams",
+                                          "onReverseComplete",
+                                          "onReverseCompleteParams",
+                                          "onRepeat",
+                                          "onRepeatParams",
+                                          "proxiedEase",
+                                          "easeParams",
+                                          "yoyo",
+                                          "onCompleteListener",
+                                          "onUpdateListener",
+                                          "onStartListener",
+                                          "onReverseCompleteListener",
+                                          "onRepeatListener",
+                                          "onInitListener",
+                                          "orientToBezier",
+                                          "timeScale",
+                                          "immediateRender",
+                                          "repeat",
+                                          "repeatDelay",
+                                          "timeline",
+                                          "data",
+                                          "paused",
+                                          "reversed"};
 
 ScriptInstance* newDictionary(CompiledFrame& frame) {
     return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::Dictionary), false));
@@ -53,12 +80,13 @@ TaggedValue SimpleTween::classInitializer(ScriptInstance* self, MethodEnv* env) 
     kVersion.set(self, 11.698);
     tween::plugins.set(self, newObject(frame)->toValue());
     tween::fastEaseLookup.set(self, newDictionary(frame));
-    tween::killDelayedCallsTo.set(self,
-                                  Nerith::scriptObjectOf(frame.getProperty(Static::Name::killTweensOf, self)));
+    tween::killDelayedCallsTo.set(
+        self, Nerith::scriptObjectOf(frame.getProperty(Static::Name::killTweensOf, self)));
     tween::defaultEase.set(self, Nerith::scriptObjectOf(frame.getProperty(Static::Name::easeOut, self)));
     tween::rootFrame.set(self, std::nan(""));
     tween::masterList.set(self, newDictionary(frame));
-    tween::_shape.set(self, Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::Shape))));
+    tween::_shape.set(self,
+                      Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::Shape))));
     ScriptInstance* reserved = newObject(frame);
     for (const char* name : kReservedProps)
         put(frame, reserved->toValue(), name, Nerith::integerValue(1));
@@ -110,8 +138,9 @@ ScriptInstance* SimpleTween::static_from(ScriptInstance* self, TaggedValue targe
     return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
 }
 
-ScriptInstance* SimpleTween::static_delayedCall(ScriptInstance* self, double delay, ScriptInstance* onComplete,
-                                                ScriptInstance* onCompleteParams, bool useFrames, MethodEnv* env) {
+ScriptInstance* SimpleTween::static_delayedCall(ScriptInstance* self, double delay,
+                                                ScriptInstance* onComplete, ScriptInstance* onCompleteParams,
+                                                bool useFrames, MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* vars = newObject(frame);
     put(frame, vars->toValue(), "delay", frame.value(delay));
@@ -120,7 +149,8 @@ ScriptInstance* SimpleTween::static_delayedCall(ScriptInstance* self, double del
     put(frame, vars->toValue(), "immediateRender", Nerith::kFalseValue);
     put(frame, vars->toValue(), "useFrames", Nerith::booleanValue(useFrames));
     put(frame, vars->toValue(), "overwrite", Nerith::integerValue(0));
-    return Nerith::scriptObjectOf(frame.construct(self->toValue(), valueOf(onComplete), 0.0, vars->toValue()));
+    return Nerith::scriptObjectOf(
+        frame.construct(self->toValue(), valueOf(onComplete), 0.0, vars->toValue()));
 }
 
 TaggedValue SimpleTween::static_updateAll(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
@@ -129,14 +159,15 @@ TaggedValue SimpleTween::static_updateAll(ScriptInstance* self, ScriptInstance*,
     ScriptInstance* frames = tween::rootFramesTimeline.get(self);
     if (seconds == nullptr || frames == nullptr)
         Nerith::aotThrowNullReference(env);
-    calls::renderTime(frame, seconds,
-                      (secondsNow(frame) - core::cachedStartTime.get(seconds)) * core::cachedTimeScale.get(seconds),
-                      false, false);
+    calls::renderTime(
+        frame, seconds,
+        (secondsNow(frame) - core::cachedStartTime.get(seconds)) * core::cachedTimeScale.get(seconds), false,
+        false);
     const double rootFrame = tween::rootFrame.get(self) + 1;
     tween::rootFrame.set(self, rootFrame);
     calls::renderTime(frame, frames,
-                      (rootFrame - core::cachedStartTime.get(frames)) * core::cachedTimeScale.get(frames), false,
-                      false);
+                      (rootFrame - core::cachedStartTime.get(frames)) * core::cachedTimeScale.get(frames),
+                      false, false);
     if (std::fmod(rootFrame, 60) == 0)
         purgeMasterList(frame, tween::masterList.get(self));
     return kUndefinedValue;

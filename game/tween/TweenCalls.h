@@ -18,7 +18,8 @@ inline void complete(CompiledFrame& frame, ScriptInstance* node, bool skipRender
     frame.callMethod<TaggedValue(ScriptInstance*, bool, bool)>(CoreNames::complete, node, skipRender,
                                                                suppressEvents);
 }
-inline bool setEnabled(CompiledFrame& frame, ScriptInstance* node, bool enabled, bool ignoreTimeline = false) {
+inline bool setEnabled(CompiledFrame& frame, ScriptInstance* node, bool enabled,
+                       bool ignoreTimeline = false) {
     return frame.callMethod<bool(ScriptInstance*, bool, bool)>(CoreNames::setEnabled, node, enabled,
                                                                ignoreTimeline);
 }
@@ -69,8 +70,8 @@ inline void init(CompiledFrame& frame, ScriptInstance* tween) {
     frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::SimpleTween::Instance::Name::init, tween);
 }
 inline bool killVars(CompiledFrame& frame, ScriptInstance* tween, TaggedValue vars, bool permanent = true) {
-    return frame.callMethod<bool(ScriptInstance*, TaggedValue, bool)>(Abc::SimpleTween::Instance::Name::killVars,
-                                                                      tween, vars, permanent);
+    return frame.callMethod<bool(ScriptInstance*, TaggedValue, bool)>(
+        Abc::SimpleTween::Instance::Name::killVars, tween, vars, permanent);
 }
 // A plugin's onInitTween(target, value, tween).
 inline bool onInitTween(CompiledFrame& frame, ScriptInstance* plugin, TaggedValue target, TaggedValue value,

@@ -343,7 +343,8 @@ TaggedValue TweenCore::set_paused(ScriptInstance* self, bool b, MethodEnv* env) 
 TaggedValue Script_TweenCore::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerScript::definePlayerClass(frame, global, Abc::TweenCore::kClassId,
-                                    Abc::Script_TweenCore::Global::Name::TweenCore, {Abc::Referenced::Object});
+                                    Abc::Script_TweenCore::Global::Name::TweenCore,
+                                    {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 

@@ -28,7 +28,8 @@ double element(CompiledFrame& frame, TaggedValue array, int32_t index) {
 
 // The segments' three numbers as one trace line.
 void traceSegment(CompiledFrame& frame, TaggedValue segmentValue) {
-    trace(frame, stringOf(frame, frame.call(get(frame, segmentValue, "join"), segmentValue, frame.text(","))));
+    trace(frame,
+          stringOf(frame, frame.call(get(frame, segmentValue, "join"), segmentValue, frame.text(","))));
 }
 
 // A point value: a number as it is, anything else relative to the current.
@@ -78,16 +79,16 @@ bool BezierPlugin::onInitTween(ScriptInstance* self, TaggedValue, TaggedValue va
     return onInitBezier(frame, self, value, tween, false);
 }
 
-bool BezierThroughPlugin::onInitTween(ScriptInstance* self, TaggedValue, TaggedValue value, ScriptInstance* tween,
-                                      MethodEnv* env) {
+bool BezierThroughPlugin::onInitTween(ScriptInstance* self, TaggedValue, TaggedValue value,
+                                      ScriptInstance* tween, MethodEnv* env) {
     CompiledFrame frame(env);
     return onInitBezier(frame, self, value, tween, true);
 }
 
 // The tween's own tweens of the same properties are dropped: only the
 // curve moves them.
-TaggedValue BezierPlugin::init(ScriptInstance* self, ScriptInstance* tween, ScriptInstance* beziers, bool through,
-                               MethodEnv* env) {
+TaggedValue BezierPlugin::init(ScriptInstance* self, ScriptInstance* tween, ScriptInstance* beziers,
+                               bool through, MethodEnv* env) {
     CompiledFrame frame(env);
     if (tween == nullptr || beziers == nullptr)
         Nerith::aotThrowNullReference(env);
@@ -98,9 +99,9 @@ TaggedValue BezierPlugin::init(ScriptInstance* self, ScriptInstance* tween, Scri
         vars = get(frame, vars, "exposedVars");
     const TaggedValue orient = get(frame, vars, "orientToBezier");
     if (Nerith::aotEquals(frame.rec(), orient, Nerith::kTrueValue)) {
-        ScriptInstance* entry = newArray(frame, {Nerith::stringValue(frame.text("x")), Nerith::stringValue(frame.text("y")),
-                                                 Nerith::stringValue(frame.text("rotation")), frame.value(0.0),
-                                                 frame.value(0.01)});
+        ScriptInstance* entry = newArray(
+            frame, {Nerith::stringValue(frame.text("x")), Nerith::stringValue(frame.text("y")),
+                    Nerith::stringValue(frame.text("rotation")), frame.value(0.0), frame.value(0.01)});
         kBezierOrientData.set(self, newArray(frame, {entry->toValue()}));
         kBezierOrient.set(self, true);
     } else if (isArray(orient)) {
@@ -126,14 +127,16 @@ TaggedValue BezierPlugin::init(ScriptInstance* self, ScriptInstance* tween, Scri
         const TaggedValue end = get(frame, vars, p);
         if (end == Nerith::kUndefinedValue)
             return;
-        push(arrayOf(get(frame, props->toValue(), p)), frame.value(pointValue(frame, end, get(frame, target, p))));
+        push(arrayOf(get(frame, props->toValue(), p)),
+             frame.value(pointValue(frame, end, get(frame, target, p))));
         ScriptInstance* killed = newObject(frame);
         put(frame, killed->toValue(), p, Nerith::kTrueValue);
         calls::killVars(frame, tween, killed->toValue(), false);
         remove(frame, vars, Nerith::stringValue(p));
     });
-    kBezierBeziers.set(self, frame.callProperty(BezierStatic::Name::parseBeziers, frame.getDefinition(Abc::BezierPlugin::kName),
-                                                props, through));
+    kBezierBeziers.set(self,
+                       frame.callProperty(BezierStatic::Name::parseBeziers,
+                                          frame.getDefinition(Abc::BezierPlugin::kName), props, through));
     return kUndefinedValue;
 }
 
@@ -146,8 +149,8 @@ TaggedValue BezierPlugin::killProps(ScriptInstance* self, TaggedValue lookup, Me
                 remove(frame, beziers, key);
         });
     }
-    frame.callSuperMethod<TaggedValue(ScriptInstance*, TaggedValue)>(Abc::TweenPlugin::Instance::Name::killProps,
-                                                                     self, lookup);
+    frame.callSuperMethod<TaggedValue(ScriptInstance*, TaggedValue)>(
+        Abc::TweenPlugin::Instance::Name::killProps, self, lookup);
     return kUndefinedValue;
 }
 
@@ -182,9 +185,12 @@ TaggedValue BezierPlugin::set_changeFactor(ScriptInstance* self, double n, Metho
         String* xName = stringOf(frame, frame.getIndex(entry, 0));
         String* yName = stringOf(frame, frame.getIndex(entry, 1));
         const TaggedValue future = kBezierFuture.get(self);
-        const double dx = toNumber(get(frame, future, xName)) - toNumber(get(frame, current->toValue(), xName));
-        const double dy = toNumber(get(frame, future, yName)) - toNumber(get(frame, current->toValue(), yName));
-        put(frame, target, stringOf(frame, frame.getIndex(entry, 2)), frame.value(std::atan2(dy, dx) * rad2deg + add));
+        const double dx =
+            toNumber(get(frame, future, xName)) - toNumber(get(frame, current->toValue(), xName));
+        const double dy =
+            toNumber(get(frame, future, yName)) - toNumber(get(frame, current->toValue(), yName));
+        put(frame, target, stringOf(frame, frame.getIndex(entry, 2)),
+            frame.value(std::atan2(dy, dx) * rad2deg + add));
     }
     kBezierTarget.set(self, target);
     plugin::round.set(self, round);
@@ -192,7 +198,8 @@ TaggedValue BezierPlugin::set_changeFactor(ScriptInstance* self, double n, Metho
     return kUndefinedValue;
 }
 
-TaggedValue BezierPlugin::static_parseBeziers(ScriptInstance*, TaggedValue props, bool through, MethodEnv* env) {
+TaggedValue BezierPlugin::static_parseBeziers(ScriptInstance*, TaggedValue props, bool through,
+                                              MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* all = newObject(frame);
     frame.forEachName(props, [&](TaggedValue key) {
@@ -208,7 +215,8 @@ TaggedValue BezierPlugin::static_parseBeziers(ScriptInstance*, TaggedValue props
         auto endOf = [&](int32_t i) { return element(frame, at(segments, uint32_t(i)), 2); };
         if (through) {
             if (length > 2) {
-                push(segments, segment(frame, pointAt(0), pointAt(1) - (pointAt(2) - pointAt(0)) / 4, pointAt(1)));
+                push(segments,
+                     segment(frame, pointAt(0), pointAt(1) - (pointAt(2) - pointAt(0)) / 4, pointAt(1)));
                 for (int32_t i = 1; i < length - 1; i++)
                     push(segments, segment(frame, pointAt(i), pointAt(i) + (pointAt(i) - controlOf(i - 1)),
                                            pointAt(i + 1)));

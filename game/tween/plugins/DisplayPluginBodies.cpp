@@ -49,13 +49,15 @@ TaggedValue TintPlugin::set_changeFactor(ScriptInstance*, double, MethodEnv* env
     Nerith::compiledBodyPending(env, "com.tweening.plugins::TintPlugin/set changeFactor");
 }
 
-bool ColorTransformPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
+bool ColorTransformPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
+                                       MethodEnv* env) {
     Nerith::compiledBodyPending(env, "com.tweening.plugins::ColorTransformPlugin/onInitTween");
 }
 
 // ---- The filter plugins: wait for the filter classes ----
 
-TaggedValue FilterPlugin::initFilter(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
+TaggedValue FilterPlugin::initFilter(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
+                                     MethodEnv* env) {
     Nerith::compiledBodyPending(env, "com.tweening.plugins::FilterPlugin/initFilter");
 }
 
@@ -67,11 +69,13 @@ TaggedValue FilterPlugin::set_changeFactor(ScriptInstance*, double, MethodEnv* e
     Nerith::compiledBodyPending(env, "com.tweening.plugins::FilterPlugin/set changeFactor");
 }
 
-bool BlurFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
+bool BlurFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
+                                   MethodEnv* env) {
     Nerith::compiledBodyPending(env, "com.tweening.plugins::BlurFilterPlugin/onInitTween");
 }
 
-bool GlowFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
+bool GlowFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
+                                   MethodEnv* env) {
     Nerith::compiledBodyPending(env, "com.tweening.plugins::GlowFilterPlugin/onInitTween");
 }
 
@@ -80,7 +84,8 @@ bool DropShadowFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedVal
     Nerith::compiledBodyPending(env, "com.tweening.plugins::DropShadowFilterPlugin/onInitTween");
 }
 
-bool BevelFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
+bool BevelFilterPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
+                                    MethodEnv* env) {
     Nerith::compiledBodyPending(env, "com.tweening.plugins::BevelFilterPlugin/onInitTween");
 }
 
@@ -95,8 +100,8 @@ TaggedValue ColorMatrixFilterPlugin::set_changeFactor(ScriptInstance*, double, M
 
 // ---- The colour-matrix functions ----
 
-ScriptInstance* ColorMatrixFilterPlugin::static_colorize(ScriptInstance* self, ScriptInstance* m, double color,
-                                                         double amount, MethodEnv* env) {
+ScriptInstance* ColorMatrixFilterPlugin::static_colorize(ScriptInstance* self, ScriptInstance* m,
+                                                         double color, double amount, MethodEnv* env) {
     CompiledFrame frame(env);
     if (std::isnan(color))
         return m;
@@ -108,15 +113,31 @@ ScriptInstance* ColorMatrixFilterPlugin::static_colorize(ScriptInstance* self, S
     const double b = double(c & 0xFF) / 255;
     const double inv = 1 - amount;
     const double lr = kLumR.get(self), lg = kLumG.get(self), lb = kLumB.get(self);
-    const double transform[kMatrixSize] = {inv + amount * r * lr, amount * r * lg, amount * r * lb, 0, 0,
-                                           amount * g * lr, inv + amount * g * lg, amount * g * lb, 0, 0,
-                                           amount * b * lr, amount * b * lg, inv + amount * b * lb, 0, 0,
-                                           0, 0, 0, 1, 0};
+    const double transform[kMatrixSize] = {inv + amount * r * lr,
+                                           amount * r * lg,
+                                           amount * r * lb,
+                                           0,
+                                           0,
+                                           amount * g * lr,
+                                           inv + amount * g * lg,
+                                           amount * g * lb,
+                                           0,
+                                           0,
+                                           amount * b * lr,
+                                           amount * b * lg,
+                                           inv + amount * b * lb,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           1,
+                                           0};
     return applied(frame, self, transform, m);
 }
 
-ScriptInstance* ColorMatrixFilterPlugin::static_setThreshold(ScriptInstance* self, ScriptInstance* m, double n,
-                                                             MethodEnv* env) {
+ScriptInstance* ColorMatrixFilterPlugin::static_setThreshold(ScriptInstance* self, ScriptInstance* m,
+                                                             double n, MethodEnv* env) {
     CompiledFrame frame(env);
     if (std::isnan(n))
         return m;
@@ -134,16 +155,31 @@ ScriptInstance* ColorMatrixFilterPlugin::static_setHue(ScriptInstance* self, Scr
     const double a = n * (M_PI / 180);
     const double c = std::cos(a), s = std::sin(a);
     const double lr = kLumR.get(self), lg = kLumG.get(self), lb = kLumB.get(self);
-    const double transform[kMatrixSize] = {
-        lr + c * (1 - lr) - s * lr, lg - c * lg - s * lg, lb - c * lb + s * (1 - lb), 0, 0,
-        lr - c * lr + 0.143 * s, lg + c * (1 - lg) + 0.14 * s, lb - c * lb - 0.283 * s, 0, 0,
-        lr - c * lr - s * (1 - lr), lg - c * lg + s * lg, lb + c * (1 - lb) + s * lb, 0, 0,
-        0, 0, 0, 1, 0};
+    const double transform[kMatrixSize] = {lr + c * (1 - lr) - s * lr,
+                                           lg - c * lg - s * lg,
+                                           lb - c * lb + s * (1 - lb),
+                                           0,
+                                           0,
+                                           lr - c * lr + 0.143 * s,
+                                           lg + c * (1 - lg) + 0.14 * s,
+                                           lb - c * lb - 0.283 * s,
+                                           0,
+                                           0,
+                                           lr - c * lr - s * (1 - lr),
+                                           lg - c * lg + s * lg,
+                                           lb + c * (1 - lb) + s * lb,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           0,
+                                           1,
+                                           0};
     return applied(frame, self, transform, m);
 }
 
-ScriptInstance* ColorMatrixFilterPlugin::static_setBrightness(ScriptInstance* self, ScriptInstance* m, double n,
-                                                              MethodEnv* env) {
+ScriptInstance* ColorMatrixFilterPlugin::static_setBrightness(ScriptInstance* self, ScriptInstance* m,
+                                                              double n, MethodEnv* env) {
     CompiledFrame frame(env);
     if (std::isnan(n))
         return m;
@@ -152,14 +188,15 @@ ScriptInstance* ColorMatrixFilterPlugin::static_setBrightness(ScriptInstance* se
     return applied(frame, self, transform, m);
 }
 
-ScriptInstance* ColorMatrixFilterPlugin::static_setSaturation(ScriptInstance* self, ScriptInstance* m, double n,
-                                                              MethodEnv* env) {
+ScriptInstance* ColorMatrixFilterPlugin::static_setSaturation(ScriptInstance* self, ScriptInstance* m,
+                                                              double n, MethodEnv* env) {
     CompiledFrame frame(env);
     if (std::isnan(n))
         return m;
     const double inv = 1 - n;
     const double r = inv * kLumR.get(self), g = inv * kLumG.get(self), b = inv * kLumB.get(self);
-    const double transform[kMatrixSize] = {r + n, g, b, 0, 0, r, g + n, b, 0, 0, r, g, b + n, 0, 0, 0, 0, 0, 1, 0};
+    const double transform[kMatrixSize] = {r + n, g, b,     0, 0, r, g + n, b, 0, 0,
+                                           r,     g, b + n, 0, 0, 0, 0,     0, 1, 0};
     return applied(frame, self, transform, m);
 }
 
@@ -176,8 +213,8 @@ ScriptInstance* ColorMatrixFilterPlugin::static_setContrast(ScriptInstance* self
 
 // m applied after m2: the offsets of m2 go through m's multipliers, m's own
 // offset is added as an integer.
-ScriptInstance* ColorMatrixFilterPlugin::static_applyMatrix(ScriptInstance*, ScriptInstance* m, ScriptInstance* m2,
-                                                            MethodEnv* env) {
+ScriptInstance* ColorMatrixFilterPlugin::static_applyMatrix(ScriptInstance*, ScriptInstance* m,
+                                                            ScriptInstance* m2, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ArrayObject* first = arrayOf(m);
     Nerith::ArrayObject* second = arrayOf(m2);
@@ -191,7 +228,8 @@ ScriptInstance* ColorMatrixFilterPlugin::static_applyMatrix(ScriptInstance*, Scr
         for (uint32_t x = 0; x < 5; x++) {
             const double z = x == 4 ? double(toInt(a(i + 4))) : 0;
             setAt(arrayOf(result), i + x,
-                  frame.value(a(i) * b(x) + a(i + 1) * b(x + 5) + a(i + 2) * b(x + 10) + a(i + 3) * b(x + 15) + z));
+                  frame.value(a(i) * b(x) + a(i + 1) * b(x + 5) + a(i + 2) * b(x + 10) +
+                              a(i + 3) * b(x + 15) + z));
         }
     }
     return result;

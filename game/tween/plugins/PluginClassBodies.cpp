@@ -25,15 +25,15 @@ void initPropNames(CompiledFrame& frame, ScriptInstance* cls, uint32_t offset,
     ScriptInstance* list = newArray(frame);
     for (const char* name : names)
         push(arrayOf(list), Nerith::stringValue(frame.text(name)));
-    Nerith::SlotField<ScriptInstance*>(Nerith::slotField<ScriptInstance*>(Abc::FilterPlugin::Static::kAnchor, 0).offset() +
-                                       offset)
+    Nerith::SlotField<ScriptInstance*>(
+        Nerith::slotField<ScriptInstance*>(Abc::FilterPlugin::Static::kAnchor, 0).offset() + offset)
         .set(cls, list);
 }
 
 void initTintProps(CompiledFrame& frame, ScriptInstance* cls) {
     ScriptInstance* list = newArray(frame);
-    for (const char* name : {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier", "redOffset",
-                             "greenOffset", "blueOffset", "alphaOffset"})
+    for (const char* name : {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
+                             "redOffset", "greenOffset", "blueOffset", "alphaOffset"})
         push(arrayOf(list), Nerith::stringValue(frame.text(name)));
     kTintProps.set(cls, list);
 }
@@ -60,13 +60,16 @@ TaggedValue AutoAlphaPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue AutoAlphaPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::AutoAlphaPlugin::Static::kAnchor, Abc::AutoAlphaPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::AutoAlphaPlugin::Static::kAnchor,
+                              Abc::AutoAlphaPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_AutoAlphaPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::AutoAlphaPlugin::kClassId, Abc::Script_AutoAlphaPlugin::Global::Name::AutoAlphaPlugin,
+    defineScriptClass(frame, global, Abc::AutoAlphaPlugin::kClassId,
+                      Abc::Script_AutoAlphaPlugin::Global::Name::AutoAlphaPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -82,13 +85,15 @@ TaggedValue VisiblePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue VisiblePlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::VisiblePlugin::Static::kAnchor, Abc::VisiblePlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::VisiblePlugin::Static::kAnchor, Abc::VisiblePlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_VisiblePlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::VisiblePlugin::kClassId, Abc::Script_VisiblePlugin::Global::Name::VisiblePlugin,
+    defineScriptClass(frame, global, Abc::VisiblePlugin::kClassId,
+                      Abc::Script_VisiblePlugin::Global::Name::VisiblePlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -104,13 +109,15 @@ TaggedValue VolumePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue VolumePlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::VolumePlugin::Static::kAnchor, Abc::VolumePlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::VolumePlugin::Static::kAnchor, Abc::VolumePlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_VolumePlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::VolumePlugin::kClassId, Abc::Script_VolumePlugin::Global::Name::VolumePlugin,
+    defineScriptClass(frame, global, Abc::VolumePlugin::kClassId,
+                      Abc::Script_VolumePlugin::Global::Name::VolumePlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -123,19 +130,23 @@ TaggedValue RoundPropsPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
     setOverwriteProps(frame, self, {"roundProps"});
     plugin::round.set(self, true);
     plugin::priority.set(self, -1);
-    plugin::onInitAllProps.set(self, Nerith::scriptObjectOf(frame.getProperty(Abc::RoundPropsPlugin::Instance::Name::_initAllProps, self)));
+    plugin::onInitAllProps.set(self, Nerith::scriptObjectOf(frame.getProperty(
+                                         Abc::RoundPropsPlugin::Instance::Name::_initAllProps, self)));
     return kUndefinedValue;
 }
 
 TaggedValue RoundPropsPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::RoundPropsPlugin::Static::kAnchor, Abc::RoundPropsPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::RoundPropsPlugin::Static::kAnchor,
+                              Abc::RoundPropsPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_RoundPropsPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::RoundPropsPlugin::kClassId, Abc::Script_RoundPropsPlugin::Global::Name::RoundPropsPlugin,
+    defineScriptClass(frame, global, Abc::RoundPropsPlugin::kClassId,
+                      Abc::Script_RoundPropsPlugin::Global::Name::RoundPropsPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -151,13 +162,16 @@ TaggedValue ShortRotationPlugin::constructor(ScriptInstance* self, MethodEnv* en
 
 TaggedValue ShortRotationPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::ShortRotationPlugin::Static::kAnchor, Abc::ShortRotationPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::ShortRotationPlugin::Static::kAnchor,
+                              Abc::ShortRotationPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_ShortRotationPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::ShortRotationPlugin::kClassId, Abc::Script_ShortRotationPlugin::Global::Name::ShortRotationPlugin,
+    defineScriptClass(frame, global, Abc::ShortRotationPlugin::kClassId,
+                      Abc::Script_ShortRotationPlugin::Global::Name::ShortRotationPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -174,16 +188,18 @@ TaggedValue EndArrayPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue EndArrayPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::EndArrayPlugin::Static::kAnchor, Abc::EndArrayPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::EndArrayPlugin::Static::kAnchor, Abc::EndArrayPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_EndArrayPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::EndArrayPlugin::kClassId, Abc::Script_EndArrayPlugin::Global::Name::EndArrayPlugin,
+    defineScriptClass(frame, global, Abc::EndArrayPlugin::kClassId,
+                      Abc::Script_EndArrayPlugin::Global::Name::EndArrayPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    defineScriptClass(frame, global, Abc::ArrayTweenInfo::kClassId, Abc::Script_EndArrayPlugin::Global::Name::ArrayTweenInfo,
-                      {Abc::Referenced::Object});
+    defineScriptClass(frame, global, Abc::ArrayTweenInfo::kClassId,
+                      Abc::Script_EndArrayPlugin::Global::Name::ArrayTweenInfo, {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 
@@ -199,13 +215,16 @@ TaggedValue HexColorsPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue HexColorsPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::HexColorsPlugin::Static::kAnchor, Abc::HexColorsPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::HexColorsPlugin::Static::kAnchor,
+                              Abc::HexColorsPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_HexColorsPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::HexColorsPlugin::kClassId, Abc::Script_HexColorsPlugin::Global::Name::HexColorsPlugin,
+    defineScriptClass(frame, global, Abc::HexColorsPlugin::kClassId,
+                      Abc::Script_HexColorsPlugin::Global::Name::HexColorsPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -222,13 +241,15 @@ TaggedValue FramePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue FramePlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::FramePlugin::Static::kAnchor, Abc::FramePlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::FramePlugin::Static::kAnchor, Abc::FramePlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_FramePlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::FramePlugin::kClassId, Abc::Script_FramePlugin::Global::Name::FramePlugin,
+    defineScriptClass(frame, global, Abc::FramePlugin::kClassId,
+                      Abc::Script_FramePlugin::Global::Name::FramePlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -243,13 +264,16 @@ TaggedValue FrameLabelPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
 
 TaggedValue FrameLabelPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::FrameLabelPlugin::Static::kAnchor, Abc::FrameLabelPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::FrameLabelPlugin::Static::kAnchor,
+                              Abc::FrameLabelPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_FrameLabelPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::FrameLabelPlugin::kClassId, Abc::Script_FrameLabelPlugin::Global::Name::FrameLabelPlugin,
+    defineScriptClass(frame, global, Abc::FrameLabelPlugin::kClassId,
+                      Abc::Script_FrameLabelPlugin::Global::Name::FrameLabelPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FramePlugin::kName});
     return kUndefinedValue;
 }
@@ -265,14 +289,16 @@ TaggedValue TintPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue TintPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::TintPlugin::Static::kAnchor, Abc::TintPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::TintPlugin::Static::kAnchor, Abc::TintPlugin::Static::Offset::API)
+        .set(self, 1);
     initTintProps(frame, self);
     return kUndefinedValue;
 }
 
 TaggedValue Script_TintPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::TintPlugin::kClassId, Abc::Script_TintPlugin::Global::Name::TintPlugin,
+    defineScriptClass(frame, global, Abc::TintPlugin::kClassId,
+                      Abc::Script_TintPlugin::Global::Name::TintPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -287,13 +313,16 @@ TaggedValue RemoveTintPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
 
 TaggedValue RemoveTintPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::RemoveTintPlugin::Static::kAnchor, Abc::RemoveTintPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::RemoveTintPlugin::Static::kAnchor,
+                              Abc::RemoveTintPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_RemoveTintPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::RemoveTintPlugin::kClassId, Abc::Script_RemoveTintPlugin::Global::Name::RemoveTintPlugin,
+    defineScriptClass(frame, global, Abc::RemoveTintPlugin::kClassId,
+                      Abc::Script_RemoveTintPlugin::Global::Name::RemoveTintPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::TintPlugin::kName});
     return kUndefinedValue;
 }
@@ -308,13 +337,16 @@ TaggedValue ColorTransformPlugin::constructor(ScriptInstance* self, MethodEnv* e
 
 TaggedValue ColorTransformPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::ColorTransformPlugin::Static::kAnchor, Abc::ColorTransformPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::ColorTransformPlugin::Static::kAnchor,
+                              Abc::ColorTransformPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_ColorTransformPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::ColorTransformPlugin::kClassId, Abc::Script_ColorTransformPlugin::Global::Name::ColorTransformPlugin,
+    defineScriptClass(frame, global, Abc::ColorTransformPlugin::kClassId,
+                      Abc::Script_ColorTransformPlugin::Global::Name::ColorTransformPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::TintPlugin::kName});
     return kUndefinedValue;
 }
@@ -328,14 +360,17 @@ TaggedValue FilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue FilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::FilterPlugin::Static::kAnchor, Abc::FilterPlugin::Static::Offset::API).set(self, 1);
-    Nerith::slotField<double>(Abc::FilterPlugin::Static::kAnchor, Abc::FilterPlugin::Static::Offset::VERSION).set(self, 2.03);
+    Nerith::slotField<double>(Abc::FilterPlugin::Static::kAnchor, Abc::FilterPlugin::Static::Offset::API)
+        .set(self, 1);
+    Nerith::slotField<double>(Abc::FilterPlugin::Static::kAnchor, Abc::FilterPlugin::Static::Offset::VERSION)
+        .set(self, 2.03);
     return kUndefinedValue;
 }
 
 TaggedValue Script_FilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::FilterPlugin::kClassId, Abc::Script_FilterPlugin::Global::Name::FilterPlugin,
+    defineScriptClass(frame, global, Abc::FilterPlugin::kClassId,
+                      Abc::Script_FilterPlugin::Global::Name::FilterPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -351,14 +386,18 @@ TaggedValue BlurFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
 
 TaggedValue BlurFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BlurFilterPlugin::Static::kAnchor, Abc::BlurFilterPlugin::Static::Offset::API).set(self, 1);
-    initPropNames(frame, self, Abc::BlurFilterPlugin::Static::Offset::_propNames, {"blurX", "blurY", "quality"});
+    Nerith::slotField<double>(Abc::BlurFilterPlugin::Static::kAnchor,
+                              Abc::BlurFilterPlugin::Static::Offset::API)
+        .set(self, 1);
+    initPropNames(frame, self, Abc::BlurFilterPlugin::Static::Offset::_propNames,
+                  {"blurX", "blurY", "quality"});
     return kUndefinedValue;
 }
 
 TaggedValue Script_BlurFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BlurFilterPlugin::kClassId, Abc::Script_BlurFilterPlugin::Global::Name::BlurFilterPlugin,
+    defineScriptClass(frame, global, Abc::BlurFilterPlugin::kClassId,
+                      Abc::Script_BlurFilterPlugin::Global::Name::BlurFilterPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
     return kUndefinedValue;
 }
@@ -374,14 +413,18 @@ TaggedValue GlowFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
 
 TaggedValue GlowFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::GlowFilterPlugin::Static::kAnchor, Abc::GlowFilterPlugin::Static::Offset::API).set(self, 1);
-    initPropNames(frame, self, Abc::GlowFilterPlugin::Static::Offset::_propNames, {"color", "alpha", "blurX", "blurY", "strength", "quality", "inner", "knockout"});
+    Nerith::slotField<double>(Abc::GlowFilterPlugin::Static::kAnchor,
+                              Abc::GlowFilterPlugin::Static::Offset::API)
+        .set(self, 1);
+    initPropNames(frame, self, Abc::GlowFilterPlugin::Static::Offset::_propNames,
+                  {"color", "alpha", "blurX", "blurY", "strength", "quality", "inner", "knockout"});
     return kUndefinedValue;
 }
 
 TaggedValue Script_GlowFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::GlowFilterPlugin::kClassId, Abc::Script_GlowFilterPlugin::Global::Name::GlowFilterPlugin,
+    defineScriptClass(frame, global, Abc::GlowFilterPlugin::kClassId,
+                      Abc::Script_GlowFilterPlugin::Global::Name::GlowFilterPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
     return kUndefinedValue;
 }
@@ -397,14 +440,19 @@ TaggedValue DropShadowFilterPlugin::constructor(ScriptInstance* self, MethodEnv*
 
 TaggedValue DropShadowFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::DropShadowFilterPlugin::Static::kAnchor, Abc::DropShadowFilterPlugin::Static::Offset::API).set(self, 1);
-    initPropNames(frame, self, Abc::DropShadowFilterPlugin::Static::Offset::_propNames, {"distance", "angle", "color", "alpha", "blurX", "blurY", "strength", "quality", "inner", "knockout", "hideObject"});
+    Nerith::slotField<double>(Abc::DropShadowFilterPlugin::Static::kAnchor,
+                              Abc::DropShadowFilterPlugin::Static::Offset::API)
+        .set(self, 1);
+    initPropNames(frame, self, Abc::DropShadowFilterPlugin::Static::Offset::_propNames,
+                  {"distance", "angle", "color", "alpha", "blurX", "blurY", "strength", "quality", "inner",
+                   "knockout", "hideObject"});
     return kUndefinedValue;
 }
 
 TaggedValue Script_DropShadowFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::DropShadowFilterPlugin::kClassId, Abc::Script_DropShadowFilterPlugin::Global::Name::DropShadowFilterPlugin,
+    defineScriptClass(frame, global, Abc::DropShadowFilterPlugin::kClassId,
+                      Abc::Script_DropShadowFilterPlugin::Global::Name::DropShadowFilterPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
     return kUndefinedValue;
 }
@@ -420,14 +468,19 @@ TaggedValue BevelFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env)
 
 TaggedValue BevelFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BevelFilterPlugin::Static::kAnchor, Abc::BevelFilterPlugin::Static::Offset::API).set(self, 1);
-    initPropNames(frame, self, Abc::BevelFilterPlugin::Static::Offset::_propNames, {"distance", "angle", "highlightColor", "highlightAlpha", "shadowColor", "shadowAlpha", "blurX", "blurY", "strength", "quality"});
+    Nerith::slotField<double>(Abc::BevelFilterPlugin::Static::kAnchor,
+                              Abc::BevelFilterPlugin::Static::Offset::API)
+        .set(self, 1);
+    initPropNames(frame, self, Abc::BevelFilterPlugin::Static::Offset::_propNames,
+                  {"distance", "angle", "highlightColor", "highlightAlpha", "shadowColor", "shadowAlpha",
+                   "blurX", "blurY", "strength", "quality"});
     return kUndefinedValue;
 }
 
 TaggedValue Script_BevelFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BevelFilterPlugin::kClassId, Abc::Script_BevelFilterPlugin::Global::Name::BevelFilterPlugin,
+    defineScriptClass(frame, global, Abc::BevelFilterPlugin::kClassId,
+                      Abc::Script_BevelFilterPlugin::Global::Name::BevelFilterPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
     return kUndefinedValue;
 }
@@ -443,7 +496,9 @@ TaggedValue ColorMatrixFilterPlugin::constructor(ScriptInstance* self, MethodEnv
 
 TaggedValue ColorMatrixFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::ColorMatrixFilterPlugin::Static::kAnchor, Abc::ColorMatrixFilterPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::ColorMatrixFilterPlugin::Static::kAnchor,
+                              Abc::ColorMatrixFilterPlugin::Static::Offset::API)
+        .set(self, 1);
     initPropNames(frame, self, Abc::ColorMatrixFilterPlugin::Static::Offset::_propNames, {});
     initColorMatrixStatics(frame, self);
     return kUndefinedValue;
@@ -451,7 +506,8 @@ TaggedValue ColorMatrixFilterPlugin::classInitializer(ScriptInstance* self, Meth
 
 TaggedValue Script_ColorMatrixFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::ColorMatrixFilterPlugin::kClassId, Abc::Script_ColorMatrixFilterPlugin::Global::Name::ColorMatrixFilterPlugin,
+    defineScriptClass(frame, global, Abc::ColorMatrixFilterPlugin::kClassId,
+                      Abc::Script_ColorMatrixFilterPlugin::Global::Name::ColorMatrixFilterPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
     return kUndefinedValue;
 }
@@ -468,13 +524,15 @@ TaggedValue BezierPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue BezierPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BezierPlugin::Static::kAnchor, Abc::BezierPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::BezierPlugin::Static::kAnchor, Abc::BezierPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_BezierPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BezierPlugin::kClassId, Abc::Script_BezierPlugin::Global::Name::BezierPlugin,
+    defineScriptClass(frame, global, Abc::BezierPlugin::kClassId,
+                      Abc::Script_BezierPlugin::Global::Name::BezierPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName});
     return kUndefinedValue;
 }
@@ -489,13 +547,16 @@ TaggedValue BezierThroughPlugin::constructor(ScriptInstance* self, MethodEnv* en
 
 TaggedValue BezierThroughPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BezierThroughPlugin::Static::kAnchor, Abc::BezierThroughPlugin::Static::Offset::API).set(self, 1);
+    Nerith::slotField<double>(Abc::BezierThroughPlugin::Static::kAnchor,
+                              Abc::BezierThroughPlugin::Static::Offset::API)
+        .set(self, 1);
     return kUndefinedValue;
 }
 
 TaggedValue Script_BezierThroughPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BezierThroughPlugin::kClassId, Abc::Script_BezierThroughPlugin::Global::Name::BezierThroughPlugin,
+    defineScriptClass(frame, global, Abc::BezierThroughPlugin::kClassId,
+                      Abc::Script_BezierThroughPlugin::Global::Name::BezierThroughPlugin,
                       {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::BezierPlugin::kName});
     return kUndefinedValue;
 }

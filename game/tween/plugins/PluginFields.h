@@ -6,7 +6,8 @@
 namespace Tweening::bodies {
 
 #define PLUGIN_SLOT(name, Type, Class, Area, field) \
-    inline constexpr auto name = Nerith::slotField<Type>(Abc::Class::Area::kAnchor, Abc::Class::Area::Offset::field)
+    inline constexpr auto name =                    \
+        Nerith::slotField<Type>(Abc::Class::Area::kAnchor, Abc::Class::Area::Offset::field)
 
 PLUGIN_SLOT(kAutoAlphaTarget, TaggedValue, AutoAlphaPlugin, Instance, _target);
 PLUGIN_SLOT(kAutoAlphaIgnoreVisible, bool, AutoAlphaPlugin, Instance, _ignoreVisible);

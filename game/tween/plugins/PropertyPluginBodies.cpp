@@ -24,8 +24,8 @@ void appendName(CompiledFrame&, ScriptInstance* self, String* name) {
 
 // ---- AutoAlphaPlugin ----
 
-bool AutoAlphaPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value, ScriptInstance*,
-                                  MethodEnv* env) {
+bool AutoAlphaPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value,
+                                  ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     kAutoAlphaTarget.set(self, objectSlotValue(target));
     String* alpha = frame.text("alpha");
@@ -35,8 +35,8 @@ bool AutoAlphaPlugin::onInitTween(ScriptInstance* self, TaggedValue target, Tagg
 
 TaggedValue AutoAlphaPlugin::killProps(ScriptInstance* self, TaggedValue lookup, MethodEnv* env) {
     CompiledFrame frame(env);
-    frame.callSuperMethod<TaggedValue(ScriptInstance*, TaggedValue)>(Abc::TweenPlugin::Instance::Name::killProps,
-                                                                     self, lookup);
+    frame.callSuperMethod<TaggedValue(ScriptInstance*, TaggedValue)>(
+        Abc::TweenPlugin::Instance::Name::killProps, self, lookup);
     kAutoAlphaIgnoreVisible.set(self, has(frame, lookup, "visible"));
     return kUndefinedValue;
 }
@@ -53,8 +53,8 @@ TaggedValue AutoAlphaPlugin::set_changeFactor(ScriptInstance* self, double n, Me
 
 // ---- VisiblePlugin ----
 
-bool VisiblePlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value, ScriptInstance* tween,
-                                MethodEnv* env) {
+bool VisiblePlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value,
+                                ScriptInstance* tween, MethodEnv* env) {
     CompiledFrame frame(env);
     kVisibleTarget.set(self, objectSlotValue(target));
     kVisibleTween.set(self, tween);
@@ -68,8 +68,8 @@ bool VisiblePlugin::onInitTween(ScriptInstance* self, TaggedValue target, Tagged
 TaggedValue VisiblePlugin::set_changeFactor(ScriptInstance* self, double n, MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* tween = kVisibleTween.get(self);
-    const bool atEnd = (n == 1 || n == 0) &&
-                       core::cachedTime.get(tween) / core::cachedDuration.get(tween) == kVisibleProgress.get(self);
+    const bool atEnd = (n == 1 || n == 0) && core::cachedTime.get(tween) / core::cachedDuration.get(tween) ==
+                                                 kVisibleProgress.get(self);
     put(frame, kVisibleTarget.get(self), "visible",
         Nerith::booleanValue(atEnd ? kVisibleValue.get(self) : kVisibleInitVal.get(self)));
     return kUndefinedValue;
@@ -101,8 +101,8 @@ TaggedValue VolumePlugin::set_changeFactor(ScriptInstance* self, double n, Metho
 
 // ---- RoundPropsPlugin ----
 
-bool RoundPropsPlugin::onInitTween(ScriptInstance* self, TaggedValue, TaggedValue value, ScriptInstance* tween,
-                                   MethodEnv* env) {
+bool RoundPropsPlugin::onInitTween(ScriptInstance* self, TaggedValue, TaggedValue value,
+                                   ScriptInstance* tween, MethodEnv* env) {
     CompiledFrame frame(env);
     kRoundTween.set(self, tween);
     ScriptInstance* names = plugin::overwriteProps.get(self);
@@ -122,7 +122,8 @@ TaggedValue RoundPropsPlugin::_initAllProps(ScriptInstance* self, MethodEnv* env
     const TaggedValue lookup = tween::propTweenLookup.get(tween);
     for (int64_t i = int64_t(lengthOf(names)) - 1; i >= 0; i--) {
         String* prop = stringOf(frame, at(names, uint32_t(i)));
-        for (ScriptInstance* pt = tween::cachedPT1.get(tween); pt != nullptr; pt = channel::nextNode.get(pt)) {
+        for (ScriptInstance* pt = tween::cachedPT1.get(tween); pt != nullptr;
+             pt = channel::nextNode.get(pt)) {
             String* name = channel::name.get(pt);
             if (name == prop) {
                 if (channel::isPlugin.get(pt)) {
@@ -143,8 +144,10 @@ TaggedValue RoundPropsPlugin::_initAllProps(ScriptInstance* self, MethodEnv* env
                 String* all = stringOf(frame, frame.call(get(frame, overwriteNames->toValue(), "join"),
                                                          overwriteNames->toValue(), frame.text(" ")));
                 String* space = frame.text(" ");
-                String* spaced = Nerith::aotConcatStrings(frame.rec(), Nerith::aotConcatStrings(frame.rec(), space, all), space);
-                String* needle = Nerith::aotConcatStrings(frame.rec(), Nerith::aotConcatStrings(frame.rec(), space, prop), space);
+                String* spaced = Nerith::aotConcatStrings(
+                    frame.rec(), Nerith::aotConcatStrings(frame.rec(), space, all), space);
+                String* needle = Nerith::aotConcatStrings(
+                    frame.rec(), Nerith::aotConcatStrings(frame.rec(), space, prop), space);
                 const TaggedValue found = frame.call(get(frame, Nerith::stringValue(spaced), "indexOf"),
                                                      Nerith::stringValue(spaced), needle);
                 if (Nerith::aotToInt(found) != -1)
@@ -184,12 +187,13 @@ TaggedValue RoundPropsPlugin::add(ScriptInstance* self, TaggedValue object, Stri
 
 // ---- ShortRotationPlugin ----
 
-bool ShortRotationPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value, ScriptInstance*,
-                                      MethodEnv* env) {
+bool ShortRotationPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value,
+                                      ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     if (isNumber(value))
         return false;
-    const bool useRadians = Nerith::aotEquals(frame.rec(), get(frame, value, "useRadians"), Nerith::kTrueValue);
+    const bool useRadians =
+        Nerith::aotEquals(frame.rec(), get(frame, value, "useRadians"), Nerith::kTrueValue);
     String* radiansKey = frame.text("useRadians");
     frame.forEachName(value, [&](TaggedValue key) {
         String* p = stringOf(frame, key);
@@ -225,11 +229,13 @@ bool EndArrayPlugin::onInitTween(ScriptInstance* self, TaggedValue target, Tagge
     if (!isArray(target) || !isArray(value))
         return false;
     frame.callMethod<TaggedValue(ScriptInstance*, ScriptInstance*, ScriptInstance*)>(
-        Abc::EndArrayPlugin::Instance::Name::init, self, Nerith::scriptObjectOf(target), Nerith::scriptObjectOf(value));
+        Abc::EndArrayPlugin::Instance::Name::init, self, Nerith::scriptObjectOf(target),
+        Nerith::scriptObjectOf(value));
     return true;
 }
 
-TaggedValue EndArrayPlugin::init(ScriptInstance* self, ScriptInstance* start, ScriptInstance* end, MethodEnv* env) {
+TaggedValue EndArrayPlugin::init(ScriptInstance* self, ScriptInstance* start, ScriptInstance* end,
+                                 MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ArrayObject* from = arrayOf(start);
     Nerith::ArrayObject* to = arrayOf(end);
@@ -278,8 +284,8 @@ TaggedValue ArrayTweenInfo::classInitializer(ScriptInstance*, MethodEnv* env) {
 
 // ---- HexColorsPlugin ----
 
-bool HexColorsPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value, ScriptInstance*,
-                                  MethodEnv* env) {
+bool HexColorsPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value,
+                                  ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.forEachName(value, [&](TaggedValue key) {
         String* p = stringOf(frame, key);
@@ -290,8 +296,8 @@ bool HexColorsPlugin::onInitTween(ScriptInstance* self, TaggedValue target, Tagg
     return true;
 }
 
-TaggedValue HexColorsPlugin::initColor(ScriptInstance* self, TaggedValue target, String* propName, uint32_t start,
-                                       uint32_t end, MethodEnv* env) {
+TaggedValue HexColorsPlugin::initColor(ScriptInstance* self, TaggedValue target, String* propName,
+                                       uint32_t start, uint32_t end, MethodEnv* env) {
     CompiledFrame frame(env);
     if (start == end)
         return kUndefinedValue;
@@ -318,8 +324,8 @@ TaggedValue HexColorsPlugin::killProps(ScriptInstance* self, TaggedValue lookup,
         if (!Nerith::isNullOrUndefined(get(frame, lookup, stringOf(frame, name))))
             removeAt(frame, colors, uint32_t(i));
     }
-    frame.callSuperMethod<TaggedValue(ScriptInstance*, TaggedValue)>(Abc::TweenPlugin::Instance::Name::killProps,
-                                                                     self, lookup);
+    frame.callSuperMethod<TaggedValue(ScriptInstance*, TaggedValue)>(
+        Abc::TweenPlugin::Instance::Name::killProps, self, lookup);
     return kUndefinedValue;
 }
 
@@ -349,7 +355,8 @@ TaggedValue FramePlugin::set_changeFactor(ScriptInstance*, double, MethodEnv* en
     Nerith::compiledBodyPending(env, "com.tweening.plugins::FramePlugin/set changeFactor");
 }
 
-bool FrameLabelPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
+bool FrameLabelPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
+                                   MethodEnv* env) {
     Nerith::compiledBodyPending(env, "com.tweening.plugins::FrameLabelPlugin/onInitTween");
 }
 

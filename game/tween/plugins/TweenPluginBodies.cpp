@@ -88,8 +88,8 @@ TaggedValue TweenPlugin::killProps(ScriptInstance* self, TaggedValue lookup, Met
 bool TweenPlugin::static_activate(ScriptInstance* self, ScriptInstance* plugins, MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* simpleTween = simpleTweenClass(frame);
-    tween::onPluginEvent.set(simpleTween,
-                             Nerith::scriptObjectOf(frame.getProperty(PluginStatic::Name::onTweenEvent, self)));
+    tween::onPluginEvent.set(
+        simpleTween, Nerith::scriptObjectOf(frame.getProperty(PluginStatic::Name::onTweenEvent, self)));
     Nerith::ArrayObject* classes = arrayOf(plugins);
     if (classes == nullptr)
         Nerith::aotThrowNullReference(env);
@@ -122,8 +122,8 @@ bool TweenPlugin::static_onTweenEvent(ScriptInstance*, String* type, ScriptInsta
         const uint32_t length = lengthOf(list);
         for (int64_t i = int64_t(length) - 1; i >= 0; i--) {
             ScriptInstance* pt = Nerith::scriptObjectOf(at(list, uint32_t(i)));
-            channel::nextNode.set(pt, uint32_t(i + 1) < length ? Nerith::scriptObjectOf(at(list, uint32_t(i + 1)))
-                                                               : nullptr);
+            channel::nextNode.set(
+                pt, uint32_t(i + 1) < length ? Nerith::scriptObjectOf(at(list, uint32_t(i + 1))) : nullptr);
             channel::prevNode.set(pt, i > 0 ? Nerith::scriptObjectOf(at(list, uint32_t(i - 1))) : nullptr);
         }
         tween::cachedPT1.set(tween, length != 0 ? Nerith::scriptObjectOf(at(list, 0)) : nullptr);
@@ -146,7 +146,8 @@ bool TweenPlugin::static_onTweenEvent(ScriptInstance*, String* type, ScriptInsta
 TaggedValue Script_TweenPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerScript::definePlayerClass(frame, global, Abc::TweenPlugin::kClassId,
-                                    Abc::Script_TweenPlugin::Global::Name::TweenPlugin, {Abc::Referenced::Object});
+                                    Abc::Script_TweenPlugin::Global::Name::TweenPlugin,
+                                    {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 

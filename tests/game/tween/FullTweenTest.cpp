@@ -54,7 +54,8 @@ TEST_F(TweenTest, AnEndlessRepeatNeverCompletes) {
         ScriptInstance* log = scene.recorder();
         ScriptInstance* tween = scene.to(
             scene.box(), 1,
-            scene.object({{"x", scene.num(100)}, {"repeat", scene.num(-1)}, {"onCompleteListener", scene.note(log)}}));
+            scene.object(
+                {{"x", scene.num(100)}, {"repeat", scene.num(-1)}, {"onCompleteListener", scene.note(log)}}));
         EXPECT_DOUBLE_EQ(scene.number(tween, "totalDuration"), 999999999999);
         scene.frames(10, 500);
         EXPECT_EQ(scene.calls(log).size(), 0u);
@@ -103,20 +104,22 @@ TEST_F(TweenTest, StartAtWritesTheStartValues) {
 TEST_F(TweenTest, AllToStaggersTheDelaysAndCallsOnCompleteAllOnce) {
     withTweens([&](TweenScene& scene) {
         ScriptInstance* log = scene.recorder();
-        ScriptInstance* targets = scene.array({scene.box()->toValue(), scene.box()->toValue(), scene.box()->toValue()});
-        ScriptInstance* tweens = Nerith::scriptObjectOf(scene.call(
-            "allTo", {targets->toValue(), scene.num(1),
-                      scene.object({{"x", scene.num(10)}, {"delay", scene.num(0.5)}})->toValue(), scene.num(0.2),
-                      scene.note(log), scene.array({scene.str("p")})->toValue()}));
+        ScriptInstance* targets =
+            scene.array({scene.box()->toValue(), scene.box()->toValue(), scene.box()->toValue()});
+        ScriptInstance* tweens = Nerith::scriptObjectOf(
+            scene.call("allTo", {targets->toValue(), scene.num(1),
+                                 scene.object({{"x", scene.num(10)}, {"delay", scene.num(0.5)}})->toValue(),
+                                 scene.num(0.2), scene.note(log), scene.array({scene.str("p")})->toValue()}));
         Nerith::ArrayObject* list = tweens->asArrayObject();
         ASSERT_EQ(list->getLength(), 3u);
         const double delays[] = {0.5, 0.7, 0.9};
         for (uint32_t i = 0; i < 3; i++)
-            EXPECT_NEAR(scene.number(Nerith::scriptObjectOf(list->getIndexedProperty(i)), "delay"), delays[i], 1e-12);
+            EXPECT_NEAR(scene.number(Nerith::scriptObjectOf(list->getIndexedProperty(i)), "delay"), delays[i],
+                        1e-12);
         scene.frames(6, 500);
         EXPECT_EQ(scene.calls(log), Strings{"p"});
         EXPECT_EQ(Nerith::scriptObjectOf(scene.call("allTo", {scene.array()->toValue(), scene.num(1),
-                                                                scene.object()->toValue()}))
+                                                              scene.object()->toValue()}))
                       ->asArrayObject()
                       ->getLength(),
                   0u);
@@ -141,8 +144,10 @@ TEST_F(TweenTest, KillAllChoosesTweensAndDelayedCallsByItsFlags) {
                 scene.call("delayedCall", {scene.num(1), scene.note(scene.recorder())}));
             scene.call("killAll", {Nerith::kFalseValue, Nerith::booleanValue(each.tweens),
                                    Nerith::booleanValue(each.delayedCalls)});
-            EXPECT_EQ(Nerith::aotToBoolean(scene.get(tween, "gc")), each.tweenKilled) << each.tweens << each.delayedCalls;
-            EXPECT_EQ(Nerith::aotToBoolean(scene.get(call, "gc")), each.callKilled) << each.tweens << each.delayedCalls;
+            EXPECT_EQ(Nerith::aotToBoolean(scene.get(tween, "gc")), each.tweenKilled)
+                << each.tweens << each.delayedCalls;
+            EXPECT_EQ(Nerith::aotToBoolean(scene.get(call, "gc")), each.callKilled)
+                << each.tweens << each.delayedCalls;
         });
     }
 }
@@ -169,10 +174,10 @@ TEST_F(TweenTest, TheStartUpSetsModeTwoAndRegistersTheNineteenPlugins) {
         EXPECT_TRUE(Nerith::aotToBoolean(scene.get(manager, "enabled")));
         const TaggedValue plugins = scene.get(simpleTween, "plugins");
         Strings names;
-        for (const char* name : {"autoAlpha", "endArray", "frame", "removeTint", "tint", "visible", "volume",
-                                 "bevelFilter", "bezier", "bezierThrough", "blurFilter", "colorMatrixFilter",
-                                 "colorTransform", "dropShadowFilter", "frameLabel", "glowFilter", "hexColors",
-                                 "roundProps", "shortRotation"}) {
+        for (const char* name :
+             {"autoAlpha", "endArray", "frame", "removeTint", "tint", "visible", "volume", "bevelFilter",
+              "bezier", "bezierThrough", "blurFilter", "colorMatrixFilter", "colorTransform",
+              "dropShadowFilter", "frameLabel", "glowFilter", "hexColors", "roundProps", "shortRotation"}) {
             if (Nerith::isObjectValue(scene.get(plugins, name)))
                 names.push_back(name);
         }

@@ -59,14 +59,15 @@ TEST_F(TweenTest, PluginChannelsRenderByPriority) {
         // roundProps (-1) below the plain x (0): the sort puts it last; a
         // plugin of priority 5 is simulated by raising shortRotation's.
         ScriptInstance* target = scene.box();
-        ScriptInstance* tween = scene.to(
-            target, 1,
-            scene.object({{"x", scene.num(10)},
-                          {"shortRotation", scene.object({{"rotation", scene.num(90)}})->toValue()},
-                          {"roundProps", scene.array({scene.str("y")})->toValue()}}));
+        ScriptInstance* tween =
+            scene.to(target, 1,
+                     scene.object({{"x", scene.num(10)},
+                                   {"shortRotation", scene.object({{"rotation", scene.num(90)}})->toValue()},
+                                   {"roundProps", scene.array({scene.str("y")})->toValue()}}));
         scene.frame(100);
         Strings order;
-        for (TaggedValue pt = scene.get(tween, "cachedPT1"); !Nerith::isNull(pt); pt = scene.get(pt, "nextNode"))
+        for (TaggedValue pt = scene.get(tween, "cachedPT1"); !Nerith::isNull(pt);
+             pt = scene.get(pt, "nextNode"))
             order.push_back(text(scene.core.valueToString(scene.get(pt, "priority"))));
         EXPECT_EQ(order.back(), "-1");
         EXPECT_EQ(order.size(), 3u);
@@ -84,7 +85,8 @@ TEST_F(TweenTest, ShortRotationTurnsTheShortWay) {
             ScriptInstance* target = scene.box();
             scene.set(target, "rotation", scene.num(each.from));
             scene.to(target, 1,
-                     scene.object({{"shortRotation", scene.object({{"rotation", scene.num(each.to)}})->toValue()}}));
+                     scene.object(
+                         {{"shortRotation", scene.object({{"rotation", scene.num(each.to)}})->toValue()}}));
             scene.frame(1000);
             EXPECT_DOUBLE_EQ(scene.number(target, "rotation"), each.end) << each.from << " to " << each.to;
         });
@@ -106,8 +108,9 @@ TEST_F(TweenTest, EndArrayTweensOnlyDifferingNumbers) {
     withTweens([&](TweenScene& scene) {
         ScriptInstance* values = scene.array({scene.num(0), scene.num(5), Nerith::kNullObjectValue});
         scene.to(values, 1,
-                 scene.object({{"ease", scene.linearEase()},
-                               {"endArray", scene.array({scene.num(10), scene.num(5), scene.num(3)})->toValue()}}));
+                 scene.object(
+                     {{"ease", scene.linearEase()},
+                      {"endArray", scene.array({scene.num(10), scene.num(5), scene.num(3)})->toValue()}}));
         scene.frame(500);
         EXPECT_DOUBLE_EQ(Nerith::aotToNumber(values->getIndexedProperty(0)), 5);
         EXPECT_DOUBLE_EQ(Nerith::aotToNumber(values->getIndexedProperty(1)), 5);
@@ -140,7 +143,8 @@ TEST_F(TweenTest, TheColourMatrixFunctions) {
         EXPECT_NEAR(grey[5], 0.212671, 1e-12);
         ScriptInstance* offset = identity();
         offset->setIndexedProperty(4, scene.num(12.7));
-        EXPECT_EQ(numbers(scene, scene.callOn(plugin, "applyMatrix", {offset->toValue(), identity()->toValue()}))[4],
+        EXPECT_EQ(numbers(scene,
+                          scene.callOn(plugin, "applyMatrix", {offset->toValue(), identity()->toValue()}))[4],
                   12);
         ScriptInstance* second = identity();
         EXPECT_EQ(scene.callOn(plugin, "applyMatrix", {Nerith::kNullObjectValue, second->toValue()}),
@@ -164,7 +168,8 @@ TEST_F(TweenTest, BezierFollowsItsControlPoints) {
 
         const TaggedValue bezier = scene.get(scene.get(scene.simpleTween(), "plugins"), "bezier");
         ScriptInstance* props = scene.object(
-            {{"x", scene.array({scene.num(0), scene.num(10), scene.num(20), scene.num(30), scene.num(40)})->toValue()}});
+            {{"x", scene.array({scene.num(0), scene.num(10), scene.num(20), scene.num(30), scene.num(40)})
+                       ->toValue()}});
         const TaggedValue all = scene.callOn(bezier, "parseBeziers", {props->toValue()});
         Nerith::ArrayObject* segments = Nerith::scriptObjectOf(scene.get(all, "x"))->asArrayObject();
         ASSERT_EQ(segments->getLength(), 3u);
@@ -180,11 +185,13 @@ TEST_F(TweenTest, BezierThroughPassesThroughItsPoints) {
     withTweens([&](TweenScene& scene) {
         ScriptInstance* target = scene.box();
         scene.to(target, 1,
-                 scene.object({{"ease", scene.linearEase()},
-                               {"bezierThrough",
-                                scene.array({scene.object({{"x", scene.num(100)}, {"y", scene.num(100)}})->toValue(),
-                                             scene.object({{"x", scene.num(200)}, {"y", scene.num(0)}})->toValue()})
-                                    ->toValue()}}));
+                 scene.object(
+                     {{"ease", scene.linearEase()},
+                      {"bezierThrough",
+                       scene
+                           .array({scene.object({{"x", scene.num(100)}, {"y", scene.num(100)}})->toValue(),
+                                   scene.object({{"x", scene.num(200)}, {"y", scene.num(0)}})->toValue()})
+                           ->toValue()}}));
         scene.frame(500);
         EXPECT_DOUBLE_EQ(scene.number(target, "x"), 100);
         EXPECT_DOUBLE_EQ(scene.number(target, "y"), 100);

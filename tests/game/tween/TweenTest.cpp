@@ -34,15 +34,17 @@ TEST_F(TweenTest, TweensMadeInOneHandlerShareTheirStartAndRenderInCreationOrder)
         scene.frame(300);
         scene.clock.advanceMilliseconds(100);
         ScriptInstance* log = scene.recorder();
-        ScriptInstance* first = scene.to(scene.box(), 2,
-                                         scene.object({{"x", scene.num(1)},
-                                                       {"onUpdate", scene.note(log)},
-                                                       {"onUpdateParams", scene.array({scene.str("a")})->toValue()}}));
+        ScriptInstance* first =
+            scene.to(scene.box(), 2,
+                     scene.object({{"x", scene.num(1)},
+                                   {"onUpdate", scene.note(log)},
+                                   {"onUpdateParams", scene.array({scene.str("a")})->toValue()}}));
         scene.clock.advanceMilliseconds(100);
-        ScriptInstance* second = scene.to(scene.box(), 2,
-                                          scene.object({{"x", scene.num(1)},
-                                                        {"onUpdate", scene.note(log)},
-                                                        {"onUpdateParams", scene.array({scene.str("b")})->toValue()}}));
+        ScriptInstance* second =
+            scene.to(scene.box(), 2,
+                     scene.object({{"x", scene.num(1)},
+                                   {"onUpdate", scene.note(log)},
+                                   {"onUpdateParams", scene.array({scene.str("b")})->toValue()}}));
         EXPECT_DOUBLE_EQ(scene.number(first, "startTime"), 0.3) << "the root's time at the last frame";
         EXPECT_DOUBLE_EQ(scene.number(second, "startTime"), 0.3);
         scene.frame(100);
@@ -65,15 +67,17 @@ TEST_F(TweenTest, AStringEndIsRelative) {
 TEST_F(TweenTest, FromRendersTheGivenValuesFirstUnlessToldNot) {
     withTweens([&](TweenScene& scene) {
         ScriptInstance* target = scene.box();
-        scene.call("from", {target->toValue(), scene.num(1), scene.object({{"x", scene.num(100)}})->toValue()});
+        scene.call("from",
+                   {target->toValue(), scene.num(1), scene.object({{"x", scene.num(100)}})->toValue()});
         EXPECT_DOUBLE_EQ(scene.number(target, "x"), 100) << "written in the constructor";
         scene.frame(1000);
         EXPECT_DOUBLE_EQ(scene.number(target, "x"), 0);
 
         ScriptInstance* later = scene.box();
-        scene.call("from", {later->toValue(), scene.num(1),
-                            scene.object({{"x", scene.num(100)}, {"immediateRender", Nerith::kFalseValue}})
-                                ->toValue()});
+        scene.call(
+            "from",
+            {later->toValue(), scene.num(1),
+             scene.object({{"x", scene.num(100)}, {"immediateRender", Nerith::kFalseValue}})->toValue()});
         EXPECT_DOUBLE_EQ(scene.number(later, "x"), 0) << "nothing before the first frame";
         scene.frame(500);
         EXPECT_DOUBLE_EQ(scene.number(later, "x"), 25);
@@ -95,8 +99,9 @@ TEST_F(TweenTest, AZeroLengthTweenEndsInItsConstructor) {
 TEST_F(TweenTest, ANullTargetIsRefusedBeforeTheTweenJoinsItsTimeline) {
     withTweens([&](TweenScene& scene) {
         for (TaggedValue target : {Nerith::kNullObjectValue, Nerith::kUndefinedValue}) {
-            const Raised error =
-                raised(scene.core, [&] { scene.call("to", {target, scene.num(1), scene.object()->toValue()}); });
+            const Raised error = raised(scene.core, [&] {
+                scene.call("to", {target, scene.num(1), scene.object()->toValue()});
+            });
             EXPECT_EQ(error.name, "Error");
             EXPECT_NE(error.message.find("Cannot tween a null object."), std::string::npos) << error.message;
         }
@@ -125,8 +130,8 @@ TEST_F(TweenTest, KillTweensOfWithVarsRemovesOnlyThoseChannels) {
         ScriptInstance* target = scene.box();
         scene.to(target, 1, scene.object({{"x", scene.num(100)}, {"y", scene.num(100)}}));
         scene.frame(500);
-        scene.call("killTweensOf",
-                   {target->toValue(), Nerith::kFalseValue, scene.object({{"x", Nerith::kTrueValue}})->toValue()});
+        scene.call("killTweensOf", {target->toValue(), Nerith::kFalseValue,
+                                    scene.object({{"x", Nerith::kTrueValue}})->toValue()});
         scene.frame(500);
         EXPECT_DOUBLE_EQ(scene.number(target, "x"), 75);
         EXPECT_DOUBLE_EQ(scene.number(target, "y"), 100);
@@ -155,7 +160,8 @@ TEST_F(TweenTest, TheMasterListIsPurgedEverySixtyFrames) {
         const TaggedValue masterList = scene.get(scene.simpleTween(), "masterList");
         auto entries = [&] {
             const TaggedValue list = Nerith::scriptObjectOf(masterList)->getNamedProperty(target->toValue());
-            return Nerith::isObjectValue(list) ? Nerith::scriptObjectOf(list)->asArrayObject()->getLength() : 0u;
+            return Nerith::isObjectValue(list) ? Nerith::scriptObjectOf(list)->asArrayObject()->getLength()
+                                               : 0u;
         };
         scene.frames(2, 10);
         scene.call("killAll", {});

@@ -107,7 +107,8 @@ TaggedValue TweenScene::call(const char* name, std::initializer_list<TaggedValue
     return callOn(fullTween(), name, args);
 }
 
-TaggedValue TweenScene::callOn(TaggedValue receiver, const char* name, std::initializer_list<TaggedValue> args) {
+TaggedValue TweenScene::callOn(TaggedValue receiver, const char* name,
+                               std::initializer_list<TaggedValue> args) {
     TaggedValue argv[10] = {receiver};
     uint32_t count = 0;
     for (TaggedValue arg : args)

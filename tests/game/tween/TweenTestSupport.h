@@ -119,7 +119,8 @@ void TweenTest::withLibrary(Body&& body) {
                      [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& library) {
                          ContentBlock tests;
                          const Raised error = loadBeside(core, library, tests);
-                         ASSERT_EQ(error.name, "") << "loading the tests raised " << error.id << " " << error.message;
+                         ASSERT_EQ(error.name, "")
+                             << "loading the tests raised " << error.id << " " << error.message;
                          body(player, core, library, tests);
                      });
 }

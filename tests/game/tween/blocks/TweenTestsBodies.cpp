@@ -18,7 +18,8 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace RecorderSlots = Block::Recorder::Instance;
-constexpr auto kCalls = Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::calls);
+constexpr auto kCalls =
+    Nerith::slotField<ScriptInstance*>(RecorderSlots::kAnchor, RecorderSlots::Offset::calls);
 namespace BoxSlots = Block::Box::Instance;
 constexpr auto kAlpha = Nerith::slotField<double>(BoxSlots::kAnchor, BoxSlots::Offset::alpha);
 constexpr auto kVisible = Nerith::slotField<bool>(BoxSlots::kAnchor, BoxSlots::Offset::visible);
@@ -73,9 +74,10 @@ ScriptInstance* Script_TweenTests::simpleTweenOf(ScriptInstance*, ScriptInstance
 TaggedValue Script_TweenTests::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerScript::definePlayerClass(frame, global, Block::Recorder::kClassId,
-                                    Block::Script_TweenTests::Global::Name::Recorder, {Block::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Block::Box::kClassId, Block::Script_TweenTests::Global::Name::Box,
+                                    Block::Script_TweenTests::Global::Name::Recorder,
                                     {Block::Referenced::Object});
+    PlayerScript::definePlayerClass(frame, global, Block::Box::kClassId,
+                                    Block::Script_TweenTests::Global::Name::Box, {Block::Referenced::Object});
     return kUndefinedValue;
 }
 
