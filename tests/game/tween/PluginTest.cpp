@@ -56,21 +56,25 @@ TEST_F(TweenTest, RoundPropsWritesHalvesAwayFromZero) {
 
 TEST_F(TweenTest, PluginChannelsRenderByPriority) {
     withTweens([&](TweenScene& scene) {
-        // roundProps (-1) below the plain x (0): the sort puts it last; a
-        // plugin of priority 5 is simulated by raising shortRotation's.
-        ScriptInstance* target = scene.box();
+        scene.set(Nerith::scriptObjectOf(scene.get(scene.simpleTween(), "plugins")), "first",
+                  scene.firstPlugin());
+        ScriptInstance* target =
+            scene.object({{"first", scene.num(0)}, {"x", scene.num(0)}, {"y", scene.num(0)}});
         ScriptInstance* tween =
             scene.to(target, 1,
                      scene.object({{"x", scene.num(10)},
-                                   {"shortRotation", scene.object({{"rotation", scene.num(90)}})->toValue()},
+                                   {"y", scene.num(10)},
+                                   {"first", scene.num(10)},
                                    {"roundProps", scene.array({scene.str("y")})->toValue()}}));
         scene.frame(100);
         Strings order;
         for (TaggedValue pt = scene.get(tween, "cachedPT1"); !Nerith::isNull(pt);
              pt = scene.get(pt, "nextNode"))
             order.push_back(text(scene.core.valueToString(scene.get(pt, "priority"))));
-        EXPECT_EQ(order.back(), "-1");
-        EXPECT_EQ(order.size(), 3u);
+        EXPECT_EQ(order, (Strings{"5", "0", "-1"}));
+        scene.frame(900);
+        EXPECT_DOUBLE_EQ(scene.number(target, "first"), 10);
+        EXPECT_DOUBLE_EQ(scene.number(target, "y"), 10);
     });
 }
 

@@ -103,6 +103,10 @@ TaggedValue TweenScene::linearEase() {
     return globalDefinition(tests, TweenTests::Script_TweenTests::Global::Name::linear);
 }
 
+TaggedValue TweenScene::firstPlugin() {
+    return globalDefinition(tests, TweenTests::Script_TweenTests::Global::Name::FirstPlugin);
+}
+
 TaggedValue TweenScene::call(const char* name, std::initializer_list<TaggedValue> args) {
     return callOn(fullTween(), name, args);
 }

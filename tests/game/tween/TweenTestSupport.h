@@ -53,6 +53,8 @@ public:
     TaggedValue fullTween();
     TaggedValue simpleTween();
     TaggedValue linearEase();
+    // The test block's plugin class of priority 5 over its target's first.
+    TaggedValue firstPlugin();
     // FullTween[name](args...), or the static of another class.
     TaggedValue call(const char* name, std::initializer_list<TaggedValue> args);
     TaggedValue callOn(TaggedValue receiver, const char* name, std::initializer_list<TaggedValue> args);

@@ -1,5 +1,6 @@
 package tweentest {
     import com.tweening.SimpleTween;
+    import com.tweening.plugins.TweenPlugin;
 
     // Notes each call as its arguments joined with ",".
     public class Recorder {
@@ -19,6 +20,14 @@ package tweentest {
         public var color:uint = 0;
 
         public function Box();
+    }
+
+    // A plugin of priority 5 over the target's "first", the base's own
+    // sub-tween.
+    public class FirstPlugin extends TweenPlugin {
+        public static const API:Number = 1;
+
+        public function FirstPlugin();
     }
 
     // The ease t / d.

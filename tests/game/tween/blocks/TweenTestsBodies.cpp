@@ -61,6 +61,27 @@ TaggedValue Box::classInitializer(ScriptInstance*, MethodEnv* env) {
     return kUndefinedValue;
 }
 
+// super(); propName = "first"; overwriteProps = ["first"]; priority = 5;
+TaggedValue FirstPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    Nerith::Toplevel* toplevel = frame.toplevel();
+    const TaggedValue name = Nerith::stringValue(frame.text("first"));
+    toplevel->setPublicProperty(self->toValue(), frame.text("propName"), name);
+    toplevel->setPublicProperty(
+        self->toValue(), frame.text("overwriteProps"),
+        Nerith::aotNewArrayForEnv(env, const_cast<TaggedValue*>(&name), 1)->toValue());
+    toplevel->setPublicProperty(self->toValue(), frame.text("priority"), Nerith::integerValue(5));
+    return kUndefinedValue;
+}
+
+TaggedValue FirstPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Block::FirstPlugin::Static;
+    Nerith::slotField<double>(Static::kAnchor, Static::Offset::API).set(self, 1);
+    return kUndefinedValue;
+}
+
 double Script_TweenTests::linear(ScriptInstance*, double t, double, double, double d, MethodEnv* env) {
     CompiledFrame frame(env);
     return t / d;
@@ -76,6 +97,9 @@ TaggedValue Script_TweenTests::scriptInitializer(ScriptInstance* global, MethodE
     PlayerScript::definePlayerClass(frame, global, Block::Recorder::kClassId,
                                     Block::Script_TweenTests::Global::Name::Recorder,
                                     {Block::Referenced::Object});
+    PlayerScript::definePlayerClass(frame, global, Block::FirstPlugin::kClassId,
+                                    Block::Script_TweenTests::Global::Name::FirstPlugin,
+                                    {Block::Referenced::Object, Block::Referenced::TweenPlugin});
     PlayerScript::definePlayerClass(frame, global, Block::Box::kClassId,
                                     Block::Script_TweenTests::Global::Name::Box, {Block::Referenced::Object});
     return kUndefinedValue;
