@@ -3,18 +3,18 @@
 package com.tweening.plugins {
     import com.tweening.SimpleTween;
     import com.tweening.core.PropTween;
+    import zarvo.filters.BitmapFilter;
 
     public class FilterPlugin extends TweenPlugin {
         public static const API:Number = 1;
         public static const VERSION:Number = 2.03;
         protected var _target:Object;
         protected var _type:Class;
-        // The filter being changed (a BitmapFilter once the filters exist).
-        protected var _filter:Object;
+        protected var _filter:BitmapFilter;
         protected var _index:int;
         protected var _remove:Boolean;
         public function FilterPlugin();
-        protected function initFilter(props:Object, defaultFilter:Object, propNames:Array):void;
+        protected function initFilter(props:Object, defaultFilter:BitmapFilter, propNames:Array):void;
         public function onCompleteTween():void;
         override public function set changeFactor(n:Number):void;
     }

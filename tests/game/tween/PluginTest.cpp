@@ -4,6 +4,7 @@
 // filters and movie-clip frames wait for the display list's classes.
 #include <cmath>
 
+#include "TweenTestsConstants.h"
 #include "tests/game/tween/TweenTestSupport.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -205,12 +206,24 @@ TEST_F(TweenTest, BezierThroughPassesThroughItsPoints) {
     });
 }
 
-TEST_F(TweenTest, PluginsOfDisplayClassesNotBuiltYetSayso) {
+// Tints and filters of display objects wait for the colour-transform and
+// filter classes, which are declared so far: their construction says so.
+// On anything else those plugins decline, and the name is a property.
+TEST_F(TweenTest, ColourAndFilterPluginsWaitForTheirClasses) {
     withTweens([&](TweenScene& scene) {
-        const Raised error = raised(scene.core, [&] {
-            scene.to(scene.box(), 0, scene.object({{"tint", scene.num(0xFF0000)}}));
-        });
-        EXPECT_EQ(error.id, 1001) << error.message;
+        ScriptInstance* shape =
+            Nerith::scriptObjectOf(scene.tests.call(TweenTests::Script_TweenTests::Global::Name::newShape));
+        for (const char* name : {"tint", "removeTint", "colorTransform", "blurFilter", "glowFilter",
+                                 "dropShadowFilter", "bevelFilter", "colorMatrixFilter"}) {
+            const Raised error = raised(scene.core, [&] {
+                scene.to(shape, 0,
+                         scene.object({{name, scene.object({{"blurX", scene.num(5)}})->toValue()}}));
+            });
+            EXPECT_EQ(error.id, 1001) << name << ": " << error.message;
+        }
+        ScriptInstance* plain = scene.object({{"tint", scene.num(0)}});
+        scene.to(plain, 0, scene.object({{"tint", scene.num(4)}}));
+        EXPECT_DOUBLE_EQ(scene.number(plain, "tint"), 4);
     });
 }
 

@@ -1,6 +1,7 @@
 package tweentest {
     import com.tweening.SimpleTween;
     import com.tweening.plugins.TweenPlugin;
+    import zarvo.display.Shape;
 
     // Notes each call as its arguments joined with ",".
     public class Recorder {
@@ -30,6 +31,8 @@ package tweentest {
         public function FirstPlugin();
     }
 
+    // A new Shape: a display object made by content code.
+    public function newShape():Shape;
     // The ease t / d.
     public function linear(t:Number, b:Number, c:Number, d:Number):Number;
     // The library's SimpleTween class, whose statics hold its state (the

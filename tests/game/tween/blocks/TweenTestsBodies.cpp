@@ -82,6 +82,11 @@ TaggedValue FirstPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) 
     return kUndefinedValue;
 }
 
+ScriptInstance* Script_TweenTests::newShape(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Block::Referenced::Shape)));
+}
+
 double Script_TweenTests::linear(ScriptInstance*, double t, double, double, double d, MethodEnv* env) {
     CompiledFrame frame(env);
     return t / d;
