@@ -216,23 +216,10 @@ TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppre
         core::cachedTime.set(self, duration);
         tween::ratio.set(self, 1);
         isComplete = !core::cachedReversed.get(self);
-        if (duration == 0) {
-            const double rawPrev = core::_rawPrevTime.get(self);
-            if ((time == 0 || rawPrev < 0) && rawPrev != time)
-                force = true;
-            core::_rawPrevTime.set(self, time);
-        }
+        rawTimeAtEnd(self, time, force);
     } else if (time <= 0) {
         if (time < 0) {
-            core::active.set(self, false);
-            if (duration == 0) {
-                const double rawPrev = core::_rawPrevTime.get(self);
-                if (rawPrev >= 0) {
-                    force = true;
-                    isComplete = rawPrev > 0;
-                }
-                core::_rawPrevTime.set(self, time);
-            }
+            rawTimeBeforeStart(self, time, force, isComplete);
         } else if (!core::initted.get(self)) {
             force = true;
         }
@@ -301,9 +288,7 @@ TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppre
     }
     const TaggedValue vars = core::vars.get(self);
     if (prevTotal == 0 && (core::cachedTotalTime.get(self) != 0 || duration == 0) && !suppressEvents) {
-        const TaggedValue onStart = get(frame, vars, "onStart");
-        if (truthy(onStart))
-            applyCallback(frame, onStart, get(frame, vars, "onStartParams"));
+        callOnStart(frame, self);
         dispatchIfListened(frame, self, "start");
     }
     writeChannels(frame, self);
@@ -317,11 +302,8 @@ TaggedValue FullTween::renderTime(ScriptInstance* self, double time, bool suppre
             applyCallback(frame, onRepeat, get(frame, vars, "onRepeatParams"));
         dispatchIfListened(frame, self, "repeat");
     }
-    if (isComplete && !core::gc.get(self)) {
-        if (tween::_hasPlugins.get(self) && tween::cachedPT1.get(self) != nullptr)
-            onPluginEvent(frame, simpleTweenClass(frame), "onComplete", self);
-        calls::complete(frame, self, true, suppressEvents);
-    }
+    if (isComplete)
+        completeRender(frame, self, suppressEvents);
     return kUndefinedValue;
 }
 

@@ -2,6 +2,7 @@
 // the factories, the batch factories, the queries over living tweens, the
 // bulk kill and pause calls and the global time scale.
 #include "TweenLibraryGlue.h"
+#include "game/tween/SimpleTweenSupport.h"
 #include "game/tween/TweenCalls.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -62,8 +63,13 @@ bool selected(CompiledFrame& frame, ScriptInstance* entry, bool tweens, bool del
     return delayedCall == delayedCalls || delayedCall != tweens;
 }
 
-ScriptInstance* allTweens(CompiledFrame& frame, ScriptInstance* self) {
-    return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::getAllTweens, self->toValue()));
+// visit(entry) for every living tween, from the last of getAllTweens()
+// to the first.
+template <class Visit>
+void forEachOfAll(CompiledFrame& frame, ScriptInstance* self, Visit&& visit) {
+    Nerith::ArrayObject* all = arrayOf(frame.callProperty(FullStatic::Name::getAllTweens, self->toValue()));
+    for (int64_t i = int64_t(lengthOf(all)) - 1; i >= 0; i--)
+        visit(Nerith::scriptObjectOf(at(all, uint32_t(i))));
 }
 
 void endOrDisable(CompiledFrame& frame, ScriptInstance* entry, bool complete) {
@@ -202,13 +208,7 @@ ScriptInstance* FullTween::static_delayedCall(ScriptInstance* self, double delay
                                               ScriptInstance* onCompleteParams, bool useFrames,
                                               MethodEnv* env) {
     CompiledFrame frame(env);
-    ScriptInstance* vars = newObject(frame);
-    put(frame, vars->toValue(), "delay", frame.value(delay));
-    put(frame, vars->toValue(), "onComplete", valueOf(onComplete));
-    put(frame, vars->toValue(), "onCompleteParams", valueOf(onCompleteParams));
-    put(frame, vars->toValue(), "immediateRender", Nerith::kFalseValue);
-    put(frame, vars->toValue(), "useFrames", Nerith::booleanValue(useFrames));
-    put(frame, vars->toValue(), "overwrite", Nerith::integerValue(0));
+    ScriptInstance* vars = delayedCallVars(frame, delay, onComplete, onCompleteParams, useFrames);
     return Nerith::scriptObjectOf(
         frame.construct(self->toValue(), valueOf(onComplete), 0.0, vars->toValue()));
 }
@@ -263,12 +263,10 @@ ScriptInstance* FullTween::static_getAllTweens(ScriptInstance*, MethodEnv* env) 
 TaggedValue FullTween::static_killAll(ScriptInstance* self, bool complete, bool tweens, bool delayedCalls,
                                       MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::ArrayObject* all = arrayOf(allTweens(frame, self));
-    for (int64_t i = int64_t(lengthOf(all)) - 1; i >= 0; i--) {
-        ScriptInstance* entry = Nerith::scriptObjectOf(at(all, uint32_t(i)));
+    forEachOfAll(frame, self, [&](ScriptInstance* entry) {
         if (selected(frame, entry, tweens, delayedCalls))
             endOrDisable(frame, entry, complete);
-    }
+    });
     return kUndefinedValue;
 }
 
@@ -276,18 +274,16 @@ TaggedValue FullTween::static_killAll(ScriptInstance* self, bool complete, bool 
 TaggedValue FullTween::static_killChildTweensOf(ScriptInstance* self, ScriptInstance* parent, bool complete,
                                                 MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::ArrayObject* all = arrayOf(allTweens(frame, self));
-    for (int64_t i = int64_t(lengthOf(all)) - 1; i >= 0; i--) {
-        ScriptInstance* entry = Nerith::scriptObjectOf(at(all, uint32_t(i)));
+    forEachOfAll(frame, self, [&](ScriptInstance* entry) {
         const TaggedValue target = tween::target.get(entry);
         if (!isDisplayObject(frame, target))
-            continue;
+            return;
         for (TaggedValue up = get(frame, target, "parent"); !Nerith::isNullOrUndefined(up);
              up = get(frame, up, "parent")) {
             if (parent != nullptr && Nerith::aotStrictEquals(up, parent->toValue()))
                 endOrDisable(frame, entry, complete);
         }
-    }
+    });
     return kUndefinedValue;
 }
 
@@ -307,12 +303,10 @@ TaggedValue FullTween::static_resumeAll(ScriptInstance* self, bool tweens, bool 
 TaggedValue FullTween::static_changePause(ScriptInstance* self, bool pause, bool tweens, bool delayedCalls,
                                           MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::ArrayObject* all = arrayOf(allTweens(frame, self));
-    for (int64_t i = int64_t(lengthOf(all)) - 1; i >= 0; i--) {
-        ScriptInstance* entry = Nerith::scriptObjectOf(at(all, uint32_t(i)));
+    forEachOfAll(frame, self, [&](ScriptInstance* entry) {
         if (selected(frame, entry, tweens, delayedCalls))
             calls::setPaused(frame, entry, pause);
-    }
+    });
     return kUndefinedValue;
 }
 

@@ -187,27 +187,13 @@ TaggedValue SimpleTween::renderTime(ScriptInstance* self, double time, bool supp
         core::cachedTime.set(self, duration);
         tween::ratio.set(self, 1);
         isComplete = !core::cachedReversed.get(self);
-        if (duration == 0) {
-            const double rawPrev = core::_rawPrevTime.get(self);
-            if ((time == 0 || rawPrev < 0) && rawPrev != time)
-                force = true;
-            core::_rawPrevTime.set(self, time);
-        }
+        rawTimeAtEnd(self, time, force);
     } else if (time <= 0) {
         core::cachedTotalTime.set(self, 0);
         core::cachedTime.set(self, 0);
         tween::ratio.set(self, 0);
-        if (time < 0) {
-            core::active.set(self, false);
-            if (duration == 0) {
-                const double rawPrev = core::_rawPrevTime.get(self);
-                if (rawPrev >= 0) {
-                    force = true;
-                    isComplete = rawPrev > 0;
-                }
-                core::_rawPrevTime.set(self, time);
-            }
-        }
+        if (time < 0)
+            rawTimeBeforeStart(self, time, force, isComplete);
         if (core::cachedReversed.get(self) && prev != 0)
             isComplete = true;
     } else {
@@ -224,20 +210,15 @@ TaggedValue SimpleTween::renderTime(ScriptInstance* self, double time, bool supp
     }
     if (!core::active.get(self) && !core::cachedPaused.get(self))
         core::active.set(self, true);
-    const TaggedValue vars = core::vars.get(self);
-    if (prev == 0 && !suppressEvents && (core::cachedTime.get(self) != 0 || duration == 0)) {
-        const TaggedValue onStart = get(frame, vars, "onStart");
-        if (truthy(onStart))
-            applyCallback(frame, onStart, get(frame, vars, "onStartParams"));
-    }
+    if (prev == 0 && !suppressEvents && (core::cachedTime.get(self) != 0 || duration == 0))
+        callOnStart(frame, self);
     writeChannels(frame, self);
-    if (core::_hasUpdate.get(self) && !suppressEvents)
+    if (core::_hasUpdate.get(self) && !suppressEvents) {
+        const TaggedValue vars = core::vars.get(self);
         applyCallback(frame, get(frame, vars, "onUpdate"), get(frame, vars, "onUpdateParams"));
-    if (isComplete && !core::gc.get(self)) {
-        if (tween::_hasPlugins.get(self) && tween::cachedPT1.get(self) != nullptr)
-            onPluginEvent(frame, simpleTweenClass(frame), "onComplete", self);
-        calls::complete(frame, self, true, suppressEvents);
     }
+    if (isComplete)
+        completeRender(frame, self, suppressEvents);
     return kUndefinedValue;
 }
 
@@ -265,14 +246,7 @@ bool SimpleTween::killVars(ScriptInstance* self, TaggedValue vars, bool permanen
                     remove(frame, lookup, name);
             }
             if (channel::name.get(pt) != multiple) {
-                ScriptInstance* next = channel::nextNode.get(pt);
-                ScriptInstance* previous = channel::prevNode.get(pt);
-                if (next != nullptr)
-                    channel::prevNode.set(next, previous);
-                if (previous != nullptr)
-                    channel::nextNode.set(previous, next);
-                else if (tween::cachedPT1.get(self) == pt)
-                    tween::cachedPT1.set(self, next);
+                unlinkChannel(self, pt);
                 if (channel::isPlugin.get(pt)) {
                     ScriptInstance* plugin = Nerith::scriptObjectOf(channel::target.get(pt));
                     if (ScriptInstance* onDisable = plugin::onDisable.get(plugin)) {

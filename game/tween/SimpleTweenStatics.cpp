@@ -142,13 +142,7 @@ ScriptInstance* SimpleTween::static_delayedCall(ScriptInstance* self, double del
                                                 ScriptInstance* onComplete, ScriptInstance* onCompleteParams,
                                                 bool useFrames, MethodEnv* env) {
     CompiledFrame frame(env);
-    ScriptInstance* vars = newObject(frame);
-    put(frame, vars->toValue(), "delay", frame.value(delay));
-    put(frame, vars->toValue(), "onComplete", valueOf(onComplete));
-    put(frame, vars->toValue(), "onCompleteParams", valueOf(onCompleteParams));
-    put(frame, vars->toValue(), "immediateRender", Nerith::kFalseValue);
-    put(frame, vars->toValue(), "useFrames", Nerith::booleanValue(useFrames));
-    put(frame, vars->toValue(), "overwrite", Nerith::integerValue(0));
+    ScriptInstance* vars = delayedCallVars(frame, delay, onComplete, onCompleteParams, useFrames);
     return Nerith::scriptObjectOf(
         frame.construct(self->toValue(), valueOf(onComplete), 0.0, vars->toValue()));
 }

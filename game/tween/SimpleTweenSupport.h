@@ -15,6 +15,24 @@ void writeChannels(CompiledFrame& frame, ScriptInstance* tween);
 // SimpleTween.onPluginEvent(type, tween), as a Boolean.
 bool onPluginEvent(CompiledFrame& frame, ScriptInstance* simpleTweenClass, const char* type,
                    ScriptInstance* tween);
+// A zero-length tween's raw times: at or past its end a first or repeated
+// time 0 forces the render; before its start (the tween goes inactive) a
+// move back across it forces the render and completes when it came from
+// past the end.
+void rawTimeAtEnd(ScriptInstance* tween, double time, bool& force);
+void rawTimeBeforeStart(ScriptInstance* tween, double time, bool& force, bool& complete);
+// vars.onStart(...vars.onStartParams), when given.
+void callOnStart(CompiledFrame& frame, ScriptInstance* tween);
+// The end of a render that completed the tween, unless a callback killed
+// it: the plugins hear "onComplete", then complete(true).
+void completeRender(CompiledFrame& frame, ScriptInstance* tween, bool suppressEvents);
+// Unlinks a channel from the tween's list; the head moves on when it was
+// the head. The channel's own links stay.
+void unlinkChannel(ScriptInstance* tween, ScriptInstance* channel);
+// The vars of a delayed call: {delay, onComplete, onCompleteParams,
+// immediateRender: false, useFrames, overwrite: 0}.
+ScriptInstance* delayedCallVars(CompiledFrame& frame, double delay, ScriptInstance* onComplete,
+                                ScriptInstance* onCompleteParams, bool useFrames);
 // list.indexOf(object) != -1
 bool contains(Nerith::ArrayObject* list, ScriptInstance* object);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "TweenLibraryGlue.h"
+#include "game/tween/SimpleTweenSupport.h"
 #include "game/tween/TweenCalls.h"
 #include "game/tween/plugins/PluginFields.h"
 #include "game/tween/plugins/PluginSupport.h"
@@ -160,15 +161,7 @@ TaggedValue RoundPropsPlugin::_initAllProps(ScriptInstance* self, MethodEnv* env
 
 TaggedValue RoundPropsPlugin::_removePropTween(ScriptInstance* self, ScriptInstance* pt, MethodEnv* env) {
     CompiledFrame frame(env);
-    ScriptInstance* tween = kRoundTween.get(self);
-    ScriptInstance* next = channel::nextNode.get(pt);
-    ScriptInstance* previous = channel::prevNode.get(pt);
-    if (next != nullptr)
-        channel::prevNode.set(next, previous);
-    if (previous != nullptr)
-        channel::nextNode.set(previous, next);
-    else if (tween::cachedPT1.get(tween) == pt)
-        tween::cachedPT1.set(tween, next);
+    unlinkChannel(kRoundTween.get(self), pt);
     if (channel::isPlugin.get(pt)) {
         const TaggedValue inner = channel::target.get(pt);
         if (ScriptInstance* onDisable = plugin::onDisable.get(Nerith::scriptObjectOf(inner)))
