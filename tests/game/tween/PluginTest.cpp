@@ -37,6 +37,33 @@ TEST_F(TweenTest, AStringEndOfASubTweenIsRelative) {
     });
 }
 
+TEST_F(TweenTest, VisibleChangesOnlyAtTheEnd) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.box();
+        scene.to(target, 1, scene.object({{"visible", Nerith::kFalseValue}, {"x", scene.num(1)}}));
+        scene.frame(999);
+        EXPECT_TRUE(Nerith::aotToBoolean(scene.get(target, "visible")));
+        scene.frame(1);
+        EXPECT_FALSE(Nerith::aotToBoolean(scene.get(target, "visible")));
+    });
+}
+
+TEST_F(TweenTest, VolumeTweensAndAssignsTheSoundTransform) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* transform = scene.object({{"volume", scene.num(1)}});
+        ScriptInstance* target = scene.object({{"soundTransform", transform->toValue()}});
+        scene.to(target, 1, scene.object({{"volume", scene.num(0)}, {"ease", scene.linearEase()}}));
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(transform, "volume"), 0.5);
+        EXPECT_EQ(scene.get(target, "soundTransform"), transform->toValue());
+        // A target with its own volume declines: volume is a property.
+        ScriptInstance* own = scene.object({{"volume", scene.num(1)}});
+        scene.to(own, 1, scene.object({{"volume", scene.num(0)}, {"ease", scene.linearEase()}}));
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(own, "volume"), 0.5);
+    });
+}
+
 TEST_F(TweenTest, RoundPropsWritesHalvesAwayFromZero) {
     const struct {
         double end;

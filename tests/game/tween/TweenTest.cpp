@@ -165,15 +165,15 @@ TEST_F(TweenTest, TheMasterListIsPurgedEverySixtyFrames) {
         };
         scene.frames(2, 10);
         scene.call("killAll", {});
-        // Killed on frame 2: the entry stays until frame 60; a new one made
-        // on frame 60 and killed on 61 stays until frame 120.
-        for (int frame = 3; frame <= 120; frame++) {
+        // A tween killed on frame 2 stays listed until frame 60; one made
+        // on frame 60 (120) and killed on the next stays until 120 (180).
+        for (int frame = 3; frame <= 185; frame++) {
             scene.frame(10);
-            const uint32_t expected = frame < 60 ? 1u : frame == 60 ? 0u : frame < 120 ? 1u : 0u;
-            EXPECT_EQ(entries(), expected) << "frame " << frame;
-            if (frame == 60)
+            const bool purge = frame == 60 || frame == 120 || frame == 180;
+            EXPECT_EQ(entries(), purge || frame > 180 ? 0u : 1u) << "frame " << frame;
+            if (frame == 60 || frame == 120)
                 scene.to(target, 100, scene.object({{"x", scene.num(1)}}));
-            if (frame == 61)
+            if (frame == 61 || frame == 121)
                 scene.call("killAll", {});
         }
     });
