@@ -34,6 +34,28 @@ TEST_F(TweenTest, YoyoRunsTheSecondCycleBackwardsAndRepeatsOnce) {
     });
 }
 
+TEST_F(TweenTest, EventsReachTheirListeners) {
+    withTweens([&](TweenScene& scene) {
+        // A zero-length tween ended before its listeners existed: its
+        // constructor dispatches "change" and "complete" once each.
+        ScriptInstance* log = scene.recorder();
+        scene.to(scene.box(), 0,
+                 scene.object({{"x", scene.num(1)},
+                               {"onUpdateListener", scene.note(log)},
+                               {"onCompleteListener", scene.note(log)}}));
+        EXPECT_EQ(scene.calls(log).size(), 2u);
+        // complete() on a running tween dispatches "complete" once.
+        ScriptInstance* completes = scene.recorder();
+        ScriptInstance* tween =
+            scene.to(scene.box(), 1,
+                     scene.object({{"x", scene.num(1)}, {"onCompleteListener", scene.note(completes)}}));
+        scene.frame(100);
+        scene.callOn(tween->toValue(), "complete", {});
+        scene.frames(2, 500);
+        EXPECT_EQ(scene.calls(completes).size(), 1u);
+    });
+}
+
 TEST_F(TweenTest, ARepeatDelayHoldsTheEnd) {
     withTweens([&](TweenScene& scene) {
         ScriptInstance* target = scene.box();
