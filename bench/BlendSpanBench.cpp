@@ -3,8 +3,11 @@
 // over, multiply, screen and add, and a layer group (two sources composited
 // into a cleared group, the group faded to half alpha, then over the
 // destination). Ours run as the paint pass does, a row of 256-pixel spans
-// at a time: the destination row read into SpanPixels, the source blended
-// in, the row written back; pixman composites a8r8g8b8 images.
+// at a time, each source span widened from 32-bit pixels as a fill hands it
+// over: through the stack's buffer (the destination row read into
+// SpanPixels, the source blended in, the row written back), and, in the
+// IntoRow rows, blended straight into the destination row as the
+// preserved-destination span write does; pixman composites a8r8g8b8 images.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -47,36 +50,35 @@ std::vector<uint32_t> opaquePixels() {
 
 struct OurRows {
     std::vector<uint32_t> destination = opaquePixels();
-    std::vector<SpanPixel> first, second;
+    std::vector<uint32_t> first = translucentPixels(1), second = translucentPixels(2);
 
-    OurRows() {
-        initSpanTables();
-        for (auto [pixels, seed] : {std::pair{&first, 1u}, std::pair{&second, 2u}}) {
-            std::vector<uint32_t> argb = translucentPixels(seed);
-            pixels->resize(argb.size());
-            for (size_t i = 0; i < argb.size(); i++) {
-                (*pixels)[i] = SpanPixel::fromArgb(argb[i]);
-            }
-        }
-    }
+    OurRows() { initSpanTables(); }
 
-    RowTarget row(int y) {
+    static RowTarget rowOf(std::vector<uint32_t>& pixels, int y) {
         RowTarget target;
-        target.rowBits = reinterpret_cast<uint8_t*>(destination.data() + size_t(y) * kSize);
+        target.rowBits = reinterpret_cast<uint8_t*>(pixels.data() + size_t(y) * kSize);
         target.format = kCanvasFormat8888;
         return target;
+    }
+    RowTarget row(int y) { return rowOf(destination, y); }
+    // A source span as a fill hands it to the compositor: its 32-bit pixels
+    // widened into SpanPixels.
+    void sourceSpan(std::vector<uint32_t>& pixels, int y, int x, SpanPixel* span) {
+        gRowReaders[kCanvasFormat8888](rowOf(pixels, y), x, x + kMaxSpan, span);
     }
 };
 
 void runOurs(benchmark::State& state, uint8_t mode) {
     OurRows rows;
     alignas(16) SpanPixel buffer[kMaxSpan];
+    alignas(16) SpanPixel source[kMaxSpan];
     for (auto _ : state) {
         for (int y = 0; y < kSize; y++) {
             RowTarget target = rows.row(y);
             for (int x = 0; x < kSize; x += kMaxSpan) {
+                rows.sourceSpan(rows.first, y, x, source);
                 gRowReaders[kCanvasFormat8888](target, x, x + kMaxSpan, buffer);
-                blendSpan(&rows.first[size_t(y) * kSize + x], buffer, kMaxSpan, mode, false, nullptr);
+                blendSpan(source, buffer, kMaxSpan, mode, false, nullptr);
                 gRowWriters[kCanvasFormat8888](target, x, x + kMaxSpan, buffer, false);
             }
         }
@@ -84,7 +86,22 @@ void runOurs(benchmark::State& state, uint8_t mode) {
     }
 }
 
-void runOursLayerGroup(benchmark::State& state) {
+void runOursIntoRow(benchmark::State& state, uint8_t mode) {
+    OurRows rows;
+    alignas(16) SpanPixel source[kMaxSpan];
+    for (auto _ : state) {
+        for (int y = 0; y < kSize; y++) {
+            RowTarget target = rows.row(y);
+            for (int x = 0; x < kSize; x += kMaxSpan) {
+                rows.sourceSpan(rows.first, y, x, source);
+                blendSpanIntoRow(source, target, x, kMaxSpan, mode, nullptr);
+            }
+        }
+        benchmark::DoNotOptimize(rows.destination.data());
+    }
+}
+
+void runOursLayerGroup(benchmark::State& state, bool intoRow) {
     OurRows rows;
     ColorTransform half;
     half.alphaMultiplier = 128;
@@ -93,15 +110,21 @@ void runOursLayerGroup(benchmark::State& state) {
     table.build(half, 7, true);
     alignas(16) SpanPixel buffer[kMaxSpan];
     alignas(16) SpanPixel group[kMaxSpan];
+    alignas(16) SpanPixel source[kMaxSpan];
     for (auto _ : state) {
         for (int y = 0; y < kSize; y++) {
             RowTarget target = rows.row(y);
             for (int x = 0; x < kSize; x += kMaxSpan) {
-                size_t at = size_t(y) * kSize + x;
                 std::fill(group, group + kMaxSpan, SpanPixel{{0, 0, 0, 0}});
-                compositeSpanOver(&rows.first[at], group, kMaxSpan);
-                compositeSpanOver(&rows.second[at], group, kMaxSpan);
+                rows.sourceSpan(rows.first, y, x, source);
+                compositeSpanOver(source, group, kMaxSpan);
+                rows.sourceSpan(rows.second, y, x, source);
+                compositeSpanOver(source, group, kMaxSpan);
                 table.apply(group, kMaxSpan);
+                if (intoRow) {
+                    blendSpanIntoRow(group, target, x, kMaxSpan, kBlendLayer, nullptr);
+                    continue;
+                }
                 gRowReaders[kCanvasFormat8888](target, x, x + kMaxSpan, buffer);
                 blendSpan(group, buffer, kMaxSpan, kBlendLayer, false, nullptr);
                 gRowWriters[kCanvasFormat8888](target, x, x + kMaxSpan, buffer, false);
@@ -159,12 +182,15 @@ void runPixmanLayerGroup(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(runOurs, Over, kBlendNormal)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOursIntoRow, Over, kBlendNormal)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runPixman, Over, PIXMAN_OP_OVER)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runOurs, Multiply, kBlendMultiply)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runPixman, Multiply, PIXMAN_OP_MULTIPLY)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runOurs, Screen, kBlendScreen)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runPixman, Screen, PIXMAN_OP_SCREEN)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runOurs, Add, kBlendAdd)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOursIntoRow, Add, kBlendAdd)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runPixman, Add, PIXMAN_OP_ADD)->Unit(benchmark::kMicrosecond);
-BENCHMARK(runOursLayerGroup)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOursLayerGroup, ThroughBuffer, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOursLayerGroup, IntoRow, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runPixmanLayerGroup)->Unit(benchmark::kMicrosecond);

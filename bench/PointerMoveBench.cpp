@@ -97,7 +97,7 @@ void withTree(Body&& body) {
                 parent = node;
             }
             SCharacter* box = SCharacter::create(player->rootPlayer(), 1, 2, 0);
-            box->setBounds(kBox);
+            box->bounds = kBox;
             parent->setCharacter(box);
             parent->setHitTestable(true);
 

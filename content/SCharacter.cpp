@@ -1,9 +1,30 @@
 #include "content/SCharacter.h"
 
+#include <cstring>
+
 #include "content/ScriptPlayer.h"
 #include "memory/GCBase.h"
+#include "memory/SystemMalloc.h"
 
 SCharacter* SCharacter::create(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(movie);
-    return new (gc, TXgc::gcFlagHasPointers) SCharacter(movie, id, kind, tagCode);
+    return new (gc, TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize) SCharacter(movie, id, kind, tagCode);
+}
+
+SCharacter::SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode)
+    : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
+
+SCharacter::~SCharacter() {
+    TXgc::systemFree(m_exportName);
+    TXgc::systemFree(videoFrames);
+}
+
+void SCharacter::setExportName(const char* name) {
+    TXgc::systemFree(m_exportName);
+    m_exportName = nullptr;
+    if (name != nullptr) {
+        const size_t size = std::strlen(name) + 1;
+        m_exportName = static_cast<char*>(TXgc::systemMalloc(size));
+        std::memcpy(m_exportName, name, size);
+    }
 }

@@ -1,7 +1,10 @@
-// SCharacter: the record of a character that a movie defines (a shape, a
-// sprite, a button, ...) and that display nodes are made of. The player
-// makes the stage's own character; fonts are read from their tags
-// (FontCharacter). The other definitions come with content loading.
+// SCharacter: the record of a character that a content defines (a shape, a
+// bitmap, a button, a sprite, ...) and that display nodes are made of. A
+// definition tag records where the character's bytes lie in the content's
+// data, its bounds and a few header fields; whoever draws or plays the
+// character parses the bytes later. Records live in the content's
+// dictionary (ScriptPlayer), chained by bucket; fonts are read from their
+// tags (FontCharacter).
 #pragma once
 
 #include <cstdint>
@@ -14,30 +17,114 @@ class ScriptPlayer;
 
 class SCharacter : public TXgc::GCObject {
 public:
+    enum Kind : uint8_t {
+        kShape = 0,
+        kBitmap = 1,
+        kButton = 2,
+        kFont = 3,
+        kStaticText = 4,
+        kSound = 5,
+        kSprite = 6,
+        kMorphShape = 7,
+        kEditText = 9,
+        kVideoStream = 10,
+        kBitmapShape = 12,
+        kBinaryData = 13,
+        kImportForwarder = 96,
+        kEngineSprite = 97,
+        kRootMovie = 98,
+    };
+    enum Flags : uint8_t {
+        kEngineMade = 0x01,  // the data is owned elsewhere
+        kHasClass = 0x02,    // a SymbolClass bound it to a script class
+    };
     // The stage's character: its id and kind.
     static constexpr uint16_t kStageId = 0xFFF5;
-    static constexpr uint8_t kStageKind = 98;
+    static constexpr uint8_t kStageKind = kRootMovie;
+    // The id of a retired record.
+    static constexpr uint16_t kRetiredId = 0xFFF3;
+    static constexpr int32_t kUnknownDataLength = 0x7FFFFFFF;
 
-    // A character of the movie, in the movie's collector.
+    // A byte range of the content's data that a later tag attaches.
+    struct DataRange {
+        int32_t position = 0;
+        int32_t length = 0;
+    };
+
+    // A character of the content, in its collector.
     static SCharacter* create(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode);
 
     ScriptPlayer* movie() const { return m_movie; }
     uint16_t id() const { return m_id; }
+    void setId(uint16_t id) { m_id = id; }
     uint8_t kind() const { return m_kind; }
+    void setKind(uint8_t kind) { m_kind = kind; }
     uint16_t tagCode() const { return m_tagCode; }
-    // The character's bounds in its own coordinates (twips); empty until
-    // its definition gives them.
-    const SRECT& bounds() const { return m_bounds; }
-    void setBounds(const SRECT& bounds) { m_bounds = bounds; }
+    void setTagCode(uint16_t code) { m_tagCode = code; }
+    uint8_t flags() const { return m_flags; }
+    void setFlags(uint8_t flags) { m_flags = flags; }
+
+    // The next record of the same dictionary bucket (or retired list).
+    SCharacter* next() const { return m_next; }
+    void setNext(SCharacter* next) { m_next = next; }
+    TXgc::GCMember<SCharacter>& nextLink() { return m_next; }
+
+    // Where the character's bytes lie: a position in the content's buffer,
+    // their length and their offset within the SWF file. A forwarder's
+    // target is `forwardTarget`.
+    int32_t dataPosition() const { return m_dataPosition; }
+    int32_t dataLength() const { return m_dataLength; }
+    int32_t dataOffset() const { return m_dataOffset; }
+    void setData(int32_t position, int32_t length, int32_t offset) {
+        m_dataPosition = position;
+        m_dataLength = length;
+        m_dataOffset = offset;
+    }
+    SCharacter* forwardTarget() const { return m_forwardTarget; }
+    void setForwardTarget(SCharacter* target) { m_forwardTarget = target; }
+
+    SRECT bounds = SRECT::empty();
+    SRECT edgeBounds = SRECT::empty();
+    // A morph shape's end; a sprite's or video stream's frame count; a
+    // DefineShape4 or DefineMorphShape2 flag byte.
+    SRECT endBounds = SRECT::empty();
+    SRECT endEdgeBounds = SRECT::empty();
+    int32_t frameCount = 0;
+    uint8_t shapeFlags = 0;
+    // DefineScalingGrid's RECT (none: length 0).
+    DataRange scalingGrid;
+    // A button's sounds and colour transform (the first tag of each wins),
+    // and the CSM text settings of a static or edit text.
+    DataRange buttonSounds;
+    DataRange buttonCxform;
+    DataRange textSettings;
+    uint8_t trackAsMenu = 0;
+    // A video stream: its codec and deblocking flags and, per frame, where
+    // the frame's data lies (an owned table of frameCount entries).
+    uint8_t videoCodec = 0;
+    uint8_t videoDeblocking = 0;
+    DataRange* videoFrames = nullptr;
+    // A sprite whose init actions were queued.
+    bool initActionsQueued = false;
+
+    // The export name (ExportAssets), or null; a copy the record frees.
+    const char* exportName() const { return m_exportName; }
+    void setExportName(const char* name);
 
 protected:
-    SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode)
-        : m_movie(movie), m_id(id), m_kind(kind), m_tagCode(tagCode) {}
+    SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode);
+    ~SCharacter() override;
 
 private:
     TXgc::GCMember<ScriptPlayer> m_movie;
+    TXgc::GCMember<SCharacter> m_next;
+    TXgc::GCMember<SCharacter> m_forwardTarget;
+    char* m_exportName = nullptr;
+    int32_t m_dataPosition = 0;
+    int32_t m_dataLength = kUnknownDataLength;
+    int32_t m_dataOffset = 0;
     uint16_t m_id;
     uint8_t m_kind;
     uint16_t m_tagCode;
-    SRECT m_bounds = SRECT::empty();
+    uint8_t m_flags = 0;
 };

@@ -1,17 +1,38 @@
 #include "content/ScriptPlayer.h"
 
 #include <cstring>
+#include <new>
 
+#include "content/SCharacter.h"
+#include "content/SwfDecompressor.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+
+void ScriptPlayerHandle::release(ScriptPlayerHandle* handle) {
+    if (handle != nullptr && --handle->count <= 0)
+        delete handle;
+}
 
 ScriptPlayer* ScriptPlayer::create(CorePlayer* player) {
     return new (player->gc(), kAllocFlags) ScriptPlayer(player);
 }
 
+ScriptPlayer::ScriptPlayer(CorePlayer* player) : ScriptThread(player, this) {
+    m_stageRect = SRECT{0, 1440, 0, 1440};
+}
+
 ScriptPlayer::~ScriptPlayer() {
+    // The finalizer touches no collected field: what they point to is
+    // dying in the same sweep or lives on without this content.
+    freeDecompressor();
+    if (m_handle != nullptr) {
+        m_handle->content = nullptr;
+        ScriptPlayerHandle::release(m_handle);
+        m_handle = nullptr;
+    }
     setUrl(nullptr);
 }
 
@@ -25,10 +46,33 @@ void ScriptPlayer::releaseContent() {
         node->removeFromParent();
         setRootNode(nullptr);
     }
+    reset();
     setUrl(nullptr);
     m_swfVersion = 0;
     setLegacyObject(nullptr);
     attachDisplayList(nullptr, false);
+}
+
+void ScriptPlayer::reset() {
+    for (TXgc::GCMember<SCharacter>& bucket : m_dictionary)
+        bucket = nullptr;
+    m_retired = nullptr;
+    freeDecompressor();
+    ScriptThread::reset();
+    m_headerTailRead = false;
+    m_attributesProcessed = false;
+    m_fileAttributes = 0;
+    m_headerCollected = 0;
+    m_declaredLength = -1;
+    m_framesLoaded = -1;
+    m_frameScanPosition = 0;
+    m_rootStarted = false;
+}
+
+ScriptPlayerHandle* ScriptPlayer::getScriptPlayerHandle() {
+    if (m_handle == nullptr)
+        m_handle = new ScriptPlayerHandle{this, 1};
+    return m_handle;
 }
 
 void ScriptPlayer::setUrl(const char* url) {
@@ -47,23 +91,63 @@ void ScriptPlayer::setSecurityContext(SecurityContext* context) {
         context->setScriptPlayer(this);
 }
 
-void ScriptPlayer::setFrameRate(double framesPerSecond) {
-    m_frameRate = framesPerSecond;
-    m_framePeriodMs = framesPerSecond > 0 ? 1000.0 / framesPerSecond : 0;
+PlayerScript::PlayerToplevel* ScriptPlayer::getToplevel() {
+    CorePlayer* owner = player();
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(owner->avmCore());
+    if (core == nullptr)
+        core = PlayerScript::PlayerAvmCore::create(owner, false);
+    return core->getToplevelForScriptPlayer(this);
 }
 
-bool ScriptPlayer::getMovieSize(int32_t* width, int32_t* height) const {
-    if (!m_sizeKnown)
-        return false;
-    *width = m_width;
-    *height = m_height;
-    return true;
+// ---- The dictionary ------------------------------------------------------------
+
+SCharacter* ScriptPlayer::createCharacter(uint16_t id) {
+    TXgc::GCMember<SCharacter>& bucket = m_dictionary[id & (kDictionaryBuckets - 1)];
+    for (SCharacter* c = bucket; c != nullptr; c = c->next()) {
+        if (c->id() == id)
+            return nullptr;
+    }
+    SCharacter* character = SCharacter::create(this, id, SCharacter::kShape, 0);
+    character->setNext(bucket);
+    bucket = character;
+    return character;
 }
 
-void ScriptPlayer::setMovieSize(int32_t width, int32_t height) {
-    m_width = width;
-    m_height = height;
-    m_sizeKnown = true;
+SCharacter* ScriptPlayer::findCharacter(uint16_t id) const {
+    SCharacter* found = nullptr;
+    for (SCharacter* c = m_dictionary[id & (kDictionaryBuckets - 1)]; c != nullptr; c = c->next()) {
+        if (c->id() == id) {
+            found = c;
+            break;
+        }
+    }
+    // A forwarder chain of an import cycle must not loop: it cannot be
+    // longer than the ids there are.
+    for (int steps = 0; found != nullptr && found->kind() == SCharacter::kImportForwarder; steps++) {
+        if (steps > 0xFFFF)
+            return nullptr;
+        found = found->forwardTarget();
+    }
+    return found;
+}
+
+void ScriptPlayer::removeCharacter(uint16_t id, bool destroy) {
+    TXgc::GCMember<SCharacter>* link = &m_dictionary[id & (kDictionaryBuckets - 1)];
+    while (SCharacter* c = *link) {
+        if (c->id() != id) {
+            link = &c->nextLink();
+            continue;
+        }
+        *link = c->next();
+        if (destroy) {
+            c->setNext(nullptr);
+        } else {
+            // Nodes that still show the record keep it alive.
+            c->setId(SCharacter::kRetiredId);
+            c->setNext(m_retired);
+            m_retired = c;
+        }
+    }
 }
 
 void ScriptPlayer::becomePlayable() {

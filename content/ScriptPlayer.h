@@ -1,38 +1,76 @@
-// ScriptPlayer: a movie, root or loaded, and the main timeline it plays. The
-// player chains its movies by level behind the root movie ("_level0"). A
-// movie knows its URL and SWF version (23 until its header is read) and its
-// fonts; the header, frames, other characters and loading come with content
-// loading.
+// ScriptPlayer: a loaded content, root or loaded, and the main timeline it
+// plays. It takes its SWF bytes as they arrive (parseSwfHeader: the header,
+// zlib or LZMA inflation into one buffer of the declared length, the
+// FileAttributes tag, the security context), counts the frames that are
+// completely loaded, keeps the dictionary of the characters its definition
+// tags declare and its font and export tables, and starts its first frame
+// once enough of it is there (checkLoadedFrames). The player chains its
+// contents by level behind the root content ("_level0").
 #pragma once
 
 #include <cstdint>
 
 #include "content/ContentFonts.h"
 #include "content/ScriptThread.h"
+#include "display/geometry/Rect.h"
 
 class FontCharacter;
 class SCharacter;
 class SecurityContext;
+class SwfDecompressor;
 
 namespace Nerith {
 class DomainEnv;
-}
+class ScriptInstance;
+}  // namespace Nerith
+
+namespace PlayerScript {
+class ClassCharacterMap;
+class PlayerToplevel;
+}  // namespace PlayerScript
+
+// A counted record that outlives its content: holders read null once the
+// content is gone.
+struct ScriptPlayerHandle {
+    ScriptPlayer* content;
+    int32_t count;
+    // Drops one count; the last frees the record.
+    static void release(ScriptPlayerHandle* handle);
+};
 
 class ScriptPlayer : public ScriptThread {
 public:
-    // The version of a movie whose header has not been read.
+    // The version of a content whose header has not been read.
     static constexpr int kUnknownSwfVersion = 23;
+    // Error states of the header road (status()).
+    static constexpr int16_t kErrorBadHeader = -1;
+    static constexpr int16_t kErrorNoBuffer = -2;
+    static constexpr int16_t kErrorDecompression = -4;
+    // Frames loaded once the whole file is there.
+    static constexpr int32_t kAllFramesLoaded = 16000;
+    // FileAttributes bits.
+    static constexpr uint32_t kAttributeUseNetwork = 0x01;
+    static constexpr uint32_t kAttributeScript3 = 0x08;
+    static constexpr uint32_t kAttributesApplied = 0x20;
+    // Buckets of the dictionary (by id & 127).
+    static constexpr int kDictionaryBuckets = 128;
 
-    // A new empty movie of the player.
+    // A new empty content of the player (not attached to it).
     static ScriptPlayer* create(CorePlayer* player);
-    // Frees the URL.
+    // Releases what the content holds and clears its handle.
     ~ScriptPlayer() override;
 
-    // The player's own root movie: it is bound to the player and marked as
-    // the player's, so unloading it makes a fresh empty root.
+    // The player's own root content: it is bound to the player and marked
+    // as the player's, so unloading it makes a fresh empty root.
     void attachToPlayer();
-    // Drops what the movie holds: its URL, its legacy object and its stage.
+    // Drops what the content holds: its tags and characters (reset), its
+    // URL, its legacy object and its stage.
     void releaseContent();
+    // Unload: back to an empty content (the dictionary, the tables, the
+    // header state and the buffer go).
+    void reset();
+
+    ScriptPlayerHandle* getScriptPlayerHandle();
 
     const char* url() const { return m_url; }
     // Copies the text (null clears the URL).
@@ -45,43 +83,78 @@ public:
     // Member names compare case-sensitively from SWF 7 on.
     bool isCaseSensitive() const { return getSwfVersion() >= 7; }
 
-    // ---- Fonts ----
+    // ---- The header road ----
+    // Takes the next chunk of SWF bytes. stopFlag (when not null) is set to
+    // 1 when the caller must stop feeding.
+    virtual void parseSwfHeader(const uint8_t* bytes, int32_t length, uint8_t* stopFlag, bool moreToCome);
+    // Reads rectangle, rate and count once, then counts loaded frames.
+    void readHeaderTail();
+    // The stage size in pixels; false with an error state or before the
+    // header tail is read.
+    bool getStageSizePixels(int32_t* width, int32_t* height) const;
+    // The declared file length, -1 while unknown.
+    int32_t declaredLength() const { return m_declaredLength; }
+    // Uncompressed bytes loaded so far.
+    int32_t loadedLength() const;
+    bool isHeaderTailRead() const { return m_headerTailRead; }
+    uint32_t fileAttributes() const { return m_fileAttributes; }
+    const SRECT& stageRect() const { return m_stageRect; }
+    double frameRate() const { return m_frameRate; }
+    // 1000 / rate milliseconds (1 for a rate of 0).
+    double framePeriodMs() const { return m_framePeriodMs; }
+    // The header's rate, or the embedder's for content without a header.
+    void setFrameRate(double framesPerSecond);
+    int32_t framesLoaded() const { return m_framesLoaded; }
+    // Content of the third script version.
+    bool isScriptVersion3() const { return m_scriptVersion3; }
+    void setScriptVersion3(bool on) { m_scriptVersion3 = on; }
+
+    // ---- Load completion ----
+    // After every chunk: the root content's first frame runs once it is
+    // complete.
+    void checkLoadedFrames();
+    bool isRootStarted() const { return m_rootStarted; }
+    // The content became playable: for the player's root content the
+    // player's content is ready and its frame timing starts.
+    void becomePlayable();
+
+    // ---- Script ----
+    // The security context the content's code runs in; setting it also
+    // makes the content the context's content.
+    SecurityContext* securityContext() const { return m_securityContext; }
+    void setSecurityContext(SecurityContext* context);
+    // The domain environment of the content's code, once the player's
+    // script core has given the content its domain's toplevel.
+    Nerith::DomainEnv* domainEnv() const { return m_domainEnv; }
+    void setDomainEnv(Nerith::DomainEnv* env) { m_domainEnv = env; }
+    // The toplevel of the content's code; makes the player's script core
+    // on first use.
+    PlayerScript::PlayerToplevel* getToplevel();
+    // The symbol-class bindings of the content, or null until made.
+    PlayerScript::ClassCharacterMap* symbolTables() const { return m_symbolTables; }
+    void setSymbolTables(PlayerScript::ClassCharacterMap* tables) { m_symbolTables = tables; }
+    // The content's LoaderInfo once made (LoaderInfoObject::forContent).
+    Nerith::ScriptInstance* loaderInfo() const { return m_loaderInfo.value(); }
+    void setLoaderInfo(Nerith::ScriptInstance* info) { m_loaderInfo = info; }
+
+    // ---- The dictionary ----
+    // A new record at the head of the id's bucket; null when the id exists
+    // (the new definition is ignored).
+    SCharacter* createCharacter(uint16_t id);
+    // The character of the id, forwarders followed; null when absent.
+    SCharacter* findCharacter(uint16_t id) const;
+    // Unlinks the id's records; without destroy they are retired (id
+    // 0xFFF3) and stay alive for the nodes that still use them.
+    void removeCharacter(uint16_t id, bool destroy);
+
+    // ---- Fonts and exports ----
     ContentFonts& fonts() { return m_fonts; }
     // The font of that name and style bits (FontCharacter::kStyleBits). With
     // `fallback`, content of SWF 9 and later also tries the other styles of
     // bold and italic, the nearest first.
     FontCharacter* findFontCharacter(const char* name, uint8_t style, bool fallback) const;
-    // The character the movie exports under the name, or null.
+    // The character the content exports under the name, or null.
     SCharacter* findExportedCharacter(const char* name) const;
-
-    // ---- Frames and stage size ----
-    // Content loading reads them from the header; until it exists the
-    // embedder (and tests) set them.
-    double frameRate() const { return m_frameRate; }
-    // The frame period in milliseconds: 1000 / frameRate (0 while the rate
-    // is unknown).
-    double framePeriodMs() const { return m_framePeriodMs; }
-    void setFrameRate(double framesPerSecond);
-    // Width and height in pixels; false, leaving the outputs alone, while
-    // the size is unknown.
-    bool getMovieSize(int32_t* width, int32_t* height) const;
-    void setMovieSize(int32_t width, int32_t height);
-    // Content of the third script version.
-    bool isScriptVersion3() const { return m_scriptVersion3; }
-    void setScriptVersion3(bool on) { m_scriptVersion3 = on; }
-    // The movie became playable: for the player's root movie the player's
-    // content is ready and its frame timing starts.
-    void becomePlayable();
-
-    // ---- Script ----
-    // The security context the movie's code runs in; setting it also
-    // makes the movie the context's content.
-    SecurityContext* securityContext() const { return m_securityContext; }
-    void setSecurityContext(SecurityContext* context);
-    // The domain environment of the movie's code, once the player's script
-    // core has given the movie its domain's toplevel.
-    Nerith::DomainEnv* domainEnv() const { return m_domainEnv; }
-    void setDomainEnv(Nerith::DomainEnv* env) { m_domainEnv = env; }
 
     // ---- The level chain ----
     ScriptPlayer* nextLevel() const { return m_nextLevel; }
@@ -89,26 +162,51 @@ public:
     int32_t levelNumber() const { return m_levelNumber; }
     void setLevelNumber(int32_t level) { m_levelNumber = level; }
     bool isPlayersOwn() const { return m_playersOwn; }
-    // Deleting the movie releases its content first.
+    // A content loaded into a legacy level other than the root's.
+    bool isLevelContent() const { return m_levelContent; }
+    // Deleting the content releases its content first.
     bool releasesContentOnDelete() const { return m_releaseContentOnDelete; }
     void setReleasesContentOnDelete(bool release) { m_releaseContentOnDelete = release; }
 
 private:
-    explicit ScriptPlayer(CorePlayer* player) : ScriptThread(player, this) {}
+    explicit ScriptPlayer(CorePlayer* player);
+
+    // The steps of the header road.
+    bool collectHeader(const uint8_t*& bytes, int32_t& length);
+    void takeBody(const uint8_t* bytes, int32_t length);
+    bool processAttributes();
+    void countLoadedFrames();
+    void freeDecompressor();
 
     ContentFonts m_fonts;
     char* m_url = nullptr;
     int m_swfVersion = 0;
+    // Header state.
+    int32_t m_declaredLength = -1;
+    uint8_t m_header[8] = {};
+    int32_t m_headerCollected = 0;
+    SRECT m_stageRect;
+    double m_frameRate = 0;
+    double m_framePeriodMs = 0;
+    uint32_t m_fileAttributes = 0;
+    int32_t m_framesLoaded = -1;
+    int32_t m_frameScanPosition = 0;
+    bool m_headerTailRead = false;
+    bool m_attributesProcessed = false;
+    bool m_scriptVersion3 = false;
+    bool m_rootStarted = false;
+    SwfDecompressor* m_decompressor = nullptr;
+    // The dictionary and the retired records.
+    TXgc::GCMember<SCharacter> m_dictionary[kDictionaryBuckets];
+    TXgc::GCMember<SCharacter> m_retired;
+    ScriptPlayerHandle* m_handle = nullptr;
     TXgc::GCMember<SecurityContext> m_securityContext;
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
+    TXgc::GCMember<PlayerScript::ClassCharacterMap> m_symbolTables;
+    TXgc::RCMember<Nerith::ScriptInstance> m_loaderInfo;
     TXgc::GCMember<ScriptPlayer> m_nextLevel;
     int32_t m_levelNumber = 0;
     bool m_playersOwn = false;
+    bool m_levelContent = false;
     bool m_releaseContentOnDelete = false;
-    double m_frameRate = 0;
-    double m_framePeriodMs = 0;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
-    bool m_sizeKnown = false;
-    bool m_scriptVersion3 = false;
 };

@@ -1,22 +1,30 @@
-// ScriptThread: a timeline. It knows its player, the movie it belongs to,
-// the stage it is bound to and the display node it drives, and it holds a
-// counted reference to its legacy object (a ClipScriptObject), through which
-// legacy values refer to it as a movie clip. Frames, tags and sounds come
-// with content loading.
+// ScriptThread: a timeline, the tag stream of a loaded content's root or of
+// a sprite, read frame by frame. It owns the parser over that stream, knows
+// its current frame and frame count, plays, stops, loops and seeks, and
+// drives the display node that shows it. processTag reads one tag and hands
+// it to its handler: definition tags run wherever the timeline is, control
+// tags only as the frame is reached. A content's root timeline is its
+// ScriptPlayer, which holds the dictionary the definitions fill.
+//
+// Results of the stepping operations (processTag, runToFrame, seekFrame):
+// kStepDone, kStepWaiting (the bytes are not there yet: the timeline waits
+// and retries the same tag), kStepEnd (the End tag), or a negative status.
 #pragma once
 
 #include <cstdint>
 
+#include "content/SwfStreamParser.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"
 
 class CorePlayer;
 class DisplayList;
+class SCharacter;
+class SceneData;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
-class SwfStreamParser;
 
 namespace TXgc {
 class GC;
@@ -27,30 +35,125 @@ public:
     // Collected, scanned for pointers and finalized.
     static constexpr int kAllocFlags = TXgc::gcFlagZero | TXgc::gcFlagHasPointers | TXgc::gcFlagFinalize;
 
+    enum Flags : uint16_t {
+        kLoop = 0x0001,
+        kPlaying = 0x0002,
+        kPlayingToo = 0x0004,  // set and cleared with kPlaying
+        kAtEnd = 0x0010,
+        kSkipNextAdvance = 0x0020,
+        kSeeking = 0x0040,  // replayed frames run no actions, start no sounds
+        kSoundResync = 0x0080,
+        kFrozen = 0x0200,
+        kOwnsDisplayObject = 0x0800,
+        kWaitingStopped = 0x2000,
+    };
+    static constexpr int kStepDone = 0;
+    static constexpr int kStepWaiting = 1;
+    static constexpr int kStepEnd = 2;
+    // Status of a timeline whose content was found invalid.
+    static constexpr int16_t kStatusContentError = -5;
+    // The id and kind of the root movie character of a timeline.
+    static constexpr uint16_t kRootMovieId = 0xFFFE;
+    static constexpr uint8_t kRootMovieKind = 98;
+
     ~ScriptThread() override;
 
     CorePlayer* player() const { return m_player; }
-    // The movie whose main timeline this is, or that holds it.
+    // The content whose dictionary and settings apply; a content's root
+    // timeline is its own content.
     ScriptPlayer* scriptPlayer() const { return m_scriptPlayer; }
     DisplayList* displayList() const { return m_displayList; }
+    // The display node this timeline drives.
     SObject* rootNode() const { return m_rootNode; }
     void setRootNode(SObject* node) { m_rootNode = node; }
+    ScriptThread* parentThread() const { return m_parent; }
+    void setParentThread(ScriptThread* parent) { m_parent = parent; }
 
     // Binds the timeline to a stage; with makeLegacyObject its legacy object
     // is made when it has none.
     void attachDisplayList(DisplayList* displayList, bool makeLegacyObject);
+    // Sets the content; with makeLegacyObject its legacy object is made when
+    // it has none.
+    void setContent(ScriptPlayer* content, bool makeLegacyObject);
 
-    // ---- Tags ----
-    // DefineFont2 and DefineFont3: the parser stands at the body of the tag
-    // whose header it read. The font joins the movie's font tables; damaged
-    // data is the player's content error.
-    void defineFont2(SwfStreamParser& parser);
-
-    // ---- Frames ----
-    // Frames and their tags come with content loading; until then a timeline
-    // counts the frames it advanced.
+    // ---- State ----
+    uint16_t flags() const { return m_flags; }
+    bool isPlaying() const { return (m_flags & kPlaying) != 0; }
+    bool isSeeking() const { return (m_flags & kSeeking) != 0; }
+    int16_t status() const { return m_status; }
+    void setStatus(int16_t status) { m_status = status; }
+    // 0-based; -1 before the first ShowFrame.
     int32_t currentFrame() const { return m_currentFrame; }
-    void advanceFrame() { m_currentFrame++; }
+    int32_t frameCount() const { return m_frameCount; }
+    void setFrameCount(int32_t count) { m_frameCount = count; }
+    // The depth of the display node; for a content's root its level.
+    int32_t depth() const { return m_depth; }
+    void setDepth(int32_t depth) { m_depth = depth; }
+    // The label text of the current frame (inside the data), or null.
+    const char* currentLabel() const { return m_currentLabel; }
+    SceneData* sceneData() const { return m_sceneData; }
+
+    // ---- The tag stream ----
+    SwfStreamParser& parser() { return m_parser; }
+    // Position of the first tag; bytes available so far; the offset of the
+    // stream's first byte within the SWF file.
+    int32_t streamStart() const { return m_streamStart; }
+    int32_t streamLength() const { return m_streamLength; }
+    int32_t streamOffset() const { return m_streamOffset; }
+    // Reads the tags of [start, length) of the parser's buffer.
+    void setStream(int32_t start, int32_t length, int32_t offset);
+    void setStreamLength(int32_t length) { m_streamLength = length; }
+    // Back to before the first frame: no frame, no label, no tags, no
+    // buffer, no error; looping and playing.
+    void reset();
+
+    // ---- Stepping ----
+    // Runs one tag (see the results above).
+    int processTag();
+    // Runs tags until the current frame reaches the target; kStepDone when
+    // already there.
+    int runToFrame(int32_t target);
+    // Moves to the frame, replaying from the start when going backwards
+    // with rewind. -3 without content or player; -2 when no display node
+    // can be made.
+    int seekFrame(int32_t target, bool rewind);
+    // One frame step of a playing timeline (restart: replay the current
+    // frame from its start); the result of its seek.
+    int advanceFrame(int32_t count = 1, bool restart = false);
+    void play(bool restartAtEnd);
+    void stop();
+    // Stops and seeks (a negative frame seeks to frame 0).
+    void gotoFrame(int32_t frame);
+    // The frame of the first label at or after firstFrame that matches
+    // (exactly, or ignoring case), or -1.
+    int32_t findFrameLabel(const char* label, int32_t firstFrame, bool caseSensitive);
+    // The label text of that frame, or null.
+    const char* labelOfFrame(int32_t frame);
+    // The position of the End tag of the tag stream in the data; 0 (and the
+    // player's content error) for a malformed header.
+    static int32_t endOfTagStream(CorePlayer* player, const uint8_t* data, int32_t length);
+    // The timelines of the node and of every node below it skip their next
+    // advance.
+    static void skipNextAdvance(SObject* node);
+
+    // ---- Frame script tags, scenes, exports ----
+    // Runs the pending frame's DoABC, DoABC2 and SymbolClass tags.
+    void processFrameAbcTags();
+    // ShowFrame: the frame's script tags run, the frame counts, and the
+    // display node is queued for its script object and frame scripts.
+    void showFrame();
+    // DefineSceneAndFrameLabelData.
+    void readSceneData();
+    // Whether the content's script tags are skipped.
+    bool ignoresScriptTags() const;
+    void exportAssets();
+    // Start of the current frame's first script tag not yet run, or -1.
+    int32_t pendingScriptTagPosition() const { return m_pendingScriptTag; }
+
+    // ---- Definition tags (the parser stands at the tag's body) ----
+    // DefineFont2 and DefineFont3: the font joins the movie's font tables;
+    // damaged data is the player's content error.
+    void defineFont2(SwfStreamParser& parser);
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
@@ -64,10 +167,43 @@ protected:
     ScriptThread(CorePlayer* player, ScriptPlayer* scriptPlayer);
 
 private:
-    CorePlayer* m_player;
-    TXgc::GCMember<ScriptPlayer> m_scriptPlayer;
-    TXgc::GCMember<DisplayList> m_displayList;
+    // The handlers of the tag the parser's header just read.
+    void runDefinitionTag(int code);
+    void runControlTag(int code);
+    bool isDefinitionTag(int code) const;
+    // Records the tag as the frame's pending script tag when none is.
+    void notePendingScriptTag();
+    // ScriptLimits: the player's recursion depth and script time-out.
+    void readScriptLimits();
+    // Makes and binds the display node of a timeline that has none.
+    bool placeRootDisplayObject();
+    // Sets the character's data to the rest of the current tag.
+    void setCharacterData(SCharacter* character);
+    // The run set of script tag positions.
+    bool hasRunScriptTag(int32_t position) const;
+    void markScriptTagRun(int32_t position);
+
+    SwfStreamParser m_parser;
+    TXgc::GCMember<SceneData> m_sceneData;
+    uint16_t m_flags = kSoundResync;
     TXgc::GCMember<SObject> m_rootNode;
+    CorePlayer* m_player;
+    int16_t m_status = 0;
+    TXgc::GCMember<ScriptPlayer> m_scriptPlayer;
+    TXgc::GCMember<ScriptThread> m_parent;
+    int32_t m_currentFrame = -1;
+    int32_t m_pendingTargetFrame = -1;
+    int32_t m_streamStart = 0;
+    int32_t m_streamLength = 0;
+    int32_t m_streamOffset = 0;
+    int32_t m_frameCount = 0;
+    int32_t m_depth = 0;
+    int32_t m_pendingScriptTag = -1;
+    const char* m_currentLabel = nullptr;
+    TXgc::GCMember<DisplayList> m_displayList;
+    // Sorted positions of the script tags that ran.
+    int32_t* m_scriptTagsRun = nullptr;
+    int32_t m_scriptTagsRunCount = 0;
+    int32_t m_scriptTagsRunCapacity = 0;
     TXgc::RCMember<ScriptObject> m_legacyObject;
-    int32_t m_currentFrame = 0;
 };

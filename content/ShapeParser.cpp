@@ -7,6 +7,7 @@
 #include "content/ShapeContent.h"
 #include "display/geometry/Curve.h"
 #include "render/software/RColor.h"
+#include "render/software/Scale9Transform.h"
 
 namespace {
 
@@ -29,6 +30,24 @@ ShapeParser::ShapeParser(ShapeContent& content, const uint8_t* data, int32_t sta
     m_fills[0] = nullptr;
     m_lines[0] = LineStyle{};
     m_matrix.transformPoint(m_point, m_devicePoint);
+}
+
+void ShapeParser::setScale9(const Scale9Transform* transform) {
+    m_scale9 = transform;
+    m_devicePoint = toDevice(m_point);
+}
+
+SPOINT ShapeParser::toDevice(SPOINT point) const {
+    if (m_scale9) {
+        return Scale9Transform::mapPoint(*m_scale9, point);
+    }
+    SPOINT device;
+    m_matrix.transformPoint(point, device);
+    return device;
+}
+
+int32_t ShapeParser::widthToDevice(int32_t width) const {
+    return m_scale9 ? Scale9Transform::mapLineWidth(*m_scale9, width) : m_matrix.transformDistance(width);
 }
 
 ShapeParser::~ShapeParser() {
@@ -192,7 +211,7 @@ int ShapeParser::readShapeRecord(SCURVE& edge) {
                 dx = stream.getSBits(nbits);
             }
             m_point = movedBy(m_point, dx, dy);
-            m_matrix.transformPoint(m_point, m_devicePoint);
+            m_devicePoint = toDevice(m_point);
             edge.setLine(start, m_devicePoint);
         } else {
             int32_t controlX = stream.getSBits(nbits);
@@ -200,10 +219,9 @@ int ShapeParser::readShapeRecord(SCURVE& edge) {
             int32_t anchorX = stream.getSBits(nbits);
             int32_t anchorY = stream.getSBits(nbits);
             m_point = movedBy(m_point, controlX, controlY);
-            SPOINT control;
-            m_matrix.transformPoint(m_point, control);
+            SPOINT control = toDevice(m_point);
             m_point = movedBy(m_point, anchorX, anchorY);
-            m_matrix.transformPoint(m_point, m_devicePoint);
+            m_devicePoint = toDevice(m_point);
             edge.set(start, control, m_devicePoint);
         }
         return kEdge;
@@ -218,7 +236,7 @@ int ShapeParser::readShapeRecord(SCURVE& edge) {
         int32_t x = stream.getSBits(nbits);
         int32_t y = stream.getSBits(nbits);
         m_point = {x, y};
-        m_matrix.transformPoint(m_point, m_devicePoint);
+        m_devicePoint = toDevice(m_point);
     }
     if (flags & kFill0) {
         m_fill0 = int32_t(stream.getBits(m_fillBits));

@@ -22,6 +22,7 @@ class RColor;
 class Rasterizer;
 class ShapeContent;
 struct SCURVE;
+struct Scale9Transform;
 
 class ShapeParser {
 public:
@@ -108,6 +109,13 @@ public:
     RColor* fillChain = nullptr;
     RColor** fillChainLink = &fillChain;
 
+    // Under a scale-9 grid every outline point is mapped through the grid's
+    // regions to the target instead of through the matrix, and plain line
+    // widths ignore the stretching; null (the default) drops the grid.
+    // Set before reading records.
+    void setScale9(const Scale9Transform* transform);
+    const Scale9Transform* scale9() const { return m_scale9; }
+
     // ---- What has been read ----
     ShapeContent& content() const { return m_content; }
     const MATRIX& matrix() const { return m_matrix; }
@@ -159,7 +167,12 @@ private:
     MatrixForm morphMatrixForm() const { return m_version >= 8 ? MatrixForm::Float : MatrixForm::Fixed; }
 
     ShapeContent& m_content;
+    // A shape point to device sub-pixels, and a line width to device units.
+    SPOINT toDevice(SPOINT point) const;
+    int32_t widthToDevice(int32_t width) const;
+
     MATRIX m_matrix;
+    const Scale9Transform* m_scale9 = nullptr;
     int32_t m_version;
 
     int32_t m_fillCount = 0;

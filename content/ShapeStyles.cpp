@@ -147,7 +147,7 @@ int32_t ShapeParser::lineWidth(int32_t width, uint16_t flags, int32_t deviceDivi
     bool noH = flags & kNoHScale;
     bool noV = flags & kNoVScale;
     if (!noH && !noV) {
-        return m_matrix.transformDistance(width);
+        return widthToDevice(width);
     }
     if (noH && noV) {
         return int32_t(std::max<int64_t>(int64_t(width) * deviceScale / deviceDivisor, 1));
@@ -160,7 +160,7 @@ int32_t ShapeParser::lineWidth(int32_t width, uint16_t flags, int32_t deviceDivi
 void ShapeParser::readLineStyle(LineStyle& line) {
     int32_t width = stream.getUI16();
     if (lineStyleForm == kLineStyle) {
-        line.width = clampToWidth(m_matrix.transformDistance(width));
+        line.width = clampToWidth(widthToDevice(width));
         setSolidColour(*line.colour, getColorARGB());
         return;
     }
@@ -217,7 +217,7 @@ void ShapeParser::readMorphLineStyle(LineStyle& line) {
     int32_t endWidth = stream.getUI16();
     int32_t width = interpolateValue(startWidth, endWidth, morphRatio);
     if (lineStyleForm == kLineStyle) {
-        line.width = clampToWidth(m_matrix.transformDistance(width));
+        line.width = clampToWidth(widthToDevice(width));
     } else {
         uint16_t flags = readLineFlags(line);
         SPOINT probe;

@@ -25,6 +25,15 @@ void SwfStreamParser::attach(const uint8_t* data, int32_t start, int32_t length)
     initBits();
 }
 
+void SwfStreamParser::adopt(RefCountedBuffer* buffer) {
+    RefCountedBuffer::release(m_buffer);
+    m_buffer = buffer;
+    position = 0;
+    end = bufferLength();
+    overrun = 0;
+    initBits();
+}
+
 void SwfStreamParser::shareBuffer(const SwfStreamParser& other) {
     // Retained first: the two may already share it.
     if (other.m_buffer) {

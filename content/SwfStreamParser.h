@@ -41,6 +41,9 @@ public:
     // Shares the other parser's buffer; a negative end means none. The end
     // never passes a known buffer length. Returns the shared buffer.
     RefCountedBuffer* attachShared(const SwfStreamParser& other, int32_t start, int32_t end);
+    // Takes over one reference of the buffer (null: none): position 0, the
+    // region its whole length.
+    void adopt(RefCountedBuffer* buffer);
     // Shares the other parser's buffer reference, leaving the position alone.
     void shareBuffer(const SwfStreamParser& other);
 

@@ -23,6 +23,7 @@
 
 class CorePlayer;
 class RenderListener;
+class SCharacter;
 class ScriptPlayer;
 class SecurityContext;
 class SObject;
@@ -56,6 +57,15 @@ public:
     // Binds the root movie: it drives a new node of level 0 under the stage
     // node and plays on this stage.
     void initRootPlayer(ScriptPlayer* movie);
+
+    // ---- Placing nodes ----
+    // A new node of the character at the depth under the parent, with the
+    // instance name (null: none), the identity matrix and the node flags
+    // (SObject::kScriptCreated); without a parent the node is on no stage
+    // yet. A content's root movie node is an ordering root of the script
+    // side's queues.
+    SObject* placeObject(SObject* parent, SCharacter* character, int32_t depth, const char* name,
+                         uint32_t flags = 0);
 
     // ---- The pointer ----
     // The stage's extent in twips; empty while it is unknown, and then hit

@@ -24,7 +24,7 @@ SObject* hitTestNode(SObject* node, const MATRIX& parentMatrix, SPOINT point) {
     if (!node->isHitTestable() || node->character() == nullptr)
         return nullptr;
     SRECT bounds;
-    global.transformRect(node->character()->bounds(), bounds);
+    global.transformRect(node->character()->bounds, bounds);
     return holds(bounds, point) ? node : nullptr;
 }
 

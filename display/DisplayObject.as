@@ -12,5 +12,8 @@ package zarvo.display {
         public native function get stage():Stage;
         // The container the object is in, or null.
         public native function get parent():DisplayObjectContainer;
+        // The LoaderInfo of the content whose root the object is or is in,
+        // or null.
+        public native function get loaderInfo():LoaderInfo;
     }
 }

@@ -1,6 +1,8 @@
 #include "display/DisplayObject.h"
 
 #include "PlayerLibraryConstants.h"
+#include "content/LoaderInfoObject.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
@@ -118,6 +120,17 @@ Nerith::ScriptInstance* DisplayObject::get_parent() {
             {core->internCString("parent"), core->internCString(""), core->internCString("")});
     }
     return parent;
+}
+
+Nerith::ScriptInstance* DisplayObject::get_loaderInfo() {
+    for (SObject* node = m_node; node != nullptr; node = node->parent()) {
+        ScriptThread* thread = node->thread();
+        ScriptPlayer* content = thread != nullptr ? thread->scriptPlayer() : nullptr;
+        if (content != nullptr && static_cast<ScriptThread*>(content) == thread &&
+            content->rootNode() == node)
+            return LoaderInfoObject::forContent(playerCore(), content);
+    }
+    return nullptr;
 }
 
 DisplayObject* asDisplayObject(PlayerAvmCore* core, Nerith::ScriptInstance* object) {

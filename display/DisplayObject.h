@@ -45,6 +45,9 @@ public:
     static constexpr uint32_t kMouseEnabled = 1u << 0;
     static constexpr uint32_t kMouseChildren = 1u << 1;
     static constexpr uint32_t kPlacedByTimeline = 1u << 5;
+    // A MovieClip: a placed sprite of another class has its timeline
+    // stopped.
+    static constexpr uint32_t kIsMovieClip = 1u << 6;
     // The root of a native view's internal stage (StageText, StageWebView).
     static constexpr uint32_t kNativeViewStageRoot = 0x100;
 
@@ -73,6 +76,7 @@ public:
     // Null off the tree or under a parent the running code may not reach
     // silently; SecurityError 2047 when the parent's maker is out of reach.
     Nerith::ScriptInstance* get_parent();
+    Nerith::ScriptInstance* get_loaderInfo();
 
 private:
     TXgc::GCMember<SObject> m_node;

@@ -1,11 +1,24 @@
 #include "display/SObject.h"
 
+#include <cstring>
+
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
 #include "vm/objects/ScriptInstance.h"
 
 SObject* SObject::create(TXgc::GC* gc) {
     return new (gc, TXgc::gcFlagZero | TXgc::gcFlagHasPointers) SObject();
+}
+
+void SObject::setName(const char* name) {
+    if (name == nullptr || *name == 0) {
+        m_name = nullptr;
+        return;
+    }
+    const size_t length = std::strlen(name);
+    auto* copy = static_cast<char*>(TXgc::GCBase::of(this)->alloc(length + 1, TXgc::gcFlagZero));
+    std::memcpy(copy, name, length);
+    m_name = copy;
 }
 
 SObject::SObject() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "display/geometry/Matrix.h"
 #include "memory/GCMember.h"
@@ -82,6 +83,28 @@ public:
     bool getTrackAsMenu() const { return m_trackAsMenu; }
     void setTrackAsMenu(bool on) { m_trackAsMenu = on; }
 
+    // ---- The script side's queues ----
+    // Flag bits: waiting in a queue being put in display-list order, made
+    // by script (`new Sprite()`), waiting for its script object.
+    static constexpr uint32_t kQueuedForOrdering = 1u << 16;
+    static constexpr uint32_t kScriptCreated = 1u << 17;
+    static constexpr uint32_t kQueuedForConstruction = 1u << 30;
+    uint32_t flags() const { return m_flags; }
+    bool hasFlag(uint32_t flag) const { return (m_flags & flag) != 0; }
+    void setFlag(uint32_t flag, bool on) { m_flags = on ? m_flags | flag : m_flags & ~flag; }
+    // A content's root: the walk that orders queued nodes starts no higher.
+    bool isOrderingRoot() const { return m_orderingRoot; }
+    void setOrderingRoot(bool on) { m_orderingRoot = on; }
+    // The node's script object has constructed its timeline children:
+    // children placed from now on are queued on their own.
+    bool childrenConstructed() const { return m_childrenConstructed; }
+    void setChildrenConstructed(bool on) { m_childrenConstructed = on; }
+    // The instance name ("root1" for the first script content's root);
+    // empty for none.
+    std::string_view name() const { return m_name.get() != nullptr ? m_name.get() : ""; }
+    // Copies the text (null: none).
+    void setName(const char* name);
+
 private:
     SObject();
 
@@ -93,6 +116,12 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_scriptObject;
     TXgc::GCMember<DisplayList> m_displayList;
     MATRIX m_matrix;
+    uint32_t m_flags = 0;
+    bool m_orderingRoot = false;
+    bool m_childrenConstructed = false;
+    // Collected, not finalized: a display object's finalizer may still
+    // reach its node in the sweep that collects both.
+    TXgc::GCMember<char> m_name;
     int32_t m_depth = 0;
     bool m_hitTestable = false;
     bool m_trackAsMenu = false;

@@ -7,7 +7,9 @@
 // instead of 4); a 16-bit morph ratio and the shape's MATRIX follow, then
 // the character's bytes (for a morph shape from the end outline's offset).
 // The ratio's low four bits also pick a blend group for the shape (0 none,
-// else that blend mode, its transform fading alpha and shifting red).
+// else that blend mode, its transform fading alpha and shifting red); its
+// bit 4 puts the shape under a scale-9 grid, with the MATRIX as the root
+// and bits 5..7 and 8..10 scaling the grid node by quarters.
 // Odd bitmap ids name small bitmaps, so bitmap fills are drawn too.
 #include <algorithm>
 #include <cstddef>
@@ -20,6 +22,7 @@
 #include "render/software/BlendLayerStack.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "render/software/Scale9Transform.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {
@@ -116,6 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         parser.lenient = setup & 0x10;
         parser.morphRatio = ratio;
         parser.deviceScale = 20;
+        Scale9Transform scale9;
+        if (ratio & 0x20) {
+            MATRIX gridNode;
+            gridNode.setIdentity(host.matrixForm());
+            gridNode.setA(double(((ratio >> 6) & 7) + 1) / 4);
+            gridNode.setD(double(((ratio >> 9) & 7) + 1) / 4);
+            Scale9Transform::init(scale9, host.matrixForm(), matrix);
+            if (Scale9Transform::build(scale9, gridNode, {200, 1080, 200, 1080}, {0, 1280, 0, 1280}))
+                parser.setScale9(&scale9);
+        }
         if (setup & 0x01)
             buildMorphEdges(node, parser);
         else

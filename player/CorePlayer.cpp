@@ -285,7 +285,7 @@ int32_t CorePlayer::getTimeMs() {
 }
 
 int32_t CorePlayer::getScriptTimeoutMs() {
-    return kDefaultScriptTimeoutMilliseconds;
+    return m_contentScriptTimeoutMs > 0 ? m_contentScriptTimeoutMs : kDefaultScriptTimeoutMilliseconds;
 }
 
 bool CorePlayer::confirmDepthAndStencil(bool requested) {

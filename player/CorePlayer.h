@@ -236,6 +236,12 @@ public:
     void setUseCodePage(bool on) { m_useCodePage = on; }
     // Content data was found invalid: the player quits.
     void setContentError() { m_quitRequested = true; }
+    // The number of the next root display object of script content
+    // ("root1", "root2", ...).
+    int32_t nextRootNumber() { return ++m_rootCounter; }
+    // The time-out the content's script limits set (0: the default); a
+    // platform's own getScriptTimeoutMs takes precedence.
+    void setContentScriptTimeoutMs(int32_t milliseconds) { m_contentScriptTimeoutMs = milliseconds; }
 
     // ---- Target paths ----
     // The timeline's place on the stage: "_level0" (dot syntax) or "/"
@@ -561,6 +567,8 @@ private:
     TXgc::GCMember<ScriptPlayer> m_retiredPlayers;
     TXgc::GCMember<ScriptPlayer> m_versionPlayer;
     SRECT m_stageRect = SRECT::empty();
+    int32_t m_rootCounter = 0;
+    int32_t m_contentScriptTimeoutMs = 0;
 
     // ---- Legacy value model ----
     AuxiliaryData* m_legacyAuxData = nullptr;

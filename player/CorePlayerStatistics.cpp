@@ -82,7 +82,7 @@ void CorePlayer::writeStatsLine() {
     line.contentVersion = getContentVersion();
     if (root != nullptr) {
         line.vm = root->isScriptVersion3() ? 3 : 2;
-        if (!root->getMovieSize(&line.width, &line.height))
+        if (!root->getStageSizePixels(&line.width, &line.height))
             line.width = line.height = 0;
         line.expectedFps = root->frameRate();
         line.url = root->url();

@@ -52,6 +52,10 @@ PlayerAvmCore::PlayerAvmCore(CorePlayer* player, bool debuggingAllowed)
       m_player(player),
       m_debuggingAllowed(debuggingAllowed),
       m_playerStrings(player->gc(), kPlayerStringCount),
+      m_constructionQueue(player->gc(), 0),
+      m_frameScriptQueue(player->gc(), 0),
+      m_pendingInitializerContexts(player->gc(), 0),
+      m_pendingInitializerScripts(player->gc(), 0),
       m_allCompleteListeners(player->gc(), kAllCompleteListenerCapacity),
       m_console(std::make_unique<PlayerConsoleOutput>(player)),
       m_watchdog(std::make_unique<ScriptTimeoutWatchdog>(this)) {

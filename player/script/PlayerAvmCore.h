@@ -16,11 +16,13 @@
 //   PlayerAvmCoreToplevels.cpp the toplevel of a security domain, the Stage
 //   PlayerAvmCoreMessages.cpp  the player's messages and their formatter
 //   PlayerAvmCoreLimits.cpp    time-out, termination and stack overflow
+//   ContentScripts.h           the queued script work of content (its own
+//                              files: ContentBlocks, ContentQueues,
+//                              DisplayNodes)
 //
 // Not built yet (they come with their subsystems): the sampler and its
-// labels, telemetry, the AVM1Movie list and its sweep, the per-frame script
-// queues, pending script initializers and the all-complete listeners, the
-// clipboard record, the runtime host's hooks and their forwarders, and
+// labels, telemetry, the AVM1Movie list and its sweep, the all-complete
+// listeners, the clipboard record, the runtime host's hooks and their forwarders, and
 // halting in the debugger (there is no debugger agent).
 #pragma once
 
@@ -28,6 +30,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "memory/GCList.h"
 #include "memory/GCMember.h"
 #include "memory/RCList.h"
 #include "memory/RCMember.h"
@@ -39,6 +42,7 @@
 class CorePlayer;
 class DisplayList;
 class ScriptPlayer;
+class ScriptThread;
 class SObject;
 class StringRep16;
 
@@ -46,6 +50,7 @@ namespace Nerith {
 class ClassClosure;
 class Domain;
 class PoolObject;
+class ScriptEnvironment;
 class ScriptInstance;
 class String;
 }  // namespace Nerith
@@ -188,6 +193,17 @@ public:
     void enterUncaughtReport() { m_uncaughtReportDepth++; }
     void leaveUncaughtReport() { m_uncaughtReportDepth--; }
 
+    // ---- Queued script work of content (ContentScripts.h) ----
+    // Nodes waiting for their script objects, timelines' nodes waiting to
+    // run their frame scripts, and the entry scripts of DoABC blocks
+    // waiting for their initializers with the code contexts they run in.
+    TXgc::GCList<SObject>& constructionQueue() { return m_constructionQueue; }
+    TXgc::GCList<SObject>& frameScriptQueue() { return m_frameScriptQueue; }
+    TXgc::GCList<PlayerCodeContext>& pendingInitializerContexts() { return m_pendingInitializerContexts; }
+    TXgc::GCList<Nerith::ScriptEnvironment>& pendingInitializerScripts() { return m_pendingInitializerScripts; }
+    // The object the running broadcast is for; none outside one.
+    Nerith::ScriptInstance* currentDispatchTarget() const { return m_currentDispatchTarget; }
+    void setCurrentDispatchTarget(Nerith::ScriptInstance* target) { m_currentDispatchTarget = target; }
     // ---- The runtime host's hooks (RuntimeHooks.h) ----
     // Null until the runtime host installs them.
     RuntimeHooks* runtimeHooks() const { return m_runtimeHooks; }
@@ -276,6 +292,11 @@ private:
     TXgc::RCMember<Nerith::String> m_applicationId;
     TXgc::RCMember<Nerith::String> m_publisherId;
     SObject* m_nodeBeingBound = nullptr;
+    TXgc::GCList<SObject> m_constructionQueue;
+    TXgc::GCList<SObject> m_frameScriptQueue;
+    TXgc::GCList<PlayerCodeContext> m_pendingInitializerContexts;
+    TXgc::GCList<Nerith::ScriptEnvironment> m_pendingInitializerScripts;
+    Nerith::ScriptInstance* m_currentDispatchTarget = nullptr;
     TXgc::GCMember<RuntimeHooks> m_runtimeHooks;
 
     int32_t m_uncaughtErrorListeners = 0;

@@ -16,6 +16,7 @@
 //   PlayerToplevelValues.cpp     arrays and text of values
 //   PlayerToplevelCodePages.cpp  code pages and the system code page
 //   PlayerToplevelAmf.cpp        AMF values
+//   PlayerToplevelDefinitions.cpp definitions by name, symbol classes
 //
 // Not built yet: the component factory and its forwarders, the builders of
 // geometry objects and the bitmap checks (their classes come later), the
@@ -32,6 +33,7 @@
 #include "vm/core/Toplevel.h"
 #include "vm/values/TaggedValue.h"
 
+class SCharacter;
 class ScriptPlayer;
 class SecurityContext;
 
@@ -45,6 +47,7 @@ class BuiltinClassTable;
 class ClassClosure;
 class Domain;
 class DomainEnv;
+class Multiname;
 class String;
 }  // namespace Nerith
 
@@ -166,6 +169,35 @@ public:
     // `count` numbers from an Array (ArgumentError 2005 otherwise); places
     // past its length read 0.
     void readNumberArray(Nerith::TaggedValue value, float* out, uint32_t count);
+
+    // ---- Definitions by name (PlayerToplevelDefinitions.cpp) ----
+    // The value a domain defines under a qualified name ("a.b::C", "a.b.C"
+    // or a bare public name; "Vector.<T>" applies the type): ArgumentError
+    // 1507 for null, ReferenceError 1065 when nothing defines it, 1008 when
+    // several do, 2131 without a domain. A script not run yet runs now.
+    Nerith::TaggedValue getDefinitionByNameInDomain(Nerith::DomainEnv* domainEnv, Nerith::String* name);
+    // The same in the running code's domain; null when no script runs.
+    Nerith::TaggedValue getDefinitionByName(Nerith::String* name);
+    // The definitions above, which must be classes (ReferenceError 1014).
+    Nerith::ClassClosure* getClassByNameOrThrow(Nerith::String* name);
+    Nerith::ClassClosure* getClassByNameInDomainOrThrow(Nerith::DomainEnv* domainEnv, Nerith::String* name);
+    // Whether the definition exists; never raises.
+    bool hasDefinitionByName(Nerith::DomainEnv* domainEnv, Nerith::String* name);
+    // A plain qualified name of the text: the URI before the last "::" (or
+    // else the last "."), the name after it, both interned; a bare name is
+    // public.
+    void parseQualifiedName(Nerith::String* name, Nerith::Multiname& out);
+
+    // ---- Symbol classes (PlayerToplevelDefinitions.cpp) ----
+    // The character bound to the class or its nearest bound base, searched
+    // in each registered content in turn; null when none. `kind` -1 takes
+    // any; otherwise a character of another kind (a sprite also counts as
+    // an engine sprite) flags the content error and raises InvalidSWFError
+    // 2136.
+    SCharacter* findCharacterForClass(Nerith::ClassClosure* cls, int32_t kind);
+    // The class bound to the character in the first registered content that
+    // binds it, or null.
+    Nerith::ClassClosure* findClassForCharacter(SCharacter* character);
 
     // ---- Errors ----
     // Raises player message `id` through builtin error class `classId` with

@@ -7,6 +7,7 @@
 #include "render/software/SpanPixel.h"
 
 class ShaderJob;
+struct RowTarget;
 
 enum BlendMode : uint8_t {
     kBlendNormal = 1,
@@ -38,3 +39,8 @@ inline bool isNormalBlend(uint8_t mode) {
 void blendSpan(const SpanPixel* source, SpanPixel* destination, int32_t count, uint8_t mode, bool constant,
                ShaderJob* shader);
 SpanPixel blendPixel(SpanPixel source, SpanPixel destination, uint8_t mode, ShaderJob* shader);
+// Blends count source pixels into pixels [x0, x0 + count) of the canvas
+// row: the bytes of reading the row, blendSpan and writing it back, in one
+// pass where the mode and format allow.
+void blendSpanIntoRow(const SpanPixel* source, const RowTarget& row, int32_t x0, int32_t count, uint8_t mode,
+                      ShaderJob* shader);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "render/software/SpanTables.h"
+
 namespace {
 
 // 255 · 256 / a, rounded up, so that c · entry >> 8 gives back 255 for c = a
@@ -54,12 +56,7 @@ void ColorTransformTable::build(const ColorTransform& transform, int32_t content
 
 void ColorTransformTable::apply(SpanPixel* pixels, int32_t count) const {
     if (mode == kAlphaScale) {
-        uint32_t multiplier = uint32_t(terms.alphaMultiplier);
-        for (int32_t i = 0; i < count; i++) {
-            for (uint16_t& lane : pixels[i].lane) {
-                lane = uint16_t((lane * multiplier) >> 8);
-            }
-        }
+        scaleSpanLanes(pixels, count, terms.alphaMultiplier);
         return;
     }
     if (mode == kOpaqueLanes) {

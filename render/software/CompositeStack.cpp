@@ -13,10 +13,7 @@ void Rasterizer::writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels) {
         m_writeRun(m_row, x0, x1, pixels, false);
         return;
     }
-    alignas(16) SpanPixel destination[kMaxSpan];
-    m_readRun(m_row, x0, x1, destination);
-    compositeSpanOver(pixels, destination, x1 - x0);
-    m_writeRun(m_row, x0, x1, destination, false);
+    blendSpanIntoRow(pixels, m_row, x0, x1 - x0, kBlendNormal, nullptr);
 }
 
 void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count) {

@@ -51,6 +51,8 @@ void compositeSpanOver(const SpanPixel* src, SpanPixel* dst, int32_t count);
 void compositeSolidOver(SpanPixel pixel, SpanPixel* dst, int32_t count);
 // Add, saturating: dst = min(src + dst, 255) per lane; constant repeats src[0].
 void compositeSpanAdd(const SpanPixel* src, SpanPixel* dst, int32_t count, bool constant);
+// Every lane times multiplier >> 8, in 32-bit unsigned arithmetic.
+void scaleSpanLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
 
 // The span routines of the three canvas formats.
 void writeRow555(const RowTarget& row, int32_t x0, int32_t x1, const SpanPixel* pixels, bool forceOpaque);

@@ -5,6 +5,7 @@
 #include "content/ShapeParser.h"
 #include "display/geometry/Curve.h"
 #include "render/software/RColor.h"
+#include "render/software/Scale9Transform.h"
 #include "tests/content/ShapeTestSupport.h"
 
 namespace {
@@ -67,6 +68,39 @@ TEST(ShapeRecordsTest, EdgesAreAccumulatedAndTransformed) {
     }
     EXPECT_EQ(r.parser.readShapeRecord(edge), ShapeParser::kEndOfShape);
     EXPECT_FALSE(r.parser.stream.overrun);
+}
+
+// Under a scale-9 grid the points go through the grid's regions, not the
+// parser's matrix, and a 40-twip line stays 40 twips wide.
+TEST(ShapeRecordsTest, ScaleNineGridMapsEveryPointByItsRegion) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFF000000)}, false);
+    LineStyle fortyTwips;
+    fortyTwips.width = 40;
+    writeLineStyles(b, {fortyTwips}, LineStyleRecord::LineStyle, false);
+    ShapeRecordWriter w(b, 1, 1);
+    w.styleChange({.moveTo = SPOINT{5, 50}, .fill0 = 1, .line = 1});
+    w.line(90, 0);
+    w.curve(-45, 20, -45, -20);
+    w.end();
+    MATRIX doubleWidth = fixedMatrix(2 << 16, 0, 0, kFixedOne, 0, 0);
+    Scale9Transform grid;
+    Scale9Transform::init(grid, MatrixForm::Fixed, identityMatrix());
+    ASSERT_TRUE(Scale9Transform::build(grid, doubleWidth, {10, 90, 10, 90}, {0, 100, 0, 100}));
+    RecordReader r(b.bytes(), doubleWidth);
+    r.parser.setScale9(&grid);
+    ASSERT_EQ(r.parser.readStyles(), 1);
+    EXPECT_EQ(r.parser.line(1).width, 40);
+
+    SCURVE edge;
+    r.parser.readShapeRecord(edge);
+    expectPoint(r.parser.currentDevicePoint(), 5, 50);
+    ASSERT_EQ(r.parser.readShapeRecord(edge), ShapeParser::kEdge);
+    expectPoint(edge.anchor1, 5, 50);
+    expectPoint(edge.anchor2, 195, 50);  // 95 lies right of the grid: 10 twips from the edge
+    ASSERT_EQ(r.parser.readShapeRecord(edge), ShapeParser::kEdge);
+    expectPoint(edge.control, 100, 70);  // (50, 70): the centre stretches
+    expectPoint(edge.anchor2, 5, 50);
 }
 
 TEST(ShapeRecordsTest, StyleIndicesPastTheArraysAreClearedAndReportedUnlessLenient) {

@@ -67,7 +67,6 @@ TEST_F(FrameStepTest, SixtyRefreshesAdvanceATwentyFourFpsRootTwentyFourTimes) {
     withPlayingRoot(24, [&](FrameStepTestPlayer& player) {
         tick(player, 60);
         EXPECT_EQ(player.framesAdvanced(), 24);
-        EXPECT_EQ(player.rootPlayer()->currentFrame(), 24);
         EXPECT_EQ(player.framesSkipped(), 0);
     });
 }

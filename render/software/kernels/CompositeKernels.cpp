@@ -1,4 +1,5 @@
-// Source-over and additive compositing of premultiplied spans. Two SpanPixels
+// Source-over and additive compositing of premultiplied spans, and the
+// scaling of every lane by one factor. Two SpanPixels
 // fill one 128-bit register; on x86-64 the loops run in SSE2, elsewhere (the
 // 32-bit ARM phone) in the scalar loops, which stay the reference: every
 // vector step computes the scalar formula's bytes, lanes above 255 included.
@@ -62,6 +63,13 @@ inline __m128i min255(__m128i x) {
 void compositeSpanOver(const SpanPixel* src, SpanPixel* dst, int32_t count) {
     int32_t i = 0;
 #if defined(__SSE2__)
+    // Four pixels a step: the two halves' multiplies overlap.
+    for (; i + 4 <= count; i += 4) {
+        __m128i s0 = load2(src + i), s1 = load2(src + i + 2);
+        __m128i d0 = load2(dst + i), d1 = load2(dst + i + 2);
+        store2(dst + i, _mm_add_epi16(s0, scaleLanes(d0, inverseAlpha(s0))));
+        store2(dst + i + 2, _mm_add_epi16(s1, scaleLanes(d1, inverseAlpha(s1))));
+    }
     for (; i + 2 <= count; i += 2) {
         __m128i s = load2(src + i);
         store2(dst + i, _mm_add_epi16(s, scaleLanes(load2(dst + i), inverseAlpha(s))));
@@ -99,5 +107,24 @@ void compositeSpanAdd(const SpanPixel* src, SpanPixel* dst, int32_t count, bool 
 #endif
     for (; i < count; i++) {
         addScalar(constant ? src[0] : src[i], dst[i]);
+    }
+}
+
+void scaleSpanLanes(SpanPixel* pixels, int32_t count, int32_t multiplier) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // A factor outside 0..256 wraps in 32 bits in the scalar loop, which
+    // 16-bit lanes cannot follow.
+    if (multiplier >= 0 && multiplier <= 256) {
+        __m128i factor = _mm_set1_epi16(int16_t(multiplier));
+        for (; i + 2 <= count; i += 2) {
+            store2(pixels + i, scaleLanes(load2(pixels + i), factor));
+        }
+    }
+#endif
+    for (; i < count; i++) {
+        for (uint16_t& lane : pixels[i].lane) {
+            lane = uint16_t((lane * uint32_t(multiplier)) >> 8);
+        }
     }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <iterator>
 
+#include "content/SwfTagCodes.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "render/software/ColorTransform.h"
@@ -184,7 +186,16 @@ void writeTagHeader(SwfBuffer& out, uint32_t code, size_t length, TagHeaderForm 
     if (length > 0x7FFFFFFF) {
         throw SwfWriteError("a tag body of " + std::to_string(length) + " bytes does not fit a tag header");
     }
-    bool longForm = form == TagHeaderForm::Long || length >= 0x3F;
+    // A bitmap's data starts at its tag's long header.
+    static constexpr uint32_t kLongHeaderTags[] = {SwfTag::kDefineBits,          SwfTag::kDefineBitsLossless,
+                                                   SwfTag::kDefineBitsJpeg2,     SwfTag::kDefineBitsJpeg3,
+                                                   SwfTag::kDefineBitsLossless2, SwfTag::kDefineBitsJpeg4};
+    bool needsLong = std::find(std::begin(kLongHeaderTags), std::end(kLongHeaderTags), code) !=
+                     std::end(kLongHeaderTags);
+    bool longForm = form == TagHeaderForm::Long || length >= 0x3F || needsLong;
+    if (needsLong && form == TagHeaderForm::Short) {
+        throw SwfWriteError("tag " + std::to_string(code) + " needs a long header: its data starts at it");
+    }
     if (longForm && form == TagHeaderForm::Short) {
         throw SwfWriteError("tag " + std::to_string(code) + " needs a long header for its " +
                             std::to_string(length) + " bytes");

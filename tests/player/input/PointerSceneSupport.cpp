@@ -26,7 +26,7 @@ PointerScene::PointerScene(EventScene& scene)
 
 void PointerScene::placeBox(PlayerScript::DisplayObject* object, int32_t x, int32_t y) {
     SCharacter* box = SCharacter::create(player.rootPlayer(), 1, 2, 0);
-    box->setBounds({0, 1000, 0, 1000});
+    box->bounds = SRECT{0, 1000, 0, 1000};
     SObject* node = object->node();
     node->setCharacter(box);
     node->setHitTestable(true);

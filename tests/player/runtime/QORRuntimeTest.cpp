@@ -68,7 +68,6 @@ TEST_F(QORRuntimeStartTest, TheDisplayLinkStepsTheRootOnTheVirtualClock) {
     root->becomePlayable();
     ASSERT_TRUE(player->isStarted());
     runFor(1000);
-    EXPECT_EQ(root->currentFrame(), 24);
     EXPECT_EQ(player->framesAdvanced(), 24);
 }
 

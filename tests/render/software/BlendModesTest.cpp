@@ -8,6 +8,8 @@
 #include "render/software/ColorTransform.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
+#include "render/software/RowTarget.h"
+#include "render/software/SpanTables.h"
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
@@ -178,6 +180,53 @@ TEST(BlendModesTest, SpansMatchTheOnePixelFormula) {
                             EXPECT_EQ(destination[i].lane[k], expected[i].lane[k])
                                 << "mode " << int(mode) << " count " << count << " pixel " << i;
                         }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Blending straight into a row gives the bytes of reading the row, blending
+// and writing it back, in every format, at every length, for lanes above
+// 255 and for rows that read back as opaque.
+TEST(BlendModesTest, BlendingIntoARowMatchesReadBlendWrite) {
+    initSpanTables();
+    std::mt19937 rowRandom(39);
+    const uint8_t modes[] = {kBlendNormal, kBlendLayer, kBlendAdd, kBlendMultiply, kBlendShader};
+    for (int32_t format : {int32_t(kCanvasFormat555), int32_t(kCanvasFormatOpaque8888), int32_t(kCanvasFormat8888)}) {
+        for (bool opaqueDestination : {false, true}) {
+            for (uint8_t mode : modes) {
+                for (int32_t count = 1; count <= 9; count++) {
+                    SpanPixel source[9];
+                    for (int32_t i = 0; i < count; i++) {
+                        for (uint16_t& lane : source[i].lane) {
+                            lane = uint16_t(rowRandom() % (i % 2 ? 65536 : 256));
+                        }
+                        source[i].lane[kLaneAlpha] = uint16_t(rowRandom() & 255);
+                    }
+                    uint32_t expected[12], blended[12];
+                    for (int32_t i = 0; i < 12; i++) {
+                        expected[i] = blended[i] = rowRandom();
+                    }
+                    RowTarget row;
+                    row.format = format;
+                    row.opaqueDestination = opaqueDestination;
+                    row.xOffset = 1;
+                    row.rowBits = reinterpret_cast<uint8_t*>(expected);
+                    SpanPixel buffer[9];
+                    gRowReaders[format](row, 1, 1 + count, buffer);
+                    blendSpan(source, buffer, count, mode, false, nullptr);
+                    gRowWriters[format](row, 1, 1 + count, buffer, false);
+                    row.rowBits = reinterpret_cast<uint8_t*>(blended);
+                    blendSpanIntoRow(source, row, 1, count, mode, nullptr);
+                    for (int32_t i = 0; i < 12; i++) {
+                        ASSERT_EQ(blended[i], expected[i]) << "format " << format << " mode " << int(mode)
+                                                           << " count " << count << " word " << i;
                     }
                 }
             }

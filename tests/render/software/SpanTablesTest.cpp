@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
@@ -111,6 +113,29 @@ TEST_F(SpanTablesFixture, OverKeepsOrReplaces) {
     compositeSolidOver(half, under, 1);
     EXPECT_EQ(under[0].lane[kLaneBlue], 64 + 100);
     EXPECT_EQ(under[0].lane[kLaneAlpha], 128 + 127);
+}
+
+// The vector loop gives the 32-bit formula's bytes at every length, for
+// lanes above 255 and for factors it cannot take (which stay scalar).
+TEST_F(SpanTablesFixture, LaneScalingMatchesTheScalarFormula) {
+    std::mt19937 scaleRandom(122);
+    for (int32_t multiplier : {0, 1, 128, 255, 256, -3}) {
+        for (int32_t count = 1; count <= 5; count++) {
+            SpanPixel pixels[5], expected[5];
+            for (int32_t i = 0; i < count; i++) {
+                for (int k = 0; k < 4; k++) {
+                    pixels[i].lane[k] = uint16_t(scaleRandom());
+                    expected[i].lane[k] = uint16_t((pixels[i].lane[k] * uint32_t(multiplier)) >> 8);
+                }
+            }
+            scaleSpanLanes(pixels, count, multiplier);
+            for (int32_t i = 0; i < count; i++) {
+                for (int k = 0; k < 4; k++) {
+                    EXPECT_EQ(pixels[i].lane[k], expected[i].lane[k]) << multiplier << " " << count;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SpanTablesFixture, TablesHoldTheirDefinitions) {

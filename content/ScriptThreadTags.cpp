@@ -1,0 +1,293 @@
+// Tag dispatch of a timeline and the definition tags that fill the
+// content's dictionary: each records where the character's bytes lie, its
+// bounds and a few header fields; the bytes are parsed by whoever draws or
+// plays the character.
+#include <algorithm>
+#include <cstring>
+
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfRecords.h"
+#include "content/SwfTagCodes.h"
+#include "display/DisplayList.h"
+#include "display/geometry/Rect.h"
+#include "memory/SystemMalloc.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+using namespace SwfTag;
+
+// The long header (6 bytes) and id that a bitmap's data starts with.
+constexpr int32_t kBitmapHeaderBytes = 8;
+
+}  // namespace
+
+bool ScriptThread::isDefinitionTag(int code) const {
+    switch (code) {
+        case kEnd:
+        case kDefineShape:
+        case kDefineShape2:
+        case kDefineShape3:
+        case kDefineShape4:
+        case kFreeCharacter:
+        case kDefineBits:
+        case kDefineBitsLossless:
+        case kDefineBitsJpeg2:
+        case kDefineBitsJpeg3:
+        case kDefineBitsLossless2:
+        case kDefineBitsJpeg4:
+        case kDefineButton:
+        case kDefineButton2:
+        case kJpegTables:
+        case kDefineFont:
+        case kDefineText:
+        case kDefineText2:
+        case kDefineFontInfo:
+        case kDefineFontInfo2:
+        case kDefineSound:
+        case kInternalSound:
+        case kDefineButtonSound:
+        case kDefineButtonCxform:
+        case kDefineEditText:
+        case kDefineSprite:
+        case kDefineMorphShape:
+        case kDefineMorphShape2:
+        case kDefineFont2:
+        case kDefineFont3:
+        case kExportAssets:
+        case kImportAssets:
+        case kDefineVideoStream:
+        case kDebugId:
+        case kEnableDebugger2:
+        case kScriptLimits:
+        case kFileAttributes:
+        case kImportAssets2:
+        case kDefineFontAlignZones:
+        case kCsmTextSettings:
+        case kDefineScalingGrid:
+        case kPlaceBitmap:
+        case kDefineSceneAndFrameLabelData:
+        case kDefineBinaryData:
+        case kDefineFont4:
+        case kEnableTelemetry:
+        case 67:
+        case 68:
+        case 80:
+        case 81:
+        case kReservedCode:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ScriptThread::setCharacterData(SCharacter* character) {
+    const int32_t position = m_parser.position;
+    if (m_parser.end < position) {
+        m_parser.overrun = 1;
+        return;
+    }
+    character->setData(position, m_parser.end - position, position + m_streamOffset);
+}
+
+void ScriptThread::runDefinitionTag(int code) {
+    SwfStreamParser& in = m_parser;
+    ScriptPlayer* content = m_scriptPlayer;
+    // The new record of the id that follows the header, or null for a
+    // duplicate (the first definition wins and the tag is not read).
+    auto define = [&](uint8_t kind) -> SCharacter* {
+        SCharacter* character = content->createCharacter(in.getUI16());
+        if (character != nullptr) {
+            character->setKind(kind);
+            character->setTagCode(uint16_t(code));
+        }
+        return character;
+    };
+    switch (code) {
+        case kEnd:
+            m_flags |= kAtEnd;
+            break;
+        case kDefineShape:
+        case kDefineShape2:
+        case kDefineShape3:
+        case kDefineShape4:
+            if (SCharacter* shape = define(SCharacter::kShape)) {
+                in.getRect(shape->bounds);
+                shape->edgeBounds = shape->bounds;
+                if (code == kDefineShape4) {
+                    in.getRect(shape->edgeBounds);
+                    shape->shapeFlags = in.getUI8();
+                }
+                setCharacterData(shape);
+            }
+            break;
+        case kDefineMorphShape:
+        case kDefineMorphShape2:
+            if (SCharacter* morph = define(SCharacter::kMorphShape)) {
+                in.getRect(morph->bounds);
+                in.getRect(morph->endBounds);
+                morph->edgeBounds = morph->bounds;
+                morph->endEdgeBounds = morph->endBounds;
+                if (code == kDefineMorphShape2) {
+                    in.getRect(morph->edgeBounds);
+                    in.getRect(morph->endEdgeBounds);
+                    morph->shapeFlags = in.getUI8();
+                }
+                setCharacterData(morph);
+            }
+            break;
+        case kFreeCharacter:
+            content->removeCharacter(in.getUI16(), false);
+            break;
+        case kDefineBits:
+        case kDefineBitsLossless:
+        case kDefineBitsJpeg2:
+        case kDefineBitsJpeg3:
+        case kDefineBitsLossless2:
+        case kDefineBitsJpeg4:
+            if (SCharacter* bitmap = define(SCharacter::kBitmap)) {
+                // The data starts at the long header, whose tag code the
+                // decoder reads.
+                const int32_t start = in.position - kBitmapHeaderBytes;
+                if (in.end - in.position < 0 || start < 0) {
+                    in.overrun = 1;
+                    break;
+                }
+                bitmap->setData(start, in.end - start, start + m_streamOffset);
+            }
+            break;
+        case kDefineButton:
+        case kDefineButton2:
+            if (SCharacter* button = define(SCharacter::kButton)) {
+                if (code == kDefineButton2)
+                    button->trackAsMenu = in.getUI8();
+                setCharacterData(button);
+            }
+            break;
+        case kDefineButtonSound:
+        case kDefineButtonCxform: {
+            SCharacter* button = content->findCharacter(in.getUI16());
+            if (button == nullptr || button->kind() != SCharacter::kButton)
+                break;
+            SCharacter::DataRange& slot =
+                code == kDefineButtonSound ? button->buttonSounds : button->buttonCxform;
+            if (in.end < in.position) {
+                in.overrun = 1;
+            } else if (slot.length == 0) {
+                slot = {in.position, in.end - in.position};
+            }
+            break;
+        }
+        case kDefineText:
+        case kDefineText2:
+        case kDefineEditText:
+            if (SCharacter* text =
+                    define(code == kDefineEditText ? SCharacter::kEditText : SCharacter::kStaticText)) {
+                in.getRect(text->bounds);
+                text->edgeBounds = text->bounds;
+                setCharacterData(text);
+            }
+            break;
+        case kCsmTextSettings: {
+            SCharacter* text = content->findCharacter(in.getUI16());
+            if (text == nullptr ||
+                (text->kind() != SCharacter::kStaticText && text->kind() != SCharacter::kEditText))
+                break;
+            if (in.end < in.position)
+                in.overrun = 1;
+            else
+                text->textSettings = {in.position, in.end - in.position};
+            break;
+        }
+        case kDefineScalingGrid: {
+            SCharacter* character = content->findCharacter(in.getUI16());
+            if (character != nullptr && in.end >= in.position)
+                character->scalingGrid = {in.position, in.end - in.position};
+            break;
+        }
+        case kDefineSprite:
+            if (SCharacter* sprite = define(SCharacter::kSprite)) {
+                sprite->frameCount = in.getUI16();
+                setCharacterData(sprite);
+            }
+            break;
+        case kDefineVideoStream:
+            if (SCharacter* video = define(SCharacter::kVideoStream)) {
+                video->frameCount = in.getUI16();
+                const int32_t width = in.getUI16();
+                const int32_t height = in.getUI16();
+                video->bounds = SRECT{0, width * 20, 0, height * 20};
+                video->edgeBounds = video->bounds;
+                video->videoDeblocking = uint8_t(in.getUI8() & ~1u);
+                video->videoCodec = in.getUI8();
+                if (video->frameCount > 0) {
+                    video->videoFrames = static_cast<SCharacter::DataRange*>(
+                        TXgc::systemMalloc(size_t(video->frameCount) * sizeof(SCharacter::DataRange),
+                                           TXgc::kSystemMallocZero | TXgc::kSystemMallocCanFail));
+                    if (video->videoFrames == nullptr)
+                        content->removeCharacter(video->id(), true);
+                }
+            }
+            break;
+        case kDefineBinaryData:
+            if (SCharacter* binary = define(SCharacter::kBinaryData)) {
+                in.skipBytes(4);
+                setCharacterData(binary);
+            }
+            break;
+        case kDefineFont2:
+        case kDefineFont3:
+            defineFont2(in);
+            break;
+        case kExportAssets:
+            exportAssets();
+            break;
+        case kScriptLimits:
+            readScriptLimits();
+            break;
+        case kDefineSceneAndFrameLabelData:
+            readSceneData();
+            break;
+        default:
+            // Fonts of the older forms, sounds, imports, the debugger and
+            // telemetry tags and the reserved codes are consumed here;
+            // their handlers come with fonts, sounds and imports.
+            break;
+    }
+}
+
+void ScriptThread::runControlTag(int code) {
+    SwfStreamParser& in = m_parser;
+    switch (code) {
+        case kShowFrame:
+            showFrame();
+            break;
+        case kFrameLabel:
+            m_currentLabel = in.getStringPtr();
+            break;
+        case kVideoFrame: {
+            SCharacter* video = m_scriptPlayer->findCharacter(in.getUI16());
+            if (video == nullptr || video->kind() != SCharacter::kVideoStream || video->frameCount <= 0 ||
+                video->videoFrames == nullptr)
+                break;
+            const uint16_t number = in.getUI16();
+            if (in.end < in.position) {
+                in.overrun = 1;
+                break;
+            }
+            video->videoFrames[number % video->frameCount] = {in.position, in.end - in.position};
+            break;
+        }
+        case kDoAbc:
+        case kSymbolClass:
+        case kDoAbc2:
+            notePendingScriptTag();
+            break;
+        default:
+            // Placing and removing nodes, legacy actions, sounds and the
+            // background colour come with the display list, legacy actions
+            // and sound.
+            break;
+    }
+}

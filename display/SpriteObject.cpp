@@ -1,0 +1,33 @@
+#include "display/SpriteObject.h"
+
+#include "player/script/ContentScripts.h"
+#include "player/script/PlayerAvmCore.h"
+#include "vm/library/NativeClassCreation.h"
+
+namespace PlayerScript {
+
+SpriteClass::SpriteClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<SpriteObject>) {}
+
+Nerith::ClassClosure* SpriteClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<SpriteClass>(classTable);
+}
+
+void SpriteObject::bindOwnNode() {
+    if (node() == nullptr)
+        createDisplayNode(playerCore(), this, nullptr, nullptr, nullptr);
+}
+
+MovieClipClass::MovieClipClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<MovieClipObject>) {}
+
+Nerith::ClassClosure* MovieClipClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<MovieClipClass>(classTable);
+}
+
+MovieClipObject::MovieClipObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : SpriteObject(vtable, delegate) {
+    setFlags(flags() | kIsMovieClip);
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,69 @@
+// What a content's timeline asks of the player's script side: the byte-code
+// blocks its DoABC tags select, the initializers they queue, the classes
+// its SymbolClass tags bind, and the per-frame queues of script objects to
+// construct and of frame scripts to run. The timeline calls these from its
+// tag handlers (ShowFrame, the frame's script tags).
+#pragma once
+
+#include <cstdint>
+
+class SCharacter;
+class ScriptPlayer;
+class ScriptThread;
+class SObject;
+
+namespace Nerith {
+class ScriptInstance;
+}
+
+namespace PlayerScript {
+
+class PlayerAvmCore;
+class PlayerToplevel;
+
+// One DoABC or DoABC2 tag's bytes after its header fields (the 24-byte stub
+// of a compiled-in block): the block is decoded in the content's domain,
+// and with runInitializer its entry script joins the pending initializers.
+// Failures are reported as uncaught errors.
+void handleDoABC(PlayerAvmCore* core, const uint8_t* bytes, int32_t length, ScriptPlayer* content,
+                 bool runInitializer);
+// Runs the pending initializers in the order they were queued.
+void runPendingInitializers(PlayerAvmCore* core);
+// Binds the class name to the character (null: the document class, id 0);
+// false when the binding failed (the failure is reported).
+bool bindSymbolClass(PlayerAvmCore* core, ScriptPlayer* content, SCharacter* character,
+                     const char* className);
+
+// The node's script object is constructed by the next frame pass.
+void queueForConstruction(PlayerAvmCore* core, SObject* node);
+// The same for a node a timeline places, but only when its parent's script
+// object has constructed its timeline children (else that pass builds it).
+void queueIfParentReady(PlayerAvmCore* core, SObject* node);
+// The timeline's frame scripts run in the next frame pass.
+void queueFrameScripts(PlayerAvmCore* core, ScriptThread* timeline);
+// Whether the node's script object asks for frame scripts.
+bool wantsFrameScripts(SObject* node);
+// The frame pass: constructs the queued script objects, runs the frame
+// scripts and sends the frame events.
+void executeQueuedActions(PlayerAvmCore* core);
+// "frameConstructed" and "exitFrame" to the stage's listeners of them.
+void dispatchFrameConstructed(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
+void dispatchExitFrame(PlayerAvmCore* core, Nerith::ScriptInstance* stage);
+
+// The script object of a placed node, constructed now (its class is the
+// one linked to its character, else the character kind's default), with
+// "added" and "addedToStage" sent when sendAdded; null when it has none or
+// its construction failed (reported as uncaught).
+Nerith::ScriptInstance* createScriptObjectForNode(PlayerAvmCore* core, SObject* node, bool sendAdded);
+// The root movie character of the content, which its document class binds
+// and its root node shows; made on first use. A root node placed without it
+// (the player's own root content) gets it then, with the content's root
+// name ("root1", "root2", ...).
+SCharacter* rootMovieCharacter(PlayerAvmCore* core, ScriptPlayer* content);
+// The display node of a display object made by script: of `character`, or
+// else the content's empty sprite (id 65530, made once); under `parent`
+// when given. `toplevel` none: the object's class's.
+SObject* createDisplayNode(PlayerAvmCore* core, Nerith::ScriptInstance* object, SCharacter* character,
+                           SObject* parent, PlayerToplevel* toplevel);
+
+}  // namespace PlayerScript

@@ -1,0 +1,204 @@
+// The header road of a content: the 8-byte header checked once it is whole,
+// zlib and LZMA bodies inflated into one buffer of the declared length, the
+// FileAttributes tag, the header tail and the count of loaded frames, and
+// the error states of damaged or impossible files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "content/ScriptPlayer.h"
+#include "memory/SystemMalloc.h"
+#include "player/CorePlayer.h"
+#include "tests/content/ContentTestSupport.h"
+#include "tests/content/support/SwfFileWriter.h"
+#include "tests/content/support/SwfTimelineWriter.h"
+#include "tests/player/PlayerTestSupport.h"
+
+namespace {
+
+using namespace SwfGen;
+using content_testing::feedSwf;
+
+class SwfHeaderTest : public player_testing::PlayerTest {
+protected:
+    template <class Body>
+    void withRoot(Body&& body) {
+        ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) { body(player, player.rootPlayer()); }));
+    }
+};
+
+std::vector<uint8_t> headerTestFile(SwfCompression compression, uint8_t version = 23, uint32_t attributes = 0,
+                                    int frames = 2) {
+    SwfTimelineWriter timeline;
+    timeline.fileAttributes(attributes);
+    for (int i = 0; i < frames; i++) {
+        timeline.defineBinaryData(uint16_t(i + 1), std::vector<uint8_t>(200, uint8_t(i)));
+        timeline.showFrame();
+    }
+    timeline.end();
+    SwfHeader header;
+    header.version = version;
+    header.frameCount = uint16_t(frames);
+    header.frameRate = 30 << 8;
+    return writeSwfFile(header, timeline.tags(), compression);
+}
+
+TEST_F(SwfHeaderTest, EveryFormInAnyChunkingGivesTheSameUncompressedFile) {
+    const std::vector<uint8_t> plain = headerTestFile(SwfCompression::None);
+    for (SwfCompression compression : {SwfCompression::None, SwfCompression::Zlib, SwfCompression::Lzma}) {
+        for (size_t chunk : {size_t(1), size_t(7), size_t(100), size_t(0)}) {
+            withRoot([&](CorePlayer&, ScriptPlayer* root) {
+                feedSwf(root, headerTestFile(compression), chunk);
+                ASSERT_EQ(root->status(), 0) << int(compression) << " " << chunk;
+                ASSERT_EQ(root->loadedLength(), int32_t(plain.size()));
+                EXPECT_EQ(std::memcmp(root->parser().data(), plain.data(), plain.size()), 0);
+                EXPECT_EQ(root->framesLoaded(), ScriptPlayer::kAllFramesLoaded);
+                EXPECT_EQ(root->frameRate(), 30.0);
+                EXPECT_EQ(root->frameCount(), 2);
+                int32_t width = 0;
+                int32_t height = 0;
+                EXPECT_TRUE(root->getStageSizePixels(&width, &height));
+                EXPECT_EQ(width, 550);
+                EXPECT_EQ(height, 400);
+            });
+        }
+    }
+}
+
+TEST_F(SwfHeaderTest, AHeaderFedOneBytePerChunkIsCheckedAtItsEighthByte) {
+    std::vector<uint8_t> file = headerTestFile(SwfCompression::None);
+    file[1] = 'X';
+    withRoot([&](CorePlayer&, ScriptPlayer* root) {
+        for (int i = 0; i < 7; i++) {
+            root->parseSwfHeader(&file[size_t(i)], 1, nullptr, true);
+            EXPECT_EQ(root->status(), 0) << i;
+            EXPECT_EQ(root->declaredLength(), -1);
+        }
+        root->parseSwfHeader(&file[7], 1, nullptr, true);
+        EXPECT_EQ(root->status(), ScriptPlayer::kErrorBadHeader);
+        // A content in error ignores what follows.
+        root->parseSwfHeader(file.data() + 8, int32_t(file.size() - 8), nullptr, false);
+        EXPECT_EQ(root->loadedLength(), 0);
+    });
+}
+
+TEST_F(SwfHeaderTest, DamagedOrImpossibleHeadersGiveTheirErrorStates) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> header;
+        int16_t status;
+    };
+    const Case cases[] = {
+        {"signature", {'F', 'W', 'X', 10, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
+        {"letter", {'A', 'W', 'S', 10, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
+        {"version 0", {'F', 'W', 'S', 0, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
+        {"length 7", {'F', 'W', 'S', 10, 7, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
+        // A 100-byte file that claims 2 GiB: no buffer, and no abort.
+        {"2 GiB", {'F', 'W', 'S', 10, 0, 0, 0, 0x80}, ScriptPlayer::kErrorNoBuffer},
+        {"4 GiB", {'C', 'W', 'S', 10, 0xFF, 0xFF, 0xFF, 0xFF}, ScriptPlayer::kErrorNoBuffer},
+    };
+    for (const Case& c : cases) {
+        withRoot([&](CorePlayer& player, ScriptPlayer* root) {
+            std::vector<uint8_t> file = c.header;
+            file.resize(100, 0);
+            feedSwf(root, file);
+            EXPECT_EQ(root->status(), c.status) << c.what;
+            EXPECT_FALSE(player.isQuitRequested()) << c.what;
+        });
+    }
+}
+
+void* refuseLargeBlocks(size_t size) {
+    return size >= 4096 ? nullptr : std::malloc(size);
+}
+
+TEST_F(SwfHeaderTest, ADeclaredLengthTheHeapCannotGiveFailsTheLoadWithoutAbort) {
+    std::vector<uint8_t> file = headerTestFile(SwfCompression::None);
+    file[4] = 0;
+    file[5] = 0x10;  // 4 KiB
+    withRoot([&](CorePlayer&, ScriptPlayer* root) {
+        TXgc::SystemAllocatorFn previous = TXgc::setSystemAllocatorForTesting(refuseLargeBlocks);
+        feedSwf(root, file);
+        TXgc::setSystemAllocatorForTesting(previous);
+        EXPECT_EQ(root->status(), ScriptPlayer::kErrorNoBuffer);
+    });
+}
+
+TEST_F(SwfHeaderTest, ZlibDataPastTheDeclaredLengthFailsWithMinusFour) {
+    std::vector<uint8_t> file = headerTestFile(SwfCompression::Zlib);
+    // Claim less than the body inflates to.
+    file[4] = uint8_t(file[4] - 40);
+    withRoot([&](CorePlayer&, ScriptPlayer* root) {
+        feedSwf(root, file, 16);
+        EXPECT_EQ(root->status(), ScriptPlayer::kErrorDecompression);
+    });
+}
+
+TEST_F(SwfHeaderTest, LzmaBodiesNeedVersionThirteen) {
+    for (uint8_t version : {uint8_t(12), uint8_t(13)}) {
+        withRoot([&](CorePlayer&, ScriptPlayer* root) {
+            feedSwf(root, headerTestFile(SwfCompression::Lzma, version));
+            EXPECT_EQ(root->status(), version == 12 ? ScriptPlayer::kErrorDecompression : 0) << int(version);
+            EXPECT_EQ(root->isHeaderTailRead(), version == 13);
+        });
+    }
+}
+
+TEST_F(SwfHeaderTest, FileAttributesMarkScriptContentAndRefuseItBeforeVersionNine) {
+    struct Case {
+        uint8_t version;
+        uint32_t attributes;
+        bool script;
+        bool contentError;
+    };
+    const Case cases[] = {{8, 0x08, true, true}, {9, 0x08, true, false}, {23, 0x00, false, false}};
+    for (const Case& c : cases) {
+        withRoot([&](CorePlayer& player, ScriptPlayer* root) {
+            feedSwf(root, headerTestFile(SwfCompression::None, c.version, c.attributes));
+            EXPECT_EQ(root->isScriptVersion3(), c.script) << int(c.version);
+            EXPECT_EQ(player.isQuitRequested(), c.contentError) << int(c.version);
+            EXPECT_EQ(root->fileAttributes(), c.attributes | ScriptPlayer::kAttributesApplied);
+            // The root runs in the application's security context.
+            EXPECT_NE(root->securityContext(), nullptr);
+        });
+    }
+}
+
+TEST_F(SwfHeaderTest, ACompleteThirtyByteFileIsProcessed) {
+    SwfTimelineWriter timeline;
+    timeline.fileAttributes(0);
+    timeline.showFrame();
+    timeline.end();
+    SwfHeader header;
+    header.frameSize = SRECT{0, 0, 0, 0};
+    std::vector<uint8_t> file = writeSwfFile(header, timeline.tags(), SwfCompression::None);
+    ASSERT_LT(file.size(), 35u);
+    withRoot([&](CorePlayer&, ScriptPlayer* root) {
+        feedSwf(root, file);
+        EXPECT_EQ(root->status(), 0);
+        EXPECT_TRUE(root->isHeaderTailRead());
+        EXPECT_EQ(root->fileAttributes(), ScriptPlayer::kAttributesApplied);
+        EXPECT_EQ(root->framesLoaded(), ScriptPlayer::kAllFramesLoaded);
+    });
+}
+
+TEST_F(SwfHeaderTest, FramesCountAsTheirShowFrameTagsArrive) {
+    const std::vector<uint8_t> file = headerTestFile(SwfCompression::None, 23, 0, 3);
+    withRoot([&](CorePlayer&, ScriptPlayer* root) {
+        std::vector<int32_t> counts;
+        for (size_t at = 0; at < file.size(); at += 100) {
+            const size_t n = std::min<size_t>(100, file.size() - at);
+            root->parseSwfHeader(file.data() + at, int32_t(n), nullptr, true);
+            counts.push_back(root->framesLoaded());
+        }
+        // Each frame holds a 200-byte tag and its ShowFrame.
+        EXPECT_EQ(counts.front(), 0);
+        EXPECT_EQ(counts.back(), ScriptPlayer::kAllFramesLoaded);
+        EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
+        EXPECT_NE(std::find(counts.begin(), counts.end(), 2), counts.end());
+    });
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+# The test block of content code: document and symbol classes that test
+# SWFs select with their DoABC stubs.
+add_player_test_block(ContentScriptTests MANIFEST ${CMAKE_CURRENT_LIST_DIR}/blocks/ContentScriptTests.manifest
+  BODIES ${CMAKE_CURRENT_LIST_DIR}/blocks/ContentScriptTestBodies.cpp)
+# The test SWFs are written with the content tests' writer.
+target_link_libraries(player_script_tests PRIVATE swf_writer)

@@ -1,0 +1,146 @@
+// Compiled bodies of the content test block. TestMain listens to itself for
+// the events a document class hears and notes each one in the test's log;
+// each script defines its class over the base chain it finds by name.
+#include <initializer_list>
+
+#include "ContentScriptTestsConstants.h"
+#include "ContentScriptTestsGlue.h"
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
+#include "player/script/PlayerToplevel.h"
+#include "tests/player/script/content/ContentScriptTestLog.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
+
+namespace content_script_testing {
+
+std::vector<std::string>& contentScriptLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+}  // namespace content_script_testing
+
+namespace PlayerTests::ContentScripts::Compiled {
+
+namespace {
+
+namespace Block = PlayerTests::ContentScripts;
+using content_script_testing::contentScriptLog;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+constexpr uint32_t kMaxScopes = 8;
+
+// class C extends <last of chain> {}, the chain's classes found by name.
+TaggedValue defineClass(ScriptInstance* global, uint32_t classId, uint32_t bindName,
+                        std::initializer_list<const char*> chain, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
+    Nerith::ScopeStack<kMaxScopes> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* base = toplevel->objectClass();
+    scopes.push(base);
+    for (const char* name : chain) {
+        base = toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text(name));
+        scopes.push(base);
+    }
+    Nerith::ClassClosure* cls = Nerith::newClass(frame, classId, scopes, base);
+    frame.initProperty(bindName, global->toValue(), cls);
+    return kUndefinedValue;
+}
+
+TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
+    return frame.toplevel()->getPublicProperty(object, frame.text(name));
+}
+
+constexpr const char* kHeardEvents[] = {"added", "addedToStage", "enterFrame", "frameConstructed",
+                                        "exitFrame"};
+
+}  // namespace
+
+// public function TestMain() {
+//     super();
+//     log.push("TestMain " + the name of its node);
+//     for each (var type in heard) addEventListener(type, note);
+//     if (loaderInfo) loaderInfo.addEventListener("init", note);
+// }
+TaggedValue TestMain::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    SObject* node = static_cast<PlayerScript::DisplayObject*>(self)->node();
+    contentScriptLog().push_back("TestMain " +
+                                 (node != nullptr ? std::string(node->name()) : std::string("(no node)")));
+    const TaggedValue note = publicProperty(frame, self->toValue(), "note");
+    const TaggedValue add = publicProperty(frame, self->toValue(), "addEventListener");
+    for (const char* type : kHeardEvents)
+        frame.call(add, self->toValue(), Nerith::stringValue(frame.text(type)), note);
+    const TaggedValue info = publicProperty(frame, self->toValue(), "loaderInfo");
+    if (!Nerith::isNull(info))
+        frame.call(publicProperty(frame, info, "addEventListener"), info,
+                   Nerith::stringValue(frame.text("init")), note);
+    return kUndefinedValue;
+}
+
+TaggedValue TestMain::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// public function note(event:Event):void { log.push(event.type); }
+TaggedValue TestMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue type = publicProperty(frame, event->toValue(), "type");
+    Nerith::UTF8Text text(Nerith::aotValueToString(frame.rec(), type));
+    contentScriptLog().push_back(text.c_str());
+    return kUndefinedValue;
+}
+
+TaggedValue Script_TestMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineClass(
+        global, Block::TestMain::kClassId, Block::Script_TestMain::Global::Name::TestMain,
+        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"},
+        env);
+}
+
+TaggedValue ShapeMain::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue ShapeMain::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_ShapeMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineClass(global, Block::ShapeMain::kClassId, Block::Script_ShapeMain::Global::Name::ShapeMain,
+                       {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.Shape"},
+                       env);
+}
+
+TaggedValue Plain::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue Plain::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_Plain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineClass(global, Block::Plain::kClassId, Block::Script_Plain::Global::Name::Plain, {}, env);
+}
+
+}  // namespace PlayerTests::ContentScripts::Compiled
