@@ -26,7 +26,7 @@ PLUGIN_SLOT(kInfoStart, double, ArrayTweenInfo, Instance, start);
 PLUGIN_SLOT(kInfoChange, double, ArrayTweenInfo, Instance, change);
 PLUGIN_SLOT(kHexColors, ScriptInstance*, HexColorsPlugin, Instance, _colors);
 PLUGIN_SLOT(kFrameFrame, int32_t, FramePlugin, Instance, frame);
-PLUGIN_SLOT(kFrameTarget, TaggedValue, FramePlugin, Instance, _target);
+PLUGIN_SLOT(kFrameTarget, ScriptInstance*, FramePlugin, Instance, _target);
 PLUGIN_SLOT(kTintProps, ScriptInstance*, TintPlugin, Static, _props);
 PLUGIN_SLOT(kTintTransform, ScriptInstance*, TintPlugin, Instance, _transform);
 PLUGIN_SLOT(kFilterTarget, TaggedValue, FilterPlugin, Instance, _target);

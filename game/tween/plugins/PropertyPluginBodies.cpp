@@ -2,12 +2,14 @@
 // roundProps, shortRotation, endArray, hexColors, frame and frameLabel.
 #include <cmath>
 
+#include "PlayerLibraryConstants.h"
 #include "TweenLibraryGlue.h"
 #include "game/tween/SimpleTweenSupport.h"
 #include "game/tween/TweenCalls.h"
 #include "game/tween/plugins/PluginFields.h"
 #include "game/tween/plugins/PluginSupport.h"
-#include "vm/exec/CompiledBodyPending.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/VmString.h"
 
@@ -16,6 +18,12 @@ namespace Tweening::TweenLibraryAbc::Compiled {
 namespace {
 
 using namespace Tweening::bodies;
+
+// value is MovieClip
+bool isMovieClip(CompiledFrame& frame, TaggedValue value) {
+    return PlayerScript::isPlayerClassInstance(static_cast<PlayerScript::PlayerAvmCore*>(frame.core()), value,
+                                               PlayerScript::PlayerLibraryAbc::MovieClip::kClassId);
+}
 
 void appendName(CompiledFrame&, ScriptInstance* self, String* name) {
     push(arrayOf(plugin::overwriteProps.get(self)), Nerith::stringValue(name));
@@ -338,19 +346,54 @@ TaggedValue HexColorsPlugin::set_changeFactor(ScriptInstance* self, double n, Me
     return kUndefinedValue;
 }
 
-// ---- FramePlugin, FrameLabelPlugin: wait for MovieClip's timeline ----
+// ---- FramePlugin, FrameLabelPlugin ----
 
-bool FramePlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "com.tweening.plugins::FramePlugin/onInitTween");
+bool FramePlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value, ScriptInstance*,
+                              MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (!isMovieClip(frame, target) || std::isnan(toNumber(value)))
+        return false;
+    kFrameTarget.set(self, Nerith::scriptObjectOf(target));
+    kFrameFrame.set(self, Nerith::aotToInt(get(frame, target, "currentFrame")));
+    addSubTween(frame, self, self->toValue(), frame.text("frame"), kFrameFrame.get(self), value,
+                frame.text("frame"));
+    return true;
 }
 
-TaggedValue FramePlugin::set_changeFactor(ScriptInstance*, double, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "com.tweening.plugins::FramePlugin/set changeFactor");
+// The sub-tween writes `frame`, rounded; the clip follows when it changes.
+TaggedValue FramePlugin::set_changeFactor(ScriptInstance* self, double n, MethodEnv* env) {
+    CompiledFrame frame(env);
+    updateSubTweens(frame, self, n);
+    const TaggedValue clip = valueOf(kFrameTarget.get(self));
+    const int32_t wanted = kFrameFrame.get(self);
+    if (wanted != Nerith::aotToInt(get(frame, clip, "currentFrame")))
+        frame.call(get(frame, clip, "gotoAndStop"), clip, wanted);
+    return kUndefinedValue;
 }
 
-bool FrameLabelPlugin::onInitTween(ScriptInstance*, TaggedValue, TaggedValue, ScriptInstance*,
-                                   MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "com.tweening.plugins::FrameLabelPlugin/onInitTween");
+// The label nearest the end of the list wins; an unknown one moves nothing.
+bool FrameLabelPlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedValue value,
+                                   ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (!isMovieClip(frame, target))
+        return false;
+    kFrameTarget.set(self, Nerith::scriptObjectOf(target));
+    const int32_t current = Nerith::aotToInt(get(frame, target, "currentFrame"));
+    kFrameFrame.set(self, current);
+    Nerith::ArrayObject* labels = arrayOf(get(frame, target, "currentLabels"));
+    String* label = stringOf(frame, value);
+    int32_t endFrame = current;
+    for (int64_t i = labels != nullptr ? int64_t(lengthOf(labels)) - 1 : -1; i >= 0; i--) {
+        const TaggedValue each = at(labels, uint32_t(i));
+        if (stringOf(frame, get(frame, each, "name")) == label) {
+            endFrame = Nerith::aotToInt(get(frame, each, "frame"));
+            break;
+        }
+    }
+    if (current != endFrame)
+        addSubTween(frame, self, self->toValue(), frame.text("frame"), current, frame.value(endFrame),
+                    frame.text("frame"));
+    return true;
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

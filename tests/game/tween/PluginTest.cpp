@@ -64,6 +64,17 @@ TEST_F(TweenTest, VolumeTweensAndAssignsTheSoundTransform) {
     });
 }
 
+// The frame plugins take movie clips only: on anything else "frame" is a
+// property, here a relative one.
+TEST_F(TweenTest, FramePluginsDeclineWhatIsNoMovieClip) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target = scene.object({{"frame", scene.num(2)}});
+        scene.to(target, 1, scene.object({{"frame", scene.str("3")}}));
+        scene.frame(1000);
+        EXPECT_DOUBLE_EQ(scene.number(target, "frame"), 5);
+    });
+}
+
 TEST_F(TweenTest, RoundPropsWritesHalvesAwayFromZero) {
     const struct {
         double end;
