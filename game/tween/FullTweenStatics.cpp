@@ -36,18 +36,6 @@ constexpr uint32_t kPluginClasses[] = {Abc::AutoAlphaPlugin::kName,      Abc::En
                                        Abc::HexColorsPlugin::kName,      Abc::RoundPropsPlugin::kName,
                                        Abc::ShortRotationPlugin::kName};
 
-ScriptInstance* unwrap(CompiledFrame& frame, TaggedValue& vars) {
-    if (truthy(get(frame, vars, "isGSVars")))
-        vars = get(frame, vars, "vars");
-    return Nerith::isObjectValue(vars) ? Nerith::scriptObjectOf(vars) : nullptr;
-}
-
-void markFrom(CompiledFrame& frame, TaggedValue vars) {
-    put(frame, vars, "runBackwards", Nerith::kTrueValue);
-    if (!has(frame, vars, "immediateRender"))
-        put(frame, vars, "immediateRender", Nerith::kTrueValue);
-}
-
 void startAtFrom(CompiledFrame& frame, TaggedValue fromVars, TaggedValue toVars) {
     put(frame, toVars, "startAt", fromVars);
     if (truthy(get(frame, fromVars, "immediateRender")))
@@ -113,16 +101,15 @@ ScriptInstance* FullTween::static_to(ScriptInstance* self, TaggedValue target, d
 ScriptInstance* FullTween::static_from(ScriptInstance* self, TaggedValue target, double duration,
                                        TaggedValue vars, MethodEnv* env) {
     CompiledFrame frame(env);
-    unwrap(frame, vars);
-    markFrom(frame, vars);
+    vars = fromTweenVars(frame, vars);
     return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
 }
 
 ScriptInstance* FullTween::static_fromTo(ScriptInstance* self, TaggedValue target, double duration,
                                          TaggedValue fromVars, TaggedValue toVars, MethodEnv* env) {
     CompiledFrame frame(env);
-    unwrap(frame, toVars);
-    unwrap(frame, fromVars);
+    toVars = unwrapped(frame, toVars);
+    fromVars = unwrapped(frame, fromVars);
     startAtFrom(frame, fromVars, toVars);
     return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, toVars));
 }
@@ -139,7 +126,7 @@ ScriptInstance* FullTween::static_allTo(ScriptInstance* self, ScriptInstance* ta
         Nerith::aotThrowNullReference(env);
     const uint32_t length = lengthOf(list);
     ScriptInstance* result = newArray(frame);
-    unwrap(frame, vars);
+    vars = unwrapped(frame, vars);
     double curDelay = has(frame, vars, "delay") ? toNumber(get(frame, vars, "delay")) : 0;
     const TaggedValue onComplete = get(frame, vars, "onComplete");
     kOnCompleteProxy.set(activation,
@@ -184,8 +171,7 @@ ScriptInstance* FullTween::static_allFrom(ScriptInstance* self, ScriptInstance* 
                                           TaggedValue vars, double stagger, ScriptInstance* onCompleteAll,
                                           ScriptInstance* onCompleteAllParams, MethodEnv* env) {
     CompiledFrame frame(env);
-    unwrap(frame, vars);
-    markFrom(frame, vars);
+    vars = fromTweenVars(frame, vars);
     return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::allTo, self->toValue(), targets,
                                                      duration, vars, stagger, onCompleteAll,
                                                      onCompleteAllParams));
@@ -196,8 +182,8 @@ ScriptInstance* FullTween::static_allFromTo(ScriptInstance* self, ScriptInstance
                                             ScriptInstance* onCompleteAll,
                                             ScriptInstance* onCompleteAllParams, MethodEnv* env) {
     CompiledFrame frame(env);
-    unwrap(frame, toVars);
-    unwrap(frame, fromVars);
+    toVars = unwrapped(frame, toVars);
+    fromVars = unwrapped(frame, fromVars);
     startAtFrom(frame, fromVars, toVars);
     return Nerith::scriptObjectOf(frame.callProperty(FullStatic::Name::allTo, self->toValue(), targets,
                                                      duration, toVars, stagger, onCompleteAll,

@@ -130,11 +130,7 @@ ScriptInstance* SimpleTween::static_to(ScriptInstance* self, TaggedValue target,
 ScriptInstance* SimpleTween::static_from(ScriptInstance* self, TaggedValue target, double duration,
                                          TaggedValue vars, MethodEnv* env) {
     CompiledFrame frame(env);
-    if (truthy(get(frame, vars, "isGSVars")))
-        vars = get(frame, vars, "vars");
-    put(frame, vars, "runBackwards", Nerith::kTrueValue);
-    if (!has(frame, vars, "immediateRender"))
-        put(frame, vars, "immediateRender", Nerith::kTrueValue);
+    vars = fromTweenVars(frame, vars);
     return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
 }
 

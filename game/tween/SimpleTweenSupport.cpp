@@ -94,6 +94,18 @@ ScriptInstance* delayedCallVars(CompiledFrame& frame, double delay, ScriptInstan
     return vars;
 }
 
+TaggedValue unwrapped(CompiledFrame& frame, TaggedValue vars) {
+    return truthy(get(frame, vars, "isGSVars")) ? get(frame, vars, "vars") : vars;
+}
+
+TaggedValue fromTweenVars(CompiledFrame& frame, TaggedValue vars) {
+    vars = unwrapped(frame, vars);
+    put(frame, vars, "runBackwards", Nerith::kTrueValue);
+    if (!has(frame, vars, "immediateRender"))
+        put(frame, vars, "immediateRender", Nerith::kTrueValue);
+    return vars;
+}
+
 bool contains(Nerith::ArrayObject* list, ScriptInstance* object) {
     const uint32_t length = list->getLength();
     for (uint32_t i = 0; i < length; i++) {

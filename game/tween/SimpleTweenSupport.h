@@ -33,6 +33,11 @@ void unlinkChannel(ScriptInstance* tween, ScriptInstance* channel);
 // immediateRender: false, useFrames, overwrite: 0}.
 ScriptInstance* delayedCallVars(CompiledFrame& frame, double delay, ScriptInstance* onComplete,
                                 ScriptInstance* onCompleteParams, bool useFrames);
+// vars.vars for a wrapper (vars.isGSVars), else vars.
+TaggedValue unwrapped(CompiledFrame& frame, TaggedValue vars);
+// The vars of a "from" tween, changed in place: unwrapped, runBackwards
+// set, and immediateRender set unless given.
+TaggedValue fromTweenVars(CompiledFrame& frame, TaggedValue vars);
 // list.indexOf(object) != -1
 bool contains(Nerith::ArrayObject* list, ScriptInstance* object);
 
