@@ -1,4 +1,5 @@
-// Shape: a vector drawing without children. Its members come with the display list.
+// Shape: a display object without children. So far only constructed (the
+// tweening library's frame source); its drawing comes with the display list.
 
 package zarvo.display {
     public class Shape extends DisplayObject {

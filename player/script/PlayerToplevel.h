@@ -109,6 +109,8 @@ public:
     // The wall-clock time the toplevel was made (ms since 1970): getTimer
     // counts from it.
     int64_t startTime() const { return m_startTime; }
+    // zarvo.utils.getTimer: the milliseconds since then (system/GetTimer.cpp).
+    int32_t getTimer();
 
     // ---- The running code (PlayerToplevelContext.cpp) ----
     // Each raises SecurityError 2000 when no player code context runs.

@@ -97,6 +97,10 @@ bool EventDispatcherObject::hasListenersOnPath(Nerith::String* type, bool securi
     if (asDisplayObject(core, effectiveTarget()) == nullptr)
         return hasListenersFor(type, securityFilter);
     buildPropagationPath(path);
+    // A display object without a node yet (a Shape script made) is its
+    // own whole path: it hears its own listeners, as enterFrame needs.
+    if (path.length() == 0)
+        return hasListenersFor(type, securityFilter);
     // The application object hears keyboard events sent anywhere.
     Nerith::ScriptInstance* application = core->getApplicationObject();
     if (isPlayerClassInstance(core, application, PlayerLibraryAbc::EventDispatcher::kClassId) &&

@@ -1,0 +1,13 @@
+// GlowFilterPlugin ("glowFilter"): tweens a glow filter.
+
+package com.tweening.plugins {
+    import com.tweening.SimpleTween;
+    import com.tweening.core.PropTween;
+
+    public class GlowFilterPlugin extends FilterPlugin {
+        public static const API:Number = 1;
+        private static var _propNames:Array;
+        public function GlowFilterPlugin();
+        override public function onInitTween(target:Object, value:*, tween:SimpleTween):Boolean;
+    }
+}

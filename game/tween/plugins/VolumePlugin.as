@@ -1,0 +1,16 @@
+// VolumePlugin ("volume"): tweens the volume of the target's sound transform.
+
+package com.tweening.plugins {
+    import com.tweening.SimpleTween;
+    import com.tweening.core.PropTween;
+
+    public class VolumePlugin extends TweenPlugin {
+        public static const API:Number = 1;
+        protected var _target:Object;
+        // The sound transform (a SoundTransform once sound has its classes).
+        protected var _st:Object;
+        public function VolumePlugin();
+        override public function onInitTween(target:Object, value:*, tween:SimpleTween):Boolean;
+        override public function set changeFactor(n:Number):void;
+    }
+}
