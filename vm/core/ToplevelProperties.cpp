@@ -9,6 +9,7 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/objects/FunctionObject.h"
 #include "vm/objects/MethodClosure.h"
+#include "vm/objects/MethodClosureClass.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
 #include "vm/names/NamespaceSet.h"
@@ -161,11 +162,10 @@ TaggedValue Toplevel::getProperty(TaggedValue object, const Multiname* name, Dis
         case BindingKind::Method: {
             if (isXmlObject(m_core, object) && isPlainPublicName(name))
                 return scriptObjectOf(object)->getPropertyByMultiname(name);
-            ClassClosure* closureClass = builtinClass(kBuiltinClassMethodClosure);
-            MethodClosure* closure =
-                MethodClosure::create(closureClass->instanceTable(), closureClass->prototype(),
-                                      vtable->methodEnv(methodIdOf(binding)), object);
-            return closure->toValue();
+            // Through the class, which keeps one closure per receiver: the
+            // same method read twice from one object is the same value.
+            auto* closures = static_cast<MethodClosureClass*>(builtinClass(kBuiltinClassMethodClosure));
+            return closures->create(vtable->methodEnv(methodIdOf(binding)), object)->toValue();
         }
         case BindingKind::Variable:
         case BindingKind::Constant:

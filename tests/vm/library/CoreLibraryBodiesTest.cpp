@@ -250,6 +250,11 @@ TEST_F(CoreLibraryBodiesTest, MethodClosuresAreMadeOncePerReceiver) {
         EXPECT_EQ(first->prototype(), prototype);
         EXPECT_EQ(first->traits(), cls->instanceTraits());
         EXPECT_EQ(first->methodEnvOfFunction(), env);
+        // A method of a class read twice from one object as a value.
+        TaggedValue noArguments[1] = {toplevel->builtinClass(kBuiltinClassError)->toValue()};
+        const TaggedValue error = toplevel->builtinClass(kBuiltinClassError)->construct(0, noArguments);
+        EXPECT_EQ(publicProperty(core, toplevel, error, "getStackTrace"),
+                  publicProperty(core, toplevel, error, "getStackTrace"));
 
         TaggedValue argv[2] = {cls->toValue(), a};
         EXPECT_EQ(cls->construct(1, argv), kNullObjectValue);
