@@ -9,6 +9,7 @@
 #include "render/software/RActiveEdge.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/StackColourCache.h"
 #include "render/software/kernels/FloatRounding.h"
 
 namespace {
@@ -264,6 +265,7 @@ void Rasterizer::clearColourList() {
         fill = next;
     }
     m_colourTop = m_colourBottom = nullptr;
+    m_stackKey = 0;
 }
 
 void Rasterizer::processRow(int32_t y, int32_t rowStep) {
@@ -390,6 +392,7 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         m_colourTop = fill;
     }
     fill->rememberedNeighbour = above;
+    m_stackKey ^= StackColourCache::keyOf(fill);
 }
 
 void Rasterizer::removeFill(RColor* fill, int32_t x) {
@@ -407,6 +410,7 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
         m_colourBottom = fill->listPrev;
     }
     fill->listNext = fill->listPrev = nullptr;
+    m_stackKey ^= StackColourCache::keyOf(fill);
 }
 
 void Rasterizer::flushSpan(int32_t x) {

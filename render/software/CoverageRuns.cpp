@@ -11,6 +11,7 @@
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/StackColourCache.h"
 
 struct Rasterizer::Accumulator {
     static constexpr int32_t kNone = -32000;
@@ -98,8 +99,9 @@ bool isSameStack(const RRun* run, int entry, const Rasterizer::SubRowStack& s) {
     if (run->depth[entry] != s.depth) {
         return false;
     }
+    RColor* const* fills = s.fillsWalked ? s.fills : s.written;
     for (int i = 0; i < s.depth; i++) {
-        if (stack[i] != s.fills[i]) {
+        if (stack[i] != fills[i]) {
             return false;
         }
     }
@@ -133,7 +135,7 @@ void Rasterizer::flushSpanToRuns(int32_t x) {
 void Rasterizer::recordSpan(int32_t x) {
     const SubRowStack& s = m_subRowStack;
     try {
-        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.opaqueColour});
+        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.colour});
     } catch (const std::bad_alloc&) {
         // Without room to record, the row goes on in runs.
         replayRecordedSpans();
@@ -148,6 +150,8 @@ void Rasterizer::replayRecordedSpans() {
     SubRowStack& s = m_subRowStack;
     s.built = true;
     s.nonSolid = s.needsBlend = s.overflowed = false;
+    s.summable = s.fillsWalked = true;
+    s.cached = nullptr;
     for (int k = 0; k < m_segmentCount; k++) {
         size_t end = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
         m_subRowWeight = m_segmentWeight[k];
@@ -158,7 +162,7 @@ void Rasterizer::replayRecordedSpans() {
             s.depth = span.top ? 1 : 0;
             s.fills[0] = span.top;
             s.written = nullptr;
-            s.opaqueColour = span.colour;
+            s.colour = span.colour;
             addSpanToRuns(start, span.x);
             start = span.x;
         }
@@ -298,10 +302,11 @@ void Rasterizer::buildRunsFromSpans() {
             run->entries = 1;
             run->nonSolid = 0;
             run->needsBlend = 0;
+            run->unsummed = 0;
             run->stacksDiffer = sweep.differs();
             run->depth[0] = 1;
             run->weight[0] = uint8_t(sweep.count);
-            run->opaqueSum = sweep.sum;
+            run->colourSum = sweep.sum;
             run->stacks[0] = sweep.first();
             *link = run;
             link = &run->next;
@@ -321,20 +326,73 @@ void Rasterizer::buildSubRowStack() {
     SubRowStack& s = m_subRowStack;
     s.built = true;
     s.written = nullptr;
-    s.needsBlend = s.overflowed = false;
+    s.cached = nullptr;
     RColor* top = m_colourTop;
     if (top && top->isOpaque()) {
         // The common case: an opaque fill on top hides the rest.
         s.depth = 1;
         s.fills[0] = top;
+        s.fillsWalked = true;
+        s.needsBlend = s.overflowed = false;
         s.nonSolid = top->fillType() != FillType::Solid;
-        if (m_solidSums && !s.nonSolid) {
-            s.opaqueColour = withOpaqueAlpha(top->colour);
+        s.summable = m_solidSums && !s.nonSolid;
+        if (s.summable) {
+            s.colour = withOpaqueAlpha(top->colour);
         }
         return;
     }
+    if (!m_stackCache && m_solidSums && top) {
+        // Made when the first stack that is not a bare opaque top comes;
+        // without memory for it, stacks are composited span by span.
+        m_stackCache.reset(new (std::nothrow) StackColourCache());
+    }
+    StackColourEntry* entry = m_stackCache && top ? &m_stackCache->slot(m_stackKey) : nullptr;
+    if (entry && entry->key == m_stackKey && entry->pass == m_paintPass && entry->top == top) {
+        // Met before in this pass: its colour is known, and so are its
+        // fills as written while the row lasts.
+        s.depth = entry->depth;
+        s.fills[0] = top;
+        s.fillsWalked = false;
+        s.nonSolid = false;
+        s.summable = true;
+        s.needsBlend = entry->needsBlend;
+        s.overflowed = entry->overflowed;
+        s.colour = entry->colour;
+        s.cached = entry;
+        if (entry->writtenRow == m_rowSerial) {
+            s.written = entry->written;
+        }
+        return;
+    }
+    bool tied = walkSubRowStack();
+    // A stack of plain solids has one colour wherever it lies: composited
+    // once for every span it covers in this pass.
+    s.summable = m_solidSums && s.depth > 0 && !s.nonSolid &&
+                 !(m_layeredShapes && std::any_of(s.fills, s.fills + s.depth,
+                                                  [](const RColor* fill) { return fill->layerStack(); }));
+    if (!s.summable) {
+        return;
+    }
+    SpanPixel c = s.fills[s.depth - 1]->colour;
+    for (int j = s.depth - 2; j >= 0; j--) {
+        c = over(s.fills[j]->colour, c);
+    }
+    s.colour = c;
+    if (entry && !tied) {
+        *entry = {m_stackKey, m_paintPass, 0, top, nullptr, c, uint8_t(s.depth), s.needsBlend, s.overflowed};
+        s.cached = entry;
+    }
+}
+
+bool Rasterizer::walkSubRowStack() {
+    // The fills from the top down to the first opaque one. Fills of equal
+    // order keys lie in the order they came in, so a stack that holds them
+    // is not named by its set of fills alone: answers whether it does.
+    SubRowStack& s = m_subRowStack;
+    bool tied = false;
+    s.fillsWalked = true;
     s.depth = 0;
-    s.nonSolid = false;
+    s.nonSolid = s.needsBlend = false;
     int lastSlotWrites = 0;
     for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
         if (s.depth == m_maxStack) {
@@ -344,25 +402,32 @@ void Rasterizer::buildSubRowStack() {
         lastSlotWrites += s.depth == m_maxStack - 1;
         s.nonSolid |= fill->fillType() != FillType::Solid;
         s.depth++;
+        tied |= fill->listNext && fill->listNext->orderKey == fill->orderKey;
         if (fill->isOpaque()) {
             break;
         }
         s.needsBlend = true;
     }
     s.overflowed = lastSlotWrites > 1;
-    if (m_solidSums && s.depth > 0 && !s.nonSolid && !s.needsBlend) {
-        s.opaqueColour = withOpaqueAlpha(s.fills[0]->colour);
-    }
+    return tied;
 }
 
 RColor* const* Rasterizer::writtenStack() {
-    // Written once for every run the span covers; runs only point at it.
+    // Written once for every run the span covers, and once a row for a
+    // stack the cache knows; runs only point at it.
     SubRowStack& s = m_subRowStack;
     if (!s.written) {
+        if (!s.fillsWalked) {
+            walkSubRowStack();
+        }
         void* memory = m_allocators->stacks.alloc(sizeof(RColor*) * size_t(s.depth));
         if (memory) {
             std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
             s.written = static_cast<RColor* const*>(memory);
+            if (s.cached && s.cached->key == m_stackKey) {
+                s.cached->written = s.written;
+                s.cached->writtenRow = m_rowSerial;
+            }
         }
     }
     return s.written;
@@ -378,6 +443,9 @@ void Rasterizer::addStack(RRun* run) {
     }
     uint32_t weight = uint32_t(m_subRowWeight);
     int32_t entry = run->entries;
+    if (!s.fillsWalked && !s.written && !writtenStack()) {
+        return;  // the run goes without this sub-row
+    }
     if (entry > 0 && isSameStack(run, entry - 1, s)) {
         // The sub-row above left the same stack: its entry stands for one
         // more.
@@ -403,8 +471,10 @@ void Rasterizer::addStack(RRun* run) {
     run->nonSolid |= s.nonSolid;
     run->needsBlend |= s.needsBlend;
     run->count += int32_t(weight);
-    if (m_solidSums && !s.nonSolid && !s.needsBlend) {
-        addLanes(run->opaqueSum, s.opaqueColour, weight);
+    if (s.summable) {
+        addLanes(run->colourSum, s.colour, weight);
+    } else {
+        run->unsummed = 1;
     }
 }
 
@@ -473,8 +543,8 @@ SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
 }
 
 SpanPixel Rasterizer::runColourAt(RRun* run, int32_t pixelX) {
-    if (m_solidSums && !run->nonSolid && !run->needsBlend) {
-        return run->opaqueSum;
+    if (m_solidSums && !run->unsummed) {
+        return run->colourSum;
     }
     uint32_t key = (uint32_t(pixelX) & 0xFFFF) | uint32_t(m_row.y) << 16;
     bool linear = linearLight && m_aa >= 8;

@@ -18,6 +18,7 @@
 #include "render/software/RasterAllocators.h"
 #include "render/software/RenderHost.h"
 #include "render/software/RenderThreadPool.h"
+#include "render/software/StackColourCache.h"
 
 namespace {
 
@@ -452,6 +453,8 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     if (!m_allocators || startRow >= endRow) {
         return;
     }
+    m_paintPass++;
+    m_rowSerial++;
     // Only the main thread reports to the sampler, once per pixel row.
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
     SamplerPseudoFrame renderFrame(sampler, "[render]");
@@ -499,6 +502,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_recordingSpans = false;
             m_allocators->runs.rewind();
             m_allocators->stacks.rewind();
+            m_rowSerial++;
             m_runs = nullptr;
         }
     }

@@ -30,6 +30,8 @@ struct BlendLayerStack;
 struct MATRIX;
 struct RActiveEdge;
 struct RasterizerAllocators;
+struct StackColourCache;
+struct StackColourEntry;
 
 class Rasterizer {
 public:
@@ -137,8 +139,11 @@ public:
         bool nonSolid = false;
         bool needsBlend = false;
         bool overflowed = false;           // fills past the last slot overwrote it
-        SpanPixel opaqueColour{};          // a solid opaque top's, for the sums
+        bool summable = false;             // plain solids: `colour` is the stack's
+        bool fillsWalked = false;          // `fills` holds the stack (else only its top)
+        SpanPixel colour{};                // the solids composited, for the sums
         RColor* const* written = nullptr;  // the fills as the runs keep them
+        StackColourEntry* cached = nullptr;  // the cache entry that knows this stack
     };
 
 private:
@@ -178,6 +183,7 @@ private:
     void replayRecordedSpans();
     void buildRunsFromSpans();
     void buildSubRowStack();
+    bool walkSubRowStack();
     void addStack(RRun* run);
     int32_t alikeSubRows(int32_t y, int32_t pixelRowEnd) const;
     SpanPixel stackColour(RRun* run, int entry, uint32_t key);
@@ -240,6 +246,10 @@ private:
     RRun* m_runCursor = nullptr;
     SubRowStack m_subRowStack;
     int32_t m_subRowWeight = 1;  // the sub-rows the one being processed stands for
+    uint64_t m_stackKey = 0;     // names the set of fills in the list (StackColourCache)
+    uint64_t m_paintPass = 0;
+    uint64_t m_rowSerial = 0;    // counts the pixel rows whose stacks were written
+    std::unique_ptr<StackColourCache> m_stackCache;
 
     // While every stack of a pixel row is one solid opaque fill (or none),
     // its sub-rows' spans are recorded and turned into runs at its end.
