@@ -681,7 +681,19 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
                     }
                 }
             } else if (run->needsBlend) {
-                compositeStack(c, o, run->stack(0), run->depth[0]);
+                RColor* const* stack = run->stack(0);
+                if (!run->unsummed && stack[run->depth[0] - 1]->isOpaque()) {
+                    // Solids over an opaque bottom: the stack's colour, every
+                    // pixel alike, as compositing it would make it.
+                    SpanPixel colour = averageOfSubRows(run->colourSum);
+                    std::fill(span, span + std::min(o - c, kMaxSpan), colour);
+                    for (int32_t x = c; x < o; x += kMaxSpan) {
+                        int32_t end = std::min(o, x + kMaxSpan);
+                        m_writeRun(m_row, x, end, span, false);
+                    }
+                } else {
+                    compositeStack(c, o, stack, run->depth[0]);
+                }
             } else {
                 RColor* top = run->stack(0)[0];
                 top->paintRun(top, c, o, true);
