@@ -182,6 +182,7 @@ public:
             addLanes(sum, colour, weight);
             m_withFill |= 1u << k;
             m_top[k] = top;
+            addUse(*top);
         }
     }
     void remove(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
@@ -189,26 +190,47 @@ public:
             count -= int32_t(weight);
             addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
             m_withFill &= ~(1u << k);
+            removeUse(*top);
         }
     }
     // The fill of the first sub-row that has one, as a stack of one.
     RColor* const* first() const { return m_top[std::countr_zero(m_withFill)]; }
-    bool differs() const {
-        RColor* top = *first();
-        for (uint32_t rest = m_withFill & (m_withFill - 1); rest; rest &= rest - 1) {
-            if (*m_top[std::countr_zero(rest)] != top) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool differs() const { return m_distinct > 1; }
 
     int32_t count = 0;
     SpanPixel sum{{0, 0, 0, 0}};
 
 private:
+    // The distinct fills over the interval and how many sub-rows see each:
+    // one or two, mostly, so a list does.
+    void addUse(RColor* fill) {
+        for (int i = 0; i < m_distinct; i++) {
+            if (m_fills[i] == fill) {
+                m_uses[i]++;
+                return;
+            }
+        }
+        m_fills[m_distinct] = fill;
+        m_uses[m_distinct++] = 1;
+    }
+    void removeUse(RColor* fill) {
+        for (int i = 0; i < m_distinct; i++) {
+            if (m_fills[i] == fill) {
+                if (--m_uses[i] == 0) {
+                    m_distinct--;
+                    m_fills[i] = m_fills[m_distinct];
+                    m_uses[i] = m_uses[m_distinct];
+                }
+                return;
+            }
+        }
+    }
+
     uint32_t m_withFill = 0;
     RColor* const* m_top[RRun::kMaxEntries] = {};
+    RColor* m_fills[RRun::kMaxEntries] = {};
+    int32_t m_uses[RRun::kMaxEntries] = {};
+    int m_distinct = 0;
 };
 
 // The sub-rows' next span ends, nearest first: a binary heap of at most one
