@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
@@ -169,178 +170,61 @@ void Rasterizer::replayRecordedSpans() {
     }
 }
 
-namespace {
-
-// The fills the sub-rows see over one interval, kept up to date as the
-// sweep crosses the end of one sub-row's span after another.
-class SpanSweep {
-public:
-    // top: where the span keeps its fill (null: none).
-    void add(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
-        if (*top) {
-            count += int32_t(weight);
-            addLanes(sum, colour, weight);
-            m_withFill |= 1u << k;
-            m_top[k] = top;
-            addUse(*top);
-        }
-    }
-    void remove(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
-        if (*top) {
-            count -= int32_t(weight);
-            addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
-            m_withFill &= ~(1u << k);
-            removeUse(*top);
-        }
-    }
-    // The fill of the first sub-row that has one, as a stack of one.
-    RColor* const* first() const { return m_top[std::countr_zero(m_withFill)]; }
-    bool differs() const { return m_distinct > 1; }
-
-    int32_t count = 0;
-    SpanPixel sum{{0, 0, 0, 0}};
-
-private:
-    // The distinct fills over the interval and how many sub-rows see each:
-    // one or two, mostly, so a list does.
-    void addUse(RColor* fill) {
-        for (int i = 0; i < m_distinct; i++) {
-            if (m_fills[i] == fill) {
-                m_uses[i]++;
-                return;
-            }
-        }
-        m_fills[m_distinct] = fill;
-        m_uses[m_distinct++] = 1;
-    }
-    void removeUse(RColor* fill) {
-        for (int i = 0; i < m_distinct; i++) {
-            if (m_fills[i] == fill) {
-                if (--m_uses[i] == 0) {
-                    m_distinct--;
-                    m_fills[i] = m_fills[m_distinct];
-                    m_uses[i] = m_uses[m_distinct];
-                }
-                return;
+void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
+    // Every sub-row's spans go into the cells, clipped as the runs would
+    // clip them; then crossed pixels are averaged over their samples and the
+    // stretches between them painted as runs over whole pixels would be.
+    setRowDestination(pixelRow);
+    PixelCells& cells = *m_cells;
+    int32_t origin = m_clip.xmin;
+    int32_t firstPixel = m_clip.xmin >> m_aaShift;
+    for (int k = 0; k < m_segmentCount; k++) {
+        size_t end = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+        int32_t x = m_clip.xmin;
+        for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
+            const RecordedSpanEnd& span = m_spanEnds[i];
+            int32_t next = std::min(span.x, m_clip.xmax);
+            if (next > x) {
+                cells.addSpan(x - origin, next - origin, span.top, span.colour, m_segmentWeight[k], m_aaShift);
+                x = next;
             }
         }
     }
-
-    uint32_t m_withFill = 0;
-    RColor* const* m_top[RRun::kMaxEntries] = {};
-    RColor* m_fills[RRun::kMaxEntries] = {};
-    int32_t m_uses[RRun::kMaxEntries] = {};
-    int m_distinct = 0;
-};
-
-// The sub-rows' next span ends, nearest first: a binary heap of at most one
-// entry per sub-row.
-class SpanEndQueue {
-public:
-    bool empty() const { return m_size == 0; }
-    int32_t nearest() const { return m_x[0]; }
-    void push(int32_t x, int k) {
-        int i = m_size++;
-        while (i > 0 && m_x[(i - 1) / 2] > x) {
-            m_x[i] = m_x[(i - 1) / 2];
-            m_k[i] = m_k[(i - 1) / 2];
-            i = (i - 1) / 2;
+    alignas(16) SpanPixel span[kMaxSpan];
+    auto paintStretch = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
+        if (coverage.count == 0) {
+            return;
         }
-        m_x[i] = x;
-        m_k[i] = k;
-    }
-    int pop() {
-        int k = m_k[0];
-        int32_t x = m_x[--m_size];
-        int last = m_k[m_size];
-        int i = 0;
-        for (;;) {
-            int child = 2 * i + 1;
-            if (child >= m_size) {
-                break;
-            }
-            if (child + 1 < m_size && m_x[child + 1] < m_x[child]) {
-                child++;
-            }
-            if (m_x[child] >= x) {
-                break;
-            }
-            m_x[i] = m_x[child];
-            m_k[i] = m_k[child];
-            i = child;
+        int32_t x0 = from + firstPixel, x1 = to + firstPixel;
+        RColor* top = coverage.count == m_aa ? coverage.commonTop() : nullptr;
+        if (top) {
+            top->paintRun(top, x0, x1, true);
+            return;
         }
-        m_x[i] = x;
-        m_k[i] = last;
-        return k;
-    }
-
-private:
-    int32_t m_x[RRun::kMaxEntries];
-    int m_k[RRun::kMaxEntries];
-    int m_size = 0;
-};
-
-}  // namespace
-
-void Rasterizer::buildRunsFromSpans() {
-    // The runs are the intervals between the ends of every recorded span;
-    // over each, every sub-row's span says which fill it sees.
-    if (!m_runs) {
-        return;  // no room for runs: the row is skipped
-    }
-    size_t cursor[RRun::kMaxEntries], segmentEnd[RRun::kMaxEntries];
-    SpanSweep sweep;
-    SpanEndQueue ends;
-    int32_t x = m_clip.xmin;
-    // Takes sub-row k's span over x into the sweep (none right of its last).
-    auto enter = [&](int k) {
-        while (cursor[k] < segmentEnd[k] && m_spanEnds[cursor[k]].x <= x) {
-            cursor[k]++;
-        }
-        if (cursor[k] < segmentEnd[k]) {
-            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-            sweep.add(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
-            ends.push(span.x, k);
+        SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
+                       uint16_t(coverage.total[3])}};
+        std::fill(span, span + std::min(x1 - x0, kMaxSpan), averageOfSubRows(sum));
+        for (int32_t x = x0; x < x1; x += kMaxSpan) {
+            int32_t stop = std::min(x1, x + kMaxSpan);
+            if (coverage.count < m_aa) {
+                writeSpan(x, stop, span);
+            } else {
+                m_writeRun(m_row, x, stop, span, m_preserveDestination);
+            }
         }
     };
-    for (int k = 0; k < m_segmentCount; k++) {
-        cursor[k] = size_t(m_segmentStart[k]);
-        segmentEnd[k] = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
-        enter(k);
-    }
-    RRun** link = &m_runs;
-    *link = nullptr;
-    while (x < m_clip.xmax) {
-        int32_t next = ends.empty() ? m_clip.xmax : std::min(ends.nearest(), m_clip.xmax);
-        if (sweep.count > 0) {
-            RRun* run = static_cast<RRun*>(m_allocators->runs.alloc());
-            if (!run) {
-                return;
-            }
-            run->next = nullptr;
-            run->x0 = x;
-            run->x1 = next;
-            run->count = sweep.count;
-            run->entries = 1;
-            run->nonSolid = 0;
-            run->needsBlend = 0;
-            run->unsummed = 0;
-            run->stacksDiffer = sweep.differs();
-            run->depth[0] = 1;
-            run->weight[0] = uint8_t(sweep.count);
-            run->colourSum = sweep.sum;
-            run->stacks[0] = sweep.first();
-            *link = run;
-            link = &run->next;
+    auto paintCrossed = [&](int32_t pixel, const PixelCell& cell, const PixelCoverage& coverage) {
+        if (cell.samples + coverage.count * m_aa == 0) {
+            return;
         }
-        x = next;
-        while (!ends.empty() && ends.nearest() == x) {
-            int k = ends.pop();
-            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-            sweep.remove(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
-            enter(k);
+        Accumulator acc;
+        acc.x = pixel + firstPixel;
+        for (int k = 0; k < 4; k++) {
+            acc.sum[k] = cell.sum[k] + coverage.total[k] * uint32_t(m_aa);
         }
-    }
+        flushPixel(acc);
+    };
+    cells.resolve(paintStretch, paintCrossed);
 }
 
 void Rasterizer::buildSubRowStack() {
@@ -650,7 +534,8 @@ void Rasterizer::writePixel(int32_t x, SpanPixel colour) {
 
 void Rasterizer::resolveRow(int32_t pixelRow) {
     if (m_recordingSpans) {
-        buildRunsFromSpans();
+        resolveRecordedRow(pixelRow);
+        return;
     }
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;

@@ -13,6 +13,7 @@
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
+#include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
@@ -455,6 +456,12 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     }
     m_paintPass++;
     m_rowSerial++;
+    // Rows whose stacks are all one opaque solid are recorded and resolved
+    // through the cells; without memory for them, they go into runs.
+    if (!m_cells) {
+        m_cells.reset(new (std::nothrow) PixelCells());
+    }
+    bool cellsReady = m_cells && m_cells->reserve((m_clip.xmax - m_clip.xmin) >> m_aaShift);
     // Only the main thread reports to the sampler, once per pixel row.
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
     SamplerPseudoFrame renderFrame(sampler, "[render]");
@@ -485,7 +492,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             }
             // Sub-rows that are alike are processed once, standing for all.
             int32_t pixelRowEnd = y + m_aa;
-            m_recordingSpans = m_solidSums;
+            m_recordingSpans = m_solidSums && cellsReady;
             m_spanEnds.clear();
             m_segmentCount = 0;
             while (y < pixelRowEnd) {

@@ -31,6 +31,7 @@ struct MATRIX;
 struct RActiveEdge;
 struct RasterizerAllocators;
 struct StackColourCache;
+class PixelCells;
 struct StackColourEntry;
 
 class Rasterizer {
@@ -181,7 +182,7 @@ private:
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
     void replayRecordedSpans();
-    void buildRunsFromSpans();
+    void resolveRecordedRow(int32_t pixelRow);
     void buildSubRowStack();
     bool walkSubRowStack();
     void addStack(RRun* run);
@@ -263,6 +264,7 @@ private:
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
     int32_t m_segmentWeight[RRun::kMaxEntries] = {};
     int m_segmentCount = 0;
+    std::unique_ptr<PixelCells> m_cells;  // a recorded row's coverage
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;

@@ -1,0 +1,101 @@
+// PixelCells: one pixel row's coverage, gathered from the spans of its
+// sub-rows without splitting the row into runs. A pixel that some span end
+// crosses keeps the sum of its samples' colours; a stretch of pixels that
+// every sub-row's span covers whole keeps its sums as differences at the
+// stretch's ends, so that a left-to-right pass turns them into the sums of
+// each pixel between the marked ones. Marks say which pixels hold
+// something, so the pass visits those and the stretches between them only.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "render/software/SpanPixel.h"
+
+class RColor;
+
+struct PixelCell {
+    uint32_t sum[4];    // crossed pixel: its samples' colours, summed
+    int32_t samples;    // crossed pixel: the samples with a fill
+    int32_t count;      // from here on: the sub-rows whose fill covers whole pixels
+    uint32_t total[4];  // from here on: their colours, each times its sub-rows
+    uint64_t tops;      // from here on: the fills' addresses, each times its sub-rows
+    uint64_t keys;      // from here on: the fills' keys, each times its sub-rows
+    bool crossed;       // a span end lies inside the pixel
+};
+
+// The running state of the pass: the sub-rows that cover the current pixel
+// whole, and what they see.
+struct PixelCoverage {
+    int32_t count = 0;
+    uint32_t total[4] = {0, 0, 0, 0};
+    uint64_t tops = 0;
+    uint64_t keys = 0;
+
+    void add(const PixelCell& cell) {
+        count += cell.count;
+        for (int k = 0; k < 4; k++) {
+            total[k] += cell.total[k];
+        }
+        tops += cell.tops;
+        keys += cell.keys;
+    }
+    // The one fill every covering sub-row sees, or null when they differ.
+    RColor* commonTop() const;
+};
+
+class PixelCells {
+public:
+    // Room for `pixels` pixels and the end past them; false when memory
+    // runs out.
+    bool reserve(int32_t pixels);
+
+    // Adds a span [x0, x1) of sub-pixels (relative to the row's first pixel
+    // and within it) that `weight` sub-rows see with `top` (null: no fill)
+    // of colour `colour`, on a grid of 1 << shift.
+    void addSpan(int32_t x0, int32_t x1, RColor* top, SpanPixel colour, int32_t weight, int shift);
+
+    // Calls stretch(from, to, coverage) for every stretch of uncrossed
+    // pixels, crossed(pixel, cell, coverage) for every crossed one, left to
+    // right, and empties the cells for the next row.
+    template <typename Stretch, typename Crossed>
+    void resolve(Stretch stretch, Crossed crossed);
+
+private:
+    PixelCell& touch(int32_t pixel);
+
+    std::vector<PixelCell> m_cells;
+    std::vector<uint64_t> m_marks;
+    int32_t m_pixels = 0;
+};
+
+template <typename Stretch, typename Crossed>
+void PixelCells::resolve(Stretch stretch, Crossed crossed) {
+    PixelCoverage coverage;
+    int32_t start = 0;  // of the stretch not yet painted
+    for (std::size_t word = 0; word < m_marks.size(); word++) {
+        for (uint64_t bits = m_marks[word]; bits; bits &= bits - 1) {
+            int32_t pixel = int32_t(word * 64) + std::countr_zero(bits);
+            PixelCell& cell = m_cells[std::size_t(pixel)];
+            if (start < pixel) {
+                stretch(start, pixel, coverage);
+            }
+            coverage.add(cell);
+            if (cell.crossed) {
+                if (pixel < m_pixels) {
+                    crossed(pixel, cell, coverage);
+                }
+                start = pixel + 1;
+            } else {
+                start = pixel;
+            }
+            cell = PixelCell{};
+        }
+        m_marks[word] = 0;
+    }
+    if (start < m_pixels) {
+        stretch(start, m_pixels, coverage);
+    }
+}
