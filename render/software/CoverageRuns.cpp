@@ -121,7 +121,9 @@ void Rasterizer::flushSpanToRuns(int32_t x) {
     if (m_recordingSpans) {
         buildSubRowStack();
         const SubRowStack& s = m_subRowStack;
-        if (s.depth == 0 || (s.depth == 1 && !s.nonSolid && !s.needsBlend)) {
+        bool opaqueTop = s.depth == 1 && !s.nonSolid && !s.needsBlend;
+        // Other stacks of solids are recorded by their one written copy.
+        if (s.depth == 0 || opaqueTop || (s.summable && s.cached && !s.overflowed && writtenStack())) {
             recordSpan(x);
             return;
         }
@@ -136,7 +138,9 @@ void Rasterizer::flushSpanToRuns(int32_t x) {
 void Rasterizer::recordSpan(int32_t x) {
     const SubRowStack& s = m_subRowStack;
     try {
-        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.colour});
+        bool opaqueTop = s.depth == 1 && !s.needsBlend;
+        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.depth && !opaqueTop ? s.written : nullptr,
+                              s.colour, uint8_t(s.depth), s.needsBlend});
     } catch (const std::bad_alloc&) {
         // Without room to record, the row goes on in runs.
         replayRecordedSpans();
@@ -160,9 +164,11 @@ void Rasterizer::replayRecordedSpans() {
         int32_t start = m_clip.xmin;
         for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
             const RecordedSpanEnd& span = m_spanEnds[i];
-            s.depth = span.top ? 1 : 0;
+            s.depth = span.depth;
             s.fills[0] = span.top;
-            s.written = nullptr;
+            s.written = span.stack;
+            s.fillsWalked = !span.stack;
+            s.needsBlend = span.needsBlend;
             s.colour = span.colour;
             addSpanToRuns(start, span.x);
             start = span.x;
@@ -185,7 +191,9 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
             const RecordedSpanEnd& span = m_spanEnds[i];
             int32_t next = std::min(span.x, m_clip.xmax);
             if (next > x) {
-                cells.addSpan(x - origin, next - origin, span.top, span.colour, m_segmentWeight[k], m_aaShift);
+                const void* stack = span.stack ? static_cast<const void*>(span.stack) : span.top;
+                CellSpan cellSpan{stack, span.colour, m_segmentWeight[k], span.depth, span.needsBlend};
+                cells.addSpan(x - origin, next - origin, cellSpan, m_aaShift);
                 x = next;
             }
         }
@@ -196,20 +204,31 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
             return;
         }
         int32_t x0 = from + firstPixel, x1 = to + firstPixel;
-        RColor* top = coverage.count == m_aa ? coverage.commonTop() : nullptr;
-        if (top) {
+        SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
+                       uint16_t(coverage.total[3])}};
+        const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
+        if (common && coverage.blending == 0) {
+            RColor* top = static_cast<RColor*>(const_cast<void*>(common));
             top->paintRun(top, x0, x1, true);
             return;
         }
-        SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
-                       uint16_t(coverage.total[3])}};
+        bool opaqueBottom = false;
+        if (common && coverage.blending == coverage.count) {
+            RColor* const* stack = static_cast<RColor* const*>(common);
+            int depth = coverage.depths / coverage.count;
+            if (!stack[depth - 1]->isOpaque()) {
+                compositeStack(x0, x1, stack, depth);
+                return;
+            }
+            opaqueBottom = true;  // the stack's colour is the composite
+        }
         std::fill(span, span + std::min(x1 - x0, kMaxSpan), averageOfSubRows(sum));
         for (int32_t x = x0; x < x1; x += kMaxSpan) {
             int32_t stop = std::min(x1, x + kMaxSpan);
-            if (coverage.count < m_aa) {
+            if (!opaqueBottom && (coverage.count < m_aa || coverage.blending > 0)) {
                 writeSpan(x, stop, span);
             } else {
-                m_writeRun(m_row, x, stop, span, m_preserveDestination);
+                m_writeRun(m_row, x, stop, span, opaqueBottom ? false : m_preserveDestination);
             }
         }
     };
@@ -252,8 +271,8 @@ void Rasterizer::buildSubRowStack() {
         // without memory for it, stacks are composited span by span.
         m_stackCache.reset(new (std::nothrow) StackColourCache());
     }
-    StackColourEntry* entry = m_stackCache && top ? &m_stackCache->slot(m_stackKey) : nullptr;
-    if (entry && entry->key == m_stackKey && entry->pass == m_paintPass && entry->top == top) {
+    StackColourEntry* entry = m_stackCache && top ? m_stackCache->find(m_stackKey, m_paintPass, top) : nullptr;
+    if (entry) {
         // Met before in this pass: its colour is known, and so are its
         // fills as written while the row lasts.
         s.depth = entry->depth;
@@ -284,7 +303,8 @@ void Rasterizer::buildSubRowStack() {
         c = over(s.fills[j]->colour, c);
     }
     s.colour = c;
-    if (entry && !tied) {
+    entry = m_stackCache && !tied ? m_stackCache->claim(m_stackKey, m_rowSerial) : nullptr;
+    if (entry) {
         *entry = {m_stackKey, m_paintPass, 0, top, nullptr, c, uint8_t(s.depth), s.needsBlend, s.overflowed};
         s.cached = entry;
     }

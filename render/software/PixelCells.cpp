@@ -5,15 +5,15 @@
 
 #include "render/software/StackColourCache.h"
 
-RColor* PixelCoverage::commonTop() const {
-    // When every sub-row sees one fill, the address sum is that address
-    // times the sub-rows; the keys, summed the same way, confirm it.
+const void* PixelCoverage::commonStack() const {
+    // When every sub-row sees one stack, the sum of names is that name
+    // times the sub-rows; the mixed names, summed the same way, confirm it.
     uint64_t n = uint64_t(count);
-    if (n == 0 || tops % n != 0) {
+    if (n == 0 || stacks % n != 0) {
         return nullptr;
     }
-    RColor* top = reinterpret_cast<RColor*>(uintptr_t(tops / n));
-    return keys == n * StackColourCache::keyOf(top) ? top : nullptr;
+    const void* stack = reinterpret_cast<const void*>(uintptr_t(stacks / n));
+    return keys == n * StackColourCache::keyOf(stack) ? stack : nullptr;
 }
 
 bool PixelCells::reserve(int32_t pixels) {
@@ -39,14 +39,15 @@ PixelCell& PixelCells::touch(int32_t pixel) {
     return m_cells[size_t(pixel)];
 }
 
-void PixelCells::addSpan(int32_t x0, int32_t x1, RColor* top, SpanPixel colour, int32_t weight, int shift) {
+void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift) {
+    int32_t weight = span.weight;
     int32_t mask = (1 << shift) - 1;
     int32_t left = x0 >> shift, right = x1 >> shift;
-    uint32_t lanes[4] = {colour.lane[0], colour.lane[1], colour.lane[2], colour.lane[3]};
+    uint32_t lanes[4] = {span.colour.lane[0], span.colour.lane[1], span.colour.lane[2], span.colour.lane[3]};
     auto addSamples = [&](int32_t pixel, int32_t width) {
         PixelCell& cell = touch(pixel);
         cell.crossed = true;
-        if (top) {
+        if (span.stack) {
             uint32_t samples = uint32_t(weight * width);
             uint32_t sum[4];
             std::memcpy(sum, cell.sum, sizeof sum);
@@ -69,21 +70,27 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, RColor* top, SpanPixel colour, 
     if (x1 & mask) {
         addSamples(right, x1 & mask);
     }
-    if (!top || first >= right) {
+    if (!span.stack || first >= right) {
         return;
     }
-    uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(top));
-    uint64_t key = StackColourCache::keyOf(top);
+    uint64_t name = uint64_t(reinterpret_cast<uintptr_t>(span.stack));
+    uint64_t key = StackColourCache::keyOf(span.stack);
     PixelCell& from = touch(first);
     PixelCell& to = touch(right);
     from.count += weight;
     to.count -= weight;
     for (int k = 0; k < 4; k++) {
-        from.total[k] += colour.lane[k] * uint32_t(weight);
-        to.total[k] -= colour.lane[k] * uint32_t(weight);
+        from.total[k] += lanes[k] * uint32_t(weight);
+        to.total[k] -= lanes[k] * uint32_t(weight);
     }
-    from.tops += address * uint64_t(weight);
-    to.tops -= address * uint64_t(weight);
+    from.stacks += name * uint64_t(weight);
+    to.stacks -= name * uint64_t(weight);
     from.keys += key * uint64_t(weight);
     to.keys -= key * uint64_t(weight);
+    from.depths += span.depth * weight;
+    to.depths -= span.depth * weight;
+    if (span.blends) {
+        from.blending += weight;
+        to.blending -= weight;
+    }
 }

@@ -14,15 +14,24 @@
 
 #include "render/software/SpanPixel.h"
 
-class RColor;
+// One span of one sub-row's stack as the cells take it.
+struct CellSpan {
+    const void* stack;  // names the stack: its opaque top alone, or its written copy; null: none
+    SpanPixel colour;   // the stack's colour
+    int32_t weight;     // the sub-rows it stands for
+    int32_t depth;
+    bool blends;  // more than an opaque top
+};
 
 struct PixelCell {
     uint32_t sum[4];    // crossed pixel: its samples' colours, summed
     int32_t samples;    // crossed pixel: the samples with a fill
-    int32_t count;      // from here on: the sub-rows whose fill covers whole pixels
+    int32_t count;      // from here on: the sub-rows whose stack covers whole pixels
     uint32_t total[4];  // from here on: their colours, each times its sub-rows
-    uint64_t tops;      // from here on: the fills' addresses, each times its sub-rows
-    uint64_t keys;      // from here on: the fills' keys, each times its sub-rows
+    uint64_t stacks;    // from here on: the stacks' names, each times its sub-rows
+    uint64_t keys;      // from here on: the names mixed, each times its sub-rows
+    int32_t depths;     // from here on: the depths, each times its sub-rows
+    int32_t blending;   // from here on: the sub-rows whose stack blends
     bool crossed;       // a span end lies inside the pixel
 };
 
@@ -31,19 +40,23 @@ struct PixelCell {
 struct PixelCoverage {
     int32_t count = 0;
     uint32_t total[4] = {0, 0, 0, 0};
-    uint64_t tops = 0;
+    uint64_t stacks = 0;
     uint64_t keys = 0;
+    int32_t depths = 0;
+    int32_t blending = 0;
 
     void add(const PixelCell& cell) {
         count += cell.count;
         for (int k = 0; k < 4; k++) {
             total[k] += cell.total[k];
         }
-        tops += cell.tops;
+        stacks += cell.stacks;
         keys += cell.keys;
+        depths += cell.depths;
+        blending += cell.blending;
     }
-    // The one fill every covering sub-row sees, or null when they differ.
-    RColor* commonTop() const;
+    // The one stack every covering sub-row sees, or null when they differ.
+    const void* commonStack() const;
 };
 
 class PixelCells {
@@ -53,9 +66,8 @@ public:
     bool reserve(int32_t pixels);
 
     // Adds a span [x0, x1) of sub-pixels (relative to the row's first pixel
-    // and within it) that `weight` sub-rows see with `top` (null: no fill)
-    // of colour `colour`, on a grid of 1 << shift.
-    void addSpan(int32_t x0, int32_t x1, RColor* top, SpanPixel colour, int32_t weight, int shift);
+    // and within it), on a grid of 1 << shift.
+    void addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift);
 
     // Calls stretch(from, to, coverage) for every stretch of uncrossed
     // pixels, crossed(pixel, cell, coverage) for every crossed one, left to

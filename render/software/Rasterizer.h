@@ -252,12 +252,15 @@ private:
     uint64_t m_rowSerial = 0;    // counts the pixel rows whose stacks were written
     std::unique_ptr<StackColourCache> m_stackCache;
 
-    // While every stack of a pixel row is one solid opaque fill (or none),
-    // its sub-rows' spans are recorded and turned into runs at its end.
+    // While every stack of a pixel row is of plain solids (or none), its
+    // sub-rows' spans are recorded and resolved through the cells at its end.
     struct RecordedSpanEnd {
         int32_t x;
-        RColor* top;  // null: no fill
+        RColor* top;           // null: no fill
+        RColor* const* stack;  // the written stack; null for an opaque top alone
         SpanPixel colour;
+        uint8_t depth;
+        bool needsBlend;
     };
     bool m_recordingSpans = false;
     std::vector<RecordedSpanEnd> m_spanEnds;

@@ -34,9 +34,10 @@ struct StackColourCache {
     // Room for the stacks of many rows: a pixel row of overlapping
     // translucent shapes meets hundreds, and the rows below meet them again.
     static constexpr int kEntries = 4096;
+    static constexpr int kWays = 4;
 
-    // One fill's share of a key.
-    static uint64_t keyOf(const RColor* fill) {
+    // One fill's share of a key (any address mixed the same way).
+    static uint64_t keyOf(const void* fill) {
         uint64_t x = uint64_t(reinterpret_cast<uintptr_t>(fill));
         x ^= x >> 30;
         x *= 0xbf58476d1ce4e5b9ull;
@@ -45,7 +46,28 @@ struct StackColourCache {
         return x ^ (x >> 31);
     }
 
-    StackColourEntry& slot(uint64_t key) { return entries[key % kEntries]; }
+    // The entry that knows the stack in this pass, or null.
+    StackColourEntry* find(uint64_t key, uint64_t pass, const RColor* top) {
+        StackColourEntry* ways = &entries[key % kEntries & ~uint64_t(kWays - 1)];
+        for (int i = 0; i < kWays; i++) {
+            if (ways[i].key == key && ways[i].pass == pass && ways[i].top == top) {
+                return &ways[i];
+            }
+        }
+        return nullptr;
+    }
+    // An entry to fill for the key. Entries whose stack was written in
+    // `row` are kept, so that within a row a stack has one written copy
+    // (recorded spans name it); null when every way holds one.
+    StackColourEntry* claim(uint64_t key, uint64_t row) {
+        StackColourEntry* ways = &entries[key % kEntries & ~uint64_t(kWays - 1)];
+        for (int i = 0; i < kWays; i++) {
+            if (ways[i].writtenRow != row) {
+                return &ways[i];
+            }
+        }
+        return nullptr;
+    }
 
     StackColourEntry entries[kEntries];
 };
