@@ -265,6 +265,7 @@ void Rasterizer::clearColourList() {
         fill = next;
     }
     m_colourTop = m_colourBottom = nullptr;
+    m_topOpaque = nullptr;
     m_stackKey = 0;
 }
 
@@ -347,8 +348,15 @@ void Rasterizer::applyRule(RColor* fill, int delta, int32_t x) {
 }
 
 bool Rasterizer::isVisibleChange(const RColor* above) const {
-    // Hidden when an opaque fill lies above the changed one.
-    if (!above) {
+    // Hidden when an opaque fill lies above the changed one. The list is
+    // sorted by order key, so the topmost opaque fill's key mostly tells.
+    if (!above || !m_topOpaque) {
+        return true;
+    }
+    if (m_topOpaque == above || m_topOpaque->orderKey > above->orderKey) {
+        return false;
+    }
+    if (m_topOpaque->orderKey < above->orderKey) {
         return true;
     }
     for (const RColor* fill = m_colourTop; fill; fill = fill->listNext) {
@@ -393,11 +401,32 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
     }
     fill->rememberedNeighbour = above;
     m_stackKey ^= StackColourCache::keyOf(fill);
+    if (fill->isOpaque() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
+        m_topOpaque = fill;
+    }
+}
+
+bool Rasterizer::liesAbove(const RColor* fill, const RColor* other) const {
+    if (fill->orderKey != other->orderKey) {
+        return fill->orderKey > other->orderKey;
+    }
+    for (const RColor* at = fill->listNext; at; at = at->listNext) {
+        if (at == other) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Rasterizer::removeFill(RColor* fill, int32_t x) {
     if (isVisibleChange(fill->listPrev)) {
         flushSpan(x);
+    }
+    if (fill == m_topOpaque) {
+        m_topOpaque = fill->listNext;
+        while (m_topOpaque && !m_topOpaque->isOpaque()) {
+            m_topOpaque = m_topOpaque->listNext;
+        }
     }
     if (fill->listPrev) {
         fill->listPrev->listNext = fill->listNext;

@@ -351,7 +351,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_contentVersion = main.m_contentVersion;
     m_layeredShapes = main.m_layeredShapes;
     m_maxStack = main.m_maxStack;
-    m_colourTop = m_colourBottom = nullptr;
+    m_colourTop = m_colourBottom = m_topOpaque = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_allocators = m_host.threadAllocators(slot, m_aa);
 }

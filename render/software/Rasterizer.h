@@ -172,6 +172,7 @@ private:
     void insertFill(RColor* fill, int32_t x);
     void removeFill(RColor* fill, int32_t x);
     bool isVisibleChange(const RColor* above) const;
+    bool liesAbove(const RColor* fill, const RColor* other) const;
     void flushSpan(int32_t x);
     void flushSpanToPixels(int32_t x);
     void clearColourList();
@@ -242,6 +243,7 @@ private:
     int32_t m_edgeClassCount[3] = {0, 0, 0};
     RColor* m_colourTop = nullptr;
     RColor* m_colourBottom = nullptr;
+    RColor* m_topOpaque = nullptr;  // the first opaque fill of the list
     int32_t m_spanStart = 0;
     RRun* m_runs = nullptr;
     RRun* m_runCursor = nullptr;
