@@ -119,6 +119,9 @@ SpanPixel withOpaqueAlpha(SpanPixel c) {
 void Rasterizer::flushSpanToRuns(int32_t x) {
     m_subRowStack.built = false;
     if (m_recordingSpans) {
+        if (recordAsAbove(x)) {
+            return;
+        }
         buildSubRowStack();
         const SubRowStack& s = m_subRowStack;
         bool opaqueTop = s.depth == 1 && !s.nonSolid && !s.needsBlend;
@@ -140,13 +143,45 @@ void Rasterizer::recordSpan(int32_t x) {
     try {
         bool opaqueTop = s.depth == 1 && !s.needsBlend;
         m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.depth && !opaqueTop ? s.written : nullptr,
-                              s.colour, uint8_t(s.depth), s.needsBlend});
+                              s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend, m_subRowWeight, -1, 0, 0});
     } catch (const std::bad_alloc&) {
-        // Without room to record, the row goes on in runs.
+        // Without room to record, the row goes on in runs, with the stack
+        // built again: the replay left the last recorded one.
         replayRecordedSpans();
         m_recordingSpans = false;
+        m_subRowStack.built = false;
         addSpanToRuns(m_spanStart, x);
     }
+}
+
+bool Rasterizer::recordAsAbove(int32_t x) {
+    // Sub-rows apart mostly cross the same edges: a span with the ends and
+    // the fills of one the sub-rows above recorded is recorded as that one,
+    // without building its stack, and resolved with it.
+    if (m_segmentCount < 2) {
+        return false;
+    }
+    while (m_aboveCursor < m_aboveEnd && m_spanEnds[m_aboveCursor].x < x) {
+        m_aboveCursor++;
+    }
+    if (m_aboveCursor == m_aboveEnd) {
+        return false;
+    }
+    const RecordedSpanEnd& above = m_spanEnds[m_aboveCursor];
+    size_t first = size_t(m_segmentStart[m_segmentCount - 2]);
+    int32_t aboveStart = m_aboveCursor == first ? m_clip.xmin : m_spanEnds[m_aboveCursor - 1].x;
+    if (above.x != x || aboveStart != m_spanStart || above.key != m_stackKey || above.top != m_colourTop) {
+        return false;
+    }
+    RecordedSpanEnd span = above;
+    span.weight = m_subRowWeight;
+    span.sameAs = int32_t(m_aboveCursor);
+    try {
+        m_spanEnds.push_back(span);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void Rasterizer::replayRecordedSpans() {
@@ -184,18 +219,37 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     PixelCells& cells = *m_cells;
     int32_t origin = m_clip.xmin;
     int32_t firstPixel = m_clip.xmin >> m_aaShift;
+    auto segmentEnd = [&](int k) {
+        return k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+    };
     for (int k = 0; k < m_segmentCount; k++) {
-        size_t end = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
         int32_t x = m_clip.xmin;
-        for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
-            const RecordedSpanEnd& span = m_spanEnds[i];
+        for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
+            RecordedSpanEnd& span = m_spanEnds[i];
             int32_t next = std::min(span.x, m_clip.xmax);
-            if (next > x) {
-                const void* stack = span.stack ? static_cast<const void*>(span.stack) : span.top;
-                CellSpan cellSpan{stack, span.colour, m_segmentWeight[k], span.depth, span.needsBlend};
-                cells.addSpan(x - origin, next - origin, cellSpan, m_aaShift);
-                x = next;
+            span.from = x;
+            span.to = std::max(x, next);
+            x = span.to;
+        }
+    }
+    // Lower sub-rows first: a span recorded as one above hands its sub-rows
+    // up to it.
+    for (int k = m_segmentCount - 1; k >= 0; k--) {
+        for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
+            const RecordedSpanEnd& span = m_spanEnds[i];
+            if (span.from == span.to) {
+                continue;
             }
+            if (span.sameAs >= 0) {
+                RecordedSpanEnd& above = m_spanEnds[size_t(span.sameAs)];
+                if (above.from == span.from && above.to == span.to) {
+                    above.weight += span.weight;
+                    continue;
+                }
+            }
+            const void* stack = span.stack ? static_cast<const void*>(span.stack) : span.top;
+            CellSpan cellSpan{stack, span.colour, span.weight, span.depth, span.needsBlend};
+            cells.addSpan(span.from - origin, span.to - origin, cellSpan, m_aaShift);
         }
     }
     alignas(16) SpanPixel span[kMaxSpan];
@@ -271,7 +325,7 @@ void Rasterizer::buildSubRowStack() {
         // without memory for it, stacks are composited span by span.
         m_stackCache.reset(new (std::nothrow) StackColourCache());
     }
-    StackColourEntry* entry = m_stackCache && top ? m_stackCache->find(m_stackKey, m_paintPass, top) : nullptr;
+    StackColourEntry* entry = m_stackCache && top ? m_stackCache->find(m_stackKey, top) : nullptr;
     if (entry) {
         // Met before in this pass: its colour is known, and so are its
         // fills as written while the row lasts.
@@ -303,9 +357,9 @@ void Rasterizer::buildSubRowStack() {
         c = over(s.fills[j]->colour, c);
     }
     s.colour = c;
-    entry = m_stackCache && !tied ? m_stackCache->claim(m_stackKey, m_rowSerial) : nullptr;
+    entry = m_stackCache && !tied && m_stackKey != 0 ? m_stackCache->claim(m_stackKey, m_rowSerial) : nullptr;
     if (entry) {
-        *entry = {m_stackKey, m_paintPass, 0, top, nullptr, c, uint8_t(s.depth), s.needsBlend, s.overflowed};
+        *entry = {0, top, nullptr, c, uint8_t(s.depth), s.needsBlend, s.overflowed};
         s.cached = entry;
     }
 }
@@ -350,7 +404,7 @@ RColor* const* Rasterizer::writtenStack() {
         if (memory) {
             std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
             s.written = static_cast<RColor* const*>(memory);
-            if (s.cached && s.cached->key == m_stackKey) {
+            if (s.cached) {
                 s.cached->written = s.written;
                 s.cached->writtenRow = m_rowSerial;
             }

@@ -454,7 +454,9 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     if (!m_allocators || startRow >= endRow) {
         return;
     }
-    m_paintPass++;
+    if (m_stackCache) {
+        m_stackCache->clear();
+    }
     m_rowSerial++;
     // Rows whose stacks are all one opaque solid are recorded and resolved
     // through the cells; without memory for them, they go into runs.

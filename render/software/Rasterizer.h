@@ -30,7 +30,7 @@ struct BlendLayerStack;
 struct MATRIX;
 struct RActiveEdge;
 struct RasterizerAllocators;
-struct StackColourCache;
+class StackColourCache;
 class PixelCells;
 struct StackColourEntry;
 
@@ -182,6 +182,7 @@ private:
     void addSpanToRuns(int32_t x0, int32_t x1);
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
+    bool recordAsAbove(int32_t x);
     void replayRecordedSpans();
     void resolveRecordedRow(int32_t pixelRow);
     void buildSubRowStack();
@@ -250,7 +251,6 @@ private:
     SubRowStack m_subRowStack;
     int32_t m_subRowWeight = 1;  // the sub-rows the one being processed stands for
     uint64_t m_stackKey = 0;     // names the set of fills in the list (StackColourCache)
-    uint64_t m_paintPass = 0;
     uint64_t m_rowSerial = 0;    // counts the pixel rows whose stacks were written
     std::unique_ptr<StackColourCache> m_stackCache;
 
@@ -261,14 +261,19 @@ private:
         RColor* top;           // null: no fill
         RColor* const* stack;  // the written stack; null for an opaque top alone
         SpanPixel colour;
+        uint64_t key;          // the fills' key (StackColourCache)
         uint8_t depth;
         bool needsBlend;
+        int32_t weight;        // the sub-rows it stands for
+        int32_t sameAs;        // the alike span of the sub-rows above, or -1
+        int32_t from, to;      // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
     std::vector<RecordedSpanEnd> m_spanEnds;
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
     int32_t m_segmentWeight[RRun::kMaxEntries] = {};
     int m_segmentCount = 0;
+    size_t m_aboveCursor = 0, m_aboveEnd = 0;  // the spans of the sub-rows above
     std::unique_ptr<PixelCells> m_cells;  // a recorded row's coverage
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built

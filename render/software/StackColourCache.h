@@ -6,12 +6,15 @@
 // list of fills inside: the exclusive or of a mix of each fill's address,
 // so that one set of fills always has one key whatever the order it was
 // reached in. The fills' order in the list follows from the set, and so
-// does the stack. Entries carry the paint pass they belong to (fills'
-// colours may change between passes) and, while their pixel row lasts, the
-// stack as the runs keep it.
+// does the stack (unless fills of equal order keys are in it: those stacks
+// are not kept). Entries last one paint pass and carry, while their pixel
+// row lasts, the stack as the runs keep it.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "render/software/SpanPixel.h"
 
@@ -19,8 +22,6 @@ class RColor;
 
 // What the cache knows of one stack.
 struct StackColourEntry {
-    uint64_t key = 0;
-    uint64_t pass = 0;        // the paint pass that filled it (0: never)
     uint64_t writtenRow = 0;  // the row whose scratch holds `written`
     RColor* top = nullptr;    // the stack's top, checked with the key
     RColor* const* written = nullptr;
@@ -30,7 +31,8 @@ struct StackColourEntry {
     bool overflowed = false;
 };
 
-struct StackColourCache {
+class StackColourCache {
+public:
     // Room for the stacks of many rows: a pixel row of overlapping
     // translucent shapes meets hundreds, and the rows below meet them again.
     static constexpr int kEntries = 4096;
@@ -46,12 +48,16 @@ struct StackColourCache {
         return x ^ (x >> 31);
     }
 
-    // The entry that knows the stack in this pass, or null.
-    StackColourEntry* find(uint64_t key, uint64_t pass, const RColor* top) {
-        StackColourEntry* ways = &entries[key % kEntries & ~uint64_t(kWays - 1)];
-        for (int i = 0; i < kWays; i++) {
-            if (ways[i].key == key && ways[i].pass == pass && ways[i].top == top) {
-                return &ways[i];
+    // Forgets every stack: fills' colours may change between paint passes.
+    void clear() { std::fill(std::begin(m_keys), std::end(m_keys), 0); }
+
+    // The entry that knows the stack, or null. The keys are apart from the
+    // entries so that looking a stack up reads little memory.
+    StackColourEntry* find(uint64_t key, const RColor* top) {
+        size_t set = setOf(key);
+        for (size_t i = set; i < set + kWays; i++) {
+            if (m_keys[i] == key && key != 0 && m_entries[i].top == top) {
+                return &m_entries[i];
             }
         }
         return nullptr;
@@ -60,14 +66,19 @@ struct StackColourCache {
     // `row` are kept, so that within a row a stack has one written copy
     // (recorded spans name it); null when every way holds one.
     StackColourEntry* claim(uint64_t key, uint64_t row) {
-        StackColourEntry* ways = &entries[key % kEntries & ~uint64_t(kWays - 1)];
-        for (int i = 0; i < kWays; i++) {
-            if (ways[i].writtenRow != row) {
-                return &ways[i];
+        size_t set = setOf(key);
+        for (size_t i = set; i < set + kWays; i++) {
+            if (m_entries[i].writtenRow != row) {
+                m_keys[i] = key;
+                return &m_entries[i];
             }
         }
         return nullptr;
     }
 
-    StackColourEntry entries[kEntries];
+private:
+    static size_t setOf(uint64_t key) { return size_t(key % kEntries) & ~size_t(kWays - 1); }
+
+    uint64_t m_keys[kEntries] = {};
+    StackColourEntry m_entries[kEntries];
 };
