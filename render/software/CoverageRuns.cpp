@@ -142,8 +142,9 @@ void Rasterizer::recordSpan(int32_t x) {
     const SubRowStack& s = m_subRowStack;
     try {
         bool opaqueTop = s.depth == 1 && !s.needsBlend;
-        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.depth && !opaqueTop ? s.written : nullptr,
-                              s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend, m_subRowWeight, -1, 0, 0});
+        m_spanStacks.push_back({s.depth ? s.fills[0] : nullptr, s.depth && !opaqueTop ? s.written : nullptr,
+                                s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend});
+        m_spanEnds.push_back({x, int32_t(m_spanStacks.size() - 1), m_subRowWeight, -1, 0, 0});
     } catch (const std::bad_alloc&) {
         // Without room to record, the row goes on in runs, with the stack
         // built again: the replay left the last recorded one.
@@ -168,16 +169,14 @@ bool Rasterizer::recordAsAbove(int32_t x) {
         return false;
     }
     const RecordedSpanEnd& above = m_spanEnds[m_aboveCursor];
+    const RecordedStack& stack = m_spanStacks[size_t(above.stack)];
     size_t first = size_t(m_segmentStart[m_segmentCount - 2]);
     int32_t aboveStart = m_aboveCursor == first ? m_clip.xmin : m_spanEnds[m_aboveCursor - 1].x;
-    if (above.x != x || aboveStart != m_spanStart || above.key != m_stackKey || above.top != m_colourTop) {
+    if (above.x != x || aboveStart != m_spanStart || stack.key != m_stackKey || stack.top != m_colourTop) {
         return false;
     }
-    RecordedSpanEnd span = above;
-    span.weight = m_subRowWeight;
-    span.sameAs = int32_t(m_aboveCursor);
     try {
-        m_spanEnds.push_back(span);
+        m_spanEnds.push_back({x, above.stack, m_subRowWeight, int32_t(m_aboveCursor), 0, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -199,12 +198,13 @@ void Rasterizer::replayRecordedSpans() {
         int32_t start = m_clip.xmin;
         for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
             const RecordedSpanEnd& span = m_spanEnds[i];
-            s.depth = span.depth;
-            s.fills[0] = span.top;
-            s.written = span.stack;
-            s.fillsWalked = !span.stack;
-            s.needsBlend = span.needsBlend;
-            s.colour = span.colour;
+            const RecordedStack& stack = m_spanStacks[size_t(span.stack)];
+            s.depth = stack.depth;
+            s.fills[0] = stack.top;
+            s.written = stack.stack;
+            s.fillsWalked = !stack.stack;
+            s.needsBlend = stack.needsBlend;
+            s.colour = stack.colour;
             addSpanToRuns(start, span.x);
             start = span.x;
         }
@@ -247,8 +247,9 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
                     continue;
                 }
             }
-            const void* stack = span.stack ? static_cast<const void*>(span.stack) : span.top;
-            CellSpan cellSpan{stack, span.colour, span.weight, span.depth, span.needsBlend};
+            const RecordedStack& recorded = m_spanStacks[size_t(span.stack)];
+            const void* stack = recorded.stack ? static_cast<const void*>(recorded.stack) : recorded.top;
+            CellSpan cellSpan{stack, recorded.colour, span.weight, recorded.depth, recorded.needsBlend};
             cells.addSpan(span.from - origin, span.to - origin, cellSpan, m_aaShift);
         }
     }

@@ -496,6 +496,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             int32_t pixelRowEnd = y + m_aa;
             m_recordingSpans = m_solidSums && cellsReady;
             m_spanEnds.clear();
+            m_spanStacks.clear();
             m_segmentCount = 0;
             while (y < pixelRowEnd) {
                 sortActiveEdges();

@@ -256,20 +256,24 @@ private:
 
     // While every stack of a pixel row is of plain solids (or none), its
     // sub-rows' spans are recorded and resolved through the cells at its end.
-    struct RecordedSpanEnd {
-        int32_t x;
+    struct RecordedStack {
         RColor* top;           // null: no fill
         RColor* const* stack;  // the written stack; null for an opaque top alone
         SpanPixel colour;
-        uint64_t key;          // the fills' key (StackColourCache)
+        uint64_t key;  // the fills' key (StackColourCache)
         uint8_t depth;
         bool needsBlend;
-        int32_t weight;        // the sub-rows it stands for
-        int32_t sameAs;        // the alike span of the sub-rows above, or -1
-        int32_t from, to;      // clipped, while the row is resolved
+    };
+    struct RecordedSpanEnd {
+        int32_t x;
+        int32_t stack;   // in m_spanStacks
+        int32_t weight;  // the sub-rows it stands for
+        int32_t sameAs;  // the alike span of the sub-rows above, or -1
+        int32_t from, to;  // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
     std::vector<RecordedSpanEnd> m_spanEnds;
+    std::vector<RecordedStack> m_spanStacks;
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
     int32_t m_segmentWeight[RRun::kMaxEntries] = {};
     int m_segmentCount = 0;
