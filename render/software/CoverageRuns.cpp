@@ -144,7 +144,7 @@ void Rasterizer::recordSpan(int32_t x) {
         bool opaqueTop = s.depth == 1 && !s.needsBlend;
         m_spanStacks.push_back({s.depth ? s.fills[0] : nullptr, s.depth && !opaqueTop ? s.written : nullptr,
                                 s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend});
-        m_spanEnds.push_back({x, int32_t(m_spanStacks.size() - 1), m_subRowWeight, -1, 0, 0});
+        m_spanEnds.emplace_back(x, int32_t(m_spanStacks.size() - 1), m_subRowWeight, -1);
     } catch (const std::bad_alloc&) {
         // Without room to record, the row goes on in runs, with the stack
         // built again: the replay left the last recorded one.
@@ -159,8 +159,8 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     // Sub-rows apart mostly cross the same edges: a span with the ends and
     // the fills of one the sub-rows above recorded is recorded as that one,
     // without building its stack, and resolved with it.
-    if (m_segmentCount < 2) {
-        return false;
+    if (m_segmentCount < 2 || m_movingEdges > 0) {
+        return false;  // edges that move leave few spans alike
     }
     while (m_aboveCursor < m_aboveEnd && m_spanEnds[m_aboveCursor].x < x) {
         m_aboveCursor++;
@@ -176,7 +176,8 @@ bool Rasterizer::recordAsAbove(int32_t x) {
         return false;
     }
     try {
-        m_spanEnds.push_back({x, above.stack, m_subRowWeight, int32_t(m_aboveCursor), 0, 0});
+        int32_t shared = above.stack;  // read before the records may move
+        m_spanEnds.emplace_back(x, shared, m_subRowWeight, int32_t(m_aboveCursor));
     } catch (const std::bad_alloc&) {
         return false;
     }

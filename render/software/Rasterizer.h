@@ -265,11 +265,16 @@ private:
         bool needsBlend;
     };
     struct RecordedSpanEnd {
+        // Built in place: a braced copy was read back through a wider load
+        // than it was written with, which stalls.
+        RecordedSpanEnd(int32_t x, int32_t stack, int32_t weight, int32_t sameAs)
+            : x(x), stack(stack), weight(weight), sameAs(sameAs) {}
+
         int32_t x;
         int32_t stack;   // in m_spanStacks
         int32_t weight;  // the sub-rows it stands for
         int32_t sameAs;  // the alike span of the sub-rows above, or -1
-        int32_t from, to;  // clipped, while the row is resolved
+        int32_t from = 0, to = 0;  // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
     std::vector<RecordedSpanEnd> m_spanEnds;
