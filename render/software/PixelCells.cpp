@@ -79,10 +79,15 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift
     PixelCell& to = touch(right);
     from.count += weight;
     to.count -= weight;
+    uint32_t fromTotal[4], toTotal[4];
+    std::memcpy(fromTotal, from.total, sizeof fromTotal);
+    std::memcpy(toTotal, to.total, sizeof toTotal);
     for (int k = 0; k < 4; k++) {
-        from.total[k] += lanes[k] * uint32_t(weight);
-        to.total[k] -= lanes[k] * uint32_t(weight);
+        fromTotal[k] += lanes[k] * uint32_t(weight);
+        toTotal[k] -= lanes[k] * uint32_t(weight);
     }
+    std::memcpy(from.total, fromTotal, sizeof fromTotal);
+    std::memcpy(to.total, toTotal, sizeof toTotal);
     from.stacks += name * uint64_t(weight);
     to.stacks -= name * uint64_t(weight);
     from.keys += key * uint64_t(weight);

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "render/software/SpanPixel.h"
@@ -47,9 +48,14 @@ struct PixelCoverage {
 
     void add(const PixelCell& cell) {
         count += cell.count;
+        // Lanes loaded and stored whole, as they are read.
+        uint32_t lanes[4], more[4];
+        std::memcpy(lanes, total, sizeof lanes);
+        std::memcpy(more, cell.total, sizeof more);
         for (int k = 0; k < 4; k++) {
-            total[k] += cell.total[k];
+            lanes[k] += more[k];
         }
+        std::memcpy(total, lanes, sizeof lanes);
         stacks += cell.stacks;
         keys += cell.keys;
         depths += cell.depths;
