@@ -141,10 +141,13 @@ void Rasterizer::flushSpanToRuns(int32_t x) {
 void Rasterizer::recordSpan(int32_t x) {
     const SubRowStack& s = m_subRowStack;
     try {
-        bool opaqueTop = s.depth == 1 && !s.needsBlend;
-        m_spanStacks.push_back({s.depth ? s.fills[0] : nullptr, s.depth && !opaqueTop ? s.written : nullptr,
-                                s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend});
-        m_spanEnds.emplace_back(x, int32_t(m_spanStacks.size() - 1), m_subRowWeight, -1);
+        RColor* top = s.depth ? s.fills[0] : nullptr;
+        int32_t stack = -1;  // an opaque top alone or no fill: the top tells
+        if (s.depth > 1 || s.needsBlend) {
+            m_spanStacks.push_back({s.written, s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend});
+            stack = int32_t(m_spanStacks.size() - 1);
+        }
+        m_spanEnds.emplace_back(x, m_subRowWeight, -1, stack, top);
     } catch (const std::bad_alloc&) {
         // Without room to record, the row goes on in runs, with the stack
         // built again: the replay left the last recorded one.
@@ -169,15 +172,16 @@ bool Rasterizer::recordAsAbove(int32_t x) {
         return false;
     }
     const RecordedSpanEnd& above = m_spanEnds[m_aboveCursor];
-    const RecordedStack& stack = m_spanStacks[size_t(above.stack)];
     size_t first = size_t(m_segmentStart[m_segmentCount - 2]);
     int32_t aboveStart = m_aboveCursor == first ? m_clip.xmin : m_spanEnds[m_aboveCursor - 1].x;
-    if (above.x != x || aboveStart != m_spanStart || stack.key != m_stackKey || stack.top != m_colourTop) {
+    // An opaque top alone is its whole stack; other stacks need their key.
+    if (above.x != x || aboveStart != m_spanStart || above.top != m_colourTop ||
+        (above.stack >= 0 && m_spanStacks[size_t(above.stack)].key != m_stackKey)) {
         return false;
     }
     try {
-        int32_t shared = above.stack;  // read before the records may move
-        m_spanEnds.emplace_back(x, shared, m_subRowWeight, int32_t(m_aboveCursor));
+        int32_t stack = above.stack;  // read before the records may move
+        m_spanEnds.emplace_back(x, m_subRowWeight, int32_t(m_aboveCursor), stack, m_colourTop);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -199,13 +203,21 @@ void Rasterizer::replayRecordedSpans() {
         int32_t start = m_clip.xmin;
         for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
             const RecordedSpanEnd& span = m_spanEnds[i];
-            const RecordedStack& stack = m_spanStacks[size_t(span.stack)];
-            s.depth = stack.depth;
-            s.fills[0] = stack.top;
-            s.written = stack.stack;
-            s.fillsWalked = !stack.stack;
-            s.needsBlend = stack.needsBlend;
-            s.colour = stack.colour;
+            s.fills[0] = span.top;
+            if (span.stack >= 0) {
+                const RecordedStack& stack = m_spanStacks[size_t(span.stack)];
+                s.depth = stack.depth;
+                s.written = stack.stack;
+                s.fillsWalked = false;
+                s.needsBlend = stack.needsBlend;
+                s.colour = stack.colour;
+            } else {
+                s.depth = span.top ? 1 : 0;
+                s.written = nullptr;
+                s.fillsWalked = true;
+                s.needsBlend = false;
+                s.colour = span.top ? withOpaqueAlpha(span.top->colour) : SpanPixel{};
+            }
             addSpanToRuns(start, span.x);
             start = span.x;
         }
@@ -248,9 +260,13 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
                     continue;
                 }
             }
-            const RecordedStack& recorded = m_spanStacks[size_t(span.stack)];
-            const void* stack = recorded.stack ? static_cast<const void*>(recorded.stack) : recorded.top;
-            CellSpan cellSpan{stack, recorded.colour, span.weight, recorded.depth, recorded.needsBlend};
+            CellSpan cellSpan{span.top, {}, span.weight, span.top ? 1 : 0, false};
+            if (span.stack >= 0) {
+                const RecordedStack& recorded = m_spanStacks[size_t(span.stack)];
+                cellSpan = {recorded.stack, recorded.colour, span.weight, recorded.depth, recorded.needsBlend};
+            } else if (span.top) {
+                cellSpan.colour = withOpaqueAlpha(span.top->colour);
+            }
             cells.addSpan(span.from - origin, span.to - origin, cellSpan, m_aaShift);
         }
     }

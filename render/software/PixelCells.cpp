@@ -25,9 +25,11 @@ bool PixelCells::reserve(int32_t pixels) {
     try {
         m_cells.assign(size_t(pixels) + 1, PixelCell{});
         m_marks.assign(words, 0);
+        m_crossed.assign(words, 0);
     } catch (const std::bad_alloc&) {
         m_cells.clear();
         m_marks.clear();
+        m_crossed.clear();
         m_pixels = 0;
         return false;
     }
@@ -46,7 +48,7 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift
     uint32_t lanes[4] = {span.colour.lane[0], span.colour.lane[1], span.colour.lane[2], span.colour.lane[3]};
     auto addSamples = [&](int32_t pixel, int32_t width) {
         PixelCell& cell = touch(pixel);
-        cell.crossed = true;
+        m_crossed[size_t(pixel) / 64] |= uint64_t(1) << (pixel % 64);
         if (span.stack) {
             uint32_t samples = uint32_t(weight * width);
             uint32_t sum[4];
@@ -92,10 +94,10 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift
     to.stacks -= name * uint64_t(weight);
     from.keys += key * uint64_t(weight);
     to.keys -= key * uint64_t(weight);
-    from.depths += span.depth * weight;
-    to.depths -= span.depth * weight;
+    from.depths = int16_t(from.depths + span.depth * weight);
+    to.depths = int16_t(to.depths - span.depth * weight);
     if (span.blends) {
-        from.blending += weight;
-        to.blending -= weight;
+        from.blending = int16_t(from.blending + weight);
+        to.blending = int16_t(to.blending - weight);
     }
 }

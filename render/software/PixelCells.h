@@ -24,17 +24,17 @@ struct CellSpan {
     bool blends;  // more than an opaque top
 };
 
-struct PixelCell {
+struct alignas(64) PixelCell {
     uint32_t sum[4];    // crossed pixel: its samples' colours, summed
     int32_t samples;    // crossed pixel: the samples with a fill
     int32_t count;      // from here on: the sub-rows whose stack covers whole pixels
     uint32_t total[4];  // from here on: their colours, each times its sub-rows
     uint64_t stacks;    // from here on: the stacks' names, each times its sub-rows
     uint64_t keys;      // from here on: the names mixed, each times its sub-rows
-    int32_t depths;     // from here on: the depths, each times its sub-rows
-    int32_t blending;   // from here on: the sub-rows whose stack blends
-    bool crossed;       // a span end lies inside the pixel
+    int16_t depths;     // from here on: the depths, each times its sub-rows
+    int16_t blending;   // from here on: the sub-rows whose stack blends
 };
+static_assert(sizeof(PixelCell) == 64, "a cell is one cache line");
 
 // The running state of the pass: the sub-rows that cover the current pixel
 // whole, and what they see.
@@ -86,6 +86,7 @@ private:
 
     std::vector<PixelCell> m_cells;
     std::vector<uint64_t> m_marks;
+    std::vector<uint64_t> m_crossed;  // marked pixels a span end lies inside
     int32_t m_pixels = 0;
 };
 
@@ -101,7 +102,7 @@ void PixelCells::resolve(Stretch stretch, Crossed crossed) {
                 stretch(start, pixel, coverage);
             }
             coverage.add(cell);
-            if (cell.crossed) {
+            if (m_crossed[word] & (bits & -bits)) {
                 if (pixel < m_pixels) {
                     crossed(pixel, cell, coverage);
                 }
@@ -112,6 +113,7 @@ void PixelCells::resolve(Stretch stretch, Crossed crossed) {
             cell = PixelCell{};
         }
         m_marks[word] = 0;
+        m_crossed[word] = 0;
     }
     if (start < m_pixels) {
         stretch(start, m_pixels, coverage);

@@ -257,8 +257,7 @@ private:
     // While every stack of a pixel row is of plain solids (or none), its
     // sub-rows' spans are recorded and resolved through the cells at its end.
     struct RecordedStack {
-        RColor* top;           // null: no fill
-        RColor* const* stack;  // the written stack; null for an opaque top alone
+        RColor* const* stack;  // the written stack
         SpanPixel colour;
         uint64_t key;  // the fills' key (StackColourCache)
         uint8_t depth;
@@ -267,13 +266,14 @@ private:
     struct RecordedSpanEnd {
         // Built in place: a braced copy was read back through a wider load
         // than it was written with, which stalls.
-        RecordedSpanEnd(int32_t x, int32_t stack, int32_t weight, int32_t sameAs)
-            : x(x), stack(stack), weight(weight), sameAs(sameAs) {}
+        RecordedSpanEnd(int32_t x, int32_t weight, int32_t sameAs, int32_t stack, RColor* top)
+            : x(x), weight(weight), sameAs(sameAs), stack(stack), top(top) {}
 
         int32_t x;
-        int32_t stack;   // in m_spanStacks
         int32_t weight;  // the sub-rows it stands for
         int32_t sameAs;  // the alike span of the sub-rows above, or -1
+        int32_t stack;   // in m_spanStacks; -1: an opaque top alone, or no fill
+        RColor* top;     // null: no fill
         int32_t from = 0, to = 0;  // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
