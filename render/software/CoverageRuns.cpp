@@ -162,8 +162,8 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     // Sub-rows apart mostly cross the same edges: a span with the ends and
     // the fills of one the sub-rows above recorded is recorded as that one,
     // without building its stack, and resolved with it.
-    if (m_segmentCount < 2 || m_movingEdges > 0) {
-        return false;  // edges that move leave few spans alike
+    if (m_segmentCount < 2) {
+        return false;
     }
     while (m_aboveCursor < m_aboveEnd && m_spanEnds[m_aboveCursor].x < x) {
         m_aboveCursor++;
