@@ -9,6 +9,7 @@
 #include "render/software/RActiveEdge.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/StackColourCache.h"
 #include "render/software/kernels/FloatRounding.h"
 
 namespace {
@@ -264,6 +265,8 @@ void Rasterizer::clearColourList() {
         fill = next;
     }
     m_colourTop = m_colourBottom = nullptr;
+    m_topOpaque = nullptr;
+    m_stackKey = 0;
 }
 
 void Rasterizer::processRow(int32_t y, int32_t rowStep) {
@@ -277,6 +280,8 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         if (m_recordingSpans) {
             m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
             m_segmentWeight[m_segmentCount] = m_subRowWeight;
+            m_aboveCursor = m_segmentCount > 0 ? size_t(m_segmentStart[m_segmentCount - 1]) : 0;
+            m_aboveEnd = m_spanEnds.size();
             m_segmentCount++;
         }
     }
@@ -345,8 +350,15 @@ void Rasterizer::applyRule(RColor* fill, int delta, int32_t x) {
 }
 
 bool Rasterizer::isVisibleChange(const RColor* above) const {
-    // Hidden when an opaque fill lies above the changed one.
-    if (!above) {
+    // Hidden when an opaque fill lies above the changed one. The list is
+    // sorted by order key, so the topmost opaque fill's key mostly tells.
+    if (!above || !m_topOpaque) {
+        return true;
+    }
+    if (m_topOpaque == above || m_topOpaque->orderKey > above->orderKey) {
+        return false;
+    }
+    if (m_topOpaque->orderKey < above->orderKey) {
         return true;
     }
     for (const RColor* fill = m_colourTop; fill; fill = fill->listNext) {
@@ -390,11 +402,33 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         m_colourTop = fill;
     }
     fill->rememberedNeighbour = above;
+    m_stackKey ^= StackColourCache::keyOf(fill);
+    if (fill->isOpaque() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
+        m_topOpaque = fill;
+    }
+}
+
+bool Rasterizer::liesAbove(const RColor* fill, const RColor* other) const {
+    if (fill->orderKey != other->orderKey) {
+        return fill->orderKey > other->orderKey;
+    }
+    for (const RColor* at = fill->listNext; at; at = at->listNext) {
+        if (at == other) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Rasterizer::removeFill(RColor* fill, int32_t x) {
     if (isVisibleChange(fill->listPrev)) {
         flushSpan(x);
+    }
+    if (fill == m_topOpaque) {
+        m_topOpaque = fill->listNext;
+        while (m_topOpaque && !m_topOpaque->isOpaque()) {
+            m_topOpaque = m_topOpaque->listNext;
+        }
     }
     if (fill->listPrev) {
         fill->listPrev->listNext = fill->listNext;
@@ -407,6 +441,7 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
         m_colourBottom = fill->listPrev;
     }
     fill->listNext = fill->listPrev = nullptr;
+    m_stackKey ^= StackColourCache::keyOf(fill);
 }
 
 void Rasterizer::flushSpan(int32_t x) {

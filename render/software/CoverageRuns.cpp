@@ -7,10 +7,12 @@
 #include <cstring>
 #include <new>
 
+#include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/StackColourCache.h"
 
 struct Rasterizer::Accumulator {
     static constexpr int32_t kNone = -32000;
@@ -98,8 +100,9 @@ bool isSameStack(const RRun* run, int entry, const Rasterizer::SubRowStack& s) {
     if (run->depth[entry] != s.depth) {
         return false;
     }
+    RColor* const* fills = s.fillsWalked ? s.fills : s.written;
     for (int i = 0; i < s.depth; i++) {
-        if (stack[i] != s.fills[i]) {
+        if (stack[i] != fills[i]) {
             return false;
         }
     }
@@ -116,9 +119,14 @@ SpanPixel withOpaqueAlpha(SpanPixel c) {
 void Rasterizer::flushSpanToRuns(int32_t x) {
     m_subRowStack.built = false;
     if (m_recordingSpans) {
+        if (recordAsAbove(x)) {
+            return;
+        }
         buildSubRowStack();
         const SubRowStack& s = m_subRowStack;
-        if (s.depth == 0 || (s.depth == 1 && !s.nonSolid && !s.needsBlend)) {
+        bool opaqueTop = s.depth == 1 && !s.nonSolid && !s.needsBlend;
+        // Other stacks of solids are recorded by their one written copy.
+        if (s.depth == 0 || opaqueTop || (s.summable && s.cached && !s.overflowed && writtenStack())) {
             recordSpan(x);
             return;
         }
@@ -133,13 +141,51 @@ void Rasterizer::flushSpanToRuns(int32_t x) {
 void Rasterizer::recordSpan(int32_t x) {
     const SubRowStack& s = m_subRowStack;
     try {
-        m_spanEnds.push_back({x, s.depth ? s.fills[0] : nullptr, s.opaqueColour});
+        RColor* top = s.depth ? s.fills[0] : nullptr;
+        int32_t stack = -1;  // an opaque top alone or no fill: the top tells
+        if (s.depth > 1 || s.needsBlend) {
+            m_spanStacks.push_back({s.written, s.colour, m_stackKey, uint8_t(s.depth), s.needsBlend});
+            stack = int32_t(m_spanStacks.size() - 1);
+        }
+        m_spanEnds.emplace_back(x, m_subRowWeight, -1, stack, top);
     } catch (const std::bad_alloc&) {
-        // Without room to record, the row goes on in runs.
+        // Without room to record, the row goes on in runs, with the stack
+        // built again: the replay left the last recorded one.
         replayRecordedSpans();
         m_recordingSpans = false;
+        m_subRowStack.built = false;
         addSpanToRuns(m_spanStart, x);
     }
+}
+
+bool Rasterizer::recordAsAbove(int32_t x) {
+    // Sub-rows apart mostly cross the same edges: a span with the ends and
+    // the fills of one the sub-rows above recorded is recorded as that one,
+    // without building its stack, and resolved with it.
+    if (m_segmentCount < 2) {
+        return false;
+    }
+    while (m_aboveCursor < m_aboveEnd && m_spanEnds[m_aboveCursor].x < x) {
+        m_aboveCursor++;
+    }
+    if (m_aboveCursor == m_aboveEnd) {
+        return false;
+    }
+    const RecordedSpanEnd& above = m_spanEnds[m_aboveCursor];
+    size_t first = size_t(m_segmentStart[m_segmentCount - 2]);
+    int32_t aboveStart = m_aboveCursor == first ? m_clip.xmin : m_spanEnds[m_aboveCursor - 1].x;
+    // An opaque top alone is its whole stack; other stacks need their key.
+    if (above.x != x || aboveStart != m_spanStart || above.top != m_colourTop ||
+        (above.stack >= 0 && m_spanStacks[size_t(above.stack)].key != m_stackKey)) {
+        return false;
+    }
+    try {
+        int32_t stack = above.stack;  // read before the records may move
+        m_spanEnds.emplace_back(x, m_subRowWeight, int32_t(m_aboveCursor), stack, m_colourTop);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 void Rasterizer::replayRecordedSpans() {
@@ -148,6 +194,8 @@ void Rasterizer::replayRecordedSpans() {
     SubRowStack& s = m_subRowStack;
     s.built = true;
     s.nonSolid = s.needsBlend = s.overflowed = false;
+    s.summable = s.fillsWalked = true;
+    s.cached = nullptr;
     for (int k = 0; k < m_segmentCount; k++) {
         size_t end = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
         m_subRowWeight = m_segmentWeight[k];
@@ -155,165 +203,119 @@ void Rasterizer::replayRecordedSpans() {
         int32_t start = m_clip.xmin;
         for (size_t i = size_t(m_segmentStart[k]); i < end; i++) {
             const RecordedSpanEnd& span = m_spanEnds[i];
-            s.depth = span.top ? 1 : 0;
             s.fills[0] = span.top;
-            s.written = nullptr;
-            s.opaqueColour = span.colour;
+            if (span.stack >= 0) {
+                const RecordedStack& stack = m_spanStacks[size_t(span.stack)];
+                s.depth = stack.depth;
+                s.written = stack.stack;
+                s.fillsWalked = false;
+                s.needsBlend = stack.needsBlend;
+                s.colour = stack.colour;
+            } else {
+                s.depth = span.top ? 1 : 0;
+                s.written = nullptr;
+                s.fillsWalked = true;
+                s.needsBlend = false;
+                s.colour = span.top ? withOpaqueAlpha(span.top->colour) : SpanPixel{};
+            }
             addSpanToRuns(start, span.x);
             start = span.x;
         }
     }
 }
 
-namespace {
-
-// The fills the sub-rows see over one interval, kept up to date as the
-// sweep crosses the end of one sub-row's span after another.
-class SpanSweep {
-public:
-    // top: where the span keeps its fill (null: none).
-    void add(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
-        if (*top) {
-            count += int32_t(weight);
-            addLanes(sum, colour, weight);
-            m_withFill |= 1u << k;
-            m_top[k] = top;
-        }
-    }
-    void remove(int k, RColor* const* top, SpanPixel colour, uint32_t weight) {
-        if (*top) {
-            count -= int32_t(weight);
-            addLanes(sum, colour, 0x10000u - weight);  // lanes wrap: a subtraction
-            m_withFill &= ~(1u << k);
-        }
-    }
-    // The fill of the first sub-row that has one, as a stack of one.
-    RColor* const* first() const { return m_top[std::countr_zero(m_withFill)]; }
-    bool differs() const {
-        RColor* top = *first();
-        for (uint32_t rest = m_withFill & (m_withFill - 1); rest; rest &= rest - 1) {
-            if (*m_top[std::countr_zero(rest)] != top) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    int32_t count = 0;
-    SpanPixel sum{{0, 0, 0, 0}};
-
-private:
-    uint32_t m_withFill = 0;
-    RColor* const* m_top[RRun::kMaxEntries] = {};
-};
-
-// The sub-rows' next span ends, nearest first: a binary heap of at most one
-// entry per sub-row.
-class SpanEndQueue {
-public:
-    bool empty() const { return m_size == 0; }
-    int32_t nearest() const { return m_x[0]; }
-    void push(int32_t x, int k) {
-        int i = m_size++;
-        while (i > 0 && m_x[(i - 1) / 2] > x) {
-            m_x[i] = m_x[(i - 1) / 2];
-            m_k[i] = m_k[(i - 1) / 2];
-            i = (i - 1) / 2;
-        }
-        m_x[i] = x;
-        m_k[i] = k;
-    }
-    int pop() {
-        int k = m_k[0];
-        int32_t x = m_x[--m_size];
-        int last = m_k[m_size];
-        int i = 0;
-        for (;;) {
-            int child = 2 * i + 1;
-            if (child >= m_size) {
-                break;
-            }
-            if (child + 1 < m_size && m_x[child + 1] < m_x[child]) {
-                child++;
-            }
-            if (m_x[child] >= x) {
-                break;
-            }
-            m_x[i] = m_x[child];
-            m_k[i] = m_k[child];
-            i = child;
-        }
-        m_x[i] = x;
-        m_k[i] = last;
-        return k;
-    }
-
-private:
-    int32_t m_x[RRun::kMaxEntries];
-    int m_k[RRun::kMaxEntries];
-    int m_size = 0;
-};
-
-}  // namespace
-
-void Rasterizer::buildRunsFromSpans() {
-    // The runs are the intervals between the ends of every recorded span;
-    // over each, every sub-row's span says which fill it sees.
-    if (!m_runs) {
-        return;  // no room for runs: the row is skipped
-    }
-    size_t cursor[RRun::kMaxEntries], segmentEnd[RRun::kMaxEntries];
-    SpanSweep sweep;
-    SpanEndQueue ends;
-    int32_t x = m_clip.xmin;
-    // Takes sub-row k's span over x into the sweep (none right of its last).
-    auto enter = [&](int k) {
-        while (cursor[k] < segmentEnd[k] && m_spanEnds[cursor[k]].x <= x) {
-            cursor[k]++;
-        }
-        if (cursor[k] < segmentEnd[k]) {
-            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-            sweep.add(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
-            ends.push(span.x, k);
-        }
+void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
+    // Every sub-row's spans go into the cells, clipped as the runs would
+    // clip them; then crossed pixels are averaged over their samples and the
+    // stretches between them painted as runs over whole pixels would be.
+    setRowDestination(pixelRow);
+    PixelCells& cells = *m_cells;
+    int32_t origin = m_clip.xmin;
+    int32_t firstPixel = m_clip.xmin >> m_aaShift;
+    auto segmentEnd = [&](int k) {
+        return k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
     };
     for (int k = 0; k < m_segmentCount; k++) {
-        cursor[k] = size_t(m_segmentStart[k]);
-        segmentEnd[k] = k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
-        enter(k);
+        int32_t x = m_clip.xmin;
+        for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
+            RecordedSpanEnd& span = m_spanEnds[i];
+            int32_t next = std::min(span.x, m_clip.xmax);
+            span.from = x;
+            span.to = std::max(x, next);
+            x = span.to;
+        }
     }
-    RRun** link = &m_runs;
-    *link = nullptr;
-    while (x < m_clip.xmax) {
-        int32_t next = ends.empty() ? m_clip.xmax : std::min(ends.nearest(), m_clip.xmax);
-        if (sweep.count > 0) {
-            RRun* run = static_cast<RRun*>(m_allocators->runs.alloc());
-            if (!run) {
+    // Lower sub-rows first: a span recorded as one above hands its sub-rows
+    // up to it.
+    for (int k = m_segmentCount - 1; k >= 0; k--) {
+        for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
+            const RecordedSpanEnd& span = m_spanEnds[i];
+            if (span.from == span.to) {
+                continue;
+            }
+            if (span.sameAs >= 0) {
+                RecordedSpanEnd& above = m_spanEnds[size_t(span.sameAs)];
+                if (above.from == span.from && above.to == span.to) {
+                    above.weight += span.weight;
+                    continue;
+                }
+            }
+            CellSpan cellSpan{span.top, {}, span.weight, span.top ? 1 : 0, false};
+            if (span.stack >= 0) {
+                const RecordedStack& recorded = m_spanStacks[size_t(span.stack)];
+                cellSpan = {recorded.stack, recorded.colour, span.weight, recorded.depth, recorded.needsBlend};
+            } else if (span.top) {
+                cellSpan.colour = withOpaqueAlpha(span.top->colour);
+            }
+            cells.addSpan(span.from - origin, span.to - origin, cellSpan, m_aaShift);
+        }
+    }
+    alignas(16) SpanPixel span[kMaxSpan];
+    auto paintStretch = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
+        if (coverage.count == 0) {
+            return;
+        }
+        int32_t x0 = from + firstPixel, x1 = to + firstPixel;
+        SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
+                       uint16_t(coverage.total[3])}};
+        const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
+        if (common && coverage.blending == 0) {
+            RColor* top = static_cast<RColor*>(const_cast<void*>(common));
+            top->paintRun(top, x0, x1, true);
+            return;
+        }
+        bool opaqueBottom = false;
+        if (common && coverage.blending == coverage.count) {
+            RColor* const* stack = static_cast<RColor* const*>(common);
+            int depth = coverage.depths / coverage.count;
+            if (!stack[depth - 1]->isOpaque()) {
+                compositeStack(x0, x1, stack, depth);
                 return;
             }
-            run->next = nullptr;
-            run->x0 = x;
-            run->x1 = next;
-            run->count = sweep.count;
-            run->entries = 1;
-            run->nonSolid = 0;
-            run->needsBlend = 0;
-            run->stacksDiffer = sweep.differs();
-            run->depth[0] = 1;
-            run->weight[0] = uint8_t(sweep.count);
-            run->opaqueSum = sweep.sum;
-            run->stacks[0] = sweep.first();
-            *link = run;
-            link = &run->next;
+            opaqueBottom = true;  // the stack's colour is the composite
         }
-        x = next;
-        while (!ends.empty() && ends.nearest() == x) {
-            int k = ends.pop();
-            const RecordedSpanEnd& span = m_spanEnds[cursor[k]];
-            sweep.remove(k, &span.top, span.colour, uint32_t(m_segmentWeight[k]));
-            enter(k);
+        std::fill(span, span + std::min(x1 - x0, kMaxSpan), averageOfSubRows(sum));
+        for (int32_t x = x0; x < x1; x += kMaxSpan) {
+            int32_t stop = std::min(x1, x + kMaxSpan);
+            if (!opaqueBottom && (coverage.count < m_aa || coverage.blending > 0)) {
+                writeSpan(x, stop, span);
+            } else {
+                m_writeRun(m_row, x, stop, span, opaqueBottom ? false : m_preserveDestination);
+            }
         }
-    }
+    };
+    auto paintCrossed = [&](int32_t pixel, const PixelCell& cell, const PixelCoverage& coverage) {
+        if (cell.samples + coverage.count * m_aa == 0) {
+            return;
+        }
+        Accumulator acc;
+        acc.x = pixel + firstPixel;
+        for (int k = 0; k < 4; k++) {
+            acc.sum[k] = cell.sum[k] + coverage.total[k] * uint32_t(m_aa);
+        }
+        flushPixel(acc);
+    };
+    cells.resolve(paintStretch, paintCrossed);
 }
 
 void Rasterizer::buildSubRowStack() {
@@ -321,20 +323,74 @@ void Rasterizer::buildSubRowStack() {
     SubRowStack& s = m_subRowStack;
     s.built = true;
     s.written = nullptr;
-    s.needsBlend = s.overflowed = false;
+    s.cached = nullptr;
     RColor* top = m_colourTop;
     if (top && top->isOpaque()) {
         // The common case: an opaque fill on top hides the rest.
         s.depth = 1;
         s.fills[0] = top;
+        s.fillsWalked = true;
+        s.needsBlend = s.overflowed = false;
         s.nonSolid = top->fillType() != FillType::Solid;
-        if (m_solidSums && !s.nonSolid) {
-            s.opaqueColour = withOpaqueAlpha(top->colour);
+        s.summable = m_solidSums && !s.nonSolid;
+        if (s.summable) {
+            s.colour = withOpaqueAlpha(top->colour);
         }
         return;
     }
+    if (!m_stackCache && m_solidSums && top) {
+        // Made when the first stack that is not a bare opaque top comes;
+        // without memory for it, stacks are composited span by span.
+        m_stackCache.reset(new (std::nothrow) StackColourCache());
+    }
+    StackColourEntry* entry = m_stackCache && top ? m_stackCache->find(m_stackKey, top) : nullptr;
+    if (entry) {
+        // Met before in this pass: its colour is known, and so are its
+        // fills as written while the row lasts.
+        s.depth = entry->depth;
+        s.fills[0] = top;
+        s.fillsWalked = false;
+        s.nonSolid = false;
+        s.summable = true;
+        s.needsBlend = entry->needsBlend;
+        s.overflowed = entry->overflowed;
+        s.colour = entry->colour;
+        s.cached = entry;
+        if (entry->writtenRow == m_rowSerial) {
+            s.written = entry->written;
+        }
+        return;
+    }
+    bool tied = walkSubRowStack();
+    // A stack of plain solids has one colour wherever it lies: composited
+    // once for every span it covers in this pass.
+    s.summable = m_solidSums && s.depth > 0 && !s.nonSolid &&
+                 !(m_layeredShapes && std::any_of(s.fills, s.fills + s.depth,
+                                                  [](const RColor* fill) { return fill->layerStack(); }));
+    if (!s.summable) {
+        return;
+    }
+    SpanPixel c = s.fills[s.depth - 1]->colour;
+    for (int j = s.depth - 2; j >= 0; j--) {
+        c = over(s.fills[j]->colour, c);
+    }
+    s.colour = c;
+    entry = m_stackCache && !tied && m_stackKey != 0 ? m_stackCache->claim(m_stackKey, m_rowSerial) : nullptr;
+    if (entry) {
+        *entry = {0, top, nullptr, c, uint8_t(s.depth), s.needsBlend, s.overflowed};
+        s.cached = entry;
+    }
+}
+
+bool Rasterizer::walkSubRowStack() {
+    // The fills from the top down to the first opaque one. Fills of equal
+    // order keys lie in the order they came in, so a stack that holds them
+    // is not named by its set of fills alone: answers whether it does.
+    SubRowStack& s = m_subRowStack;
+    bool tied = false;
+    s.fillsWalked = true;
     s.depth = 0;
-    s.nonSolid = false;
+    s.nonSolid = s.needsBlend = false;
     int lastSlotWrites = 0;
     for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
         if (s.depth == m_maxStack) {
@@ -344,25 +400,32 @@ void Rasterizer::buildSubRowStack() {
         lastSlotWrites += s.depth == m_maxStack - 1;
         s.nonSolid |= fill->fillType() != FillType::Solid;
         s.depth++;
+        tied |= fill->listNext && fill->listNext->orderKey == fill->orderKey;
         if (fill->isOpaque()) {
             break;
         }
         s.needsBlend = true;
     }
     s.overflowed = lastSlotWrites > 1;
-    if (m_solidSums && s.depth > 0 && !s.nonSolid && !s.needsBlend) {
-        s.opaqueColour = withOpaqueAlpha(s.fills[0]->colour);
-    }
+    return tied;
 }
 
 RColor* const* Rasterizer::writtenStack() {
-    // Written once for every run the span covers; runs only point at it.
+    // Written once for every run the span covers, and once a row for a
+    // stack the cache knows; runs only point at it.
     SubRowStack& s = m_subRowStack;
     if (!s.written) {
+        if (!s.fillsWalked) {
+            walkSubRowStack();
+        }
         void* memory = m_allocators->stacks.alloc(sizeof(RColor*) * size_t(s.depth));
         if (memory) {
             std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
             s.written = static_cast<RColor* const*>(memory);
+            if (s.cached) {
+                s.cached->written = s.written;
+                s.cached->writtenRow = m_rowSerial;
+            }
         }
     }
     return s.written;
@@ -378,6 +441,9 @@ void Rasterizer::addStack(RRun* run) {
     }
     uint32_t weight = uint32_t(m_subRowWeight);
     int32_t entry = run->entries;
+    if (!s.fillsWalked && !s.written && !writtenStack()) {
+        return;  // the run goes without this sub-row
+    }
     if (entry > 0 && isSameStack(run, entry - 1, s)) {
         // The sub-row above left the same stack: its entry stands for one
         // more.
@@ -403,8 +469,10 @@ void Rasterizer::addStack(RRun* run) {
     run->nonSolid |= s.nonSolid;
     run->needsBlend |= s.needsBlend;
     run->count += int32_t(weight);
-    if (m_solidSums && !s.nonSolid && !s.needsBlend) {
-        addLanes(run->opaqueSum, s.opaqueColour, weight);
+    if (s.summable) {
+        addLanes(run->colourSum, s.colour, weight);
+    } else {
+        run->unsummed = 1;
     }
 }
 
@@ -473,8 +541,8 @@ SpanPixel Rasterizer::stackColour(RRun* run, int entry, uint32_t key) {
 }
 
 SpanPixel Rasterizer::runColourAt(RRun* run, int32_t pixelX) {
-    if (m_solidSums && !run->nonSolid && !run->needsBlend) {
-        return run->opaqueSum;
+    if (m_solidSums && !run->unsummed) {
+        return run->colourSum;
     }
     uint32_t key = (uint32_t(pixelX) & 0xFFFF) | uint32_t(m_row.y) << 16;
     bool linear = linearLight && m_aa >= 8;
@@ -558,7 +626,8 @@ void Rasterizer::writePixel(int32_t x, SpanPixel colour) {
 
 void Rasterizer::resolveRow(int32_t pixelRow) {
     if (m_recordingSpans) {
-        buildRunsFromSpans();
+        resolveRecordedRow(pixelRow);
+        return;
     }
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;
@@ -611,7 +680,19 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
                     }
                 }
             } else if (run->needsBlend) {
-                compositeStack(c, o, run->stack(0), run->depth[0]);
+                RColor* const* stack = run->stack(0);
+                if (!run->unsummed && stack[run->depth[0] - 1]->isOpaque()) {
+                    // Solids over an opaque bottom: the stack's colour, every
+                    // pixel alike, as compositing it would make it.
+                    SpanPixel colour = averageOfSubRows(run->colourSum);
+                    std::fill(span, span + std::min(o - c, kMaxSpan), colour);
+                    for (int32_t x = c; x < o; x += kMaxSpan) {
+                        int32_t end = std::min(o, x + kMaxSpan);
+                        m_writeRun(m_row, x, end, span, false);
+                    }
+                } else {
+                    compositeStack(c, o, stack, run->depth[0]);
+                }
             } else {
                 RColor* top = run->stack(0)[0];
                 top->paintRun(top, c, o, true);

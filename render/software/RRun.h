@@ -27,10 +27,11 @@ struct RRun {
     uint8_t nonSolid;             // some fill must be evaluated per pixel
     uint8_t stacksDiffer;         // not every sub-row's stack equals the first's
     uint8_t needsBlend;           // some stack holds more than an opaque top
+    uint8_t unsummed;             // some stack's colour is not in colourSum
     uint8_t depth[kMaxEntries];   // per entry: the stack's depth
     uint8_t weight[kMaxEntries];  // per entry: the sub-rows it stands for
-    // Solid opaque tops: the sum over the sub-rows of their colour.
-    SpanPixel opaqueSum;
+    // Stacks of plain solids: the sum over the sub-rows of their colour.
+    SpanPixel colourSum;
     // Per entry its fills, topmost first. Last: only the entries in use are
     // copied.
     RColor* const* stacks[kMaxEntries];

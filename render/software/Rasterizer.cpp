@@ -13,11 +13,13 @@
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
+#include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RRun.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/RenderHost.h"
 #include "render/software/RenderThreadPool.h"
+#include "render/software/StackColourCache.h"
 
 namespace {
 
@@ -349,7 +351,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_contentVersion = main.m_contentVersion;
     m_layeredShapes = main.m_layeredShapes;
     m_maxStack = main.m_maxStack;
-    m_colourTop = m_colourBottom = nullptr;
+    m_colourTop = m_colourBottom = m_topOpaque = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_allocators = m_host.threadAllocators(slot, m_aa);
 }
@@ -452,6 +454,16 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     if (!m_allocators || startRow >= endRow) {
         return;
     }
+    if (m_stackCache) {
+        m_stackCache->clear();
+    }
+    m_rowSerial++;
+    // Rows whose stacks are all one opaque solid are recorded and resolved
+    // through the cells; without memory for them, they go into runs.
+    if (!m_cells) {
+        m_cells.reset(new (std::nothrow) PixelCells());
+    }
+    bool cellsReady = m_cells && m_cells->reserve((m_clip.xmax - m_clip.xmin) >> m_aaShift);
     // Only the main thread reports to the sampler, once per pixel row.
     Sampler* sampler = m_threadIndex < 0 ? m_host.sampler() : nullptr;
     SamplerPseudoFrame renderFrame(sampler, "[render]");
@@ -482,8 +494,9 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             }
             // Sub-rows that are alike are processed once, standing for all.
             int32_t pixelRowEnd = y + m_aa;
-            m_recordingSpans = m_solidSums;
+            m_recordingSpans = m_solidSums && cellsReady;
             m_spanEnds.clear();
+            m_spanStacks.clear();
             m_segmentCount = 0;
             while (y < pixelRowEnd) {
                 sortActiveEdges();
@@ -499,6 +512,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_recordingSpans = false;
             m_allocators->runs.rewind();
             m_allocators->stacks.rewind();
+            m_rowSerial++;
             m_runs = nullptr;
         }
     }

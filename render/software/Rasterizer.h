@@ -30,6 +30,9 @@ struct BlendLayerStack;
 struct MATRIX;
 struct RActiveEdge;
 struct RasterizerAllocators;
+class StackColourCache;
+class PixelCells;
+struct StackColourEntry;
 
 class Rasterizer {
 public:
@@ -137,8 +140,11 @@ public:
         bool nonSolid = false;
         bool needsBlend = false;
         bool overflowed = false;           // fills past the last slot overwrote it
-        SpanPixel opaqueColour{};          // a solid opaque top's, for the sums
+        bool summable = false;             // plain solids: `colour` is the stack's
+        bool fillsWalked = false;          // `fills` holds the stack (else only its top)
+        SpanPixel colour{};                // the solids composited, for the sums
         RColor* const* written = nullptr;  // the fills as the runs keep them
+        StackColourEntry* cached = nullptr;  // the cache entry that knows this stack
     };
 
 private:
@@ -166,6 +172,7 @@ private:
     void insertFill(RColor* fill, int32_t x);
     void removeFill(RColor* fill, int32_t x);
     bool isVisibleChange(const RColor* above) const;
+    bool liesAbove(const RColor* fill, const RColor* other) const;
     void flushSpan(int32_t x);
     void flushSpanToPixels(int32_t x);
     void clearColourList();
@@ -175,9 +182,11 @@ private:
     void addSpanToRuns(int32_t x0, int32_t x1);
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
+    bool recordAsAbove(int32_t x);
     void replayRecordedSpans();
-    void buildRunsFromSpans();
+    void resolveRecordedRow(int32_t pixelRow);
     void buildSubRowStack();
+    bool walkSubRowStack();
     void addStack(RRun* run);
     int32_t alikeSubRows(int32_t y, int32_t pixelRowEnd) const;
     SpanPixel stackColour(RRun* run, int entry, uint32_t key);
@@ -235,24 +244,46 @@ private:
     int32_t m_edgeClassCount[3] = {0, 0, 0};
     RColor* m_colourTop = nullptr;
     RColor* m_colourBottom = nullptr;
+    RColor* m_topOpaque = nullptr;  // the first opaque fill of the list
     int32_t m_spanStart = 0;
     RRun* m_runs = nullptr;
     RRun* m_runCursor = nullptr;
     SubRowStack m_subRowStack;
     int32_t m_subRowWeight = 1;  // the sub-rows the one being processed stands for
+    uint64_t m_stackKey = 0;     // names the set of fills in the list (StackColourCache)
+    uint64_t m_rowSerial = 0;    // counts the pixel rows whose stacks were written
+    std::unique_ptr<StackColourCache> m_stackCache;
 
-    // While every stack of a pixel row is one solid opaque fill (or none),
-    // its sub-rows' spans are recorded and turned into runs at its end.
-    struct RecordedSpanEnd {
-        int32_t x;
-        RColor* top;  // null: no fill
+    // While every stack of a pixel row is of plain solids (or none), its
+    // sub-rows' spans are recorded and resolved through the cells at its end.
+    struct RecordedStack {
+        RColor* const* stack;  // the written stack
         SpanPixel colour;
+        uint64_t key;  // the fills' key (StackColourCache)
+        uint8_t depth;
+        bool needsBlend;
+    };
+    struct RecordedSpanEnd {
+        // Built in place: a braced copy was read back through a wider load
+        // than it was written with, which stalls.
+        RecordedSpanEnd(int32_t x, int32_t weight, int32_t sameAs, int32_t stack, RColor* top)
+            : x(x), weight(weight), sameAs(sameAs), stack(stack), top(top) {}
+
+        int32_t x;
+        int32_t weight;  // the sub-rows it stands for
+        int32_t sameAs;  // the alike span of the sub-rows above, or -1
+        int32_t stack;   // in m_spanStacks; -1: an opaque top alone, or no fill
+        RColor* top;     // null: no fill
+        int32_t from = 0, to = 0;  // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
     std::vector<RecordedSpanEnd> m_spanEnds;
+    std::vector<RecordedStack> m_spanStacks;
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
     int32_t m_segmentWeight[RRun::kMaxEntries] = {};
     int m_segmentCount = 0;
+    size_t m_aboveCursor = 0, m_aboveEnd = 0;  // the spans of the sub-rows above
+    std::unique_ptr<PixelCells> m_cells;  // a recorded row's coverage
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;
