@@ -218,7 +218,9 @@ using Int4 = int32_t __attribute__((vector_size(16)));
 inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
     float p = t * 256.0f;
     float floorP = floorFloat(p);
-    int32_t entry = std::clamp(int32_t(floorP), 0, 256);
+    // Clamped before the conversion, as the phone's conversion saturates: a
+    // NaN position (a degenerate gradient matrix) reads entry 0.
+    int32_t entry = floorP >= 0.0f ? int32_t(std::min(floorP, 256.0f)) : 0;
     float fraction = p - floorP;
     float dither = gGradientDither[size_t((y & 7) * 8 + (x & 7))];
     Float4 e0, e1;
