@@ -5,6 +5,8 @@
 #include <mutex>
 
 #include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/HttpHeaders.h"
+#include "player/util/ZarvoString.h"
 
 namespace {
 
@@ -53,9 +55,9 @@ void HttpTransfer::endOfHeaders() {
     if (status < 200)
         return;
     m_status = static_cast<int32_t>(status);
-    char* location = nullptr;
-    curl_easy_getinfo(static_cast<CURL*>(m_curl), CURLINFO_REDIRECT_URL, &location);
-    m_location = location != nullptr ? location : "";
+    ZarvoString location;
+    HttpHeaders(m_headers.c_str(), HttpHeaders::kHeaderLines).getHeaderValue("Location", location);
+    m_location = location.c_str() != nullptr ? location.c_str() : "";
     m_redirecting = m_settings.followRedirects && isRedirectStatus(m_status) && !m_location.empty();
     if (m_redirecting)
         return;
