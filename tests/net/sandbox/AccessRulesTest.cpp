@@ -5,6 +5,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "tests/net/sandbox/SandboxTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_sandbox_testing {
@@ -12,15 +13,9 @@ namespace {
 
 using AccessRulesTest = player_testing::PlayerTest;
 
-UrlResolution ruleUrl(const char* text) {
-    UrlResolution url;
-    EXPECT_TRUE(url.set(text)) << text;
-    return url;
-}
-
 SecurityContext* ruleContext(CTPlayer& player, TXgc::GC& gc, const char* url, int32_t version,
                              SecurityContextTable::SandboxHint hint = SecurityContextTable::kDefaultHint) {
-    return player.securityContexts().getContext(&gc, ruleUrl(url), version, false, hint, nullptr);
+    return player.securityContexts().getContext(&gc, sandboxUrl(url), version, false, hint, nullptr);
 }
 
 TEST_F(AccessRulesTest, ItselfIsAlwaysAccessibleAndOverridesDecideTheRest) {
@@ -73,9 +68,9 @@ TEST_F(AccessRulesTest, InsecureEntriesOfOldContentLetHttpReachHttps) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContext* secure = ruleContext(player, gc, "https://secure.example.com/s.swf", 9);
         SecurityContext* plain = ruleContext(player, gc, "http://plain.example.net/p.swf", 9);
-        secure->addAllowedDomain(ruleUrl("http://plain.example.net"), false);
+        secure->addAllowedDomain(sandboxUrl("http://plain.example.net"), false);
         EXPECT_FALSE(plain->canAccess(secure, 1)) << "a secure entry does not admit http";
-        secure->addAllowedDomain(ruleUrl("http://plain.example.net"), true);
+        secure->addAllowedDomain(sandboxUrl("http://plain.example.net"), true);
         EXPECT_TRUE(plain->canAccess(secure, 1));
         EXPECT_FALSE(secure->canAccess(plain, 1)) << "plain granted nothing";
     }));

@@ -7,18 +7,13 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/url/UrlResolution.h"
+#include "tests/net/sandbox/SandboxTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_sandbox_testing {
 namespace {
 
 using SandboxAssignmentTest = player_testing::PlayerTest;
-
-UrlResolution assignUrl(const char* text) {
-    UrlResolution url;
-    EXPECT_TRUE(url.set(text)) << text;
-    return url;
-}
 
 struct AssignmentCase {
     const char* url;
@@ -44,10 +39,10 @@ TEST_F(SandboxAssignmentTest, ContentGetsTheSandboxOfItsUrl) {
             SecurityContextTable& table = player.securityContexts();
             table.localSecurity().set(test.enforced);
             SecurityContext* context =
-                table.getContext(&gc, assignUrl(test.url), test.version, true, test.hint, nullptr);
+                table.getContext(&gc, sandboxUrl(test.url), test.version, true, test.hint, nullptr);
             ASSERT_NE(context, nullptr) << test.url;
             EXPECT_STREQ(context->getSandboxTypeName(), test.sandbox) << test.url << " v" << test.version;
-            EXPECT_EQ(table.getContext(&gc, assignUrl(test.url), test.version, true, test.hint, nullptr),
+            EXPECT_EQ(table.getContext(&gc, sandboxUrl(test.url), test.version, true, test.hint, nullptr),
                       context)
                 << "found again";
         }));
@@ -57,7 +52,7 @@ TEST_F(SandboxAssignmentTest, ContentGetsTheSandboxOfItsUrl) {
 TEST_F(SandboxAssignmentTest, ClassifyingLocalContentFreezesEnforcement) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
-        table.getContext(&gc, assignUrl("file:///a.swf"), 9, true, SecurityContextTable::kDefaultHint,
+        table.getContext(&gc, sandboxUrl("file:///a.swf"), 9, true, SecurityContextTable::kDefaultHint,
                          nullptr);
         table.localSecurity().set(false);
         EXPECT_TRUE(table.localSecurity().isEnforced());
@@ -67,7 +62,7 @@ TEST_F(SandboxAssignmentTest, ClassifyingLocalContentFreezesEnforcement) {
 TEST_F(SandboxAssignmentTest, OneLocalUrlNeverMixesFileAndNetworkSandboxes) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
-        const UrlResolution url = assignUrl("file:///data/Game.swf");
+        const UrlResolution url = sandboxUrl("file:///data/Game.swf");
         ASSERT_NE(table.getContext(&gc, url, 9, true, SecurityContextTable::kDefaultHint, nullptr), nullptr);
         EXPECT_EQ(table.getContext(&gc, url, 9, true, SecurityContextTable::kNetworkHint, nullptr), nullptr);
         EXPECT_EQ(table.getContext(&gc, url, 9, false, SecurityContextTable::kDefaultHint, nullptr), nullptr)
@@ -78,7 +73,7 @@ TEST_F(SandboxAssignmentTest, OneLocalUrlNeverMixesFileAndNetworkSandboxes) {
 TEST_F(SandboxAssignmentTest, ContentTakesTheHostPagesProvisionalContextOver) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
-        const UrlResolution url = assignUrl("http://www.example.com/page.swf");
+        const UrlResolution url = sandboxUrl("http://www.example.com/page.swf");
         SecurityContext* host = table.getHostContext(&gc, url);
         EXPECT_TRUE(host->isProvisional());
         SecurityContext* content =
@@ -94,7 +89,7 @@ TEST_F(SandboxAssignmentTest, OldContentSharesSuperDomainsAndNewerContentDoesNot
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
         auto contextOf = [&](const char* text, int32_t version) {
-            return table.getContext(&gc, assignUrl(text), version, false, SecurityContextTable::kDefaultHint,
+            return table.getContext(&gc, sandboxUrl(text), version, false, SecurityContextTable::kDefaultHint,
                                     nullptr);
         };
         SecurityContext* www6 = contextOf("http://www.example.com/a.swf", 6);
@@ -106,7 +101,7 @@ TEST_F(SandboxAssignmentTest, OldContentSharesSuperDomainsAndNewerContentDoesNot
         SecurityContext* media7 = contextOf("http://media.example.com/d.swf", 7);
         EXPECT_NE(www7->getSandboxDomain(), media7->getSandboxDomain());
         EXPECT_FALSE(www7->canAccess(media7, 1));
-        media7->getSandboxDomain()->addAllowedDomain(assignUrl("http://www.example.com"), false);
+        media7->getSandboxDomain()->addAllowedDomain(sandboxUrl("http://www.example.com"), false);
         EXPECT_TRUE(www7->canAccess(media7, 1)) << "an allowDomain entry of SWF 7 content";
     }));
 }
@@ -114,9 +109,9 @@ TEST_F(SandboxAssignmentTest, OldContentSharesSuperDomainsAndNewerContentDoesNot
 TEST_F(SandboxAssignmentTest, NumericHostsNeverShareASuperDomain) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
-        SandboxDomain* first = table.findOrCreateDomain(&gc, assignUrl("http://10.1.2.3/a.swf"),
+        SandboxDomain* first = table.findOrCreateDomain(&gc, sandboxUrl("http://10.1.2.3/a.swf"),
                                                         SecurityContext::kRemote, false);
-        SandboxDomain* second = table.findOrCreateDomain(&gc, assignUrl("http://11.1.2.3/a.swf"),
+        SandboxDomain* second = table.findOrCreateDomain(&gc, sandboxUrl("http://11.1.2.3/a.swf"),
                                                          SecurityContext::kRemote, false);
         EXPECT_NE(first, second);
     }));
@@ -125,12 +120,12 @@ TEST_F(SandboxAssignmentTest, NumericHostsNeverShareASuperDomain) {
 TEST_F(SandboxAssignmentTest, DataContextsAreMadeOnlyWhenNoneIsFound) {
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
         SecurityContextTable& table = player.securityContexts();
-        const UrlResolution url = assignUrl("https://cdn.example.com/picture.png");
+        const UrlResolution url = sandboxUrl("https://cdn.example.com/picture.png");
         SecurityContext* data = table.getContextForContent(&gc, url, 0);
         EXPECT_TRUE(data->isDataContext());
         EXPECT_EQ(data->swfVersion(), 5);
         EXPECT_EQ(table.getContextForContent(&gc, url, 0), data);
-        EXPECT_EQ(table.getContextForUrl(&gc, assignUrl(table.applicationUrl())),
+        EXPECT_EQ(table.getContextForUrl(&gc, sandboxUrl(table.applicationUrl())),
                   table.getApplicationContext(&gc));
     }));
 }
