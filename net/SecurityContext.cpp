@@ -81,6 +81,35 @@ void SecurityContext::setUrl(const char* url) {
     m_url.parse();
 }
 
+const UrlResolution& SecurityContext::getTopUrlResolution() const {
+    const SecurityContext* top = this;
+    while (top->m_inheritsParent && top->m_parent != nullptr)
+        top = top->m_parent;
+    return top->m_usesIdentityUrl ? top->m_identityUrl : top->m_url;
+}
+
+const char* SecurityContext::getTopUrl() const {
+    const char* text = getTopUrlResolution().url.c_str();
+    return text != nullptr ? text : "";
+}
+
+const UrlResolution& SecurityContext::getTopLoadUrl() const {
+    const SecurityContext* top = this;
+    while (top->m_inheritsParent && top->m_parent != nullptr)
+        top = top->m_parent;
+    return top->m_url;
+}
+
+void SecurityContext::setParent(SecurityContext* parent) {
+    m_parent = parent;
+    m_inheritsParent = parent != nullptr;
+}
+
+void SecurityContext::setIdentityUrl(const UrlResolution& url) {
+    m_identityUrl = url;
+    m_usesIdentityUrl = true;
+}
+
 bool SecurityContext::canAccess(const SecurityContext* other, int32_t mode) const {
     (void)mode;
     if (other == this)

@@ -75,6 +75,18 @@ public:
     const UrlResolution& getUrlResolution() const { return m_url; }
     void setUrl(const char* url);
 
+    // The URL the content presents: a child context's walks to its parent;
+    // an imported context presents its identity URL.
+    const UrlResolution& getTopUrlResolution() const;
+    const char* getTopUrl() const;
+    // The same walk, always the URL the content was loaded from.
+    const UrlResolution& getTopLoadUrl() const;
+    // A child context (content made from bytes at run time) presents its
+    // parent's URL.
+    void setParent(SecurityContext* parent);
+    // An imported context presents the URL it was imported from.
+    void setIdentityUrl(const UrlResolution& url);
+
     int32_t swfVersion() const { return m_swfVersion; }
     // A provisional context (made for a URL before its content was parsed)
     // takes the content's version over.
@@ -119,7 +131,9 @@ private:
     TXgc::GCMember<SandboxDomain> m_superDomain;
     TXgc::GCMember<TXgc::GCWeakRef> m_content;
     TXgc::GCMember<SecurityContext> m_next;
+    TXgc::GCMember<SecurityContext> m_parent;
     UrlResolution m_url;
+    UrlResolution m_identityUrl;
     AllowList m_allowList;
     int32_t m_swfVersion = 0;
     int32_t m_accessOverride = 0;
@@ -129,4 +143,6 @@ private:
     bool m_mayAccessApplication = false;
     bool m_exactSettings = false;
     bool m_exactSettingsLocked = false;
+    bool m_inheritsParent = false;
+    bool m_usesIdentityUrl = false;
 };

@@ -2,7 +2,9 @@
 
 #include <strings.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include "net/DomainPolicy.h"
 #include "net/SandboxDomain.h"
@@ -25,6 +27,28 @@ bool sameText(const ZarvoString& a, const ZarvoString& b) {
     const char* left = a.c_str() != nullptr ? a.c_str() : "";
     const char* right = b.c_str() != nullptr ? b.c_str() : "";
     return strcmp(left, right) == 0;
+}
+
+// Matches "scheme:" (letters and digits), any slashes, a host and its
+// slash at the start of the text: the length of the scheme and slashes and
+// of the whole match, or false.
+bool matchSchemeAndHost(const char* text, size_t* schemeEnd, size_t* matchEnd) {
+    size_t at = 0;
+    while (isalnum(static_cast<unsigned char>(text[at])))
+        at++;
+    if (at == 0 || text[at] != ':')
+        return false;
+    at++;
+    while (text[at] == '/')
+        at++;
+    *schemeEnd = at;
+    const size_t hostStart = at;
+    while (text[at] != '\0' && text[at] != '/')
+        at++;
+    if (at == hostStart || text[at] != '/')
+        return false;
+    *matchEnd = at + 1;
+    return true;
 }
 
 }  // namespace
@@ -141,6 +165,52 @@ SecurityContext* SecurityContextTable::createContext(TXgc::GC* gc, const UrlReso
     SandboxDomain* super = version < 7 ? findOrCreateDomain(gc, url, type, false) : nullptr;
     SecurityContext* context = SecurityContext::create(gc, url, exact, super, version, isAS3);
     context->setProvisional(provisional);
+    if (content != nullptr)
+        context->setScriptPlayer(content);
+    appendContext(context);
+    return context;
+}
+
+SecurityContext* SecurityContextTable::getDynamicContext(TXgc::GC* gc, SecurityContext* base, bool isData,
+                                                         bool isAS3, ScriptPlayer* content) {
+    const std::string text =
+        std::string(base->getUrl()) + "/[[DYNAMIC]]/" + std::to_string(m_dynamicCounter++);
+    UrlResolution url;
+    url.url.assign(text.c_str());
+    url.parse();
+    SecurityContext* context =
+        SecurityContext::create(gc, url, base->getSandboxDomain(2), nullptr, base->swfVersion(), isAS3);
+    context->setParent(base);
+    context->setDataContext(isData);
+    if (content != nullptr)
+        context->setScriptPlayer(content);
+    appendContext(context);
+    return context;
+}
+
+SecurityContext* SecurityContextTable::getImportContext(TXgc::GC* gc, SecurityContext* base,
+                                                        const UrlResolution& importUrl, bool isData,
+                                                        ScriptPlayer* content) {
+    const char* baseText = base->getUrl();
+    const char* importText = importUrl.url.c_str() != nullptr ? importUrl.url.c_str() : "";
+    size_t baseScheme = 0;
+    size_t baseEnd = 0;
+    size_t importScheme = 0;
+    size_t importEnd = 0;
+    if (!matchSchemeAndHost(baseText, &baseScheme, &baseEnd) || baseEnd <= 4 ||
+        !matchSchemeAndHost(importText, &importScheme, &importEnd) || importScheme < 5)
+        return nullptr;
+    const std::string text = std::string(baseText, baseEnd) + "[[IMPORT]]/" + (importText + importScheme);
+    UrlResolution url;
+    url.url.assign(text.c_str());
+    url.parse();
+    SecurityContext* found = findOrCreateContext(gc, url, 0, true, false, kNoHint, content);
+    if (found != nullptr)
+        return found;
+    SecurityContext* context =
+        SecurityContext::create(gc, url, base->getSandboxDomain(2), nullptr, base->swfVersion(), true);
+    context->setIdentityUrl(importUrl);
+    context->setDataContext(isData);
     if (content != nullptr)
         context->setScriptPlayer(content);
     appendContext(context);

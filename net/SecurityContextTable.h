@@ -72,6 +72,15 @@ public:
                                          bool provisional, SandboxHint hint, ScriptPlayer* content);
     SecurityContext* createContext(TXgc::GC* gc, const UrlResolution& url, SecurityContext::SandboxType type,
                                    ScriptPlayer* content, int32_t version, bool isAS3, bool provisional);
+    // Content made from bytes at run time gets a child context of the base
+    // at "<base URL>/[[DYNAMIC]]/<n>", in the base's exact domain.
+    SecurityContext* getDynamicContext(TXgc::GC* gc, SecurityContext* base, bool isData, bool isAS3,
+                                       ScriptPlayer* content);
+    // Content imported into the base's domain gets a URL of its own there:
+    // the base's scheme and host, "[[IMPORT]]/", the import's host and
+    // path; null when either URL has no host part.
+    SecurityContext* getImportContext(TXgc::GC* gc, SecurityContext* base, const UrlResolution& importUrl,
+                                      bool isData, ScriptPlayer* content);
     SecurityContext::SandboxType chooseSandboxType(const UrlResolution& url, int32_t version,
                                                    SandboxHint hint);
     SandboxDomain* findOrCreateDomain(TXgc::GC* gc, const UrlResolution& url,
@@ -124,4 +133,5 @@ private:
     LocalSecurityEnforcement m_localSecurity;
     LegacyAction m_legacyAction = kLegacyAbsent;
     std::vector<std::string> m_trustedPaths;
+    int32_t m_dynamicCounter = 1;
 };

@@ -132,3 +132,43 @@ TEST_F(SandboxAssignmentTest, DataContextsAreMadeOnlyWhenNoneIsFound) {
 
 }  // namespace
 }  // namespace net_sandbox_testing
+
+namespace net_sandbox_testing {
+namespace {
+
+using ChildContextTest = player_testing::PlayerTest;
+
+TEST_F(ChildContextTest, BytesLoadedAtRunTimeGetNumberedChildContexts) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContextTable& table = player.securityContexts();
+        SecurityContext* base = table.getContext(&gc, sandboxUrl("http://www.example.com/main.swf"), 10, true,
+                                                 SecurityContextTable::kDefaultHint, nullptr);
+        SecurityContext* first = table.getDynamicContext(&gc, base, false, true, nullptr);
+        SecurityContext* second = table.getDynamicContext(&gc, base, true, true, nullptr);
+        EXPECT_STREQ(first->getUrl(), "http://www.example.com/main.swf/[[DYNAMIC]]/1");
+        EXPECT_STREQ(second->getUrl(), "http://www.example.com/main.swf/[[DYNAMIC]]/2");
+        EXPECT_TRUE(second->isDataContext());
+        EXPECT_STREQ(first->getTopUrl(), "http://www.example.com/main.swf");
+        EXPECT_EQ(first->getSandboxDomain(), base->getSandboxDomain());
+        EXPECT_TRUE(base->canAccess(first, 1));
+    }));
+}
+
+TEST_F(ChildContextTest, ImportedContentGetsAPseudoUrlInsideTheBaseDomain) {
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+        SecurityContextTable& table = player.securityContexts();
+        SecurityContext* base = table.getContext(&gc, sandboxUrl("http://www.example.com/main.swf"), 10, true,
+                                                 SecurityContextTable::kDefaultHint, nullptr);
+        const UrlResolution imported = sandboxUrl("https://cdn.example.org/lib/code.swf");
+        SecurityContext* context = table.getImportContext(&gc, base, imported, false, nullptr);
+        ASSERT_NE(context, nullptr);
+        EXPECT_STREQ(context->getUrl(), "http://www.example.com/[[IMPORT]]/cdn.example.org/lib/code.swf");
+        EXPECT_STREQ(context->getTopUrl(), "https://cdn.example.org/lib/code.swf");
+        EXPECT_EQ(table.getImportContext(&gc, base, imported, false, nullptr), context) << "found again";
+        EXPECT_EQ(table.getImportContext(&gc, base, sandboxUrl("code.swf"), false, nullptr), nullptr);
+        EXPECT_STREQ(table.getApplicationContext(&gc)->getSandboxTypeName(), "application");
+    }));
+}
+
+}  // namespace
+}  // namespace net_sandbox_testing
