@@ -3,7 +3,8 @@
 // relative text resolved against it in both modes, and the results go
 // through the parent-step removal, the traversal test, the comparison form,
 // the default-port strip, the request escaping and the path-to-URL
-// conversion. Anything that crashes, trips a sanitizer or hangs is a
+// conversion; both texts are also keyed by security domain and read as
+// header blocks of every kind. Anything that crashes, trips a sanitizer or hangs is a
 // finding, as is a resolution longer than its two texts allow or a parent
 // step left by a removal that succeeded.
 #include <cstddef>
@@ -12,7 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "net/security/IPAddress.h"
+#include "net/security/UrlDomainKey.h"
+#include "net/url/HttpHeaders.h"
 #include "net/url/UrlResolution.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,6 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         stripDefaultPort(record.url.c_str(), stripped);
         UrlResolution schemeAndHost;
         record.getSchemeAndHost(schemeAndHost);
+        ZarvoString key;
+        urlDomainKey(record, mode == 1, key);
+        isSameUrlDomain(base.c_str(), record, mode == 1);
+    }
+    for (int kind = 0; kind < 4; kind++) {
+        HttpHeaders headers(relative.c_str(), kind);
+        std::vector<std::string> names;
+        headers.getHeaderNames(names);
+        ZarvoString value;
+        headers.getHeaderValue(base.c_str(), value);
+        if (headers.hasHeaders() && headers.text()[strlen(headers.text()) - 1] != '\n' &&
+            headers.text()[strlen(headers.text()) - 1] != '\r')
+            abort();
     }
     ZarvoString escaped;
     escapeUrlForRequest(relative.c_str(), escaped);

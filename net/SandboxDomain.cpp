@@ -1,6 +1,21 @@
 #include "net/SandboxDomain.h"
 
+#include <strings.h>
+
+#include <cstring>
+
 #include "memory/GCBase.h"
+#include "net/DomainPolicy.h"
+#include "net/SecurityContextTable.h"
+#include "net/security/UrlDomainKey.h"
+
+namespace {
+
+bool isHttpsUrl(const char* text) {
+    return text != nullptr && strncasecmp(text, "https:", 6) == 0;
+}
+
+}  // namespace
 
 SandboxDomain* SandboxDomain::create(TXgc::GC* gc, SecurityContext::SandboxType type,
                                      SandboxDomain* enclosing) {
@@ -26,4 +41,86 @@ Nerith::Toplevel* SandboxDomain::getToplevel() {
 void SandboxDomain::clearScriptCaches() {
     m_toplevel = nullptr;
     m_domainEnv = nullptr;
+}
+
+const char* SandboxDomain::sandboxTypeName(int32_t type) {
+    static const char* const kNames[] = {"remote",       "localWithFile", "localWithNetwork",
+                                         "localTrusted", "runtime",       "application"};
+    return type >= 0 && type < 6 ? kNames[type] : nullptr;
+}
+
+void SandboxDomain::setUrlDomain(SecurityContextTable* table, const UrlResolution& url, bool exact,
+                                 const DomainPolicy* policy) {
+    m_table = table;
+    m_url = url;
+    m_isExact = exact;
+    m_exactSettings = exact;
+    m_policy = policy;
+}
+
+int SandboxDomain::containsUrl(const char* urlText, bool exact) const {
+    if (urlText == nullptr || m_url.url.length() == 0)
+        return 0;
+    if (m_table != nullptr) {
+        const bool isApplicationUrl = strcmp(urlText, m_table->applicationUrl()) == 0;
+        if (m_isApplicationDomain || isApplicationUrl)
+            return m_isApplicationDomain && isApplicationUrl ? 1 : 0;
+    }
+    if (m_policy != nullptr) {
+        const int32_t answer = m_policy->urlInDomain(this, urlText, exact);
+        if (answer == 0 || answer == 1)
+            return answer;
+    }
+    if (m_url.kind != kUrlLocalFile)
+        return isSameUrlDomain(urlText, m_url, exact) ? 1 : 0;
+    UrlResolution other;
+    return other.set(urlText) && other.kind == kUrlLocalFile ? 1 : 0;
+}
+
+bool SandboxDomain::canAccessDomain(const SandboxDomain* target, const AllowList* const* lists,
+                                    int count) const {
+    if (target == this)
+        return true;
+    if (target == nullptr)
+        return false;
+    if (m_isApplicationDomain)
+        return true;
+    if (target->m_isApplicationDomain)
+        return false;
+    const int32_t targetVerdict =
+        target->m_policy != nullptr ? target->m_policy->targetVerdict(this, target) : 0;
+    const int32_t accessorVerdict = m_policy != nullptr ? m_policy->accessorVerdict(this, target) : 0;
+    if (targetVerdict >= 2)
+        return false;
+    if (accessorVerdict == 1)
+        return true;
+    if (accessorVerdict != 0)
+        return false;
+    if (targetVerdict == 1)
+        return true;
+    const char* targetUrl = target->m_url.url.c_str();
+    const bool accessorSecure = m_isExact && isHttpsUrl(m_url.url.c_str());
+    const bool targetSecure = m_isExact && isHttpsUrl(targetUrl);
+    if (m_isExact && accessorSecure && containsUrl(targetUrl, m_isExact) == 1)
+        return true;
+    if (accessorSecure == targetSecure && containsUrl(targetUrl, true) == 1)
+        return true;
+    for (int index = 0; index < count; index++) {
+        for (const AllowEntry& entry : *lists[index]) {
+            if (m_isExact && targetSecure && !accessorSecure && !entry.insecure)
+                continue;
+            if (entry.wildcard)
+                return true;
+            if (m_type == SecurityContext::kRemote && containsUrl(entry.url.url.c_str(), m_isExact) == 1)
+                return true;
+        }
+    }
+    return false;
+}
+
+void SandboxDomain::addAllowedDomain(const UrlResolution& url, bool insecure) {
+    AllowEntry entry;
+    entry.url = url;
+    entry.insecure = insecure;
+    m_allowList.push_back(entry);
 }

@@ -5,15 +5,22 @@
 // of the domain finds them. A domain loaded inside another (an enclosing
 // content's) borrows that domain's toplevel until it has its own.
 //
-// So far the records are made for the application and by tests; the
-// domains of URLs and of loaded content come with networking.
+// The table makes a record per URL domain and sandbox type (an exact one
+// keyed by the whole host, and for SWF 6 and earlier content a super-domain
+// one); it carries the domain's allow list of SWF 7 and earlier content and
+// its policy, and decides whether one domain may script another.
 #pragma once
 
 #include <cstdint>
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "net/AllowList.h"
 #include "net/SecurityContext.h"
+#include "net/url/UrlResolution.h"
+
+class DomainPolicy;
+class SecurityContextTable;
 
 namespace Nerith {
 class DomainEnv;
@@ -32,7 +39,13 @@ public:
     // A record of `type`, inside `enclosing` (none for a top domain).
     static SandboxDomain* create(TXgc::GC* gc, SecurityContext::SandboxType type, SandboxDomain* enclosing);
 
+    ~SandboxDomain() override = default;
+
     SecurityContext::SandboxType type() const { return m_type; }
+    // The name Security.sandboxType reports ("remote" … "application"), or
+    // null for an unknown code.
+    static const char* sandboxTypeName(int32_t type);
+    const char* getSandboxTypeName() const { return sandboxTypeName(m_type); }
     bool isApplication() const { return m_type == SecurityContext::kApplication; }
     // Application, runtime and local-trusted domains.
     bool isPrivileged() const {
@@ -40,6 +53,38 @@ public:
                m_type == SecurityContext::kLocalTrusted;
     }
     SandboxDomain* enclosing() const { return m_enclosing; }
+
+    // ---- The URL domain ----
+    // Set by the table when it makes the record for a URL.
+    void setUrlDomain(SecurityContextTable* table, const UrlResolution& url, bool exact,
+                      const DomainPolicy* policy);
+    const UrlResolution& url() const { return m_url; }
+    bool isExact() const { return m_isExact; }
+    // The domain of the player's own (application) context.
+    bool isApplicationDomain() const { return m_isApplicationDomain; }
+    void markApplicationDomain() { m_isApplicationDomain = true; }
+    const DomainPolicy* policy() const { return m_policy; }
+    // The table forgets the record, or is torn down.
+    void detachTable() { m_table = nullptr; }
+
+    // 1 when the URL text lies in this domain, else 0. A record without a
+    // URL contains nothing.
+    int containsUrl(const char* urlText, bool exact) const;
+    // Whether code of this domain may script `target`, given the target's
+    // allow lists (its context's, then for SWF 7 and earlier its domain's).
+    bool canAccessDomain(const SandboxDomain* target, const AllowList* const* lists, int count) const;
+
+    void addAllowedDomain(const UrlResolution& url, bool insecure);
+    const AllowList& allowList() const { return m_allowList; }
+
+    // Security.exactSettings of SWF 7 and earlier content of the domain.
+    bool exactSettings() const { return m_exactSettings; }
+    void setExactSettings(bool value) {
+        if (!m_exactSettingsLocked)
+            m_exactSettings = value;
+    }
+    bool isExactSettingsLocked() const { return m_exactSettingsLocked; }
+    void lockExactSettings() { m_exactSettingsLocked = true; }
 
     // ---- What script made for the domain ----
     // The domain's own toplevel, else the nearest enclosing domain's, which
@@ -63,4 +108,12 @@ private:
     TXgc::GCMember<Nerith::Toplevel> m_toplevel;
     TXgc::GCMember<Nerith::DomainEnv> m_domainEnv;
     TXgc::GCMember<SandboxDomain> m_next;
+    UrlResolution m_url;
+    AllowList m_allowList;
+    const DomainPolicy* m_policy = nullptr;
+    SecurityContextTable* m_table = nullptr;
+    bool m_isExact = true;
+    bool m_isApplicationDomain = false;
+    bool m_exactSettings = true;
+    bool m_exactSettingsLocked = false;
 };

@@ -1,26 +1,67 @@
 #include "net/SecurityContext.h"
 
-#include <cstring>
-
 #include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
-#include "memory/SystemMalloc.h"
 #include "net/SandboxDomain.h"
 
 SecurityContext* SecurityContext::create(TXgc::GC* gc, SandboxDomain* domain) {
-    return new (gc, kAllocFlags) SecurityContext(domain);
+    return new (gc, kAllocFlags) SecurityContext(domain, nullptr);
+}
+
+SecurityContext* SecurityContext::create(TXgc::GC* gc, const UrlResolution& url, SandboxDomain* exactDomain,
+                                         SandboxDomain* superDomain, int32_t swfVersion, bool isAS3) {
+    SecurityContext* context = new (gc, kAllocFlags) SecurityContext(exactDomain, superDomain);
+    context->m_url = url;
+    context->m_isAS3 = isAS3;
+    context->setSwfVersion(swfVersion);
+    return context;
 }
 
 SecurityContext* SecurityContext::createApplicationContext(TXgc::GC* gc) {
-    return create(gc, SandboxDomain::create(gc, kApplication, nullptr));
+    SandboxDomain* domain = SandboxDomain::create(gc, kApplication, nullptr);
+    domain->markApplicationDomain();
+    return create(gc, domain);
 }
 
-SecurityContext::SecurityContext(SandboxDomain* domain) {
-    m_domain = domain;
+SecurityContext::SecurityContext(SandboxDomain* exactDomain, SandboxDomain* superDomain) {
+    m_domain = exactDomain;
+    m_superDomain = superDomain;
+}
+
+SecurityContext::~SecurityContext() = default;
+
+void SecurityContext::setSwfVersion(int32_t version) {
+    m_swfVersion = version;
+    m_exactSettings = version > 7;
+}
+
+void SecurityContext::setDomains(SandboxDomain* exactDomain, SandboxDomain* superDomain) {
+    m_domain = exactDomain;
+    m_superDomain = superDomain;
+}
+
+bool SecurityContext::usesExactDomain() const {
+    return m_domain->isApplicationDomain() || m_swfVersion >= 7 || m_superDomain == nullptr;
+}
+
+SandboxDomain* SecurityContext::getSandboxDomain(int which) const {
+    if (which == 1)
+        return m_superDomain;
+    if (which == 2)
+        return m_domain;
+    return usesExactDomain() ? m_domain.get() : m_superDomain.get();
 }
 
 SecurityContext::SandboxType SecurityContext::getSandboxType() const {
-    return m_domain->type();
+    return getSandboxDomain()->type();
+}
+
+const char* SecurityContext::getSandboxTypeName() const {
+    return SandboxDomain::sandboxTypeName(getSandboxType());
+}
+
+bool SecurityContext::isApplicationContext() const {
+    return m_domain->isApplicationDomain();
 }
 
 ScriptPlayer* SecurityContext::getScriptPlayer() const {
@@ -31,16 +72,124 @@ void SecurityContext::setScriptPlayer(ScriptPlayer* content) {
     m_content = content != nullptr ? TXgc::GCBase::of(this)->getWeakRef(content) : nullptr;
 }
 
-SecurityContext::~SecurityContext() {
-    TXgc::systemFree(m_url);
+void SecurityContext::setUrl(const char* url) {
+    if (url == nullptr) {
+        m_url.clear();
+        return;
+    }
+    m_url.url.assign(url);
+    m_url.parse();
 }
 
-void SecurityContext::setUrl(const char* url) {
-    TXgc::systemFree(m_url);
-    m_url = nullptr;
-    if (url == nullptr)
-        return;
-    const size_t length = strlen(url);
-    m_url = static_cast<char*>(TXgc::systemMalloc(length + 1));
-    memcpy(m_url, url, length + 1);
+const UrlResolution& SecurityContext::getTopUrlResolution() const {
+    const SecurityContext* top = this;
+    while (top->m_inheritsParent && top->m_parent != nullptr)
+        top = top->m_parent;
+    return top->m_usesIdentityUrl ? top->m_identityUrl : top->m_url;
+}
+
+const char* SecurityContext::getTopUrl() const {
+    const char* text = getTopUrlResolution().url.c_str();
+    return text != nullptr ? text : "";
+}
+
+const UrlResolution& SecurityContext::getTopLoadUrl() const {
+    const SecurityContext* top = this;
+    while (top->m_inheritsParent && top->m_parent != nullptr)
+        top = top->m_parent;
+    return top->m_url;
+}
+
+void SecurityContext::setParent(SecurityContext* parent) {
+    m_parent = parent;
+    m_inheritsParent = parent != nullptr;
+}
+
+void SecurityContext::setIdentityUrl(const UrlResolution& url) {
+    m_identityUrl = url;
+    m_usesIdentityUrl = true;
+}
+
+bool SecurityContext::canAccess(const SecurityContext* other, int32_t mode) const {
+    (void)mode;
+    if (other == this)
+        return true;
+    if (other == nullptr)
+        return false;
+    if (other->m_accessOverride != 0)
+        return other->m_accessOverride == 1;
+    const bool bySuperDomain = !m_domain->isApplicationDomain() && !other->m_domain->isApplicationDomain() &&
+                               m_swfVersion <= 6 && other->m_swfVersion <= 6 && m_superDomain != nullptr &&
+                               other->m_superDomain != nullptr;
+    const SandboxDomain* mine = bySuperDomain ? m_superDomain.get() : m_domain.get();
+    const SandboxDomain* theirs = bySuperDomain ? other->m_superDomain.get() : other->m_domain.get();
+    if (mine == nullptr || theirs == nullptr)
+        return false;
+    if (mine == theirs)
+        return !(mine->type() == kLocalWithFile && m_isProvisional);
+    if (m_domain->isApplicationDomain())
+        return true;
+    if (other->m_domain->isApplicationDomain())
+        return false;
+    if (other->m_isDataContext)
+        return true;
+    const SandboxType from = mine->type();
+    const SandboxType to = theirs->type();
+    if (from == kLocalTrusted)
+        return to != kApplication || m_mayAccessApplication;
+    if (from == kLocalWithFile && to == kRemote)
+        return false;
+    if ((from == kLocalWithNetwork && to == kLocalWithFile) ||
+        (from == kLocalWithFile && to == kLocalWithNetwork))
+        return false;
+    // Remote content never scripts a localWithFile SWF, whatever that SWF
+    // allowed.
+    if (from == kRemote && to == kLocalWithFile)
+        return false;
+    const AllowList* lists[2] = {&other->m_allowList, &theirs->allowList()};
+    return mine->canAccessDomain(theirs, lists, other->m_swfVersion <= 7 ? 2 : 1);
+}
+
+bool SecurityContext::canAccessContent(const SecurityContext* other) const {
+    if (other != nullptr && !m_isAS3 && !other->m_isAS3 && m_swfVersion <= 8 && other->m_swfVersion <= 8)
+        return true;
+    return canAccess(other, 1);
+}
+
+void SecurityContext::addAllowedDomain(const UrlResolution& url, bool insecure) {
+    AllowEntry entry;
+    entry.url = url;
+    entry.insecure = insecure;
+    m_allowList.push_back(entry);
+}
+
+void SecurityContext::addAllowAll(bool insecure) {
+    AllowEntry entry;
+    entry.wildcard = true;
+    entry.insecure = insecure;
+    m_allowList.push_back(entry);
+}
+
+bool SecurityContext::getExactSettings() const {
+    return m_swfVersion > 7 ? m_exactSettings : getSandboxDomain()->exactSettings();
+}
+
+void SecurityContext::setExactSettings(bool value) {
+    if (m_swfVersion > 7) {
+        if (!m_exactSettingsLocked)
+            m_exactSettings = value;
+    } else {
+        getSandboxDomain()->setExactSettings(value);
+    }
+}
+
+bool SecurityContext::isExactSettingsLocked() const {
+    return m_swfVersion > 7 ? m_exactSettingsLocked : getSandboxDomain()->isExactSettingsLocked();
+}
+
+void SecurityContext::lockExactSettings() {
+    if (m_swfVersion > 7)
+        m_exactSettingsLocked = true;
+    else
+        getSandboxDomain()->lockExactSettings();
 }
