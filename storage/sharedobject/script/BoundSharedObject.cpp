@@ -3,10 +3,10 @@
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptObject.h"
 #include "storage/amf/Amf0Serializer.h"
+#include "storage/amf/script/Amf0ScriptCodec.h"
 #include "storage/sharedobject/script/SharedObjectDataCodec.h"
 #include "storage/sharedobject/script/SharedObjectObject.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/Exception.h"
@@ -54,19 +54,26 @@ void BoundSharedObject::resetData(bool fromClear) {
 bool BoundSharedObject::writeData(Amf0Serializer& serializer, bool) {
     SharedObjectObject* object = instance();
     TagRecordWriter& buffer = serializer.buffer();
-    buffer.writeU32(object->objectEncoding());
-    if (object->objectEncoding() <= 2)
-        Nerith::notBuiltYet("shared-object data in AMF0 (object encoding 0)");
+    const uint32_t encoding = object->objectEncoding();
+    buffer.writeU32(encoding);
     Nerith::ScriptInstance* data = object->dataObject();
     Nerith::AvmCore* core = object->core();
-    SharedObjectAmf3Writer writer(object->toplevel(), buffer);
+    // One writer serves the whole section: its values share its tables.
+    SharedObjectAmf3Writer amf3(object->toplevel(), buffer);
+    Amf0ScriptWriter amf0(object->toplevel(), buffer, false);
     bool wrote = false;
     for (uint32_t index = data->nextNameIndex(0); index != 0; index = data->nextNameIndex(index)) {
         const Nerith::TaggedValue value = data->nextValue(index);
         if (isFunctionValue(core, value))
             continue;
-        writer.writeString(core->valueToString(data->nextName(index)));
-        writer.writeAtom(value);
+        Nerith::String* name = core->valueToString(data->nextName(index));
+        if (encoding > 2) {
+            amf3.writeString(name);
+            amf3.writeAtom(value);
+        } else {
+            amf0.writeAmf0String(name);
+            amf0.writeAmf0ScriptValue(value);
+        }
         // A local object's state byte.
         buffer.writeU8(0);
         wrote = true;
@@ -81,22 +88,32 @@ void BoundSharedObject::readData(Amf0Serializer& serializer, int32_t end, bool) 
     version = 0;
     if (buffer.readError())
         return;
-    if (encoding <= 2)
-        Nerith::notBuiltYet("shared-object data in AMF0 (object encoding 0)");
     Nerith::AvmCore* core = object->core();
     Nerith::Toplevel* toplevel = object->toplevel();
     Nerith::ScriptInstance* data = object->dataObject();
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            SharedObjectAmf3Reader reader(toplevel, buffer, end);
+            SharedObjectAmf3Reader amf3(toplevel, buffer, end);
+            Amf0ScriptReader amf0(toplevel, buffer, end);
             while (buffer.position() < end) {
-                Nerith::String* name = core->internString(reader.readString());
-                const Nerith::TaggedValue value = reader.readAtom();
-                if (reader.available() == 0)
+                Nerith::String* name = nullptr;
+                Nerith::TaggedValue value = Nerith::kUndefinedValue;
+                if (encoding > 2) {
+                    name = amf3.readString();
+                    value = amf3.readAtom();
+                } else {
+                    name = amf0.readAmf0String();
+                    uint8_t marker = 0;
+                    value = amf0.readAmf0TaggedValue(marker);
+                    if (marker == kAmf0ObjectEnd)
+                        break;
+                }
+                // The state byte.
+                if (amf3.available() == 0)
                     toplevel->throwEOFError(Nerith::kErrorEndOfFileEncountered);
                 buffer.readU8();
-                toplevel->setPublicProperty(data->toValue(), name, value);
+                toplevel->setPublicProperty(data->toValue(), core->internString(name), value);
             }
         },
         [&](Nerith::Exception* exception) {

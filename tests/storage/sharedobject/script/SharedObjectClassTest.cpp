@@ -4,7 +4,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "net/SecurityContext.h"
@@ -56,6 +60,10 @@ protected:
         return Nerith::callPublicMethod(toplevel, object->toValue(), name, 0, nullptr);
     }
 
+    std::vector<uint8_t> fileBytes(const std::string& relative) const {
+        std::ifstream in(root + "/" + relative, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     bool exists(const std::string& relative) const {
         struct stat info;
         return stat((root + "/" + relative).c_str(), &info) == 0;
@@ -92,6 +100,30 @@ TEST_F(SharedObjectClassTest, AScoreObjectOfTheGameIsStoredUnderItsName) {
         EXPECT_EQ(error.name, "");
     });
     EXPECT_TRUE(exists("Library/Application Support/Local Store/#SharedObjects/Game.swf/score.sol"));
+}
+
+TEST_F(SharedObjectClassTest, EncodingZeroWritesAmf0NamesAndValues) {
+    asGame([&](PlayerAvmCore& core, PlayerToplevel* toplevel, SharedObjectClass* cls) {
+        SharedObjectObject* so = getLocal(core, cls, "legacy");
+        so->set_objectEncoding(0);
+        toplevel->setPublicProperty(so->get_data(), core.internCString("n"),
+                                    Nerith::stringValue(core.newStringUTF8("v")));
+        const Raised error = raised(core, [&] { call(toplevel, so, "flush"); });
+        EXPECT_EQ(error.name, "");
+    });
+    // After the header and the name "legacy": the encoding word 0, then "n"
+    // as a u16 string, the string "v" and the state byte.
+    const std::vector<uint8_t> tail = {0, 0, 0, 0, 0, 1, 'n', 2, 0, 1, 'v', 0};
+    const std::vector<uint8_t> bytes =
+        fileBytes("Library/Application Support/Local Store/#SharedObjects/Game.swf/legacy.sol");
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.begin(), tail.end(), bytes.end() - tail.size()));
+    asGame([&](PlayerAvmCore& core, PlayerToplevel* toplevel, SharedObjectClass* cls) {
+        SharedObjectObject* so = getLocal(core, cls, "legacy");
+        EXPECT_EQ(
+            text(core.valueToString(toplevel->getPublicProperty(so->get_data(), core.internCString("n")))),
+            "v");
+    });
 }
 
 TEST_F(SharedObjectClassTest, RefusedNamesAndUnboundInstancesRaise) {
