@@ -77,10 +77,15 @@ Amf0ScriptWriter::Amf0ScriptWriter(Nerith::Toplevel* toplevel, TagRecordWriter& 
       m_strictArrays(strictArrays),
       m_references(Nerith::PlainValueHashtableHolder::create(toplevel->gc(), kTableCapacity)) {}
 
+void appendToRecordBuffer(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, const void* source,
+                          uint32_t count) {
+    if (count > uint32_t(INT32_MAX) || buffer.reserve(count) == 0)
+        toplevel->throwMemoryError(Nerith::kErrorOutOfMemory);
+    buffer.writeBytes(source, int32_t(count));
+}
+
 void Amf0ScriptWriter::write(const void* source, uint32_t count) {
-    if (count > uint32_t(INT32_MAX) || m_buffer.reserve(count) == 0)
-        m_toplevel->throwMemoryError(Nerith::kErrorOutOfMemory);
-    m_buffer.writeBytes(source, int32_t(count));
+    appendToRecordBuffer(m_toplevel, m_buffer, source, count);
 }
 
 void Amf0ScriptWriter::writeDynamicProperty(String* name, TaggedValue value) {

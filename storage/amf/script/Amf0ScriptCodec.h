@@ -25,6 +25,11 @@ class PlainValueHashtableHolder;
 
 namespace PlayerScript {
 
+// Appends bytes a codec wrote to a record buffer; MemoryError 1000 when the
+// buffer cannot grow.
+void appendToRecordBuffer(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, const void* source,
+                          uint32_t count);
+
 class Amf0ScriptWriter final : public Nerith::Amf3Writer {
 public:
     Amf0ScriptWriter(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, bool strictArrays);

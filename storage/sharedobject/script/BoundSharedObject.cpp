@@ -94,23 +94,23 @@ void BoundSharedObject::readData(Amf0Serializer& serializer, int32_t end, bool) 
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            SharedObjectAmf3Reader amf3(toplevel, buffer, end);
-            Amf0ScriptReader amf0(toplevel, buffer, end);
+            // The AMF0 script reader is an AMF3 reader too.
+            Amf0ScriptReader reader(toplevel, buffer, end);
             while (buffer.position() < end) {
                 Nerith::String* name = nullptr;
                 Nerith::TaggedValue value = Nerith::kUndefinedValue;
                 if (encoding > 2) {
-                    name = amf3.readString();
-                    value = amf3.readAtom();
+                    name = reader.readString();
+                    value = reader.readAtom();
                 } else {
-                    name = amf0.readAmf0String();
+                    name = reader.readAmf0String();
                     uint8_t marker = 0;
-                    value = amf0.readAmf0TaggedValue(marker);
+                    value = reader.readAmf0TaggedValue(marker);
                     if (marker == kAmf0ObjectEnd)
                         break;
                 }
                 // The state byte.
-                if (amf3.available() == 0)
+                if (reader.available() == 0)
                     toplevel->throwEOFError(Nerith::kErrorEndOfFileEncountered);
                 buffer.readU8();
                 toplevel->setPublicProperty(data->toValue(), core->internString(name), value);

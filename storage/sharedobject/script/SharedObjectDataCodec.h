@@ -1,12 +1,11 @@
-// The AMF3 codec over a shared object's record buffer: the writer appends
-// to the image being built, the reader reads the image's data section up
-// to its end. One writer (one reader) serves a whole data section, so its
-// values share their reference tables.
+// The AMF3 writer over a shared object's record buffer: it appends to the
+// image being built. One writer serves a whole data section, so its values
+// share their reference tables. (The data section is read with the AMF0
+// script reader, which is an AMF3 reader too.)
 #pragma once
 
 #include <cstdint>
 
-#include "vm/library/data/amf/Amf3Reader.h"
 #include "vm/library/data/amf/Amf3Writer.h"
 
 class TagRecordWriter;
@@ -27,22 +26,6 @@ public:
 private:
     Nerith::Toplevel* const m_toplevel;
     TagRecordWriter& m_buffer;
-};
-
-class SharedObjectAmf3Reader final : public Nerith::Amf3Reader {
-public:
-    SharedObjectAmf3Reader(Nerith::Toplevel* toplevel, TagRecordWriter& buffer, int32_t end);
-
-    Nerith::Toplevel* toplevel() const override { return m_toplevel; }
-    uint32_t available() override;
-    // EOFError 2030 past the section's end.
-    void read(void* destination, uint32_t count) override;
-    bool readHook(uint8_t, Nerith::TaggedValue&) override { return false; }
-
-private:
-    Nerith::Toplevel* const m_toplevel;
-    TagRecordWriter& m_buffer;
-    const int32_t m_end;
 };
 
 }  // namespace PlayerScript

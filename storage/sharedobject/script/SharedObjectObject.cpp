@@ -28,8 +28,6 @@ namespace Abc = PlayerScript::PlayerLibraryAbc;
 
 constexpr int32_t kErrorCannotCreate = 2134;
 constexpr int32_t kErrorInvalidSharedObject = 2159;
-// The legacy native class whose dispatcher serves shared objects.
-constexpr int32_t kSharedObjectDispatchCode = 2106;
 
 ScriptAtom legacyString(CorePlayer* player, Nerith::String* text) {
     const Nerith::UTF8Text utf8(text);
@@ -149,7 +147,6 @@ void SharedObjectObject::initialize() {
 
 void SharedObjectObject::bind(ScriptObject* legacy) {
     m_boundLegacyObject = legacy;
-    m_dispatchCode = kSharedObjectDispatchCode;
 }
 
 PlayerSharedObject* SharedObjectObject::engineObject() const {

@@ -70,7 +70,6 @@ private:
     void checkBound();
 
     uint32_t m_objectEncoding;
-    int32_t m_dispatchCode = 0;
     TXgc::RCMember<Nerith::ScriptInstance> m_data;
     TXgc::GCMember<Nerith::ScriptInstance> m_client;
     TXgc::RCMember<ScriptObject> m_boundLegacyObject;
