@@ -4,12 +4,19 @@
 // bytes written must read back); odd, the rest is read as the file of a
 // SharedObject instance's object named "score". A script error is the
 // expected end of a bad input; anything else (a crash, a sanitizer report,
-// an abort, a hang) is a finding.
+// an abort, a hang) is a finding. Unlike the other player targets, one
+// player serves every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "PlayerFuzzEnvironment.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/HeapEntryFrame.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "PlayerLibraryConstants.h"
 #include "legacy/ScriptObject.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
@@ -56,10 +63,46 @@ void readFile(CorePlayer& player, PlayerToplevel* toplevel, const uint8_t* data,
     delete object;
 }
 
-void readInput(CorePlayer& player, const uint8_t* data, int32_t size) {
+// One player and script core serve every input (making the core loads
+// both class libraries, which would dwarf the reading); each input gets a
+// toplevel of its own.
+struct SharedPlayer {
+    CTGlobals globals;
+    TXgc::GC* gc = nullptr;
+    CTPlayer* player = nullptr;
+    PlayerScript::PlayerAvmCore* core = nullptr;
+};
+
+SharedPlayer* g_shared = nullptr;
+
+// Made before libFuzzer counts allocations, closed at exit, so that what
+// the player keeps between inputs is never taken for a leak.
+void openSharedPlayer() {
+    g_shared = new SharedPlayer();
+    TXgc::runInHeapEntryFrame([&] {
+        g_shared->gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        TXgc::GCEntryGuard guard(g_shared->gc, false);
+        g_shared->player = new CTPlayer(&g_shared->globals, g_shared->gc);
+        g_shared->core = PlayerScript::PlayerAvmCore::create(g_shared->player, false);
+    });
+    playerfuzz::showHeapToLeakChecker();
+}
+
+void closeSharedPlayer() {
+    TXgc::runInHeapEntryFrame([&] {
+        {
+            TXgc::GCEntryGuard guard(g_shared->gc, false);
+            g_shared->player->closeGuarded();
+        }
+        delete g_shared->gc;
+    });
+    delete g_shared;
+    g_shared = nullptr;
+}
+
+void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, const uint8_t* data, int32_t size) {
     if (size < 1)
         return;
-    auto* core = PlayerScript::PlayerAvmCore::create(&player, false);
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
@@ -76,10 +119,18 @@ void readInput(CorePlayer& player, const uint8_t* data, int32_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     playerfuzz::initPlayerEnvironment();
+    openSharedPlayer();
+    std::atexit(closeSharedPlayer);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    playerfuzz::runOnPlayer(data, size, readInput);
+    if (size > size_t(INT32_MAX))
+        return 0;
+    TXgc::runInHeapEntryFrame([&] {
+        TXgc::GCEntryGuard guard(g_shared->gc, false);
+        readInput(*g_shared->player, g_shared->core, data, int32_t(size));
+    });
+    playerfuzz::showHeapToLeakChecker();
     return 0;
 }
