@@ -13,6 +13,7 @@
 #include "PlayerFuzzEnvironment.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
+#include "memory/GCRoot.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -63,14 +64,16 @@ void readFile(CorePlayer& player, PlayerToplevel* toplevel, const uint8_t* data,
     delete object;
 }
 
-// One player and script core serve every input (making the core loads
-// both class libraries, which would dwarf the reading); each input gets a
-// toplevel of its own.
+// One player, script core and toplevel serve every input (making the core
+// loads both class libraries, which would dwarf the reading); a root keeps
+// the toplevel alive between inputs.
 struct SharedPlayer {
     CTGlobals globals;
     TXgc::GC* gc = nullptr;
     CTPlayer* player = nullptr;
     PlayerScript::PlayerAvmCore* core = nullptr;
+    PlayerToplevel* toplevel = nullptr;
+    TXgc::GCRoot* toplevelRoot = nullptr;
 };
 
 SharedPlayer* g_shared = nullptr;
@@ -84,6 +87,10 @@ void openSharedPlayer() {
         TXgc::GCEntryGuard guard(g_shared->gc, false);
         g_shared->player = new CTPlayer(&g_shared->globals, g_shared->gc);
         g_shared->core = PlayerScript::PlayerAvmCore::create(g_shared->player, false);
+        g_shared->toplevelRoot = new TXgc::GCRoot(g_shared->gc, &g_shared->toplevel, sizeof(g_shared->toplevel));
+        Nerith::tryCatch(
+            g_shared->core, Nerith::TryFrame::kCatchAll,
+            [&] { g_shared->toplevel = PlayerToplevel::create(g_shared->core); }, [&](Nerith::Exception*) {});
     });
     playerfuzz::showHeapToLeakChecker();
 }
@@ -92,6 +99,7 @@ void closeSharedPlayer() {
     TXgc::runInHeapEntryFrame([&] {
         {
             TXgc::GCEntryGuard guard(g_shared->gc, false);
+            delete g_shared->toplevelRoot;
             g_shared->player->closeGuarded();
         }
         delete g_shared->gc;
@@ -100,13 +108,13 @@ void closeSharedPlayer() {
     g_shared = nullptr;
 }
 
-void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, const uint8_t* data, int32_t size) {
+void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const uint8_t* data,
+               int32_t size) {
     if (size < 1)
         return;
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            PlayerToplevel* toplevel = PlayerToplevel::create(core);
             if ((data[0] & 1) == 0)
                 readValue(toplevel, data + 1, size - 1);
             else
@@ -129,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     TXgc::runInHeapEntryFrame([&] {
         TXgc::GCEntryGuard guard(g_shared->gc, false);
-        readInput(*g_shared->player, g_shared->core, data, int32_t(size));
+        readInput(*g_shared->player, g_shared->core, g_shared->toplevel, data, int32_t(size));
     });
     playerfuzz::showHeapToLeakChecker();
     return 0;
