@@ -13,7 +13,6 @@
 #include "player/script/PlayerToplevel.h"
 #include "storage/amf/Amf0Serializer.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/errors/Exception.h"
@@ -384,7 +383,9 @@ TaggedValue Amf0ScriptReader::readAmf0TaggedValue(uint8_t& marker) {
             return date->toValue();
         }
         case kAmf0XmlDocument:
-            Nerith::notBuiltYet("XMLDocument values in AMF0");
+            // There is no XMLDocument class to make one of.
+            toplevel->throwError(Nerith::kErrorNotImplemented,
+                                 static_cast<PlayerToplevel*>(toplevel)->errorArg("zarvo.xml.XMLDocument"));
         default:
             return Nerith::kUndefinedValue;
     }

@@ -13,7 +13,6 @@
 #include "storage/sharedobject/SharedObjectNative.h"
 #include "storage/sharedobject/script/BoundSharedObject.h"
 #include "vm/core/AvmCore.h"
-#include "vm/core/NotBuiltYet.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -36,7 +35,8 @@ ScriptAtom legacyString(CorePlayer* player, Nerith::String* text) {
 
 // The legacy form of an argument of the engine's operations: numbers,
 // Booleans, strings, null and undefined are all they take.
-ScriptAtom legacyValue(CorePlayer* player, Nerith::AvmCore* core, Nerith::TaggedValue value) {
+ScriptAtom legacyValue(CorePlayer* player, PlayerToplevel* toplevel, Nerith::TaggedValue value) {
+    Nerith::AvmCore* core = toplevel->core();
     if (Nerith::isNumberValue(value)) {
         ScriptAtom atom;
         atom.setDouble(player, core->valueToNumber(value));
@@ -48,8 +48,10 @@ ScriptAtom legacyValue(CorePlayer* player, Nerith::AvmCore* core, Nerith::Tagged
         return legacyString(player, Nerith::stringOf(value));
     if (value == Nerith::kUndefinedValue)
         return ScriptAtom::undefined();
-    if (Nerith::isObjectValue(value))
-        Nerith::notBuiltYet("objects as arguments of the shared-object engine");
+    if (Nerith::isObjectValue(value)) {
+        toplevel->throwError(Nerith::kErrorNotImplemented,
+                             toplevel->errorArg("objects as shared-object arguments"));
+    }
     return ScriptAtom::null();
 }
 
@@ -215,11 +217,14 @@ Nerith::TaggedValue SharedObjectObject::invoke(uint32_t index, Nerith::TaggedVal
     CorePlayer* corePlayer = player();
     Nerith::AvmCore* vm = core();
     constexpr uint32_t kMostArguments = 4;
-    if (argc > kMostArguments)
-        Nerith::notBuiltYet("shared-object operations of more than four arguments");
+    if (argc > kMostArguments) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        toplevel->throwError(Nerith::kErrorNotImplemented,
+                             toplevel->errorArg("SharedObject operations of more than four arguments"));
+    }
     ScriptAtom arguments[kMostArguments];
     for (uint32_t i = 0; i < argc; i++)
-        arguments[i] = legacyValue(corePlayer, vm, args[i]);
+        arguments[i] = legacyValue(corePlayer, PlayerToplevel::of(this), args[i]);
     ScriptAtom result;
     sharedObjectNative(corePlayer, int32_t(index), ScriptAtom::ofObject(legacy), int32_t(argc), arguments,
                        &result);
