@@ -1,5 +1,7 @@
 #include "storage/sharedobject/PlayerSharedObject.h"
 
+#include <cstring>
+
 #include "legacy/AuxiliaryData.h"
 #include "legacy/ScriptMember.h"
 #include "legacy/ScriptObject.h"
@@ -147,6 +149,7 @@ bool PlayerSharedObject::flush(double minimumDiskSpace, bool skipLimit) {
         return false;
     if (minimumDiskSpace < 0)
         minimumDiskSpace = 0;
+    takeSnapshot();
     if (modified == 0 && minimumDiskSpace == 0)
         return true;
     const int32_t limit = skipLimit ? kNoLimit : getSharedObjectSizeLimit();
@@ -193,6 +196,21 @@ void PlayerSharedObject::close() {
     }
     dispose();
     delete this;
+}
+
+void PlayerSharedObject::takeSnapshot() {
+    if (getScriptObject() == nullptr)
+        return;
+    Amf0Serializer serializer(m_player, false);
+    bool empty = false;
+    const int32_t length = writeSharedObjectFile(*this, serializer, &empty);
+    const uint8_t* bytes = serializer.buffer().data();
+    if (serializer.outputError())
+        return;
+    if (m_snapshot.size() == size_t(length) && (length == 0 || memcmp(m_snapshot.data(), bytes, size_t(length)) == 0))
+        return;
+    m_snapshot.assign(bytes, bytes + length);
+    modified = 1;
 }
 
 void PlayerSharedObject::markChanged(ScriptObject* object, ScriptMember* member) {

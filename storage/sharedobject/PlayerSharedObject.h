@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "legacy/ScriptAtom.h"
 #include "memory/GCRoot.h"
@@ -77,6 +78,10 @@ public:
     // A change to the data: the member's state is marked changed (bit 0),
     // and the object counts as modified.
     void markChanged(ScriptObject* object, ScriptMember* member);
+    // Objects with a script object notice changes to their data only here:
+    // the file image is built and compared with the one kept from the last
+    // snapshot; a difference sets `modified`.
+    void takeSnapshot();
 
     // ---- Fields ----
     CorePlayer* player() const { return m_player; }
@@ -115,5 +120,7 @@ public:
 
 private:
     CorePlayer* m_player;
+    // The file image of the last snapshot (plain bytes).
+    std::vector<uint8_t> m_snapshot;
     TXgc::RCMember<ScriptObject> m_legacyObject;
 };

@@ -14,6 +14,7 @@
 class CorePlayer;
 class CTFileManager;
 class PlayerSharedObject;
+class ScriptObject;
 class SecurityContext;
 
 class SharedObjectList {
@@ -56,6 +57,13 @@ public:
     void getStoreRoot(RootKind kind, ZarvoString& out);
 
     // ---- Objects ----
+    // Makes the engine object of a script SharedObject instance: `legacy`
+    // stands for the shared object, `scriptWrapper` wraps the instance. The
+    // script class installs it; without it such an instance cannot bind.
+    using RecordFactory = PlayerSharedObject* (*)(CorePlayer* player, ScriptObject* legacy,
+                                                  ScriptObject* scriptWrapper);
+    void setRecordFactory(RecordFactory factory) { m_recordFactory = factory; }
+    RecordFactory recordFactory() const { return m_recordFactory; }
     void insert(PlayerSharedObject* object);
     void remove(PlayerSharedObject* object);
     int32_t nextSequence() { return m_sequence++; }
@@ -91,6 +99,7 @@ private:
     CTFileManager* m_appFiles = nullptr;
     ZarvoString m_applicationId;
     ZarvoString m_makerHost;
+    RecordFactory m_recordFactory = nullptr;
 
     friend class PlayerSharedObject;
 };

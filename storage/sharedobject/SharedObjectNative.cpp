@@ -108,8 +108,10 @@ void findLocal(CorePlayer* player, int32_t argc, const ScriptAtom* argv, ScriptA
         *result = ScriptAtom::ofObject(found->legacyObject());
 }
 
-void createLocal(CorePlayer* player, ScriptObject* legacy, int32_t argc, const ScriptAtom* argv,
-                 ScriptAtom* result) {
+// Creates the object that `legacy` stands for; `scriptWrapper` (or null)
+// wraps the script instance it serves.
+void createLocal(CorePlayer* player, ScriptObject* legacy, ScriptObject* scriptWrapper, int32_t argc,
+                 const ScriptAtom* argv, ScriptAtom* result) {
     result->setBool(false);
     SecurityContext* context = callerContext(player);
     StringArgument name(player, argc, argv, 1);
@@ -123,7 +125,9 @@ void createLocal(CorePlayer* player, ScriptObject* legacy, int32_t argc, const S
         reportCreateFailed(player);
         return;
     }
-    auto* object = new PlayerSharedObject(player, legacy);
+    PlayerSharedObject* object = scriptWrapper != nullptr
+                                     ? list.recordFactory()(player, legacy, scriptWrapper)
+                                     : new PlayerSharedObject(player, legacy);
     object->key = paths.key;
     // The name as given, without one leading "/".
     object->name.assign(name.get()[0] == '/' ? name.get() + 1 : name.get());
@@ -142,6 +146,10 @@ void createLocal(CorePlayer* player, ScriptObject* legacy, int32_t argc, const S
     list.insert(object);
     object->resetData(false);
     readSharedObjectFile(*object, paths.unescapedOldLocationFile.c_str());
+    // What was read is the image later changes are compared with.
+    const uint8_t modified = object->modified;
+    object->takeSnapshot();
+    object->modified = modified;
     result->setBool(true);
 }
 
@@ -174,7 +182,7 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
             findLocal(player, argc, argv, result);
             return;
         case kSharedObjectCreateLocalLegacy:
-            createLocal(player, argc > 0 ? argv[0].objectValue() : nullptr, argc, argv, result);
+            createLocal(player, argc > 0 ? argv[0].objectValue() : nullptr, nullptr, argc, argv, result);
             return;
         case kSharedObjectCreateLocal: {
             ScriptObject* wrapper = argc > 0 ? argv[0].objectValue() : nullptr;
@@ -182,7 +190,10 @@ void sharedObjectNative(CorePlayer* player, int32_t method, ScriptAtom thisObjec
                 player->setContentError();
                 return;
             }
-            Nerith::notBuiltYet("the SharedObject script class's engine objects");
+            if (player->sharedObjects()->recordFactory() == nullptr)
+                Nerith::notBuiltYet("shared objects of script instances without the SharedObject class");
+            createLocal(player, thisObject.objectValue(), wrapper, argc, argv, result);
+            return;
         }
         case kSharedObjectDeleteAll:
         case kSharedObjectDiskUsage:

@@ -1,5 +1,7 @@
 #include "vm/library/data/amf/Amf3CodecSupport.h"
 
+#include <cmath>
+
 #include "CoreLibraryConstants.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -15,6 +17,13 @@ namespace {
 constexpr uint32_t kMaxArguments = 2;
 
 }  // namespace
+
+double amfTimeValueOf(double time) {
+    constexpr double kMaxTimeValue = 8.64e15;
+    if (!std::isfinite(time) || std::fabs(time) > kMaxTimeValue)
+        return std::nan("");
+    return std::trunc(time) + 0.0;
+}
 
 bool implementsExternalizable(Toplevel* toplevel, Traits* instanceTraits) {
     Traits* externalizable =

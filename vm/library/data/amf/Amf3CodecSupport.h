@@ -39,6 +39,9 @@ enum Amf3Marker : uint8_t {
 // Whether instances of `instanceTraits` implement IExternalizable.
 bool implementsExternalizable(Toplevel* toplevel, Traits* instanceTraits);
 
+// A time value from a stream as a Date holds it: NaN beyond the range,
+// else truncated toward zero, with -0 as +0.
+double amfTimeValueOf(double time);
 // receiver.name(argv[0 .. argc - 1]) for a public name, late-bound.
 TaggedValue callPublicMethod(Toplevel* toplevel, TaggedValue receiver, const char* name, uint32_t argc,
                              const TaggedValue* argv);

@@ -38,9 +38,6 @@ constexpr auto kErrorIdSlot =
 
 constexpr uint32_t kInitialListCapacity = 64;
 constexpr uint32_t kReadNameCapacity = 128;
-// The largest time value a Date holds, in milliseconds either side of the
-// epoch.
-constexpr double kMaxTimeValue = 8.64e15;
 // Text longer than this is read into memory of its own; shorter text into
 // the stack.
 constexpr uint32_t kStackTextLength = 256;
@@ -68,14 +65,6 @@ bool endsTheScript(AvmCore* core, Exception* exception) {
         default:
             return false;
     }
-}
-
-// A time value from the stream as a Date holds it: NaN beyond the range,
-// else truncated toward zero, with -0 as +0.
-double timeValueOf(double time) {
-    if (!std::isfinite(time) || std::fabs(time) > kMaxTimeValue)
-        return std::nan("");
-    return std::trunc(time) + 0.0;
 }
 
 }  // namespace
@@ -246,7 +235,7 @@ TaggedValue Amf3Reader::readXml(uint32_t header) {
 // The Date is made as `new Date(time)` makes it.
 TaggedValue Amf3Reader::readDate(uint32_t) {
     ClassClosure* dateClass = m_codecToplevel->builtinClass(Abc::Date::kClassId);
-    TaggedValue argv[2] = {dateClass->toValue(), m_core->doubleToValue(timeValueOf(readDouble()))};
+    TaggedValue argv[2] = {dateClass->toValue(), m_core->doubleToValue(amfTimeValueOf(readDouble()))};
     const TaggedValue date = dateClass->construct(1, argv);
     enter(scriptObjectOf(date));
     return date;

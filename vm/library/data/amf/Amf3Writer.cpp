@@ -413,6 +413,16 @@ Amf3TraitsInfo* Amf3Writer::describeClass(Traits* traits) {
     return info;
 }
 
+Amf3TraitsInfo* Amf3Writer::classDescription(Traits* traits) {
+    int32_t index;
+    if (Amf3TraitsInfo* info = traitsInfoOf(traits, index))
+        return info;
+    Amf3TraitsInfo* info = describeClass(traits);
+    m_lastTraitsIndex = int32_t(m_traitsInfos.length());
+    m_traitsInfos.add(info);
+    return info;
+}
+
 void Amf3Writer::writeScriptObject(ScriptInstance* object) {
     Traits* traits = object->traits();
     int32_t index;

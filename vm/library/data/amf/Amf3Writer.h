@@ -56,6 +56,10 @@ public:
     // RangeError 2006 above 0x1FFFFFFF.
     void writeU29(uint32_t value);
     void writeString(String* string);
+    // The description of a class (its alias and sealed names) from this
+    // writer's cache, made and cached when missing: the AMF0 form of
+    // script values writes class instances with it.
+    Amf3TraitsInfo* classDescription(Traits* traits);
 
 private:
     class Nesting;

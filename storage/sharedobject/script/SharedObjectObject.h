@@ -1,0 +1,78 @@
+// SharedObjectClass and SharedObjectObject: the class object of
+// zarvo.net.SharedObject and its instances. An instance made by getLocal is
+// bound: it holds the legacy object that stands for the engine's shared
+// object (a BoundSharedObject, which points back to the instance) and
+// reaches the engine's operations through it. An instance made by script
+// is bound to nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "memory/GCMember.h"
+#include "memory/RCMember.h"
+#include "player/script/events/EventDispatcherObject.h"
+
+class CorePlayer;
+class PlayerSharedObject;
+class ScriptObject;
+
+namespace PlayerScript {
+
+class SharedObjectClass : public Nerith::ClassClosure {
+public:
+    explicit SharedObjectClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    // Where the class's script slots (its constants) begin.
+    static const uint32_t kScriptSlotOffset;
+
+    // ---- Natives ----
+    Nerith::ScriptInstance* getLocal(Nerith::String* name, Nerith::String* localPath, bool secure);
+    uint32_t get_defaultObjectEncoding() { return m_defaultObjectEncoding; }
+    void set_defaultObjectEncoding(uint32_t value) { m_defaultObjectEncoding = value; }
+
+private:
+    uint32_t m_defaultObjectEncoding = 3;
+};
+
+inline const uint32_t SharedObjectClass::kScriptSlotOffset = sizeof(SharedObjectClass);
+
+class SharedObjectObject : public EventDispatcherObject {
+public:
+    SharedObjectObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    // ---- Natives ----
+    Nerith::TaggedValue get_data();
+    uint32_t get_objectEncoding();
+    void set_objectEncoding(uint32_t value);
+    Nerith::TaggedValue get_client();
+    void set_client(Nerith::TaggedValue value);
+    void setDirty(Nerith::String* propertyName);
+    Nerith::TaggedValue invoke(uint32_t index, Nerith::TaggedValue* args, uint32_t argc);
+
+    // ---- Engine side ----
+    // What the constructor sets: the class's default encoding and an empty
+    // data object.
+    void initialize();
+    Nerith::ScriptInstance* dataObject() const { return m_data; }
+    void setDataObject(Nerith::ScriptInstance* data) { m_data.set(this, data); }
+    // The encoding the data section is written in (not a connection's).
+    uint32_t objectEncoding() const { return m_objectEncoding; }
+    ScriptObject* boundLegacyObject() const { return m_boundLegacyObject; }
+    void bind(ScriptObject* legacy);
+    // The engine object behind the bound legacy object, or null.
+    PlayerSharedObject* engineObject() const;
+    CorePlayer* player() const;
+
+private:
+    // Error 2159 unless the instance is bound.
+    void checkBound();
+
+    uint32_t m_objectEncoding;
+    TXgc::RCMember<Nerith::ScriptInstance> m_data;
+    TXgc::GCMember<Nerith::ScriptInstance> m_client;
+    TXgc::RCMember<ScriptObject> m_boundLegacyObject;
+};
+
+}  // namespace PlayerScript
