@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "HeapLeakRoots.h"
 #include "PlayerFuzzEnvironment.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
@@ -92,7 +93,7 @@ void openSharedPlayer() {
             g_shared->core, Nerith::TryFrame::kCatchAll,
             [&] { g_shared->toplevel = PlayerToplevel::create(g_shared->core); }, [&](Nerith::Exception*) {});
     });
-    playerfuzz::showHeapToLeakChecker();
+    fuzzheap::showHeapToLeakChecker();
 }
 
 void closeSharedPlayer() {
@@ -139,6 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TXgc::GCEntryGuard guard(g_shared->gc, false);
         readInput(*g_shared->player, g_shared->core, g_shared->toplevel, data, int32_t(size));
     });
-    playerfuzz::showHeapToLeakChecker();
+    fuzzheap::showHeapToLeakChecker();
     return 0;
 }

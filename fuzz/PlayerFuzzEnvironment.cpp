@@ -1,10 +1,5 @@
 #include "PlayerFuzzEnvironment.h"
 
-#include <sanitizer/lsan_interface.h>
-
-#include <algorithm>
-#include <iterator>
-
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
@@ -26,19 +21,6 @@ void initPlayerEnvironment() {
     TXgc::PageHeapSettings settings;
     settings.heapLimit = kHeapLimitPages;
     TXgc::GCHeap::init(settings);
-}
-
-void showHeapToLeakChecker() {
-    static const void* registered[256];
-    static size_t count = 0;
-    for (const TXgc::GCHeap::RegionInfo& region : TXgc::GCHeap::instance()->regions()) {
-        if (count == std::size(registered) ||
-            std::find(registered, registered + count, region.base) != registered + count)
-            continue;
-        registered[count++] = region.base;
-        __lsan_register_root_region(region.base, size_t(static_cast<const char*>(region.reserveTop) -
-                                                        static_cast<const char*>(region.base)));
-    }
 }
 
 void runOnPlayer(const uint8_t* data, size_t size,

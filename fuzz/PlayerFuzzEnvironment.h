@@ -12,11 +12,6 @@ namespace playerfuzz {
 
 // Makes the page heap (once).
 void initPlayerEnvironment();
-// For targets that keep a player between inputs: the page heap's regions
-// are mapped memory, which the leak checker does not scan, so what only
-// collected objects reach (the core's tables) would look leaked. Each
-// region not yet shown is made a root region of the checker.
-void showHeapToLeakChecker();
 // Runs work(player, input) on a new player inside a heap entry frame, then
 // closes the player and its collector. Inputs past the 32-bit lengths of
 // the player's buffers are skipped.

@@ -14,16 +14,13 @@
 //
 // One core over the core library's global environment serves every input
 // (CoreLibraryFuzzEnvironment.h).
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
 #include <vector>
 
-#include <sanitizer/lsan_interface.h>
-
 #include "CoreLibraryFuzzEnvironment.h"
+#include "HeapLeakRoots.h"
 #include "memory/GCHeap.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -44,24 +41,6 @@ constexpr uintptr_t kStackBudget = 512 * 1024;
 // Enough exec calls for any subject a fuzzer makes (one per position and
 // one more), so that a loop that stops moving is a finding.
 constexpr int32_t kExecCallsPerUnit = 2;
-
-// The page heap's regions are mapped memory, which the leak checker does
-// not scan, and what only collected objects reach lives on between inputs
-// (PCRE's compiled patterns, the UTF-8 form the class keeps, the core's own
-// tables): unseen, all of it would look leaked. Each region is made a root
-// region of the checker once.
-void showHeapToLeakChecker() {
-    static const void* registered[256];
-    static size_t count = 0;
-    for (const TXgc::GCHeap::RegionInfo& region : TXgc::GCHeap::instance()->regions()) {
-        if (count == std::size(registered) ||
-            std::find(registered, registered + count, region.base) != registered + count)
-            continue;
-        registered[count++] = region.base;
-        __lsan_register_root_region(region.base, size_t(static_cast<const char*>(region.reserveTop) -
-                                                        static_cast<const char*>(region.base)));
-    }
-}
 
 void check(bool rule) {
     if (!rule)
@@ -156,7 +135,7 @@ void exercise(const uint8_t* data, size_t size) {
         [&](Exception*) { return 0; });
     core->setStackBoundary(0);
     // Before the leak check that follows the input.
-    showHeapToLeakChecker();
+    fuzzheap::showHeapToLeakChecker();
 }
 
 }  // namespace
@@ -164,7 +143,7 @@ void exercise(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
-    Nerith::showHeapToLeakChecker();
+    fuzzheap::showHeapToLeakChecker();
     return 0;
 }
 
