@@ -17,6 +17,7 @@
 //   PlayerToplevelCodePages.cpp  code pages and the system code page
 //   PlayerToplevelAmf.cpp        AMF values
 //   PlayerToplevelDefinitions.cpp definitions by name, symbol classes
+//   system/SamplerFunctions.cpp  the sampler package's natives
 //
 // Not built yet: the component factory and its forwarders, the builders of
 // geometry objects and the bitmap checks (their classes come later), the
@@ -201,6 +202,25 @@ public:
     // The class bound to the character in the first registered content that
     // binds it, or null.
     Nerith::ClassClosure* findClassForCharacter(SCharacter* character);
+
+    // ---- The sampler package's natives (system/SamplerFunctions.cpp) ----
+    // The VM runs without a sampler: each answers at once with its neutral
+    // value (-1 for counts, 0 for getSize, undefined, null or false).
+    void startSampling();
+    void stopSampling();
+    void pauseSampling();
+    void clearSamples();
+    void sampleInternalAllocs(bool internalAllocs);
+    void setSamplerCallbackNative(Nerith::ScriptInstance* callback);
+    double getSampleCount();
+    Nerith::TaggedValue getSamplesNative(Nerith::ScriptInstance* classFactory);
+    double getSize(Nerith::TaggedValue value);
+    Nerith::TaggedValue getMemberNames(Nerith::TaggedValue object, bool instanceNames);
+    double getInvocationCountNative(Nerith::TaggedValue object, Nerith::ScriptInstance* qname, uint32_t kind);
+    bool isGetterSetter(Nerith::TaggedValue object, Nerith::ScriptInstance* qname);
+    Nerith::ScriptInstance* getLexicalScopes(Nerith::ScriptInstance* function);
+    Nerith::TaggedValue getSavedThis(Nerith::ScriptInstance* function);
+    Nerith::String* getMasterString(Nerith::String* text);
 
     // ---- Errors ----
     // Raises player message `id` through builtin error class `classId` with

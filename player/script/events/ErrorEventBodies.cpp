@@ -6,6 +6,7 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
+#include "player/script/events/TextEventObject.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -24,9 +25,10 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
+// A slot of TextEvent or a subclass: its areas follow the engine side.
 template <class T, class Anchor>
 consteval Nerith::SlotField<T> eventSlot(Anchor anchor, std::uint32_t offset) {
-    return Nerith::slotField<T, EventObject>(anchor, offset);
+    return Nerith::slotField<T, TextEventObject>(anchor, offset);
 }
 
 namespace TextSlots = Abc::TextEvent::Instance;
@@ -39,10 +41,11 @@ namespace UncaughtSlots = Abc::UncaughtErrorEvent::Instance;
 constexpr auto kUncaughtError = eventSlot<TaggedValue>(UncaughtSlots::kAnchor, UncaughtSlots::Offset::_error);
 namespace HtmlSlots = Abc::HTMLUncaughtScriptExceptionEvent::Instance;
 constexpr auto kExceptionValue =
-    eventSlot<TaggedValue>(HtmlSlots::kAnchor, HtmlSlots::Offset::exceptionValue);
-constexpr auto kStackTrace = eventSlot<ScriptInstance*>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTrace);
+    Nerith::slotField<TaggedValue, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::exceptionValue);
+constexpr auto kStackTrace =
+    Nerith::slotField<ScriptInstance*, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTrace);
 constexpr auto kStackTraceToCopy =
-    eventSlot<ScriptInstance*>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTraceToCopy);
+    Nerith::slotField<ScriptInstance*, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTraceToCopy);
 
 template <class Anchor>
 consteval eventbodies::StringConstant constant(Anchor anchor, std::uint32_t offset, const char* text) {
@@ -111,8 +114,9 @@ TaggedValue TextEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::TextEvent::Static;
     storeConstants(frame, self,
-                   {constant(Static::kAnchor, Static::Offset::LINK, "link"),
-                    constant(Static::kAnchor, Static::Offset::TEXT_INPUT, "textInput")});
+                   {{Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::LINK), "link"},
+                    {Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::TEXT_INPUT),
+                     "textInput"}});
     return kUndefinedValue;
 }
 

@@ -5,6 +5,7 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
+#include "player/script/events/TextEventObject.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -22,7 +23,7 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 constexpr auto kImeClient =
-    Nerith::slotField<ScriptInstance*, EventObject>(ImeSlots::kAnchor, ImeSlots::Offset::m_imeClient);
+    Nerith::slotField<ScriptInstance*, TextEventObject>(ImeSlots::kAnchor, ImeSlots::Offset::m_imeClient);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // TextEvent: text input and link activation; the base of the error events,
-// which carry their message as its `text`.
+// which carry their message as its `text`. The engine side
+// (TextEventObject) keeps the text input's own record of the event.
 
 package zarvo.events {
+    [native(class = "TextEventClass", instance = "TextEventObject", gc = "exact")]
     public class TextEvent extends Event {
         public static const LINK:String = "link";
         public static const TEXT_INPUT:String = "textInput";
@@ -14,5 +16,7 @@ package zarvo.events {
         override public function toString():String;
         public function get text():String;
         public function set text(value:String):void;
+        // Takes a copy of the source's engine-side record when it has one.
+        public native function copyNativeData(source:TextEvent):void;
     }
 }

@@ -1,0 +1,102 @@
+// The sampler package in a VM without a sampler: every function answers its
+// neutral value, and a NewObjectSample reads what the sampler recorded.
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "player/script/system/NewObjectSampleObject.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+class SamplerTest : public EventTest {
+protected:
+    // zarvo.sampler.<name>(args...) as content code calls it.
+    static TaggedValue callSampler(EventScene& scene, const char* name,
+                                   std::initializer_list<TaggedValue> args) {
+        const std::string qualified = std::string("zarvo.sampler::") + name;
+        const TaggedValue function = scene.toplevel->getDefinitionByNameInDomain(
+            scene.toplevel->playerDomainEnv(), scene.core.internCString(qualified.c_str()));
+        TaggedValue argv[4] = {Nerith::kNullObjectValue};
+        uint32_t argc = 0;
+        for (TaggedValue arg : args)
+            argv[++argc] = arg;
+        return scene.toplevel->callValue(function, argc, argv);
+    }
+};
+
+TEST_F(SamplerTest, WithoutASamplerEveryFunctionAnswersItsNeutralValue) {
+    withEvents(Debugger::kAttached, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        ScriptInstance* object = scene.newLog();
+        const TaggedValue function = scene.property(object, "push");
+        Nerith::ClassClosure* qnameClass = scene.toplevel->builtinClass(Nerith::kBuiltinClassQName);
+        TaggedValue qnameArgs[] = {qnameClass->toValue(), scene.string("push")};
+        const TaggedValue qname = qnameClass->construct(1, qnameArgs);
+        const TaggedValue minusOne = core.doubleToValue(-1);
+        const struct {
+            const char* name;
+            std::initializer_list<TaggedValue> args;
+            TaggedValue expected;
+        } cases[] = {
+            {"startSampling", {}, Nerith::kUndefinedValue},
+            {"pauseSampling", {}, Nerith::kUndefinedValue},
+            {"stopSampling", {}, Nerith::kUndefinedValue},
+            {"clearSamples", {}, Nerith::kUndefinedValue},
+            {"sampleInternalAllocs", {Nerith::kTrueValue}, Nerith::kUndefinedValue},
+            {"setSamplerCallback", {function}, Nerith::kUndefinedValue},
+            {"setSamplerCallback", {Nerith::kNullObjectValue}, Nerith::kUndefinedValue},
+            {"getSampleCount", {}, minusOne},
+            {"getSamples", {}, Nerith::kUndefinedValue},
+            {"getSize", {core.doubleToValue(1.5)}, core.doubleToValue(0)},
+            {"getSize", {Nerith::kNullObjectValue}, core.doubleToValue(0)},
+            {"getMemberNames", {object->toValue(), Nerith::kTrueValue}, Nerith::kUndefinedValue},
+            {"getInvocationCount", {object->toValue(), qname}, minusOne},
+            {"getGetterInvocationCount", {object->toValue(), qname}, minusOne},
+            {"getSetterInvocationCount", {object->toValue(), qname}, minusOne},
+            // No error for a primitive or a null name: there is no sampler
+            // to ask first.
+            {"isGetterSetter", {core.intToValue(3), Nerith::kNullObjectValue}, Nerith::kFalseValue},
+            {"getLexicalScopes", {function}, Nerith::kNullObjectValue},
+            {"getSavedThis", {function}, Nerith::kUndefinedValue},
+            {"getMasterString", {scene.string("abc")}, Nerith::kNullStringValue},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(callSampler(scene, c.name, c.args), c.expected) << c.name;
+    });
+}
+
+TEST_F(SamplerTest, ANewObjectSampleReadsTheRecordedObjectAndSize) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PlayerAvmCore& core = scene.core;
+        auto* sample = static_cast<PlayerScript::NewObjectSampleObject*>(
+            scene.construct(Abc::NewObjectSample::kClassId, {}));
+        EXPECT_EQ(scene.property(sample, "object"), Nerith::kUndefinedValue);
+        EXPECT_EQ(scene.property(sample, "size"), core.doubleToValue(4));
+
+        ScriptInstance* sampled = scene.newLog();
+        sample->recordSampledObject(sampled, 0);
+        EXPECT_EQ(scene.property(sample, "object"), sampled->toValue());
+        EXPECT_EQ(scene.property(sample, "size"), core.doubleToValue(double(sampled->memorySize())));
+        sample->recordSampledObject(sampled, 48);
+        EXPECT_EQ(scene.property(sample, "size"), core.doubleToValue(48));
+
+        // The script fields of the base and of the class sit beside the
+        // engine side.
+        scene.toplevel->setPublicProperty(sample->toValue(), core.internCString("time"),
+                                          core.doubleToValue(7));
+        scene.toplevel->setPublicProperty(sample->toValue(), core.internCString("id"), core.doubleToValue(9));
+        EXPECT_EQ(scene.property(sample, "time"), core.doubleToValue(7));
+        EXPECT_EQ(scene.property(sample, "id"), core.doubleToValue(9));
+        EXPECT_EQ(scene.property(sample, "object"), sampled->toValue());
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
