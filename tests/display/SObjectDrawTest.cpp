@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/NodeRenderCache.h"
+#include "display/NodeScale9.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectCoordinates.h"
 #include "display/SObjectDraw.h"
@@ -12,6 +13,7 @@
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
+#include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
 #include "tests/content/support/SwfShapeWriter.h"
 #include "tests/display/support/DisplayTreeFixture.h"
@@ -142,7 +144,7 @@ protected:
         ScriptPlayer* content;
         std::vector<uint8_t> bytes;
         SurfaceRef<RenderSurface> surface;
-        PixelCanvas canvas{32, 32, kCanvasFormat8888};
+        PixelCanvas canvas{48, 32, kCanvasFormat8888};
     };
 };
 
@@ -270,6 +272,70 @@ TEST_F(SObjectDrawTest, ShapesAndAMorphShapeAreDrawnWithTheirTransformsToAPng) {
         EXPECT_EQ(at(2, 21), 0xFF00FF00u);   // the morph square, 10 pixels at half
         EXPECT_EQ(at(11, 21), 0xFFFFFFFFu);  // past its half-grown side
         std::string path = ::testing::TempDir() + "draw-step-shapes.png";
+        ASSERT_TRUE(writePng(path, imageOfCanvas(scene.canvas)));
+        std::remove(path.c_str());
+    });
+}
+
+TEST_F(SObjectDrawTest, AScale9PanelKeepsItsMarginsAndItsChildShapesFollowTheGrid) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        Scene scene(player, list, 10);
+        SCharacter* outerShape =
+            scene.define(1, SCharacter::kShape, kDefineShape3, drawStepSquare(0, 0, 400, 0xFF0000FF));
+        outerShape->bounds = {0, 400, 0, 400};
+        SCharacter* innerShape =
+            scene.define(2, SCharacter::kShape, kDefineShape3, drawStepSquare(100, 100, 200, 0xFFFF0000));
+        innerShape->bounds = {100, 300, 100, 300};
+        SObject* panel = scene.place(SCharacter::create(scene.content, 3, SCharacter::kSprite, 39), 1);
+        MATRIX wide;
+        wide.setIdentity(MatrixForm::Float);
+        wide.setA(2);
+        panel->setMatrix(wide);
+        SObject* children[2];
+        children[0] = list.placeObject(panel, placeOf(outerShape, 1));
+        children[1] = list.placeObject(panel, placeOf(innerShape, 2));
+        for (SObject* child : children) {
+            child->setRenderSurface(scene.surface.get());
+            child->setThread(scene.content);
+        }
+
+        // A grid of zero width is refused, one twip wide accepted.
+        TransformRecord root(MatrixForm::Float);
+        Scale9Transform own;
+        panel->setScale9Grid({200, 200, 100, 300});
+        EXPECT_EQ(scale9ForNode(*panel, root.matrix, own, nullptr), nullptr);
+        panel->setScale9Grid({200, 201, 100, 300});
+        EXPECT_EQ(scale9ForNode(*panel, root.matrix, own, nullptr), &own);
+        panel->setScale9Grid({100, 300, 100, 300});
+        const SRECT content = scale9ContentBounds(*panel);
+        EXPECT_EQ(content.xmax, 400);
+
+        scene.bindCanvas();
+        scene.stateOf(*list.root(), root);
+        const Scale9Transform* grid = scale9ForNode(*panel, root.matrix, own, nullptr);
+        ASSERT_EQ(grid, &own);
+        // A node other than a shape drops an inherited grid.
+        Scale9Transform dropped;
+        EXPECT_EQ(scale9ForNode(*list.root(), root.matrix, dropped, grid), nullptr);
+        for (SObject* child : children) {
+            Scale9Transform inherited;
+            TransformRecord state(MatrixForm::Float);
+            scene.stateOf(*child, state);
+            child->draw(state, scale9ForNode(*child, root.matrix, inherited, grid), false, false);
+            NodeEdges& e = child->renderCache()->edges;
+            scene.surface->rasterizer.addShape(e.edges, e.colours);
+        }
+        scene.surface->rasterizer.finish();
+        scene.canvas.unlock(0);
+        // Stretched twice as wide, the 5-pixel margins stay 5 pixels.
+        const auto at = [&](int32_t x, int32_t y) { return scene.canvas.pixel32(x, y); };
+        EXPECT_EQ(at(4, 10), 0xFF0000FFu);
+        EXPECT_EQ(at(5, 10), 0xFFFF0000u);
+        EXPECT_EQ(at(34, 10), 0xFFFF0000u);
+        EXPECT_EQ(at(35, 10), 0xFF0000FFu);
+        EXPECT_EQ(at(39, 19), 0xFF0000FFu);
+        EXPECT_EQ(at(40, 10), 0xFFFFFFFFu);
+        std::string path = ::testing::TempDir() + "draw-step-scale9-panel.png";
         ASSERT_TRUE(writePng(path, imageOfCanvas(scene.canvas)));
         std::remove(path.c_str());
     });
