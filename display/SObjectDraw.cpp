@@ -33,9 +33,10 @@ public:
         if (m_movie.player())
             m_movie.player()->setContentError();
     }
-    // Bitmap characters have no pixel store yet: a bitmap fill paints the
-    // reader's stand-in colour.
-    SBitmapCore* bitmapCore(uint16_t) const override { return nullptr; }
+    SBitmapCore* bitmapCore(uint16_t id) const override {
+        SCharacter* character = m_movie.findCharacter(id);
+        return character && character->kind() == SCharacter::kBitmap ? character->bitmapCore() : nullptr;
+    }
 
 private:
     ScriptPlayer& m_movie;

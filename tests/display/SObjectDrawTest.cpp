@@ -9,6 +9,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectCoordinates.h"
 #include "display/SObjectDraw.h"
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/BlendModes.h"
 #include "render/software/RColor.h"
 #include "render/software/RenderHost.h"
@@ -30,9 +31,9 @@ constexpr uint16_t kDefineShape3 = 32;
 constexpr uint16_t kDefineMorphShape = 46;
 
 // A filled square of `side` twips at (x, y), no line.
-std::vector<uint8_t> drawStepSquare(int32_t x, int32_t y, int32_t side, uint32_t argb) {
+std::vector<uint8_t> drawStepSquare(int32_t x, int32_t y, int32_t side, const FillStyle& fill) {
     SwfBuffer b;
-    writeFillStyles(b, {FillStyle::solid(argb)}, true);
+    writeFillStyles(b, {fill}, true);
     writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
     ShapeRecordWriter w(b, 1, 0);
     w.styleChange({.moveTo = SPOINT{x, y}, .fill1 = 1});
@@ -42,6 +43,22 @@ std::vector<uint8_t> drawStepSquare(int32_t x, int32_t y, int32_t side, uint32_t
     w.line(0, -side);
     w.end();
     return b.bytes();
+}
+
+std::vector<uint8_t> drawStepSquare(int32_t x, int32_t y, int32_t side, uint32_t argb) {
+    return drawStepSquare(x, y, side, FillStyle::solid(argb));
+}
+
+// A 2 × 2 opaque bitmap: the pixels in reading order.
+std::unique_ptr<SBitmapCore> drawStepBitmap(const uint32_t (&pixels)[4]) {
+    auto core = std::make_unique<SBitmapCore>();
+    EXPECT_TRUE(core->setup(bm32Bit, 2, 2, nullptr, false, false));
+    for (int32_t y = 0; y < 2; y++) {
+        auto* row = reinterpret_cast<uint32_t*>(core->bits() + y * core->rowBytes());
+        row[0] = pixels[2 * y];
+        row[1] = pixels[2 * y + 1];
+    }
+    return core;
 }
 
 // A morph square growing from `startSide` to `endSide` twips at the origin,
@@ -87,7 +104,9 @@ protected:
         }
 
         SCharacter* define(uint16_t id, uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data) {
-            SCharacter* c = SCharacter::create(content, id, kind, tag);
+            SCharacter* c = content->createCharacter(id);
+            c->setKind(kind);
+            c->setTagCode(tag);
             c->setData(int32_t(bytes.size()), int32_t(data.size()), 0);
             bytes.insert(bytes.end(), data.begin(), data.end());
             content->parser().attach(bytes.data(), 0, int32_t(bytes.size()));
@@ -264,13 +283,29 @@ TEST_F(SObjectDrawTest, ShapesAndAMorphShapeAreDrawnWithTheirTransformsToAPng) {
         fade.classify();
         red->setColorTransform(fade);
 
-        scene.paint({blue, morph, red}, kBlendMultiply, 2);
+        // A square filled with a 2 × 2 bitmap, each bitmap pixel 5 pixels wide,
+        // unsmoothed.
+        const uint32_t texels[4] = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+        scene.define(4, SCharacter::kBitmap, 20, {})->setBitmapCore(drawStepBitmap(texels));
+        SObject* tiles = scene.place(
+            scene.define(
+                5, SCharacter::kShape, kDefineShape3,
+                drawStepSquare(600, 400, 200,
+                               FillStyle::bitmap(4, fixedMatrix(100 << 16, 0, 0, 100 << 16, 600, 400),
+                                                 kClippedBitmap | 0x02))),
+            4);
+
+        scene.paint({blue, morph, tiles, red}, kBlendMultiply, 3);
         const auto at = [&](int32_t x, int32_t y) { return scene.canvas.pixel32(x, y); };
         EXPECT_EQ(at(2, 2), 0xFF0000FFu);    // blue alone
         EXPECT_EQ(at(12, 2), 0xFF000000u);   // yellow multiplied over blue
         EXPECT_EQ(at(20, 2), 0xFFFFFF00u);   // yellow over white
         EXPECT_EQ(at(2, 21), 0xFF00FF00u);   // the morph square, 10 pixels at half
         EXPECT_EQ(at(11, 21), 0xFFFFFFFFu);  // past its half-grown side
+        EXPECT_EQ(at(32, 22), texels[0]);
+        EXPECT_EQ(at(37, 22), texels[1]);
+        EXPECT_EQ(at(32, 27), texels[2]);
+        EXPECT_EQ(at(39, 29), texels[3]);
         std::string path = ::testing::TempDir() + "draw-step-shapes.png";
         ASSERT_TRUE(writePng(path, imageOfCanvas(scene.canvas)));
         std::remove(path.c_str());
