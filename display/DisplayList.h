@@ -25,6 +25,7 @@
 class CorePlayer;
 class RasterTarget;
 class RenderHost;
+class RenderHostHolder;
 struct PlaceInfo;
 class RenderListener;
 class SCharacter;
@@ -211,5 +212,6 @@ private:
     MATRIX m_displayMatrix;
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
-    std::shared_ptr<RenderHost> m_renderHost;
+    // Finalized with the list, unlike the list itself.
+    TXgc::GCMember<RenderHostHolder> m_renderHost;
 };

@@ -100,7 +100,14 @@ protected:
             : list(list), content(contentOfVersion(player, version, true)) {
             surface.reset(new RenderSurface(list.renderHost(), nullptr, nullptr));
             surface->setAntialiasFactor(kDrawAa);
-            list.root()->setRenderSurface(surface.get());
+        }
+        // The surface's rasterizer draws with the stage's render host: the
+        // surface goes first.
+        ~Scene() {
+            for (int i = 0; i < count; i++) {
+                nodes[i]->freeRenderCache();
+                nodes[i]->setRenderSurface(nullptr);
+            }
         }
 
         SCharacter* define(uint16_t id, uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data) {
@@ -113,10 +120,12 @@ protected:
             return c;
         }
 
-        SObject* place(SCharacter* c, int32_t depth) {
-            SObject* node = list.placeObject(list.root(), placeOf(c, depth));
+        SObject* place(SCharacter* c, int32_t depth, SObject* parent = nullptr) {
+            SObject* node = list.placeObject(parent ? parent : list.root(), placeOf(c, depth));
             node->setRenderSurface(surface.get());
             node->setThread(content);  // the version its content gives
+            EXPECT_LT(count, kMaxNodes);
+            nodes[count++] = node;
             return node;
         }
 
@@ -159,8 +168,13 @@ protected:
             canvas.unlock(0);
         }
 
+        static constexpr int kMaxNodes = 8;
+
         DisplayList& list;
         ScriptPlayer* content;
+        std::shared_ptr<RenderHost> host = list.sharedRenderHost();
+        SObject* nodes[kMaxNodes] = {};  // on the stack, where the collector sees them
+        int count = 0;
         std::vector<uint8_t> bytes;
         SurfaceRef<RenderSurface> surface;
         PixelCanvas canvas{48, 32, kCanvasFormat8888};
@@ -241,18 +255,18 @@ TEST_F(SObjectDrawTest, BoundsOutsideTheNode) {
         SObject* sprite = scene.place(SCharacter::create(scene.content, 1, SCharacter::kSprite, 39), 1);
         sprite->setBounds({40, 80, 12, 100});
         SRECT bounds;
-        calcSurfaceBounds(*sprite, bounds, false);
-        EXPECT_EQ(bounds.xmax, 80);
-        sprite->setRenderSurface(nullptr);
-        calcSurfaceBounds(*sprite, bounds, false);
-        EXPECT_TRUE(bounds.isEmpty());
-
         // Sub-pixels of a 4× stage: twips are five of them.
         getGlobalBounds(*sprite, bounds, true);
         EXPECT_EQ(bounds.xmin, 200);
         EXPECT_EQ(bounds.xmax, 400);
         EXPECT_EQ(bounds.ymin, 60);
         EXPECT_EQ(bounds.ymax, 500);
+
+        calcSurfaceBounds(*sprite, bounds, false);
+        EXPECT_EQ(bounds.xmax, 80);
+        sprite->setRenderSurface(nullptr);
+        calcSurfaceBounds(*sprite, bounds, false);
+        EXPECT_TRUE(bounds.isEmpty());
     });
 }
 
@@ -326,13 +340,7 @@ TEST_F(SObjectDrawTest, AScale9PanelKeepsItsMarginsAndItsChildShapesFollowTheGri
         wide.setIdentity(MatrixForm::Float);
         wide.setA(2);
         panel->setMatrix(wide);
-        SObject* children[2];
-        children[0] = list.placeObject(panel, placeOf(outerShape, 1));
-        children[1] = list.placeObject(panel, placeOf(innerShape, 2));
-        for (SObject* child : children) {
-            child->setRenderSurface(scene.surface.get());
-            child->setThread(scene.content);
-        }
+        SObject* children[2] = {scene.place(outerShape, 1, panel), scene.place(innerShape, 2, panel)};
 
         // A grid of zero width is refused, one twip wide accepted.
         TransformRecord root(MatrixForm::Float);
