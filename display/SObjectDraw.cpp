@@ -127,12 +127,11 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
                                                                                    : ShapeParser::kLineStyle;
     parser.windingRule = !morph && swfVersion() >= 10 && (character->shapeFlags & kShapeFlagWinding);
     parser.colorTransform = state.colorTransform;
-    // A hit test needs the outline only: no fills are prepared for painting.
-    parser.rasterizer = forHitTest ? nullptr : target;
     parser.buildFillMatrices = !forHitTest;
     parser.setScale9(scale9);
 
     NodeEdges& edges = cache->edges;
+    // A hit test needs the outline only: no fills are prepared for painting.
     edges.renderTarget = forHitTest ? nullptr : target;
     edges.clipDepth = asMask ? std::max<uint16_t>(aux().clipDepth, 1) : aux().clipDepth;
     if (morph) {
