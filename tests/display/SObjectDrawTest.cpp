@@ -384,4 +384,25 @@ TEST_F(SObjectDrawTest, AScale9PanelKeepsItsMarginsAndItsChildShapesFollowTheGri
     });
 }
 
+TEST_F(SObjectDrawTest, ChildBoundsEnterAGridsContentMovedFromSwf12On) {
+    struct Case {
+        int version;
+        int32_t xmax;
+    };
+    for (const Case& c : {Case{11, 100}, Case{12, 1100}}) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            Scene scene(player, list, c.version);
+            SObject* panel = scene.place(SCharacter::create(scene.content, 1, SCharacter::kSprite, 39), 1);
+            SCharacter* square = scene.define(2, SCharacter::kShape, kDefineShape3, {});
+            square->bounds = {0, 100, 0, 100};
+            SObject* child = scene.place(square, 1, panel);
+            MATRIX moved;
+            moved.setIdentity(MatrixForm::Float);
+            moved.setTranslation(1000, 0, MatrixForm::Float);
+            child->setMatrix(moved);
+            EXPECT_EQ(scale9ContentBounds(*panel).xmax, c.xmax) << "SWF " << c.version;
+        });
+    }
+}
+
 }  // namespace
