@@ -1,10 +1,12 @@
 #include "content/SCharacter.h"
 
 #include <cstring>
+#include <utility>
 
 #include "content/ScriptPlayer.h"
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
+#include "render/bitmap/SBitmapCore.h"
 
 SCharacter* SCharacter::create(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode) {
     TXgc::GC* gc = TXgc::GCBase::gcOf(movie);
@@ -17,6 +19,10 @@ SCharacter::SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t 
 SCharacter::~SCharacter() {
     TXgc::systemFree(m_exportName);
     TXgc::systemFree(videoFrames);
+}
+
+void SCharacter::setBitmapCore(std::unique_ptr<SBitmapCore> core) {
+    m_bitmapCore = std::move(core);
 }
 
 void SCharacter::setExportName(const char* name) {

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/geometry/Rect.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
+class SBitmapCore;
 class ScriptPlayer;
 
 class SCharacter : public TXgc::GCObject {
@@ -111,6 +113,11 @@ public:
     const char* exportName() const { return m_exportName; }
     void setExportName(const char* name);
 
+    // A bitmap character's pixel store, or null while it has none; the
+    // record owns it. Bitmap fills of shapes draw from it.
+    SBitmapCore* bitmapCore() const { return m_bitmapCore.get(); }
+    void setBitmapCore(std::unique_ptr<SBitmapCore> core);
+
 protected:
     SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode);
     ~SCharacter() override;
@@ -120,6 +127,7 @@ private:
     TXgc::GCMember<SCharacter> m_next;
     TXgc::GCMember<SCharacter> m_forwardTarget;
     char* m_exportName = nullptr;
+    std::unique_ptr<SBitmapCore> m_bitmapCore;
     int32_t m_dataPosition = 0;
     int32_t m_dataLength = kUnknownDataLength;
     int32_t m_dataOffset = 0;

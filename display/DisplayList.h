@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
@@ -23,6 +24,8 @@
 
 class CorePlayer;
 class RasterTarget;
+class RenderHost;
+class RenderHostHolder;
 struct PlaceInfo;
 class RenderListener;
 class SCharacter;
@@ -168,6 +171,11 @@ public:
     int32_t& touchListenerCount() { return m_touchListenerCount; }
     int32_t& gestureListenerCount() { return m_gestureListenerCount; }
 
+    // What the draw step builds the nodes' edges and fills with; shared
+    // with every node's render cache, which may outlive the stage.
+    RenderHost& renderHost() { return *sharedRenderHost(); }
+    const std::shared_ptr<RenderHost>& sharedRenderHost();
+
     // The stage matrix.
     const MATRIX& getDisplayMatrix() const { return m_displayMatrix; }
     void setDisplayMatrix(const MATRIX& matrix) { m_displayMatrix = matrix; }
@@ -204,4 +212,6 @@ private:
     MATRIX m_displayMatrix;
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
+    // Finalized with the list, unlike the list itself.
+    TXgc::GCMember<RenderHostHolder> m_renderHost;
 };

@@ -23,7 +23,9 @@ SObject::SObject() : m_bounds(SRECT::empty()) {
 // Only the counted surface (not collected) and the counted script link
 // (released as from a dying holder) are let go here: the collected objects
 // the node links to may die in the same sweep.
-SObject::~SObject() = default;
+SObject::~SObject() {
+    freeRenderCache();
+}
 
 void SObject::setName(const char* name) {
     if (name == nullptr || *name == 0) {
@@ -189,6 +191,7 @@ void SObject::invalidateArea() {
 // ---- Destruction ----
 
 void SObject::destroy() {
+    freeRenderCache();
     unlinkMaskPartner();
     // The display node of a timeline (not a content's root) takes the
     // timeline with it.

@@ -25,6 +25,10 @@
 class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
+class Rasterizer;
+struct NodeRenderCache;
+struct Scale9Transform;
+struct TransformRecord;
 class ScriptThread;
 struct ColorTransform;
 struct SObjectAuxiliaryData;
@@ -66,6 +70,8 @@ public:
     static constexpr uint32_t kLoadedMovieRoot = 0x400000;
     // Made by script (`new Sprite()`).
     static constexpr uint32_t kScriptCreated = 0x800000;
+    // The cached edges were built for a hit test: rebuilt before painting.
+    static constexpr uint32_t kEdgesForHitTest = 0x1000000;
     static constexpr uint32_t kRemoving = 0x10000000;
     // Waiting for its script object; kept when removed meanwhile.
     static constexpr uint32_t kQueuedForConstruction = 0x40000000;
@@ -183,6 +189,22 @@ public:
     RasterTarget* renderSurface() const { return m_renderSurface.get(); }
     void setRenderSurface(RasterTarget* surface) { m_renderSurface.reset(surface); }
 
+    // ---- Render geometry (SObjectDraw.cpp) ----
+    // Builds the character's edges and fills into the render cache, with
+    // the state's matrix and colour transform, unless they are cached; it
+    // paints nothing and visits no children. forHitTest wants geometry for a
+    // point test only; asMask wants a clip outline.
+    void draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest, bool asMask);
+    // The cached edges and fills, or null.
+    NodeRenderCache* renderCache() const { return m_renderCache; }
+    // The render cache, made on first use with the render host of the
+    // node's stage (else the player's main stage); null without either.
+    NodeRenderCache* ensureRenderCache();
+    // Drops the cached edges and fills; the next draw builds them again.
+    void freeRenderCache();
+    // The rasterizer of the render surface's canvas, or null.
+    Rasterizer* getRenderTarget() const;
+
     // ---- Auxiliary record ----
     // The node's own record, else the shared defaults.
     const SObjectAuxiliaryData& aux() const;
@@ -272,4 +294,5 @@ private:
     uint32_t m_clipEvents = 0;
     bool m_hitTestable = false;
     bool m_trackAsMenu = false;
+    NodeRenderCache* m_renderCache = nullptr;  // owned
 };

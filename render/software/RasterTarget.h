@@ -11,6 +11,8 @@
 
 #include "display/geometry/Rect.h"
 
+class Rasterizer;
+
 class RasterTarget {
 public:
     static constexpr int32_t kMaxDirtyRects = 4;
@@ -49,6 +51,10 @@ public:
     void setSurfaceRect(const SRECT& rect) { m_surfaceRect = rect; }
     // The anti-aliasing factor the dirty rectangles are grown by.
     int32_t antialiasFactor() const { return m_antialiasFactor; }
+    void setAntialiasFactor(int32_t factor) { m_antialiasFactor = factor; }
+    // The rasterizer painting the target's canvas, or null while none is
+    // bound: fills are prepared for it as they are built.
+    virtual Rasterizer* canvasRasterizer() { return nullptr; }
 
     // The target records dirty rectangles and is drawn.
     bool active = false;

@@ -82,6 +82,8 @@ public:
     // parent's format as 0 or 1.
     int32_t wantedFormat(const RenderSurface& parent, bool rotated) const;
 
+    Rasterizer* canvasRasterizer() override { return rasterizer.canvas() ? &rasterizer : nullptr; }
+
     Rasterizer rasterizer;
     BitmapCache* bitmapCache;
     CanvasMaker makeCanvas;

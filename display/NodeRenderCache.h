@@ -1,0 +1,18 @@
+// NodeRenderCache: the edges and fills the draw step built for a display
+// node, kept until the node's render cache is freed. It shares the stage's
+// render host, whose edge allocator the edges come from, so the host lives
+// as long as any node's edges do.
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "display/edges/ShapeEdges.h"
+
+struct NodeRenderCache {
+    explicit NodeRenderCache(std::shared_ptr<RenderHost> renderHost)
+        : host(std::move(renderHost)), edges(*host) {}
+
+    std::shared_ptr<RenderHost> host;  // declared first: it goes after the edges
+    NodeEdges edges;
+};

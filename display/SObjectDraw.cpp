@@ -1,0 +1,161 @@
+#include "display/SObjectDraw.h"
+
+#include <algorithm>
+
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/ShapeContent.h"
+#include "content/ShapeParser.h"
+#include "display/DisplayList.h"
+#include "display/NodeRenderCache.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "player/CorePlayer.h"
+#include "render/software/RColor.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+// DefineShape3, DefineShape4 carry RGBA colours; DefineShape4 and
+// DefineMorphShape2 carry LINESTYLE2 records.
+constexpr uint16_t kTagDefineShape3 = 32;
+constexpr uint16_t kTagDefineShape4 = 83;
+constexpr uint16_t kTagDefineMorphShape2 = 84;
+// DefineShape4's fill-winding flag in the character's shape flags.
+constexpr uint8_t kShapeFlagWinding = 0x04;
+
+// What the shape reader asks of the content that owns a drawn character.
+class CharacterShapeContent final : public ShapeContent {
+public:
+    explicit CharacterShapeContent(ScriptPlayer& movie) : m_movie(movie) {}
+    int32_t swfVersion() const override { return m_movie.getSwfVersion(); }
+    void setContentError() override {
+        if (m_movie.player())
+            m_movie.player()->setContentError();
+    }
+    SBitmapCore* bitmapCore(uint16_t id) const override {
+        SCharacter* character = m_movie.findCharacter(id);
+        return character && character->kind() == SCharacter::kBitmap ? character->bitmapCore() : nullptr;
+    }
+
+private:
+    ScriptPlayer& m_movie;
+};
+
+// The stage whose render host builds the node's geometry: the node's own,
+// else the player's main one.
+DisplayList* drawingDisplayList(const SObject& node) {
+    if (DisplayList* list = node.getDisplayList())
+        return list;
+    SCharacter* character = node.character();
+    ScriptPlayer* movie = character ? character->movie() : nullptr;
+    CorePlayer* player = movie ? movie->player() : nullptr;
+    return player ? player->displayList() : nullptr;
+}
+
+bool isDegenerate(const MATRIX& m) {
+    return (m.getA() == 0 && m.getB() == 0) || (m.getC() == 0 && m.getD() == 0);
+}
+
+}  // namespace
+
+Rasterizer* SObject::getRenderTarget() const {
+    return m_renderSurface ? m_renderSurface->canvasRasterizer() : nullptr;
+}
+
+NodeRenderCache* SObject::ensureRenderCache() {
+    if (m_renderCache == nullptr) {
+        DisplayList* list = drawingDisplayList(*this);
+        if (list == nullptr)
+            return nullptr;
+        m_renderCache = new NodeRenderCache(list->sharedRenderHost());
+    }
+    return m_renderCache;
+}
+
+void SObject::freeRenderCache() {
+    delete m_renderCache;
+    m_renderCache = nullptr;
+}
+
+void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,
+                   bool asMask) {
+    // No GPU render interface exists: geometry is always built for the
+    // software rasterizer and cached on the node.
+    Rasterizer* target = getRenderTarget();
+    // Fills built before the node had a canvas were never prepared for one.
+    if (m_renderCache && m_renderCache->edges.colours && !m_renderCache->edges.colours->rasterizer && target)
+        freeRenderCache();
+    const bool cached = m_renderCache && m_renderCache->edges.edges;
+    if (!cached) {
+        setFlag(kEdgesForHitTest, forHitTest);
+    } else if (!forHitTest && hasFlag(kEdgesForHitTest)) {
+        freeRenderCache();
+        setFlag(kEdgesForHitTest, false);
+    }
+    if (m_renderCache && (m_renderCache->edges.edges || m_renderCache->edges.colours))
+        return;
+    SCharacter* character = m_character;
+    ScriptPlayer* movie = character ? character->movie() : nullptr;
+    if (movie == nullptr || movie->status() != 0)
+        return;
+    if (swfVersion() >= 8 && isDegenerate(state.matrix))
+        return;
+
+    const uint8_t kind = character->kind();
+    const bool morph = kind == SCharacter::kMorphShape;
+    // Sprites, roots and shapes draw drawing-API graphics, text kinds their
+    // text, video and bitmap-data objects their pixels: none of these draw
+    // here yet.
+    if (kind != SCharacter::kShape && !morph)
+        return;
+    NodeRenderCache* cache = ensureRenderCache();
+    if (cache == nullptr)
+        return;
+
+    const SwfStreamParser& source = movie->parser();
+    const uint8_t* data = source.data();
+    if (data == nullptr)
+        return;
+    const int64_t end = std::min<int64_t>(int64_t(character->dataPosition()) + character->dataLength(),
+                                          source.bufferLength());
+    CharacterShapeContent content(*movie);
+    ShapeParser parser(content, data, character->dataPosition(), int32_t(end), state.matrix);
+    const uint16_t tag = character->tagCode();
+    parser.withAlpha = morph || tag == kTagDefineShape3 || tag == kTagDefineShape4;
+    parser.lineStyleForm = tag == kTagDefineShape4 || tag == kTagDefineMorphShape2 ? ShapeParser::kLineStyle2
+                                                                                   : ShapeParser::kLineStyle;
+    parser.windingRule = !morph && swfVersion() >= 10 && (character->shapeFlags & kShapeFlagWinding);
+    parser.colorTransform = state.colorTransform;
+    parser.buildFillMatrices = !forHitTest;
+    parser.setScale9(scale9);
+
+    NodeEdges& edges = cache->edges;
+    // A hit test needs the outline only: no fills are prepared for painting.
+    edges.renderTarget = forHitTest ? nullptr : target;
+    edges.clipDepth = asMask ? std::max<uint16_t>(aux().clipDepth, 1) : aux().clipDepth;
+    if (morph) {
+        parser.morphRatio = aux().ratio;
+        buildMorphEdges(edges, parser);
+    } else {
+        buildShapeEdges(edges, parser, true, false);
+    }
+    if (parser.stream.overrun)
+        content.setContentError();
+}
+
+RColor* makeSolidColour(SObject& node, uint32_t argb, const TransformRecord* state, uint32_t& counter) {
+    NodeRenderCache* cache = node.ensureRenderCache();
+    if (cache == nullptr)
+        return nullptr;
+    RColor* colour = new RColor(true);
+    colour->chainNext = cache->edges.colours;
+    cache->edges.colours = colour;
+    colour->orderKey = counter;
+    const ColorTransform* transform = state ? &state->colorTransform : nullptr;
+    colour->setSolid(transform, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
+    if (Rasterizer* target = node.getRenderTarget())
+        colour->buildCache(target);
+    counter++;
+    return colour;
+}
