@@ -21,6 +21,7 @@
 #include "player/util/CTFileManager.h"
 #include "player/util/ZarvoFileString.h"
 #include "vm/core/NotBuiltYet.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -105,7 +106,8 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
         runtime.toplevel()->throwError(kRootSwfTooNewError);
     if (const std::vector<std::string>* extensions = descriptor.extensions();
         extensions && !extensions->empty())
-        Nerith::notBuiltYet("the native extension loader");
+        runtime.toplevel()->throwError(Nerith::kErrorNotImplemented,
+                                       runtime.toplevel()->errorArg("the native extension loader"));
     if (!loadRootMovie(runtime, rootUrl, rootUrlText)) {
         std::fprintf(stderr, "start-up: the root content %s cannot be read\n", rootUrlText.c_str());
         return false;

@@ -156,6 +156,12 @@ TEST_F(DescriptorStartupTest, ARootSwfAboveTheMaximumVersionEndsTheStartUpWith33
     EXPECT_FALSE(QORRuntime::instance()->player()->rootPlayer()->isRootStarted());
 }
 
+TEST_F(DescriptorStartupTest, ListedExtensionsStopTheStartUpUntilTheLoaderExists) {
+    writeBundle("<key>Extensions</key><array><string>com.example.store</string></array>", 23);
+    EXPECT_EQ(start().id, 1001);
+    EXPECT_EQ(startupScriptLog(), StartupLog{});
+}
+
 TEST_F(DescriptorStartupTest, ContentOutsideTheBundleOrMissingEndsTheStartUp) {
     for (const char* content : {"../TestApp.swf", "Missing.swf"}) {
         writeBundle("", 23, content);
