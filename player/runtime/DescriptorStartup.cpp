@@ -82,7 +82,7 @@ TaggedValue invokeArguments(PlayerAvmCore* core, PlayerToplevel* toplevel, const
 }
 
 // The root SWF read whole from the bundle and fed to the player's root
-// content; false when the file cannot be read.
+// content; false when the file cannot be read or is no SWF.
 bool loadRootMovie(QORRuntime& runtime, String* rootUrl, const std::string& rootUrlText) {
     std::vector<uint8_t> bytes;
     if (!runtime.readAppFile(rootUrl, bytes))
@@ -92,7 +92,7 @@ bool loadRootMovie(QORRuntime& runtime, String* rootUrl, const std::string& root
     root->setSecurityContext(runtime.appSecurityContext());
     root->parseSwfHeader(bytes.data(), int32_t(bytes.size()), nullptr, false);
     root->checkLoadedFrames();
-    return true;
+    return root->status() == 0;
 }
 
 // Fixes the maximum SWF version, checks the root SWF against it under the
@@ -109,7 +109,8 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
         runtime.toplevel()->throwError(Nerith::kErrorNotImplemented,
                                        runtime.toplevel()->errorArg("the native extension loader"));
     if (!loadRootMovie(runtime, rootUrl, rootUrlText)) {
-        std::fprintf(stderr, "start-up: the root content %s cannot be read\n", rootUrlText.c_str());
+        std::fprintf(stderr, "start-up: the root content %s cannot be read or is no SWF\n",
+                     rootUrlText.c_str());
         return false;
     }
     dispatchStartupInvoke(runtime, descriptor);

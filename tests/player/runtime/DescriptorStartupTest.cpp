@@ -162,9 +162,12 @@ TEST_F(DescriptorStartupTest, ListedExtensionsStopTheStartUpUntilTheLoaderExists
     EXPECT_EQ(startupScriptLog(), StartupLog{});
 }
 
-TEST_F(DescriptorStartupTest, ContentOutsideTheBundleOrMissingEndsTheStartUp) {
-    for (const char* content : {"../TestApp.swf", "Missing.swf"}) {
+TEST_F(DescriptorStartupTest, ContentOutsideTheBundleMissingOrBrokenEndsTheStartUp) {
+    for (const char* content : {"../TestApp.swf", "/TestApp.swf", "Missing.swf", "Broken.swf"}) {
         writeBundle("", 23, content);
+        // A compressed SWF whose body is no zlib stream.
+        std::ofstream(bundlePath + "/Broken.swf", std::ios::binary)
+            << std::string("CWS\x17\x40\0\0\0not a zlib stream", 25);
         bool started = true;
         EXPECT_EQ(start(&started).name, "") << content;
         EXPECT_FALSE(started) << content;
