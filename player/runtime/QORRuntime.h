@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "memory/RCMember.h"
 #include "player/runtime/Runtime.h"
 
 class CTPlayer;
+class PlatformFile;
 class ScriptPlayer;
 class SecurityContext;
 class SWFPlayer;
@@ -81,6 +83,8 @@ public:
     Nerith::ScriptInstance* newInvokeEvent(Nerith::String* type, bool bubbles, bool cancelable,
                                            Nerith::ScriptInstance* currentDirectory,
                                            Nerith::ScriptInstance* arguments, Nerith::String* reason);
+    // The whole "app:" URL's file; false when it cannot be read.
+    bool readAppFile(Nerith::String* url, std::vector<uint8_t>& bytes);
     // 1 with the SWF version of the "app:" URL's file stored, else 0.
     int readAppSwfVersion(Nerith::String* url, int32_t* version);
     // 1 when content at the URL may be loaded (the API level lowered to
@@ -108,6 +112,8 @@ public:
     Nerith::String* appDirectory() const { return m_appDirectory.value(); }
     TXgc::GC* gc() const { return m_gc; }
     int32_t maxSwfVersion() const { return m_maxSwfVersion; }
+    // The descriptor's maximum SWF major version, given at start-up.
+    void setMaxSwfVersion(int32_t version) { m_maxSwfVersion = version; }
     bool allowNewerSwf() const { return m_allowNewerSwf; }
     void setAllowNewerSwf(bool allow) { m_allowNewerSwf = allow; }
     bool debuggerMode() const { return m_debuggerMode; }
@@ -118,6 +124,8 @@ private:
     // Gives the platform globals the application's folders and makes the
     // application's local store the root of "app-storage:" URLs.
     void setUpFolders(const char16_t* applicationFolder);
+    // The "app:" URL's file opened for reading, or null.
+    PlatformFile* openAppFile(Nerith::String* url);
 
     TXgc::RCMember<Nerith::ClassClosure> m_windowClass;
     TXgc::GC* m_gc = nullptr;

@@ -3,6 +3,7 @@
 // may be loaded, zarvo.filesystem File objects and the InvokeEvent of a
 // launch.
 #include <cstdint>
+#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -60,19 +61,38 @@ Nerith::ScriptInstance* QORRuntime::newInvokeEvent(Nerith::String* type, bool bu
     return Nerith::scriptObjectOf(eventClass->construct(6, argv));
 }
 
-int QORRuntime::readAppSwfVersion(Nerith::String* url, int32_t* version) {
+PlatformFile* QORRuntime::openAppFile(Nerith::String* url) {
     if (url == nullptr || url->length() < 4 || !url->matchesLatin1("app:", 4, 0))
-        return 0;
+        return nullptr;
     Nerith::String* path = Nerith::tryCatch(
         m_avmCore, Nerith::TryFrame::kCatchAll,
         [&] { return runtimefiles::nativePathOf(m_toplevel, runtimefiles::newFileOfUrl(m_toplevel, url)); },
         [](Nerith::Exception*) -> Nerith::String* { return nullptr; });
     if (path == nullptr)
-        return 0;
+        return nullptr;
     ZarvoFileString filePath;
     filePath.setFromVmString(path);
     PosixFileManager files("");
-    PlatformFile* file = files.openForRead(filePath);
+    return files.openForRead(filePath);
+}
+
+bool QORRuntime::readAppFile(Nerith::String* url, std::vector<uint8_t>& bytes) {
+    PlatformFile* file = openAppFile(url);
+    if (file == nullptr)
+        return false;
+    int64_t size = 0;
+    bool read = file->size(&size) == 1 && size >= 0 && size <= INT32_MAX;
+    if (read) {
+        bytes.resize(size_t(size));
+        int32_t count = 0;
+        read = size == 0 || (file->read(bytes.data(), int32_t(size), &count) == 1 && count == size);
+    }
+    file->close();
+    return read;
+}
+
+int QORRuntime::readAppSwfVersion(Nerith::String* url, int32_t* version) {
+    PlatformFile* file = openAppFile(url);
     if (file == nullptr)
         return 0;
     uint8_t header[4] = {};

@@ -1,0 +1,160 @@
+#include "player/runtime/DescriptorStartup.h"
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/ScriptPlayer.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/app/DescriptorNamespaces.h"
+#include "platform/ios/app/RootContent.h"
+#include "platform/ios/app/StartupInvoke.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/runtime/QORRuntime.h"
+#include "player/runtime/SWFPlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventDispatcherObject.h"
+#include "player/util/CTFileManager.h"
+#include "player/util/ZarvoFileString.h"
+#include "vm/core/NotBuiltYet.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/objects/ObjectClass.h"
+#include "vm/strings/VmString.h"
+
+namespace descriptorstartup {
+
+namespace {
+
+using Nerith::String;
+using Nerith::TaggedValue;
+using PlayerScript::EventDispatcherObject;
+using PlayerScript::PlayerAvmCore;
+using PlayerScript::PlayerToplevel;
+
+String* text(PlayerAvmCore* core, const std::string& value) {
+    return core->newStringUTF8(value.c_str(), int32_t(value.size()));
+}
+
+// The text a notification payload's value gives its property: strings as
+// they are, numbers in decimal, flags as 1 or 0.
+String* describePayloadValue(PlayerAvmCore* core, const ioskit::PropertyListValue& value) {
+    using Kind = ioskit::PropertyListValue::Kind;
+    switch (value.kind()) {
+        case Kind::String:
+            return text(core, value.text());
+        case Kind::Integer:
+        case Kind::Boolean:
+            return text(core, std::to_string(value.integerValue()));
+        case Kind::Real: {
+            char buffer[32];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, value.realValue()).ptr;
+            return text(core, std::string(buffer, end));
+        }
+        default:
+            Nerith::notBuiltYet("the description of a notification payload's date, data or collection");
+    }
+}
+
+TaggedValue invokeArguments(PlayerAvmCore* core, PlayerToplevel* toplevel, const StartupInvoke& invoke) {
+    if (invoke.notification) {
+        auto* objects = static_cast<Nerith::ObjectClass*>(toplevel->objectClass());
+        Nerith::ScriptInstance* properties = objects->createEmptyObject();
+        for (const ioskit::PropertyListEntry& entry : invoke.notification->entries())
+            toplevel->setPublicProperty(properties->toValue(), text(core, entry.key),
+                                        Nerith::stringValue(describePayloadValue(core, entry.value)));
+        const TaggedValue only = properties->toValue();
+        return Nerith::ArrayClass::ofToplevel(toplevel)->newArrayFromValues(&only, 1)->toValue();
+    }
+    Nerith::ArrayObject* arguments = Nerith::ArrayClass::ofToplevel(toplevel)->newArray();
+    for (const std::optional<std::string>& argument : invoke.arguments) {
+        const TaggedValue value =
+            argument ? Nerith::stringValue(text(core, *argument)) : Nerith::kNullObjectValue;
+        arguments->push(&value, 1);
+    }
+    return arguments->toValue();
+}
+
+// The root SWF read whole from the bundle and fed to the player's root
+// content; false when the file cannot be read or is no SWF.
+bool loadRootMovie(QORRuntime& runtime, String* rootUrl, const std::string& rootUrlText) {
+    std::vector<uint8_t> bytes;
+    if (!runtime.readAppFile(rootUrl, bytes))
+        return false;
+    ScriptPlayer* root = runtime.player()->rootPlayer();
+    root->setUrl(rootUrlText.c_str());
+    root->setSecurityContext(runtime.appSecurityContext());
+    root->parseSwfHeader(bytes.data(), int32_t(bytes.size()), nullptr, false);
+    root->checkLoadedFrames();
+    return root->status() == 0;
+}
+
+// Fixes the maximum SWF version, checks the root SWF against it under the
+// namespace's API version code and starts loading the root content.
+bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const std::string& rootUrlText) {
+    PlayerAvmCore* core = runtime.avmCore();
+    runtime.setMaxSwfVersion(descriptor.maxSWFMajorVersion());
+    int32_t apiVersionCode = descriptorNamespaceVersion(descriptor.namespaceURI());
+    String* rootUrl = text(core, rootUrlText);
+    if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0)
+        runtime.toplevel()->throwError(kRootSwfTooNewError);
+    if (const std::vector<std::string>* extensions = descriptor.extensions();
+        extensions && !extensions->empty())
+        runtime.toplevel()->throwError(Nerith::kErrorNotImplemented,
+                                       runtime.toplevel()->errorArg("the native extension loader"));
+    if (!loadRootMovie(runtime, rootUrl, rootUrlText)) {
+        std::fprintf(stderr, "start-up: the root content %s cannot be read or is no SWF\n",
+                     rootUrlText.c_str());
+        return false;
+    }
+    dispatchStartupInvoke(runtime, descriptor);
+    return true;
+}
+
+}  // namespace
+
+bool startFromDescriptor(QORRuntime& runtime, CTAppDescriptor& descriptor) {
+    const std::optional<std::string> rootUrl = rootContentURL(descriptor.initialWindowContent());
+    if (!rootUrl) {
+        std::fprintf(stderr, "start-up: the content \"%s\" is not a path inside the bundle\n",
+                     descriptor.initialWindowContent().c_str());
+        return false;
+    }
+    return startRootContent(runtime, descriptor, *rootUrl);
+}
+
+void dispatchStartupInvoke(QORRuntime& runtime, CTAppDescriptor& descriptor) {
+    PlayerAvmCore* core = runtime.avmCore();
+    PlayerToplevel* toplevel = runtime.toplevel();
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll,
+        [&] {
+            if (auto* stage = static_cast<EventDispatcherObject*>(core->getStageObject()))
+                PlayerScript::dispatchSimpleEvent(stage, core->internCString("resize"), false, false);
+            auto* application = static_cast<EventDispatcherObject*>(core->getApplicationObject());
+            if (application == nullptr)
+                return;
+            PlayerScript::dispatchStatusEvent(application, core->internCString("status"), false, false,
+                                              core->internCString("primary"), core->internCString("status"));
+
+            ZarvoFileString folder;
+            Nerith::ScriptInstance* currentDirectory = nullptr;
+            if (runtime.platformGlobals()->fileManager()->getCurrentDirectory(folder) == 1)
+                currentDirectory = runtime.newFile(text(core, folder.getUTF8()));
+            const StartupInvoke invoke = startupInvokeFor(descriptor, runtime.player()->minApiVersion());
+            const TaggedValue arguments = invokeArguments(core, toplevel, invoke);
+            Nerith::ScriptInstance* event =
+                runtime.newInvokeEvent(core->internCString("invoke"), false, false, currentDirectory,
+                                       Nerith::scriptObjectOf(arguments), text(core, invoke.reason));
+            application->dispatchEventFunction(event);
+        },
+        [](Nerith::Exception*) {});
+}
+
+}  // namespace descriptorstartup
