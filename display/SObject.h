@@ -147,6 +147,11 @@ public:
     // Stores the matrix; from SWF 9 on it takes float form and the scales
     // and angles are derived from it.
     void setMatrix(const MATRIX& matrix);
+    // Moves the node without touching its cached scales and angles.
+    void setTranslation(int32_t tx, int32_t ty) {
+        m_matrix.tx = tx;
+        m_matrix.ty = ty;
+    }
     // Percent, 100 at placement; a mirrored matrix has a negative y scale.
     double xScale() const { return m_xScale; }
     double yScale() const { return m_yScale; }
@@ -156,6 +161,11 @@ public:
     int32_t fixedSkew() const { return m_fixedSkew; }
     // Back to the placement values: no rotation, scales 100.
     void resetDerivedTransform();
+    // Script's transform properties on the cached values, the matrix rebuilt
+    // from them: x scale (2) or y scale (3) in percent, width (8) or height
+    // (9) in pixels of the parent's space, rotation (10) in degrees. The
+    // translation and the skew between the axes are kept.
+    void setTransformProperty(int32_t index, double value);
     // The node's matrix followed by every ancestor's: its coordinates to
     // the stage's.
     void getGlobalMatrix(MATRIX& out) const;
