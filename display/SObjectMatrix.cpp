@@ -66,7 +66,9 @@ void SObject::setTransformProperty(int32_t index, double value) {
         break;
     }
     case 10: {
-        const int32_t fixedAngle = static_cast<int32_t>(value * 65536.0);
+        // A whole turn changes no sine: reducing first keeps any angle in
+        // the 16.16 range.
+        const int32_t fixedAngle = truncateToInt32(std::fmod(value, 360.0) * 65536.0);
         m_fixedSkew += fixedAngle - m_fixedRotation;
         m_fixedRotation = fixedAngle;
         m_rotation = value;

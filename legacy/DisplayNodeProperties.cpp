@@ -7,6 +7,7 @@
 
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "display/geometry/FixedPoint.h"
 #include "legacy/DisplayPropertyIndex.h"
 #include "player/CorePlayer.h"
 #include "render/software/ColorTransform.h"
@@ -25,7 +26,7 @@ double reducedDegrees(double degrees) {
 
 void setTranslation(SObject* node, int32_t index, double value) {
     // Twips truncate toward zero: 10.07 pixels is 201 twips.
-    const int32_t twips = std::isnan(value) ? 0 : static_cast<int32_t>(value * 20.0);
+    const int32_t twips = truncateToInt32(value * 20.0);
     const MATRIX& matrix = node->matrix();
     if ((index == kPropertyX ? matrix.tx : matrix.ty) == twips)
         return;
@@ -37,8 +38,7 @@ void setTranslation(SObject* node, int32_t index, double value) {
 }
 
 void setAlpha(SObject* node, double value) {
-    const int16_t multiplier =
-        std::isnan(value) ? 0 : static_cast<int16_t>(static_cast<int32_t>(value * 2.56));
+    const auto multiplier = static_cast<int16_t>(truncateToInt32(value * 2.56));
     if (multiplier != node->aux().colorTransform.alphaMultiplier) {
         ColorTransform transform = node->aux().colorTransform;
         transform.alphaMultiplier = multiplier;
@@ -112,11 +112,11 @@ void CorePlayer::setNodeProperty(SObject* node, int32_t index, double value) {
             setTranslation(node, index, value);
             break;
         case kPropertyXScale:
-            if (value != node->xScale())
+            if (std::isfinite(value) && value != node->xScale())
                 node->setTransformProperty(index, value);
             break;
         case kPropertyYScale:
-            if (value != node->yScale())
+            if (std::isfinite(value) && value != node->yScale())
                 node->setTransformProperty(index, value);
             break;
         case kPropertyAlpha:
@@ -127,12 +127,13 @@ void CorePlayer::setNodeProperty(SObject* node, int32_t index, double value) {
             return;
         case kPropertyWidth:
         case kPropertyHeight:
-            // A negative or NaN size is ignored.
-            if (value >= 0)
+            // A negative or NaN size is ignored, and so is an infinite one,
+            // which would leave no finite matrix.
+            if (value >= 0 && std::isfinite(value))
                 node->setTransformProperty(index, value);
             break;
         case kPropertyRotation:
-            if (value != node->rotation())
+            if (std::isfinite(value) && value != node->rotation())
                 node->setTransformProperty(index, value);
             break;
         case 16:
