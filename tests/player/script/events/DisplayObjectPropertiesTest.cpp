@@ -54,20 +54,14 @@ TEST_F(DisplayObjectPropertiesTest, NumericPropertiesReadBackAsStored) {
         const double infinity = std::numeric_limits<double>::infinity();
         const Case cases[] = {
             {"x", 10.07, 10.05},  // 201 twips, truncated
-            {"x", nan, 0},
-            {"y", -3.33, -3.3},
-            {"rotation", 190, -170},
-            {"rotation", 720 + 190, -170},
+            {"x", nan, 0},           {"y", -3.33, -3.3},
+            {"rotation", 190, -170}, {"rotation", 720 + 190, -170},
             {"rotation", nan, -170},  // no finite matrix: ignored
-            {"rotation", 0, 0},
-            {"width", 50, 50},
+            {"rotation", 0, 0},      {"width", 50, 50},
             {"width", -5, 50},  // ignored
-            {"width", nan, 50},
-            {"width", infinity, 50},
-            {"height", 100, 100},
-            {"scaleY", 1, 1},
-            {"scaleY", infinity, 1},
-            {"alpha", 0.5, 0.5},
+            {"width", nan, 50},      {"width", infinity, 50},
+            {"height", 100, 100},    {"scaleY", 1, 1},
+            {"scaleY", infinity, 1}, {"alpha", 0.5, 0.5},
         };
         for (const Case& c : cases)
             EXPECT_DOUBLE_EQ(writeAndRead(scene, sprite, c.name, number(c.value)), c.reads)
