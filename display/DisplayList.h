@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "display/StageCamera.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "memory/GCList.h"
@@ -179,6 +180,15 @@ public:
     // The stage matrix.
     const MATRIX& getDisplayMatrix() const { return m_displayMatrix; }
     void setDisplayMatrix(const MATRIX& matrix) { m_displayMatrix = matrix; }
+    // Recomputes the stage matrix for the content rectangle (twips), the
+    // view rectangle (pixels; empty or zero-sized: the content's own size),
+    // the anti-aliasing shift (factor 1 << shift) and the StageCamera mode
+    // word; a call that changes nothing invalidates nothing.
+    void setCamera(const SRECT& content, const SRECT& view, int32_t antialiasShift, uint32_t mode);
+    // Redraws the whole stage after a new stage matrix.
+    void stageMatrixChanged();
+    StageCamera& camera() { return m_camera; }
+    const StageCamera& camera() const { return m_camera; }
 
     // ---- Content switches (FSCommand) ----
     // The player's context menu shows its full item list.
@@ -210,6 +220,7 @@ private:
     int32_t m_touchListenerCount = 0;
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;
+    StageCamera m_camera;
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
     // Finalized with the list, unlike the list itself.

@@ -8,6 +8,44 @@ package zarvo.display {
     [native(class = "DisplayObjectClass", instance = "DisplayObject", gc = "exact", construct = "abstract-restricted")]
     public class DisplayObject extends EventDispatcher implements IBitmapDrawable {
         public function DisplayObject();
+        // Position in pixels of the parent's space.
+        public native function get x():Number;
+        public native function set x(value:Number):void;
+        public native function get y():Number;
+        public native function set y(value:Number):void;
+        public native function get z():Number;
+        public native function set z(value:Number):void;
+        // Scales, 1 being the natural size.
+        public native function get scaleX():Number;
+        public native function set scaleX(value:Number):void;
+        public native function get scaleY():Number;
+        public native function set scaleY(value:Number):void;
+        public native function get scaleZ():Number;
+        public native function set scaleZ(value:Number):void;
+        // Degrees.
+        public native function get rotation():Number;
+        public native function set rotation(value:Number):void;
+        public native function get rotationX():Number;
+        public native function set rotationX(value:Number):void;
+        public native function get rotationY():Number;
+        public native function set rotationY(value:Number):void;
+        public native function get rotationZ():Number;
+        public native function set rotationZ(value:Number):void;
+        // Size in pixels of the parent's space.
+        public native function get width():Number;
+        public native function set width(value:Number):void;
+        public native function get height():Number;
+        public native function set height(value:Number):void;
+        public native function get alpha():Number;
+        public native function set alpha(value:Number):void;
+        public native function get visible():Boolean;
+        public native function set visible(value:Boolean):void;
+        // The pointer's position in the object's own space, in pixels.
+        public native function get mouseX():Number;
+        public native function get mouseY():Number;
+        // The instance name, or null.
+        public native function get name():String;
+        public native function set name(value:String):void;
         // The stage the object is on, or null.
         public native function get stage():Stage;
         // The container the object is in, or null.

@@ -71,7 +71,55 @@ public:
     // The stage's display list, or null off stage.
     DisplayList* displayListOf() override;
 
+    // ---- Properties by legacy index (DisplayPropertyIndex) ----
+    // Pixels and degrees; 0 without node.
+    double getNumericProperty(int32_t id);
+    void setNumericProperty(int32_t id, double value);
+    // Scales and alpha as fractions (1 is 100 %); 0 without node.
+    double getScaleOrAlpha(int32_t id);
+    void setScaleOrAlpha(int32_t id, double value);
+    bool getFlagProperty(int32_t id);
+    void setFlagProperty(int32_t id, int32_t value);
+
     // ---- Natives ----
+    double get_x() { return getNumericProperty(0); }
+    void set_x(double value) { setNumericProperty(0, value); }
+    double get_y() { return getNumericProperty(1); }
+    void set_y(double value) { setNumericProperty(1, value); }
+    double get_scaleX() { return getScaleOrAlpha(2); }
+    void set_scaleX(double value) { setScaleOrAlpha(2, value); }
+    double get_scaleY() { return getScaleOrAlpha(3); }
+    void set_scaleY(double value) { setScaleOrAlpha(3, value); }
+    double get_alpha() { return getScaleOrAlpha(6); }
+    void set_alpha(double value) { setScaleOrAlpha(6, value); }
+    bool get_visible() { return getFlagProperty(7); }
+    void set_visible(bool value) { setFlagProperty(7, value ? 1 : 0); }
+    double get_width() { return getNumericProperty(8); }
+    void set_width(double value) { setNumericProperty(8, value); }
+    double get_height() { return getNumericProperty(9); }
+    void set_height(double value) { setNumericProperty(9, value); }
+    double get_rotation() { return getNumericProperty(10); }
+    void set_rotation(double value) { setNumericProperty(10, value); }
+    double get_mouseX() { return getNumericProperty(20); }
+    double get_mouseY() { return getNumericProperty(21); }
+    // The 3D properties: a 2D object reads z and the rotations as 0 and
+    // scaleZ as 1; writing one would make it 3D, which is not built yet
+    // (Error 1001).
+    double get_z() { return getNumericProperty(22); }
+    void set_z(double value) { setNumericProperty(22, value); }
+    double get_rotationX() { return getNumericProperty(23); }
+    void set_rotationX(double value) { setNumericProperty(23, value); }
+    double get_rotationY() { return getNumericProperty(24); }
+    void set_rotationY(double value) { setNumericProperty(24, value); }
+    double get_rotationZ() { return getNumericProperty(25); }
+    void set_rotationZ(double value) { setNumericProperty(25, value); }
+    double get_scaleZ() { return getScaleOrAlpha(26); }
+    void set_scaleZ(double value) { setScaleOrAlpha(26, value); }
+    // The instance name, or null.
+    Nerith::String* get_name();
+    // TypeError 2007 for null; IllegalOperationError 2078 for an object a
+    // timeline placed.
+    void set_name(Nerith::String* name);
     Nerith::ScriptInstance* get_stage() { return stageObject(); }
     // Null off the tree or under a parent the running code may not reach
     // silently; SecurityError 2047 when the parent's maker is out of reach.

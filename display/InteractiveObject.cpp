@@ -11,11 +11,4 @@ Nerith::ClassClosure* InteractiveObjectClass::createClassClosure(Nerith::Dispatc
     return Nerith::createNativeClassObject<InteractiveObjectClass>(classTable);
 }
 
-ContainerClass::ContainerClass(Nerith::DispatchTable* classTable)
-    : EngineOnlyClass(classTable, Nerith::createNativeInstance<ContainerObject>) {}
-
-Nerith::ClassClosure* ContainerClass::createClassClosure(Nerith::DispatchTable* classTable) {
-    return Nerith::createNativeClassObject<ContainerClass>(classTable);
-}
-
 }  // namespace PlayerScript

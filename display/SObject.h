@@ -9,7 +9,8 @@
 //
 // Files: SObject.cpp (links, flags, invalidation, destruction),
 // SObjectMatrix.cpp (the matrix and its derived values),
-// SObjectAuxiliary.cpp (the auxiliary record's setters and the mask).
+// SObjectAuxiliary.cpp (the auxiliary record's setters and the mask),
+// SObjectBounds.cpp (transforms up the parent chain, bounds down the subtree).
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct TransformRecord;
 class ScriptThread;
 struct ColorTransform;
 struct SObjectAuxiliaryData;
+struct TransformRecord;
 
 namespace Nerith {
 class ScriptInstance;
@@ -151,6 +153,11 @@ public:
     // Stores the matrix; from SWF 9 on it takes float form and the scales
     // and angles are derived from it.
     void setMatrix(const MATRIX& matrix);
+    // Moves the node without touching its cached scales and angles.
+    void setTranslation(int32_t tx, int32_t ty) {
+        m_matrix.tx = tx;
+        m_matrix.ty = ty;
+    }
     // Percent, 100 at placement; a mirrored matrix has a negative y scale.
     double xScale() const { return m_xScale; }
     double yScale() const { return m_yScale; }
@@ -160,6 +167,11 @@ public:
     int32_t fixedSkew() const { return m_fixedSkew; }
     // Back to the placement values: no rotation, scales 100.
     void resetDerivedTransform();
+    // Script's transform properties on the cached values, the matrix rebuilt
+    // from them: x scale (2) or y scale (3) in percent, width (8) or height
+    // (9) in pixels of the parent's space, rotation (10) in degrees. The
+    // translation and the skew between the axes are kept.
+    void setTransformProperty(int32_t index, double value);
     // The node's matrix followed by every ancestor's: its coordinates to
     // the stage's.
     void getGlobalMatrix(MATRIX& out) const;
@@ -171,6 +183,27 @@ public:
     // Device bounds from the last update pass; empty at first.
     const SRECT& bounds() const { return m_bounds; }
     void setBounds(const SRECT& bounds) { m_bounds = bounds; }
+
+    // ---- Transforms up the chain, bounds down the subtree ----
+    // The transform of every ancestor (not the node) down from the stage's
+    // sub-pixels; false for a node whose chain reaches no stage root.
+    // `undoDisplayScale` takes out how much the platform scales the stage.
+    bool parentTransform(TransformRecord& out, bool undoDisplayScale) const;
+    // The node's matrix followed by every ancestor's and the stage's, in
+    // twips; the node's own matrix when it is on no stage.
+    void concatenatedMatrix(MATRIX& out) const;
+    // The colour transform of the node combined with every ancestor's.
+    void concatenatedColorTransform(ColorTransform& out) const;
+    // The node's drawn extent on the stage in whole pixels; (0, 0, 0, 0)
+    // for a node that draws nothing.
+    void pixelBounds(SRECT& out) const;
+    // The subtree's bounds in the parent's coordinates, or the stage's with
+    // `onStage`; `withoutStrokes` leaves stroke widths out (getRect).
+    void getBounds(SRECT& out, bool onStage, bool withoutStrokes) const;
+    // The subtree's bounds through `matrix` (node space to the target).
+    void subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const;
+    // The node's own content, without children, in its own coordinates.
+    void localBounds(bool withStrokes, SRECT& out) const;
 
     // ---- Change flags and invalidation ----
     uint32_t flags() const { return m_flags; }

@@ -5,7 +5,7 @@
 // `new` asks the script core for a node of its own.
 #pragma once
 
-#include "display/InteractiveObject.h"
+#include "display/DisplayObjectContainer.h"
 
 namespace PlayerScript {
 

@@ -3,7 +3,7 @@
 // its display list's root node and linked with the list both ways.
 #pragma once
 
-#include "display/InteractiveObject.h"
+#include "display/DisplayObjectContainer.h"
 #include "memory/GCMember.h"
 
 class DisplayList;

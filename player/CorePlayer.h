@@ -344,6 +344,11 @@ public:
     char* atomToCString(ScriptAtom value);
     bool isSwf8OrLater();
 
+    // ---- Display-node properties by legacy index (DisplayPropertyIndex) ----
+    double getNodeProperty(SObject* node, int32_t index);
+    // Ignores a null node and indices above the sound buffer time.
+    void setNodeProperty(SObject* node, int32_t index, double value);
+
     // ---- Security ----
     // The contexts of the running code; legacy objects made now get them.
     SecurityContext* currentSecurityContext() const { return m_currentSecurityContext; }

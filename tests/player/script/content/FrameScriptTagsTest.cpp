@@ -6,6 +6,7 @@
 
 #include "ContentScriptTestsGlue.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "net/SecurityContextTable.h"
 #include "tests/content/support/SwfFileWriter.h"

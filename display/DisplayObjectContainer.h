@@ -1,0 +1,58 @@
+// The class object and engine side of zarvo.display.DisplayObjectContainer:
+// the natives that add, remove and find children. They check their
+// arguments and hand the list work (with its events) to the display list.
+#pragma once
+
+#include <cstdint>
+
+#include "display/InteractiveObject.h"
+
+namespace Nerith {
+class String;
+}
+
+namespace PlayerScript {
+
+class ContainerClass final : public EngineOnlyClass {
+public:
+    explicit ContainerClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class ContainerObject : public InteractiveObject {
+public:
+    using InteractiveObject::InteractiveObject;
+
+    // ---- Natives ----
+    // TypeError 2007 for null, ArgumentError 2024 for the container itself
+    // and 2150 for one of its ancestors.
+    Nerith::ScriptInstance* addChild(Nerith::ScriptInstance* child);
+    // As addChild; RangeError 2006 for an index outside 0..numChildren
+    // (0 is never refused).
+    Nerith::ScriptInstance* addChildAt(Nerith::ScriptInstance* child, int32_t index);
+    // ArgumentError 2025 for an object that is not a child.
+    Nerith::ScriptInstance* removeChild(Nerith::ScriptInstance* child);
+    // RangeError 2006 outside 0..numChildren - 1.
+    Nerith::ScriptInstance* removeChildAt(int32_t index);
+    Nerith::ScriptInstance* getChildAt(int32_t index);
+    int32_t getChildIndex(Nerith::ScriptInstance* child);
+    // The first child of that instance name, or null.
+    Nerith::ScriptInstance* getChildByName(Nerith::String* name);
+    int32_t get_numChildren();
+    // Whether the object is this container or inside it.
+    bool contains(Nerith::ScriptInstance* child);
+
+private:
+    // The child argument as a display object: TypeError 2007 for null.
+    DisplayObject* checkedChild(Nerith::ScriptInstance* child);
+    // The child's node at `index` of a fresh child index: RangeError 2006
+    // outside the children.
+    SObject* childNodeAt(int32_t index);
+    // Whether running code may be handed the child; SecurityError 2047
+    // naming `operation` when another sandbox made it out of reach.
+    bool mayHandOut(Nerith::ScriptInstance* child, const char* operation);
+    void insertChild(DisplayObject* child, int32_t index);
+    [[noreturn]] void raise(uint32_t errorClass, int32_t id, const char* arg = nullptr);
+};
+
+}  // namespace PlayerScript

@@ -1,0 +1,158 @@
+// Transforms accumulated up a node's parent chain to the stage, and bounds
+// measured down its subtree.
+#include "content/SCharacter.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+void uniteRect(SRECT& into, const SRECT& rect) {
+    if (rect.isEmpty())
+        return;
+    srectUnionPoint(into, {rect.xmin, rect.ymin});
+    srectUnionPoint(into, {rect.xmax, rect.ymax});
+}
+
+MATRIX uniformScale(float scale) {
+    MATRIX m;
+    m.setIdentity(MatrixForm::Float);
+    m.a.real = scale;
+    m.d.real = scale;
+    return m;
+}
+
+// Sub-pixels per pixel of the stage the node is on; 1 off stage or before
+// the stage has a matrix.
+int32_t antialiasFactorOf(const SObject& node) {
+    const DisplayList* list = node.getDisplayList();
+    return list != nullptr && list->camera().factor > 0 ? list->camera().factor : 1;
+}
+
+// out := the transform of `node` and everything above it.
+bool accumulateTransform(const SObject* node, TransformRecord& out, bool undoDisplayScale) {
+    const DisplayList* list = node->getDisplayList();
+    if (list != nullptr && list->root() == node) {
+        MATRIX stage = list->getDisplayMatrix();
+        const float displayScale = list->camera().displayScale;
+        if (undoDisplayScale && displayScale != 1.0f) {
+            MATRIX undo = uniformScale(1.0f / displayScale);
+            MATRIX::concat(stage, undo, stage);
+        }
+        out.matrix = stage;
+        return true;
+    }
+    if (node->parent() == nullptr || !accumulateTransform(node->parent(), out, undoDisplayScale))
+        return false;
+    out.concatInPlace(node->matrix(), &node->aux().colorTransform);
+    return true;
+}
+
+}  // namespace
+
+bool SObject::parentTransform(TransformRecord& out, bool undoDisplayScale) const {
+    return m_parent != nullptr && accumulateTransform(m_parent, out, undoDisplayScale);
+}
+
+void SObject::concatenatedMatrix(MATRIX& out) const {
+    TransformRecord chain(m_matrix.form());
+    if (!parentTransform(chain, true)) {
+        out = m_matrix;
+        return;
+    }
+    chain.concatInPlace(m_matrix, nullptr);
+    // Back from the stage's sub-pixels to twips.
+    const int32_t factor = antialiasFactorOf(*this);
+    MATRIX twips = chain.matrix;
+    if (!twips.isFloat)
+        twips.toFloat();
+    const double unit = 20.0 / factor;
+    twips.setValues(twips.getA() * unit, twips.getB() * unit, twips.getC() * unit, twips.getD() * unit,
+                    twips.tx * 20 / factor, twips.ty * 20 / factor);
+    out = twips;
+}
+
+void SObject::concatenatedColorTransform(ColorTransform& out) const {
+    TransformRecord chain(m_matrix.form());
+    parentTransform(chain, false);
+    chain.concatInPlace(m_matrix, &aux().colorTransform);
+    out = chain.colorTransform;
+}
+
+void SObject::pixelBounds(SRECT& out) const {
+    TransformRecord chain(m_matrix.form());
+    if (parentTransform(chain, true))
+        chain.concatInPlace(m_matrix, nullptr);
+    else
+        chain.matrix = m_matrix;
+    SRECT measured;
+    localBounds(true, measured);
+    for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+        SRECT childBounds;
+        child->getBounds(childBounds, false, false);
+        uniteRect(measured, childBounds);
+    }
+    if (measured.isEmpty())
+        measured = {0, 0, 0, 0};
+    SRECT device;
+    chain.matrix.transformRect(measured, device);
+    const int32_t size = antialiasFactorOf(*this);
+    const int32_t x = device.xmin / size, y = device.ymin / size;
+    const int32_t width = (size + device.xmax - device.xmin - 1) / size;
+    const int32_t height = (size + device.ymax - device.ymin - 1) / size;
+    out.xmin = width > 0 ? x : x + width;
+    out.xmax = width > 0 ? x + width : x;
+    out.ymin = height > 0 ? y : y + height;
+    out.ymax = height > 0 ? y + height : y;
+}
+
+void SObject::getBounds(SRECT& out, bool onStage, bool withoutStrokes) const {
+    MATRIX matrix = m_matrix;
+    if (onStage) {
+        const DisplayList* list = getDisplayList();
+        for (const SObject* node = m_parent; node != nullptr && (list == nullptr || node != list->root());
+             node = node->m_parent) {
+            MATRIX above = node->m_matrix;
+            MATRIX::concat(matrix, above, matrix);
+        }
+        if (list != nullptr) {
+            MATRIX stage = list->getDisplayMatrix();
+            MATRIX::concat(matrix, stage, matrix);
+        }
+    }
+    subtreeBounds(matrix, out, withoutStrokes);
+}
+
+void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStrokes) const {
+    SRECT own;
+    localBounds(!withoutStrokes, own);
+    matrix.transformRect(own, out);
+    for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
+        MATRIX childMatrix = child->m_matrix;
+        MATRIX above = matrix;
+        MATRIX::concat(childMatrix, above, childMatrix);
+        SRECT childBounds;
+        child->subtreeBounds(childMatrix, childBounds, withoutStrokes);
+        uniteRect(out, childBounds);
+    }
+}
+
+void SObject::localBounds(bool withStrokes, SRECT& out) const {
+    out.setEmpty();
+    const SCharacter* character = m_character;
+    if (character == nullptr)
+        return;
+    switch (character->kind()) {
+        case SCharacter::kSprite:
+        case SCharacter::kEngineSprite:
+        case SCharacter::kRootMovie:
+            // A sprite's own content is what script drew into it; until drawing
+            // is recorded it has none and only its children count.
+            return;
+        default:
+            // Content made before SWF 8 measured shapes with their strokes.
+            out = withStrokes || swfVersion() < 8 ? character->bounds : character->edgeBounds;
+            return;
+    }
+}

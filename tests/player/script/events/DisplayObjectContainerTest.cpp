@@ -1,0 +1,126 @@
+// DisplayObjectContainer's child natives called by compiled content code:
+// their argument errors, the order they keep, and a "removed" listener
+// that moves the child elsewhere while it is being moved.
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
+#include "tests/player/script/events/EventTestSupport.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace ContainerGlobals = EventsBlock::Script_DisplayPropertiesTest::Global::Name;
+using PlayerScript::DisplayObject;
+
+class DisplayObjectContainerTest : public EventTest {};
+
+DisplayObject* newScriptSprite(EventScene& scene, const char* name) {
+    const Nerith::TaggedValue cls =
+        scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Sprite::kClassId)->toValue();
+    auto* sprite = static_cast<DisplayObject*>(
+        Nerith::scriptObjectOf(scene.block.call(ContainerGlobals::newDisplayObject, {cls})));
+    scene.keep(sprite);
+    sprite->node()->setName(name);
+    return sprite;
+}
+
+Nerith::TaggedValue invokeOn(EventScene& scene, DisplayObject* target, const char* name,
+                             Nerith::TaggedValue arg) {
+    return scene.block.call(ContainerGlobals::invoke1, {target->toValue(), scene.string(name), arg});
+}
+
+TEST_F(DisplayObjectContainerTest, ArgumentsAreCheckedBeforeAnythingChanges) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayObject* board = newScriptSprite(scene, "board");
+        DisplayObject* tile = newScriptSprite(scene, "tile");
+        DisplayObject* stranger = newScriptSprite(scene, "stranger");
+        invokeOn(scene, board, "addChild", tile->toValue());
+        const Nerith::TaggedValue null = Nerith::kNullObjectValue;
+        struct Case {
+            DisplayObject* target;
+            const char* method;
+            Nerith::TaggedValue arg;
+            Nerith::TaggedValue second;  // undefined: a one-argument call
+            int32_t id;
+        };
+        const Case cases[] = {
+            {board, "addChild", null, Nerith::kUndefinedValue, 2007},
+            {tile, "addChild", tile->toValue(), Nerith::kUndefinedValue, 2024},
+            {tile, "addChild", board->toValue(), Nerith::kUndefinedValue, 2150},
+            {board, "addChildAt", stranger->toValue(), Nerith::integerValue(2), 2006},
+            {board, "addChildAt", stranger->toValue(), Nerith::integerValue(-1), 2006},
+            {board, "removeChild", stranger->toValue(), Nerith::kUndefinedValue, 2025},
+            {board, "getChildIndex", stranger->toValue(), Nerith::kUndefinedValue, 2025},
+            {board, "getChildAt", Nerith::integerValue(1), Nerith::kUndefinedValue, 2006},
+            {board, "removeChildAt", Nerith::integerValue(-1), Nerith::kUndefinedValue, 2006},
+            {board, "getChildByName", null, Nerith::kUndefinedValue, 2007},
+        };
+        for (const Case& c : cases) {
+            const Raised raised =
+                c.second == Nerith::kUndefinedValue
+                    ? scene.raisedBy(ContainerGlobals::invoke1,
+                                     {c.target->toValue(), scene.string(c.method), c.arg})
+                    : scene.raisedBy(ContainerGlobals::invoke2,
+                                     {c.target->toValue(), scene.string(c.method), c.arg, c.second});
+            EXPECT_EQ(raised.id, c.id) << c.method;
+        }
+        EXPECT_EQ(board->node()->firstChild(), tile->node());
+        EXPECT_EQ(tile->node()->nextSibling(), nullptr);
+    });
+}
+
+TEST_F(DisplayObjectContainerTest, ChildrenKeepTheirOrder) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayObject* board = newScriptSprite(scene, "board");
+        DisplayObject* a = newScriptSprite(scene, "a");
+        DisplayObject* b = newScriptSprite(scene, "b");
+        DisplayObject* c = newScriptSprite(scene, "c");
+        auto number = [&](Nerith::TaggedValue v) { return scene.core.valueToNumber(v); };
+        invokeOn(scene, board, "addChild", a->toValue());
+        // Index 0 is never refused; numChildren appends.
+        scene.block.call(ContainerGlobals::invoke2, {board->toValue(), scene.string("addChildAt"),
+                                                     b->toValue(), Nerith::integerValue(0)});
+        scene.block.call(ContainerGlobals::invoke2, {board->toValue(), scene.string("addChildAt"),
+                                                     c->toValue(), Nerith::integerValue(2)});
+        EXPECT_EQ(number(scene.property(board, "numChildren")), 3);
+        EXPECT_EQ(invokeOn(scene, board, "getChildAt", Nerith::integerValue(0)), b->toValue());
+        EXPECT_EQ(number(invokeOn(scene, board, "getChildIndex", c->toValue())), 2);
+        EXPECT_EQ(invokeOn(scene, board, "getChildByName", scene.string("a")), a->toValue());
+        EXPECT_EQ(invokeOn(scene, board, "getChildByName", scene.string("none")), Nerith::kNullObjectValue);
+        EXPECT_EQ(invokeOn(scene, board, "contains", board->toValue()), Nerith::kTrueValue);
+        EXPECT_EQ(invokeOn(scene, board, "contains", a->toValue()), Nerith::kTrueValue);
+        EXPECT_EQ(invokeOn(scene, a, "contains", b->toValue()), Nerith::kFalseValue);
+        EXPECT_EQ(invokeOn(scene, board, "removeChildAt", Nerith::integerValue(1)), a->toValue());
+        EXPECT_EQ(invokeOn(scene, board, "removeChild", b->toValue()), b->toValue());
+        EXPECT_EQ(number(scene.property(board, "numChildren")), 1);
+        EXPECT_EQ(a->node()->parent(), nullptr);
+    });
+}
+
+TEST_F(DisplayObjectContainerTest, ARemovedListenerThatMovesTheChildDoesNotLoseIt) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayObject* from = newScriptSprite(scene, "from");
+        DisplayObject* aside = newScriptSprite(scene, "aside");
+        DisplayObject* to = newScriptSprite(scene, "to");
+        DisplayObject* tile = newScriptSprite(scene, "tile");
+        invokeOn(scene, from, "addChild", tile->toValue());
+        Nerith::ScriptInstance* mover =
+            Nerith::scriptObjectOf(scene.block.call(ContainerGlobals::newMover, {aside->toValue()}));
+        scene.keep(mover);
+        scene.listen(tile, "removed", scene.method(mover, "move"));
+        // Leaving `from`, the listener puts the tile aside; the move then
+        // takes it from where it is now.
+        invokeOn(scene, to, "addChild", tile->toValue());
+        EXPECT_EQ(tile->node()->parent(), to->node());
+        EXPECT_EQ(from->node()->firstChild(), nullptr);
+        EXPECT_EQ(aside->node()->firstChild(), nullptr);
+        EXPECT_EQ(to->node()->childCount(), 1);
+        EXPECT_EQ(aside->node()->childCount(), 0);
+        EXPECT_EQ(from->node()->childCount(), 0);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing

@@ -1,0 +1,26 @@
+package playertest.display {
+    import zarvo.display.DisplayObject;
+    import zarvo.display.DisplayObjectContainer;
+    import zarvo.events.Event;
+
+    // A listener's owner whose move method puts the event's target into
+    // `to` once: if (to) { var c = to; to = null; c.addChild(event.target); }
+    public class Mover {
+        public var to:DisplayObjectContainer;
+
+        public function Mover(to:DisplayObjectContainer);
+        public function move(event:Event):void;
+    }
+
+    // new Mover(to)
+    public function newMover(to:DisplayObjectContainer):Mover;
+    // new cls()
+    public function newDisplayObject(cls:Class):DisplayObject;
+    // target[name] = value; return target[name];
+    public function writeAndRead(target:DisplayObject, name:String, value:*):*;
+    // target.name = value;
+    public function rename(target:DisplayObject, value:String):void;
+    // target[name](arg), target[name](arg, second)
+    public function invoke1(target:Object, name:String, arg:*):*;
+    public function invoke2(target:Object, name:String, arg:*, second:*):*;
+}

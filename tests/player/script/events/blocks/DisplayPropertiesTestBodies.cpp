@@ -1,0 +1,105 @@
+// Compiled bodies of DisplayPropertiesTest.as.
+#include "EventTestsConstants.h"
+#include "EventTestsGlue.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace PlayerTests::Events::Compiled {
+
+namespace {
+
+namespace Block = PlayerTests::Events;
+using Nerith::CompiledFrame;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace MoverSlots = Block::Mover::Instance;
+constexpr auto kMoverTo = Nerith::slotField<ScriptInstance*>(MoverSlots::kAnchor, MoverSlots::Offset::to);
+
+// target[name](args...), late bound.
+template <class... A>
+TaggedValue invokePublic(CompiledFrame& frame, TaggedValue target, Nerith::String* name, A... args) {
+    return frame.call(frame.toplevel()->getPublicProperty(target, name), target, args...);
+}
+
+}  // namespace
+
+TaggedValue Mover::constructor(ScriptInstance* self, ScriptInstance* to, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kMoverTo.set(self, to);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Mover::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Mover::move(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* to = kMoverTo.get(self);
+    if (to == nullptr)
+        return Nerith::kUndefinedValue;
+    kMoverTo.set(self, nullptr);
+    const TaggedValue target = frame.toplevel()->getPublicProperty(event->toValue(), frame.text("target"));
+    invokePublic(frame, to->toValue(), frame.text("addChild"), target);
+    return Nerith::kUndefinedValue;
+}
+
+ScriptInstance* Script_DisplayPropertiesTest::newMover(ScriptInstance*, ScriptInstance* to, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Block::Script_DisplayPropertiesTest::Global::Name::Mover), to->toValue()));
+}
+
+ScriptInstance* Script_DisplayPropertiesTest::newDisplayObject(ScriptInstance*, ScriptInstance* cls,
+                                                               MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(cls->toValue()));
+}
+
+TaggedValue Script_DisplayPropertiesTest::writeAndRead(ScriptInstance*, ScriptInstance* target,
+                                                       Nerith::String* name, TaggedValue value,
+                                                       MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.toplevel()->setPublicProperty(target->toValue(), name, value);
+    return frame.toplevel()->getPublicProperty(target->toValue(), name);
+}
+
+TaggedValue Script_DisplayPropertiesTest::rename(ScriptInstance*, ScriptInstance* target,
+                                                 Nerith::String* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.toplevel()->setPublicProperty(
+        target->toValue(), frame.text("name"),
+        value != nullptr ? Nerith::stringValue(value) : Nerith::kNullObjectValue);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Script_DisplayPropertiesTest::invoke1(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                                  TaggedValue arg, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return invokePublic(frame, target, name, arg);
+}
+
+TaggedValue Script_DisplayPropertiesTest::invoke2(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                                  TaggedValue arg, TaggedValue second, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return invokePublic(frame, target, name, arg, second);
+}
+
+// The script defines its class and functions.
+TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<2> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
+    scopes.push(object);
+    Nerith::ClassClosure* mover = Nerith::newClass(frame, Block::Mover::kClassId, scopes, object);
+    frame.initProperty(Block::Script_DisplayPropertiesTest::Global::Name::Mover, global->toValue(), mover);
+    return Nerith::kUndefinedValue;
+}
+
+}  // namespace PlayerTests::Events::Compiled
