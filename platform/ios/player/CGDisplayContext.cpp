@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include "diagnostics/Telemetry.h"
 #include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
@@ -131,6 +132,7 @@ void CGDisplayContext::deleteGLObjects() {
 }
 
 void CGDisplayContext::present() {
+    const TelemetrySpan span(m_target.telemetry, ".rend.screen");
     const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
     makeCurrent();
     gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);

@@ -11,19 +11,22 @@
 
 class Canvas;
 class CGBitmapCanvas;
+class Telemetry;
 namespace ioskit {
 class EAGLLayer;
 class GLContext;
 }  // namespace ioskit
 
 // What a display context draws with: the view it serves, the player's GL
-// context, the stage view's layer and the platform globals' spin lock. The
-// view keeps all of them alive longer than its context.
+// context, the stage view's layer, the platform globals' spin lock and the
+// player's telemetry (null: none). The view keeps all of them alive longer
+// than its context.
 struct StageViewTarget {
     DisplayContextView* view;
     ioskit::GLContext* glContext;
     ioskit::EAGLLayer* layer;
     vmpi_spin_lock_t* globalsLock;
+    Telemetry* telemetry;
 };
 
 class CGDisplayContext final : public DisplayContext {

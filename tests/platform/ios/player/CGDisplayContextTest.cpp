@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "diagnostics/Telemetry.h"
 #include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/ViewDisplayContext.h"
@@ -47,7 +48,7 @@ protected:
         EXPECT_TRUE(context->initSurface());
         return context;
     }
-    StageViewTarget target() { return {&view, glContext.get(), layer.get(), &testCanvasLock()}; }
+    StageViewTarget target() { return {&view, glContext.get(), layer.get(), &testCanvasLock(), &telemetry}; }
 
     // Writes 0xAARRGGBB words (opaque, distinct per pixel) into the canvas.
     static void paintCanvas(Canvas& canvas, uint32_t seed) {
@@ -77,6 +78,7 @@ protected:
     }
 
     CpuContextView view;
+    Telemetry telemetry;
     std::unique_ptr<ioskit::GLContext> glContext;
     std::unique_ptr<ioskit::EAGLLayer> layer;
 };
@@ -166,8 +168,11 @@ TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
     Canvas& canvas = *context->stageCanvas();
     paintCanvas(canvas, 0);
     ASSERT_TRUE(canvas.unlock(0));
+    telemetry.setActive(true);
     context->present();
     ASSERT_EQ(layer->presentCount(), 1);
+    ASSERT_EQ(telemetry.spans().size(), 1u);
+    EXPECT_STREQ(telemetry.spans()[0].name, ".rend.screen");
     const std::vector<uint8_t> expected = canvasAsRgba(canvas);
     EXPECT_EQ(layer->presentedFrame(), expected);
 
