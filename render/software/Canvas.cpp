@@ -30,8 +30,12 @@ bool Canvas::computeStorage(int32_t width, int32_t height, int32_t pixelFormat, 
         return false;
     }
     int64_t rowBytes = int64_t(width) * (canvasBitsPerPixel(pixelFormat) / 8);
+    // Checked before the product, which would overflow 64 bits otherwise.
+    if (rowBytes > INT32_MAX) {
+        return false;
+    }
     int64_t allocation = int64_t(height) * rowBytes + 15;
-    if (rowBytes > INT32_MAX || allocation > INT32_MAX) {
+    if (allocation > INT32_MAX) {
         return false;
     }
     out.rowBytes = int32_t(rowBytes);

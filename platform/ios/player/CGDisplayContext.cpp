@@ -1,0 +1,167 @@
+#include "platform/ios/player/CGDisplayContext.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include "diagnostics/Telemetry.h"
+#include "platform/ios/player/CGBitmapCanvas.h"
+#include "platform/ioskit/EAGLLayer.h"
+#include "platform/ioskit/GLContext.h"
+#include "platform/ioskit/GLES1Extensions.h"
+
+namespace {
+
+int32_t nextPowerOfTwo(int32_t size) {
+    int32_t power = 1;
+    while (power < size)
+        power <<= 1;
+    return power;
+}
+
+}  // namespace
+
+CGDisplayContext::CGDisplayContext(const StageViewTarget& target, int32_t width, int32_t height,
+                                   int32_t pixelFormat)
+    : DisplayContext(target.view),
+      m_target(target),
+      m_stageCanvas(std::make_unique<CGBitmapCanvas>(*target.globalsLock, width, height, pixelFormat,
+                                                     kStageCanvasFlags, this)) {
+    setupGL(width, height);
+}
+
+CGDisplayContext::~CGDisplayContext() {
+    m_stageCanvas.reset();
+    makeCurrent();
+    deleteGLObjects();
+    if (ioskit::GLContext::currentContext() == m_target.glContext)
+        ioskit::GLContext::setCurrentContext(nullptr);
+}
+
+bool CGDisplayContext::initSurface() {
+    return m_stageCanvas->createCGContext();
+}
+
+void CGDisplayContext::releaseSurface() {
+    m_stageCanvas->releaseCGContext();
+}
+
+Canvas* CGDisplayContext::stageCanvas() const {
+    return m_stageCanvas.get();
+}
+
+bool CGDisplayContext::resizeStageCanvas(int32_t width, int32_t height) {
+    const int32_t format = m_stageCanvas->pixelFormat();
+    m_stageCanvas.reset();
+    m_stageCanvas = std::make_unique<CGBitmapCanvas>(*m_target.globalsLock, width, height, format,
+                                                     kStageCanvasFlags, this);
+    makeCurrent();
+    deleteGLObjects();
+    setupGL(width, height);
+    return m_stageCanvas->createCGContext();
+}
+
+std::unique_ptr<Canvas> CGDisplayContext::createBitmapSurface(int32_t width, int32_t height, int32_t format,
+                                                              uint32_t flags) const {
+    if ((flags & kCanvasFlagSoftwareSurface) == 0)
+        return nullptr;
+    auto surface =
+        std::make_unique<CGBitmapCanvas>(*m_target.globalsLock, width, height, format, flags, nullptr);
+    if (!surface->createCGContext())
+        return nullptr;
+    return surface;
+}
+
+void CGDisplayContext::makeCurrent() const {
+    ioskit::GLContext::setCurrentContext(m_target.glContext);
+}
+
+float CGDisplayContext::textureRight() const {
+    return float(m_width) / float(m_textureWidth);
+}
+
+float CGDisplayContext::textureBottom() const {
+    return float(m_height) / float(m_textureHeight);
+}
+
+void CGDisplayContext::setupGL(int32_t width, int32_t height) {
+    const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
+    makeCurrent();
+    ioskit::EAGLLayer& layer = *m_target.layer;
+    layer.setOpaque(true);
+    layer.setDrawableProperties(false, ioskit::EAGLColorFormat::kRGBA8);
+
+    gl.genFramebuffers(1, &m_framebuffer);
+    gl.genRenderbuffers(1, &m_renderbuffer);
+    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
+    gl.bindRenderbuffer(GL_RENDERBUFFER_OES, m_renderbuffer);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                               m_renderbuffer);
+    layer.renderbufferStorageFromDrawable();
+
+    m_width = width;
+    m_height = height;
+    setCurrentSize(width, height);
+    GLint renderbufferWidth = 0;
+    GLint renderbufferHeight = 0;
+    gl.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &renderbufferWidth);
+    gl.getRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &renderbufferHeight);
+
+    glDisable(GL_BLEND);
+    glGenTextures(1, &m_texture);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_textureWidth = nextPowerOfTwo(width);
+    m_textureHeight = nextPowerOfTwo(height);
+    // The phone takes RGBA storage for BGRA data; OpenGL ES proper wants the
+    // two formats equal, and the texels read back the same either way.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_textureWidth, m_textureHeight, 0, GL_BGRA_EXT,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glViewport(0, 0, renderbufferWidth, renderbufferHeight);
+}
+
+void CGDisplayContext::deleteGLObjects() {
+    const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    gl.bindRenderbuffer(GL_RENDERBUFFER_OES, 0);
+    glDeleteTextures(1, &m_texture);
+    gl.deleteFramebuffers(1, &m_framebuffer);
+    gl.deleteRenderbuffers(1, &m_renderbuffer);
+    m_texture = m_framebuffer = m_renderbuffer = 0;
+}
+
+void CGDisplayContext::present() {
+    const TelemetrySpan span(m_target.telemetry, ".rend.screen");
+    const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
+    makeCurrent();
+    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
+    glClearColor(0, 0, 0, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    const GLfloat vertices[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
+    const GLfloat right = textureRight();
+    const GLfloat bottom = textureBottom();
+    // Canvas row 0 at the top of the screen.
+    const GLfloat coordinates[] = {0, 0, right, 0, 0, bottom, right, bottom};
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
+    if (gl.discardFramebuffer != nullptr) {
+        const GLenum depth = GL_DEPTH_ATTACHMENT_OES;
+        gl.discardFramebuffer(GL_FRAMEBUFFER_OES, 1, &depth);
+    }
+    gl.bindRenderbuffer(GL_RENDERBUFFER_OES, m_renderbuffer);
+    m_target.layer->presentRenderbuffer();
+    gl.bindRenderbuffer(GL_RENDERBUFFER_OES, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+}

@@ -1,0 +1,75 @@
+// CGDisplayContext: the display context of the cpu render mode. The stage
+// is rasterised in software into its stage canvas, whose changed rows reach
+// one OpenGL ES 1 texture at each last unlock; present draws that texture
+// as one quad into the stage view's layer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "player/util/DisplayContext.h"
+
+class Canvas;
+class CGBitmapCanvas;
+class Telemetry;
+namespace ioskit {
+class EAGLLayer;
+class GLContext;
+}  // namespace ioskit
+
+// What a display context draws with: the view it serves, the player's GL
+// context, the stage view's layer, the platform globals' spin lock and the
+// player's telemetry (null: none). The view keeps all of them alive longer
+// than its context.
+struct StageViewTarget {
+    DisplayContextView* view;
+    ioskit::GLContext* glContext;
+    ioskit::EAGLLayer* layer;
+    vmpi_spin_lock_t* globalsLock;
+    Telemetry* telemetry;
+};
+
+class CGDisplayContext final : public DisplayContext {
+public:
+    static constexpr int kRenderKind = 0;
+
+    CGDisplayContext(const StageViewTarget& target, int32_t width, int32_t height, int32_t pixelFormat);
+    ~CGDisplayContext() override;
+
+    // Allocates the stage canvas's pixels; the view drops the context when
+    // this fails.
+    bool initSurface();
+    void releaseSurface();
+
+    int renderKind() const { return kRenderKind; }
+    Canvas* stageCanvas() const;
+    // A new stage canvas and GL objects of the new size, in the old format.
+    bool resizeStageCanvas(int32_t width, int32_t height);
+    // A software canvas for bitmaps (flag 0x100 only), else null.
+    std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
+                                                uint32_t flags) const;
+    void present();
+
+    // Makes the player's GL context current (the stage canvas's upload).
+    void makeCurrent() const;
+
+    int32_t textureWidth() const { return m_textureWidth; }
+    int32_t textureHeight() const { return m_textureHeight; }
+    // The texture coordinates of the canvas's far corner.
+    float textureRight() const;
+    float textureBottom() const;
+
+private:
+    void setupGL(int32_t width, int32_t height);
+    void deleteGLObjects();
+
+    StageViewTarget m_target;
+    uint32_t m_framebuffer = 0;
+    uint32_t m_renderbuffer = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_textureWidth = 0;
+    int32_t m_textureHeight = 0;
+    uint32_t m_texture = 0;
+    std::unique_ptr<CGBitmapCanvas> m_stageCanvas;
+};

@@ -1,0 +1,62 @@
+// EAGLLayer: the layer a GL context draws the screen into (the phone's
+// CAEAGLLayer). Its drawable gives a renderbuffer its storage at the layer's
+// size; presenting keeps a copy of that renderbuffer's pixels, which a
+// headless run reads back (a window shows it later).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace ioskit {
+
+// The colour formats a drawable can ask for.
+enum class EAGLColorFormat { kRGBA8, kRGB565 };
+
+class EAGLLayer {
+public:
+    EAGLLayer(int32_t width, int32_t height) : m_width(width), m_height(height) {}
+
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
+    void setBounds(int32_t width, int32_t height) {
+        m_width = width;
+        m_height = height;
+    }
+
+    bool isOpaque() const { return m_opaque; }
+    void setOpaque(bool opaque) { m_opaque = opaque; }
+
+    // The drawable properties: whether the contents survive a present, and
+    // the renderbuffer's colour format.
+    void setDrawableProperties(bool retainedBacking, EAGLColorFormat colorFormat) {
+        m_retainedBacking = retainedBacking;
+        m_colorFormat = colorFormat;
+    }
+    bool retainedBacking() const { return m_retainedBacking; }
+    EAGLColorFormat colorFormat() const { return m_colorFormat; }
+
+    // Gives the renderbuffer bound in the current OpenGL ES 1 context storage
+    // of the layer's size and colour format. False when GL refuses.
+    bool renderbufferStorageFromDrawable();
+    // Reads the bound renderbuffer into the presented frame. False without a
+    // current context or storage.
+    bool presentRenderbuffer();
+
+    // The last presented frame: rows from the top, 4 bytes a pixel
+    // (red, green, blue, alpha).
+    const std::vector<uint8_t>& presentedFrame() const { return m_presented; }
+    int32_t presentCount() const { return m_presentCount; }
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+    bool m_opaque = false;
+    bool m_retainedBacking = false;
+    EAGLColorFormat m_colorFormat = EAGLColorFormat::kRGBA8;
+    int32_t m_storageWidth = 0;
+    int32_t m_storageHeight = 0;
+    std::vector<uint8_t> m_presented;
+    int32_t m_presentCount = 0;
+};
+
+}  // namespace ioskit

@@ -1,0 +1,227 @@
+// The cpu mode's display context on OpenGL ES 1 (Mesa, headless): the stage
+// canvas's rows reach the texture at the last unlock, and present shows the
+// texture as one quad that reads back equal to the canvas.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "diagnostics/Telemetry.h"
+#include "platform/ios/player/CGBitmapCanvas.h"
+#include "platform/ios/player/CGDisplayContext.h"
+#include "platform/ios/player/ViewDisplayContext.h"
+#include "platform/ioskit/EAGLLayer.h"
+#include "platform/ioskit/GLContext.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/PngFile.h"
+
+namespace {
+
+class CpuContextView final : public DisplayContextView {
+public:
+    bool isFullScreen() const override { return fullScreen; }
+    void getStageViewPixelSize(int32_t* width, int32_t* height) const override {
+        *width = pixelWidth;
+        *height = pixelHeight;
+    }
+    SRECT stageRect() const override { return stage; }
+
+    bool fullScreen = false;
+    int32_t pixelWidth = 0;
+    int32_t pixelHeight = 0;
+    SRECT stage = SRECT::empty();
+};
+
+class CGDisplayContextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ioskit::GLContext::isAvailable())
+            GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+        glContext = ioskit::GLContext::create(ioskit::GLContext::kApiOpenGLES1);
+        ASSERT_NE(glContext, nullptr);
+    }
+
+    std::unique_ptr<CGDisplayContext> makeContext(int32_t width, int32_t height, int32_t format) {
+        layer = std::make_unique<ioskit::EAGLLayer>(width, height);
+        auto context = std::make_unique<CGDisplayContext>(target(), width, height, format);
+        EXPECT_TRUE(context->initSurface());
+        return context;
+    }
+    StageViewTarget target() { return {&view, glContext.get(), layer.get(), &testCanvasLock(), &telemetry}; }
+
+    // Writes 0xAARRGGBB words (opaque, distinct per pixel) into the canvas.
+    static void paintCanvas(Canvas& canvas, uint32_t seed) {
+        ASSERT_TRUE(canvas.lock(nullptr, 0));
+        for (int32_t y = 0; y < canvas.height(); y++) {
+            auto* row = reinterpret_cast<uint32_t*>(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y));
+            for (int32_t x = 0; x < canvas.width(); x++)
+                row[x] = 0xff000000u | ((uint32_t(x) * 7 + seed) & 0xff) << 16 |
+                         ((uint32_t(y) * 5 + seed) & 0xff) << 8 | ((uint32_t(x + y) + seed) & 0xff);
+        }
+    }
+
+    // The canvas's 32-bit words as the red, green, blue, alpha bytes the
+    // layer reads back.
+    static std::vector<uint8_t> canvasAsRgba(Canvas& canvas) {
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(canvas.lock(nullptr, 0));
+        for (int32_t y = 0; y < canvas.height(); y++) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y));
+            for (int32_t x = 0; x < canvas.width(); x++)
+                rgba.insert(rgba.end(), {uint8_t(row[x] >> 16), uint8_t(row[x] >> 8), uint8_t(row[x]),
+                                         uint8_t(row[x] >> 24)});
+        }
+        canvas.unlock(0);
+        return rgba;
+    }
+
+    CpuContextView view;
+    Telemetry telemetry;
+    std::unique_ptr<ioskit::GLContext> glContext;
+    std::unique_ptr<ioskit::EAGLLayer> layer;
+};
+
+TEST_F(CGDisplayContextTest, EveryEngineTypeButGpuAndDirectMakesACpuContext) {
+    layer = std::make_unique<ioskit::EAGLLayer>(16, 16);
+    for (int engineType : {0, 1, 2, 5, -1}) {
+        std::unique_ptr<DisplayContext> context =
+            createViewDisplayContext(engineType, target(), 16, 16, kCanvasFormatOpaque8888);
+        ASSERT_NE(context, nullptr) << engineType;
+        auto* cpu = dynamic_cast<CGDisplayContext*>(context.get());
+        ASSERT_NE(cpu, nullptr) << engineType;
+        EXPECT_EQ(cpu->renderKind(), 0);
+        EXPECT_TRUE(cpu->stageCanvas()->hasPixels());
+        EXPECT_EQ(cpu->stageCanvas()->flags(), kStageCanvasFlags);
+    }
+    for (int engineType : {kEngineTypeGPU, kEngineTypeDirect})
+        EXPECT_EQ(createViewDisplayContext(engineType, target(), 16, 16, kCanvasFormatOpaque8888), nullptr);
+}
+
+TEST_F(CGDisplayContextTest, TheTextureIsThePowerOfTwoAboveTheStage) {
+    std::unique_ptr<CGDisplayContext> context = makeContext(320, 480, kCanvasFormatOpaque8888);
+    EXPECT_EQ(context->textureWidth(), 512);
+    EXPECT_EQ(context->textureHeight(), 512);
+    EXPECT_FLOAT_EQ(context->textureRight(), 0.625f);
+    EXPECT_FLOAT_EQ(context->textureBottom(), 0.9375f);
+    EXPECT_EQ(context->width(), 320);
+
+    ASSERT_TRUE(context->resizeStageCanvas(100, 1));
+    EXPECT_EQ(context->textureWidth(), 128);
+    EXPECT_EQ(context->textureHeight(), 1);
+    EXPECT_EQ(context->stageCanvas()->width(), 100);
+    EXPECT_EQ(context->stageCanvas()->pixelFormat(), kCanvasFormatOpaque8888);
+}
+
+TEST_F(CGDisplayContextTest, BitmapSurfacesNeedTheSoftwareFlag) {
+    std::unique_ptr<CGDisplayContext> context = makeContext(8, 8, kCanvasFormat8888);
+    EXPECT_EQ(context->createBitmapSurface(10, 10, kCanvasFormat8888, 0), nullptr);
+    std::unique_ptr<Canvas> surface =
+        context->createBitmapSurface(10, 10, kCanvasFormat8888, kCanvasFlagSoftwareSurface);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->hasPixels());
+    EXPECT_EQ(
+        context->createBitmapSurface(0x7fffffff, 0x7fffffff, kCanvasFormat8888, kCanvasFlagSoftwareSurface),
+        nullptr);
+}
+
+TEST_F(CGDisplayContextTest, CanvasLayoutsByFormat) {
+    struct Case {
+        int32_t format;
+        int32_t bitsPerComponent;
+        uint32_t bitmapInfo;
+    };
+    for (const Case& c : {Case{kCanvasFormat555, 5, kBitmapInfoSkipFirst16Little},
+                          Case{kCanvasFormatOpaque8888, 8, kBitmapInfoPremultipliedFirst32Little},
+                          Case{kCanvasFormat8888, 8, kBitmapInfoPremultipliedFirst32Little}}) {
+        CGBitmapCanvas canvas(testCanvasLock(), 3, 3, c.format, kCanvasFlagSoftwareSurface, nullptr);
+        ASSERT_TRUE(canvas.createCGContext());
+        EXPECT_EQ(canvas.bitsPerComponent(), c.bitsPerComponent) << c.format;
+        EXPECT_EQ(canvas.bitmapInfo(), c.bitmapInfo) << c.format;
+        ASSERT_TRUE(canvas.lock(nullptr, 0));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(canvas.bits()) % 16, 0u);
+        canvas.unlock(0);
+    }
+}
+
+TEST_F(CGDisplayContextTest, AnEmptyStageRectangleFillsTheViewWithoutBars) {
+    std::unique_ptr<CGDisplayContext> context = makeContext(8, 8, kCanvasFormat8888);
+    view.fullScreen = true;
+    view.pixelWidth = 640;
+    view.pixelHeight = 960;
+    SRECT stage;
+    SRECT screen;
+    SRECT bars[2];
+    int32_t pixelSize[2];
+    EXPECT_EQ(context->computeLayout(&stage, &screen, bars, pixelSize), 0);
+    for (const SRECT& rect : {stage, screen}) {
+        EXPECT_EQ(rect.xmin, 0);
+        EXPECT_EQ(rect.xmax, 640);
+        EXPECT_EQ(rect.ymin, 0);
+        EXPECT_EQ(rect.ymax, 960);
+    }
+}
+
+TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
+    std::unique_ptr<CGDisplayContext> context = makeContext(48, 36, kCanvasFormatOpaque8888);
+    Canvas& canvas = *context->stageCanvas();
+    paintCanvas(canvas, 0);
+    ASSERT_TRUE(canvas.unlock(0));
+    telemetry.setActive(true);
+    context->present();
+    ASSERT_EQ(layer->presentCount(), 1);
+    ASSERT_EQ(telemetry.spans().size(), 1u);
+    EXPECT_STREQ(telemetry.spans()[0].name, ".rend.screen");
+    const std::vector<uint8_t> expected = canvasAsRgba(canvas);
+    EXPECT_EQ(layer->presentedFrame(), expected);
+
+    RgbaImage image{48, 36, layer->presentedFrame()};
+    const std::string path = ::testing::TempDir() + "cg-display-context-frame.png";
+    ASSERT_TRUE(writePng(path, image));
+    RgbaImage readBack;
+    ASSERT_TRUE(readPng(path, readBack));
+    EXPECT_EQ(readBack.pixels, expected);
+    std::remove(path.c_str());
+}
+
+TEST_F(CGDisplayContextTest, OnlyTheLockedRowsAreUploadedAndADiscardUploadsNothing) {
+    std::unique_ptr<CGDisplayContext> context = makeContext(20, 10, kCanvasFormatOpaque8888);
+    Canvas& canvas = *context->stageCanvas();
+    paintCanvas(canvas, 0);
+    canvas.unlock(0);
+    const std::vector<uint8_t> first = canvasAsRgba(canvas);
+
+    paintCanvas(canvas, 90);
+    canvas.unlock(1);  // discarded: the texture keeps the first frame
+    context->present();
+    EXPECT_EQ(layer->presentedFrame(), first);
+
+    // A narrow lock of rows 2..4 uploads those rows whole.
+    const SRECT rows{5, 6, 2, 4};
+    ASSERT_TRUE(canvas.lock(&rows, 0));
+    canvas.unlock(0);
+    context->present();
+    const std::vector<uint8_t> second = canvasAsRgba(canvas);
+    const size_t rowBytes = 20 * 4;
+    std::vector<uint8_t> expected = first;
+    std::memcpy(&expected[2 * rowBytes], &second[2 * rowBytes], 2 * rowBytes);
+    EXPECT_EQ(layer->presentedFrame(), expected);
+}
+
+TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
+    std::unique_ptr<CGDisplayContext> context = makeContext(3, 2, kCanvasFormat555);
+    Canvas& canvas = *context->stageCanvas();
+    ASSERT_TRUE(canvas.lock(nullptr, 0));
+    const uint16_t pixels[2][3] = {{0x7c00, 0x03e0, 0x001f}, {0x0000, 0x7fff, 0x4210}};
+    for (int32_t y = 0; y < 2; y++)
+        std::memcpy(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y), pixels[y], sizeof pixels[y]);
+    canvas.unlock(0);
+    context->present();
+    const std::vector<uint8_t> expected = {
+        255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 132, 132, 132, 255,
+    };
+    EXPECT_EQ(layer->presentedFrame(), expected);
+}
+
+}  // namespace
