@@ -1,5 +1,7 @@
 #include "player/util/DisplayContext.h"
 
+#include <cstdint>
+
 #include "display/geometry/FixedPoint.h"
 
 DisplayContext::DisplayContext(DisplayContextView* view)
@@ -29,14 +31,16 @@ int DisplayContext::computeLayout(SRECT* stage, SRECT* content, SRECT* bars, int
         viewSize[1] = viewHeight;
     }
     const SRECT stageRect = m_view->stageRect();
-    if (!fullScreen || stageRect.isEmpty()) {
+    const int64_t stageWidth = stageRect.isEmpty() ? 0 : int64_t(stageRect.xmax) - stageRect.xmin;
+    const int64_t stageHeight = stageRect.isEmpty() ? 0 : int64_t(stageRect.ymax) - stageRect.ymin;
+    // A stage without area has no aspect to keep: it is laid out like none.
+    if (!fullScreen || stageWidth <= 0 || stageHeight <= 0 || stageWidth > INT32_MAX ||
+        stageHeight > INT32_MAX) {
         *stage = *content = {0, viewWidth, 0, viewHeight};
         return 0;
     }
 
-    const int32_t stageWidth = stageRect.xmax - stageRect.xmin;
-    const int32_t stageHeight = stageRect.ymax - stageRect.ymin;
-    *stage = {0, stageWidth, 0, stageHeight};
+    *stage = {0, int32_t(stageWidth), 0, int32_t(stageHeight)};
     const float widthScale = float(viewWidth) / float(stageWidth);
     const float heightScale = float(viewHeight) / float(stageHeight);
     SRECT before;

@@ -84,6 +84,9 @@ TEST(DisplayContextTest, OutsideFullScreenOrWithoutAStageRectangleTheViewIsTheSt
     int32_t viewSize[2];
     EXPECT_EQ(context.computeLayout(&stage, &content, bars, viewSize), 0) << "empty stage rectangle";
     EXPECT_EQ(fields(content), std::make_tuple(0, 1024, 0, 768));
+    view.stage = {100, 100, 0, 320};
+    EXPECT_EQ(context.computeLayout(&stage, &content, bars, viewSize), 0) << "a stage of no width";
+    EXPECT_EQ(fields(content), std::make_tuple(0, 1024, 0, 768));
 
     view.fullScreen = false;
     view.stage = {0, 480, 0, 320};
