@@ -17,7 +17,7 @@ PLUGIN_SLOT(kVisibleValue, bool, VisiblePlugin, Instance, _visible);
 PLUGIN_SLOT(kVisibleInitVal, bool, VisiblePlugin, Instance, _initVal);
 PLUGIN_SLOT(kVisibleProgress, int32_t, VisiblePlugin, Instance, _progress);
 PLUGIN_SLOT(kVolumeTarget, TaggedValue, VolumePlugin, Instance, _target);
-PLUGIN_SLOT(kVolumeTransform, TaggedValue, VolumePlugin, Instance, _st);
+PLUGIN_SLOT(kVolumeTransform, ScriptInstance*, VolumePlugin, Instance, _st);
 PLUGIN_SLOT(kRoundTween, ScriptInstance*, RoundPropsPlugin, Instance, _tween);
 PLUGIN_SLOT(kEndArrayArray, ScriptInstance*, EndArrayPlugin, Instance, _a);
 PLUGIN_SLOT(kEndArrayInfo, ScriptInstance*, EndArrayPlugin, Instance, _info);

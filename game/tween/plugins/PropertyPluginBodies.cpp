@@ -25,6 +25,12 @@ bool isMovieClip(CompiledFrame& frame, TaggedValue value) {
                                                PlayerScript::PlayerLibraryAbc::MovieClip::kClassId);
 }
 
+// value is SoundTransform
+bool isSoundTransform(CompiledFrame& frame, TaggedValue value) {
+    return PlayerScript::isPlayerClassInstance(static_cast<PlayerScript::PlayerAvmCore*>(frame.core()), value,
+                                               PlayerScript::PlayerLibraryAbc::SoundTransform::kClassId);
+}
+
 void appendName(CompiledFrame&, ScriptInstance* self, String* name) {
     push(arrayOf(plugin::overwriteProps.get(self)), Nerith::stringValue(name));
 }
@@ -94,17 +100,24 @@ bool VolumePlugin::onInitTween(ScriptInstance* self, TaggedValue target, TaggedV
         !truthy(frame.call(hasOwn, target, frame.text("soundTransform"))))
         return false;
     kVolumeTarget.set(self, objectSlotValue(target));
-    const TaggedValue transform = objectSlotValue(get(frame, target, "soundTransform"));
+    // target.soundTransform as SoundTransform: anything else leaves null, whose
+    // volume read below raises the null-reference error.
+    const TaggedValue current = get(frame, target, "soundTransform");
+    ScriptInstance* transform = isSoundTransform(frame, current) ? Nerith::scriptObjectOf(current) : nullptr;
     kVolumeTransform.set(self, transform);
     String* volume = frame.text("volume");
-    addSubTween(frame, self, transform, volume, toNumber(get(frame, transform, volume)), value, volume);
+    const TaggedValue transformValue = transform != nullptr ? transform->toValue() : Nerith::kNullObjectValue;
+    addSubTween(frame, self, transformValue, volume, toNumber(get(frame, transformValue, volume)), value,
+                volume);
     return true;
 }
 
 TaggedValue VolumePlugin::set_changeFactor(ScriptInstance* self, double n, MethodEnv* env) {
     CompiledFrame frame(env);
     updateSubTweens(frame, self, n);
-    put(frame, kVolumeTarget.get(self), "soundTransform", kVolumeTransform.get(self));
+    ScriptInstance* transform = kVolumeTransform.get(self);
+    put(frame, kVolumeTarget.get(self), "soundTransform",
+        transform != nullptr ? transform->toValue() : Nerith::kNullObjectValue);
     return kUndefinedValue;
 }
 

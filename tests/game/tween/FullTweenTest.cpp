@@ -2,6 +2,7 @@
 // its static API and the library's start-up.
 #include <cmath>
 
+#include "TweenTestsConstants.h"
 #include "tests/game/tween/TweenTestSupport.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -170,6 +171,34 @@ TEST_F(TweenTest, KillAllChoosesTweensAndDelayedCallsByItsFlags) {
                 << each.tweens << each.delayedCalls;
             EXPECT_EQ(Nerith::aotToBoolean(scene.get(call, "gc")), each.callKilled)
                 << each.tweens << each.delayedCalls;
+        });
+    }
+}
+
+// Tweens of the container's descendants end, at any depth; the container's
+// own tween and a stranger's run on. With `complete` they jump to their end.
+TEST_F(TweenTest, KillChildTweensOfEndsTheTweensOfEveryDescendant) {
+    for (const bool complete : {false, true}) {
+        withTweens([&](TweenScene& scene) {
+            auto newSprite = [&](ScriptInstance* parent) {
+                return Nerith::scriptObjectOf(
+                    scene.tests.call(TweenTests::Script_TweenTests::Global::Name::newSprite,
+                                     {parent ? parent->toValue() : Nerith::kNullObjectValue}));
+            };
+            ScriptInstance* container = newSprite(nullptr);
+            ScriptInstance* child = newSprite(container);
+            ScriptInstance* grandchild = newSprite(child);
+            ScriptInstance* stranger = newSprite(nullptr);
+            ScriptInstance* tweens[] = {container, child, grandchild, stranger};
+            for (ScriptInstance* target : tweens)
+                scene.to(target, 1, scene.object({{"x", scene.num(100)}}));
+            scene.call("killChildTweensOf", {container->toValue(), Nerith::booleanValue(complete)});
+            scene.frame(500);
+            EXPECT_EQ(scene.number(child, "x"), complete ? 100 : 0) << complete;
+            EXPECT_EQ(scene.number(grandchild, "x"), complete ? 100 : 0) << complete;
+            EXPECT_GT(scene.number(container, "x"), 0) << complete;
+            EXPECT_LT(scene.number(container, "x"), 100) << complete;
+            EXPECT_EQ(scene.number(stranger, "x"), scene.number(container, "x")) << complete;
         });
     }
 }

@@ -4,6 +4,7 @@
 // filters and movie-clip frames wait for the display list's classes.
 #include <cmath>
 
+#include "PlayerLibraryConstants.h"
 #include "TweenTestsConstants.h"
 #include "tests/game/tween/TweenTestSupport.h"
 #include "vm/exec/CompiledCodeSupport.h"
@@ -50,7 +51,8 @@ TEST_F(TweenTest, VisibleChangesOnlyAtTheEnd) {
 
 TEST_F(TweenTest, VolumeTweensAndAssignsTheSoundTransform) {
     withTweens([&](TweenScene& scene) {
-        ScriptInstance* transform = scene.object({{"volume", scene.num(1)}});
+        ScriptInstance* transform =
+            scene.playerObject(PlayerScript::PlayerLibraryAbc::SoundTransform::kClassId);
         ScriptInstance* target = scene.object({{"soundTransform", transform->toValue()}});
         scene.to(target, 1, scene.object({{"volume", scene.num(0)}, {"ease", scene.linearEase()}}));
         scene.frame(500);
@@ -61,6 +63,20 @@ TEST_F(TweenTest, VolumeTweensAndAssignsTheSoundTransform) {
         scene.to(own, 1, scene.object({{"volume", scene.num(0)}, {"ease", scene.linearEase()}}));
         scene.frame(500);
         EXPECT_DOUBLE_EQ(scene.number(own, "volume"), 0.5);
+    });
+}
+
+// The plugin holds its transform as a SoundTransform: any other object there
+// reads as null, and its volume is a null reference.
+TEST_F(TweenTest, VolumeOfATransformThatIsNoSoundTransformIsANullReference) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* target =
+            scene.object({{"soundTransform", scene.object({{"volume", scene.num(1)}})->toValue()}});
+        const Raised error = raised(scene.core, [&] {
+            scene.to(target, 1,
+                     scene.object({{"volume", scene.num(0)}, {"immediateRender", Nerith::kTrueValue}}));
+        });
+        EXPECT_EQ(error.id, 1009);
     });
 }
 

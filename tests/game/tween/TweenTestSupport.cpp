@@ -78,6 +78,12 @@ ScriptInstance* TweenScene::box() {
     return Nerith::scriptObjectOf(tests.toplevel->constructValue(cls, 0, argv));
 }
 
+ScriptInstance* TweenScene::playerObject(uint32_t classId) {
+    const TaggedValue cls = library.toplevel->playerClass(classId)->toValue();
+    TaggedValue argv[] = {cls};
+    return Nerith::scriptObjectOf(library.toplevel->constructValue(cls, 0, argv));
+}
+
 TaggedValue TweenScene::get(TaggedValue object, const char* name) {
     return library.toplevel->getPublicProperty(object, core.internCString(name));
 }

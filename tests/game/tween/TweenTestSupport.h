@@ -44,6 +44,8 @@ public:
     ScriptInstance* array(std::initializer_list<TaggedValue> values = {});
     // A new Box (x, y, rotation 0, alpha 1, visible, color 0).
     ScriptInstance* box();
+    // A new instance of a player library class (Sprite, SoundTransform...).
+    ScriptInstance* playerObject(uint32_t classId);
     TaggedValue get(TaggedValue object, const char* name);
     TaggedValue get(ScriptInstance* object, const char* name) { return get(object->toValue(), name); }
     double number(ScriptInstance* object, const char* name);

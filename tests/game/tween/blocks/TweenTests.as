@@ -2,6 +2,7 @@ package tweentest {
     import com.tweening.SimpleTween;
     import com.tweening.plugins.TweenPlugin;
     import zarvo.display.Shape;
+    import zarvo.display.Sprite;
 
     // Notes each call as its arguments joined with ",".
     public class Recorder {
@@ -33,6 +34,8 @@ package tweentest {
 
     // A new Shape: a display object made by content code.
     public function newShape():Shape;
+    // A new Sprite, added to the parent's children unless it is null.
+    public function newSprite(parent:Sprite):Sprite;
     // The ease t / d.
     public function linear(t:Number, b:Number, c:Number, d:Number):Number;
     // The library's SimpleTween class, whose statics hold its state (the

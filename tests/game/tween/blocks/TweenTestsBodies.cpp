@@ -87,6 +87,18 @@ ScriptInstance* Script_TweenTests::newShape(ScriptInstance*, MethodEnv* env) {
     return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Block::Referenced::Shape)));
 }
 
+ScriptInstance* Script_TweenTests::newSprite(ScriptInstance*, ScriptInstance* parent, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* sprite =
+        Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Block::Referenced::Sprite)));
+    if (parent != nullptr) {
+        Nerith::Toplevel* toplevel = frame.toplevel();
+        TaggedValue argv[] = {parent->toValue(), sprite->toValue()};
+        toplevel->callValue(toplevel->getPublicProperty(parent->toValue(), frame.text("addChild")), 1, argv);
+    }
+    return sprite;
+}
+
 double Script_TweenTests::linear(ScriptInstance*, double t, double, double, double d, MethodEnv* env) {
     CompiledFrame frame(env);
     return t / d;
