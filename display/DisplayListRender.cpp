@@ -84,6 +84,10 @@ void DisplayList::updateScreen(const SRECT* rects, int32_t count) {
         return;
     coreplayer::ViewLayerManager& layers = view->layerManager();
     CriticalSectionHolder hold(&layers.lock);
+    // The canvas's last unlock reaches GL.
+    DisplayContext* context = view->existingDisplayContext();
+    const DisplayGPULockHolder gpu(context != nullptr ? &context->gpuLock() : nullptr,
+                                   DisplayGPULock::kTagStageUpdate, nullptr);
     layers.drawing = true;
     layers.layerDrawn = false;
 
