@@ -20,12 +20,12 @@ namespace display_testing {
 
 constexpr uint16_t kTileSceneDefineShape3 = 32;
 
-// A filled rectangle of twips at (x, y), no line.
-inline std::vector<uint8_t> tileSceneRect(int32_t x, int32_t y, int32_t width, int32_t height,
-                                          uint32_t argb) {
+// A shape of one filled rectangle of twips at (x, y), no line.
+inline std::vector<uint8_t> filledRectShape(int32_t x, int32_t y, int32_t width, int32_t height,
+                                            const SwfGen::FillStyle& fill) {
     using namespace SwfGen;
     SwfBuffer b;
-    writeFillStyles(b, {FillStyle::solid(argb)}, true);
+    writeFillStyles(b, {fill}, true);
     writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
     ShapeRecordWriter w(b, 1, 0);
     w.styleChange({.moveTo = SPOINT{x, y}, .fill1 = 1});
@@ -47,8 +47,8 @@ public:
 
     // A shape character filling (x, y, width, height) twips.
     SCharacter* rect(uint16_t id, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t argb) {
-        SCharacter* c =
-            define(id, SCharacter::kShape, kTileSceneDefineShape3, tileSceneRect(x, y, width, height, argb));
+        SCharacter* c = define(id, SCharacter::kShape, kTileSceneDefineShape3,
+                               filledRectShape(x, y, width, height, SwfGen::FillStyle::solid(argb)));
         c->bounds = {x, x + width, y, y + height};
         c->edgeBounds = c->bounds;
         return c;
