@@ -46,7 +46,9 @@ void DisplayList::invalidateFocusRect() {
 
 REdge* DisplayList::drawFocusRect(NodeEdges& edges, Rasterizer& rasterizer, const RasterTarget& surface) {
     SObject* owner = m_focusOwner;
-    if (!m_showFocusRect || owner == nullptr || owner->renderSurface() != &surface || m_focusRect.isEmpty())
+    // An owner taken off this stage shows no frame.
+    if (!m_showFocusRect || owner == nullptr || owner->getDisplayList() != this ||
+        owner->renderSurface() != &surface || m_focusRect.isEmpty())
         return nullptr;
     return addFrame(edges, rasterizer, renderHost(), m_focusRect, kFocusThickness * rasterizer.aa(),
                     kFocusYellow);

@@ -155,7 +155,17 @@ TEST_F(DisplayListRenderTest, TheFocusFrameIsThreePixelsInsideItsArea) {
         EXPECT_EQ(scene.at(120, 43), 0xFF000000u | TileScene::kBackground);
         EXPECT_EQ(scene.at(120, 69), kYellow);
 
+        // An owner taken off the stage shows no frame.
+        list.removeObject(scene.tiles.tiles[0], false);
+        list.invalidateFocusRect();
+        list.render();
+        EXPECT_EQ(scene.at(100, 50), 0xFF000000u | TileScene::kBackground);
+
         // Without an owner the frame goes, and its area is drawn again.
+        list.insertChildAt(scene.tiles.tiles[0], list.root(), 0, false);
+        list.invalidateFocusRect();
+        list.render();
+        EXPECT_EQ(scene.at(100, 50), kYellow);
         list.setFocusRect(nullptr, SRECT::empty());
         list.render();
         EXPECT_EQ(scene.at(100, 50), 0xFF000000u | TileScene::kBackground);
