@@ -2,6 +2,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
+#include "display/StageSurface.h"
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "net/SecurityContext.h"
@@ -46,11 +47,11 @@ DisplayList* DisplayList::create(CorePlayer* player) {
     root->setFlag(SObject::kVisible, true);
     // The stage surface records dirty rectangles from the start; its
     // canvas comes with a platform view. The root node holds its count.
-    auto* surface = new RasterTarget();
-    surface->active = true;
-    root->setRenderSurface(surface);
     auto* list = new (gc, TXgc::gcFlagHasPointers) DisplayList(player, root);
     root->setDisplayList(list);
+    auto* surface = new StageSurface(list->sharedRenderHost());
+    surface->active = true;
+    root->setRenderSurface(surface);
     return list;
 }
 

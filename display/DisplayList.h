@@ -24,7 +24,10 @@
 #include "memory/WeakRefList.h"
 
 class CorePlayer;
+class NodeEdges;
 class RasterTarget;
+class Rasterizer;
+struct REdge;
 class RenderHost;
 class RenderHostHolder;
 struct PlaceInfo;
@@ -199,6 +202,59 @@ public:
     coreplayer::View* view() const { return m_view; }
     void setView(coreplayer::View* view) { m_view = view; }
 
+    // ---- Frame update (DisplayListRender.cpp) ----
+    static constexpr int32_t kMaxPresentRects = 4;
+    static constexpr int32_t kMaxContentRegions = 256;
+    // Brings every node's geometry up to date and collects what changed on
+    // the stage surface's dirty list; then the content regions.
+    void calcDirty();
+    // Draws the dirty part of the stage into the platform view's canvas,
+    // one merged rectangle at a time, and hands the drawn rectangles to
+    // the presentation list. When the view is not ready nothing is drawn
+    // and the next render draws the whole stage.
+    void render();
+    // Draws the rectangles (pixels) of the stage canvas.
+    void updateScreen(const SRECT* rects, int32_t count);
+    // Recomputes the content regions (DisplayListRegions.cpp).
+    void calcContentRegions();
+    bool isRendering() const { return m_rendering; }
+    // The presentation list: the rectangles (pixels) drawn since the
+    // platform last cleared it; a fifth merges the cheapest pair first.
+    void addPresentRect(const SRECT& rect);
+    int32_t presentRectCount() const { return m_presentCount; }
+    const SRECT& presentRect(int32_t index) const { return m_presentRects[index]; }
+    void clearPresentRects() { m_presentCount = 0; }
+    // Where the stage has content (pixels), for the platform's layers; none
+    // (the whole stage) past kMaxContentRegions regions.
+    int32_t contentRegionCount() const { return m_contentRegionCount; }
+    const SRECT& contentRegion(int32_t index) const { return m_contentRegions[index]; }
+
+    // ---- Focus frame and redraw outlines (DisplayListOverlays.cpp) ----
+    // The focus frame's area (stage surface sub-pixels; empty: none) and
+    // the node it frames.
+    const SRECT& focusRectArea() const { return m_focusRect; }
+    SObject* focusRectOwner() const { return m_focusOwner; }
+    // Shows the frame around the owner's area, repainting the old and the
+    // new area; a null owner or an empty area takes the frame away.
+    void setFocusRect(SObject* owner, const SRECT& area);
+    // Repaints the frame's area, grown.
+    void invalidateFocusRect();
+    bool showFocusRect() const { return m_showFocusRect; }
+    void setShowFocusRect(bool show) { m_showFocusRect = show; }
+    // Adds the yellow frame, three pixels wide inside its area, to the
+    // rasterizer of `surface`; its edges and colour go to `edges`, which
+    // must hold nothing else (the shape added is all of them). Null
+    // when no live owner draws into the surface or the area is empty.
+    REdge* drawFocusRect(NodeEdges& edges, Rasterizer& rasterizer, const RasterTarget& surface);
+    // Adds a one-pixel outline along the inside of `rect` (sub-pixels) in
+    // the outline colour.
+    REdge* drawOutline(NodeEdges& edges, Rasterizer& rasterizer, const SRECT& rect);
+    // Outlines every drawn rectangle.
+    bool showRedrawRegions() const { return m_showRedrawRegions; }
+    void setShowRedrawRegions(bool show) { m_showRedrawRegions = show; }
+    // The outline colour as 0xAARRGGBB; opaque red at first.
+    uint32_t outlineColour() const { return m_outlineColour; }
+
     // ---- Content switches (FSCommand) ----
     // The player's context menu shows its full item list.
     bool showMenu() const { return m_showMenu; }
@@ -233,6 +289,16 @@ private:
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
     coreplayer::View* m_view = nullptr;
+    bool m_rendering = false;
+    int32_t m_presentCount = 0;
+    SRECT m_presentRects[kMaxPresentRects] = {};
+    int32_t m_contentRegionCount = 0;
+    SRECT m_contentRegions[kMaxContentRegions] = {};
+    SRECT m_focusRect = SRECT::empty();
+    TXgc::GCMember<SObject> m_focusOwner;
+    bool m_showFocusRect = true;
+    bool m_showRedrawRegions = false;
+    uint32_t m_outlineColour = 0xFFFF0000u;
     // Finalized with the list, unlike the list itself.
     TXgc::GCMember<RenderHostHolder> m_renderHost;
 };

@@ -53,5 +53,15 @@ package zarvo.display {
         // The LoaderInfo of the content whose root the object is or is in,
         // or null.
         public native function get loaderInfo():LoaderInfo;
+        // The root timeline of the content the object is in, or null.
+        public native function get root():DisplayObject;
+        // The object that masks this one, or null; null unmasks it.
+        public native function get mask():DisplayObject;
+        public native function set mask(value:DisplayObject):void;
+        // The application's own data about the object: an object or null.
+        public native function get metaData():Object;
+        public native function set metaData(value:Object):void;
+        public native function get accessibilityProperties():Object;
+        public native function set accessibilityProperties(value:Object):void;
     }
 }

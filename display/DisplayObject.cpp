@@ -13,6 +13,7 @@
 #include "player/script/events/PlayerClassCheck.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
@@ -64,6 +65,8 @@ bool DisplayObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_node.get());
         gc->markReachable(m_creatorContext.get());
+        gc->markReachable(m_metaData.value());
+        gc->markReachable(m_accessibilityProperties.value());
     }
     return more;
 }
@@ -121,15 +124,63 @@ Nerith::ScriptInstance* DisplayObject::get_parent() {
     return parent;
 }
 
-Nerith::ScriptInstance* DisplayObject::get_loaderInfo() {
+SObject* DisplayObject::rootNode() const {
     for (SObject* node = m_node; node != nullptr; node = node->parent()) {
         ScriptThread* thread = node->thread();
         ScriptPlayer* content = thread != nullptr ? thread->scriptPlayer() : nullptr;
         if (content != nullptr && static_cast<ScriptThread*>(content) == thread &&
             content->rootNode() == node)
-            return LoaderInfoObject::forContent(playerCore(), content);
+            return node;
     }
     return nullptr;
+}
+
+Nerith::ScriptInstance* DisplayObject::get_loaderInfo() {
+    SObject* root = rootNode();
+    return root != nullptr ? LoaderInfoObject::forContent(playerCore(), root->thread()->scriptPlayer())
+                           : nullptr;
+}
+
+Nerith::ScriptInstance* DisplayObject::get_root() {
+    SObject* root = rootNode();
+    return root != nullptr ? asDisplayObject(playerCore(), root->scriptObject()) : nullptr;
+}
+
+Nerith::ScriptInstance* DisplayObject::get_mask() {
+    SObject* node = m_node;
+    if (node == nullptr || node->hasFlag(SObject::kIsMask))
+        return nullptr;
+    SObject* mask = node->maskPartner();
+    return mask != nullptr ? mask->scriptObject() : nullptr;
+}
+
+void DisplayObject::set_mask(Nerith::ScriptInstance* mask) {
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    DisplayObject* object = asDisplayObject(playerCore(), mask);
+    node->setMask(object != nullptr ? object->node() : nullptr);
+}
+
+Nerith::TaggedValue DisplayObject::get_metaData() {
+    return m_metaData.value() != nullptr ? m_metaData.value()->toValue() : Nerith::kNullObjectValue;
+}
+
+void DisplayObject::set_metaData(Nerith::TaggedValue value) {
+    if (!Nerith::isObjectValue(value))
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError,
+                                                          Nerith::kErrorInvalidParameter);
+    m_metaData.set(this, Nerith::scriptObjectOf(value));
+}
+
+Nerith::TaggedValue DisplayObject::get_accessibilityProperties() {
+    Nerith::ScriptInstance* properties = m_accessibilityProperties.value();
+    return properties != nullptr ? properties->toValue() : Nerith::kNullObjectValue;
+}
+
+void DisplayObject::set_accessibilityProperties(Nerith::TaggedValue value) {
+    m_accessibilityProperties.set(this,
+                                  Nerith::isObjectValue(value) ? Nerith::scriptObjectOf(value) : nullptr);
 }
 
 DisplayObject* asDisplayObject(PlayerAvmCore* core, Nerith::ScriptInstance* object) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "memory/GCMember.h"
+#include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "vm/objects/ClassClosure.h"
 
@@ -125,10 +126,29 @@ public:
     // silently; SecurityError 2047 when the parent's maker is out of reach.
     Nerith::ScriptInstance* get_parent();
     Nerith::ScriptInstance* get_loaderInfo();
+    // The script object of the first node up the tree that is a content's
+    // root timeline, or null.
+    Nerith::ScriptInstance* get_root();
+    // The script object of the node's mask; null for none, or when the
+    // object is itself a mask.
+    Nerith::ScriptInstance* get_mask();
+    void set_mask(Nerith::ScriptInstance* mask);
+    Nerith::TaggedValue get_metaData();
+    // TypeError 2004 for anything but a non-null object.
+    void set_metaData(Nerith::TaggedValue value);
+    Nerith::TaggedValue get_accessibilityProperties();
+    // Objects are kept; anything else is stored as null.
+    void set_accessibilityProperties(Nerith::TaggedValue value);
 
 private:
+    // The node of the content's root timeline at or above the object's
+    // node, or null.
+    SObject* rootNode() const;
+
     TXgc::GCMember<SObject> m_node;
     TXgc::GCMember<SecurityContext> m_creatorContext;
+    TXgc::RCMember<Nerith::ScriptInstance> m_metaData;
+    TXgc::RCMember<Nerith::ScriptInstance> m_accessibilityProperties;
     uint32_t m_flags = 0;
 };
 

@@ -238,6 +238,25 @@ public:
     // The rasterizer of the render surface's canvas, or null.
     Rasterizer* getRenderTarget() const;
 
+    // ---- Frame passes (SObjectDirty.cpp, SObjectRender.cpp) ----
+    // The dirty pass: a node that changed (or under one that did) drops its
+    // cached geometry, takes new device bounds through the parent's matrix
+    // and grid and puts its old and new areas on its surface's dirty list;
+    // the pass enters only changed subtrees and clears their change flags.
+    void calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
+                         bool parentVisible);
+    // The render pass of one visible child that is no mask, and its
+    // subtree: its transform and blend group under the parent's, then
+    // update. A shape under a grid parent also draws when the grid's bounds
+    // (parentGridBounds) meet the dirty area.
+    void renderChild(Rasterizer& rasterizer, const TransformRecord& parent, const Scale9Transform* scale9,
+                     const SRECT* parentGridBounds);
+    // Draws the node into the rasterizer when it meets the dirty area (a
+    // wholly transparent node adds nothing but counts as drawn), then its
+    // children.
+    void update(Rasterizer& rasterizer, const TransformRecord& state, const Scale9Transform* scale9,
+                const SRECT* parentGridBounds);
+
     // ---- Auxiliary record ----
     // The node's own record, else the shared defaults.
     const SObjectAuxiliaryData& aux() const;

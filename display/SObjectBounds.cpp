@@ -8,13 +8,6 @@
 
 namespace {
 
-void uniteRect(SRECT& into, const SRECT& rect) {
-    if (rect.isEmpty())
-        return;
-    srectUnionPoint(into, {rect.xmin, rect.ymin});
-    srectUnionPoint(into, {rect.xmax, rect.ymax});
-}
-
 MATRIX uniformScale(float scale) {
     MATRIX m;
     m.setIdentity(MatrixForm::Float);
@@ -91,7 +84,7 @@ void SObject::pixelBounds(SRECT& out) const {
     for (const SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling) {
         SRECT childBounds;
         child->getBounds(childBounds, false, false);
-        uniteRect(measured, childBounds);
+        srectUnion(measured, childBounds);
     }
     if (measured.isEmpty())
         measured = {0, 0, 0, 0};
@@ -134,7 +127,7 @@ void SObject::subtreeBounds(const MATRIX& matrix, SRECT& out, bool withoutStroke
         MATRIX::concat(childMatrix, above, childMatrix);
         SRECT childBounds;
         child->subtreeBounds(childMatrix, childBounds, withoutStrokes);
-        uniteRect(out, childBounds);
+        srectUnion(out, childBounds);
     }
 }
 

@@ -144,18 +144,22 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
         content.setContentError();
 }
 
+RColor* addSolidColour(NodeEdges& edges, uint32_t argb, const ColorTransform* transform, Rasterizer* target,
+                       uint32_t orderKey) {
+    RColor* colour = new RColor(true);
+    colour->chainNext = edges.colours;
+    edges.colours = colour;
+    colour->orderKey = orderKey;
+    colour->setSolid(transform, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
+    if (target != nullptr)
+        colour->buildCache(target);
+    return colour;
+}
+
 RColor* makeSolidColour(SObject& node, uint32_t argb, const TransformRecord* state, uint32_t& counter) {
     NodeRenderCache* cache = node.ensureRenderCache();
     if (cache == nullptr)
         return nullptr;
-    RColor* colour = new RColor(true);
-    colour->chainNext = cache->edges.colours;
-    cache->edges.colours = colour;
-    colour->orderKey = counter;
     const ColorTransform* transform = state ? &state->colorTransform : nullptr;
-    colour->setSolid(transform, uint8_t(argb >> 16), uint8_t(argb >> 8), uint8_t(argb), uint8_t(argb >> 24));
-    if (Rasterizer* target = node.getRenderTarget())
-        colour->buildCache(target);
-    counter++;
-    return colour;
+    return addSolidColour(cache->edges, argb, transform, node.getRenderTarget(), counter++);
 }

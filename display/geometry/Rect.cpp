@@ -100,3 +100,10 @@ void srectUnionPoint(SRECT& rect, SPOINT point) {
     }
     growToInclude(rect, point.x, point.y);
 }
+
+void srectUnion(SRECT& into, const SRECT& rect) {
+    if (rect.isEmpty())
+        return;
+    srectUnionPoint(into, {rect.xmin, rect.ymin});
+    srectUnionPoint(into, {rect.xmax, rect.ymax});
+}

@@ -49,6 +49,10 @@ bool srectNearlyEqual(const SRECT& a, const SRECT& b, int32_t tolerance);
 // Grows rect to include point; an empty rect becomes the point.
 void srectUnionPoint(SRECT& rect, SPOINT point);
 
+// Grows into to include rect (nothing for an empty rect); an empty into
+// becomes rect.
+void srectUnion(SRECT& into, const SRECT& rect);
+
 // The growth step of srectUnionPoint and floatRectUnionPoint on a
 // non-empty rectangle: a coordinate below the minimum lowers it, otherwise
 // one above the maximum raises it.

@@ -59,6 +59,24 @@ struct DisplayGPULock {
     const void* lastUserObject = nullptr;
 };
 
+// The scoped hold of a context's GPU lock (none: holds nothing).
+class DisplayGPULockHolder {
+public:
+    DisplayGPULockHolder(DisplayGPULock* lock, int32_t tag, const void* object) : m_lock(lock) {
+        if (m_lock != nullptr)
+            m_lock->enter(tag, object);
+    }
+    ~DisplayGPULockHolder() {
+        if (m_lock != nullptr)
+            m_lock->leave();
+    }
+    DisplayGPULockHolder(const DisplayGPULockHolder&) = delete;
+    DisplayGPULockHolder& operator=(const DisplayGPULockHolder&) = delete;
+
+private:
+    DisplayGPULock* m_lock;
+};
+
 class DisplayContext {
 public:
     explicit DisplayContext(DisplayContextView* view);

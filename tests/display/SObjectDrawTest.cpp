@@ -18,6 +18,7 @@
 #include "render/software/TransformRecord.h"
 #include "tests/content/support/SwfShapeWriter.h"
 #include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 
@@ -32,17 +33,7 @@ constexpr uint16_t kDefineMorphShape = 46;
 
 // A filled square of `side` twips at (x, y), no line.
 std::vector<uint8_t> drawStepSquare(int32_t x, int32_t y, int32_t side, const FillStyle& fill) {
-    SwfBuffer b;
-    writeFillStyles(b, {fill}, true);
-    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
-    ShapeRecordWriter w(b, 1, 0);
-    w.styleChange({.moveTo = SPOINT{x, y}, .fill1 = 1});
-    w.line(side, 0);
-    w.line(0, side);
-    w.line(-side, 0);
-    w.line(0, -side);
-    w.end();
-    return b.bytes();
+    return display_testing::filledRectShape(x, y, side, side, fill);
 }
 
 std::vector<uint8_t> drawStepSquare(int32_t x, int32_t y, int32_t side, uint32_t argb) {

@@ -133,6 +133,7 @@ void CGDisplayContext::deleteGLObjects() {
 
 void CGDisplayContext::present() {
     const TelemetrySpan span(m_target.telemetry, ".rend.screen");
+    const DisplayGPULockHolder hold(&gpuLock(), DisplayGPULock::kTagPresent, this);
     const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
     makeCurrent();
     gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);

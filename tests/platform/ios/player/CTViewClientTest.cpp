@@ -38,6 +38,9 @@ TEST_F(CTViewClientTest, TheCpuEngineDrawsThroughOneOpenGLES1ContextIntoTheStage
 
         view.finish(true);
         EXPECT_EQ(stageView.layer().presentCount(), 1);
+        // Present marks the GL context as its own.
+        EXPECT_EQ(context->gpuLock().lastUserTag, DisplayGPULock::kTagPresent);
+        EXPECT_EQ(context->gpuLock().lastUserObject, context);
         EXPECT_EQ(stageView.layer().presentedFrame().size(), size_t(320) * 480 * 4);
         view.resetDisplayContext();
         player.attachStageView(nullptr);

@@ -6,6 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
@@ -111,6 +112,40 @@ TEST_F(DisplayObjectPropertiesTest, NameChecksNullThenTheTimeline) {
             EXPECT_EQ(raised.id, c.id);
         }
         EXPECT_EQ(sprite->node()->name(), "board");
+    });
+}
+
+TEST_F(DisplayObjectPropertiesTest, RootMaskAndTheApplicationsObjects) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        DisplayObject* timeline = scene.newContainer(nullptr);
+        timeline->node()->setThread(scene.block.content);
+        scene.block.content->setRootNode(timeline->node());
+        DisplayObject* tile = scene.newContainer(timeline->node());
+        DisplayObject* loose = scene.newContainer(nullptr);
+        EXPECT_EQ(scene.property(tile, "root"), timeline->toValue());
+        EXPECT_EQ(scene.property(timeline, "root"), timeline->toValue());
+        EXPECT_TRUE(Nerith::isNull(scene.property(loose, "root")));
+
+        auto write = [&](DisplayObject* target, const char* name, Nerith::TaggedValue value) {
+            return scene.block.call(DisplayGlobals::writeAndRead, {target->toValue(), scene.string(name), value});
+        };
+        EXPECT_EQ(write(tile, "mask", loose->toValue()), loose->toValue());
+        EXPECT_TRUE(loose->node()->hasFlag(SObject::kIsMask));
+        // A mask has no mask of its own.
+        EXPECT_TRUE(Nerith::isNull(scene.property(loose, "mask")));
+        EXPECT_TRUE(Nerith::isNull(write(tile, "mask", Nerith::kNullObjectValue)));
+        EXPECT_FALSE(loose->node()->hasFlag(SObject::kIsMask));
+
+        Nerith::ScriptInstance* data = scene.newLog();
+        EXPECT_EQ(write(tile, "metaData", data->toValue()), data->toValue());
+        EXPECT_EQ(write(tile, "accessibilityProperties", data->toValue()), data->toValue());
+        for (Nerith::TaggedValue refused : {Nerith::kNullObjectValue, Nerith::integerValue(3)}) {
+            const Raised raised =
+                scene.raisedBy(DisplayGlobals::writeAndRead, {tile->toValue(), scene.string("metaData"), refused});
+            EXPECT_EQ(raised.name, "TypeError");
+            EXPECT_EQ(raised.id, 2004);
+        }
+        EXPECT_EQ(scene.property(tile, "metaData"), data->toValue());
     });
 }
 

@@ -1,0 +1,42 @@
+// The dirty pass: new device bounds for what changed, and the areas a
+// frame must repaint.
+#include "display/NodeScale9.h"
+#include "display/SObject.h"
+#include "render/software/Scale9Transform.h"
+
+void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
+                              bool parentVisible) {
+    MATRIX own = m_matrix;
+    MATRIX above = parentMatrix;
+    MATRIX matrix;
+    MATRIX::concat(own, above, matrix);
+    Scale9Transform storage;
+    const Scale9Transform* grid = scale9ForNode(*this, parentMatrix, storage, scale9);
+    const bool changed = parentChanged || hasFlag(kNeedsRedraw);
+    const bool visible = parentVisible && (m_flags & (kVisible | kIsMask)) == kVisible;
+    if (changed) {
+        RasterTarget* surface = m_renderSurface.get();
+        if (hasFlag(kDrawn) && surface != nullptr)
+            surface->addDirtyRect(m_bounds, true);
+        setFlag(kDrawn, false);
+        // The geometry was built in device space.
+        freeRenderCache();
+        SRECT local;
+        localBounds(true, local);
+        SRECT device = SRECT::empty();
+        if (!local.isEmpty()) {
+            if (grid != nullptr)
+                device = Scale9Transform::mapRect(*grid, local);
+            else
+                matrix.transformRect(local, device);
+        }
+        m_bounds = device;
+        if (visible && surface != nullptr && !device.isEmpty())
+            surface->addDirtyRect(device, true);
+    }
+    if (changed || hasFlag(kDescendantChanged)) {
+        for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+            child->calcDirtyCached(matrix, grid, changed, visible);
+    }
+    m_flags &= ~(kNeedsRedraw | kDescendantChanged);
+}
