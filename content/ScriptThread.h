@@ -20,6 +20,7 @@
 
 class CorePlayer;
 class DisplayList;
+struct PlaceInfo;
 class SCharacter;
 class SceneData;
 class ScriptObject;
@@ -159,6 +160,17 @@ public:
     // damaged data is the player's content error.
     void defineFont2(SwfStreamParser& parser);
 
+    // ---- Display-list control tags (the parser stands at the tag's body) ----
+    // PlaceObject.
+    void placeObject();
+    // PlaceObject2, PlaceObject3 and PlaceObject4 (version 2, 3, 4).
+    void placeObject2(int version);
+    // Tag 85, a bitmap placed by id.
+    void placeBitmap();
+    // RemoveObject and RemoveObject2 (by tag code).
+    void removeObject(int code);
+    void setTabIndex();
+
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
     // A counted store.
@@ -179,6 +191,9 @@ private:
     void notePendingScriptTag();
     // ScriptLimits: the player's recursion depth and script time-out.
     void readScriptLimits();
+    // Places or moves by the record under the timeline's node; whether a
+    // node was placed or changed.
+    bool placeRecord(const PlaceInfo& info);
     // Makes and binds the display node of a timeline that has none.
     bool placeRootDisplayObject();
     // Sets the character's data to the rest of the current tag.
