@@ -292,6 +292,28 @@ const char* ScriptThread::labelOfFrame(int32_t target) {
     }
 }
 
+void ScriptThread::visitFrameLabels(void (*visit)(void*, int32_t, const char*), void* context) {
+    SwfStreamParser scan;
+    scan.attachShared(m_parser, m_streamStart, m_streamLength);
+    int32_t frame = 0;
+    for (;;) {
+        const int code = scan.readTagHeader(m_streamLength);
+        if (code == SwfStreamParser::kTagMalformed) {
+            m_player->setContentError();
+            return;
+        }
+        if (code == SwfStreamParser::kTagIncomplete || code == SwfTag::kEnd)
+            return;
+        if (code == SwfTag::kShowFrame) {
+            frame++;
+        } else if (code == SwfTag::kFrameLabel) {
+            if (const char* text = scan.getStringPtr())
+                visit(context, frame, text);
+        }
+        scan.position = scan.end;
+    }
+}
+
 int32_t ScriptThread::endOfTagStream(CorePlayer* player, const uint8_t* data, int32_t length) {
     SwfStreamParser scan;
     scan.attach(data, 0, length);

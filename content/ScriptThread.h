@@ -134,6 +134,10 @@ public:
     int32_t findFrameLabel(const char* label, int32_t firstFrame, bool caseSensitive);
     // The label text of that frame, or null.
     const char* labelOfFrame(int32_t frame);
+    // Calls visit(context, frame, name) for each FrameLabel tag in stream
+    // order, with its frame 0-based; stops at the End tag, and at a
+    // malformed header, which is the player's content error.
+    void visitFrameLabels(void (*visit)(void* context, int32_t frame, const char* name), void* context);
     // The position of the End tag of the tag stream in the data; 0 (and the
     // player's content error) for a malformed header.
     static int32_t endOfTagStream(CorePlayer* player, const uint8_t* data, int32_t length);

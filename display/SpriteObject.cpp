@@ -18,16 +18,4 @@ void SpriteObject::bindOwnNode() {
         createDisplayNode(playerCore(), this, nullptr, nullptr, nullptr);
 }
 
-MovieClipClass::MovieClipClass(Nerith::DispatchTable* classTable)
-    : ClassClosure(classTable, Nerith::createNativeInstance<MovieClipObject>) {}
-
-Nerith::ClassClosure* MovieClipClass::createClassClosure(Nerith::DispatchTable* classTable) {
-    return Nerith::createNativeClassObject<MovieClipClass>(classTable);
-}
-
-MovieClipObject::MovieClipObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
-    : SpriteObject(vtable, delegate) {
-    setFlags(flags() | kIsMovieClip);
-}
-
 }  // namespace PlayerScript

@@ -46,7 +46,7 @@ void queueIfParentReady(PlayerAvmCore* core, SObject* node);
 // The timeline's frame scripts run in the next frame pass.
 void queueFrameScripts(PlayerAvmCore* core, ScriptThread* timeline);
 // Whether the node's script object asks for frame scripts.
-bool wantsFrameScripts(SObject* node);
+bool wantsFrameScripts(PlayerAvmCore* core, SObject* node);
 // The frame pass: constructs the queued script objects, runs the frame
 // scripts and sends the frame events.
 void executeQueuedActions(PlayerAvmCore* core);
