@@ -25,10 +25,13 @@ using Nerith::TaggedValue;
 
 }  // namespace
 
-// public function Sprite() { super(); } and the node of a sprite made by `new`.
+// public function Sprite() { super(); constructChildren(); } and the node
+// of a sprite made by `new`.
 TaggedValue Sprite::constructor(ScriptInstance* self, MethodEnv* env) {
     constructBase(self, env);
-    static_cast<SpriteObject*>(self)->bindOwnNode();
+    auto* sprite = static_cast<SpriteObject*>(self);
+    sprite->bindOwnNode();
+    sprite->constructChildren();
     return kUndefinedValue;
 }
 

@@ -21,6 +21,11 @@ public:
     // After the constructors of the class chain: an object made by script
     // without a node gets one (PlayerAvmCore::createDisplayNode).
     void bindOwnNode();
+    // The script objects of the timeline's children of the node that have
+    // none, each named one bound as the property of its name (before the
+    // subclass's constructor runs, so declared fields hold them); later
+    // children are built by the frame pass.
+    void constructChildren();
 };
 
 }  // namespace PlayerScript
