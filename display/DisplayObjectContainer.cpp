@@ -1,7 +1,10 @@
 #include "display/DisplayObjectContainer.h"
 
+#include <vector>
+
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
+#include "display/MovieClipObject.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "memory/GCList.h"
@@ -9,6 +12,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventSecurity.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
@@ -247,6 +251,42 @@ void ContainerObject::removeChildren(int32_t beginIndex, int32_t endIndex) {
         // into another container: it stays there.
         if (child->parent() == container)
             playerList()->removeObject(child, true);
+    }
+}
+
+void ContainerObject::stopAllMovieClips() {
+    PlayerAvmCore* core = playerCore();
+    SecurityContext* current = runningSecurityContext();
+    // Depth first with a stack of child positions rather than recursion:
+    // trees may be deeper than the native stack.
+    std::vector<int32_t> positions{0};
+    ContainerObject* container = this;
+    while (!positions.empty() && container != nullptr) {
+        const int32_t i = positions.back();
+        positions.pop_back();
+        SObject* containerNode = container->node();
+        if (containerNode != nullptr)
+            refreshChildIndex(containerNode);
+        if (containerNode == nullptr || i < 0 || i >= containerNode->childCount()) {
+            if (container->flags() & kIsMovieClip)
+                static_cast<MovieClipObject*>(container)->stop();
+            if (container == this)
+                break;
+            SObject* parent = containerNode != nullptr ? containerNode->parent() : nullptr;
+            container = parent != nullptr ? static_cast<ContainerObject*>(parent->scriptObject()) : nullptr;
+            continue;
+        }
+        positions.push_back(i + 1);
+        SObject* childNode = containerNode->childAt(i);
+        Nerith::ScriptInstance* child = childNode != nullptr ? childNode->scriptObject() : nullptr;
+        if (child == nullptr ||
+            !isPlayerClassInstance(core, child, PlayerLibraryAbc::DisplayObjectContainer::kClassId))
+            continue;
+        SecurityContext* maker = static_cast<DisplayObject*>(child)->creatorContext();
+        if (maker != current && !mayReach(current, maker, kAccessListeners))
+            continue;
+        positions.push_back(0);
+        container = static_cast<ContainerObject*>(child);
     }
 }
 

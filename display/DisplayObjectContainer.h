@@ -54,6 +54,7 @@ public:
     // its events; RangeError 2006 for a negative or reversed range, or an
     // end past the last child (unless it is the default, 0x7FFFFFFF).
     void removeChildren(int32_t beginIndex, int32_t endIndex);
+    void stopAllMovieClips();
     bool get_mouseChildren() { return (flags() & kMouseChildren) != 0; }
     void set_mouseChildren(bool value);
 

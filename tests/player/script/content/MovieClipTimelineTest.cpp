@@ -210,3 +210,33 @@ TEST_F(MovieClipTimelineTest, AddFrameScriptTakesPairsAndAFailingScriptStopsTheC
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MovieClipTimelineTest, StopAllMovieClipsWalksTheTreeAndStopsTheReceiverLast) {
+    withClip(false, [](CTPlayer&, PlayerAvmCore& core, MovieClipObject* clip) {
+        const Raised error = raised(core, [&] {
+            Nerith::CallFrameScope scope(&core, core.newCodeContext(clip->node()->thread()->scriptPlayer()));
+            PlayerToplevel* toplevel = PlayerToplevel::of(clip);
+            auto make = [&](uint32_t classId) {
+                Nerith::ClassClosure* cls = toplevel->playerClass(classId);
+                Nerith::TaggedValue argv[] = {cls->toValue()};
+                return static_cast<PlayerScript::ContainerObject*>(
+                    Nerith::scriptObjectOf(cls->construct(0, argv)));
+            };
+            PlayerScript::ContainerObject* box = make(PlayerScript::PlayerLibraryAbc::Sprite::kClassId);
+            PlayerScript::ContainerObject* inner = make(PlayerScript::PlayerLibraryAbc::MovieClip::kClassId);
+            box->addChild(inner);
+            clip->addChild(box);
+            clip->play();
+            ASSERT_TRUE(clip->get_isPlaying());
+            clip->stopAllMovieClips();
+            EXPECT_FALSE(clip->get_isPlaying());
+            EXPECT_FALSE(clip->node()->thread()->isPlaying());
+            EXPECT_EQ(inner->node()->parent(), box->node());
+        });
+        EXPECT_EQ(error.name, "") << error.message;
+    });
+}
+
+}  // namespace
