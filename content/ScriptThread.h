@@ -135,9 +135,10 @@ public:
     // The label text of that frame, or null.
     const char* labelOfFrame(int32_t frame);
     // Calls visit(context, frame, name) for each FrameLabel tag in stream
-    // order, with its frame 0-based; stops at the End tag, and at a
-    // malformed header, which is the player's content error.
-    void visitFrameLabels(void (*visit)(void* context, int32_t frame, const char* name), void* context);
+    // order, with its frame 0-based, until it answers false; stops at the
+    // End tag, and at a malformed header, which is the player's content
+    // error.
+    void visitFrameLabels(bool (*visit)(void* context, int32_t frame, const char* name), void* context);
     // The position of the End tag of the tag stream in the data; 0 (and the
     // player's content error) for a malformed header.
     static int32_t endOfTagStream(CorePlayer* player, const uint8_t* data, int32_t length);

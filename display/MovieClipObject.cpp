@@ -219,20 +219,20 @@ void MovieClipObject::navigate(int32_t target, bool startPlaying) {
         m_pendingPlay = startPlaying ? 1 : 0;
         return;
     }
+    goTo(target, startPlaying, true);
+}
+
+void MovieClipObject::goTo(int32_t target, bool startPlaying, bool restartAtEnd) {
     ScriptThread* thread = timeline();
     if (thread == nullptr)
         return;
     thread->gotoFrame(target);
     if (startPlaying) {
-        thread->play(true);
+        thread->play(restartAtEnd);
         m_playing = 1;
     }
-    runQueuedActionsForVersion();
-}
-
-void MovieClipObject::runQueuedActionsForVersion() {
-    ScriptThread* thread = timeline();
-    ScriptPlayer* content = thread != nullptr ? thread->scriptPlayer() : nullptr;
+    // From SWF 10 on the frame's queued actions run at once.
+    ScriptPlayer* content = thread->scriptPlayer();
     if (content != nullptr && content->getSwfVersion() >= 10)
         executeQueuedActions(playerCore());
 }
@@ -240,17 +240,9 @@ void MovieClipObject::runQueuedActionsForVersion() {
 void MovieClipObject::applyPendingNavigation() {
     if (m_pendingFrame == -1)
         return;
-    ScriptThread* thread = timeline();
     const int32_t target = m_pendingFrame;
     m_pendingFrame = -1;
-    if (thread == nullptr)
-        return;
-    thread->gotoFrame(target);
-    if (m_pendingPlay) {
-        thread->play(false);
-        m_playing = 1;
-    }
-    runQueuedActionsForVersion();
+    goTo(target, m_pendingPlay != 0, false);
 }
 
 void MovieClipObject::raiseArgumentError(int32_t id, Nerith::String* first, Nerith::String* second) {

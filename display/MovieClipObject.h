@@ -84,9 +84,9 @@ private:
     // The timeline frame (0-based) that gotoAndPlay and gotoAndStop go to;
     // -1 for a label not found where that is no error.
     int32_t resolveFrame(Nerith::TaggedValue frame, Nerith::String* scene);
+    // Now, or once the running frame script returns.
     void navigate(int32_t target, bool startPlaying);
-    // The queued frame actions run at once for SWF 10 and later.
-    void runQueuedActionsForVersion();
+    void goTo(int32_t target, bool startPlaying, bool restartAtEnd);
     Nerith::ScriptInstance* sceneObject(int32_t index);
     [[noreturn]] void raiseArgumentError(int32_t id, Nerith::String* first, Nerith::String* second = nullptr);
 

@@ -36,11 +36,12 @@ Nerith::ScriptInstance* newFrameLabel(PlayerAvmCore* core, Nerith::ClassClosure*
     return label;
 }
 
-void addScannedLabel(void* context, int32_t frame, const char* name) {
+bool addScannedLabel(void* context, int32_t frame, const char* name) {
     auto* scan = static_cast<LabelScan*>(context);
     const Nerith::TaggedValue label =
         newFrameLabel(scan->core, scan->frameLabelClass, name, frame + 1, scan->timeline, 0)->toValue();
     scan->labels->push(&label, 1);
+    return true;
 }
 
 }  // namespace

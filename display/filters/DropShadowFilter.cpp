@@ -10,6 +10,10 @@
 DropShadowFilter::DropShadowFilter(SwfStreamParser& in) {
     color = readRgba(in);
     readBlurAngleDistanceStrength(in);
+    readThreeFlagsAndPasses(in);
+}
+
+void DropShadowFilter::readThreeFlagsAndPasses(SwfStreamParser& in) {
     in.initBits();
     inner = uint8_t(in.getBits(1));
     knockout = uint8_t(in.getBits(1));
@@ -88,14 +92,7 @@ GlowFilter::GlowFilter(SwfStreamParser& in) : GlowFilter() {
     blurX = readFixedUnsigned(in);
     blurY = readFixedUnsigned(in);
     strength = in.getUI16();
-    in.initBits();
-    inner = uint8_t(in.getBits(1));
-    knockout = uint8_t(in.getBits(1));
-    compositeSource = uint8_t(in.getBits(1));
-    quality = int32_t(in.getBits(5));
-    in.returnUnusedBitBytes();
-    angle = 0;
-    distance = 0;
+    readThreeFlagsAndPasses(in);
 }
 
 // ---- Bevel ----------------------------------------------------------------------

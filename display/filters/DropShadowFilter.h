@@ -36,6 +36,9 @@ protected:
     bool sameFields(const DropShadowFilter& other) const;
     // The blur sizes, angle, distance and strength of the records.
     void readBlurAngleDistanceStrength(SwfStreamParser& in);
+    // The flag byte ending a shadow or glow record: inner, knockout,
+    // composite source, five bits of passes.
+    void readThreeFlagsAndPasses(SwfStreamParser& in);
     // The flag byte ending a bevel or gradient record: inner, knockout,
     // composite source, on top, four bits of passes.
     void readFourFlagsAndPasses(SwfStreamParser& in);
