@@ -256,26 +256,22 @@ void ScriptThread::skipNextAdvance(SObject* node) {
 // ---- Labels ----------------------------------------------------------------------
 
 int32_t ScriptThread::findFrameLabel(const char* label, int32_t firstFrame, bool caseSensitive) {
-    SwfStreamParser scan;
-    scan.attachShared(m_parser, m_streamStart, m_streamLength);
-    int32_t frame = 0;
-    for (;;) {
-        const int code = scan.readTagHeader(m_streamLength);
-        if (code == SwfStreamParser::kTagMalformed) {
-            m_player->setContentError();
-            return -1;
-        }
-        if (code == SwfStreamParser::kTagIncomplete || code == SwfTag::kEnd)
-            return -1;
-        if (code == SwfTag::kShowFrame) {
-            frame++;
-        } else if (code == SwfTag::kFrameLabel && frame >= firstFrame) {
-            const char* text = scan.getStringPtr();
-            if (text != nullptr && sameLabel(text, label, caseSensitive))
-                return frame;
-        }
-        scan.position = scan.end;
-    }
+    struct Search {
+        const char* label;
+        int32_t firstFrame;
+        bool caseSensitive;
+        int32_t found;
+    } search{label, firstFrame, caseSensitive, -1};
+    visitFrameLabels(
+        [](void* context, int32_t frame, const char* text) {
+            auto* s = static_cast<Search*>(context);
+            if (frame < s->firstFrame || !sameLabel(text, s->label, s->caseSensitive))
+                return true;
+            s->found = frame;
+            return false;
+        },
+        &search);
+    return search.found;
 }
 
 const char* ScriptThread::labelOfFrame(int32_t target) {
@@ -288,6 +284,29 @@ const char* ScriptThread::labelOfFrame(int32_t target) {
             return nullptr;
         if (code == SwfTag::kFrameLabel && frame == target)
             return scan.getStringPtr();
+        scan.position = scan.end;
+    }
+}
+
+void ScriptThread::visitFrameLabels(bool (*visit)(void*, int32_t, const char*), void* context) {
+    SwfStreamParser scan;
+    scan.attachShared(m_parser, m_streamStart, m_streamLength);
+    int32_t frame = 0;
+    for (;;) {
+        const int code = scan.readTagHeader(m_streamLength);
+        if (code == SwfStreamParser::kTagMalformed) {
+            m_player->setContentError();
+            return;
+        }
+        if (code == SwfStreamParser::kTagIncomplete || code == SwfTag::kEnd)
+            return;
+        if (code == SwfTag::kShowFrame) {
+            frame++;
+        } else if (code == SwfTag::kFrameLabel) {
+            const char* text = scan.getStringPtr();
+            if (text != nullptr && !visit(context, frame, text))
+                return;
+        }
         scan.position = scan.end;
     }
 }

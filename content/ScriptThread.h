@@ -20,6 +20,7 @@
 
 class CorePlayer;
 class DisplayList;
+struct PlaceInfo;
 class SCharacter;
 class SceneData;
 class ScriptObject;
@@ -133,6 +134,11 @@ public:
     int32_t findFrameLabel(const char* label, int32_t firstFrame, bool caseSensitive);
     // The label text of that frame, or null.
     const char* labelOfFrame(int32_t frame);
+    // Calls visit(context, frame, name) for each FrameLabel tag in stream
+    // order, with its frame 0-based, until it answers false; stops at the
+    // End tag, and at a malformed header, which is the player's content
+    // error.
+    void visitFrameLabels(bool (*visit)(void* context, int32_t frame, const char* name), void* context);
     // The position of the End tag of the tag stream in the data; 0 (and the
     // player's content error) for a malformed header.
     static int32_t endOfTagStream(CorePlayer* player, const uint8_t* data, int32_t length);
@@ -159,6 +165,17 @@ public:
     // damaged data is the player's content error.
     void defineFont2(SwfStreamParser& parser);
 
+    // ---- Display-list control tags (the parser stands at the tag's body) ----
+    // PlaceObject.
+    void placeObject();
+    // PlaceObject2, PlaceObject3 and PlaceObject4 (version 2, 3, 4).
+    void placeObject2(int version);
+    // Tag 85, a bitmap placed by id.
+    void placeBitmap();
+    // RemoveObject and RemoveObject2 (by tag code).
+    void removeObject(int code);
+    void setTabIndex();
+
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
     // A counted store.
@@ -179,6 +196,9 @@ private:
     void notePendingScriptTag();
     // ScriptLimits: the player's recursion depth and script time-out.
     void readScriptLimits();
+    // Places or moves by the record under the timeline's node; whether a
+    // node was placed or changed.
+    bool placeRecord(const PlaceInfo& info);
     // Makes and binds the display node of a timeline that has none.
     bool placeRootDisplayObject();
     // Sets the character's data to the rest of the current tag.

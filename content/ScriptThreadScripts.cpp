@@ -128,7 +128,7 @@ void ScriptThread::showFrame() {
     if (content == this && node->scriptObject() == nullptr) {
         PlayerScript::queueForConstruction(core, node);
         PlayerScript::queueFrameScripts(core, this);
-    } else if (node->scriptObject() != nullptr && PlayerScript::wantsFrameScripts(node)) {
+    } else if (node->scriptObject() != nullptr && PlayerScript::wantsFrameScripts(core, node)) {
         PlayerScript::queueFrameScripts(core, this);
     }
 }

@@ -255,6 +255,9 @@ void ScriptThread::runDefinitionTag(int code) {
         case kDefineSceneAndFrameLabelData:
             readSceneData();
             break;
+        case kPlaceBitmap:
+            placeBitmap();
+            break;
         default:
             // Fonts of the older forms, imports, the debugger and telemetry
             // tags and the reserved codes are consumed here; their
@@ -290,10 +293,28 @@ void ScriptThread::runControlTag(int code) {
         case kDoAbc2:
             notePendingScriptTag();
             break;
+        case kPlaceObject:
+            placeObject();
+            break;
+        case kPlaceObject2:
+            placeObject2(2);
+            break;
+        case kPlaceObject3:
+            placeObject2(3);
+            break;
+        case kPlaceObject4:
+            placeObject2(4);
+            break;
+        case kRemoveObject:
+        case kRemoveObject2:
+            removeObject(code);
+            break;
+        case kSetTabIndex:
+            setTabIndex();
+            break;
         default:
-            // Placing and removing nodes, legacy actions, sounds and the
-            // background colour come with the display list, legacy actions
-            // and sound.
+            // Legacy actions, sounds and the background colour come with
+            // legacy actions and sound.
             break;
     }
 }

@@ -14,5 +14,16 @@ package zarvo.display {
         public native function get numChildren():int;
         // Whether the object is this container or inside it.
         public native function contains(child:DisplayObject):Boolean;
+        public native function setChildIndex(child:DisplayObject, index:int):void;
+        public native function swapChildren(child1:DisplayObject, child2:DisplayObject):void;
+        public native function swapChildrenAt(index1:int, index2:int):void;
+        // From beginIndex to endIndex inclusive; the default end is the last.
+        public native function removeChildren(beginIndex:int = 0, endIndex:int = 2147483647):void;
+        // Stops every movie clip of the tree that the caller may reach,
+        // each after its children, this container last.
+        public native function stopAllMovieClips():void;
+        // Whether the pointer reaches the children.
+        public native function get mouseChildren():Boolean;
+        public native function set mouseChildren(value:Boolean):void;
     }
 }

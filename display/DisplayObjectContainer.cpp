@@ -1,12 +1,18 @@
 #include "display/DisplayObjectContainer.h"
 
+#include <vector>
+
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
+#include "display/MovieClipObject.h"
 #include "display/SObject.h"
+#include "memory/GCBase.h"
+#include "memory/GCList.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventSecurity.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
@@ -21,6 +27,8 @@ constexpr int32_t kErrorAddSelf = 2024;
 constexpr int32_t kErrorNotAChild = 2025;
 constexpr int32_t kErrorSandboxViolation = 2047;
 constexpr int32_t kErrorAddAncestor = 2150;
+// removeChildren's default end: to the last child.
+constexpr int32_t kToTheLastChild = 0x7FFFFFFF;
 
 void refreshChildIndex(SObject* node) {
     if (node->hasFlag(SObject::kChildIndexStale))
@@ -72,9 +80,11 @@ void ContainerObject::insertChild(DisplayObject* child, int32_t index) {
         if (ancestor == child->node())
             raise(Nerith::kBuiltinClassArgumentError, kErrorAddAncestor);
     }
-    // The list work only needs the player: an off-stage container uses the
-    // main stage's list.
-    playerCore()->player()->displayList()->insertChildAt(child->node(), container, index, true);
+    playerList()->insertChildAt(child->node(), container, index, true);
+}
+
+DisplayList* ContainerObject::playerList() const {
+    return playerCore()->player()->displayList();
 }
 
 Nerith::ScriptInstance* ContainerObject::addChild(Nerith::ScriptInstance* child) {
@@ -111,7 +121,7 @@ Nerith::ScriptInstance* ContainerObject::removeChild(Nerith::ScriptInstance* chi
     for (SObject* n = container != nullptr ? container->firstChild() : nullptr; n != nullptr;
          n = n->nextSibling()) {
         if (n == object->node()) {
-            playerCore()->player()->displayList()->removeObject(n, true);
+            playerList()->removeObject(n, true);
             return child;
         }
     }
@@ -133,7 +143,7 @@ Nerith::ScriptInstance* ContainerObject::removeChildAt(int32_t index) {
     if (child == nullptr || !mayHandOut(child->scriptObject(), "removeChildAt"))
         return nullptr;
     Nerith::ScriptInstance* object = child->scriptObject();
-    playerCore()->player()->displayList()->removeObject(child, true);
+    playerList()->removeObject(child, true);
     return object;
 }
 
@@ -186,6 +196,104 @@ bool ContainerObject::contains(Nerith::ScriptInstance* child) {
             return true;
     }
     return false;
+}
+
+void ContainerObject::setChildIndex(Nerith::ScriptInstance* child, int32_t index) {
+    DisplayObject* object = checkedChild(child);
+    SObject* container = node();
+    if (container == nullptr)
+        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+    if (container->childCount() == 0)
+        refreshChildIndex(container);
+    if (index < 0 || index >= container->childCount())
+        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+    const int32_t position = getChildIndex(object);
+    if (position != index)
+        insertChild(object, index);
+}
+
+void ContainerObject::swapChildren(Nerith::ScriptInstance* child1, Nerith::ScriptInstance* child2) {
+    const int32_t first = getChildIndex(child1);
+    const int32_t second = getChildIndex(child2);
+    insertChild(static_cast<DisplayObject*>(child1), second);
+    insertChild(static_cast<DisplayObject*>(child2), first);
+}
+
+void ContainerObject::swapChildrenAt(int32_t index1, int32_t index2) {
+    SObject* first = childNodeAt(index1);
+    SObject* second = childNodeAt(index2);
+    if (first == nullptr || second == nullptr)
+        return;
+    playerList()->insertChildAt(first, node(), index2, true);
+    playerList()->insertChildAt(second, node(), index1, true);
+}
+
+void ContainerObject::removeChildren(int32_t beginIndex, int32_t endIndex) {
+    if (beginIndex < 0 || endIndex < 0 || endIndex < beginIndex)
+        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+    SObject* container = node();
+    if (container == nullptr)
+        return;
+    if (container->childCount() == 0)
+        refreshChildIndex(container);
+    if (endIndex != kToTheLastChild && endIndex > container->childCount() - 1)
+        raise(Nerith::kBuiltinClassRangeError, kErrorIndexOutOfBounds);
+    // Taken first: the listeners of each removal may change the list.
+    TXgc::GCList<SObject> taken(TXgc::GCBase::gcOf(this), 8);
+    int32_t position = 0;
+    for (SObject* n = container->firstChild(); n != nullptr && position <= endIndex; n = n->nextSibling()) {
+        if (position++ >= beginIndex)
+            taken.add(n);
+    }
+    for (uint32_t i = 0; i < taken.length(); i++) {
+        SObject* child = taken.get(i);
+        // A "removed" listener of an earlier child may have moved this one
+        // into another container: it stays there.
+        if (child->parent() == container)
+            playerList()->removeObject(child, true);
+    }
+}
+
+void ContainerObject::stopAllMovieClips() {
+    PlayerAvmCore* core = playerCore();
+    SecurityContext* current = runningSecurityContext();
+    // Depth first with a stack of child positions rather than recursion:
+    // trees may be deeper than the native stack.
+    std::vector<int32_t> positions{0};
+    ContainerObject* container = this;
+    while (!positions.empty() && container != nullptr) {
+        const int32_t i = positions.back();
+        positions.pop_back();
+        SObject* containerNode = container->node();
+        if (containerNode != nullptr)
+            refreshChildIndex(containerNode);
+        if (containerNode == nullptr || i < 0 || i >= containerNode->childCount()) {
+            if (container->flags() & kIsMovieClip)
+                static_cast<MovieClipObject*>(container)->stop();
+            if (container == this)
+                break;
+            SObject* parent = containerNode != nullptr ? containerNode->parent() : nullptr;
+            container = parent != nullptr ? static_cast<ContainerObject*>(parent->scriptObject()) : nullptr;
+            continue;
+        }
+        positions.push_back(i + 1);
+        SObject* childNode = containerNode->childAt(i);
+        Nerith::ScriptInstance* child = childNode != nullptr ? childNode->scriptObject() : nullptr;
+        if (child == nullptr ||
+            !isPlayerClassInstance(core, child, PlayerLibraryAbc::DisplayObjectContainer::kClassId))
+            continue;
+        SecurityContext* maker = static_cast<DisplayObject*>(child)->creatorContext();
+        if (maker != current && !mayReach(current, maker, kAccessListeners))
+            continue;
+        positions.push_back(0);
+        container = static_cast<ContainerObject*>(child);
+    }
+}
+
+void ContainerObject::set_mouseChildren(bool value) {
+    if (value == get_mouseChildren())
+        return;
+    setFlags(value ? flags() | kMouseChildren : flags() & ~kMouseChildren);
 }
 
 }  // namespace PlayerScript

@@ -7,6 +7,8 @@
 
 #include "display/InteractiveObject.h"
 
+class DisplayList;
+
 namespace Nerith {
 class String;
 }
@@ -41,6 +43,20 @@ public:
     int32_t get_numChildren();
     // Whether the object is this container or inside it.
     bool contains(Nerith::ScriptInstance* child);
+    // RangeError 2006 outside 0..numChildren - 1 (before the child is
+    // looked for), then ArgumentError 2025 for an object that is not a child.
+    void setChildIndex(Nerith::ScriptInstance* child, int32_t index);
+    // The errors of getChildIndex, child1's first.
+    void swapChildren(Nerith::ScriptInstance* child1, Nerith::ScriptInstance* child2);
+    // RangeError 2006 for either index outside the children.
+    void swapChildrenAt(int32_t index1, int32_t index2);
+    // Removes the children from beginIndex to endIndex inclusive, each with
+    // its events; RangeError 2006 for a negative or reversed range, or an
+    // end past the last child (unless it is the default, 0x7FFFFFFF).
+    void removeChildren(int32_t beginIndex, int32_t endIndex);
+    void stopAllMovieClips();
+    bool get_mouseChildren() { return (flags() & kMouseChildren) != 0; }
+    void set_mouseChildren(bool value);
 
 private:
     // The child argument as a display object: TypeError 2007 for null.
@@ -52,6 +68,9 @@ private:
     // naming `operation` when another sandbox made it out of reach.
     bool mayHandOut(Nerith::ScriptInstance* child, const char* operation);
     void insertChild(DisplayObject* child, int32_t index);
+    // The list work of insertions and removals: an off-stage container uses
+    // the main stage's list, which only needs the player.
+    DisplayList* playerList() const;
     [[noreturn]] void raise(uint32_t errorClass, int32_t id, const char* arg = nullptr);
 };
 

@@ -8,6 +8,7 @@
 #include "display/SpriteObject.h"
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/exec/CompiledBodySlots.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -24,10 +25,13 @@ using Nerith::TaggedValue;
 
 }  // namespace
 
-// public function Sprite() { super(); } and the node of a sprite made by `new`.
+// public function Sprite() { super(); constructChildren(); } and the node
+// of a sprite made by `new`.
 TaggedValue Sprite::constructor(ScriptInstance* self, MethodEnv* env) {
     constructBase(self, env);
-    static_cast<SpriteObject*>(self)->bindOwnNode();
+    auto* sprite = static_cast<SpriteObject*>(self);
+    sprite->bindOwnNode();
+    sprite->constructChildren();
     return kUndefinedValue;
 }
 
@@ -56,6 +60,48 @@ TaggedValue Script_MovieClip::scriptInitializer(ScriptInstance* global, MethodEn
         {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
          Abc::InteractiveObject::kName, Abc::DisplayObjectContainer::kName, Abc::Sprite::kName},
         env);
+}
+
+// Scene: a value class; its constructor keeps its arguments as they are.
+namespace {
+namespace SceneSlots = Abc::Scene::Instance;
+constexpr auto kSceneName =
+    Nerith::slotField<Nerith::String*>(SceneSlots::kAnchor, SceneSlots::Offset::_name);
+constexpr auto kSceneLabels =
+    Nerith::slotField<ScriptInstance*>(SceneSlots::kAnchor, SceneSlots::Offset::_labels);
+constexpr auto kSceneFrames =
+    Nerith::slotField<std::int32_t>(SceneSlots::kAnchor, SceneSlots::Offset::_numFrames);
+}  // namespace
+
+TaggedValue Scene::constructor(ScriptInstance* self, Nerith::String* name, ScriptInstance* labels,
+                               std::int32_t numFrames, MethodEnv* env) {
+    Nerith::CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kSceneName.set(self, name);
+    kSceneLabels.set(self, labels);
+    kSceneFrames.set(self, numFrames);
+    return kUndefinedValue;
+}
+
+Nerith::String* Scene::get_name(ScriptInstance* self, MethodEnv*) {
+    return kSceneName.get(self);
+}
+
+ScriptInstance* Scene::get_labels(ScriptInstance* self, MethodEnv*) {
+    return kSceneLabels.get(self);
+}
+
+std::int32_t Scene::get_numFrames(ScriptInstance* self, MethodEnv*) {
+    return kSceneFrames.get(self);
+}
+
+TaggedValue Scene::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_Scene::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClass(global, Abc::Scene::kClassId, Abc::Script_Scene::Global::Name::Scene,
+                          {Abc::Referenced::Object}, env);
 }
 
 TaggedValue Shape::classInitializer(ScriptInstance*, MethodEnv* env) {

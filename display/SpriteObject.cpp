@@ -1,7 +1,9 @@
 #include "display/SpriteObject.h"
 
 #include "player/script/ContentScripts.h"
+#include "display/SObject.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace PlayerScript {
@@ -18,16 +20,22 @@ void SpriteObject::bindOwnNode() {
         createDisplayNode(playerCore(), this, nullptr, nullptr, nullptr);
 }
 
-MovieClipClass::MovieClipClass(Nerith::DispatchTable* classTable)
-    : ClassClosure(classTable, Nerith::createNativeInstance<MovieClipObject>) {}
-
-Nerith::ClassClosure* MovieClipClass::createClassClosure(Nerith::DispatchTable* classTable) {
-    return Nerith::createNativeClassObject<MovieClipClass>(classTable);
-}
-
-MovieClipObject::MovieClipObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
-    : SpriteObject(vtable, delegate) {
-    setFlags(flags() | kIsMovieClip);
+void SpriteObject::constructChildren() {
+    SObject* own = node();
+    if (own == nullptr)
+        return;
+    PlayerAvmCore* core = playerCore();
+    for (SObject* child = own->firstChild(); child != nullptr; child = child->nextSibling()) {
+        if (child->scriptObject() != nullptr)
+            continue;
+        Nerith::ScriptInstance* object = createScriptObjectForNode(core, child, true);
+        if (object == nullptr || child->hasFlag(SObject::kGeneratedName) || child->name().empty())
+            continue;
+        const std::string_view name = child->name();
+        PlayerToplevel::of(this)->setPublicProperty(
+            toValue(), core->internStringUTF8(name.data(), int32_t(name.size())), object->toValue());
+    }
+    own->setChildrenConstructed(true);
 }
 
 }  // namespace PlayerScript

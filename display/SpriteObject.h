@@ -1,6 +1,6 @@
-// SpriteClass and SpriteObject, MovieClipClass and MovieClipObject: the
-// class objects and engine sides of zarvo.display.Sprite and MovieClip, the
-// display objects script may make. A sprite the engine constructs for a
+// SpriteClass and SpriteObject: the class object and engine side of
+// zarvo.display.Sprite, the container script may make (MovieClip's are in
+// MovieClipObject.h). A sprite the engine constructs for a
 // placed node binds that node (DisplayObject's constructor); one made by
 // `new` asks the script core for a node of its own.
 #pragma once
@@ -21,17 +21,11 @@ public:
     // After the constructors of the class chain: an object made by script
     // without a node gets one (PlayerAvmCore::createDisplayNode).
     void bindOwnNode();
-};
-
-class MovieClipClass final : public Nerith::ClassClosure {
-public:
-    explicit MovieClipClass(Nerith::DispatchTable* classTable);
-    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
-};
-
-class MovieClipObject final : public SpriteObject {
-public:
-    MovieClipObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+    // The script objects of the timeline's children of the node that have
+    // none, each named one bound as the property of its name (before the
+    // subclass's constructor runs, so declared fields hold them); later
+    // children are built by the frame pass.
+    void constructChildren();
 };
 
 }  // namespace PlayerScript

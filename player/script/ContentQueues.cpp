@@ -8,6 +8,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/FrameLabelObject.h"
+#include "display/MovieClipObject.h"
 #include "display/SObject.h"
 #include "memory/GCBase.h"
 #include "memory/RCList.h"
@@ -54,7 +55,7 @@ void orderQueue(PlayerAvmCore* core, TXgc::GCList<SObject>& queue, QueueMode mod
     TXgc::GCList<SObject> starts(core->gc(), 0);
     for (uint32_t i = 0; i < queue.length(); i++) {
         SObject* node = queue.get(i);
-        if (node == nullptr || (mode == QueueMode::kFrameScripts && !wantsFrameScripts(node)))
+        if (node == nullptr || (mode == QueueMode::kFrameScripts && !wantsFrameScripts(core, node)))
             continue;
         node->setFlag(SObject::kQueuedForOrdering, true);
         SObject* start = orderingStart(node);
@@ -121,9 +122,12 @@ void runQueue(PlayerAvmCore* core, TXgc::GCList<SObject>& queue, QueueMode mode,
             constructQueuedNode(core, node, contentRoots);
             continue;
         }
-        // No display object registers frame scripts yet (MovieClip's
-        // addFrameScript comes with the display list): wantsFrameScripts
-        // keeps every timeline out of this queue when it is ordered.
+        if (MovieClipObject* clip = MovieClipObject::ofNode(core, node)) {
+            ScriptThread* timeline = node->thread();
+            const bool own = timeline != nullptr && timeline->rootNode() == node;
+            clip->runFrameScript(own ? timeline->currentFrame() : -1);
+            clip->applyPendingNavigation();
+        }
         TXgc::GCList<SObject>& constructions = core->constructionQueue();
         while (constructions.length() > 0)
             constructQueuedNode(core, constructions.removeAt(0), contentRoots);
@@ -211,8 +215,9 @@ void queueFrameScripts(PlayerAvmCore* core, ScriptThread* timeline) {
         core->frameScriptQueue().add(node);
 }
 
-bool wantsFrameScripts(SObject*) {
-    return false;
+bool wantsFrameScripts(PlayerAvmCore* core, SObject* node) {
+    MovieClipObject* clip = MovieClipObject::ofNode(core, node);
+    return clip != nullptr && clip->hasCurrentFrameScript();
 }
 
 void dispatchFrameConstructed(PlayerAvmCore* core, Nerith::ScriptInstance* stage) {

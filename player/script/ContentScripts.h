@@ -33,6 +33,10 @@ void runPendingInitializers(PlayerAvmCore* core);
 // false when the binding failed (the failure is reported).
 bool bindSymbolClass(PlayerAvmCore* core, ScriptPlayer* content, SCharacter* character,
                      const char* className);
+// The character a SymbolClass bound to the class of that name in the
+// content's domain (or to its nearest bound base); null when there is no
+// such class or character. A script error is reported as uncaught.
+SCharacter* characterOfClassName(PlayerAvmCore* core, ScriptPlayer* content, const char* className);
 
 // The node's script object is constructed by the next frame pass.
 void queueForConstruction(PlayerAvmCore* core, SObject* node);
@@ -42,7 +46,7 @@ void queueIfParentReady(PlayerAvmCore* core, SObject* node);
 // The timeline's frame scripts run in the next frame pass.
 void queueFrameScripts(PlayerAvmCore* core, ScriptThread* timeline);
 // Whether the node's script object asks for frame scripts.
-bool wantsFrameScripts(SObject* node);
+bool wantsFrameScripts(PlayerAvmCore* core, SObject* node);
 // The frame pass: constructs the queued script objects, runs the frame
 // scripts and sends the frame events.
 void executeQueuedActions(PlayerAvmCore* core);

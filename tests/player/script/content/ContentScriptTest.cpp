@@ -265,7 +265,9 @@ TEST_F(ContentScriptTest, QueuedNodesAreBuiltOnceEachParentsFirstAndBindTheirNam
             if (entry.rfind("TestMain", 0) == 0)
                 builds.push_back(entry);
         }
-        EXPECT_EQ(builds, (Log{"TestMain parent", "TestMain child"}));
+        // The parent's construction starts first; its Sprite constructor
+        // builds the timeline child before TestMain's own body notes it.
+        EXPECT_EQ(builds, (Log{"TestMain child", "TestMain parent"}));
         ASSERT_NE(parent->scriptObject(), nullptr);
         ASSERT_NE(child->scriptObject(), nullptr);
         // The child's instance name binds the parent's property.

@@ -177,4 +177,31 @@ TaggedValue Script_Plain::scriptInitializer(ScriptInstance* global, MethodEnv* e
     return defineClass(global, Block::Plain::kClassId, Block::Script_Plain::Global::Name::Plain, {}, env);
 }
 
+// Notes "FieldsMain board=<the field's node name>" once the base
+// constructors have built the timeline's children.
+TaggedValue FieldsMain::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    const TaggedValue board = publicProperty(frame, self->toValue(), "board");
+    SObject* node = Nerith::isObjectValue(board)
+                        ? static_cast<PlayerScript::DisplayObject*>(Nerith::scriptObjectOf(board))->node()
+                        : nullptr;
+    contentScriptLog().push_back("FieldsMain board=" +
+                                 (node != nullptr ? std::string(node->name()) : std::string("(none)")));
+    return kUndefinedValue;
+}
+
+TaggedValue FieldsMain::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_FieldsMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineClass(
+        global, Block::FieldsMain::kClassId, Block::Script_FieldsMain::Global::Name::FieldsMain,
+        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"},
+        env);
+}
+
 }  // namespace PlayerTests::ContentScripts::Compiled

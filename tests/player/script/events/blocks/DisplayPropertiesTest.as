@@ -12,6 +12,16 @@ package playertest.display {
         public function move(event:Event):void;
     }
 
+    // A listener's owner whose take method moves `child` into `to` once:
+    // if (to) { var c = to; to = null; c.addChild(child); }
+    public class Taker {
+        public var to:DisplayObjectContainer;
+        public var child:DisplayObject;
+
+        public function Taker(to:DisplayObjectContainer, child:DisplayObject);
+        public function take(event:Event):void;
+    }
+
     // new Mover(to)
     public function newMover(to:DisplayObjectContainer):Mover;
     // new cls()
@@ -23,4 +33,9 @@ package playertest.display {
     // target[name](arg), target[name](arg, second)
     public function invoke1(target:Object, name:String, arg:*):*;
     public function invoke2(target:Object, name:String, arg:*, second:*):*;
+    // target[name](), target[name](arg, second, third)
+    public function invoke0(target:Object, name:String):*;
+    public function invoke3(target:Object, name:String, arg:*, second:*, third:*):*;
+    // new Taker(to, child)
+    public function newTaker(to:DisplayObjectContainer, child:DisplayObject):Taker;
 }

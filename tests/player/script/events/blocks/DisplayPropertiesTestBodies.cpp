@@ -17,6 +17,10 @@ using Nerith::TaggedValue;
 
 namespace MoverSlots = Block::Mover::Instance;
 constexpr auto kMoverTo = Nerith::slotField<ScriptInstance*>(MoverSlots::kAnchor, MoverSlots::Offset::to);
+namespace TakerSlots = Block::Taker::Instance;
+constexpr auto kTakerTo = Nerith::slotField<ScriptInstance*>(TakerSlots::kAnchor, TakerSlots::Offset::to);
+constexpr auto kTakerChild =
+    Nerith::slotField<ScriptInstance*>(TakerSlots::kAnchor, TakerSlots::Offset::child);
 
 // target[name](args...), late bound.
 template <class... A>
@@ -90,6 +94,50 @@ TaggedValue Script_DisplayPropertiesTest::invoke2(ScriptInstance*, TaggedValue t
     return invokePublic(frame, target, name, arg, second);
 }
 
+TaggedValue Taker::constructor(ScriptInstance* self, ScriptInstance* to, ScriptInstance* child, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kTakerTo.set(self, to);
+    kTakerChild.set(self, child);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Taker::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::kUndefinedValue;
+}
+
+TaggedValue Taker::take(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* to = kTakerTo.get(self);
+    if (to == nullptr)
+        return Nerith::kUndefinedValue;
+    kTakerTo.set(self, nullptr);
+    invokePublic(frame, to->toValue(), frame.text("addChild"), kTakerChild.get(self)->toValue());
+    return Nerith::kUndefinedValue;
+}
+
+ScriptInstance* Script_DisplayPropertiesTest::newTaker(ScriptInstance*, ScriptInstance* to, ScriptInstance* child,
+                                                       MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(
+        frame.getDefinition(Block::Script_DisplayPropertiesTest::Global::Name::Taker), to->toValue(),
+        child->toValue()));
+}
+
+TaggedValue Script_DisplayPropertiesTest::invoke0(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                                  MethodEnv* env) {
+    CompiledFrame frame(env);
+    return invokePublic(frame, target, name);
+}
+
+TaggedValue Script_DisplayPropertiesTest::invoke3(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                                  TaggedValue arg, TaggedValue second, TaggedValue third,
+                                                  MethodEnv* env) {
+    CompiledFrame frame(env);
+    return invokePublic(frame, target, name, arg, second, third);
+}
+
 // The script defines its class and functions.
 TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -99,6 +147,8 @@ TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* glob
     scopes.push(object);
     Nerith::ClassClosure* mover = Nerith::newClass(frame, Block::Mover::kClassId, scopes, object);
     frame.initProperty(Block::Script_DisplayPropertiesTest::Global::Name::Mover, global->toValue(), mover);
+    Nerith::ClassClosure* taker = Nerith::newClass(frame, Block::Taker::kClassId, scopes, object);
+    frame.initProperty(Block::Script_DisplayPropertiesTest::Global::Name::Taker, global->toValue(), taker);
     return Nerith::kUndefinedValue;
 }
 

@@ -1,0 +1,161 @@
+#include "display/filters/DropShadowFilter.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "content/SwfStreamParser.h"
+
+// ---- Drop shadow ----------------------------------------------------------------
+
+DropShadowFilter::DropShadowFilter(SwfStreamParser& in) {
+    color = readRgba(in);
+    readBlurAngleDistanceStrength(in);
+    readThreeFlagsAndPasses(in);
+}
+
+void DropShadowFilter::readThreeFlagsAndPasses(SwfStreamParser& in) {
+    in.initBits();
+    inner = uint8_t(in.getBits(1));
+    knockout = uint8_t(in.getBits(1));
+    compositeSource = uint8_t(in.getBits(1));
+    quality = int32_t(in.getBits(5));
+    in.returnUnusedBitBytes();
+}
+
+void DropShadowFilter::readBlurAngleDistanceStrength(SwfStreamParser& in) {
+    blurX = readFixedUnsigned(in);
+    blurY = readFixedUnsigned(in);
+    angle = readFixedSigned(in);
+    distance = readFixedSigned(in);
+    strength = in.getUI16();
+}
+
+void DropShadowFilter::readFourFlagsAndPasses(SwfStreamParser& in) {
+    in.initBits();
+    inner = uint8_t(in.getBits(1));
+    knockout = uint8_t(in.getBits(1));
+    compositeSource = uint8_t(in.getBits(1));
+    onTop = uint8_t(in.getBits(1));
+    quality = int32_t(in.getBits(4));
+    in.returnUnusedBitBytes();
+}
+
+DisplayFilter* DropShadowFilter::clone() const {
+    return copyFieldsInto(new DropShadowFilter());
+}
+
+DisplayFilter* DropShadowFilter::copyFieldsInto(DropShadowFilter* copy) const {
+    copy->color = color;
+    copy->shadowColor = shadowColor;
+    copy->blurX = blurX;
+    copy->blurY = blurY;
+    copy->quality = quality;
+    copy->strength = strength;
+    copy->angle = angle;
+    copy->distance = distance;
+    copy->inner = inner;
+    copy->knockout = knockout;
+    copy->compositeSource = compositeSource;
+    copy->twoSided = twoSided;
+    copy->onTop = onTop;
+    return copy;
+}
+
+bool DropShadowFilter::sameFields(const DropShadowFilter& other) const {
+    return color == other.color && shadowColor == other.shadowColor && quality == other.quality &&
+           strength == other.strength && inner == other.inner && knockout == other.knockout &&
+           compositeSource == other.compositeSource && twoSided == other.twoSided && onTop == other.onTop &&
+           blurX == other.blurX && blurY == other.blurY && angle == other.angle && distance == other.distance;
+}
+
+bool DropShadowFilter::equals(const DisplayFilter& other) const {
+    // The kinds of this family share their fields; the kind test keeps
+    // a convolution or blur out.
+    const int32_t kind = other.filterType();
+    if (kind != filterType())
+        return false;
+    return sameFields(static_cast<const DropShadowFilter&>(other));
+}
+
+// ---- Glow -----------------------------------------------------------------------
+
+GlowFilter::GlowFilter() {
+    color = 0xFFFF0000;
+    blurX = blurY = 6.0;
+    strength = 512;
+    angle = 0;
+    distance = 0;
+}
+
+GlowFilter::GlowFilter(SwfStreamParser& in) : GlowFilter() {
+    color = readRgba(in);
+    blurX = readFixedUnsigned(in);
+    blurY = readFixedUnsigned(in);
+    strength = in.getUI16();
+    readThreeFlagsAndPasses(in);
+}
+
+// ---- Bevel ----------------------------------------------------------------------
+
+BevelFilter::BevelFilter() {
+    color = 0xFFFFFFFF;
+    inner = 1;
+    twoSided = 1;
+}
+
+BevelFilter::BevelFilter(SwfStreamParser& in) : BevelFilter() {
+    color = readRgba(in);
+    shadowColor = readRgba(in);
+    readBlurAngleDistanceStrength(in);
+    readFourFlagsAndPasses(in);
+}
+
+// ---- Gradient glow and bevel ------------------------------------------------------
+
+GradientFilter::GradientFilter(bool bevel) {
+    inner = 1;
+    twoSided = bevel ? 1 : 0;
+}
+
+GradientFilter::GradientFilter(bool bevel, SwfStreamParser& in) : GradientFilter(bevel) {
+    const int32_t count = in.getUI8();
+    for (int32_t i = 0; i < count; i++) {
+        const uint32_t rgba = readRgba(in);
+        if (i < kMaxStops)
+            colors[i] = rgba;
+    }
+    for (int32_t i = 0; i < count; i++) {
+        const uint8_t ratio = in.getUI8();
+        if (i < kMaxStops)
+            ratios[i] = ratio;
+    }
+    colorCount = uint8_t(std::min(count, kMaxStops));
+    readBlurAngleDistanceStrength(in);
+    readFourFlagsAndPasses(in);
+}
+
+const char* GradientFilter::scriptClassName() const {
+    return twoSided ? "zarvo.filters.GradientBevelFilter" : "zarvo.filters.GradientGlowFilter";
+}
+
+DisplayFilter* GradientFilter::clone() const {
+    auto* copy = new GradientFilter(twoSided != 0);
+    copyFieldsInto(copy);
+    copy->colorCount = colorCount;
+    std::copy(std::begin(ratios), std::end(ratios), copy->ratios);
+    std::copy(std::begin(colors), std::end(colors), copy->colors);
+    return copy;
+}
+
+bool GradientFilter::equals(const DisplayFilter& other) const {
+    if (other.filterType() != filterType())
+        return false;
+    const auto& gradient = static_cast<const GradientFilter&>(other);
+    if (!sameFields(gradient) || colorCount != gradient.colorCount)
+        return false;
+    for (int32_t i = 0; i < colorCount; i++) {
+        if (colors[i] != gradient.colors[i] || ratios[i] != gradient.ratios[i])
+            return false;
+    }
+    return true;
+}
