@@ -23,6 +23,10 @@
 #include "memory/RCMember.h"
 #include "memory/WeakRefList.h"
 
+namespace TXgc {
+class GCWeakRef;
+}
+
 class CorePlayer;
 class RasterTarget;
 class RenderHost;
@@ -121,16 +125,23 @@ public:
     // repaints the whole stage.
     void setBackgroundColor(int32_t color, int32_t priority);
 
-    // ---- The pointer ----
-    // The stage's extent in twips; empty while it is unknown, and then hit
-    // tests are not limited to it.
+    // ---- The pointer (DisplayListHitTest.cpp) ----
+    // The stage surface's extent in sub-pixels; empty while it is unknown,
+    // and then searches are not limited to it.
     const SRECT& stageRect() const { return m_stageRect; }
     void setStageRect(const SRECT& rect) { m_stageRect = rect; }
-    // The topmost node under the stage point (twips): the last child is
-    // tested first, a node's children before the node, and a node counts
-    // when it is hit-testable and its character's bounds, moved by its
-    // global matrix, hold the point. Null for nothing, or outside the stage.
-    SObject* hitTestMouse(SPOINT point);
+    // The anti-aliasing factor of the stage matrix (1 before it is set).
+    int32_t antialiasFactor() const { return m_camera.factor > 0 ? m_camera.factor : 1; }
+    // The search radius of a touch, in pixels.
+    static constexpr int32_t kTouchRadius = 40;
+    // The exact shape hit under the point (pixels of the view), or null.
+    SObject* hitTestPoint(SPOINT point);
+    // The node that takes the pointer at the point (pixels of the view):
+    // the exact hit, or a much smaller candidate within the touch radius
+    // inside it. Cached for the point and mode until the tree changes.
+    SObject* findPointerTarget(SPOINT point, int32_t mode);
+    // Forgets the cached target.
+    void invalidateHitCache();
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
@@ -215,6 +226,13 @@ private:
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
     SRECT m_stageRect = SRECT::empty();
+    // The pointer's hit cache; the node is held weakly.
+    struct HitCache {
+        bool valid = false;
+        int32_t mode = 0;
+        SPOINT point{0, 0};
+    } m_hitCache;
+    TXgc::GCMember<TXgc::GCWeakRef> m_hitCacheNode;
     int32_t m_backgroundColor = -1;
     int32_t m_backgroundPriority = 0;
     int32_t m_touchListenerCount = 0;

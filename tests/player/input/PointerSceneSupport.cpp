@@ -1,6 +1,8 @@
 #include "tests/player/input/PointerSceneSupport.h"
 
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "tests/content/support/SwfShapeWriter.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
@@ -20,16 +22,46 @@ PointerScene::PointerScene(EventScene& scene)
       b(scene.newContainer(c->node())),
       m_log(scene.newLog()) {
     list->setStageRect({0, 8000, 0, 8000});
+    // The square's records, in a content of its own that draws them.
+    SwfGen::SwfBuffer bytes;
+    SwfGen::writeFillStyles(bytes, {SwfGen::FillStyle::solid(0xFF00FF00)}, true);
+    SwfGen::writeLineStyles(bytes, {}, SwfGen::LineStyleRecord::LineStyle, true);
+    SwfGen::ShapeRecordWriter w(bytes, 1, 0);
+    w.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
+    w.line(1000, 0);
+    w.line(0, 1000);
+    w.line(-1000, 0);
+    w.line(0, -1000);
+    w.end();
+    m_boxBytes = bytes.bytes();
+    ScriptPlayer* content = ScriptPlayer::create(&player);
+    content->setSwfVersion(player.rootPlayer()->cachedSwfVersion());
+    content->parser().attach(m_boxBytes.data(), 0, int32_t(m_boxBytes.size()));
+    m_box = content->createCharacter(1);
+    m_box->setKind(SCharacter::kShape);
+    m_box->setTagCode(32);
+    m_box->setData(0, int32_t(m_boxBytes.size()), 0);
+    m_box->bounds = SRECT{0, 1000, 0, 1000};
+    m_box->edgeBounds = m_box->bounds;
+    // The containers are visible sprites, as the pointer search wants them.
+    SCharacter* sprite = content->createCharacter(2);
+    sprite->setKind(SCharacter::kSprite);
+    for (PlayerScript::DisplayObject* container : {c, a, b}) {
+        container->node()->setCharacter(sprite);
+        container->node()->setFlag(SObject::kVisible, true);
+    }
     placeBox(a, 1000, 1000);
     placeBox(b, 3000, 1000);
 }
 
+SObject* PointerScene::newBoxShape() {
+    SObject* node = list->placeObject(nullptr, m_box, 1, nullptr);
+    return node;
+}
+
 void PointerScene::placeBox(PlayerScript::DisplayObject* object, int32_t x, int32_t y) {
-    SCharacter* box = SCharacter::create(player.rootPlayer(), 1, 2, 0);
-    box->bounds = SRECT{0, 1000, 0, 1000};
     SObject* node = object->node();
-    node->setCharacter(box);
-    node->setHitTestable(true);
+    list->placeObject(node, m_box, 1, nullptr);
     MATRIX matrix;
     matrix.setTranslation(x, y, MatrixForm::Float);
     node->setMatrix(matrix);

@@ -1,6 +1,7 @@
 // Scaffolding for the pointer dispatch tests: the stage (0 to 8000 twips
 // square) with a container C at the origin and two boxes in it, A at 1000
-// and B at 3000 twips along x (each 1000 twips square, hit-testable), and
+// and B at 3000 twips along x (each holding a filled square shape of 1000
+// twips; the stage matrix is the identity, so points are twips), and
 // listeners that log "<object> <type>@<phase>" and keep the event.
 #pragma once
 
@@ -13,6 +14,8 @@
 #include "tests/player/script/events/EventTestSupport.h"
 
 class DisplayList;
+class SCharacter;
+class SObject;
 
 namespace PlayerScript {
 class DisplayObject;
@@ -49,8 +52,14 @@ public:
     PlayerScript::DisplayObject* a;
     PlayerScript::DisplayObject* b;
 
+    // A new node of the square shape, on no stage yet.
+    SObject* newBoxShape();
+
 private:
     void placeBox(PlayerScript::DisplayObject* object, int32_t x, int32_t y);
+
+    std::vector<uint8_t> m_boxBytes;
+    SCharacter* m_box = nullptr;
 
     Nerith::ScriptInstance* m_log;
     size_t m_seen = 0;
