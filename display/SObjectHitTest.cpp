@@ -273,10 +273,9 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
     if (!childrenAllowed(this) || isInsideButton())
         return;
     const bool isStageRoot = m_parent == nullptr;
-    bool searchedChildren = false;
     if (scriptFlag(this, DisplayObject::kMouseChildren)) {
-        // The children's candidates stay when none of them is hit: a
-        // small button beside the point still competes with this sprite.
+        // The children's candidates stay when none of them is hit: a small
+        // target beside the point still competes with this sprite.
         TouchSearch own = search != nullptr ? *search : TouchSearch{};
         SObject* childTarget = nullptr;
         searchChildren(this, childTarget, transform, point, search != nullptr ? &own : nullptr, true);
@@ -286,28 +285,28 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
             target = childTarget;
             return;
         }
-        searchedChildren = true;
     }
     // The stage itself is never the target, nor a loaded movie's root.
     if (isStageRoot || kind == SCharacter::kEngineSprite || !scriptFlag(this, DisplayObject::kMouseEnabled))
         return;
-    // Without its children searched, the sprite takes its descendants'
-    // candidates as its own.
-    const bool offers = search != nullptr && !searchedChildren;
-    TouchSearch own = offers ? *search : TouchSearch{};
-    if (offers)
+    // The sprite's own test offers every candidate of its subtree as
+    // itself; it counts them all, the children's search among them.
+    TouchSearch own = search != nullptr ? *search : TouchSearch{};
+    const int32_t before = search != nullptr ? search->candidates : 0;
+    if (search != nullptr)
         own.clear();
     SObject* hit = nullptr;
-    if (hitTestSubtree(hit, parent, point, offers ? &own : nullptr, false))
+    if (hitTestSubtree(hit, parent, point, search != nullptr ? &own : nullptr, false))
         target = this;
-    if (offers) {
-        if (own.bestNode != nullptr)
+    if (search != nullptr) {
+        const int32_t counted = before + own.candidates;
+        if (own.bestNode != nullptr && own.bestDistance < search->bestDistance) {
             own.bestNode = this;
-        if (own.firstTarget == nullptr)
-            own.firstTarget = this;
-        const int32_t counted = search->candidates + own.candidates;
-        if (own.bestNode != nullptr && own.bestDistance < search->bestDistance)
+            if (own.firstTarget == nullptr)
+                own.firstTarget = this;
             search->merge(own);
-        search->candidates = counted;
+        }
+        if (counted > search->candidates)
+            search->candidates = counted;
     }
 }

@@ -2,12 +2,12 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "tests/content/support/SwfShapeWriter.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
+#include "tests/content/support/SwfShapeWriter.h"
 #include "vm/strings/VmString.h"
 
 namespace player_script_testing {
@@ -22,41 +22,62 @@ PointerScene::PointerScene(EventScene& scene)
       b(scene.newContainer(c->node())),
       m_log(scene.newLog()) {
     list->setStageRect({0, 8000, 0, 8000});
-    // The square's records, in a content of its own that draws them.
-    SwfGen::SwfBuffer bytes;
-    SwfGen::writeFillStyles(bytes, {SwfGen::FillStyle::solid(0xFF00FF00)}, true);
-    SwfGen::writeLineStyles(bytes, {}, SwfGen::LineStyleRecord::LineStyle, true);
-    SwfGen::ShapeRecordWriter w(bytes, 1, 0);
-    w.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
-    w.line(1000, 0);
-    w.line(0, 1000);
-    w.line(-1000, 0);
-    w.line(0, -1000);
-    w.end();
-    m_boxBytes = bytes.bytes();
-    ScriptPlayer* content = ScriptPlayer::create(&player);
-    content->setSwfVersion(player.rootPlayer()->cachedSwfVersion());
-    content->parser().attach(m_boxBytes.data(), 0, int32_t(m_boxBytes.size()));
-    m_box = content->createCharacter(1);
-    m_box->setKind(SCharacter::kShape);
-    m_box->setTagCode(32);
-    m_box->setData(0, int32_t(m_boxBytes.size()), 0);
-    m_box->bounds = SRECT{0, 1000, 0, 1000};
-    m_box->edgeBounds = m_box->bounds;
     // The containers are visible sprites, as the pointer search wants them.
-    SCharacter* sprite = content->createCharacter(2);
-    sprite->setKind(SCharacter::kSprite);
+    m_content = ScriptPlayer::create(&player);
+    m_content->setSwfVersion(player.rootPlayer()->cachedSwfVersion());
+    m_sprite = m_content->createCharacter(1);
+    m_sprite->setKind(SCharacter::kSprite);
     for (PlayerScript::DisplayObject* container : {c, a, b}) {
-        container->node()->setCharacter(sprite);
+        container->node()->setCharacter(m_sprite);
         container->node()->setFlag(SObject::kVisible, true);
     }
+    m_box = square(1000);
     placeBox(a, 1000, 1000);
     placeBox(b, 3000, 1000);
 }
 
 SObject* PointerScene::newBoxShape() {
-    SObject* node = list->placeObject(nullptr, m_box, 1, nullptr);
-    return node;
+    return list->placeObject(nullptr, m_box, 1, nullptr);
+}
+
+SCharacter* PointerScene::square(int32_t side) {
+    SwfGen::SwfBuffer bytes;
+    SwfGen::writeFillStyles(bytes, {SwfGen::FillStyle::solid(0xFF00FF00)}, true);
+    SwfGen::writeLineStyles(bytes, {}, SwfGen::LineStyleRecord::LineStyle, true);
+    SwfGen::ShapeRecordWriter w(bytes, 1, 0);
+    w.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
+    w.line(side, 0);
+    w.line(0, side);
+    w.line(-side, 0);
+    w.line(0, -side);
+    w.end();
+    const std::vector<uint8_t>& records = bytes.bytes();
+    SCharacter* shape = m_content->createCharacter(uint16_t(m_nextId++));
+    shape->setKind(SCharacter::kShape);
+    shape->setTagCode(32);  // DefineShape3
+    shape->setData(int32_t(m_shapeBytes.size()), int32_t(records.size()), 0);
+    shape->bounds = SRECT{0, side, 0, side};
+    shape->edgeBounds = shape->bounds;
+    m_shapeBytes.insert(m_shapeBytes.end(), records.begin(), records.end());
+    m_content->parser().attach(m_shapeBytes.data(), 0, int32_t(m_shapeBytes.size()));
+    return shape;
+}
+
+PlayerScript::DisplayObject* PointerScene::newSprite(SObject* parent, SPOINT at, int32_t side) {
+    PlayerScript::DisplayObject* sprite = scene.newContainer(nullptr);
+    SObject* node = sprite->node();
+    node->setCharacter(m_sprite);
+    node->setFlag(SObject::kVisible, true);
+    SObject* top = parent->firstChild();
+    while (top != nullptr && top->nextSibling() != nullptr)
+        top = top->nextSibling();
+    parent->linkChildAfter(top, node);
+    if (side > 0)
+        list->placeObject(node, square(side), 1, nullptr);
+    MATRIX matrix;
+    matrix.setTranslation(at.x, at.y, MatrixForm::Float);
+    node->setMatrix(matrix);
+    return sprite;
 }
 
 void PointerScene::placeBox(PlayerScript::DisplayObject* object, int32_t x, int32_t y) {

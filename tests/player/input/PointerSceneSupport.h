@@ -16,6 +16,7 @@
 class DisplayList;
 class SCharacter;
 class SObject;
+class ScriptPlayer;
 
 namespace PlayerScript {
 class DisplayObject;
@@ -52,14 +53,22 @@ public:
     PlayerScript::DisplayObject* a;
     PlayerScript::DisplayObject* b;
 
-    // A new node of the square shape, on no stage yet.
+    // A new node of the 1000-twip square shape, on no stage yet.
     SObject* newBoxShape();
+    // A filled square shape character of the side (twips) at the origin.
+    SCharacter* square(int32_t side);
+    // A visible sprite linked last (on top) under the parent at the point,
+    // holding a square of the side (none for 0).
+    PlayerScript::DisplayObject* newSprite(SObject* parent, SPOINT at, int32_t side);
 
 private:
     void placeBox(PlayerScript::DisplayObject* object, int32_t x, int32_t y);
 
-    std::vector<uint8_t> m_boxBytes;
+    std::vector<uint8_t> m_shapeBytes;
+    ScriptPlayer* m_content = nullptr;
+    SCharacter* m_sprite = nullptr;
     SCharacter* m_box = nullptr;
+    int32_t m_nextId = 2;
 
     Nerith::ScriptInstance* m_log;
     size_t m_seen = 0;
