@@ -143,6 +143,29 @@ public:
     // Forgets the cached target.
     void invalidateHitCache();
 
+    // ---- Buttons (DisplayListButtons.cpp) ----
+    // Transition types of a button's state machine.
+    enum ButtonTransition : int32_t {
+        kIdleToOver,
+        kOverToIdle,
+        kOverToDown,
+        kDownToOver,
+        kDownToOutDown,
+        kOutDownToDown,
+        kOutDownToIdle,
+        kIdleToDownMenu,
+        kDownToIdleMenu,
+    };
+    // Drives the pointer's (tracker A) or, for content of SWF 9 and later,
+    // the keys' (tracker B) state machine with the node now under the
+    // input (null: none) and whether it is pressed; the first transition
+    // made, or -1.
+    int32_t trackButton(SObject* node, bool pressed, bool trackerB);
+    // Shows the button node's state (1 up, 2 over, 3 down, 4 over while
+    // pressed); a button of script content shows its state object as its
+    // only child. Nothing when the state is shown already, unless forced.
+    void setButtonState(SObject* node, int32_t state, bool force);
+
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
     Nerith::ScriptInstance* stageObject() const { return m_stageObject; }
@@ -233,6 +256,14 @@ private:
         SPOINT point{0, 0};
     } m_hitCache;
     TXgc::GCMember<TXgc::GCWeakRef> m_hitCacheNode;
+    // The button trackers: the tracked node is held weakly.
+    struct ButtonTracker {
+        int32_t state = 1;
+        TXgc::GCMember<TXgc::GCWeakRef> object;
+    } m_trackers[2];
+    // Applies the transition to the node and to the tracker.
+    void setTrackerState(SObject* node, int32_t type, bool trackerB);
+    void buttonTransition(SObject* node, int32_t type);
     int32_t m_backgroundColor = -1;
     int32_t m_backgroundPriority = 0;
     int32_t m_touchListenerCount = 0;
