@@ -25,6 +25,9 @@ PointerScene::PointerScene(EventScene& scene)
     // The containers are visible sprites, as the pointer search wants them.
     m_content = ScriptPlayer::create(&player);
     m_content->setSwfVersion(player.rootPlayer()->cachedSwfVersion());
+    // The test block's security context: script objects of its characters
+    // are made in the block's toplevel.
+    m_content->setSecurityContext(scene.block.content->securityContext());
     m_sprite = m_content->createCharacter(1);
     m_sprite->setKind(SCharacter::kSprite);
     for (PlayerScript::DisplayObject* container : {c, a, b}) {
@@ -51,16 +54,20 @@ SCharacter* PointerScene::square(int32_t side) {
     w.line(-side, 0);
     w.line(0, -side);
     w.end();
-    const std::vector<uint8_t>& records = bytes.bytes();
-    SCharacter* shape = m_content->createCharacter(uint16_t(m_nextId++));
-    shape->setKind(SCharacter::kShape);
-    shape->setTagCode(32);  // DefineShape3
-    shape->setData(int32_t(m_shapeBytes.size()), int32_t(records.size()), 0);
+    SCharacter* shape = define(SCharacter::kShape, 32, bytes.bytes());  // DefineShape3
     shape->bounds = SRECT{0, side, 0, side};
     shape->edgeBounds = shape->bounds;
-    m_shapeBytes.insert(m_shapeBytes.end(), records.begin(), records.end());
-    m_content->parser().attach(m_shapeBytes.data(), 0, int32_t(m_shapeBytes.size()));
     return shape;
+}
+
+SCharacter* PointerScene::define(uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data) {
+    SCharacter* character = m_content->createCharacter(uint16_t(m_nextId++));
+    character->setKind(kind);
+    character->setTagCode(tag);
+    character->setData(int32_t(m_shapeBytes.size()), int32_t(data.size()), 0);
+    m_shapeBytes.insert(m_shapeBytes.end(), data.begin(), data.end());
+    m_content->parser().attach(m_shapeBytes.data(), 0, int32_t(m_shapeBytes.size()));
+    return character;
 }
 
 PlayerScript::DisplayObject* PointerScene::newSprite(SObject* parent, SPOINT at, int32_t side) {

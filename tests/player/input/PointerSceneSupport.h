@@ -57,6 +57,9 @@ public:
     SObject* newBoxShape();
     // A filled square shape character of the side (twips) at the origin.
     SCharacter* square(int32_t side);
+    // A character of the kind over the bytes, in the scene's own content.
+    SCharacter* define(uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data);
+    ScriptPlayer* content() const { return m_content; }
     // A visible sprite linked last (on top) under the parent at the point,
     // holding a square of the side (none for 0).
     PlayerScript::DisplayObject* newSprite(SObject* parent, SPOINT at, int32_t side);
