@@ -6,6 +6,7 @@
 
 #include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"
