@@ -125,7 +125,7 @@ void BM_HitTestsOnly(benchmark::State& state) {
     withTree([&](Tree& tree, ScriptInstance*) {
         for (auto _ : state) {
             for (uint32_t i = 0; i < kMoves; i++)
-                benchmark::DoNotOptimize(tree.list->hitTestMouse(movePoint(i)));
+                benchmark::DoNotOptimize(tree.list->findPointerTarget(movePoint(i), 0));
         }
     });
     state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);

@@ -23,6 +23,10 @@
 #include "memory/RCMember.h"
 #include "memory/WeakRefList.h"
 
+namespace TXgc {
+class GCWeakRef;
+}
+
 class CorePlayer;
 class NodeEdges;
 class RasterTarget;
@@ -128,16 +132,46 @@ public:
     // repaints the whole stage.
     void setBackgroundColor(int32_t color, int32_t priority);
 
-    // ---- The pointer ----
-    // The stage's extent in twips; empty while it is unknown, and then hit
-    // tests are not limited to it.
+    // ---- The pointer (DisplayListHitTest.cpp) ----
+    // The stage surface's extent in sub-pixels; empty while it is unknown,
+    // and then searches are not limited to it.
     const SRECT& stageRect() const { return m_stageRect; }
     void setStageRect(const SRECT& rect) { m_stageRect = rect; }
-    // The topmost node under the stage point (twips): the last child is
-    // tested first, a node's children before the node, and a node counts
-    // when it is hit-testable and its character's bounds, moved by its
-    // global matrix, hold the point. Null for nothing, or outside the stage.
-    SObject* hitTestMouse(SPOINT point);
+    // The anti-aliasing factor of the stage matrix (1 before it is set).
+    int32_t antialiasFactor() const { return m_camera.factor > 0 ? m_camera.factor : 1; }
+    // The search radius of a touch, in pixels.
+    static constexpr int32_t kTouchRadius = 40;
+    // The exact shape hit under the point (pixels of the view), or null.
+    SObject* hitTestPoint(SPOINT point);
+    // The node that takes the pointer at the point (pixels of the view):
+    // the exact hit, or a much smaller candidate within the touch radius
+    // inside it. Cached for the point and mode until the tree changes.
+    SObject* findPointerTarget(SPOINT point, int32_t mode);
+    // Forgets the cached target.
+    void invalidateHitCache();
+
+    // ---- Buttons (DisplayListButtons.cpp) ----
+    // Transition types of a button's state machine.
+    enum ButtonTransition : int32_t {
+        kIdleToOver,
+        kOverToIdle,
+        kOverToDown,
+        kDownToOver,
+        kDownToOutDown,
+        kOutDownToDown,
+        kOutDownToIdle,
+        kIdleToDownMenu,
+        kDownToIdleMenu,
+    };
+    // Drives the pointer's (tracker A) or, for content of SWF 9 and later,
+    // the keys' (tracker B) state machine with the node now under the
+    // input (null: none) and whether it is pressed; the first transition
+    // made, or -1.
+    int32_t trackButton(SObject* node, bool pressed, bool trackerB);
+    // Shows the button node's state (1 up, 2 over, 3 down, 4 over while
+    // pressed); a button of script content shows its state object as its
+    // only child. Nothing when the state is shown already, unless forced.
+    void setButtonState(SObject* node, int32_t state, bool force);
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
@@ -280,6 +314,21 @@ private:
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
     SRECT m_stageRect = SRECT::empty();
+    // The pointer's hit cache; the node is held weakly.
+    struct HitCache {
+        bool valid = false;
+        int32_t mode = 0;
+        SPOINT point{0, 0};
+    } m_hitCache;
+    TXgc::GCMember<TXgc::GCWeakRef> m_hitCacheNode;
+    // The button trackers: the tracked node is held weakly.
+    struct ButtonTracker {
+        int32_t state = 1;
+        TXgc::GCMember<TXgc::GCWeakRef> object;
+    } m_trackers[2];
+    // Applies the transition to the node and to the tracker.
+    void setTrackerState(SObject* node, int32_t type, bool trackerB);
+    void buttonTransition(SObject* node, int32_t type);
     int32_t m_backgroundColor = -1;
     int32_t m_backgroundPriority = 0;
     int32_t m_touchListenerCount = 0;

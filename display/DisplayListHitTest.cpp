@@ -1,42 +1,134 @@
-// The pointer's hit test over a stage's display tree.
-#include "content/SCharacter.h"
+// The pointer's search over a stage's display tree: the exact hit under a
+// point, and the pointer target, which on a touch screen may be a small
+// target beside the finger rather than the large one under it.
+#include <cstdint>
+
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/TouchSearch.h"
+#include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
 
 namespace {
 
-bool holds(const SRECT& rect, SPOINT point) {
-    return !rect.isEmpty() && point.x >= rect.xmin && point.x <= rect.xmax && point.y >= rect.ymin &&
-           point.y <= rect.ymax;
+// A candidate replaces the exact hit only when the hit is this many times
+// larger, and while fewer candidates than this crowd the box.
+constexpr int64_t kAreaRatio = 20;
+constexpr int32_t kCrowdedBox = 20;
+// From this version a candidate drawn below the exact hit is refused.
+constexpr int kStackingVersion = 16;
+
+int64_t areaOf(const SRECT& r) {
+    if (r.isEmpty())
+        return 0;
+    return (int64_t(r.xmax) - r.xmin) * (int64_t(r.ymax) - r.ymin);
 }
 
-// The topmost node of the subtree under the point; `parentMatrix` maps the
-// node's parent to the stage.
-SObject* hitTestNode(SObject* node, const MATRIX& parentMatrix, SPOINT point) {
-    MATRIX global = node->matrix();
-    MATRIX parent = parentMatrix;
-    MATRIX::concat(global, parent, global);
-    // The child list starts with the child placed last, which lies on top.
-    for (SObject* child = node->firstChild(); child != nullptr; child = child->nextSibling()) {
-        if (SObject* hit = hitTestNode(child, global, point))
-            return hit;
+bool inside(const SRECT& inner, const SRECT& outer) {
+    return !inner.isEmpty() && !outer.isEmpty() && inner.xmin >= outer.xmin && inner.xmax <= outer.xmax &&
+           inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
+}
+
+void deviceBoundsOf(const SObject* node, SRECT& out) {
+    MATRIX global;
+    node->getGlobalMatrix(global);
+    if (DisplayList* list = node->getDisplayList()) {
+        MATRIX stage = list->getDisplayMatrix();
+        MATRIX::concat(global, stage, global);
     }
-    if (!node->isHitTestable() || node->character() == nullptr)
-        return nullptr;
-    SRECT bounds;
-    global.transformRect(node->character()->bounds, bounds);
-    return holds(bounds, point) ? node : nullptr;
+    node->subtreeBounds(global, out, false);
+}
+
+// Whether `t` is drawn below `s`: under their common parent, the one whose
+// branch comes first in the child list lies lower.
+bool isBelow(const SObject* t, const SObject* s) {
+    if (s->isDescendantOf(t))
+        return true;  // s is drawn over its ancestor
+    if (t->isDescendantOf(s))
+        return false;
+    for (const SObject* tb = t; tb->parent() != nullptr; tb = tb->parent()) {
+        const SObject* parent = tb->parent();
+        if (!s->isDescendantOf(parent))
+            continue;
+        const SObject* sb = s;
+        while (sb->parent() != parent)
+            sb = sb->parent();
+        for (const SObject* child = parent->firstChild(); child != nullptr; child = child->nextSibling()) {
+            if (child == tb)
+                return true;
+            if (child == sb)
+                return false;
+        }
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
 
-SObject* DisplayList::hitTestMouse(SPOINT point) {
-    if (!m_stageRect.isEmpty() && !holds(m_stageRect, point))
+SObject* DisplayList::hitTestPoint(SPOINT point) {
+    const int32_t factor = antialiasFactor();
+    const SPOINT device{int32_t(int64_t(point.x) * factor), int32_t(int64_t(point.y) * factor)};
+    SObject* hit = nullptr;
+    m_root->hitTestSubtree(hit, m_displayMatrix, device, nullptr, false);
+    return hit;
+}
+
+void DisplayList::invalidateHitCache() {
+    m_hitCache = HitCache{};
+    m_hitCacheNode = nullptr;
+}
+
+SObject* DisplayList::findPointerTarget(SPOINT point, int32_t mode) {
+    const int32_t factor = antialiasFactor();
+    const SPOINT device{int32_t(int64_t(point.x) * factor), int32_t(int64_t(point.y) * factor)};
+    const SRECT& area = m_stageRect;
+    if (!area.isEmpty() &&
+        (device.x < area.xmin || device.x > area.xmax || device.y < area.ymin || device.y > area.ymax))
         return nullptr;
     SObject* root = m_root;
-    if (root == nullptr)
-        return nullptr;
-    MATRIX identity;
-    identity.setIdentity(MatrixForm::Float);
-    return hitTestNode(root, identity, point);
+    // A node marked changed since marks the root too.
+    const bool treeUnchanged =
+        !root->hasFlag(SObject::kDescendantChanged) && !root->hasFlag(SObject::kNeedsRedraw);
+    if (m_hitCache.valid && treeUnchanged && m_hitCache.mode == mode && m_hitCache.point.x == device.x &&
+        m_hitCache.point.y == device.y) {
+        // A cached node that was collected meanwhile left the tree: search
+        // again.
+        TXgc::GCWeakRef* cached = m_hitCacheNode;
+        if (cached == nullptr)
+            return nullptr;
+        if (auto* node = cached->getAs<SObject>())
+            return node;
+    }
+
+    TXgc::GCBase* gc = TXgc::GCBase::of(this);
+    m_hitCacheNode = nullptr;
+    m_hitCache.point = device;
+    m_hitCache.mode = mode;
+    m_hitCache.valid = treeUnchanged;
+
+    TouchSearch search;
+    const int32_t radius = kTouchRadius * factor;
+    search.init(device, radius, radius, area);
+    SObject* s = nullptr;
+    root->findMouseTarget(s, m_displayMatrix, device, &search);
+    SObject* t = search.bestNode;
+    SObject* chosen = s;
+    if (s == nullptr) {
+        chosen = t;
+    } else if (t != nullptr && t != s) {
+        SRECT sb, tb;
+        deviceBoundsOf(s, sb);
+        deviceBoundsOf(t, tb);
+        const int64_t sArea = areaOf(sb), tArea = areaOf(tb);
+        // An integer ratio above 20 without dividing: a candidate without
+        // area is smaller than any.
+        const bool muchSmaller = sArea >= (kAreaRatio + 1) * tArea;
+        const bool stacked = s->swfVersion() <= kStackingVersion || !isBelow(t, s);
+        if (muchSmaller && search.candidates < kCrowdedBox && inside(tb, sb) && stacked)
+            chosen = t;
+    }
+    if (chosen != nullptr)
+        m_hitCacheNode = gc->getWeakRef(chosen);
+    return chosen;
 }

@@ -5,5 +5,15 @@ package zarvo.display {
     [native(class = "InteractiveObjectClass", instance = "InteractiveObject", gc = "exact", construct = "abstract-restricted")]
     public class InteractiveObject extends DisplayObject {
         public function InteractiveObject();
+        public native function get mouseEnabled():Boolean;
+        public native function set mouseEnabled(value:Boolean):void;
+        public native function get doubleClickEnabled():Boolean;
+        public native function set doubleClickEnabled(value:Boolean):void;
+        public native function get tabEnabled():Boolean;
+        public native function set tabEnabled(value:Boolean):void;
+        public native function get tabIndex():int;
+        public native function set tabIndex(value:int):void;
+        public native function get focusRect():Object;
+        public native function set focusRect(value:Object):void;
     }
 }

@@ -34,6 +34,8 @@ class ScriptThread;
 struct ColorTransform;
 struct SObjectAuxiliaryData;
 struct TransformRecord;
+struct TouchCandidate;
+struct TouchSearch;
 
 namespace Nerith {
 class ScriptInstance;
@@ -284,14 +286,42 @@ public:
     void setClipEvents(uint32_t events) { m_clipEvents = events; }
 
     // ---- Pointer ----
-    // Whether the pointer's hit test may find the node (within its
-    // character's bounds).
+    // Whether hit tests may find the node; a dragged node is left out of
+    // the search for its drop target.
     bool isHitTestable() const { return m_hitTestable; }
     void setHitTestable(bool on) { m_hitTestable = on; }
     // A menu button: it is clicked by a release over it even when the
-    // press began elsewhere.
-    bool getTrackAsMenu() const { return m_trackAsMenu; }
-    void setTrackAsMenu(bool on) { m_trackAsMenu = on; }
+    // press began elsewhere. A button character's flag, unless set here.
+    bool getTrackAsMenu() const;
+    void setTrackAsMenu(bool on) { setLegacyFlag(kTrackAsMenu, on); }
+    // The button properties script sets by name (useHandCursor, enabled,
+    // trackAsMenu, tabEnabled, tabChildren); one never set reads the
+    // caller's default.
+    enum LegacyFlag : uint8_t { kUseHandCursor, kEnabled, kTrackAsMenu, kTabEnabled, kTabChildren, kLegacyFlags };
+    bool legacyFlag(LegacyFlag which, bool fallback) const {
+        return m_legacyFlags[which] < 0 ? fallback : m_legacyFlags[which] != 0;
+    }
+    void setLegacyFlag(LegacyFlag which, bool on) { m_legacyFlags[which] = on ? 1 : 0; }
+
+    // ---- Hit tests (SObjectHitTest.cpp) ----
+    // Points are sub-pixels of the stage surface; `parent` maps the parent's
+    // coordinates there. With a touch search, every node tested also offers
+    // its outline point nearest the point.
+    // Sets `target` to the node of this subtree that takes the pointer.
+    void findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT point, TouchSearch* search);
+    // Tests the node and its descendants (an invisible one only when
+    // forced); every hit sets `hit`. Whether anything was hit.
+    bool hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, TouchSearch* search, bool force);
+    // Whether the point hits the node's own content under `transform`.
+    bool hitTestNode(const MATRIX& transform, SPOINT point, TouchCandidate* candidate);
+    // Whether the point lies inside this mask layer and its children.
+    bool hitTestMask(const MATRIX& parent, SPOINT point);
+    // The parent is a button, by character or by script class.
+    bool isInsideButton() const;
+    // The button state shown (1 up, 2 over, 3 down, 4 over while pressed;
+    // 0 before the first).
+    int32_t buttonState() const { return m_buttonState; }
+    void setButtonStateBits(int32_t state) { m_buttonState = uint8_t(state); }
 
     // ---- The script side's queues ----
     // A content's root: the walk that orders queued nodes starts no higher.
@@ -344,7 +374,8 @@ private:
     bool m_childrenConstructed = false;
     TXgc::GCMember<char> m_name;
     uint32_t m_clipEvents = 0;
-    bool m_hitTestable = false;
-    bool m_trackAsMenu = false;
+    bool m_hitTestable = true;
+    int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
+    uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
 };

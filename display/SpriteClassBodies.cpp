@@ -1,7 +1,7 @@
 // The compiled bodies of the display objects content places and script
 // makes: Sprite's constructor gives a sprite made by `new` its node; the
 // class and script initializers define each class over its base chain.
-// Shape, SimpleButton, MorphShape and Bitmap construct only once their
+// MorphShape and Bitmap construct only once their
 // members come with the display list (their constructors raise Error 1001).
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"

@@ -35,6 +35,7 @@
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/PlayerSoundState.h"
 #include "player/input/InputRecords.h"
+#include "player/input/DragState.h"
 #include "player/input/PointerState.h"
 #include "player/legacy/InternedNames.h"
 #include "player/legacy/NameTable.h"
@@ -436,6 +437,21 @@ public:
     // Bit 0 left, 1 right, 2 middle.
     uint32_t mouseButtonsDown() const { return m_mouseButtonsDown; }
 
+    // ---- Dragging (player/input/CorePlayerDrag.cpp) ----
+    // Drags the node (null: nothing) with the pointer; with bounds (pixels,
+    // corners in either order) its origin stays inside them. A new drag
+    // replaces a running one.
+    void startDrag(SObject* node, bool lockCenter, bool hasBounds, int32_t left, int32_t top, int32_t right,
+                   int32_t bottom);
+    // Ends the drag after a last drop-target update.
+    void stopDrag();
+    // Moves the dragged node with the pointer (twips of the view); the
+    // point stops where a bound stopped the node.
+    void updateDrag(SPOINT& point);
+    // The node under the pointer with the dragged node left out.
+    void updateDropTarget();
+    const DragState& dragState() const { return m_drag; }
+
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
     uint32_t getRenderMode();
@@ -670,6 +686,7 @@ private:
 
     // ---- Pointer input ----
     PointerState m_pointerState;
+    DragState m_drag;
     std::vector<std::string> m_supportedGestures;
     bool m_supportedGesturesListed = false;
     SPOINT m_mousePosition = {0, 0};

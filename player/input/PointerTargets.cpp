@@ -20,7 +20,7 @@ EventDispatcherObject* objectOf(SObject* node) {
 }
 
 PointerTarget findTarget(DisplayList* list, SPOINT point) {
-    SObject* hit = list->hitTestMouse(point);
+    SObject* hit = list->findPointerTarget(point, 0);
     SObject* node = hit != nullptr ? hit : list->root();
     return {hit, node, objectOf(node)};
 }

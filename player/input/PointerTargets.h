@@ -30,6 +30,7 @@ struct PointerTarget {
     SObject* node;  // the hit node, else the stage node
     PlayerScript::EventDispatcherObject* object;
 };
+// The pointer target at the point (pixels of the view).
 PointerTarget findTarget(DisplayList* list, SPOINT point);
 
 // The propagation path of a node's script object (the object, then its

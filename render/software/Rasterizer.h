@@ -83,7 +83,7 @@ public:
     void finish();
 
     // Whether the point lies inside any fill of the shape.
-    bool hitTest(REdge* edges, RColor* fills, SPOINT point);
+    static bool hitTest(REdge* edges, RColor* fills, SPOINT point);
 
     // The rows of each worker's band when `threads` workers share `rows`
     // rows with the calling thread: whole pixel rows, the same for every

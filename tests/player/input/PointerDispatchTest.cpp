@@ -162,6 +162,8 @@ TEST_F(PointerDispatchTest, AFrameRollsOutOfContentThatMovedFromUnderAHeldPointe
             MATRIX moved = pointer.a->node()->matrix();
             moved.tx += 4000;
             pointer.a->node()->setMatrix(moved);
+            // As the position setters do: what lies under the pointer changed.
+            pointer.list->invalidateHitCache();
             ScriptPlayer* root = pointer.player.rootPlayer();
             root->setFrameRate(60);
             root->becomePlayable();
@@ -328,9 +330,14 @@ TEST_F(PointerDispatchTest, AContinuingStepWhoseTargetWasCollectedIsHitTestedAga
         [&]() __attribute__((noinline)) {
             SObject* cover = SObject::create(scene.core.gc());
             cover->setCharacter(pointer.b->node()->character());
-            cover->setHitTestable(true);
+            cover->setFlag(SObject::kVisible, true);
             cover->setMatrix(pointer.b->node()->matrix());
-            pointer.stage->node()->addChild(cover);
+            // Linked last among the stage's children: drawn on top.
+            SObject* top = pointer.stage->node()->firstChild();
+            while (top->nextSibling() != nullptr)
+                top = top->nextSibling();
+            pointer.stage->node()->linkChildAfter(top, cover);
+            cover->addChild(pointer.newBoxShape());
             EXPECT_FALSE(pointer.player.dispatchGesture(pointer.list, data));
             EXPECT_EQ(pointer.player.pointerState().gestureTarget(), cover);
             cover->removeFromParent();

@@ -1,11 +1,13 @@
 #include "tests/player/input/PointerSceneSupport.h"
 
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
+#include "tests/content/support/SwfShapeWriter.h"
 #include "vm/strings/VmString.h"
 
 namespace player_script_testing {
@@ -20,16 +22,74 @@ PointerScene::PointerScene(EventScene& scene)
       b(scene.newContainer(c->node())),
       m_log(scene.newLog()) {
     list->setStageRect({0, 8000, 0, 8000});
+    // The containers are visible sprites, as the pointer search wants them.
+    m_content = ScriptPlayer::create(&player);
+    m_content->setSwfVersion(player.rootPlayer()->cachedSwfVersion());
+    // The test block's security context: script objects of its characters
+    // are made in the block's toplevel.
+    m_content->setSecurityContext(scene.block.content->securityContext());
+    m_sprite = m_content->createCharacter(1);
+    m_sprite->setKind(SCharacter::kSprite);
+    for (PlayerScript::DisplayObject* container : {c, a, b}) {
+        container->node()->setCharacter(m_sprite);
+        container->node()->setFlag(SObject::kVisible, true);
+    }
+    m_box = square(1000);
     placeBox(a, 1000, 1000);
     placeBox(b, 3000, 1000);
 }
 
+SObject* PointerScene::newBoxShape() {
+    return list->placeObject(nullptr, m_box, 1, nullptr);
+}
+
+SCharacter* PointerScene::square(int32_t side) {
+    SwfGen::SwfBuffer bytes;
+    SwfGen::writeFillStyles(bytes, {SwfGen::FillStyle::solid(0xFF00FF00)}, true);
+    SwfGen::writeLineStyles(bytes, {}, SwfGen::LineStyleRecord::LineStyle, true);
+    SwfGen::ShapeRecordWriter w(bytes, 1, 0);
+    w.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
+    w.line(side, 0);
+    w.line(0, side);
+    w.line(-side, 0);
+    w.line(0, -side);
+    w.end();
+    SCharacter* shape = define(SCharacter::kShape, 32, bytes.bytes());  // DefineShape3
+    shape->bounds = SRECT{0, side, 0, side};
+    shape->edgeBounds = shape->bounds;
+    return shape;
+}
+
+SCharacter* PointerScene::define(uint8_t kind, uint16_t tag, const std::vector<uint8_t>& data) {
+    SCharacter* character = m_content->createCharacter(uint16_t(m_nextId++));
+    character->setKind(kind);
+    character->setTagCode(tag);
+    character->setData(int32_t(m_shapeBytes.size()), int32_t(data.size()), 0);
+    m_shapeBytes.insert(m_shapeBytes.end(), data.begin(), data.end());
+    m_content->parser().attach(m_shapeBytes.data(), 0, int32_t(m_shapeBytes.size()));
+    return character;
+}
+
+PlayerScript::DisplayObject* PointerScene::newSprite(SObject* parent, SPOINT at, int32_t side) {
+    PlayerScript::DisplayObject* sprite = scene.newContainer(nullptr);
+    SObject* node = sprite->node();
+    node->setCharacter(m_sprite);
+    node->setFlag(SObject::kVisible, true);
+    SObject* top = parent->firstChild();
+    while (top != nullptr && top->nextSibling() != nullptr)
+        top = top->nextSibling();
+    parent->linkChildAfter(top, node);
+    if (side > 0)
+        list->placeObject(node, square(side), 1, nullptr);
+    MATRIX matrix;
+    matrix.setTranslation(at.x, at.y, MatrixForm::Float);
+    node->setMatrix(matrix);
+    return sprite;
+}
+
 void PointerScene::placeBox(PlayerScript::DisplayObject* object, int32_t x, int32_t y) {
-    SCharacter* box = SCharacter::create(player.rootPlayer(), 1, 2, 0);
-    box->bounds = SRECT{0, 1000, 0, 1000};
     SObject* node = object->node();
-    node->setCharacter(box);
-    node->setHitTestable(true);
+    list->placeObject(node, m_box, 1, nullptr);
     MATRIX matrix;
     matrix.setTranslation(x, y, MatrixForm::Float);
     node->setMatrix(matrix);

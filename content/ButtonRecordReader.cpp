@@ -1,0 +1,126 @@
+#include "content/ButtonRecordReader.h"
+
+#include <algorithm>
+
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfStreamParser.h"
+#include "content/SwfTagCodes.h"
+
+namespace {
+
+// Fixed sizes of the filter records by id; the gradient and convolution
+// filters carry counts.
+constexpr int32_t kDropShadowBytes = 23;
+constexpr int32_t kBlurBytes = 9;
+constexpr int32_t kGlowBytes = 15;
+constexpr int32_t kBevelBytes = 27;
+constexpr int32_t kGradientTailBytes = 19;
+constexpr int32_t kColorMatrixBytes = 80;
+// SWF 8 added filters and blend modes to button records.
+constexpr int kFilterVersion = 8;
+
+}  // namespace
+
+bool skipFilterList(SwfStreamParser& stream) {
+    const int count = stream.getUI8();
+    for (int i = 0; i < count && !stream.overrun; i++) {
+        switch (stream.getUI8()) {
+            case 0:
+                stream.skipBytes(kDropShadowBytes);
+                break;
+            case 1:
+                stream.skipBytes(kBlurBytes);
+                break;
+            case 2:
+                stream.skipBytes(kGlowBytes);
+                break;
+            case 3:
+                stream.skipBytes(kBevelBytes);
+                break;
+            case 4:
+            case 7:
+                stream.skipBytes(5 * int32_t(stream.getUI8()) + kGradientTailBytes);
+                break;
+            case 5: {
+                const int32_t columns = stream.getUI8();
+                const int32_t rows = stream.getUI8();
+                stream.skipBytes(8 + 4 * columns * rows + 5);
+                break;
+            }
+            case 6:
+                stream.skipBytes(kColorMatrixBytes);
+                break;
+            default:
+                stream.overrun = 1;
+                return false;
+        }
+    }
+    return !stream.overrun;
+}
+
+ButtonRecordReader::ButtonRecordReader(const SCharacter& button, int swfVersion)
+    : m_stream(new SwfStreamParser),
+      m_button(button),
+      m_button2(button.tagCode() == SwfTag::kDefineButton2),
+      m_swfVersion(swfVersion) {
+    if (button.movie() == nullptr) {
+        m_stream->overrun = 1;
+        return;
+    }
+    const SwfStreamParser& source = button.movie()->parser();
+    const int64_t end =
+        std::min<int64_t>(int64_t(button.dataPosition()) + button.dataLength(), source.bufferLength());
+    m_stream->attachShared(source, button.dataPosition(), int32_t(std::max<int64_t>(end, 0)));
+    m_stream->position = button.dataPosition();
+    m_stream->end = int32_t(std::max<int64_t>(end, 0));
+    if (m_button2)
+        m_stream->skipBytes(2);  // the offset of the actions
+    // The colour transforms of DefineButtonCxform, one per record.
+    m_cxformPosition = button.buttonCxform.length > 0 ? button.buttonCxform.position : 0;
+}
+
+ButtonRecordReader::~ButtonRecordReader() {
+    delete m_stream;
+}
+
+int32_t ButtonRecordReader::position() const {
+    return m_stream->position;
+}
+
+ButtonRecordReader::Result ButtonRecordReader::next(ButtonRecord& out) {
+    SwfStreamParser& in = *m_stream;
+    if (in.overrun || in.position >= in.end)
+        return kTruncated;
+    out = ButtonRecord{};
+    out.flags = in.getUI8();
+    if (out.flags == 0)
+        return in.overrun ? kTruncated : kEnd;
+    out.characterId = in.getUI16();
+    out.depth = in.getUI16();
+    in.getMatrixChecked(out.matrix);
+    if (m_button2) {
+        in.getColorTransformChecked(out.colorTransform, true);
+    } else if (m_cxformPosition > 0) {
+        // The separate transforms lie in the same buffer, in record order.
+        const int32_t saved = in.position, savedEnd = in.end;
+        in.position = m_cxformPosition;
+        in.end = m_button.buttonCxform.position + m_button.buttonCxform.length;
+        in.getColorTransformChecked(out.colorTransform, false);
+        m_cxformPosition = in.position;
+        in.position = saved;
+        in.end = savedEnd;
+    }
+    if (m_button2 && m_swfVersion >= kFilterVersion) {
+        if (out.flags & ButtonRecord::kHasFilters) {
+            out.filtersPosition = in.position;
+            skipFilterList(in);
+            out.filtersLength = in.position - out.filtersPosition;
+        }
+        if (out.flags & ButtonRecord::kHasBlendMode)
+            out.blendMode = in.getUI8();
+    }
+    if (in.overrun || in.position > in.end)
+        return kTruncated;
+    return kRecord;
+}

@@ -1,0 +1,64 @@
+// ButtonRecordReader: the one reader of a button character's records, for
+// the state builder, the state switch and the hit test alike. A record
+// names a character shown in some of the up, over, down and hit-test
+// states, at a depth above the button's own, with a matrix, a colour
+// transform (DefineButton2's own, else the button's DefineButtonCxform
+// data, else the identity), and from SWF 8 on an optional filter list and
+// blend mode. The list ends at a flags byte of 0; data that ends before it
+// is truncated, which callers report as they must.
+#pragma once
+
+#include <cstdint>
+
+#include "display/geometry/Matrix.h"
+#include "render/software/ColorTransform.h"
+
+class SCharacter;
+class ScriptPlayer;
+class SwfStreamParser;
+
+struct ButtonRecord {
+    static constexpr uint8_t kUp = 0x1;
+    static constexpr uint8_t kOver = 0x2;
+    static constexpr uint8_t kDown = 0x4;
+    static constexpr uint8_t kHitTest = 0x8;
+    static constexpr uint8_t kHasFilters = 0x10;
+    static constexpr uint8_t kHasBlendMode = 0x20;
+
+    uint8_t flags = 0;
+    uint16_t characterId = 0;
+    uint16_t depth = 0;
+    MATRIX matrix;
+    ColorTransform colorTransform;
+    // Where the record's filter list lies in the data (length 0: none).
+    int32_t filtersPosition = 0;
+    int32_t filtersLength = 0;
+    uint8_t blendMode = 1;
+};
+
+class ButtonRecordReader {
+public:
+    enum Result : uint8_t { kRecord, kEnd, kTruncated };
+
+    // Over the button character's data in its content's buffer.
+    ButtonRecordReader(const SCharacter& button, int swfVersion);
+    ~ButtonRecordReader();
+    ButtonRecordReader(const ButtonRecordReader&) = delete;
+    ButtonRecordReader& operator=(const ButtonRecordReader&) = delete;
+
+    // The next record, the end of the list, or truncated data.
+    Result next(ButtonRecord& out);
+    // The offset just past the terminating 0 (DefineButton's actions follow).
+    int32_t position() const;
+
+private:
+    SwfStreamParser* m_stream;  // owned
+    const SCharacter& m_button;
+    bool m_button2;
+    int m_swfVersion;
+    int32_t m_cxformPosition = 0;
+};
+
+// Skips a filter list at the stream's position; false for an unknown
+// filter (the stream's overrun flag is set then too).
+bool skipFilterList(SwfStreamParser& stream);

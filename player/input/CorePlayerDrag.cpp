@@ -1,0 +1,110 @@
+// CorePlayer's mouse drag: a node follows the pointer, keeping its offset
+// from it (or its origin on it), inside the drag rectangle, and the node
+// under it is its drop target.
+#include <algorithm>
+
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "player/CorePlayer.h"
+
+namespace {
+
+int32_t clampInto(int32_t value, int32_t low, int32_t high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+// The node's parents up to the stage node, then the stage matrix: the
+// parent's coordinates to the view.
+void parentToView(const SObject* node, const DisplayList& list, MATRIX& out) {
+    out.setIdentity(MatrixForm::Float);
+    for (const SObject* up = node->parent(); up != nullptr && up != list.root(); up = up->parent()) {
+        MATRIX upper = up->matrix();
+        MATRIX::concat(out, upper, out);
+    }
+    MATRIX stage = list.getDisplayMatrix();
+    MATRIX::concat(out, stage, out);
+}
+
+}  // namespace
+
+void CorePlayer::startDrag(SObject* node, bool lockCenter, bool hasBounds, int32_t left, int32_t top,
+                           int32_t right, int32_t bottom) {
+    if (node == nullptr)
+        return;
+    m_drag.target = node;
+    node->setFlag(SObject::kScriptControlled, true);
+    m_drag.lastPoint = m_mousePosition;
+    m_drag.lockCenter = lockCenter;
+    if (hasBounds) {
+        m_drag.rect = {std::min(left, right) * 20, std::max(left, right) * 20, std::min(top, bottom) * 20,
+                       std::max(top, bottom) * 20};
+    } else {
+        m_drag.rect = {DragState::kUnconstrained, DragState::kUnconstrained, DragState::kUnconstrained,
+                       DragState::kUnconstrained};
+    }
+}
+
+void CorePlayer::stopDrag() {
+    if (m_drag.target == nullptr)
+        return;
+    updateDropTarget();
+    m_drag.target = nullptr;
+}
+
+void CorePlayer::updateDropTarget() {
+    SObject* dragged = m_drag.target;
+    if (m_paused || dragged == nullptr)
+        return;
+    DisplayList* list = dragged->getDisplayList();
+    SObject* found = nullptr;
+    if (list != nullptr) {
+        const bool was = dragged->isHitTestable();
+        dragged->setHitTestable(false);
+        found = list->hitTestPoint(m_mousePosition);
+        dragged->setHitTestable(was);
+    }
+    m_drag.dropOwner = dragged;
+    m_drag.dropTarget = found;
+}
+
+void CorePlayer::updateDrag(SPOINT& point) {
+    SObject* node = m_drag.target;
+    if (m_paused || node == nullptr)
+        return;
+    DisplayList* list = node->getDisplayList();
+    if (list == nullptr) {
+        m_drag.target = nullptr;
+        return;
+    }
+    MATRIX m;
+    parentToView(node, *list, m);
+    MATRIX inverse;
+    if (m.invert(inverse, MatrixForm::Float) == 0)
+        return;
+    const MATRIX& current = node->matrix();
+    SPOINT next;
+    if (m_drag.lockCenter) {
+        inverse.transformPoint(point, next);
+    } else {
+        SPOINT delta{m_drag.lastPoint.x - point.x, m_drag.lastPoint.y - point.y}, local;
+        inverse.deltaTransformPoint(delta, local);
+        next = {current.tx - local.x, current.ty - local.y};
+    }
+    if (m_drag.constrained()) {
+        next.x = clampInto(next.x, m_drag.rect.xmin, m_drag.rect.xmax);
+        next.y = clampInto(next.y, m_drag.rect.ymin, m_drag.rect.ymax);
+        // The pointer stops with the node.
+        if (m_drag.lockCenter) {
+            m.transformPoint(next, point);
+        } else {
+            SPOINT moved{current.tx - next.x, current.ty - next.y}, view;
+            m.deltaTransformPoint(moved, view);
+            point = {m_drag.lastPoint.x - view.x, m_drag.lastPoint.y - view.y};
+        }
+    }
+    node->setTranslation(next.x, next.y);
+    node->setDirty(SObject::kNeedsRedraw);
+    list->invalidateHitCache();
+    m_drag.lastPoint = point;
+    updateDropTarget();
+}
