@@ -8,6 +8,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
+#include "vm/library/e4x/XMLClass.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/StringText.h"
@@ -65,7 +66,9 @@ Nerith::ScriptInstance* readDescriptorXML(QORRuntime& runtime, const std::string
 
 int32_t descriptorNamespaceCode(QORRuntime& runtime, Nerith::ScriptInstance* xml) {
     PlayerScript::PlayerToplevel* toplevel = runtime.toplevel();
-    const TaggedValue name = callMethod(toplevel, xml, "namespace", {});
+    // The root element's qualified name; the XML made from the file's text
+    // is an XML object.
+    const TaggedValue name = static_cast<Nerith::XMLObject*>(xml)->AS3_name();
     if (Nerith::isNullOrUndefined(name))
         return descriptorNamespaceVersion("");
     const TaggedValue uri = toplevel->getPublicProperty(name, toplevel->core()->internCString("uri"));
