@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/SystemVersion.h"
@@ -20,8 +21,14 @@ constexpr double kSlowDriveSeconds = 1.0 / 4;
 
 CTStageView::CTStageView() = default;
 
+CTStageView::CTStageView(int32_t width, int32_t height, int32_t scale) : m_scale(scale) {
+    m_frame = m_bounds = {0, 0, float(width), float(height)};
+    setContentSize(float(width), float(height));
+}
+
 CTStageView::CTStageView(const CTViewRect& frame)
-    : m_displayLinkSupported(ioskit::systemVersionAtLeast(kDisplayLinkSystemVersion)) {
+    : m_scale(int32_t(ioskit::currentDevice().screenScale)),
+      m_displayLinkSupported(ioskit::systemVersionAtLeast(kDisplayLinkSystemVersion)) {
     m_frame = frame;
     m_bounds = {0, 0, frame.width, frame.height};
     m_layer.setOpaque(true);
@@ -101,8 +108,16 @@ float CTStageView::scaleFactorY() const {
     return m_contentHeight > 0 ? m_bounds.height / m_contentHeight : 1;
 }
 
+void CTStageView::getPixelSize(int32_t* width, int32_t* height) const {
+    *width = int32_t(m_contentWidth * float(m_scale));
+    *height = int32_t(m_contentHeight * float(m_scale));
+}
+
 void CTStageView::sizeLayerToFit() {
-    m_layer.setBounds(int32_t(m_contentWidth), int32_t(m_contentHeight));
+    int32_t pixelWidth = 0;
+    int32_t pixelHeight = 0;
+    getPixelSize(&pixelWidth, &pixelHeight);
+    m_layer.setBounds(pixelWidth, pixelHeight);
     m_layer.setPosition(m_bounds.width / 2, m_bounds.height / 2);
     if (m_autoScalesContent)
         m_layer.setScaleTransform(scaleFactorX(), scaleFactorY());

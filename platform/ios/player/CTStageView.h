@@ -1,9 +1,10 @@
 // CTStageView: the view that shows the player's stage. It owns the frame
 // drive (a display link at the display's refresh, or a timer of 1/60 s, or
 // the slow drive of 1/4 s while the application rests), sizes its GL layer
-// to the stage's content size and scales it to its own bounds, and hears
-// from the player that its content has loaded (after the first frame step
-// that found the view).
+// to the stage's content size (in pixels: points times the screen scale)
+// and scales it to its own bounds, holds the GL layer the display context
+// presents into, and hears from the player that its content has loaded
+// (after the first frame step that found the view).
 //
 // The view does not own its player: the runtime host made it and deletes
 // it. Where the view has none when a tick comes, it asks its player source.
@@ -49,7 +50,10 @@ public:
 
     // A view without frame or drive (the player's own tests).
     CTStageView();
-    // A view of the frame; its drive starts at once.
+    // A view without drive whose bounds and content size are width by
+    // height points, at `scale` pixels a point.
+    CTStageView(int32_t width, int32_t height, int32_t scale);
+    // A view of the frame at the screen's scale; its drive starts at once.
     explicit CTStageView(const CTViewRect& frame);
     ~CTStageView();
     CTStageView(const CTStageView&) = delete;
@@ -90,6 +94,10 @@ public:
     bool autoScalesContent() const { return m_autoScalesContent; }
     void setAutoScalesContent(bool scales) { m_autoScalesContent = scales; }
     ioskit::EAGLLayer& layer() { return m_layer; }
+    // Pixels per point (1 or 2).
+    int32_t scale() const { return m_scale; }
+    // The content size times the scale.
+    void getPixelSize(int32_t* width, int32_t* height) const;
     // Bounds over content size, per axis (1 without content).
     float scaleFactorX() const;
     float scaleFactorY() const;
@@ -122,6 +130,7 @@ private:
     CTViewRect m_bounds;
     float m_contentWidth = 0;
     float m_contentHeight = 0;
+    int32_t m_scale = 1;
     bool m_autoScalesContent = true;
     bool m_displayLinkSupported = true;
     int32_t m_animationFrameInterval = 1;

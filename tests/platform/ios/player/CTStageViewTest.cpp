@@ -74,8 +74,8 @@ TEST(StageViewLayer, FrameAndContentSizeResizeTheLayerAndBoundsAloneDoNot) {
     CTStageView view(CTViewRect{0, 0, 320, 480});
     view.stopAnimation();
     view.setContentSize(160, 240);
-    EXPECT_EQ(view.layer().width(), 160);
-    EXPECT_EQ(view.layer().height(), 240);
+    EXPECT_EQ(view.layer().width(), 160 * view.scale()) << "the layer's size is in pixels";
+    EXPECT_EQ(view.layer().height(), 240 * view.scale());
     EXPECT_FLOAT_EQ(view.layer().scaleX(), 2);
     EXPECT_FLOAT_EQ(view.layer().positionX(), 160);
     EXPECT_FLOAT_EQ(view.layer().positionY(), 240);
@@ -93,7 +93,7 @@ TEST(StageViewLayer, FrameAndContentSizeResizeTheLayerAndBoundsAloneDoNot) {
     unscaled.setAutoScalesContent(false);
     unscaled.setContentSize(160, 240);
     EXPECT_FALSE(unscaled.layer().hasScaleTransform());
-    EXPECT_EQ(unscaled.layer().width(), 160);
+    EXPECT_EQ(unscaled.layer().width(), 160 * unscaled.scale());
 }
 
 TEST(StageViewLayer, DidLoadFitsTheLayerAndPostsTheNotification) {
