@@ -10,10 +10,10 @@
 #include "platform/ios/shell/ApplicationDescriptorFile.h"
 #include "platform/ios/shell/CTApplication.h"
 #include "platform/ios/shell/CTDefaultImageViewController.h"
+#include "platform/ios/shell/CTStandaloneViewController.h"
 #include "platform/ios/shell/LaunchPaths.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/Clock.h"
-#include "platform/ioskit/RunLoop.h"
 #include "platform/ioskit/Timer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/DescriptorStartup.h"
@@ -34,6 +34,8 @@ std::u16string utf16OfAscii(const std::string& text) {
 CTAppController::CTAppController() = default;
 
 CTAppController::~CTAppController() {
+    if (m_enterTimer != nullptr)
+        m_enterTimer->invalidate();
     stopPlayerTimer();
     stopRedrawTimer();
 }
@@ -89,7 +91,7 @@ void CTAppController::applicationDidFinishLaunching() {
     const std::u16string contentFolder = utf16OfAscii(m_contentDirectory);
     m_runtime->start(applicationFolder.c_str(), contentFolder.c_str(), m_debuggerMode, m_debugBuiltin,
                      hasDebugHost ? debugHost.c_str() : nullptr);
-    ioskit::performAfterDelay(0, [this] { enterAVM(); });
+    m_enterTimer = ioskit::Timer::scheduled(0, false, [this] { enterAVM(); });
     if (m_debuggerMode && m_runtime->player() != nullptr)
         m_runtime->player()->globals()->debuggerEnabled = true;
 }
@@ -100,6 +102,8 @@ void CTAppController::enterAVM() {
     const std::vector<std::string> arguments =
         launchpaths::applicationArguments(CTApplication::shared().arguments(), m_openQueue);
     m_haveEnteredAvm = true;
+    if (player != nullptr && m_standaloneViewController != nullptr)
+        m_standaloneViewController->bindPlayer(player);
     if (player != nullptr) {
         PlayerEntryGuard guard(player);
         guard.run([&] { loadDescriptorAndStart(arguments); });

@@ -17,6 +17,7 @@
 #include "platform/ioskit/PropertyList.h"
 
 class CTDefaultImageViewController;
+class CTStandaloneViewController;
 class QORRuntime;
 
 namespace ioskit {
@@ -34,6 +35,13 @@ public:
     ~CTAppController();
     CTAppController(const CTAppController&) = delete;
     CTAppController& operator=(const CTAppController&) = delete;
+
+    // The stage's root view controller, made before the launch (not owned);
+    // the runtime's player is bound to its stage view on the entry.
+    void setStandaloneViewController(CTStandaloneViewController* controller) {
+        m_standaloneViewController = controller;
+    }
+    CTStandaloneViewController* controller() const { return m_standaloneViewController; }
 
     // ---- Launch ----
     // Keeps the options, launches, and hands a remote notification's
@@ -103,9 +111,11 @@ private:
     void loadDescriptorAndStart(const std::vector<std::string>& arguments);
 
     QORRuntime* m_runtime = nullptr;
+    CTStandaloneViewController* m_standaloneViewController = nullptr;
     std::vector<std::string> m_openQueue;
     std::shared_ptr<ioskit::Timer> m_playerTimer;
     std::shared_ptr<ioskit::Timer> m_redrawTimer;
+    std::shared_ptr<ioskit::Timer> m_enterTimer;
     bool m_haveEnteredAvm = false;
     bool m_debuggerMode = false;
     bool m_debugBuiltin = false;

@@ -58,7 +58,8 @@ TEST_F(DelegateTimersTest, TwoNotificationsBeforeTheMainThreadRunsGiveOneDrain) 
     ioskit::mainThreadQueue().runPending();
     EXPECT_FALSE(controller->isAsyncNotificationPending());
     controller->notifyASyncMessages();
-    EXPECT_EQ(ioskit::mainThreadQueue().pendingCount(), 1) << "a drain that has run lets the next one be scheduled";
+    EXPECT_EQ(ioskit::mainThreadQueue().pendingCount(), 1)
+        << "a drain that has run lets the next one be scheduled";
     ioskit::mainThreadQueue().runPending();
 }
 
