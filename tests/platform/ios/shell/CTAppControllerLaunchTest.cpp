@@ -17,60 +17,34 @@
 #include "platform/ioskit/Bundle.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/QORRuntime.h"
-#include "tests/platform/ios/shell/ShellTestBundle.h"
-#include "tests/player/runtime/RuntimeTestSupport.h"
+#include "tests/platform/ios/shell/ShellRuntimeTest.h"
 
 namespace {
 
-class LaunchTest : public runtime_testing::RuntimeTest {
+class LaunchTest : public shell_testing::ShellRuntimeTest {
 protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        char pattern[] = "/tmp/shell-launch-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        bundlePath = m_root + "/Shape.app";
-        CTApplication::shared().setArguments({"prog", "-RegisterForSystemEvents", "x"});
-    }
-    void TearDown() override {
-        controller.reset();
-        CTApplication::shared().setPlatformPlayer(nullptr);
-        RuntimeTest::TearDown();
-        CTAppDescriptor::resetForTesting();
-        std::filesystem::remove_all(m_root);
-    }
-
     void launch(const shell_testing::ShellBundleOptions& options = {}) {
-        shell_testing::writeShellBundle(bundlePath, options);
-        ioskit::Bundle::setMainBundlePath(bundlePath);
-        CTAppDescriptor::resetForTesting();
-        controller = std::make_unique<CTAppController>();
-        controller->didFinishLaunchingWithOptions(nullptr);
+        makeDelegate(options);
+        delegate->didFinishLaunchingWithOptions(nullptr);
     }
-
-    std::string bundlePath;
-    std::unique_ptr<CTAppController> controller;
-
-private:
-    std::string m_root;
 };
 
 TEST_F(LaunchTest, TheRuntimeIsEnteredOnTheNextTurnWithTheDescriptorFileRead) {
     launch();
     EXPECT_EQ(TXgc::GCHeap::instance()->settings().initialSize, CTAppController::kInitialHeapPages);
     EXPECT_FALSE(TXgc::GCHeap::instance()->settings().returnMemory);
-    EXPECT_EQ(controller->applicationDirectory(), bundlePath);
-    EXPECT_EQ(controller->contentDirectory(), bundlePath);
-    EXPECT_FALSE(controller->haveEnteredAvm());
+    EXPECT_EQ(delegate->applicationDirectory(), bundlePath);
+    EXPECT_EQ(delegate->contentDirectory(), bundlePath);
+    EXPECT_FALSE(delegate->haveEnteredAvm());
     EXPECT_EQ(CTApplication::shared().platformPlayer(), nullptr);
 
     runFor(1);
-    ASSERT_TRUE(controller->haveEnteredAvm());
+    ASSERT_TRUE(delegate->haveEnteredAvm());
     QORRuntime* runtime = QORRuntime::instance();
     EXPECT_EQ(CTApplication::shared().platformPlayer(), runtime->player());
-    EXPECT_EQ(controller->startArguments(), (std::vector<std::string>{"prog", "x"}));
+    EXPECT_EQ(delegate->startArguments(), (std::vector<std::string>{"prog", "x"}));
     EXPECT_EQ(CTAppDescriptor::activeDescriptor().args(), (std::vector<std::string>{"prog", "x"}));
-    EXPECT_EQ(controller->descriptorText(), shell_testing::descriptorXmlText("3.4"));
+    EXPECT_EQ(delegate->descriptorText(), shell_testing::descriptorXmlText("3.4"));
     ASSERT_NE(runtime->applicationDescriptorXML(), nullptr);
     PlayerEntryGuard guard(runtime->player());
     int32_t code = 0;
@@ -79,36 +53,33 @@ TEST_F(LaunchTest, TheRuntimeIsEnteredOnTheNextTurnWithTheDescriptorFileRead) {
     });
     EXPECT_EQ(code, 23);
     EXPECT_GE(runtime->player()->rootPlayer()->framesLoaded(), shell_testing::kShapeFrameCount);
-    EXPECT_NE(controller->launchViewController(), nullptr) << "the launch view stays until the stage loads";
-    controller->stageLoaded();
-    controller->stageLoaded();
-    EXPECT_EQ(controller->launchViewController(), nullptr);
+    EXPECT_NE(delegate->launchViewController(), nullptr) << "the launch view stays until the stage loads";
+    delegate->stageLoaded();
+    delegate->stageLoaded();
+    EXPECT_EQ(delegate->launchViewController(), nullptr);
 }
 
 TEST_F(LaunchTest, WithoutTheDescriptorFileNothingStartsAndTheLaunchViewStays) {
     launch({.withDescriptorFile = false});
     runFor(100);
-    EXPECT_TRUE(controller->haveEnteredAvm());
+    EXPECT_TRUE(delegate->haveEnteredAvm());
     QORRuntime* runtime = QORRuntime::instance();
     EXPECT_EQ(runtime->applicationDescriptorXML(), nullptr);
-    EXPECT_EQ(controller->descriptorText(), "");
+    EXPECT_EQ(delegate->descriptorText(), "");
     EXPECT_LE(runtime->player()->rootPlayer()->framesLoaded(), 0) << "no root content";
-    EXPECT_NE(controller->launchViewController(), nullptr);
+    EXPECT_NE(delegate->launchViewController(), nullptr);
 }
 
 TEST_F(LaunchTest, ARemoteNotificationInTheOptionsReachesTheDescriptorBeforeTheEntry) {
-    shell_testing::writeShellBundle(bundlePath);
-    ioskit::Bundle::setMainBundlePath(bundlePath);
-    CTAppDescriptor::resetForTesting();
-    controller = std::make_unique<CTAppController>();
+    makeDelegate();
     ioskit::PropertyListValue options = ioskit::PropertyListValue::dictionary();
     ioskit::PropertyListValue payload = ioskit::PropertyListValue::dictionary();
     payload.set("alert", ioskit::PropertyListValue::string("hello"));
     options.set(CTAppController::kRemoteNotificationKey, payload);
-    EXPECT_TRUE(controller->didFinishLaunchingWithOptions(&options));
+    EXPECT_TRUE(delegate->didFinishLaunchingWithOptions(&options));
     ASSERT_TRUE(CTAppDescriptor::activeDescriptor().notificationPayload().has_value());
     EXPECT_NE(CTAppDescriptor::activeDescriptor().notificationPayload()->find("alert"), nullptr);
-    EXPECT_TRUE(controller->launchOptions().has_value());
+    EXPECT_TRUE(delegate->launchOptions().has_value());
 }
 
 }  // namespace

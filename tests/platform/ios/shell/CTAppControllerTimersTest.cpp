@@ -8,8 +8,7 @@
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/MainThreadQueue.h"
-#include "tests/platform/ios/shell/ShellTestBundle.h"
-#include "tests/player/runtime/RuntimeTestSupport.h"
+#include "tests/platform/ios/shell/ShellRuntimeTest.h"
 
 namespace {
 
@@ -19,45 +18,28 @@ TEST(DelegateDrainBudget, IsAboutThreeFramePeriods) {
     EXPECT_EQ(CTAppController::drainBudgetMilliseconds(0), 0);
 }
 
-class DelegateTimersTest : public runtime_testing::RuntimeTest {
+class DelegateTimersTest : public shell_testing::ShellRuntimeTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
-        char pattern[] = "/tmp/shell-timers-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        shell_testing::writeShellBundle(m_root);
-        ioskit::Bundle::setMainBundlePath(m_root);
-        CTAppDescriptor::resetForTesting();
-        controller = std::make_unique<CTAppController>();
-        controller->didFinishLaunchingWithOptions(nullptr);
+        ShellRuntimeTest::SetUp();
+        makeDelegate();
+        delegate->didFinishLaunchingWithOptions(nullptr);
         runFor(1);
     }
-    void TearDown() override {
-        controller.reset();
-        RuntimeTest::TearDown();
-        CTAppDescriptor::resetForTesting();
-        std::filesystem::remove_all(m_root);
-    }
-
-    std::unique_ptr<CTAppController> controller;
-
-private:
-    std::string m_root;
 };
 
 TEST_F(DelegateTimersTest, TwoNotificationsBeforeTheMainThreadRunsGiveOneDrain) {
     const int queued = ioskit::mainThreadQueue().pendingCount();
     std::thread worker([this] {
-        controller->notifyASyncMessages();
-        controller->notifyASyncMessages();
+        delegate->notifyASyncMessages();
+        delegate->notifyASyncMessages();
     });
     worker.join();
-    EXPECT_TRUE(controller->isAsyncNotificationPending());
+    EXPECT_TRUE(delegate->isAsyncNotificationPending());
     EXPECT_EQ(ioskit::mainThreadQueue().pendingCount(), queued + 1);
     ioskit::mainThreadQueue().runPending();
-    EXPECT_FALSE(controller->isAsyncNotificationPending());
-    controller->notifyASyncMessages();
+    EXPECT_FALSE(delegate->isAsyncNotificationPending());
+    delegate->notifyASyncMessages();
     EXPECT_EQ(ioskit::mainThreadQueue().pendingCount(), 1)
         << "a drain that has run lets the next one be scheduled";
     ioskit::mainThreadQueue().runPending();
@@ -66,21 +48,21 @@ TEST_F(DelegateTimersTest, TwoNotificationsBeforeTheMainThreadRunsGiveOneDrain) 
 TEST_F(DelegateTimersTest, StartingATimerAgainReplacesTheRunningOne) {
     runFor(1);
     const int timers = ioskit::mainRunLoop().timerCount();
-    controller->startPlayerTimer(100);
-    controller->startPlayerTimer(100);
+    delegate->startPlayerTimer(100);
+    delegate->startPlayerTimer(100);
     runFor(1);
     EXPECT_EQ(ioskit::mainRunLoop().timerCount(), timers + 1) << "the first player timer was stopped";
-    controller->stopPlayerTimer();
+    delegate->stopPlayerTimer();
     runFor(1);
     EXPECT_EQ(ioskit::mainRunLoop().timerCount(), timers);
-    EXPECT_FALSE(controller->hasPlayerTimer());
+    EXPECT_FALSE(delegate->hasPlayerTimer());
 
-    controller->startRedrawTimer(250);
-    controller->startRedrawTimer(250);
+    delegate->startRedrawTimer(250);
+    delegate->startRedrawTimer(250);
     runFor(300);
-    EXPECT_TRUE(controller->hasRedrawTimer()) << "the spent timer stays until it is stopped";
-    controller->stopRedrawTimer();
-    EXPECT_FALSE(controller->hasRedrawTimer());
+    EXPECT_TRUE(delegate->hasRedrawTimer()) << "the spent timer stays until it is stopped";
+    delegate->stopRedrawTimer();
+    EXPECT_FALSE(delegate->hasRedrawTimer());
 }
 
 }  // namespace

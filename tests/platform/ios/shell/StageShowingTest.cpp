@@ -15,40 +15,16 @@
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "player/view/View.h"
-#include "tests/platform/ios/shell/ShellTestBundle.h"
-#include "tests/player/runtime/RuntimeTestSupport.h"
+#include "tests/platform/ios/shell/ShellRuntimeTest.h"
 
 namespace {
 
-class StageShowingTest : public runtime_testing::RuntimeTest {
+class StageShowingTest : public shell_testing::ShellRuntimeTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
-        char pattern[] = "/tmp/shell-stage-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-        shell_testing::writeShellBundle(m_root);
-        ioskit::Bundle::setMainBundlePath(m_root);
-        CTAppDescriptor::resetForTesting();
-        CTApplication::shared().setArguments({"prog"});
-        delegate = std::make_unique<CTAppController>();
-        root = std::make_unique<CTStandaloneViewController>(*delegate, CTViewRect{0, 0, 320, 480});
-        delegate->setStandaloneViewController(root.get());
+        ShellRuntimeTest::SetUp();
+        makeDelegate({}, true);
     }
-    void TearDown() override {
-        root.reset();
-        delegate.reset();
-        CTApplication::shared().setPlatformPlayer(nullptr);
-        RuntimeTest::TearDown();
-        CTAppDescriptor::resetForTesting();
-        std::filesystem::remove_all(m_root);
-    }
-
-    std::unique_ptr<CTAppController> delegate;
-    std::unique_ptr<CTStandaloneViewController> root;
-
-private:
-    std::string m_root;
 };
 
 TEST_F(StageShowingTest, TheDisplayLinkTicks60TimesWhileTheRootAdvances24Frames) {
