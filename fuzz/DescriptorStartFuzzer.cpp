@@ -10,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/shell/ApplicationDescriptorFile.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/QORRuntime.h"
@@ -32,6 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::u16string application(folder, folder + sizeof(folder) - 1);
     const std::u16string content = application + u"/Main.swf";
     QORRuntime::instance()->start(application.c_str(), content.c_str(), false, false, nullptr);
+    // Torn down before the statics made during the start are destroyed,
+    // as an embedder does at its end.
+    std::atexit([] { QORRuntime::runExitCallback(); });
     return 0;
 }
 
