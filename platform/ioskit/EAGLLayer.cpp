@@ -37,6 +37,8 @@ bool EAGLLayer::presentRenderbuffer() {
         std::memcpy(&m_presented[rowBytes * size_t(row)],
                     &bottomUp[rowBytes * size_t(m_storageHeight - 1 - row)], rowBytes);
     m_presentCount++;
+    if (m_presentSink)
+        m_presentSink(m_presented, m_storageWidth, m_storageHeight);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace ioskit {
@@ -22,6 +23,28 @@ public:
         m_width = width;
         m_height = height;
     }
+
+    // Where the layer's centre sits in its view, and the scale its view
+    // shows it at (1 and 1 without a transform).
+    float positionX() const { return m_positionX; }
+    float positionY() const { return m_positionY; }
+    void setPosition(float x, float y) {
+        m_positionX = x;
+        m_positionY = y;
+    }
+    float scaleX() const { return m_scaleX; }
+    float scaleY() const { return m_scaleY; }
+    bool hasScaleTransform() const { return m_hasScaleTransform; }
+    void setScaleTransform(float x, float y) {
+        m_scaleX = x;
+        m_scaleY = y;
+        m_hasScaleTransform = true;
+    }
+
+    // Where presented frames go besides presentedFrame (a window shows
+    // them): rows from the top, RGBA, width and height.
+    using PresentSink = std::function<void(const std::vector<uint8_t>&, int32_t, int32_t)>;
+    void setPresentSink(PresentSink sink) { m_presentSink = std::move(sink); }
 
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
@@ -50,6 +73,12 @@ public:
 private:
     int32_t m_width;
     int32_t m_height;
+    float m_positionX = 0;
+    float m_positionY = 0;
+    float m_scaleX = 1;
+    float m_scaleY = 1;
+    bool m_hasScaleTransform = false;
+    PresentSink m_presentSink;
     bool m_opaque = false;
     bool m_retainedBacking = false;
     EAGLColorFormat m_colorFormat = EAGLColorFormat::kRGBA8;

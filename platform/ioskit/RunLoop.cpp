@@ -13,8 +13,13 @@ namespace ioskit {
 
 void RunLoop::runUntil(uint64_t deadlineMicroseconds) {
     Clock& clock = currentClock();
+    m_stopRequested = false;
     for (;;) {
+        if (m_eventPump)
+            m_eventPump();
         mainThreadQueue().runPending();
+        if (m_stopRequested)
+            return;
         const uint64_t now = clock.monotonicMicroseconds();
         const uint64_t next = nextEvent();
         if (next > deadlineMicroseconds) {
@@ -43,6 +48,15 @@ uint64_t RunLoop::nextEvent() {
 
 void RunLoop::runForMilliseconds(uint64_t milliseconds) {
     runUntil(currentClock().monotonicMicroseconds() + milliseconds * 1000);
+}
+
+void RunLoop::run() {
+    // Turns of at most one refresh, so that window events wait no longer
+    // than a frame even while nothing is scheduled.
+    constexpr uint64_t kLongestTurnMicroseconds = 1000000 / 60;
+    do
+        runUntil(currentClock().monotonicMicroseconds() + kLongestTurnMicroseconds);
+    while (!m_stopRequested);
 }
 
 void RunLoop::fireDueLinks(uint64_t now) {

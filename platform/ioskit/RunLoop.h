@@ -25,6 +25,13 @@ public:
     // (monotonic microseconds); the ticks due at the deadline fire.
     void runUntil(uint64_t deadlineMicroseconds);
     void runForMilliseconds(uint64_t milliseconds);
+    // Turns the loop until stop() is asked (a played application's loop).
+    void run();
+    // Ends run() or runUntil() after the turn that asked it.
+    void stop() { m_stopRequested = true; }
+
+    // Runs at the start of every turn: a window takes its events here.
+    void setEventPump(std::function<void()> pump) { m_eventPump = std::move(pump); }
 
     // The display links call these when they start and stop.
     void addDisplayLink(DisplayLink* link);
@@ -45,6 +52,8 @@ private:
 
     std::vector<DisplayLink*> m_links;
     std::vector<std::shared_ptr<Timer>> m_timers;
+    std::function<void()> m_eventPump;
+    bool m_stopRequested = false;
 };
 
 // Runs the task on the main thread on the run loop's next turn (from any

@@ -184,6 +184,20 @@ void QORRuntime::reset() {
     m_avmCore = nullptr;
     m_windowClass = nullptr;
     m_appDirectory = nullptr;
+    m_descriptorXML = nullptr;
+}
+
+void QORRuntime::setApplicationDescriptorXML(Nerith::ScriptInstance* xml) {
+    m_descriptorXML = xml;
+}
+
+Nerith::ScriptInstance* QORRuntime::applicationDescriptorXML() const {
+    return m_descriptorXML.value();
+}
+
+void QORRuntime::setApplicationIdentity(const std::string& applicationId) {
+    if (m_avmCore != nullptr)
+        m_avmCore->setApplicationId(m_avmCore->newStringUTF8(applicationId.c_str(), int32_t(applicationId.size())));
 }
 
 QORRuntime::~QORRuntime() {

@@ -74,6 +74,13 @@ public:
     // the descriptor is a property list here, so no descriptor document
     // goes with it.
     void setRuntimeInfo(PlayerScript::PlayerToplevel* toplevel);
+    // The application's identifier as the script core reports it (the
+    // publisher identifier stays empty).
+    void setApplicationIdentity(const std::string& applicationId);
+    // The parsed application.xml, kept for the script side's application
+    // object; null until the launch read one.
+    void setApplicationDescriptorXML(Nerith::ScriptInstance* xml);
+    Nerith::ScriptInstance* applicationDescriptorXML() const;
 
     // ---- Files and "app:" content (QORRuntimeAppFiles.cpp) ----
     // A new zarvo.filesystem.File of the path (null: a File without one).
@@ -133,6 +140,7 @@ private:
     PlayerScript::PlayerToplevel* m_toplevel = nullptr;
     PlayerScript::PlayerToplevel* m_appToplevel = nullptr;
     TXgc::RCMember<Nerith::String> m_appDirectory;
+    TXgc::RCMember<Nerith::ScriptInstance> m_descriptorXML;
     bool m_runtimeInfoFlag = false;
     Nerith::Domain* m_domain = nullptr;
     Nerith::DomainEnv* m_domainEnv = nullptr;

@@ -1,7 +1,8 @@
 // File: a file or folder by its native path, also read and written as a URL:
 // "app:/" names the application's folder, "app-storage:/" its storage
-// folder and "file:" any path. So far the two forms of its path only; the
-// path arithmetic, the folders and the file operations come with storage.
+// folder and "file:" any path. So far the two forms of its path and the
+// file's size; the path arithmetic, the folders and the file operations come
+// with storage.
 
 package zarvo.filesystem {
     import zarvo.net.FileReference;
@@ -17,5 +18,8 @@ package zarvo.filesystem {
         // ArgumentError 2007 for null, 2004 for another scheme.
         public native function set url(value:String):void;
         public native function get url():String;
+        // The size in bytes after following links; IOError 3003 when nothing
+        // is there.
+        public native function get size():Number;
     }
 }

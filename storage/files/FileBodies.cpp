@@ -1,4 +1,4 @@
-// The compiled bodies of FileReference and File: their constructors and
+// The compiled bodies of FileReference, File and FileStream: their constructors and
 // the script initializers that define them.
 #include <string>
 
@@ -58,6 +58,20 @@ TaggedValue Script_File::scriptInitializer(ScriptInstance* global, MethodEnv* en
     return classbodies::defineOneClass(
         global, Abc::File::kClassId, Abc::Script_File::Global::Name::File,
         {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::FileReference::kName}, env);
+}
+
+TaggedValue FileStream::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue FileStream::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_FileStream::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::FileStream::kClassId,
+                                       Abc::Script_FileStream::Global::Name::FileStream,
+                                       {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

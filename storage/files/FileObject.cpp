@@ -3,6 +3,9 @@
 #include <string>
 
 #include "player/script/PlayerToplevel.h"
+#include "player/util/CTFileManager.h"
+#include "player/util/ZarvoFileString.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "vm/core/AvmCore.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -61,6 +64,20 @@ Nerith::String* FileObject::get_url() {
         return nullptr;
     const Nerith::UTF8Text text(nativePath);
     return core()->newStringUTF8(filepaths::urlFromPath(text.c_str(), m_urlRoot).c_str());
+}
+
+double FileObject::get_size() {
+    Nerith::String* nativePath = path();
+    ZarvoFileString filePath;
+    uint64_t size = 0;
+    if (nativePath != nullptr) {
+        filePath.setFromVmString(nativePath);
+        // Reading needs no storage folders: a file manager without a root.
+        PosixFileManager files("");
+        if (files.exists(filePath) == 1 && files.getPathSize(filePath, &size) == 1)
+            return double(size);
+    }
+    PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kFileErrorMissing);
 }
 
 }  // namespace PlayerScript

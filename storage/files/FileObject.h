@@ -24,6 +24,8 @@ public:
     void set_url(Nerith::String* value);
     // Null without a path.
     Nerith::String* get_url();
+    // IOError 3003 when nothing is at the path.
+    double get_size();
 
 private:
     // ArgumentError `id` (2007 naming the parameter, 2004).

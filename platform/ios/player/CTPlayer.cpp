@@ -103,6 +103,8 @@ void CTPlayer::writeTelemetryLine(int32_t kind) {
 }
 
 bool CTPlayer::startPlatformTimer(int32_t, int32_t) {
+    if (m_stageView != nullptr)
+        return true;
     if (m_displayLink == nullptr)
         m_displayLink = std::make_unique<ioskit::DisplayLink>([this] { onDisplayTimer(); });
     m_displayLink->start();
@@ -117,6 +119,12 @@ void CTPlayer::stopPlatformTimer() {
 void CTPlayer::onDisplayTimer() {
     if (isStarted())
         m_timerGlue->doPlay();
+}
+
+void CTPlayer::attachStageView(CTStageView* view) {
+    m_stageView = view;
+    if (view != nullptr && m_displayLink != nullptr)
+        m_displayLink->stop();
 }
 
 void CTPlayer::tellStageViewLoaded() {

@@ -4,8 +4,8 @@
 // drives its frame step, the link to its stage view and a small cache of
 // system fonts. It is headless: it opens no URLs and shows no alerts, it
 // writes them to the log instead; its trace output is kept in memory
-// (traceLog). Until the stage view drives frames, a display link of the
-// main run loop stands in for it and calls onDisplayTimer.
+// (traceLog). While no stage view drives its frames, a display link of the
+// main run loop stands in for one and calls onDisplayTimer.
 #pragma once
 
 #include <memory>
@@ -76,7 +76,8 @@ public:
     // A refresh of the display: one frame tick while the player plays.
     void onDisplayTimer();
     CTStageView* getStageView() const { return m_stageView; }
-    void attachStageView(CTStageView* view) { m_stageView = view; }
+    // From then on the view's drive paces the frames.
+    void attachStageView(CTStageView* view);
     // Tells the stage view once, after the first frame step that found one,
     // that the content has loaded.
     void tellStageViewLoaded();

@@ -1,44 +1,143 @@
-// CTStageView: the view that shows the player's stage. It holds what the
-// player tells it (that its content has loaded, after the first frame step
-// that found the view), its bounds in points with the screen scale, and the
-// GL layer the display context presents into.
+// CTStageView: the view that shows the player's stage. It owns the frame
+// drive (a display link at the display's refresh, or a timer of 1/60 s, or
+// the slow drive of 1/4 s while the application rests), sizes its GL layer
+// to the stage's content size (in pixels: points times the screen scale)
+// and scales it to its own bounds, holds the GL layer the display context
+// presents into, and hears from the player that its content has loaded
+// (after the first frame step that found the view).
+//
+// The view does not own its player: the runtime host made it and deletes
+// it. Where the view has none when a tick comes, it asks its player source.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "platform/ioskit/EAGLLayer.h"
 
+class CTPlayer;
+class DisplayContext;
+
+namespace ioskit {
+class DisplayLink;
+class Timer;
+}  // namespace ioskit
+
+// A rectangle in view points.
+struct CTViewRect {
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    bool operator==(const CTViewRect&) const = default;
+};
+
+// The player's full-screen source rectangle in pixels.
+struct CTFullScreenSource {
+    int32_t xmin = 0;
+    int32_t xmax = 0;
+    int32_t ymin = 0;
+    int32_t ymax = 0;
+};
+
 class CTStageView {
 public:
-    CTStageView() = default;
-    // Bounds in points; the layer takes the size in pixels.
-    CTStageView(int32_t width, int32_t height, int32_t scale)
-        : m_width(width), m_height(height), m_scale(scale), m_layer(width * scale, height * scale) {}
+    // The name of the notification that the stage's content has loaded.
+    static constexpr const char* kDidLoadNotification = "CTStageViewDidLoadNotification";
+    // The system version from which a display link drives the frames.
+    static constexpr const char* kDisplayLinkSystemVersion = "3.1";
 
-    // The player's first frame step has run with this view attached.
-    void didLoad() { m_didLoadCount++; }
-    int didLoadCount() const { return m_didLoadCount; }
+    // A view without frame or drive (the player's own tests).
+    CTStageView();
+    // A view without drive whose bounds and content size are width by
+    // height points, at `scale` pixels a point.
+    CTStageView(int32_t width, int32_t height, int32_t scale);
+    // A view of the frame at the screen's scale; its drive starts at once.
+    explicit CTStageView(const CTViewRect& frame);
+    ~CTStageView();
+    CTStageView(const CTStageView&) = delete;
+    CTStageView& operator=(const CTStageView&) = delete;
 
-    int32_t width() const { return m_width; }
-    int32_t height() const { return m_height; }
+    // ---- Player ----
+    CTPlayer* player() const { return m_player; }
+    void setPlayer(CTPlayer* player) { m_player = player; }
+    // Where a view without a player gets one (the runtime host's).
+    void setPlayerSource(std::function<CTPlayer*()> source) { m_playerSource = std::move(source); }
+    // The view's player, asked of the source first when there is none.
+    CTPlayer* currentPlayer();
+
+    // ---- Frame drive ----
+    // Starts the drive unless one runs: the display link, or a timer of
+    // 1/60 s where the system has no display link, or of 1/4 s when slow.
+    void startAnimation(bool slow);
+    void stopAnimation();
+    void restartAnimation(bool slow);
+    // One tick: the player's display timer.
+    void displayTimerDraw();
+    bool isDrivenByDisplayLink() const;
+    bool isDrivenByTimer() const;
+    // The system's version lacks display links before 3.1.
+    bool displayLinkSupported() const { return m_displayLinkSupported; }
+    void setDisplayLinkSupported(bool supported) { m_displayLinkSupported = supported; }
+
+    // ---- Geometry and layer ----
+    const CTViewRect& frame() const { return m_frame; }
+    const CTViewRect& bounds() const { return m_bounds; }
+    // The frame, then the layer sized to fit.
+    void setFrame(const CTViewRect& frame);
+    // The bounds only: the layer keeps its size.
+    void setBounds(const CTViewRect& bounds) { m_bounds = bounds; }
+    float contentWidth() const { return m_contentWidth; }
+    float contentHeight() const { return m_contentHeight; }
+    void setContentSize(float width, float height);
+    bool autoScalesContent() const { return m_autoScalesContent; }
+    void setAutoScalesContent(bool scales) { m_autoScalesContent = scales; }
+    ioskit::EAGLLayer& layer() { return m_layer; }
     // Pixels per point (1 or 2).
     int32_t scale() const { return m_scale; }
-    void setBounds(int32_t width, int32_t height) {
-        m_width = width;
-        m_height = height;
-        m_layer.setBounds(width * m_scale, height * m_scale);
-    }
-    // The bounds times the screen scale.
-    void getPixelSize(int32_t* width, int32_t* height) const {
-        *width = m_width * m_scale;
-        *height = m_height * m_scale;
-    }
-    ioskit::EAGLLayer& layer() { return m_layer; }
+    // The content size times the scale.
+    void getPixelSize(int32_t* width, int32_t* height) const;
+    // Bounds over content size, per axis (1 without content).
+    float scaleFactorX() const;
+    float scaleFactorY() const;
+
+    DisplayContext* displayContext() const { return m_displayContext; }
+    void setDisplayContext(DisplayContext* context) { m_displayContext = context; }
+    int32_t currentOrientation() const { return m_currentOrientation; }
+    void updateOrientation(int32_t orientation) { m_currentOrientation = orientation; }
+
+    // ---- Lifecycle ----
+    // The player's first frame step has run with this view attached: the
+    // layer fits the frame again and the load is announced.
+    void didLoad();
+    int didLoadCount() const { return m_didLoadCount; }
+
+    // The root view's frame in full screen: the screen rectangle, letterboxed
+    // to the source's aspect when the stage is full screen with a source.
+    // Landscape swaps the axes around the computation.
+    static CTViewRect fullScreenRect(const CTViewRect& screenRect, float screenWidth, float screenHeight,
+                                     bool landscape, bool fullScreen, const CTFullScreenSource* source);
 
 private:
-    int m_didLoadCount = 0;
-    int32_t m_width = 0;
-    int32_t m_height = 0;
+    // The layer: content size, centred in the bounds, scaled to them when
+    // the view scales its content.
+    void sizeLayerToFit();
+
+    CTPlayer* m_player = nullptr;
+    std::function<CTPlayer*()> m_playerSource;
+    CTViewRect m_frame;
+    CTViewRect m_bounds;
+    float m_contentWidth = 0;
+    float m_contentHeight = 0;
     int32_t m_scale = 1;
+    bool m_autoScalesContent = true;
+    bool m_displayLinkSupported = true;
+    int32_t m_animationFrameInterval = 1;
+    int32_t m_currentOrientation = 0;
+    int m_didLoadCount = 0;
+    DisplayContext* m_displayContext = nullptr;
     ioskit::EAGLLayer m_layer{0, 0};
+    std::unique_ptr<ioskit::DisplayLink> m_displayLink;
+    std::shared_ptr<ioskit::Timer> m_animationTimer;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/RunLoop.h"
+#include "platform/ioskit/SystemVersion.h"
 #include "platform/ioskit/Timer.h"
 #include "platform/ioskit/VirtualClock.h"
 
@@ -29,6 +30,22 @@ protected:
 private:
     ioskit::Clock* m_previous = nullptr;
 };
+
+TEST_F(RunLoopTimerTest, RunTurnsWithTheEventPumpUntilStopped) {
+    int pumps = 0;
+    int fires = 0;
+    ioskit::mainRunLoop().setEventPump([&pumps] { pumps++; });
+    std::shared_ptr<ioskit::Timer> tick = ioskit::Timer::scheduled(0.010, true, [&fires] {
+        if (++fires == 3)
+            ioskit::mainRunLoop().stop();
+    });
+    ioskit::mainRunLoop().run();
+    ioskit::mainRunLoop().setEventPump(nullptr);
+    tick->invalidate();
+    EXPECT_EQ(fires, 3);
+    EXPECT_EQ(nowMs(), 1030u) << "the loop ends on the turn that asked";
+    EXPECT_GE(pumps, 3);
+}
 
 TEST_F(RunLoopTimerTest, RepeatingAndOneShotTimersFireOnTheirDates) {
     std::vector<uint64_t> repeating;
@@ -72,6 +89,24 @@ TEST_F(RunLoopTimerTest, DelayedAndMainThreadWorkRunInOrder) {
     EXPECT_EQ(order, (std::vector<int>{1}));
     ioskit::mainRunLoop().runForMilliseconds(1);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemVersionCompare, ComparesNumbersOneByOne) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {{"3.1", "3.1", 0}, {"3.0", "3.1", -1}, {"10.2", "7.0", 1},
+                          {"7", "7.0", 0},   {"7.0.1", "7", 1},  {"", "0", 0}};
+    for (const Case& c : cases) {
+        const int result = ioskit::compareVersions(c.a, c.b);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " vs " << c.b;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "platform/ios/shell/CTApplication.h"
+
+CTApplication& CTApplication::shared() {
+    static CTApplication application;
+    return application;
+}

@@ -1,0 +1,109 @@
+// CTStandaloneViewController: the stage's root view controller. It holds
+// the stage view (in the place of its own view and the stage view's
+// controller), binds the runtime's player to it with the player's view and
+// view client, shows the stage once it has loaded (the launch view then
+// goes), keeps the player's content size equal to its bounds, and owns the
+// orientation and full-screen state. Rotations complete at once: the layer
+// has no animations.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/shell/OrientationRules.h"
+
+class CTAppController;
+class CTPlayer;
+class CTViewClient;
+
+namespace coreplayer {
+class View;
+}
+
+namespace ioskit {
+class Timer;
+}
+
+class CTStandaloneViewController {
+public:
+    static constexpr const char* kWillRotateNotification = "CTViewWillRotateNotification";
+    static constexpr const char* kDidRotateNotification = "CTViewDidRotateNotification";
+
+    // The view of the frame (the screen's application frame), its stage
+    // view driving frames at once; the orientation rules from the
+    // descriptor.
+    CTStandaloneViewController(CTAppController& delegate, const CTViewRect& frame);
+    ~CTStandaloneViewController();
+    CTStandaloneViewController(const CTStandaloneViewController&) = delete;
+    CTStandaloneViewController& operator=(const CTStandaloneViewController&) = delete;
+
+    CTStageView& stageView() { return *m_stageView; }
+
+    // ---- The player ----
+    // The platform window's making: the stage view shows the player, which
+    // draws through a player view and its view client.
+    void bindPlayer(CTPlayer* player);
+    // Drops the player view and client and detaches the player.
+    void unbindPlayer();
+    coreplayer::View* playerView() const { return m_playerView.get(); }
+
+    // ---- Showing the stage ----
+    // The stage-loaded notification: the layout now, the stage shown on the
+    // next turn (unless a rotation runs).
+    void stageLoaded();
+    bool isStageLoaded() const { return m_stageLoaded; }
+    bool isStageLoadCodeReady() const { return m_stageLoadCodeReady; }
+    // The view's bounds; the player's content size follows them.
+    void setBounds(const CTViewRect& bounds);
+    const CTViewRect& bounds() const { return m_bounds; }
+
+    // ---- Orientation ----
+    int32_t orientation() const { return m_orientation; }
+    int32_t pendingOrientation() const { return m_pendingOrientation; }
+    bool isReorienting() const { return m_reorienting; }
+    int32_t aspectRatio() const { return m_rules.aspectRatio; }
+    void setAspectRatio(int32_t ratio) { m_rules.aspectRatio = ratio; }
+    bool autoOrients() const { return m_rules.autoOrients; }
+    void setAutoOrients(bool on) { m_rules.autoOrients = on; }
+    int32_t supportedInterfaceOrientations() const;
+    bool shouldAutorotateAsPerAspectRatio(int32_t orientation) const;
+    // Turns the stage when it is shown, no rotation runs and the
+    // orientation is new; always makes it the pending one.
+    void setOrientation(int32_t orientation);
+    // A rotation the system began (it ends with didRotate).
+    void willRotate(int32_t orientation);
+    void didRotate();
+
+    // ---- Full screen ----
+    bool isFullScreen() const { return m_fullScreen; }
+    // During a rotation the toggle waits for its end.
+    void setFullScreen(bool fullScreen);
+
+private:
+    void updateLayout(bool stageLoading);
+    void unhideView();
+    void didReorientFromOrientation(int32_t oldOrientation);
+    int32_t apiVersionCode() const;
+    // Runs the work on the run loop's next turn while the controller lives.
+    void onNextTurn(std::function<void()> work);
+
+    CTAppController& m_delegate;
+    CTViewRect m_bounds;
+    std::unique_ptr<CTStageView> m_stageView;
+    std::unique_ptr<CTViewClient> m_viewClient;
+    std::unique_ptr<coreplayer::View> m_playerView;
+    CTPlayer* m_player = nullptr;
+    orientationrules::OrientationState m_rules;
+    std::vector<std::shared_ptr<ioskit::Timer>> m_nextTurns;
+    uint64_t m_loadObserver = 0;
+    int32_t m_orientation = 1;
+    int32_t m_pendingOrientation = 0;
+    bool m_stageLoaded = false;
+    bool m_stageLoadCodeReady = false;
+    bool m_reorienting = false;
+    bool m_fullScreenChangePending = false;
+    bool m_fullScreen = false;
+};

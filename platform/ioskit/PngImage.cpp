@@ -1,0 +1,23 @@
+#include "platform/ioskit/PngImage.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace ioskit {
+
+bool writePngImage(const std::string& path, const std::vector<uint8_t>& rgba, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = PNG_FORMAT_RGBA;
+    const bool written =
+        png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), width * 4, nullptr) != 0;
+    png_image_free(&image);
+    return written;
+}
+
+}  // namespace ioskit

@@ -1,0 +1,128 @@
+#include "platform/runner/BundleRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/shell/CTAppController.h"
+#include "platform/ios/shell/CTApplication.h"
+#include "platform/ios/shell/CTStandaloneViewController.h"
+#include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/Clock.h"
+#include "platform/ioskit/DeviceProfile.h"
+#include "platform/ioskit/DisplayLink.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "platform/ioskit/PngImage.h"
+#include "platform/ioskit/RunLoop.h"
+#include "platform/ioskit/VirtualClock.h"
+#include "platform/ioskit/Window.h"
+#include "platform/runner/RunnerOptions.h"
+#include "player/runtime/QORRuntime.h"
+
+namespace {
+
+using Stopwatch = std::chrono::steady_clock;
+
+double millisecondsSince(Stopwatch::time_point start) {
+    return std::chrono::duration<double, std::milli>(Stopwatch::now() - start).count();
+}
+
+// The user's data folder for the application: $XDG_DATA_HOME/<id>, else
+// ~/.local/share/<id>.
+std::string defaultStorageRoot(const std::string& applicationId) {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+        return std::string(data) + "/" + applicationId;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "/tmp") + "/.local/share/" + applicationId;
+}
+
+}  // namespace
+
+int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report) {
+    RunnerReport local;
+    RunnerReport& result = report != nullptr ? *report : local;
+    const Stopwatch::time_point launchStart = Stopwatch::now();
+
+    ioskit::Bundle::setMainBundlePath(options.bundlePath);
+    CTAppDescriptor::resetForTesting();
+    CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
+    const std::string storageRoot =
+        options.storageRoot.empty() ? defaultStorageRoot(descriptor.appID()) : options.storageRoot;
+    std::error_code ignored;
+    std::filesystem::create_directories(storageRoot, ignored);
+    QORRuntime::setStorageRoot(storageRoot);
+
+    const ioskit::DeviceProfile& device = ioskit::currentDevice();
+    std::unique_ptr<ioskit::Window> window = ioskit::Window::open(
+        descriptor.initialWindowTitle(), int32_t(device.screenWidth * options.windowScale),
+        int32_t(device.screenHeight * options.windowScale), options.forceHeadless);
+    result.headless = window->isHeadless();
+    // Headless runs need no real time: the clock jumps to each next event.
+    ioskit::VirtualClock virtualClock;
+    virtualClock.setSleepsAdvanceTime(true);
+    ioskit::Clock* previousClock = result.headless ? ioskit::installClock(&virtualClock) : nullptr;
+
+    ioskit::RunLoop& loop = ioskit::mainRunLoop();
+    window->setCloseHandler([&loop] { loop.stop(); });
+    loop.setEventPump([&window] { window->pumpEvents(); });
+
+    std::vector<std::string> arguments{programPath};
+    arguments.insert(arguments.end(), options.applicationArguments.begin(),
+                     options.applicationArguments.end());
+    CTApplication& application = CTApplication::shared();
+    application.setArguments(arguments);
+    auto delegate = std::make_unique<CTAppController>();
+    application.setDelegate(delegate.get());
+    auto root = std::make_unique<CTStandaloneViewController>(
+        *delegate, CTViewRect{0, 0, float(device.screenWidth), float(device.screenHeight)});
+    delegate->setStandaloneViewController(root.get());
+    root->stageView().layer().setPresentSink(
+        [&window, &result, launchStart](const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
+            if (result.presentedFrames++ == 0)
+                result.firstPresentMilliseconds = millisecondsSince(launchStart);
+            window->present(frame.data(), width, height);
+        });
+    const uint64_t loadToken = ioskit::NotificationCenter::defaultCenter().addObserver(
+        CTStageView::kDidLoadNotification, [&result, launchStart](const void*) {
+            if (result.firstFrameStepMilliseconds < 0)
+                result.firstFrameStepMilliseconds = millisecondsSince(launchStart);
+        });
+
+    // Counts refreshes after the stage's own tick of the same refresh.
+    ioskit::DisplayLink counter([&] {
+        result.frames++;
+        for (const RunnerScreenshot& shot : options.screenshots) {
+            if (shot.frame != result.frames)
+                continue;
+            if (!ioskit::writePngImage(shot.path, window->lastFrame(), window->lastFrameWidth(),
+                                       window->lastFrameHeight())) {
+                std::fprintf(stderr, "tilerunner: no frame shown by refresh %llu to write to %s\n",
+                             static_cast<unsigned long long>(shot.frame), shot.path.c_str());
+                result.screenshotsWritten = false;
+            }
+        }
+        if (options.frameLimit != 0 && result.frames >= options.frameLimit)
+            loop.stop();
+    });
+
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    counter.start();
+    loop.run();
+    counter.stop();
+
+    ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
+    loop.setEventPump(nullptr);
+    root.reset();
+    application.setDelegate(nullptr);
+    application.setPlatformPlayer(nullptr);
+    delegate.reset();
+    QORRuntime::runExitCallback();
+    window.reset();
+    if (result.headless)
+        ioskit::installClock(previousClock);
+    return result.screenshotsWritten ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+// The runner: boots an application bundle the way the phone launches it
+// (application object, delegate, stage's root view controller, launch,
+// runtime entry on the next turn) into a window of the device's screen, or
+// headless, and turns the main run loop until the window closes or the
+// frame limit is reached. Closing stops the loop and tears the runtime down.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct RunnerOptions;
+
+struct RunnerReport {
+    // Display refreshes run.
+    uint64_t frames = 0;
+    // Frames the stage presented into the window.
+    int32_t presentedFrames = 0;
+    // Real milliseconds from the launch to the first frame step of the
+    // content (the stage's load), and to its first presented frame; -1 when
+    // there was none.
+    double firstFrameStepMilliseconds = -1;
+    double firstPresentMilliseconds = -1;
+    bool headless = true;
+    // Every screenshot asked for was written.
+    bool screenshotsWritten = true;
+};
+
+// The process's exit code: 0 after a clean run, 1 when a screenshot could
+// not be written.
+int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report = nullptr);

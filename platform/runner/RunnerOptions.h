@@ -1,0 +1,41 @@
+// The runner's command line:
+//
+//   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
+//              [--window-scale S] [--storage DIR] [-- ARGUMENT...]
+//
+// BUNDLE is the application's bundle folder. Without a display (or with
+// --headless) the run is headless on a clock that runs as fast as it can;
+// --frames stops after N display refreshes; each --png writes the frame
+// shown at refresh FRAME to FILE. The arguments after "--" reach the
+// application after the program's path.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RunnerScreenshot {
+    uint64_t frame = 0;
+    std::string path;
+};
+
+struct RunnerOptions {
+    std::string bundlePath;
+    bool forceHeadless = false;
+    // 0: until the window closes.
+    uint64_t frameLimit = 0;
+    std::vector<RunnerScreenshot> screenshots;
+    // Window pixels per screen point.
+    double windowScale = 1;
+    // Empty: the user's data folder for the application.
+    std::string storageRoot;
+    std::vector<std::string> applicationArguments;
+};
+
+// The options, or none with a message in `error`.
+std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
+                                                std::string& error);
+
+// The usage text.
+const char* runnerUsage();

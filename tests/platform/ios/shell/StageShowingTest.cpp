@@ -1,0 +1,112 @@
+// The stage shown over the shape bundle on the virtual clock: the stage
+// view's display link drives the player, the root advances at its own rate,
+// the loaded stage replaces the launch view; and the orientation rules.
+#include <filesystem>
+#include <string>
+
+#include "content/ScriptPlayer.h"
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTPlayerTimerGlue.h"
+#include "platform/ios/shell/CTAppController.h"
+#include "platform/ios/shell/CTApplication.h"
+#include "platform/ios/shell/CTStandaloneViewController.h"
+#include "platform/ios/shell/OrientationRules.h"
+#include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/NotificationCenter.h"
+#include "player/view/View.h"
+#include "tests/platform/ios/shell/ShellRuntimeTest.h"
+
+namespace {
+
+class StageShowingTest : public shell_testing::ShellRuntimeTest {
+protected:
+    void SetUp() override {
+        ShellRuntimeTest::SetUp();
+        makeDelegate({}, true);
+    }
+};
+
+TEST_F(StageShowingTest, TheDisplayLinkTicks60TimesWhileTheRootAdvances24Frames) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    int loads = 0;
+    const uint64_t token = ioskit::NotificationCenter::defaultCenter().addObserver(
+        CTStageView::kDidLoadNotification, [&loads](const void*) { loads++; });
+    runFor(1);
+    CTPlayer* player = QORRuntime::instance()->player();
+    ASSERT_EQ(root->stageView().player(), player);
+    ASSERT_NE(root->playerView(), nullptr);
+    EXPECT_FLOAT_EQ(root->stageView().contentWidth(), 320) << "the content size follows the bounds";
+
+    // Settle on the first frames, then count a whole second.
+    runFor(100);
+    ScriptPlayer* movie = player->rootPlayer();
+    const int32_t frameBefore = movie->currentFrame();
+    const int32_t ticksBefore = player->timerGlue()->doPlayInvocations();
+    runFor(1000);
+    EXPECT_EQ(player->timerGlue()->doPlayInvocations() - ticksBefore, 60);
+    EXPECT_EQ(movie->currentFrame() - frameBefore, 24);
+    ioskit::NotificationCenter::defaultCenter().removeObserver(token);
+
+    EXPECT_EQ(loads, 1) << "didLoad comes once, after the first frame step";
+    EXPECT_TRUE(root->isStageLoaded());
+    EXPECT_EQ(delegate->launchViewController(), nullptr) << "the launch view is gone";
+    root->setBounds(CTViewRect{0, 0, 480, 320});
+    EXPECT_FLOAT_EQ(root->stageView().contentWidth(), 480);
+    EXPECT_FLOAT_EQ(root->stageView().contentHeight(), 320);
+}
+
+TEST_F(StageShowingTest, OrientationFollowsTheRules) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    ASSERT_TRUE(root->isStageLoaded());
+    EXPECT_EQ(root->orientation(), 1);
+
+    root->setOrientation(1);
+    EXPECT_EQ(root->orientation(), 1);
+    EXPECT_EQ(root->pendingOrientation(), 1);
+    EXPECT_FALSE(root->isReorienting());
+    root->setOrientation(0);
+    EXPECT_EQ(root->pendingOrientation(), 0) << "0 only sets the pending orientation";
+    EXPECT_FALSE(root->isReorienting());
+
+    const bool fullScreen = root->isFullScreen();
+    root->setOrientation(3);
+    EXPECT_TRUE(root->isReorienting());
+    root->setFullScreen(!fullScreen);
+    EXPECT_EQ(root->isFullScreen(), fullScreen) << "a toggle during a rotation waits";
+    runFor(1);
+    EXPECT_FALSE(root->isReorienting());
+    EXPECT_EQ(root->orientation(), 3);
+    EXPECT_EQ(root->isFullScreen(), !fullScreen);
+}
+
+TEST(OrientationRulesTable, MasksAndAspectRatios) {
+    using orientationrules::OrientationState;
+    struct MaskCase {
+        OrientationState state;
+        int32_t mask;
+    };
+    const MaskCase masks[] = {
+        {{.aspectRatio = 2, .autoOrients = false, .stageShown = true}, 8},
+        {{.aspectRatio = 2, .autoOrients = true, .stageShown = true}, 24},
+        {{.aspectRatio = 1, .autoOrients = true, .stageShown = true}, 6},
+        {{.aspectRatio = 3, .autoOrients = false, .stageShown = true}, 2},
+        {{.aspectRatio = 3, .autoOrients = true, .stageShown = true}, 30},
+        {{.aspectRatio = 2, .autoOrients = false, .stageShown = false, .isPad = true}, 24},
+        {{.aspectRatio = 3, .autoOrients = true, .stageShown = true, .willReorientStatusBar = true}, 0},
+        {{.aspectRatio = 7, .stageShown = true}, 0},
+    };
+    for (const MaskCase& c : masks)
+        EXPECT_EQ(orientationrules::supportedInterfaceOrientations(c.state), c.mask) << c.state.aspectRatio;
+
+    // Portrait content at API code 21 and higher does not turn to a
+    // landscape; at code 20 any turn is allowed.
+    EXPECT_FALSE(orientationrules::shouldAutorotateAsPerAspectRatio(1, 21, 3));
+    EXPECT_TRUE(orientationrules::shouldAutorotateAsPerAspectRatio(1, 20, 3));
+    EXPECT_TRUE(orientationrules::shouldAutorotateAsPerAspectRatio(1, 21, 2));
+    EXPECT_FALSE(orientationrules::shouldAutorotateAsPerAspectRatio(2, 23, 1));
+    EXPECT_TRUE(orientationrules::shouldAutorotateAsPerAspectRatio(3, 23, 4));
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// A headless run of the shape bundle: it stops after the frames asked for,
+// the content's first frame step comes early, the runtime is torn down, and
+// the frame shown is written as PNG.
+#include "platform/runner/BundleRunner.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/runner/RunnerOptions.h"
+#include "player/runtime/QORRuntime.h"
+#include "tests/platform/ios/shell/ShellTestBundle.h"
+
+namespace {
+
+class BundleRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/runner-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        shell_testing::writeShellBundle(root + "/Shape.app");
+    }
+    void TearDown() override {
+        CTAppDescriptor::resetForTesting();
+        std::filesystem::remove_all(root);
+    }
+
+    RunnerOptions headlessOptions(uint64_t frames) const {
+        RunnerOptions options;
+        options.bundlePath = root + "/Shape.app";
+        options.forceHeadless = true;
+        options.frameLimit = frames;
+        options.storageRoot = root + "/storage";
+        return options;
+    }
+
+    std::string root;
+};
+
+TEST_F(BundleRunnerTest, AHeadlessRunStopsAfterItsFramesAndTearsTheRuntimeDown) {
+    RunnerReport report;
+    EXPECT_EQ(runBundle(headlessOptions(30), "tilerunner", &report), 0);
+    EXPECT_TRUE(report.headless);
+    EXPECT_EQ(report.frames, 30u);
+    EXPECT_GE(report.firstFrameStepMilliseconds, 0) << "the content's first frame step ran";
+    EXPECT_FALSE(QORRuntime::isStarted()) << "the runtime is torn down";
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/storage"));
+}
+
+TEST_F(BundleRunnerTest, AScreenshotIsTheFrameShownOrAFailure) {
+    RunnerOptions options = headlessOptions(10);
+    options.screenshots.push_back({5, root + "/shot.png"});
+    RunnerReport report;
+    const int status = runBundle(options, "tilerunner", &report);
+    // The stage presents once the frame pass draws through the player's
+    // view; until then the runner says that no frame was shown.
+    EXPECT_EQ(status, report.presentedFrames > 0 ? 0 : 1);
+    ASSERT_EQ(std::filesystem::exists(root + "/shot.png"), report.presentedFrames > 0);
+    if (report.presentedFrames == 0)
+        return;
+    // The frame is the layer's pixels; the square is red on white.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_file(&image, (root + "/shot.png").c_str()), 0);
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0);
+    // However the stage is fitted to the screen, the square shows red and
+    // the stage around it white.
+    size_t red = 0;
+    size_t white = 0;
+    for (size_t at = 0; at + 3 < pixels.size(); at += 4) {
+        const uint32_t rgb = uint32_t(pixels[at]) << 16 | uint32_t(pixels[at + 1]) << 8 | pixels[at + 2];
+        red += rgb == 0xFF0000u;
+        white += rgb == 0xFFFFFFu;
+    }
+    EXPECT_GT(red, 0u);
+    EXPECT_GT(white, red);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// zarvo.filesystem.FileStream and File's size as script code sees them: a
+// file read whole into a ByteArray, and the errors of missing files, closed
+// streams, short files and the modes not built yet.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "CoreLibraryConstants.h"
+#include "PlayerLibraryConstants.h"
+#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+
+class FileStreamClassTest : public PlayerScriptTest {
+protected:
+    void SetUp() override {
+        PlayerScriptTest::SetUp();
+        char pattern[] = "/tmp/filestream-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        std::ofstream(m_folder + "/five.txt") << "hello";
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(m_folder);
+        PlayerScriptTest::TearDown();
+    }
+
+    std::string path(const char* name) const { return m_folder + "/" + name; }
+
+    static Nerith::ScriptInstance* make(Nerith::ClassClosure* cls,
+                                        std::initializer_list<Nerith::TaggedValue> args) {
+        Nerith::TaggedValue argv[3] = {cls->toValue()};
+        uint32_t argc = 0;
+        for (Nerith::TaggedValue arg : args)
+            argv[++argc] = arg;
+        return Nerith::scriptObjectOf(cls->construct(argc, argv));
+    }
+    static Nerith::TaggedValue call(PlayerToplevel* toplevel, Nerith::ScriptInstance* object,
+                                    const char* name, std::initializer_list<Nerith::TaggedValue> args) {
+        const Nerith::TaggedValue method =
+            toplevel->getPublicProperty(object->toValue(), toplevel->core()->internCString(name));
+        Nerith::TaggedValue argv[4] = {object->toValue()};
+        uint32_t argc = 0;
+        for (Nerith::TaggedValue arg : args)
+            argv[++argc] = arg;
+        return toplevel->callValue(method, argc, argv);
+    }
+    static Nerith::TaggedValue scriptText(PlayerToplevel* toplevel, const std::string& value) {
+        return Nerith::stringValue(toplevel->core()->internCString(value.c_str()));
+    }
+    Nerith::ScriptInstance* newFile(PlayerToplevel* toplevel, const char* name) const {
+        return make(toplevel->playerClass(Abc::File::kClassId), {scriptText(toplevel, path(name))});
+    }
+
+private:
+    std::string m_folder;
+};
+
+TEST_F(FileStreamClassTest, AFileIsReadWholeIntoAByteArray) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ScriptInstance* file = newFile(toplevel, "five.txt");
+        EXPECT_EQ(
+            core.valueToNumber(toplevel->getPublicProperty(file->toValue(), core.internCString("size"))), 5);
+        Nerith::ScriptInstance* stream = make(toplevel->playerClass(Abc::FileStream::kClassId), {});
+        Nerith::ScriptInstance* bytes =
+            make(toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId), {});
+        call(toplevel, stream, "open", {file->toValue(), Nerith::kNullObjectValue});
+        call(toplevel, stream, "readBytes", {bytes->toValue(), core.intToValue(2), core.intToValue(3)});
+        call(toplevel, stream, "readBytes", {bytes->toValue(), core.intToValue(0), core.intToValue(0)});
+        call(toplevel, stream, "close", {});
+        call(toplevel, stream, "close", {});
+        // "hel" at 2, then the rest ("lo") at 0 over the zeros before it.
+        EXPECT_EQ(text(core.valueToString(bytes->toValue())), std::string("lo", 2) + "hel");
+    });
+}
+
+TEST_F(FileStreamClassTest, MissingFilesClosedStreamsShortFilesAndWritingRaise) {
+    withToplevel(Debugger::kNone, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ClassClosure* streams = toplevel->playerClass(Abc::FileStream::kClassId);
+        Nerith::ScriptInstance* bytes =
+            make(toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId), {});
+        const struct {
+            const char* what;
+            std::function<void()> action;
+            const char* name;
+            int32_t id;
+        } cases[] = {
+            {"size of a missing file",
+             [&] {
+                 toplevel->getPublicProperty(newFile(toplevel, "none")->toValue(),
+                                             core.internCString("size"));
+             },
+             "Error", 3003},
+            {"open a missing file",
+             [&] {
+                 call(toplevel, make(streams, {}), "open",
+                      {newFile(toplevel, "none")->toValue(), Nerith::kNullObjectValue});
+             },
+             "Error", 3003},
+            {"read before open",
+             [&] {
+                 call(toplevel, make(streams, {}), "readBytes",
+                      {bytes->toValue(), core.intToValue(0), core.intToValue(1)});
+             },
+             "Error", 2029},
+            {"read past the end",
+             [&] {
+                 Nerith::ScriptInstance* stream = make(streams, {});
+                 call(toplevel, stream, "open",
+                      {newFile(toplevel, "five.txt")->toValue(), scriptText(toplevel, "read")});
+                 call(toplevel, stream, "readBytes",
+                      {bytes->toValue(), core.intToValue(0), core.intToValue(6)});
+             },
+             "Error", 2030},
+            {"open for writing",
+             [&] {
+                 call(toplevel, make(streams, {}), "open",
+                      {newFile(toplevel, "five.txt")->toValue(), scriptText(toplevel, "write")});
+             },
+             "Error", 1001},
+        };
+        // IOError and EOFError are named through Error's prototype: the ids
+        // tell them apart.
+        for (const auto& c : cases) {
+            const Raised error = raised(core, c.action);
+            EXPECT_EQ(error.name, c.name) << c.what;
+            EXPECT_EQ(error.id, c.id) << c.what;
+        }
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
