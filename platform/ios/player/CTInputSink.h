@@ -17,7 +17,7 @@ enum class CTGestureType : uint8_t { kZoom, kPan, kRotate, kTwoFingerTap, kPress
 class CTInputSink {
 public:
     // The emulated mouse's kinds.
-    enum MouseKind : int32_t { kMouseDown = 0, kMouseUp = 1, kMouseMove = 2 };
+    enum MouseKind : int32_t { kTouchMouseDown = 0, kTouchMouseUp = 1, kTouchMouseMove = 2 };
 
     virtual ~CTInputSink() = default;
     // False when the player refused the entry (the work did not run).

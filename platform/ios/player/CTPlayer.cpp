@@ -8,6 +8,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTViewInput.h"
 #include "platform/ioskit/Application.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/DeviceProfile.h"

@@ -86,7 +86,7 @@ void CTTouchInput::touchesBegan(const Touches& touches, size_t touchesForView) {
                     m_hoverTimer =
                         ioskit::Timer::scheduled(kHoverSeconds, false, [this] { hoverTimerDidFire(); });
                 else
-                    mouseEvent(CTInputSink::kMouseDown, touch);
+                    mouseEvent(CTInputSink::kTouchMouseDown, touch);
             }
             sendTouchRecord(added);
         }
@@ -113,7 +113,7 @@ void CTTouchInput::touchesMoved(const Touches& touches) {
             if (info == nullptr || touch->phase() == ioskit::Touch::Phase::kStationary)
                 continue;
             if (info->isMouse()) {
-                mouseEvent(CTInputSink::kMouseMove, touch);
+                mouseEvent(CTInputSink::kTouchMouseMove, touch);
                 if (m_couldBeSwipe)
                     checkForSwipeGesture();
             }
@@ -143,7 +143,7 @@ void CTTouchInput::touchesEnded(const Touches& touches) {
             m_activeTouchCount -= int32_t(touches.size());
             if (m_hoverTimer && m_hoverTimer->isValid()) {
                 if (m_mouseTouchInfo != nullptr)
-                    mouseEvent(CTInputSink::kMouseDown, m_mouseTouchInfo->touch());
+                    mouseEvent(CTInputSink::kTouchMouseDown, m_mouseTouchInfo->touch());
                 m_hoverTimer->invalidate();
                 m_hoverTimer.reset();
             }
@@ -160,7 +160,7 @@ void CTTouchInput::touchesEnded(const Touches& touches) {
             for (ioskit::Touch* touch : touches) {
                 CTTouchInfo* info = infoForTouch(touch);
                 if (info != nullptr && info->isMouse()) {
-                    mouseEvent(CTInputSink::kMouseUp, touch);
+                    mouseEvent(CTInputSink::kTouchMouseUp, touch);
                     if (touch->tapCount() == 2)
                         doubleClick(touch);
                     m_mouseTouchInfo = nullptr;
