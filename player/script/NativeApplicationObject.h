@@ -29,6 +29,16 @@ public:
     void setHostFlag(bool flag) { m_hostFlag = flag; }
     bool hostFlag() const { return m_hostFlag; }
 
+    // ---- Lifecycle events (NativeApplicationEvents.cpp) ----
+    // "invoke" with the texts as its arguments (a null text is null), "/"
+    // as its directory and the reason when one is given; answers whether
+    // its default was prevented. What script throws is reported.
+    bool dispatchInvokeEvent(const char* const* arguments, int32_t count, const char* reason);
+    // "exiting": true when script prevented the exit (only a cancelable
+    // one can be; the system's termination is not).
+    bool dispatchExitingEvent(bool cancelable);
+    void dispatchApplicationSuspend();
+
 private:
     TXgc::RCMember<Nerith::String> m_runtimeVersion;
     double m_runtimeVersionNumber = 0;
