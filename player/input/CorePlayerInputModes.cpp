@@ -16,6 +16,10 @@ uint32_t CorePlayer::supportedInputModes() {
     return 0;
 }
 
+int32_t CorePlayer::getMaxTouchPoints() const {
+    return 5;
+}
+
 bool CorePlayer::isKeyDown(int32_t) {
     return false;
 }

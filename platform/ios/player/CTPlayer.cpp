@@ -182,6 +182,6 @@ void CTPlayer::serviceSounds() {
 }
 
 void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
-    names = {"gestureZoom",         "gesturePan",         "gestureRotate",
-             "gestureTwoFingerTap", "gesturePressAndTap", "gestureSwipe"};
+    // The stage view recognizes no press-and-tap.
+    names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gestureSwipe"};
 }

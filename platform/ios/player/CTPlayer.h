@@ -86,7 +86,7 @@ public:
     // stores it; 0, no input, is always accepted.
     bool setInputMode(uint8_t mode);
     // 11 on a tablet, 5 on a phone.
-    int32_t getMaxTouchPoints() const;
+    int32_t getMaxTouchPoints() const override;
     // The root content's parameter string (query-string form), or null.
     void setContentParameters(const char* parameters);
     const char* getContentParameters() const;
@@ -106,8 +106,6 @@ public:
     void onGestureEvent(CTGestureType type, GestureEventData& data) override;
     // The view's input operations, made on first use.
     CTViewInput& viewInput();
-    bool mapTouchToMouse() const { return m_mapTouchToMouse; }
-    void setMapTouchToMouse(bool on) { m_mapTouchToMouse = on; }
 
     // ---- Platform services ----
     // Opens the URL in the system with the request's query string; false
@@ -140,5 +138,4 @@ private:
     bool m_didLoadSent = false;
     bool m_applicationActive = true;
     bool m_executeInBackground = false;
-    bool m_mapTouchToMouse = true;
 };

@@ -49,7 +49,7 @@ void CTPlayer::onTouchEvent(TouchEventData& data) {
 }
 
 void CTPlayer::onMouseEvent(int32_t kind, float x, float y) {
-    if (!m_mapTouchToMouse)
+    if (!mapTouchToMouse())
         return;
     const int32_t px = truncateToInt32(x), py = truncateToInt32(y);
     enter([&] {
@@ -73,7 +73,7 @@ void CTPlayer::onMouseEvent(int32_t kind, float x, float y) {
 }
 
 void CTPlayer::onDoubleClick(float x, float y) {
-    if (!m_mapTouchToMouse)
+    if (!mapTouchToMouse())
         return;
     enter([&] { viewInput().handleDoubleClick(truncateToInt32(x), truncateToInt32(y), 2); });
 }
