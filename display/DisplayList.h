@@ -38,6 +38,10 @@ namespace Nerith {
 class ScriptInstance;
 }
 
+namespace coreplayer {
+class View;
+}
+
 namespace PlayerScript {
 class EventDispatcherObject;
 }
@@ -190,6 +194,11 @@ public:
     StageCamera& camera() { return m_camera; }
     const StageCamera& camera() const { return m_camera; }
 
+    // ---- The platform view ----
+    // The view that shows this stage (not owned; it unlinks itself), or null.
+    coreplayer::View* view() const { return m_view; }
+    void setView(coreplayer::View* view) { m_view = view; }
+
     // ---- Content switches (FSCommand) ----
     // The player's context menu shows its full item list.
     bool showMenu() const { return m_showMenu; }
@@ -223,6 +232,7 @@ private:
     StageCamera m_camera;
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
+    coreplayer::View* m_view = nullptr;
     // Finalized with the list, unlike the list itself.
     TXgc::GCMember<RenderHostHolder> m_renderHost;
 };

@@ -5,7 +5,7 @@
 #include "display/geometry/FixedPoint.h"
 
 DisplayContext::DisplayContext(DisplayContextView* view)
-    : m_view(view), m_lock(new DisplayContextLock(this)) {}
+    : m_view(view), m_lock(new DisplayGPULock(this)) {}
 
 DisplayContext::~DisplayContext() {
     delete m_lock;

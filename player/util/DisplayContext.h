@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "display/geometry/Rect.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -25,13 +26,37 @@ protected:
     ~DisplayContextView() = default;
 };
 
+class Canvas;
 class DisplayContext;
 
-// The recursive lock of a display context, which knows its context.
-struct DisplayContextLock {
-    explicit DisplayContextLock(DisplayContext* owner) : owner(owner) {}
+// The lock that serialises the GL context between the display context, the
+// display list's software update and the view's plane updates. Every holder
+// writes its tag (and object) after entering, so that present can tell
+// whether someone else touched GL state since its own last present.
+struct DisplayGPULock {
+    // Last-user tags.
+    static constexpr int32_t kTagContext = 0;
+    static constexpr int32_t kTagStageUpdate = 1;
+    static constexpr int32_t kTagPresent = 4;
+    static constexpr int32_t kTagInitial = 9;
+    static constexpr int32_t kTagStagePlanes = 20;
+
+    explicit DisplayGPULock(DisplayContext* owner) : owner(owner) {}
+    // Enters the section and records the holder.
+    void enter(int32_t tag, const void* object) {
+        section.enter();
+        lastUserTag = tag;
+        lastUserObject = object;
+    }
+    void leave() {
+        section.untrack();
+        section.unlock();
+    }
+
     PlatformCriticalSection section;
     DisplayContext* owner;
+    int32_t lastUserTag = kTagInitial;
+    const void* lastUserObject = nullptr;
 };
 
 class DisplayContext {
@@ -40,6 +65,25 @@ public:
     virtual ~DisplayContext();
     DisplayContext(const DisplayContext&) = delete;
     DisplayContext& operator=(const DisplayContext&) = delete;
+
+    // ---- What each kind of context answers ----
+    // The canvas the display list draws the stage into.
+    virtual Canvas* stageCanvas() const = 0;
+    // 0 cpu, 1 direct, 2 gpu.
+    virtual int renderKind() const = 0;
+    // A new stage canvas of the size; false makes the view drop the context.
+    virtual bool resizeStageCanvas(int32_t width, int32_t height) = 0;
+    // A canvas for a bitmap, or null when this context makes none.
+    virtual std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
+                                                        uint32_t flags) const = 0;
+    // Shows the stage canvas.
+    virtual void present() = 0;
+    // Around the display list's drawing of a frame; false: draw nothing.
+    virtual bool beginFrame(int32_t /*antialiasFactor*/) { return true; }
+    virtual void endFrame() {}
+    // Whether the screen keeps what was presented, so that only the dirty
+    // areas need drawing.
+    virtual bool retainsContents() const { return true; }
 
     // forceResize makes the next needsResize answer 1.
     void setFlags(bool forceResize, bool secondFlag);
@@ -50,7 +94,7 @@ public:
     int computeLayout(SRECT* stage, SRECT* content, SRECT* bars, int32_t* viewSize) const;
 
     DisplayContextView* view() const { return m_view; }
-    DisplayContextLock& lock() { return *m_lock; }
+    DisplayGPULock& gpuLock() { return *m_lock; }
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
     bool forceResize() const { return m_forceResize; }
@@ -69,5 +113,5 @@ private:
     bool m_secondFlag = false;
     int32_t m_width = 0;
     int32_t m_height = 0;
-    DisplayContextLock* m_lock;
+    DisplayGPULock* m_lock;
 };

@@ -41,14 +41,14 @@ public:
     bool initSurface();
     void releaseSurface();
 
-    int renderKind() const { return kRenderKind; }
-    Canvas* stageCanvas() const;
+    int renderKind() const override { return kRenderKind; }
+    Canvas* stageCanvas() const override;
     // A new stage canvas and GL objects of the new size, in the old format.
-    bool resizeStageCanvas(int32_t width, int32_t height);
+    bool resizeStageCanvas(int32_t width, int32_t height) override;
     // A software canvas for bitmaps (flag 0x100 only), else null.
     std::unique_ptr<Canvas> createBitmapSurface(int32_t width, int32_t height, int32_t format,
-                                                uint32_t flags) const;
-    void present();
+                                                uint32_t flags) const override;
+    void present() override;
 
     // Makes the player's GL context current (the stage canvas's upload).
     void makeCurrent() const;

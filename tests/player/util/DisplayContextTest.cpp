@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "player/util/DisplayContext.h"
+#include "render/software/Canvas.h"
 
 namespace {
 
@@ -22,10 +23,18 @@ public:
     SRECT stage = SRECT::empty();
 };
 
+// Only the base's layout and resize rules are under test here.
 class SizedDisplayContext : public DisplayContext {
 public:
     using DisplayContext::DisplayContext;
     using DisplayContext::setCurrentSize;
+    Canvas* stageCanvas() const override { return nullptr; }
+    int renderKind() const override { return 0; }
+    bool resizeStageCanvas(int32_t, int32_t) override { return false; }
+    std::unique_ptr<Canvas> createBitmapSurface(int32_t, int32_t, int32_t, uint32_t) const override {
+        return nullptr;
+    }
+    void present() override {}
 };
 
 auto fields(const SRECT& r) {
@@ -104,7 +113,8 @@ TEST(DisplayContextTest, ResizeIsNeededWhenForcedOrWhenTheSizeChanged) {
     EXPECT_EQ(context.needsResize(101, 50), 1);
     context.setFlags(true, false);
     EXPECT_EQ(context.needsResize(100, 50), 1);
-    EXPECT_EQ(context.lock().owner, &context);
+    EXPECT_EQ(context.gpuLock().owner, &context);
+    EXPECT_EQ(context.gpuLock().lastUserTag, DisplayGPULock::kTagInitial);
 }
 
 }  // namespace

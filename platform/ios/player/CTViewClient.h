@@ -1,0 +1,39 @@
+// CTViewClient: the platform's client of a player's view. It makes the
+// display context of the player's engine type over the player's GL context
+// and its stage view's layer, software canvases for bitmaps, and answers
+// the view's size from the stage view. Headless as it stands: nothing is
+// full screen and the presented frame stays in the layer for read-back.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "memory/VMPI.h"
+#include "player/view/ViewClient.h"
+
+class CTPlayer;
+class Telemetry;
+
+class CTViewClient : public coreplayer::ViewClient {
+public:
+    // The player must have a stage view attached before the view draws.
+    explicit CTViewClient(CTPlayer* player, Telemetry* telemetry = nullptr);
+    ~CTViewClient() override;
+
+    std::unique_ptr<DisplayContext> createDisplayContext(coreplayer::View& view, int32_t width,
+                                                         int32_t height) override;
+    std::unique_ptr<Canvas> createCanvas(int32_t width, int32_t height, int32_t format,
+                                         uint32_t flags) override;
+    // The stage view's pixel size from the origin; empty without one.
+    void getViewBounds(SRECT& out) const override;
+    void getStageViewPixelSize(int32_t* width, int32_t* height) const override;
+    bool isFullScreen() const override { return false; }
+
+    CTPlayer* player() const { return m_player; }
+
+private:
+    CTPlayer* m_player;
+    Telemetry* m_telemetry;
+    // Held around the canvases' lock bookkeeping, one for all of them.
+    vmpi_spin_lock_t m_canvasLock;
+};

@@ -1,0 +1,158 @@
+#include "platform/ioskit/Window.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string_view>
+
+namespace ioskit {
+
+// The SDL side of a shown window: the window, a renderer and a streaming
+// texture that frames are uploaded into.
+class Window::SdlBackend {
+public:
+    SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+    ~SdlBackend() {
+        if (m_texture != nullptr)
+            SDL_DestroyTexture(m_texture);
+        SDL_DestroyRenderer(m_renderer);
+        SDL_DestroyWindow(m_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void show(const uint8_t* rgba, int32_t width, int32_t height) {
+        if (m_texture == nullptr || width != m_textureWidth || height != m_textureHeight) {
+            if (m_texture != nullptr)
+                SDL_DestroyTexture(m_texture);
+            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                          width, height);
+            m_textureWidth = width;
+            m_textureHeight = height;
+            if (m_texture == nullptr)
+                return;
+        }
+        SDL_UpdateTexture(m_texture, nullptr, rgba, width * 4);
+        SDL_RenderClear(m_renderer);
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        SDL_RenderPresent(m_renderer);
+    }
+
+private:
+    SDL_Window* m_window;
+    SDL_Renderer* m_renderer;
+    SDL_Texture* m_texture = nullptr;
+    int32_t m_textureWidth = 0;
+    int32_t m_textureHeight = 0;
+};
+
+namespace {
+
+// SDL's video drivers that show nothing count as no display.
+bool videoShowsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr)
+        return true;
+    const std::string_view name(driver);
+    return name == "dummy" || name == "offscreen";
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, int32_t height,
+                                     bool forceHeadless) {
+    if (forceHeadless || width <= 0 || height <= 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::unique_ptr<Window>(new Window(width, height, nullptr));
+    if (videoShowsNothing()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::unique_ptr<Window>(new Window(width, height, nullptr));
+    }
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          width, height, SDL_WINDOW_SHOWN);
+    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (renderer == nullptr) {
+        if (window != nullptr)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return std::unique_ptr<Window>(new Window(width, height, nullptr));
+    }
+    return std::unique_ptr<Window>(new Window(width, height, std::make_unique<SdlBackend>(window, renderer)));
+}
+
+Window::Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend)
+    : m_width(width), m_height(height), m_backend(std::move(backend)) {}
+
+Window::~Window() = default;
+
+void Window::pumpEvents() {
+    if (m_backend == nullptr)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        handleEvent(event);
+}
+
+void Window::handleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        requestClose();
+        return;
+    }
+    if (isWindowInputEvent(event) && m_inputHandler)
+        m_inputHandler(event);
+}
+
+void Window::requestClose() {
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_closeHandler)
+        m_closeHandler();
+}
+
+void Window::present(const uint8_t* rgba, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0)
+        return;
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    m_lastFrame.assign(rgba, rgba + bytes);
+    m_lastFrameWidth = width;
+    m_lastFrameHeight = height;
+    m_presentCount++;
+    if (m_backend != nullptr)
+        m_backend->show(rgba, width, height);
+}
+
+bool isWindowInputEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_MULTIGESTURE:
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    return true;
+                default:
+                    return false;
+            }
+        default:
+            return false;
+    }
+}
+
+}  // namespace ioskit

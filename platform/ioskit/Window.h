@@ -1,0 +1,79 @@
+// The application's one window: an SDL2 window of the screen's size in
+// pixels where a display exists, else a headless window with the same
+// interface that only keeps the last frame shown (tests read it back).
+//
+// The window owns the SDL event stream. Quit and window-close events ask
+// for closing; every input event (mouse, keys, text, touch, window focus,
+// minimise and restore) goes, unchanged, to the input handler that the
+// input layer sets. Nothing else is forwarded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+
+namespace ioskit {
+
+class Window {
+public:
+    using InputHandler = std::function<void(const SDL_Event&)>;
+    using CloseHandler = std::function<void()>;
+
+    // A window of width by height pixels: an SDL2 window when SDL's video
+    // opens a real display and headless is not forced, else headless.
+    static std::unique_ptr<Window> open(const std::string& title, int32_t width, int32_t height,
+                                        bool forceHeadless);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool isHeadless() const { return m_backend == nullptr; }
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
+
+    // The handlers may be replaced at any time; an empty one drops events.
+    void setInputHandler(InputHandler handler) { m_inputHandler = std::move(handler); }
+    void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
+
+    // Routes every pending SDL event (nothing headless). The run loop calls
+    // it on each turn.
+    void pumpEvents();
+    // Routes one event as pumpEvents does; tests feed synthetic ones.
+    void handleEvent(const SDL_Event& event);
+    // Closing: the close handler runs once, however often it is asked.
+    void requestClose();
+    bool isClosed() const { return m_closed; }
+
+    // Shows a frame: rows from the top, 4 bytes a pixel (red, green, blue,
+    // alpha). The window scales it to its own size.
+    void present(const uint8_t* rgba, int32_t width, int32_t height);
+    // The last frame shown, in that form, and its size.
+    const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
+    int32_t lastFrameWidth() const { return m_lastFrameWidth; }
+    int32_t lastFrameHeight() const { return m_lastFrameHeight; }
+    int32_t presentCount() const { return m_presentCount; }
+
+private:
+    class SdlBackend;
+    Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend);
+
+    int32_t m_width;
+    int32_t m_height;
+    std::unique_ptr<SdlBackend> m_backend;
+    InputHandler m_inputHandler;
+    CloseHandler m_closeHandler;
+    bool m_closed = false;
+    std::vector<uint8_t> m_lastFrame;
+    int32_t m_lastFrameWidth = 0;
+    int32_t m_lastFrameHeight = 0;
+    int32_t m_presentCount = 0;
+};
+
+// Whether an SDL event is one the input handler receives.
+bool isWindowInputEvent(const SDL_Event& event);
+
+}  // namespace ioskit

@@ -1,0 +1,94 @@
+// coreplayer::View: the player's view of a stage on the platform. It owns
+// the display context (made through its platform client the first time the
+// view draws, dropped whenever it must be rebuilt) and the layer manager
+// whose lock the display list's software update holds while it draws. The
+// display list reaches the platform only through it: prepare before a
+// frame's drawing, the stage canvas to draw into, finish after it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "display/geometry/Rect.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/util/DisplayContext.h"
+
+class Canvas;
+class CorePlayer;
+class DisplayList;
+
+namespace coreplayer {
+
+class ViewClient;
+
+// The platform's compositing of layers. Drawing holds its lock so that
+// compositing never interleaves with it.
+struct ViewLayerManager {
+    PlatformCriticalSection lock;
+    // Set while the display list draws; no layer drawn yet at its start.
+    bool drawing = false;
+    bool layerDrawn = false;
+    // The platform wants the display list's content regions.
+    bool wantsContentRegions = false;
+};
+
+class View final : public DisplayContextView {
+public:
+    // Render-mode codes.
+    static constexpr int32_t kRenderModeCpu = 0;
+
+    // Shows the display list through the client; neither is owned. The view
+    // becomes the display list's platform view until it goes.
+    View(DisplayList* displayList, ViewClient* client);
+    ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    DisplayList* displayList() const { return m_displayList; }
+    ViewClient* client() const { return m_client; }
+
+    // The render-mode code (0..3) of the display context; cpu without one.
+    int32_t getRenderMode() const;
+    // The client's bounds of the view in pixels.
+    void getViewBounds(SRECT& out) const;
+    // The part of the view that shows (pixels); empty: none is known.
+    SRECT getVisibleRect() const;
+
+    // ---- DisplayContextView ----
+    bool isFullScreen() const override;
+    void getStageViewPixelSize(int32_t* width, int32_t* height) const override;
+    // The display list's stage rectangle in pixels.
+    SRECT stageRect() const override;
+
+    // ---- Display context ----
+    // The context, made through the client on first use at the view's
+    // size; null when none could be made.
+    DisplayContext* displayContext();
+    DisplayContext* existingDisplayContext() const { return m_displayContext.get(); }
+    // Drops the context; the next frame makes a new one.
+    void resetDisplayContext();
+    // A canvas for a bitmap: through the display context, else, when flag
+    // 0x100 allows a software canvas, through the client; null otherwise.
+    std::unique_ptr<Canvas> createSurface(int32_t width, int32_t height, int32_t format, uint32_t flags);
+
+    // ---- The frame, as the display list draws it ----
+    // Makes the context ready at the view's size and binds its stage canvas
+    // to the stage surface at the anti-aliasing factor: 1 when ready, 0
+    // when this frame cannot be drawn.
+    int prepare(int32_t antialiasFactor);
+    // The stage canvas of the context (null without one).
+    Canvas* canvas() const;
+    // Ends the frame and presents it when something was drawn.
+    void finish(bool drewSomething);
+    ViewLayerManager& layerManager() { return m_layerManager; }
+
+private:
+    DisplayList* m_displayList;
+    ViewClient* m_client;
+    std::unique_ptr<DisplayContext> m_displayContext;
+    ViewLayerManager m_layerManager;
+    // The stage canvas was made since the last prepare.
+    bool m_canvasIsNew = false;
+};
+
+}  // namespace coreplayer

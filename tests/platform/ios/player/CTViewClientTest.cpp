@@ -1,0 +1,56 @@
+// The platform's view client on Mesa: the cpu engine's display context over
+// the player's OpenGL ES 1 context, sized by the stage view's pixels, and
+// presenting into the stage view's layer.
+#include <gtest/gtest.h>
+
+#include "display/DisplayList.h"
+#include "platform/ios/player/CGDisplayContext.h"
+#include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTViewClient.h"
+#include "platform/ioskit/GLContext.h"
+#include "player/view/View.h"
+#include "tests/player/PlayerTestSupport.h"
+
+namespace {
+
+using CTViewClientTest = player_testing::PlayerTest;
+
+TEST_F(CTViewClientTest, TheCpuEngineDrawsThroughOneOpenGLES1ContextIntoTheStageViewsLayer) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
+        ASSERT_NE(player.glContext(), nullptr);
+        EXPECT_EQ(player.glContext()->api(), ioskit::GLContext::kApiOpenGLES1);
+        CTStageView stageView(160, 240, 2);
+        player.attachStageView(&stageView);
+        CTViewClient client(&player);
+        coreplayer::View view(player.displayList(), &client);
+
+        SRECT bounds;
+        view.getViewBounds(bounds);
+        EXPECT_EQ(bounds.xmax, 320);
+        EXPECT_EQ(bounds.ymax, 480);
+        ASSERT_EQ(view.prepare(4), 1);
+        auto* context = dynamic_cast<CGDisplayContext*>(view.existingDisplayContext());
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(context->stageCanvas()->width(), 320);
+        EXPECT_EQ(context->textureWidth(), 512);
+
+        view.finish(true);
+        EXPECT_EQ(stageView.layer().presentCount(), 1);
+        EXPECT_EQ(stageView.layer().presentedFrame().size(), size_t(320) * 480 * 4);
+        view.resetDisplayContext();
+        player.attachStageView(nullptr);
+    }));
+}
+
+TEST_F(CTViewClientTest, WithoutAStageViewThereIsNoContext) {
+    ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
+        CTViewClient client(&player);
+        coreplayer::View view(player.displayList(), &client);
+        EXPECT_EQ(view.prepare(1), 0);
+        EXPECT_EQ(view.existingDisplayContext(), nullptr);
+    }));
+}
+
+}  // namespace
