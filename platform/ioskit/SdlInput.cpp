@@ -5,6 +5,7 @@
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/InputResponder.h"
 #include "platform/ioskit/Touch.h"
+#include "platform/ioskit/Window.h"
 
 namespace ioskit {
 
@@ -81,6 +82,11 @@ bool SdlInput::keyPressOf(int32_t sdlKey, uint16_t sdlModifiers, KeyPress* press
     return false;
 }
 
+void SdlInput::attachTo(Window& window) {
+    window.setInputHandler([this](const SDL_Event& event) { handle(event); });
+    window.setCloseHandler([this] { m_responder->windowClosed(); });
+}
+
 void SdlInput::cancelMouseTouch() {
     if (m_mouseTouch == nullptr)
         return;
@@ -140,9 +146,15 @@ void SdlInput::handle(const SDL_Event& event) {
                     return;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     cancelMouseTouch();
+                    m_minimised = true;
                     m_responder->windowMinimisedChanged(true);
                     return;
                 case SDL_WINDOWEVENT_RESTORED:
+                    // Also the end of a maximised state: only a minimised
+                    // window comes back to the foreground.
+                    if (!m_minimised)
+                        return;
+                    m_minimised = false;
                     m_responder->windowMinimisedChanged(false);
                     return;
                 case SDL_WINDOWEVENT_CLOSE:

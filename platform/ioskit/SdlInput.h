@@ -15,6 +15,7 @@ namespace ioskit {
 
 class InputResponder;
 class Touch;
+class Window;
 struct KeyPress;
 
 class SdlInput {
@@ -28,6 +29,9 @@ public:
     // One event from the window's loop; events that are not input are
     // ignored.
     void handle(const SDL_Event& event);
+    // Takes the window's input events, and its closing as the responder's
+    // window closing. This translation must outlive the window's use of it.
+    void attachTo(Window& window);
 
     // The key press of an SDL key, or false for a key the player has no
     // record for.
@@ -40,6 +44,7 @@ private:
     float m_windowScale;
     // The touch of the left button while it is down.
     std::unique_ptr<Touch> m_mouseTouch;
+    bool m_minimised = false;
 };
 
 }  // namespace ioskit

@@ -3,6 +3,7 @@
 // restored, and closed, through the window's input translation.
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationIcon.h"
 #include "platform/ioskit/SdlInput.h"
+#include "platform/ioskit/Window.h"
 #include "player/script/PlayerAvmCore.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
@@ -22,7 +24,12 @@ using LifecycleLog = std::vector<std::string>;
 class AppLifecycleRig {
 public:
     explicit AppLifecycleRig(EventScene& scene)
-        : scene(scene), lifecycle(&scene.player), handler(&scene.player, &lifecycle), sdl(&handler) {
+        : scene(scene),
+          lifecycle(&scene.player),
+          handler(&scene.player, &lifecycle),
+          sdl(&handler),
+          sdlWindow(ioskit::Window::open("lifecycle", 320, 480, true)) {
+        sdl.attachTo(*sdlWindow);
         scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
         application = scene.core.getApplicationObject();
         m_log = scene.newLog();
@@ -36,7 +43,7 @@ public:
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;
         event.window.event = change;
-        sdl.handle(event);
+        sdlWindow->handleEvent(event);
     }
     LifecycleLog take() {
         LifecycleLog all = scene.entries(m_log);
@@ -49,6 +56,7 @@ public:
     CTAppLifecycle lifecycle;
     CTInputHandler handler;
     ioskit::SdlInput sdl;
+    std::unique_ptr<ioskit::Window> sdlWindow;
     Nerith::ScriptInstance* application = nullptr;
     int closedOutput = 0;
     std::vector<int32_t> exits;
@@ -93,7 +101,8 @@ TEST_F(AppLifecycleTest, ClosingTheWindowSaysExitingOnceAndExits) {
         rig.window(SDL_WINDOWEVENT_CLOSE);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
-        rig.sdl.handle(quit);
+        rig.sdlWindow->handleEvent(quit);
+        rig.lifecycle.applicationWillTerminate();
         EXPECT_EQ(rig.take(), (LifecycleLog{"exiting@2"}));
         EXPECT_EQ(rig.closedOutput, 1);
         EXPECT_EQ(rig.exits, (std::vector<int32_t>{3}));
