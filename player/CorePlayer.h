@@ -438,6 +438,11 @@ public:
     // The touch points the device follows at once: a phone's 5 unless the
     // platform knows better.
     virtual int32_t getMaxTouchPoints() const;
+    // The application keeps the device awake (systemIdleMode "keepAwake");
+    // the platform's device idle timer follows updateIdleTimer.
+    bool keepsDeviceAwake() const { return m_keepDeviceAwake; }
+    void setKeepsDeviceAwake(bool on) { m_keepDeviceAwake = on; }
+    virtual void updateIdleTimer();
     // The last pointer position (twips); the frame step's refresh uses it.
     SPOINT mousePosition() const { return m_mousePosition; }
     // Bit 0 left, 1 right, 2 middle.
@@ -683,6 +688,7 @@ private:
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;
     bool m_mapTouchToMouse = true;
+    bool m_keepDeviceAwake = false;
 
     // ---- Frame step ----
     PlayerScriptHooks* m_scriptHooks = nullptr;

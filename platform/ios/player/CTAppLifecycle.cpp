@@ -5,7 +5,7 @@
 
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
-#include "platform/ioskit/ApplicationIcon.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"

@@ -10,6 +10,7 @@
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewInput.h"
 #include "platform/ioskit/Application.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
@@ -132,6 +133,12 @@ bool CTPlayer::setInputMode(uint8_t mode) {
         return false;
     CorePlayer::setInputMode(mode);
     return true;
+}
+
+void CTPlayer::updateIdleTimer() {
+    ioskit::setIdleTimerDisabled(false);
+    if (keepsDeviceAwake())
+        ioskit::setIdleTimerDisabled(true);
 }
 
 int32_t CTPlayer::getMaxTouchPoints() const {

@@ -87,6 +87,9 @@ public:
     bool setInputMode(uint8_t mode);
     // 11 on a tablet, 5 on a phone.
     int32_t getMaxTouchPoints() const override;
+    // The application's idle timer is enabled, then disabled again while
+    // the device is kept awake.
+    void updateIdleTimer() override;
     // The root content's parameter string (query-string form), or null.
     void setContentParameters(const char* parameters);
     const char* getContentParameters() const;

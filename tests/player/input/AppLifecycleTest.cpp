@@ -10,7 +10,7 @@
 #include "platform/ios/player/CTAppLifecycle.h"
 #include "platform/ios/player/CTInputHandler.h"
 #include "platform/ios/player/CTPlayer.h"
-#include "platform/ioskit/ApplicationIcon.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/SdlInput.h"
 #include "platform/ioskit/Window.h"
 #include "player/script/PlayerAvmCore.h"

@@ -1,4 +1,4 @@
-#include "platform/ioskit/ApplicationIcon.h"
+#include "platform/ioskit/ApplicationState.h"
 
 #include <atomic>
 
@@ -7,6 +7,7 @@ namespace ioskit {
 namespace {
 
 std::atomic<int32_t> g_badgeNumber{0};
+std::atomic<bool> g_idleTimerDisabled{false};
 
 }  // namespace
 
@@ -16,6 +17,14 @@ int32_t applicationIconBadgeNumber() {
 
 void setApplicationIconBadgeNumber(int32_t number) {
     g_badgeNumber.store(number);
+}
+
+bool isIdleTimerDisabled() {
+    return g_idleTimerDisabled.load();
+}
+
+void setIdleTimerDisabled(bool disabled) {
+    g_idleTimerDisabled.store(disabled);
 }
 
 }  // namespace ioskit
