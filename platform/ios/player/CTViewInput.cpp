@@ -61,39 +61,29 @@ bool CTViewInput::handleMouseMove(int32_t x, int32_t y, bool force, bool) {
 }
 
 bool CTViewInput::handleMouseDown(int32_t x, int32_t y, int32_t clickCount) {
-    bool handled = false;
-    PlayerEntryGuard guard(m_player);
-    guard.run([&] {
-        if (dropsInput())
-            return;
-        handled = m_player->dispatchMouse(m_list, CorePlayer::kMouseDown, x * kTwipsPerPixel,
-                                          y * kTwipsPerPixel, clickCount);
-    });
-    return handled;
+    return dispatchGuardedMouse(CorePlayer::kMouseDown, x, y, clickCount, [] { return true; });
 }
 
 bool CTViewInput::handleMouseUp(int32_t x, int32_t y, int32_t clickCount) {
-    bool handled = false;
-    PlayerEntryGuard guard(m_player);
-    guard.run([&] {
-        // A release while nothing was pressed (the press was dropped) is
-        // no release.
-        if (dropsInput() || (m_player->mouseButtonsDown() & 1) == 0)
-            return;
-        handled = m_player->dispatchMouse(m_list, CorePlayer::kMouseUp, x * kTwipsPerPixel,
-                                          y * kTwipsPerPixel, clickCount);
-    });
-    return handled;
+    // A release while nothing was pressed (the press was dropped) is no
+    // release.
+    return dispatchGuardedMouse(CorePlayer::kMouseUp, x, y, clickCount,
+                                [&] { return (m_player->mouseButtonsDown() & 1) != 0; });
 }
 
 bool CTViewInput::handleDoubleClick(int32_t x, int32_t y, int32_t clickCount) {
+    return dispatchGuardedMouse(CorePlayer::kMouseDoubleClick, x, y, clickCount,
+                                [&] { return clickCount == 2; });
+}
+
+bool CTViewInput::dispatchGuardedMouse(int32_t kind, int32_t x, int32_t y, int32_t clickCount,
+                                       const std::function<bool()>& allowed) {
     bool handled = false;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
-        if (dropsInput() || clickCount != 2)
+        if (dropsInput() || !allowed())
             return;
-        handled = m_player->dispatchMouse(m_list, CorePlayer::kMouseDoubleClick, x * kTwipsPerPixel,
-                                          y * kTwipsPerPixel, clickCount);
+        handled = m_player->dispatchMouse(m_list, kind, x * kTwipsPerPixel, y * kTwipsPerPixel, clickCount);
     });
     return handled;
 }

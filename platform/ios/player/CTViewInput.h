@@ -53,6 +53,10 @@ private:
     // Paused, quitting, or no content shown yet.
     bool dropsInput() const;
     bool dispatchKey(ZarvoKey& key, bool down, bool* defaultPrevented);
+    // Inside the entry guard: the mouse input of `kind` unless input is
+    // dropped or `allowed` says no.
+    bool dispatchGuardedMouse(int32_t kind, int32_t x, int32_t y, int32_t clickCount,
+                              const std::function<bool()>& allowed);
 
     CorePlayer* m_player;
     DisplayList* m_list;

@@ -172,6 +172,42 @@ TEST_F(PlatformInputTest, TwoTouchesInOneEventMakeTheEarlierTheMouse) {
     });
 }
 
+TEST_F(PlatformInputTest, TwoFingerGesturesReachScriptFromSyntheticTouchStreams) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        WindowInputRig rig(scene);
+        rig.pointer.listen({"gestureZoom", "gestureRotate", "gesturePan", "gestureTwoFingerTap"});
+        // Spread from 100 to 150 points apart.
+        ioskit::Touch left({100, 300}, 1.0, 1);
+        ioskit::Touch right({200, 300}, 1.0, 1);
+        rig.handler.touchesBegan({&left, &right}, 2);
+        right.moveTo({250, 300}, 1.1);
+        rig.handler.touchesMoved({&right});
+        EXPECT_EQ(rig.pointer.take(), (InputStrings{"stage gestureZoom@2"}));
+        EXPECT_EQ(rig.pointer.field("stage gestureZoom", "phase"), "begin");
+        EXPECT_EQ(rig.pointer.field("stage gestureZoom", "scaleX"), "1.5");
+        EXPECT_EQ(rig.pointer.field("stage gestureZoom", "stageX"), "150");
+        right.setPhase(ioskit::Touch::Phase::kEnded, 1.2);
+        left.setPhase(ioskit::Touch::Phase::kEnded, 1.2);
+        rig.handler.touchesEnded({&right, &left});
+        EXPECT_EQ(rig.pointer.take(), (InputStrings{"stage gestureZoom@2"}));
+        EXPECT_EQ(rig.pointer.field("stage gestureZoom", "phase"), "end");
+        // Two fingers that stay put and are lifted 0.4 s apart: a tap at
+        // their midpoint.
+        ioskit::Touch first({60, 60}, 2.0, 1);
+        ioskit::Touch second({80, 80}, 2.0, 1);
+        rig.handler.touchesBegan({&first, &second}, 2);
+        first.setPhase(ioskit::Touch::Phase::kEnded, 2.1);
+        rig.handler.touchesEnded({&first});
+        rig.clock.advanceMilliseconds(400);
+        ioskit::mainRunLoop().runForMilliseconds(0);
+        second.setPhase(ioskit::Touch::Phase::kEnded, 2.5);
+        rig.handler.touchesEnded({&second});
+        EXPECT_EQ(rig.pointer.take(), (InputStrings{"A gestureTwoFingerTap@2", "C gestureTwoFingerTap@3",
+                                                    "stage gestureTwoFingerTap@3"}));
+        EXPECT_EQ(rig.pointer.field("A gestureTwoFingerTap", "stageX"), "70");
+    });
+}
+
 TEST_F(PlatformInputTest, ArrowKeysReachTheStageAsKeyDownAndKeyUp) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         WindowInputRig rig(scene);
