@@ -82,6 +82,8 @@ void CTTouchInput::touchesBegan(const Touches& touches, size_t touchesForView) {
             m_touchInfo.push_back(std::move(info));
             if (added->isMouse()) {
                 m_mouseTouchInfo = added;
+                if (m_hoverTimer)
+                    m_hoverTimer->invalidate();
                 if (m_touchMayHover && m_touchMayHover(touch))
                     m_hoverTimer =
                         ioskit::Timer::scheduled(kHoverSeconds, false, [this] { hoverTimerDidFire(); });
@@ -154,7 +156,6 @@ void CTTouchInput::touchesEnded(const Touches& touches) {
                 const ioskit::Point p0 = m_touchInfo[0]->initialPoint(), p1 = m_touchInfo[1]->initialPoint();
                 m_twoFingerTap = {(p0.x + p1.x) / 2, (p0.y + p1.y) / 2};
                 m_couldBeTwoFingerTapEnd = true;
-                stopTwoFingerTouchTimer();
                 startTwoFingerTouchTimer();
             }
             for (ioskit::Touch* touch : touches) {

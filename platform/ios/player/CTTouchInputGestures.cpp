@@ -103,6 +103,8 @@ void CTTouchInput::reportTwoFingerTap() {
 }
 
 void CTTouchInput::startTwoFingerTouchTimer() {
+    // One window at a time: a timer left scheduled would outlive its view.
+    stopTwoFingerTouchTimer();
     m_twoFingerTouchTimer = ioskit::Timer::scheduled(
         kTwoFingerTapSeconds, false, [this] { m_sink->enter([this] { twoFingerTouchTimerDidFire(); }); });
 }

@@ -185,6 +185,8 @@ TEST_F(CTTouchInputTest, AFreshContactDropsTheRecordsOfVanishedTouches) {
     begin({vanished});
     ioskit::Touch* fresh = land(7, 7);
     begin({fresh});
+    wait(0);
+    EXPECT_EQ(ioskit::mainRunLoop().timerCount(), 1) << "one two-finger window at a time";
     EXPECT_EQ(input.touchInfoCount(), 1u);
     EXPECT_TRUE(input.touchInfoAt(0)->isMouse());
     EXPECT_EQ(input.activeTouchCount(), 1);
