@@ -432,6 +432,18 @@ public:
     PointerState& pointerState() { return m_pointerState; }
     uint8_t inputMode() const { return m_inputMode; }
     void setInputMode(uint8_t mode) { m_inputMode = mode; }
+    // While set, the platform's emulated mouse (a touch's) reaches the
+    // player.
+    bool mapTouchToMouse() const { return m_mapTouchToMouse; }
+    void setMapTouchToMouse(bool on) { m_mapTouchToMouse = on; }
+    // The touch points the device follows at once: a phone's 5 unless the
+    // platform knows better.
+    virtual int32_t getMaxTouchPoints() const;
+    // The application keeps the device awake (systemIdleMode "keepAwake");
+    // the platform's device idle timer follows updateIdleTimer.
+    bool keepsDeviceAwake() const { return m_keepDeviceAwake; }
+    void setKeepsDeviceAwake(bool on) { m_keepDeviceAwake = on; }
+    virtual void updateIdleTimer();
     // The last pointer position (twips); the frame step's refresh uses it.
     SPOINT mousePosition() const { return m_mousePosition; }
     // Bit 0 left, 1 right, 2 middle.
@@ -692,6 +704,8 @@ private:
     SPOINT m_mousePosition = {0, 0};
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;
+    bool m_mapTouchToMouse = true;
+    bool m_keepDeviceAwake = false;
 
     // ---- Frame step ----
     PlayerScriptHooks* m_scriptHooks = nullptr;

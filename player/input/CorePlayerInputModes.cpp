@@ -1,5 +1,6 @@
 // What the player asks the platform of its input: the input modes, the key
-// states and the gestures it recognizes.
+// states, the gestures it recognizes, and the device's idle timer that
+// input resets.
 #include "player/CorePlayer.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
@@ -14,6 +15,14 @@ constexpr uint32_t kGestureInputMode = 2;
 
 uint32_t CorePlayer::supportedInputModes() {
     return 0;
+}
+
+int32_t CorePlayer::getMaxTouchPoints() const {
+    return 5;
+}
+
+void CorePlayer::updateIdleTimer() {
+    // A player without a platform has no device to keep awake.
 }
 
 bool CorePlayer::isKeyDown(int32_t) {

@@ -1,6 +1,7 @@
 // The application: the one NativeApplication object of a player, which the
-// engine makes and tells the runtime's version. What script reads of it
-// comes with the native extensions and windows.
+// engine makes and tells the runtime's version. On the phone most desktop
+// features answer "not supported": no windows, no menus, no exiting by
+// script.
 
 package zarvo.desktop {
     import zarvo.events.EventDispatcher;
@@ -8,5 +9,31 @@ package zarvo.desktop {
     [native(class = "NativeApplicationClass", instance = "NativeApplicationObject", gc = "exact", construct = "native")]
     public final class NativeApplication extends EventDispatcher {
         public function NativeApplication();
+
+        public static native function get nativeApplication():NativeApplication;
+        public static native function get supportsMenu():Boolean;
+        public static native function get supportsDockIcon():Boolean;
+        public static native function get supportsSystemTrayIcon():Boolean;
+        public static native function get supportsDefaultApplication():Boolean;
+        public static native function get supportsStartAtLogin():Boolean;
+
+        public native function get runtimeVersion():String;
+        public native function get runtimePatchLevel():uint;
+        public native function get systemIdleMode():String;
+        public native function set systemIdleMode(mode:String):void;
+        public native function get idleThreshold():int;
+        public native function set idleThreshold(value:int):void;
+        public native function get autoExit():Boolean;
+        public native function set autoExit(value:Boolean):void;
+        public native function exit(errorCode:int = 0):void;
+        public native function get startAtLogin():Boolean;
+        public native function set startAtLogin(value:Boolean):void;
+        public native function get openedWindows():Array;
+        public native function get timeSinceLastUserInput():int;
+        public native function copy():Boolean;
+        public native function cut():Boolean;
+        public native function paste():Boolean;
+        public native function clear():Boolean;
+        public native function selectAll():Boolean;
     }
 }

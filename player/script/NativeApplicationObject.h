@@ -16,6 +16,17 @@ class NativeApplicationClass final : public EngineOnlyClass {
 public:
     explicit NativeApplicationClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+
+    // ---- Natives (NativeApplicationNatives.cpp) ----
+    // The core's application object.
+    Nerith::ScriptInstance* get_nativeApplication();
+    // The phone has no menus, dock or tray icons, default applications or
+    // start at login.
+    bool get_supportsMenu() { return false; }
+    bool get_supportsDockIcon() { return false; }
+    bool get_supportsSystemTrayIcon() { return false; }
+    bool get_supportsDefaultApplication() { return false; }
+    bool get_supportsStartAtLogin() { return false; }
 };
 
 class NativeApplicationObject final : public EventDispatcherObject {
@@ -29,9 +40,50 @@ public:
     void setHostFlag(bool flag) { m_hostFlag = flag; }
     bool hostFlag() const { return m_hostFlag; }
 
+    // ---- Natives (NativeApplicationNatives.cpp) ----
+    Nerith::String* get_runtimeVersion() { return runtimeVersion(); }
+    uint32_t get_runtimePatchLevel();
+    // "keepAwake" while the device is kept from dimming, else "normal".
+    Nerith::String* get_systemIdleMode();
+    // TypeError 2007 for null, ArgumentError 2008 for anything but the two
+    // names.
+    void set_systemIdleMode(Nerith::String* mode);
+    // Seconds without input after which the user is idle (5 to 86400, else
+    // ArgumentError 2004).
+    int32_t get_idleThreshold() { return m_idleThreshold; }
+    void set_idleThreshold(int32_t seconds);
+    // Script does not control exiting on the phone: autoExit reads true,
+    // setting it and exit() do nothing.
+    bool get_autoExit() { return true; }
+    void set_autoExit(bool) {}
+    void exit(int32_t) {}
+    bool get_startAtLogin() { return false; }
+    void set_startAtLogin(bool) {}
+    // No window list: a new empty Array.
+    Nerith::ScriptInstance* get_openedWindows();
+    // -1: the phone does not report input times, so the user is never idle.
+    int32_t get_timeSinceLastUserInput() { return -1; }
+    // The edit commands need an active window, which the phone never has.
+    bool copy() { return false; }
+    bool cut() { return false; }
+    bool paste() { return false; }
+    bool clear() { return false; }
+    bool selectAll() { return false; }
+
+    // ---- Lifecycle events (NativeApplicationEvents.cpp) ----
+    // "invoke" with the texts as its arguments (a null text is null), "/"
+    // as its directory and the reason when one is given; answers whether
+    // its default was prevented. What script throws is reported.
+    bool dispatchInvokeEvent(const char* const* arguments, int32_t count, const char* reason);
+    // "exiting": true when script prevented the exit (only a cancelable
+    // one can be; the system's termination is not).
+    bool dispatchExitingEvent(bool cancelable);
+    void dispatchApplicationSuspend();
+
 private:
     TXgc::RCMember<Nerith::String> m_runtimeVersion;
     double m_runtimeVersionNumber = 0;
+    int32_t m_idleThreshold = 300;
     bool m_hostFlag = false;
 };
 

@@ -8,7 +8,9 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/CTViewInput.h"
 #include "platform/ioskit/Application.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/DisplayLink.h"
@@ -141,6 +143,12 @@ bool CTPlayer::setInputMode(uint8_t mode) {
     return true;
 }
 
+void CTPlayer::updateIdleTimer() {
+    ioskit::setIdleTimerDisabled(false);
+    if (keepsDeviceAwake())
+        ioskit::setIdleTimerDisabled(true);
+}
+
 int32_t CTPlayer::getMaxTouchPoints() const {
     return ioskit::currentDevice().userInterfaceIdiom == ioskit::kUserInterfaceIdiomPad ? 11 : 5;
 }
@@ -189,6 +197,6 @@ void CTPlayer::serviceSounds() {
 }
 
 void CTPlayer::listSupportedGestures(std::vector<std::string>& names) {
-    names = {"gestureZoom",         "gesturePan",         "gestureRotate",
-             "gestureTwoFingerTap", "gesturePressAndTap", "gestureSwipe"};
+    // The stage view recognizes no press-and-tap.
+    names = {"gestureZoom", "gesturePan", "gestureRotate", "gestureTwoFingerTap", "gestureSwipe"};
 }

@@ -14,18 +14,20 @@
 #include <vector>
 
 #include "platform/ios/app/CTPlayerConfiguration.h"
+#include "platform/ios/player/CTInputSink.h"
 #include "platform/ios/player/CTFontCache.h"
 #include "player/CorePlayer.h"
 
 class CTPlayerTimerGlue;
 class CTStageView;
+class CTViewInput;
 
 namespace ioskit {
 class DisplayLink;
 class GLContext;
 }  // namespace ioskit
 
-class CTPlayer : public CorePlayer {
+class CTPlayer : public CorePlayer, public CTInputSink {
 public:
     CTPlayer(CTGlobals* globals, TXgc::GC* gc);
     ~CTPlayer() override;
@@ -85,7 +87,10 @@ public:
     // stores it; 0, no input, is always accepted.
     bool setInputMode(uint8_t mode);
     // 11 on a tablet, 5 on a phone.
-    int32_t getMaxTouchPoints() const;
+    int32_t getMaxTouchPoints() const override;
+    // The application's idle timer is enabled, then disabled again while
+    // the device is kept awake.
+    void updateIdleTimer() override;
     // The root content's parameter string (query-string form), or null.
     void setContentParameters(const char* parameters);
     const char* getContentParameters() const;
@@ -93,6 +98,18 @@ public:
     void setApplicationActive(bool active) { m_applicationActive = active; }
     void setBackgroundTaskActive(bool active) { m_executeInBackground = active; }
     bool isBackgroundTaskActive() const { return m_executeInBackground; }
+
+    // ---- Input entries (CTPlayerInput.cpp) ----
+    // The stage view's input, each inside the entry guard: touch records
+    // pass only in the touch-point input mode, gesture records only in the
+    // gesture mode, the emulated mouse only while touches map to the mouse.
+    bool enter(const std::function<void()>& work) override;
+    void onTouchEvent(TouchEventData& data) override;
+    void onMouseEvent(int32_t kind, float x, float y) override;
+    void onDoubleClick(float x, float y) override;
+    void onGestureEvent(CTGestureType type, GestureEventData& data) override;
+    // The view's input operations, made on first use.
+    CTViewInput& viewInput();
 
     // ---- Platform services ----
     // Opens the URL in the system with the request's query string; false
@@ -117,6 +134,7 @@ private:
     std::unique_ptr<CTPlayerTimerGlue> m_timerGlue;
     std::unique_ptr<ioskit::GLContext> m_glContext;
     std::unique_ptr<ioskit::DisplayLink> m_displayLink;
+    std::unique_ptr<CTViewInput> m_viewInput;
     CTStageView* m_stageView = nullptr;
     std::optional<std::string> m_contentParameters;
     CTFontCache m_fontCache;

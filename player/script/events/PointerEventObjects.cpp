@@ -1,5 +1,6 @@
 #include "player/script/events/PointerEventObjects.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vm/core/Toplevel.h"
@@ -44,7 +45,9 @@ uint32_t TouchEventObject::getSamples(Nerith::ScriptInstance* buffer, bool appen
 }
 
 bool TouchEventObject::isToolButtonDown(int32_t index) {
-    return index >= 0 && index < 32 && (m_toolButtons & (1u << index)) != 0;
+    // The tool's buttons are one byte: the index counts modulo 256.
+    const uint32_t bit = uint32_t(index) % 256;
+    return bit < 8 && (m_toolButtons & (1u << bit)) != 0;
 }
 
 uint32_t TouchEventObject::privateGetSamples(Nerith::ScriptInstance* buffer) {
@@ -54,17 +57,15 @@ uint32_t TouchEventObject::privateGetSamples(Nerith::ScriptInstance* buffer) {
 void TouchEventObject::setSamples(Nerith::ScriptInstance* buffer) {
     if (buffer == nullptr)
         toplevel()->throwNullParameterError("bytes");
-    const Nerith::ByteArray& store = storeOf(buffer);
-    const uint32_t count = store.length() / sizeof(float);
+    Nerith::ByteArray& store = storeOf(buffer);
+    // As many floats as the array's length holds, read from its position;
+    // fewer when fewer bytes follow the position, so no sample is left
+    // unset.
+    const uint32_t count = std::min(store.length(), store.available()) / uint32_t(sizeof(float));
     std::vector<float> samples(count);
-    const uint8_t* bytes = store.bytes();
-    for (uint32_t i = 0; i < count; i++) {
-        const uint8_t* at = bytes + i * sizeof(float);
-        const uint32_t bits =
-            store.isLittleEndian()
-                ? uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24
-                : uint32_t(at[3]) | uint32_t(at[2]) << 8 | uint32_t(at[1]) << 16 | uint32_t(at[0]) << 24;
-        std::memcpy(&samples[i], &bits, sizeof bits);
+    for (float& sample : samples) {
+        const uint32_t bits = store.readFloatBits();
+        std::memcpy(&sample, &bits, sizeof bits);
     }
     m_samples = std::move(samples);
 }

@@ -8,6 +8,7 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/PointerEventObjects.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -148,6 +149,8 @@ ScriptInstance* TouchEvent::clone(ScriptInstance* self, MethodEnv* env) {
     ScriptInstance* samples =
         Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::ByteArray)));
     event->privateGetSamples(samples);
+    // The copy reads its samples from the array's position: from the start.
+    static_cast<Nerith::ByteArrayObject*>(samples)->store().setPosition(0);
     return Nerith::scriptObjectOf(frame.construct(
         frame.getDefinition(Abc::TouchEvent::kName), event->type(), event->bubbles(), event->cancelable(),
         kTouchPointID.get(self), kIsPrimaryTouchPoint.get(self), event->get_localX(), event->get_localY(),

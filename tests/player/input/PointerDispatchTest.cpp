@@ -403,7 +403,7 @@ TEST_F(PointerDispatchTest, TheSupportedGesturesAreACopyEachTime) {
         Nerith::ScriptInstance* first = player.getSupportedGestures(scene.toplevel);
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(text(scene.core.valueToString(first->toValue())),
-                  "gestureZoom,gesturePan,gestureRotate,gestureTwoFingerTap,gesturePressAndTap,gestureSwipe");
+                  "gestureZoom,gesturePan,gestureRotate,gestureTwoFingerTap,gestureSwipe");
         first->setIndexedProperty(0, scene.string("changed"));
         Nerith::ScriptInstance* second = player.getSupportedGestures(scene.toplevel);
         EXPECT_NE(second, first);

@@ -1,0 +1,119 @@
+#include "platform/ios/player/CTAppLifecycle.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTPlayerTimerGlue.h"
+#include "platform/ioskit/ApplicationState.h"
+#include "player/PlayerEntryGuard.h"
+#include "player/script/NativeApplicationObject.h"
+#include "player/script/PlayerAvmCore.h"
+
+namespace {
+
+PlayerScript::PlayerAvmCore* scriptCoreOf(CTPlayer* player) {
+    return static_cast<PlayerScript::PlayerAvmCore*>(player->avmCore());
+}
+
+PlayerScript::NativeApplicationObject* applicationOf(CTPlayer* player) {
+    PlayerScript::PlayerAvmCore* core = scriptCoreOf(player);
+    return core != nullptr ? static_cast<PlayerScript::NativeApplicationObject*>(core->getApplicationObject())
+                           : nullptr;
+}
+
+}  // namespace
+
+CTAppLifecycle::CTAppLifecycle(CTPlayer* player)
+    : m_player(player),
+      m_closeStandardOutput([] { std::fclose(stdout); }),
+      m_exit([](int32_t code) { std::exit(code); }) {}
+
+void CTAppLifecycle::setExitHooks(std::function<void()> closeStandardOutput,
+                                  std::function<void(int32_t)> exit) {
+    m_closeStandardOutput = std::move(closeStandardOutput);
+    m_exit = std::move(exit);
+}
+
+void CTAppLifecycle::applicationWillResignActive() {
+    if (m_inResignation)
+        return;
+    m_inResignation = true;
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] {
+        if (PlayerScript::PlayerAvmCore* core = scriptCoreOf(m_player))
+            core->dispatchActivate(false);
+        m_player->setApplicationActive(false);
+    });
+}
+
+void CTAppLifecycle::applicationDidBecomeActive() {
+    ioskit::setApplicationIconBadgeNumber(0);
+    if (!m_inResignation)
+        return;
+    m_inResignation = false;
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] {
+        m_player->setApplicationActive(true);
+        m_backgroundTaskRunning = false;
+        if (m_playerWasPaused) {
+            m_player->setPaused(false);
+            m_playerWasPaused = false;
+        }
+        if (PlayerScript::PlayerAvmCore* core = scriptCoreOf(m_player))
+            core->dispatchActivate(true);
+        dispatchInvokeEvent();
+    });
+}
+
+void CTAppLifecycle::applicationDidEnterBackground() {
+    applicationWillResignActive();
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] {
+        // A player that runs in the background keeps running inside a
+        // background task until the platform ends it.
+        if (m_player->isBackgroundTaskActive()) {
+            m_backgroundTaskRunning = true;
+            return;
+        }
+        dispatchSuspendEvent();
+        m_playerWasPaused = true;
+        m_player->setPaused(true);
+    });
+}
+
+void CTAppLifecycle::endBackgroundTask() {
+    dispatchSuspendEvent();
+    m_playerWasPaused = true;
+    m_player->setPaused(true);
+    m_backgroundTaskRunning = false;
+}
+
+void CTAppLifecycle::applicationWillTerminate() {
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    if (!m_autoExited) {
+        m_autoExited = true;
+        PlayerEntryGuard guard(m_player);
+        const bool ran = guard.run([&] {
+            if (PlayerScript::NativeApplicationObject* application = applicationOf(m_player))
+                application->dispatchExitingEvent(false);
+        });
+        if (!ran)
+            return;
+    }
+    m_player->timerGlue()->stopPlayTimer();
+    m_closeStandardOutput();
+    m_exit(m_exitCode);
+}
+
+void CTAppLifecycle::dispatchSuspendEvent() {
+    if (PlayerScript::NativeApplicationObject* application = applicationOf(m_player))
+        application->dispatchApplicationSuspend();
+}
+
+void CTAppLifecycle::dispatchInvokeEvent() {
+    if (PlayerScript::NativeApplicationObject* application = applicationOf(m_player))
+        application->dispatchInvokeEvent(nullptr, 0, nullptr);
+}

@@ -1,0 +1,51 @@
+// CTAppLifecycle: what the application does when the platform changes its
+// state after launch: resigning and regaining the active state, entering
+// the background and returning to the foreground, and termination. The
+// script side sees, on the application object: "deactivate" on
+// resigning; then "suspend" when the player is paused in the background;
+// "activate" and an "invoke" without arguments on becoming active again;
+// "exiting" once on termination.
+//
+// Termination closes standard output and exits the process; both are
+// replaceable, so a test (or an embedder) keeps its process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class CTPlayer;
+
+class CTAppLifecycle {
+public:
+    explicit CTAppLifecycle(CTPlayer* player);
+
+    void applicationWillResignActive();
+    void applicationDidBecomeActive();
+    // The same as becoming active (the second of the pair does nothing).
+    void applicationWillEnterForeground() { applicationDidBecomeActive(); }
+    void applicationDidEnterBackground();
+    // At most once per process: "exiting", then the exit.
+    void applicationWillTerminate();
+    // The background task's time ran out: the player is paused.
+    void endBackgroundTask();
+
+    bool inResignation() const { return m_inResignation; }
+    bool isBackgroundTaskRunning() const { return m_backgroundTaskRunning; }
+    bool playerWasPaused() const { return m_playerWasPaused; }
+    void setExitCode(int32_t code) { m_exitCode = code; }
+    void setExitHooks(std::function<void()> closeStandardOutput, std::function<void(int32_t)> exit);
+
+private:
+    void dispatchSuspendEvent();
+    void dispatchInvokeEvent();
+
+    CTPlayer* m_player;
+    std::function<void()> m_closeStandardOutput;
+    std::function<void(int32_t)> m_exit;
+    int32_t m_exitCode = 0;
+    bool m_inResignation = false;
+    bool m_playerWasPaused = false;
+    bool m_backgroundTaskRunning = false;
+    bool m_autoExited = false;
+    bool m_terminated = false;
+};

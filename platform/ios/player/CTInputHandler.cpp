@@ -1,0 +1,77 @@
+#include "platform/ios/player/CTInputHandler.h"
+
+#include "platform/ios/player/CTAppLifecycle.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTViewInput.h"
+#include "player/PlayerEntryGuard.h"
+#include "player/util/ZarvoKey.h"
+
+namespace {
+
+ZarvoKey keyRecordOf(const ioskit::KeyPress& press) {
+    const bool flags[4] = {press.shift, press.control, press.alt, false};
+    const bool moreFlags[2] = {false, false};
+    return ZarvoKey(press.key, press.isSpecialKey, flags, press.isKeypad, moreFlags, 0);
+}
+
+}  // namespace
+
+CTInputHandler::CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle)
+    : m_player(player), m_lifecycle(lifecycle), m_touchInput(player) {}
+
+void CTInputHandler::touchesBegan(const Touches& touches, size_t touchesForView) {
+    m_touchInput.touchesBegan(touches, touchesForView);
+}
+
+void CTInputHandler::touchesMoved(const Touches& touches) {
+    m_touchInput.touchesMoved(touches);
+}
+
+void CTInputHandler::touchesEnded(const Touches& touches) {
+    m_touchInput.touchesEnded(touches);
+}
+
+void CTInputHandler::touchesCancelled(const Touches& touches) {
+    m_touchInput.touchesCancelled(touches);
+}
+
+void CTInputHandler::keyDown(const ioskit::KeyPress& key) {
+    m_player->enter([&] {
+        ZarvoKey record = keyRecordOf(key);
+        CTViewInput& input = m_player->viewInput();
+        // Escape in full screen is the view's own: script never sees it.
+        if (input.handleKeyPress(record))
+            return;
+        input.handleKeyDown(record, nullptr);
+    });
+}
+
+void CTInputHandler::keyUp(const ioskit::KeyPress& key) {
+    m_player->enter([&] {
+        ZarvoKey record = keyRecordOf(key);
+        m_player->viewInput().handleKeyUp(record);
+    });
+}
+
+void CTInputHandler::windowFocusChanged(bool focused) {
+    if (m_lifecycle == nullptr)
+        return;
+    if (focused)
+        m_lifecycle->applicationDidBecomeActive();
+    else
+        m_lifecycle->applicationWillResignActive();
+}
+
+void CTInputHandler::windowMinimisedChanged(bool minimised) {
+    if (m_lifecycle == nullptr)
+        return;
+    if (minimised)
+        m_lifecycle->applicationDidEnterBackground();
+    else
+        m_lifecycle->applicationWillEnterForeground();
+}
+
+void CTInputHandler::windowClosed() {
+    if (m_lifecycle != nullptr)
+        m_lifecycle->applicationWillTerminate();
+}

@@ -1,0 +1,35 @@
+// CTInputHandler: where the window's input reaches the player: touches go
+// through the stage view's touch handling, keys become the player's key
+// records for the view's key operations (escape in full screen only leaves
+// full screen), and the window's changes of state go to the application's
+// lifecycle.
+#pragma once
+
+#include "platform/ios/player/CTTouchInput.h"
+#include "platform/ioskit/InputResponder.h"
+
+class CTAppLifecycle;
+class CTPlayer;
+
+class CTInputHandler final : public ioskit::InputResponder {
+public:
+    // `lifecycle` may be null: the window's state changes are then ignored.
+    CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle);
+
+    CTTouchInput& touchInput() { return m_touchInput; }
+
+    void touchesBegan(const Touches& touches, size_t touchesForView) override;
+    void touchesMoved(const Touches& touches) override;
+    void touchesEnded(const Touches& touches) override;
+    void touchesCancelled(const Touches& touches) override;
+    void keyDown(const ioskit::KeyPress& key) override;
+    void keyUp(const ioskit::KeyPress& key) override;
+    void windowFocusChanged(bool focused) override;
+    void windowMinimisedChanged(bool minimised) override;
+    void windowClosed() override;
+
+private:
+    CTPlayer* m_player;
+    CTAppLifecycle* m_lifecycle;
+    CTTouchInput m_touchInput;
+};

@@ -1,0 +1,160 @@
+#include "platform/ios/player/CTViewInput.h"
+
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "player/CorePlayer.h"
+#include "player/PlayerEntryGuard.h"
+#include "player/input/InputRecords.h"
+#include "player/input/PointerTargets.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/InputEventDispatch.h"
+#include "player/util/ZarvoKey.h"
+
+namespace {
+
+constexpr int32_t kTwipsPerPixel = 20;
+
+// The character a key types: its own code, or for the special keys that
+// type one, that character.
+uint32_t charCodeOf(const ZarvoKey& key) {
+    if (!key.isSpecialKey)
+        return uint32_t(key.key);
+    switch (key.key) {
+        case 6:
+            return 127;  // delete
+        case 8:
+        case 13:
+        case 32:
+            return uint32_t(key.key);
+        case 18:
+            return 9;  // tab
+        case 19:
+            return 27;  // escape
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+CTViewInput::CTViewInput(CorePlayer* player, DisplayList* list) : m_player(player), m_list(list) {}
+
+void CTViewInput::setFullScreenClient(std::function<bool()> isFullScreen,
+                                      std::function<void()> leaveFullScreen) {
+    m_isFullScreen = std::move(isFullScreen);
+    m_leaveFullScreen = std::move(leaveFullScreen);
+}
+
+bool CTViewInput::dropsInput() const {
+    return m_player->isPaused() || m_player->isQuitRequested() || !m_player->isContentReady();
+}
+
+bool CTViewInput::handleMouseMove(int32_t x, int32_t y, bool force, bool) {
+    if (dropsInput())
+        return false;
+    if (m_hasMousePoint && x == m_mouseX && y == m_mouseY && !force)
+        return false;
+    m_hasMousePoint = true;
+    m_mouseX = x;
+    m_mouseY = y;
+    return m_player->dispatchMouse(m_list, CorePlayer::kMouseMove, x * kTwipsPerPixel, y * kTwipsPerPixel, 0);
+}
+
+bool CTViewInput::handleMouseDown(int32_t x, int32_t y, int32_t clickCount) {
+    return dispatchGuardedMouse(CorePlayer::kMouseDown, x, y, clickCount, [] { return true; });
+}
+
+bool CTViewInput::handleMouseUp(int32_t x, int32_t y, int32_t clickCount) {
+    // A release while nothing was pressed (the press was dropped) is no
+    // release.
+    return dispatchGuardedMouse(CorePlayer::kMouseUp, x, y, clickCount,
+                                [&] { return (m_player->mouseButtonsDown() & 1) != 0; });
+}
+
+bool CTViewInput::handleDoubleClick(int32_t x, int32_t y, int32_t clickCount) {
+    return dispatchGuardedMouse(CorePlayer::kMouseDoubleClick, x, y, clickCount,
+                                [&] { return clickCount == 2; });
+}
+
+bool CTViewInput::dispatchGuardedMouse(int32_t kind, int32_t x, int32_t y, int32_t clickCount,
+                                       const std::function<bool()>& allowed) {
+    bool handled = false;
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] {
+        if (dropsInput() || !allowed())
+            return;
+        handled = m_player->dispatchMouse(m_list, kind, x * kTwipsPerPixel, y * kTwipsPerPixel, clickCount);
+    });
+    return handled;
+}
+
+bool CTViewInput::handleTouch(const TouchEventData& data) {
+    if (m_list->touchListenerCount() < 1 || (data.stage & 0x3f) == 0 || dropsInput())
+        return false;
+    TouchEventData twips = data;
+    twips.x = data.x * kTwipsPerPixel;
+    twips.y = data.y * kTwipsPerPixel;
+    return m_player->dispatchTouch(m_list, twips);
+}
+
+bool CTViewInput::handleGesture(const GestureEventData& data) {
+    if (m_list->gestureListenerCount() < 1 || dropsInput())
+        return false;
+    GestureEventData twips = data;
+    twips.x = data.x * kTwipsPerPixel;
+    twips.y = data.y * kTwipsPerPixel;
+    return m_player->dispatchGesture(m_list, twips);
+}
+
+bool CTViewInput::dispatchKey(ZarvoKey& key, bool down, bool* defaultPrevented) {
+    PlayerScript::PlayerAvmCore* core = pointerinput::scriptCoreOf(m_player);
+    PlayerScript::EventDispatcherObject* target = pointerinput::objectOf(m_list->root());
+    if (core == nullptr || target == nullptr)
+        return false;
+    const int32_t keyCode = key.getKeyCode();
+    bool dispatched = false;
+    const bool prevented = PlayerScript::dispatchKeyboardEvent(
+        target,
+        core->playerString(down ? PlayerScript::kPlayerStringKeyDown : PlayerScript::kPlayerStringKeyUp),
+        true, down, charCodeOf(key), uint32_t(keyCode < 0 ? 0 : keyCode), 0, &dispatched);
+    if (defaultPrevented != nullptr)
+        *defaultPrevented = prevented;
+    return dispatched;
+}
+
+bool CTViewInput::handleKeyDown(ZarvoKey& key, bool* defaultPrevented) {
+    if (defaultPrevented != nullptr)
+        *defaultPrevented = true;
+    if (dropsInput())
+        return false;
+    bool handled = false;
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] {
+        m_keyDownCount++;
+        m_lastCharCode = int32_t(charCodeOf(key));
+        handled = dispatchKey(key, true, defaultPrevented);
+    });
+    return handled;
+}
+
+bool CTViewInput::handleKeyUp(ZarvoKey& key) {
+    bool handled = false;
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] {
+        if (m_keyDownCount == 0)
+            return;
+        m_keyDownCount--;
+        if (dropsInput())
+            return;
+        handled = dispatchKey(key, false, nullptr);
+    });
+    return handled;
+}
+
+bool CTViewInput::handleKeyPress(ZarvoKey& key) {
+    if (key.getKeyCode() != kEscapeKeyCode || !m_isFullScreen || !m_isFullScreen())
+        return false;
+    if (m_leaveFullScreen)
+        m_leaveFullScreen();
+    return true;
+}

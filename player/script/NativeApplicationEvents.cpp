@@ -1,0 +1,69 @@
+// The application object's engine entry points for the lifecycle: the
+// invoke, suspend and exiting events that the platform shell raises on it.
+#include "PlayerLibraryConstants.h"
+#include "player/script/NativeApplicationObject.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/UncaughtErrors.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace PlayerScript {
+
+namespace {
+
+namespace Abc = PlayerLibraryAbc;
+
+PlayerAvmCore* playerCoreOf(NativeApplicationObject* application) {
+    return static_cast<PlayerAvmCore*>(application->core());
+}
+
+}  // namespace
+
+bool NativeApplicationObject::dispatchInvokeEvent(const char* const* arguments, int32_t count,
+                                                  const char* reason) {
+    PlayerAvmCore* core = playerCoreOf(this);
+    auto* toplevel = static_cast<PlayerToplevel*>(this->toplevel());
+    bool prevented = false;
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll,
+        [&] {
+            Nerith::ArrayObject* argv = Nerith::ArrayClass::ofToplevel(toplevel)->newArray();
+            for (int32_t i = 0; i < count; i++) {
+                const Nerith::TaggedValue value = arguments[i] != nullptr
+                                                      ? Nerith::stringValue(core->newStringUTF8(arguments[i]))
+                                                      : Nerith::kNullObjectValue;
+                argv->push(&value, 1);
+            }
+            Nerith::ClassClosure* fileClass = toplevel->playerClass(Abc::File::kClassId);
+            Nerith::TaggedValue fileArgs[] = {fileClass->toValue(),
+                                              Nerith::stringValue(core->internCString("/"))};
+            const Nerith::TaggedValue directory = fileClass->construct(1, fileArgs);
+            Nerith::String* type = core->playerString(kPlayerStringInvoke);
+            if (reason != nullptr)
+                prevented = dispatchEventOfClass(
+                    this, Abc::InvokeEvent::kClassId, type, false, false,
+                    {directory, argv->toValue(), Nerith::stringValue(core->newStringUTF8(reason))});
+            else
+                prevented = dispatchEventOfClass(this, Abc::InvokeEvent::kClassId, type, false, false,
+                                                 {directory, argv->toValue()});
+        },
+        [&](Nerith::Exception* exception) {
+            reportUncaughtException(core, exception, nullptr, toplevel);
+            prevented = false;
+        });
+    return prevented;
+}
+
+bool NativeApplicationObject::dispatchExitingEvent(bool cancelable) {
+    return dispatchSimpleEvent(this, playerCoreOf(this)->playerString(kPlayerStringExiting), false,
+                               cancelable);
+}
+
+void NativeApplicationObject::dispatchApplicationSuspend() {
+    dispatchSimpleEvent(this, playerCoreOf(this)->playerString(kPlayerStringSuspend), false, false);
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,62 @@
+// The natives of NativeApplication: the application object, its idle
+// mode and threshold, and the desktop features the phone does not have.
+#include "player/CorePlayer.h"
+#include "player/script/NativeApplicationObject.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kMinIdleThresholdSeconds = 5;
+constexpr int32_t kMaxIdleThresholdSeconds = 86400;
+constexpr const char* kKeepAwake = "keepAwake";
+
+PlayerAvmCore* playerCoreOf(Nerith::ScriptInstance* object) {
+    return static_cast<PlayerAvmCore*>(object->core());
+}
+
+}  // namespace
+
+Nerith::ScriptInstance* NativeApplicationClass::get_nativeApplication() {
+    return static_cast<PlayerAvmCore*>(core())->getApplicationObject();
+}
+
+uint32_t NativeApplicationObject::get_runtimePatchLevel() {
+    return uint32_t(m_runtimeVersionNumber);
+}
+
+Nerith::String* NativeApplicationObject::get_systemIdleMode() {
+    PlayerAvmCore* core = playerCoreOf(this);
+    return core->player()->keepsDeviceAwake() ? core->internCString(kKeepAwake)
+                                              : core->playerString(kPlayerStringNormal);
+}
+
+void NativeApplicationObject::set_systemIdleMode(Nerith::String* mode) {
+    if (mode == nullptr)
+        toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "idleMode");
+    const bool keepAwake = mode->equalsLatin1(kKeepAwake);
+    if (!keepAwake && !mode->equalsLatin1("normal"))
+        toplevel()->throwArgumentErrorName(Nerith::kErrorParameterNotAcceptedValue, "systemIdleMode");
+    CorePlayer* player = playerCoreOf(this)->player();
+    player->setKeepsDeviceAwake(keepAwake);
+    player->updateIdleTimer();
+}
+
+void NativeApplicationObject::set_idleThreshold(int32_t seconds) {
+    if (seconds < kMinIdleThresholdSeconds || seconds > kMaxIdleThresholdSeconds)
+        toplevel()->throwArgumentError(Nerith::kErrorInvalidParameter);
+    m_idleThreshold = seconds;
+}
+
+Nerith::ScriptInstance* NativeApplicationObject::get_openedWindows() {
+    return Nerith::ArrayClass::ofToplevel(toplevel())->newArray();
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,126 @@
+// The application's lifecycle as the application object's compiled
+// listeners hear it: the window losing and regaining focus, minimised and
+// restored, and closed, through the window's input translation.
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ios/player/CTAppLifecycle.h"
+#include "platform/ios/player/CTInputHandler.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/SdlInput.h"
+#include "platform/ioskit/Window.h"
+#include "player/script/PlayerAvmCore.h"
+#include "tests/player/script/events/EventTestSupport.h"
+
+namespace player_script_testing {
+namespace {
+
+using LifecycleLog = std::vector<std::string>;
+
+class AppLifecycleRig {
+public:
+    explicit AppLifecycleRig(EventScene& scene)
+        : scene(scene),
+          lifecycle(&scene.player),
+          handler(&scene.player, &lifecycle),
+          sdl(&handler),
+          sdlWindow(ioskit::Window::open("lifecycle", 320, 480, true)) {
+        sdl.attachTo(*sdlWindow);
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        application = scene.core.getApplicationObject();
+        m_log = scene.newLog();
+        for (const char* type : {"activate", "deactivate", "suspend", "invoke", "exiting"}) {
+            Nerith::ScriptInstance* recorder = scene.newRecorder(type, m_log);
+            scene.listen(application, type, scene.method(recorder, "recordAndKeep"));
+        }
+        lifecycle.setExitHooks([this] { closedOutput++; }, [this](int32_t code) { exits.push_back(code); });
+    }
+    void window(Uint8 change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        sdlWindow->handleEvent(event);
+    }
+    LifecycleLog take() {
+        LifecycleLog all = scene.entries(m_log);
+        LifecycleLog fresh(all.begin() + std::ptrdiff_t(m_seen), all.end());
+        m_seen = all.size();
+        return fresh;
+    }
+
+    EventScene& scene;
+    CTAppLifecycle lifecycle;
+    CTInputHandler handler;
+    ioskit::SdlInput sdl;
+    std::unique_ptr<ioskit::Window> sdlWindow;
+    Nerith::ScriptInstance* application = nullptr;
+    int closedOutput = 0;
+    std::vector<int32_t> exits;
+
+private:
+    Nerith::ScriptInstance* m_log = nullptr;
+    size_t m_seen = 0;
+};
+
+using AppLifecycleTest = EventTest;
+
+TEST_F(AppLifecycleTest, FocusAndMinimisingRaiseTheLifecycleEventsInOrder) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        rig.window(SDL_WINDOWEVENT_FOCUS_LOST);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"deactivate@2"}));
+        rig.window(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"suspend@2"}));
+        EXPECT_TRUE(scene.player.isPaused());
+        rig.window(SDL_WINDOWEVENT_RESTORED);
+        EXPECT_FALSE(scene.player.isPaused());
+        EXPECT_EQ(rig.take(), (LifecycleLog{"activate@2", "invoke@2"}));
+        rig.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_TRUE(rig.take().empty()) << "already active";
+    });
+}
+
+TEST_F(AppLifecycleTest, BecomingActiveWithoutResigningOnlyClearsTheBadge) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        ioskit::setApplicationIconBadgeNumber(3);
+        rig.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        EXPECT_EQ(ioskit::applicationIconBadgeNumber(), 0);
+        EXPECT_TRUE(rig.take().empty());
+    });
+}
+
+TEST_F(AppLifecycleTest, ClosingTheWindowSaysExitingOnceAndExits) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        rig.lifecycle.setExitCode(3);
+        rig.window(SDL_WINDOWEVENT_CLOSE);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        rig.sdlWindow->handleEvent(quit);
+        rig.lifecycle.applicationWillTerminate();
+        EXPECT_EQ(rig.take(), (LifecycleLog{"exiting@2"}));
+        EXPECT_EQ(rig.closedOutput, 1);
+        EXPECT_EQ(rig.exits, (std::vector<int32_t>{3}));
+    });
+}
+
+TEST_F(AppLifecycleTest, APlayerThatRunsInTheBackgroundIsNotSuspended) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        scene.player.setBackgroundTaskActive(true);
+        rig.window(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"deactivate@2"}));
+        EXPECT_TRUE(rig.lifecycle.isBackgroundTaskRunning());
+        rig.lifecycle.endBackgroundTask();
+        EXPECT_EQ(rig.take(), (LifecycleLog{"suspend@2"}));
+        EXPECT_TRUE(scene.player.isPaused());
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing

@@ -1,0 +1,98 @@
+// NativeApplication's natives: the application object, the idle mode and
+// threshold, and the desktop features the phone answers with "no".
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "platform/ioskit/ApplicationState.h"
+#include "tests/player/script/events/EventTestSupport.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace AppAbc = PlayerScript::PlayerLibraryAbc;
+
+class NativeApplicationTest : public EventTest {
+protected:
+    static Nerith::TaggedValue application(EventScene& scene) {
+        Nerith::ClassClosure* cls = scene.toplevel->playerClass(AppAbc::NativeApplication::kClassId);
+        return scene.toplevel->getPublicProperty(cls->toValue(),
+                                                 scene.core.internCString("nativeApplication"));
+    }
+    static std::string read(EventScene& scene, const char* name) {
+        return text(scene.core.valueToString(
+            scene.toplevel->getPublicProperty(application(scene), scene.core.internCString(name))));
+    }
+    static Raised write(EventScene& scene, const char* name, Nerith::TaggedValue value) {
+        return raised(scene.core, [&] {
+            scene.toplevel->setPublicProperty(application(scene), scene.core.internCString(name), value);
+        });
+    }
+    static std::string call(EventScene& scene, const char* name,
+                            std::initializer_list<Nerith::TaggedValue> args) {
+        std::vector<Nerith::TaggedValue> argv{application(scene)};
+        argv.insert(argv.end(), args.begin(), args.end());
+        Nerith::TaggedValue result = Nerith::kUndefinedValue;
+        const Raised error = raised(scene.core, [&] {
+            const Nerith::TaggedValue method =
+                scene.toplevel->getPublicProperty(application(scene), scene.core.internCString(name));
+            result = scene.toplevel->callValue(method, uint32_t(args.size()), argv.data());
+        });
+        return error.id >= 0 ? "error " + std::to_string(error.id) : text(scene.core.valueToString(result));
+    }
+};
+
+TEST_F(NativeApplicationTest, TheApplicationObjectIsTheCoresOne) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        EXPECT_EQ(Nerith::scriptObjectOf(application(scene)), scene.core.getApplicationObject());
+        EXPECT_EQ(read(scene, "runtimeVersion"), "4.0.0.1619");
+        EXPECT_EQ(read(scene, "runtimePatchLevel"), "1619");
+    });
+}
+
+TEST_F(NativeApplicationTest, SystemIdleModeKeepsTheDeviceAwakeByItsExactName) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        EXPECT_EQ(read(scene, "systemIdleMode"), "normal");
+        EXPECT_EQ(write(scene, "systemIdleMode", scene.string("keepAwake")).id, -1);
+        EXPECT_EQ(read(scene, "systemIdleMode"), "keepAwake");
+        EXPECT_TRUE(ioskit::isIdleTimerDisabled());
+        EXPECT_EQ(write(scene, "systemIdleMode", scene.string("KeepAwake")).id, 2008);
+        EXPECT_EQ(write(scene, "systemIdleMode", Nerith::kNullStringValue).id, 2007);
+        EXPECT_EQ(read(scene, "systemIdleMode"), "keepAwake");
+        EXPECT_EQ(write(scene, "systemIdleMode", scene.string("normal")).id, -1);
+        EXPECT_FALSE(ioskit::isIdleTimerDisabled());
+    });
+}
+
+TEST_F(NativeApplicationTest, IdleThresholdTakesFiveSecondsToADay) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        EXPECT_EQ(read(scene, "idleThreshold"), "300");
+        const struct {
+            int32_t seconds;
+            int32_t error;
+        } cases[] = {{4, 2004}, {5, -1}, {86400, -1}, {86401, 2004}};
+        for (const auto& c : cases)
+            EXPECT_EQ(write(scene, "idleThreshold", Nerith::integerValue(c.seconds)).id, c.error)
+                << c.seconds;
+        EXPECT_EQ(read(scene, "idleThreshold"), "86400");
+    });
+}
+
+TEST_F(NativeApplicationTest, ScriptNeitherExitsNorEditsOnThePhone) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        EXPECT_EQ(write(scene, "autoExit", Nerith::kFalseValue).id, -1);
+        EXPECT_EQ(read(scene, "autoExit"), "true");
+        EXPECT_EQ(call(scene, "exit", {Nerith::integerValue(3)}), "undefined");
+        for (const char* command : {"copy", "cut", "paste", "clear", "selectAll"})
+            EXPECT_EQ(call(scene, command, {}), "false") << command;
+        EXPECT_EQ(read(scene, "openedWindows"), "");
+        EXPECT_EQ(read(scene, "timeSinceLastUserInput"), "-1");
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
