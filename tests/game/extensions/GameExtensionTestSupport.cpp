@@ -7,6 +7,9 @@
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
 #include "content/ScriptPlayer.h"
+#include "extensions/ExtensionTable.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/CorePlayer.h"
 #include "player/script/PlayerCodeContext.h"
 #include "tests/vm/blocks/AbcParserTestSupport.h"
 #include "tests/vm/support/MethodEnvTestSupport.h"
@@ -45,6 +48,17 @@ Raised LibraryTest::loadBeside(PlayerAvmCore& core, const ContentBlock& library,
                               loaded.toplevel, domainEnv, context, Nerith::kApiVersionNewest);
         loaded.global = Nerith::testing::initGlobal(loaded.main);
     });
+}
+
+void LibraryScene::registerExtension(const char* id, const char* initializerName) {
+    NativeExtension::Description description;
+    description.id = id;
+    description.initializerName = initializerName;
+    registerNativeExtension(*player.globals(), description);
+}
+
+void LibraryScene::drain() {
+    player.messageQueue().processASyncMessages(1000);
 }
 
 TaggedValue LibraryScene::definition(const char* qualifiedName) {

@@ -15,10 +15,18 @@ using namespace player_script_testing;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
+// What the probe of the game-service extension was asked, in order.
+extern std::vector<std::string> probeCalls;
+
 class LibraryScene {
 public:
-    LibraryScene(PlayerAvmCore& core, ContentBlock& library, ContentBlock& tests)
-        : core(core), toplevel(library.toplevel), library(library), tests(tests) {}
+    LibraryScene(CTPlayer& player, PlayerAvmCore& core, ContentBlock& library, ContentBlock& tests)
+        : player(player), core(core), toplevel(library.toplevel), library(library), tests(tests) {}
+
+    // Registers an extension under `id` with the initializer's name.
+    void registerExtension(const char* id, const char* initializerName);
+    // Delivers the messages the player's queue holds.
+    void drain();
 
     TaggedValue string(const char* text) const { return Nerith::stringValue(core.internCString(text)); }
     // A class of the library's domain by its qualified name.
@@ -32,6 +40,7 @@ public:
     // The texts of an Array.
     std::vector<std::string> texts(TaggedValue array);
 
+    CTPlayer& player;
     PlayerAvmCore& core;
     PlayerToplevel* toplevel;
     ContentBlock& library;
@@ -40,16 +49,21 @@ public:
 
 class LibraryTest : public PlayerScriptTest {
 protected:
+    void SetUp() override {
+        PlayerScriptTest::SetUp();
+        probeCalls.clear();
+    }
+
     // body(scene) with `library` and the test block loaded; no error may
     // escape.
     template <class Body>
     void withLibrary(const Nerith::AotAbcDescriptor& library, Body&& body) {
         withContentBlock(Debugger::kAttached, blocks(), library,
-                         [&](CTPlayer&, PlayerAvmCore& core, ContentBlock& loaded) {
+                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
                              ContentBlock tests;
                              const Raised error = loadBeside(core, loaded, tests);
                              ASSERT_EQ(error.name, "") << "loading the tests raised " << error.message;
-                             LibraryScene scene(core, loaded, tests);
+                             LibraryScene scene(player, core, loaded, tests);
                              const Raised escaped = raised(core, [&] { body(scene); });
                              EXPECT_EQ(escaped.name, "")
                                  << "the test raised " << escaped.id << " " << escaped.message;
