@@ -121,6 +121,17 @@ ExtensionResult handOut(ExtensionContextObject* context, TaggedValue value, Exte
     return kExtOk;
 }
 
+// A value made by `make` handed out through `object`.
+template <class Make>
+ExtensionResult newValue(ExtensionObjectHandle* object, Make&& make) {
+    ExtensionContextObject* context = ExtensionContextObject::current();
+    if (context == nullptr)
+        return kExtWrongThread;
+    if (object == nullptr)
+        return kExtInvalidArgument;
+    return handOut(context, make(coreOf(context)), object);
+}
+
 }  // namespace
 
 ExtensionResult extGetObjectAsDouble(ExtensionObjectHandle object, double* value) {
@@ -188,30 +199,15 @@ ExtensionResult extGetObjectAsUtf8(ExtensionObjectHandle object, uint32_t* lengt
 }
 
 ExtensionResult extNewObjectFromInt32(int32_t value, ExtensionObjectHandle* object) {
-    ExtensionContextObject* context = ExtensionContextObject::current();
-    if (context == nullptr)
-        return kExtWrongThread;
-    if (object == nullptr)
-        return kExtInvalidArgument;
-    return handOut(context, coreOf(context)->intToValue(value), object);
+    return newValue(object, [&](PlayerAvmCore* core) { return core->intToValue(value); });
 }
 
 ExtensionResult extNewObjectFromDouble(double value, ExtensionObjectHandle* object) {
-    ExtensionContextObject* context = ExtensionContextObject::current();
-    if (context == nullptr)
-        return kExtWrongThread;
-    if (object == nullptr)
-        return kExtInvalidArgument;
-    return handOut(context, coreOf(context)->doubleToValue(value), object);
+    return newValue(object, [&](PlayerAvmCore* core) { return core->doubleToValue(value); });
 }
 
 ExtensionResult extNewObjectFromBool(uint32_t value, ExtensionObjectHandle* object) {
-    ExtensionContextObject* context = ExtensionContextObject::current();
-    if (context == nullptr)
-        return kExtWrongThread;
-    if (object == nullptr)
-        return kExtInvalidArgument;
-    return handOut(context, Nerith::booleanValue(value != 0), object);
+    return newValue(object, [&](PlayerAvmCore*) { return Nerith::booleanValue(value != 0); });
 }
 
 ExtensionResult extNewObjectFromUtf8(uint32_t length, const uint8_t* text, ExtensionObjectHandle* object) {
