@@ -17,11 +17,6 @@ struct AdNetState {
     bool bannerVisible = false;
 };
 
-ContextStates<AdNetState>& states() {
-    static ContextStates<AdNetState> contexts;
-    return contexts;
-}
-
 using Args = ExtensionObjectHandle[];
 
 ExtensionObjectHandle init(AdNetState&, ExtensionContextHandle*, uint32_t, Args) {
@@ -74,33 +69,26 @@ ExtensionObjectHandle hasActiveAd(AdNetState& state, ExtensionContextHandle*, ui
 template <ExtensionObjectHandle (*Answer)(AdNetState&, ExtensionContextHandle*, uint32_t, Args)>
 constexpr ExtensionFunction fn = &stateFunction<AdNetState, Answer>;
 
-void contextInitializer(void*, const uint8_t*, ExtensionContextHandle* context, uint32_t* count,
-                        const ExtensionFunctionRecord** functions) {
-    states().open(context,
-                  {
-                      {"ffiInit", fn<init>},
-                      {"ffiInitAdNet", fn<initAdNet>},
-                      {"ffiGetTestDeviceID", fn<testDeviceId>},
-                      {"ffiShowAd", fn<showAd>},
-                      {"ffiRefreshAd", fn<refreshAd>},
-                      {"ffiDestroyAd", fn<destroyAd>},
-                      {"ffiShowInterstitial", fn<showInterstitial>},
-                      {"ffiSetVisibility", fn<setVisibility>},
-                      {"ffiHasActiveAd", fn<hasActiveAd>},
-                  },
-                  count, functions);
-}
-
-void contextFinalizer(ExtensionContextHandle* context) {
-    states().close(context);
+std::vector<ContextStates<AdNetState>::Named> functions() {
+    return {
+        {"ffiInit", fn<init>},
+        {"ffiInitAdNet", fn<initAdNet>},
+        {"ffiGetTestDeviceID", fn<testDeviceId>},
+        {"ffiShowAd", fn<showAd>},
+        {"ffiRefreshAd", fn<refreshAd>},
+        {"ffiDestroyAd", fn<destroyAd>},
+        {"ffiShowInterstitial", fn<showInterstitial>},
+        {"ffiSetVisibility", fn<setVisibility>},
+        {"ffiHasActiveAd", fn<hasActiveAd>},
+    };
 }
 
 }  // namespace
 
-void adNetInitializer(void**, ExtensionContextInitializer* initializer,
-                      ExtensionContextFinalizer* finalizer) {
-    *initializer = &contextInitializer;
-    *finalizer = &contextFinalizer;
+void adNetInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
+                      ExtensionContextFinalizer* contextFinalizer) {
+    StandInEntryPoints<AdNetState, &functions>::initializer(extensionData, contextInitializer,
+                                                            contextFinalizer);
 }
 
 }  // namespace standins

@@ -18,11 +18,6 @@ struct GameServiceState {
     bool signedIn = false;
 };
 
-ContextStates<GameServiceState>& states() {
-    static ContextStates<GameServiceState> contexts;
-    return contexts;
-}
-
 using Args = ExtensionObjectHandle[];
 
 ExtensionObjectHandle isSupported(GameServiceState&, ExtensionContextHandle*, uint32_t, Args) {
@@ -95,42 +90,35 @@ constexpr char kAchievementsFailed[] = "LoadAchievementsFailed";
 template <ExtensionObjectHandle (*Answer)(GameServiceState&, ExtensionContextHandle*, uint32_t, Args)>
 constexpr ExtensionFunction fn = &stateFunction<GameServiceState, Answer>;
 
-void contextInitializer(void*, const uint8_t*, ExtensionContextHandle* context, uint32_t* count,
-                        const ExtensionFunctionRecord** functions) {
-    states().open(context,
-                  {
-                      {"GC_isSupported", fn<isSupported>},
-                      {"GC_authenticateLocalPlayer", fn<authenticate>},
-                      {"GC_getLocalPlayer", fn<localPlayer>},
-                      {"GC_reportScore", fn<reportScore>},
-                      {"GC_reportAchievement", fn<reportAchievement>},
-                      {"GC_showStandardLeaderboard", fn<showView<kLeaderboard>>},
-                      {"GC_showStandardLeaderboardWithCategory", fn<showView<kLeaderboard>>},
-                      {"GC_showStandardLeaderboardWithTimescope", fn<showView<kLeaderboard>>},
-                      {"GC_showStandardLeaderboardWithCategoryAndTimescope", fn<showView<kLeaderboard>>},
-                      {"GC_showStandardAchievements", fn<showView<kAchievements>>},
-                      {"GC_getLocalPlayerFriends", fn<failLoad<kFriendsFailed>>},
-                      {"GC_getLocalPlayerScore", fn<failLoad<kScoreFailed>>},
-                      {"GC_getLeaderboard", fn<failLoad<kLeaderboardFailed>>},
-                      {"GC_getAchievements", fn<failLoad<kAchievementsFailed>>},
-                      {"GC_getStoredLeaderboard", fn<storedNothing>},
-                      {"GC_getStoredLocalPlayerScore", fn<storedNothing>},
-                      {"GC_getStoredPlayers", fn<storedNothing>},
-                      {"GC_getStoredAchievements", fn<storedNothing>},
-                  },
-                  count, functions);
-}
-
-void contextFinalizer(ExtensionContextHandle* context) {
-    states().close(context);
+std::vector<ContextStates<GameServiceState>::Named> functions() {
+    return {
+        {"GC_isSupported", fn<isSupported>},
+        {"GC_authenticateLocalPlayer", fn<authenticate>},
+        {"GC_getLocalPlayer", fn<localPlayer>},
+        {"GC_reportScore", fn<reportScore>},
+        {"GC_reportAchievement", fn<reportAchievement>},
+        {"GC_showStandardLeaderboard", fn<showView<kLeaderboard>>},
+        {"GC_showStandardLeaderboardWithCategory", fn<showView<kLeaderboard>>},
+        {"GC_showStandardLeaderboardWithTimescope", fn<showView<kLeaderboard>>},
+        {"GC_showStandardLeaderboardWithCategoryAndTimescope", fn<showView<kLeaderboard>>},
+        {"GC_showStandardAchievements", fn<showView<kAchievements>>},
+        {"GC_getLocalPlayerFriends", fn<failLoad<kFriendsFailed>>},
+        {"GC_getLocalPlayerScore", fn<failLoad<kScoreFailed>>},
+        {"GC_getLeaderboard", fn<failLoad<kLeaderboardFailed>>},
+        {"GC_getAchievements", fn<failLoad<kAchievementsFailed>>},
+        {"GC_getStoredLeaderboard", fn<storedNothing>},
+        {"GC_getStoredLocalPlayerScore", fn<storedNothing>},
+        {"GC_getStoredPlayers", fn<storedNothing>},
+        {"GC_getStoredAchievements", fn<storedNothing>},
+    };
 }
 
 }  // namespace
 
-void gameServiceInitializer(void**, ExtensionContextInitializer* initializer,
-                            ExtensionContextFinalizer* finalizer) {
-    *initializer = &contextInitializer;
-    *finalizer = &contextFinalizer;
+void gameServiceInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
+                            ExtensionContextFinalizer* contextFinalizer) {
+    StandInEntryPoints<GameServiceState, &functions>::initializer(extensionData, contextInitializer,
+                                                                  contextFinalizer);
 }
 
 }  // namespace standins

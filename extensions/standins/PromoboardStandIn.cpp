@@ -16,11 +16,6 @@ struct PromoboardState {
     std::string appSignature;
 };
 
-ContextStates<PromoboardState>& states() {
-    static ContextStates<PromoboardState> contexts;
-    return contexts;
-}
-
 using Args = ExtensionObjectHandle[];
 
 ExtensionObjectHandle init(PromoboardState& state, ExtensionContextHandle*, uint32_t argc, Args argv) {
@@ -50,34 +45,27 @@ ExtensionObjectHandle nothing(PromoboardState&, ExtensionContextHandle*, uint32_
 template <ExtensionObjectHandle (*Answer)(PromoboardState&, ExtensionContextHandle*, uint32_t, Args)>
 constexpr ExtensionFunction fn = &stateFunction<PromoboardState, Answer>;
 
-void contextInitializer(void*, const uint8_t*, ExtensionContextHandle* context, uint32_t* count,
-                        const ExtensionFunctionRecord** functions) {
-    states().open(context,
-                  {
-                      {"init", fn<init>},
-                      {"cacheInterstitial", fn<logCall>},
-                      {"showInterstitial", fn<showInterstitial>},
-                      {"hasCachedInterstitial", fn<nothingCached>},
-                      {"cacheMoreApps", fn<logCall>},
-                      {"showMoreApps", fn<logCall>},
-                      {"hasCachedMoreApps", fn<nothingCached>},
-                      {"forceOrientation", fn<logCall>},
-                      {"onActivate", fn<nothing>},
-                      {"onDeactivate", fn<nothing>},
-                  },
-                  count, functions);
-}
-
-void contextFinalizer(ExtensionContextHandle* context) {
-    states().close(context);
+std::vector<ContextStates<PromoboardState>::Named> functions() {
+    return {
+        {"init", fn<init>},
+        {"cacheInterstitial", fn<logCall>},
+        {"showInterstitial", fn<showInterstitial>},
+        {"hasCachedInterstitial", fn<nothingCached>},
+        {"cacheMoreApps", fn<logCall>},
+        {"showMoreApps", fn<logCall>},
+        {"hasCachedMoreApps", fn<nothingCached>},
+        {"forceOrientation", fn<logCall>},
+        {"onActivate", fn<nothing>},
+        {"onDeactivate", fn<nothing>},
+    };
 }
 
 }  // namespace
 
-void promoboardInitializer(void**, ExtensionContextInitializer* initializer,
-                           ExtensionContextFinalizer* finalizer) {
-    *initializer = &contextInitializer;
-    *finalizer = &contextFinalizer;
+void promoboardInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
+                           ExtensionContextFinalizer* contextFinalizer) {
+    StandInEntryPoints<PromoboardState, &functions>::initializer(extensionData, contextInitializer,
+                                                                 contextFinalizer);
 }
 
 }  // namespace standins

@@ -21,11 +21,6 @@ struct RatePromptState {
     bool autoPrompt = false;
 };
 
-ContextStates<RatePromptState>& states() {
-    static ContextStates<RatePromptState> contexts;
-    return contexts;
-}
-
 using Args = ExtensionObjectHandle[];
 
 ExtensionObjectHandle initRatePrompt(RatePromptState& state, ExtensionContextHandle*, uint32_t argc,
@@ -63,33 +58,22 @@ ExtensionObjectHandle nothing(RatePromptState&, ExtensionContextHandle*, uint32_
 template <ExtensionObjectHandle (*Answer)(RatePromptState&, ExtensionContextHandle*, uint32_t, Args)>
 constexpr ExtensionFunction fn = &stateFunction<RatePromptState, Answer>;
 
-void contextInitializer(void*, const uint8_t*, ExtensionContextHandle* context, uint32_t* count,
-                        const ExtensionFunctionRecord** functions) {
-    states().open(context,
-                  {
-                      {"ffiInitRatePrompt", fn<initRatePrompt>},
-                      {"ffiSetAutoPrompt", fn<setAutoPrompt>},
-                      {"ffiUseTestMode", fn<nothing>},
-                      {"ffiOnLaunch", fn<notDue>},
-                      {"ffiShowPrompt", fn<showPrompt>},
-                      {"ffiAreRatingConditionsMet", fn<notDue>},
-                      {"ffiDidRateCurrentVersion", fn<notDue>},
-                      {"ffiIncrementEventCount", fn<notDue>},
-                      {"ffiResetConditions", fn<nothing>},
-                  },
-                  count, functions);
-}
-
-void contextFinalizer(ExtensionContextHandle* context) {
-    states().close(context);
+std::vector<ContextStates<RatePromptState>::Named> functions() {
+    return {
+        {"ffiInitRatePrompt", fn<initRatePrompt>}, {"ffiSetAutoPrompt", fn<setAutoPrompt>},
+        {"ffiUseTestMode", fn<nothing>},           {"ffiOnLaunch", fn<notDue>},
+        {"ffiShowPrompt", fn<showPrompt>},         {"ffiAreRatingConditionsMet", fn<notDue>},
+        {"ffiDidRateCurrentVersion", fn<notDue>},  {"ffiIncrementEventCount", fn<notDue>},
+        {"ffiResetConditions", fn<nothing>},
+    };
 }
 
 }  // namespace
 
-void ratePromptInitializer(void**, ExtensionContextInitializer* initializer,
-                           ExtensionContextFinalizer* finalizer) {
-    *initializer = &contextInitializer;
-    *finalizer = &contextFinalizer;
+void ratePromptInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
+                           ExtensionContextFinalizer* contextFinalizer) {
+    StandInEntryPoints<RatePromptState, &functions>::initializer(extensionData, contextInitializer,
+                                                                 contextFinalizer);
 }
 
 }  // namespace standins

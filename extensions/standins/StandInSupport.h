@@ -71,4 +71,24 @@ ExtensionObjectHandle stateFunction(ExtensionContextHandle* context, void* funct
     return Answer(*static_cast<State*>(functionData), context, argc, argv);
 }
 
+// The entry points of a stand-in whose contexts keep a State and name the
+// functions that `Functions` lists.
+template <class State, std::vector<typename ContextStates<State>::Named> (*Functions)()>
+struct StandInEntryPoints {
+    static ContextStates<State>& states() {
+        static ContextStates<State> contexts;
+        return contexts;
+    }
+    static void contextInitializer(void*, const uint8_t*, ExtensionContextHandle* context, uint32_t* count,
+                                   const ExtensionFunctionRecord** functions) {
+        states().open(context, Functions(), count, functions);
+    }
+    static void contextFinalizer(ExtensionContextHandle* context) { states().close(context); }
+    static void initializer(void**, ExtensionContextInitializer* contextInitializerOut,
+                            ExtensionContextFinalizer* contextFinalizerOut) {
+        *contextInitializerOut = &contextInitializer;
+        *contextFinalizerOut = &contextFinalizer;
+    }
+};
+
 }  // namespace standins
