@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "extensions/ExtensionLoader.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "platform/ios/app/RootContent.h"
@@ -26,6 +27,7 @@
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/objects/ObjectClass.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace descriptorstartup {
@@ -104,10 +106,8 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
     String* rootUrl = text(core, rootUrlText);
     if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0)
         runtime.toplevel()->throwError(kRootSwfTooNewError);
-    if (const std::vector<std::string>* extensions = descriptor.extensions();
-        extensions && !extensions->empty())
-        runtime.toplevel()->throwError(Nerith::kErrorNotImplemented,
-                                       runtime.toplevel()->errorArg("the native extension loader"));
+    if (const std::vector<std::string>* extensions = descriptor.extensions(); extensions && runtime.appDirectory())
+        loadDescriptorExtensions(runtime.toplevel(), Nerith::UTF8Text(runtime.appDirectory()).c_str(), *extensions);
     if (!loadRootMovie(runtime, rootUrl, rootUrlText)) {
         std::fprintf(stderr, "start-up: the root content %s cannot be read or is no SWF\n",
                      rootUrlText.c_str());

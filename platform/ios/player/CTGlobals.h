@@ -9,6 +9,7 @@
 // and the debugger is off.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/ios/system/PlatformCriticalSection.h"
@@ -18,6 +19,7 @@
 #include "settings/ConfigSettings.h"
 
 class CharsetTable;
+class ExtensionTable;
 class SoundMix;
 
 class CTGlobals {
@@ -53,6 +55,9 @@ public:
     // game, a temporary one in tests. Players made while it is empty have no
     // file managers, and their shared objects no files.
     std::string storageRoot;
+    // The native extensions registered with the player (extensions/): made
+    // on the first registration, deleted with the globals.
+    std::unique_ptr<ExtensionTable, void (*)(ExtensionTable*)> extensionTable{nullptr, nullptr};
 
 private:
     CharsetTable* m_charsetTable = nullptr;

@@ -156,10 +156,33 @@ TEST_F(DescriptorStartupTest, ARootSwfAboveTheMaximumVersionEndsTheStartUpWith33
     EXPECT_FALSE(QORRuntime::instance()->player()->rootPlayer()->isRootStarted());
 }
 
-TEST_F(DescriptorStartupTest, ListedExtensionsStopTheStartUpUntilTheLoaderExists) {
-    writeBundle("<key>Extensions</key><array><string>com.example.store</string></array>", 23);
-    EXPECT_EQ(start().id, 1001);
-    EXPECT_EQ(startupScriptLog(), StartupLog{});
+// A listed extension without a folder, a descriptor or a library is
+// skipped silently, and so is an id that is not one path component, before
+// a path is made of it; a usable one reaches the loading of its script
+// library, which is not built yet.
+TEST_F(DescriptorStartupTest, ListedExtensionsWithoutAUsableLibraryAreSkipped) {
+    const std::string extensions = bundlePath + "/META-INF/QOR/extensions/";
+    for (const char* id : {"com.x.Good", "com.x.NoLibrary"}) {
+        std::filesystem::create_directories(extensions + id + "/META-INF/QNE/iPhone-ARM");
+        std::ofstream(extensions + id + "/META-INF/QNE/extension.xml")
+            << "<extension><id>" << id << "</id><platforms><platform name='iPhone-ARM'>"
+            << "<applicationDeployment><initializer>Init</initializer></applicationDeployment>"
+            << "</platform></platforms></extension>";
+    }
+    std::ofstream(extensions + "com.x.Good/META-INF/QNE/iPhone-ARM/library.swf") << "FWS";
+    struct Case {
+        const char* id;
+        int32_t raised;
+    };
+    for (const Case& c : {Case{"com.example.missing", 0}, Case{"com.x.NoLibrary", 0},
+                          Case{"../extensions/com.x.Good", 0}, Case{"com.x.Good", 1001}}) {
+        writeBundle(std::string("<key>Extensions</key><array><string>") + c.id + "</string></array>", 23);
+        bool started = false;
+        const Nerith::testing::Raised error = start(&started);
+        EXPECT_EQ(error.name.empty() ? 0 : error.id, c.raised) << c.id;
+        EXPECT_EQ(started, c.raised == 0) << c.id;
+        QORRuntime::runExitCallback();
+    }
 }
 
 TEST_F(DescriptorStartupTest, ContentOutsideTheBundleMissingOrBrokenEndsTheStartUp) {

@@ -1,0 +1,66 @@
+// Compiled bodies of ExtensionsTest.as.
+#include "ExtensionTestsConstants.h"
+#include "ExtensionTestsGlue.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
+
+namespace ExtensionTests::Compiled {
+
+namespace {
+
+namespace Block = ExtensionTests;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace LogSlots = Block::StatusLog::Instance;
+constexpr auto kEntries = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::entries);
+
+Nerith::String* publicText(CompiledFrame& frame, ScriptInstance* object, const char* name) {
+    return Nerith::aotValueToString(frame.rec(),
+                                    frame.toplevel()->getPublicProperty(object->toValue(), frame.text(name)));
+}
+
+}  // namespace
+
+TaggedValue StatusLog::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kEntries.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    return kUndefinedValue;
+}
+
+TaggedValue StatusLog::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue StatusLog::record(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::String* entry = publicText(frame, event, "type");
+    entry = Nerith::aotConcatStrings(frame.rec(), entry, frame.text(" "));
+    entry = Nerith::aotConcatStrings(frame.rec(), entry, publicText(frame, event, "code"));
+    entry = Nerith::aotConcatStrings(frame.rec(), entry, frame.text("/"));
+    entry = Nerith::aotConcatStrings(frame.rec(), entry, publicText(frame, event, "level"));
+    const TaggedValue value = Nerith::stringValue(entry);
+    kEntries.get(self)->asArrayObject()->push(&value, 1);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_ExtensionsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<2> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
+    scopes.push(object);
+    Nerith::ClassClosure* log = Nerith::newClass(frame, Block::StatusLog::kClassId, scopes, object);
+    frame.initProperty(Block::Script_ExtensionsTest::Global::Name::StatusLog, global->toValue(), log);
+    return kUndefinedValue;
+}
+
+}  // namespace ExtensionTests::Compiled

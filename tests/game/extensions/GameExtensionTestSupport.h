@@ -1,0 +1,80 @@
+// Scaffolding for the tests of the extensions' script libraries: a library
+// block loaded as content code in a headless player, the block of test
+// bodies loaded beside it, and script values made and called by name.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/player/script/PlayerScriptTestSupport.h"
+
+namespace game_extension_testing {
+
+using namespace player_script_testing;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+// What the probe of the game-service extension was asked, in order.
+extern std::vector<std::string> probeCalls;
+
+class LibraryScene {
+public:
+    LibraryScene(CTPlayer& player, PlayerAvmCore& core, ContentBlock& library, ContentBlock& tests)
+        : player(player), core(core), toplevel(library.toplevel), library(library), tests(tests) {}
+
+    // Registers an extension under `id` with the initializer's name.
+    void registerExtension(const char* id, const char* initializerName);
+    // Delivers the messages the player's queue holds.
+    void drain();
+
+    TaggedValue string(const char* text) const { return Nerith::stringValue(core.internCString(text)); }
+    // A class of the library's domain by its qualified name.
+    TaggedValue definition(const char* qualifiedName);
+    ScriptInstance* construct(const char* qualifiedName, std::initializer_list<TaggedValue> args = {});
+    TaggedValue property(TaggedValue object, const char* name);
+    TaggedValue call(TaggedValue object, const char* name, std::initializer_list<TaggedValue> args = {});
+    TaggedValue call(ScriptInstance* object, const char* name, std::initializer_list<TaggedValue> args = {}) {
+        return call(object->toValue(), name, args);
+    }
+    // The texts of an Array.
+    std::vector<std::string> texts(TaggedValue array);
+
+    CTPlayer& player;
+    PlayerAvmCore& core;
+    PlayerToplevel* toplevel;
+    ContentBlock& library;
+    ContentBlock& tests;
+};
+
+class LibraryTest : public PlayerScriptTest {
+protected:
+    void SetUp() override {
+        PlayerScriptTest::SetUp();
+        probeCalls.clear();
+    }
+
+    // body(scene) with `library` and the test block loaded; no error may
+    // escape.
+    template <class Body>
+    void withLibrary(const Nerith::AotAbcDescriptor& library, Body&& body) {
+        withContentBlock(Debugger::kAttached, blocks(), library,
+                         [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                             ContentBlock tests;
+                             const Raised error = loadBeside(core, loaded, tests);
+                             ASSERT_EQ(error.name, "") << "loading the tests raised " << error.message;
+                             LibraryScene scene(player, core, loaded, tests);
+                             const Raised escaped = raised(core, [&] { body(scene); });
+                             EXPECT_EQ(escaped.name, "")
+                                 << "the test raised " << escaped.id << " " << escaped.message;
+                         });
+    }
+
+    static const Nerith::AotAbcDescriptorTable& blocks();
+    static const Nerith::AotAbcDescriptor& gameServiceLibrary();
+
+private:
+    static Raised loadBeside(PlayerAvmCore& core, const ContentBlock& library, ContentBlock& loaded);
+};
+
+}  // namespace game_extension_testing
