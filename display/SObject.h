@@ -27,6 +27,7 @@ class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
 class Rasterizer;
+class RichEdit;
 struct NodeRenderCache;
 struct Scale9Transform;
 struct TransformRecord;
@@ -238,6 +239,16 @@ public:
     // The rasterizer of the render surface's canvas, or null.
     Rasterizer* getRenderTarget() const;
 
+    // ---- Edit text (EditTextDraw.cpp) ----
+    // The text field of an edit-text node, made from its definition on
+    // first use by the text engine.
+    RichEdit* editText() const { return m_editText; }
+    void setEditText(RichEdit* field) { m_editText = field; }
+    // Builds the field's drawing and adds its background and border, then
+    // its glyphs, to the rasterizer, with the state's blend levels. (Clip
+    // layers do not exist yet: the glyphs are not clipped to the view.)
+    void renderEditText(Rasterizer& rasterizer, const TransformRecord& state);
+
     // ---- Auxiliary record ----
     // The node's own record, else the shared defaults.
     const SObjectAuxiliaryData& aux() const;
@@ -328,4 +339,8 @@ private:
     bool m_hitTestable = false;
     bool m_trackAsMenu = false;
     NodeRenderCache* m_renderCache = nullptr;  // owned
+    TXgc::GCMember<RichEdit> m_editText;
+
+    // Builds an edit-text node's glyphs (EditTextDraw.cpp).
+    void drawEditText(const TransformRecord& state);
 };
