@@ -2,8 +2,8 @@
 
 #include "display/edges/EdgeBuilder.h"
 
-void appendOutlineEdge(SPOINT from, SPOINT to, RColor* colour, uint8_t rule, bool keepHorizontal, REdge** list,
-                       RenderHost& host) {
+void appendOutlineEdge(SPOINT from, SPOINT to, RColor* colour, uint8_t rule, bool keepHorizontal,
+                       REdge** list, RenderHost& host) {
     if (from.y == to.y && !keepHorizontal)
         return;
     EdgeBuilder builder(host, list);

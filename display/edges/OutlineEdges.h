@@ -17,7 +17,7 @@ struct REdge;
 void appendLineEdge(SPOINT from, SPOINT to, RColor* colour, REdge** list, RenderHost& host);
 // The same with the edge rule given; a horizontal line (which bounds no
 // row) is dropped unless keepHorizontal.
-void appendOutlineEdge(SPOINT from, SPOINT to, RColor* colour, uint8_t rule, bool keepHorizontal, REdge** list,
-                       RenderHost& host);
+void appendOutlineEdge(SPOINT from, SPOINT to, RColor* colour, uint8_t rule, bool keepHorizontal,
+                       REdge** list, RenderHost& host);
 // The closed polygon of `count` corners.
 void appendPolygonEdges(const SPOINT* corners, int count, RColor* colour, REdge** list, RenderHost& host);

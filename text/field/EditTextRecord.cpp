@@ -16,7 +16,8 @@ struct ShortRecordReader {
 
 }  // namespace
 
-bool readEditTextRecord(const uint8_t* data, int32_t start, int32_t end, bool scriptContent, EditTextRecord& out) {
+bool readEditTextRecord(const uint8_t* data, int32_t start, int32_t end, bool scriptContent,
+                        EditTextRecord& out) {
     out = EditTextRecord{};
     ShortRecordReader r;
     r.in.attach(data, start, end);

@@ -22,7 +22,7 @@ struct EditTextRecord {
     uint16_t fontId = 0;
     // Inside the record's data; null when absent.
     const char* fontClass = nullptr;
-    uint16_t fontHeight = 0;  // twips
+    uint16_t fontHeight = 0;      // twips
     uint32_t color = 0xFF000000;  // ARGB
     uint16_t maxLength = 0;
     uint8_t align = 0;
@@ -36,4 +36,5 @@ struct EditTextRecord {
 
 // Reads the record from data[start .. end); scriptContent allows the font
 // class name (AVM2 content). False when the record was cut short.
-bool readEditTextRecord(const uint8_t* data, int32_t start, int32_t end, bool scriptContent, EditTextRecord& out);
+bool readEditTextRecord(const uint8_t* data, int32_t start, int32_t end, bool scriptContent,
+                        EditTextRecord& out);

@@ -29,8 +29,8 @@ RichEdit* RichEdit::forNode(SObject* node) {
         movie->player() == nullptr)
         return nullptr;
     const SwfStreamParser& source = movie->parser();
-    const int64_t end =
-        std::min<int64_t>(int64_t(character->dataPosition()) + character->dataLength(), source.bufferLength());
+    const int64_t end = std::min<int64_t>(int64_t(character->dataPosition()) + character->dataLength(),
+                                          source.bufferLength());
     EditTextRecord record;
     if (source.data() != nullptr && end > character->dataPosition()) {
         readEditTextRecord(source.data(), character->dataPosition(), int32_t(end),
@@ -51,9 +51,7 @@ ECharFormat RichEdit::formatOfRecord(const EditTextRecord& record, ScriptPlayer&
     uint32_t style = 0;
     if (record.flags & EditTextRecord::kHasFont) {
         height = -int32_t(record.fontHeight);
-        SCharacter* character = movie.findCharacter(record.fontId);
-        if (character != nullptr && character->kind() == FontCharacter::kKind) {
-            FontCharacter* font = FontCharacter::from(character);
+        if (FontCharacter* font = movie.fonts().findById(record.fontId)) {
             face = font->name();
             if (!html)
                 style = font->fontFlags() & (FontCharacter::kBold | FontCharacter::kItalic);

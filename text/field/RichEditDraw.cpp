@@ -121,7 +121,8 @@ void RichEdit::drawLine(int32_t lineIndex, int32_t baseline, const LineLayout& l
         if (format != nullptr) {
             m_device.selectFormat(*format, version);
             if (bullet && start == 0) {
-                const EChar mark{version <= 5 ? kLegacyBullet : kBullet, line.at(0).format, line.at(0).paraFormat};
+                const EChar mark{version <= 5 ? kLegacyBullet : kBullet, line.at(0).format,
+                                 line.at(0).paraFormat};
                 const uint32_t color = version >= 8 ? format->color : 0xFF000000;
                 m_device.drawRun(x - toDevice(kBulletOffset, false), baseline, &mark, 0, 1, color);
             }
@@ -133,7 +134,8 @@ void RichEdit::drawLine(int32_t lineIndex, int32_t baseline, const LineLayout& l
                     for (int32_t i = start; i < runEnd;) {
                         const int32_t count = std::min<int32_t>(runEnd - i, int32_t(std::size(masked)));
                         for (int32_t k = 0; k < count; k++)
-                            masked[k] = {uint16_t(kPasswordMask), line.at(i + k).format, line.at(i + k).paraFormat};
+                            masked[k] = {uint16_t(kPasswordMask), line.at(i + k).format,
+                                         line.at(i + k).paraFormat};
                         const int32_t pieceX = charX(lineIndex, i, false, nullptr) - m_scrollH;
                         m_device.drawRun(pieceX, baseline, masked, kPasswordMask, count, format->color);
                         i += count;
