@@ -30,6 +30,7 @@
 #include "text/field/FormatTable.h"
 #include "text/field/device/ECharFormat.h"
 #include "text/field/device/EDevice.h"
+#include "text/field/glyph/NodeTextSettings.h"
 
 class CorePlayer;
 class ELine;
@@ -200,6 +201,10 @@ public:
     void setRestrict(const char* text);
     StringRep16* getRestrict();
     bool isRestrictSet() const { return m_restrictSet; }
+    // No restriction, and no restrict text.
+    void clearRestrict();
+    // The restrict text as set (UTF-8), never null.
+    const char* restrictText() const { return m_restrict.c_str() != nullptr ? m_restrict.c_str() : ""; }
     // 1 when every unit may be entered; a checkMode other than 1 admits all.
     int isTextAllowed(const uint16_t* units, int32_t count, int checkMode);
 
@@ -285,6 +290,9 @@ public:
     const MATRIX& deviceMatrix() const { return m_deviceMatrix; }
 
     // ---- Drawing ----
+    // The rendering settings of the field's node: from its character's
+    // CSMTextSettings record, or set by script.
+    NodeTextSettings& textSettings() { return m_textSettings; }
     uint32_t borderColor() const { return m_borderColor; }
     void setBorderColor(uint32_t argb) { m_borderColor = argb; }
     uint32_t backgroundColor() const { return m_backgroundColor; }
@@ -465,6 +473,7 @@ private:
     // The next updateTransform applies the transform even when it is equal.
     bool m_needsRedraw = true;
 
+    NodeTextSettings m_textSettings;
     uint32_t m_borderColor = 0xFF000000;
     uint32_t m_backgroundColor = 0xFFFFFFFF;
     NodeRenderCache* m_boxCache = nullptr;  // owned

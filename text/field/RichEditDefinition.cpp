@@ -10,6 +10,7 @@
 #include "display/SObject.h"
 #include "text/field/EditTextRecord.h"
 #include "text/field/RichEdit.h"
+#include "text/field/glyph/NodeTextSettings.h"
 
 namespace {
 
@@ -38,6 +39,12 @@ RichEdit* RichEdit::forNode(SObject* node) {
     }
     RichEdit* field = create(movie->player(), node, formatOfRecord(record, *movie));
     node->setEditText(field);
+    const SCharacter::DataRange settings = character->textSettings;
+    field->m_textSettings = parseCsmTextSettings(
+        settings.length > 0 && settings.position + settings.length <= source.bufferLength()
+            ? source.data() + settings.position
+            : nullptr,
+        settings.length, node, character->id());
     field->applyRecord(record, character->bounds);
     return field;
 }
