@@ -7,26 +7,15 @@
 // score's edges built without painting.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "content/FontCharacter.h"
+#include "TextBenchSupport.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "memory/SystemMalloc.h"
-#include "platform/ios/player/CTGlobals.h"
-#include "platform/ios/player/CTPlayer.h"
 #include "render/software/RenderHost.h"
 #include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
@@ -35,21 +24,8 @@
 
 namespace {
 
-constexpr const char* kFace = "DejaVu Sans";
+using benchsupport::withFontPlayer;
 constexpr int kAa = 4;
-
-FontCharacter* defineDejaVu(ScriptPlayer* movie) {
-    std::ifstream in(BENCH_FONT_DIR "/DejaVuSans.font", std::ios::binary);
-    const std::vector<uint8_t> tag((std::istreambuf_iterator<char>(in)), {});
-    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(tag.size()));
-    std::memcpy(data, tag.data(), tag.size());
-    SwfStreamParser parser;
-    parser.attach(data, 0, int32_t(tag.size()));
-    parser.buffer()->owned = 1;
-    parser.readTagHeader(int32_t(tag.size()));
-    movie->defineFont2(parser);
-    return movie->findFontCharacter(kFace, 0, false);
-}
 
 // A stage of edit-text nodes painting into one canvas.
 class TextStage {
@@ -100,24 +76,28 @@ public:
         rasterizer.setup(&m_canvas, nullptr, kAa);
         rasterizer.resetEdges();
         rasterizer.beginPaint(0xFAF8EF, Rasterizer::kBackgroundSolid, nullptr, 0);
-        for (SObject* node : m_nodes)
-            node->renderEditText(rasterizer, stateOf(*node));
+        for (SObject* node : m_nodes) {
+            TransformRecord state(MatrixForm::Float);
+            stateOf(*node, state);
+            node->renderEditText(rasterizer, state);
+        }
         rasterizer.finish();
         m_canvas.unlock(0);
     }
 
     // The edges alone.
     void build() {
-        for (SObject* node : m_nodes)
-            node->draw(stateOf(*node), nullptr, false, false);
+        for (SObject* node : m_nodes) {
+            TransformRecord state(MatrixForm::Float);
+            stateOf(*node, state);
+            node->draw(state, nullptr, false, false);
+        }
     }
 
 private:
-    static TransformRecord stateOf(const SObject& node) {
-        TransformRecord state(MatrixForm::Float);
+    static void stateOf(const SObject& node, TransformRecord& state) {
         state.matrix.setFloatScale(float(kAa) / 20, float(kAa) / 20);
         TransformRecord::concat(state, state, node.matrix(), nullptr);
-        return state;
     }
 
     DisplayList& m_list;
@@ -128,58 +108,36 @@ private:
     std::vector<SObject*> m_nodes;  // also on the stage, where the collector sees them
 };
 
-template <class Body>
-void withPlayer(benchmark::State& state, Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    CTGlobals globals;
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            auto* player = new CTPlayer(&globals, gc);
-            player->rootPlayer()->setSwfVersion(10);
-            if (FontCharacter* font = defineDejaVu(player->rootPlayer()))
-                body(*player, *font);
-            else
-                state.SkipWithError("no " BENCH_FONT_DIR "/DejaVuSans.font");
-            player->closeGuarded();
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
-}
-
 std::string scoreText(int64_t iteration) {
     return std::to_string(100000 + iteration % 900000);
 }
 
-void scoreDraw(benchmark::State& state) {
-    withPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
+// A score changing every frame, painted or only built.
+void scoreFrames(benchmark::State& state, bool paint) {
+    withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         TextStage stage(player, font, 240, 60);
         RichEdit* score = stage.addField({0, 4800, 0, 1200}, 0, 0, 600, 0);
         int64_t iteration = 0;
         for (auto _ : state) {
             score->setText(scoreText(iteration++).c_str(), false);
-            stage.paint();
+            if (paint)
+                stage.paint();
+            else
+                stage.build();
         }
     });
+}
+
+void scoreDraw(benchmark::State& state) {
+    scoreFrames(state, true);
 }
 
 void scoreEdgesOnly(benchmark::State& state) {
-    withPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
-        TextStage stage(player, font, 240, 60);
-        RichEdit* score = stage.addField({0, 4800, 0, 1200}, 0, 0, 600, 0);
-        int64_t iteration = 0;
-        for (auto _ : state) {
-            score->setText(scoreText(iteration++).c_str(), false);
-            stage.build();
-        }
-    });
+    scoreFrames(state, false);
 }
 
 void tileNumberDraw(benchmark::State& state) {
-    withPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
+    withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         TextStage stage(player, font, 160, 160);
         RichEdit* tile =
             stage.addField({0, 3200, 0, 3200}, 0, 0, 1100, RichEdit::kBorder | RichEdit::kBackground);
@@ -193,7 +151,7 @@ void tileNumberDraw(benchmark::State& state) {
 // The game's scene: a 4 × 5 board of numbered tiles and the score over a
 // 768 × 1024 frame; a one-tile move and a score change between frames.
 void sceneFrame(benchmark::State& state) {
-    withPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
+    withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         TextStage stage(player, font, 768, 1024);
         RichEdit* score = stage.addField({0, 6000, 0, 1600}, 4800, 1000, 800, 0);
         RichEdit* tiles[20];

@@ -4,7 +4,8 @@
 // (bits 0..2 the SWF version 5..12, bit 5 condense white, bit 6 a narrow
 // view); the rest is the record after the character id and bounds (flags,
 // font, colour, limits, layout, variable name, initial text), whose font id
-// 1 names the box font. The rounds after the first keep the record's
+// 1 names the box font; the record always asks for embedded fonts (device
+// fonts are not built). The rounds after the first keep the record's
 // multiline and word-wrap flags. From SWF 8, without condensing, the HTML is stable
 // after one round of reading and writing: reading and writing it again
 // gives it back. (The first round may add a break after the last paragraph
@@ -66,8 +67,15 @@ ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, uint32_t recordFlags
 // The field the record makes on a node of the main stage.
 RichEdit* fieldOfRecord(CorePlayer& player, uint8_t setup, const uint8_t* record, int32_t size) {
     constexpr uint16_t kFieldId = 2;
+    if (size < 2)
+        return nullptr;
     ScriptPlayer* movie = player.rootPlayer();
-    movie->parser().attach(record, 0, size);
+    // The movie owns a copy whose flags ask for embedded fonts.
+    auto* bytes = static_cast<uint8_t*>(TXgc::systemMalloc(size_t(size)));
+    std::memcpy(bytes, record, size_t(size));
+    bytes[1] |= uint8_t(RichEdit::kUseOutlines >> 8);
+    movie->parser().attach(bytes, 0, size);
+    movie->parser().buffer()->owned = 1;
     SCharacter* character = movie->createCharacter(kFieldId);
     character->setKind(SCharacter::kEditText);
     character->setData(0, size, 0);
