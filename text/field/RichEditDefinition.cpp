@@ -40,11 +40,11 @@ RichEdit* RichEdit::forNode(SObject* node) {
     RichEdit* field = create(movie->player(), node, formatOfRecord(record, *movie));
     node->setEditText(field);
     const SCharacter::DataRange settings = character->textSettings;
-    field->m_textSettings = parseCsmTextSettings(
-        settings.length > 0 && settings.position + settings.length <= source.bufferLength()
-            ? source.data() + settings.position
-            : nullptr,
-        settings.length, node, character->id());
+    const bool hasSettings = settings.length > 0 && source.data() != nullptr &&
+                             int64_t(settings.position) + settings.length <= source.bufferLength();
+    // The field reaches its node through its own link.
+    field->m_textSettings = parseCsmTextSettings(hasSettings ? source.data() + settings.position : nullptr,
+                                                 settings.length, nullptr, character->id());
     field->applyRecord(record, character->bounds);
     return field;
 }
