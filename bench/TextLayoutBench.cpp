@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TextBenchSupport.h"
 #include "content/FontCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfStreamParser.h"
@@ -31,41 +32,11 @@ namespace {
 constexpr const char* kFace = "DejaVu Sans";
 constexpr int32_t kHeight = -240;
 
-FontCharacter* defineDejaVu(ScriptPlayer* movie) {
-    std::ifstream in(BENCH_FONT_DIR "/DejaVuSans.font", std::ios::binary);
-    const std::vector<uint8_t> tag((std::istreambuf_iterator<char>(in)), {});
-    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(tag.size()));
-    std::memcpy(data, tag.data(), tag.size());
-    SwfStreamParser parser;
-    parser.attach(data, 0, int32_t(tag.size()));
-    parser.buffer()->owned = 1;
-    parser.readTagHeader(int32_t(tag.size()));
-    movie->defineFont2(parser);
-    return movie->findFontCharacter(kFace, 0, false);
-}
-
 // body(player, font) with a player whose root movie (SWF 10) defines the
 // font.
 template <class Body>
 void withPlayer(benchmark::State& state, Body&& body) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::GCHeap::init(TXgc::PageHeapSettings());
-    CTGlobals globals;
-    TXgc::runInHeapEntryFrame([&] {
-        auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            auto* player = new CTPlayer(&globals, gc);
-            player->rootPlayer()->setSwfVersion(10);
-            if (FontCharacter* font = defineDejaVu(player->rootPlayer()))
-                body(*player, font);
-            else
-                state.SkipWithError("no " BENCH_FONT_DIR "/DejaVuSans.font");
-            player->closeGuarded();
-        }
-        delete gc;
-    });
-    TXgc::GCHeap::destroy();
+    benchsupport::withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) { body(player, &font); });
 }
 
 RichEdit* makeField(CorePlayer& player, uint32_t flags, int32_t width) {

@@ -42,6 +42,14 @@ FontCharacter* ContentFonts::findByName(const char* name, uint8_t style) const {
     return nullptr;
 }
 
+FontCharacter* ContentFonts::findById(uint16_t id) const {
+    for (FontCharacter* font = m_first; font != nullptr; font = font->nextFont()) {
+        if (font->id() == id)
+            return font;
+    }
+    return nullptr;
+}
+
 void ContentFonts::addExport(const char* name, SCharacter* character) {
     if (findExport(name) != nullptr)
         return;

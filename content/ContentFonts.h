@@ -20,6 +20,8 @@ public:
     // The first font of that name (byte for byte) whose style bits
     // (FontCharacter::kStyleBits) are `style`, or null.
     FontCharacter* findByName(const char* name, uint8_t style) const;
+    // The font the movie defined under the character id, or null.
+    FontCharacter* findById(uint16_t id) const;
 
     // Exports the character under the name (a copy); the first export of a
     // name wins.

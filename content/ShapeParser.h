@@ -131,6 +131,11 @@ public:
     // Masks draw coverage only: their fills are swapped for the clip colour
     // and their lines lose their colour.
     void replaceFill(int32_t index, RColor* fill) { m_fills[index] = fill; }
+    // Glyph outlines carry no styles: their fill 1 is the text's colour.
+    void useGlyphFill(RColor* fill) {
+        m_fillCount = 1;
+        m_fills[1] = fill;
+    }
     void clearLineColour(int32_t index) { m_lines[index].colour = nullptr; }
     int32_t currentFill0() const { return m_fill0; }
     int32_t currentFill1() const { return m_fill1; }

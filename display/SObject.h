@@ -27,6 +27,7 @@ class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
 class Rasterizer;
+class RichEdit;
 struct NodeRenderCache;
 struct Scale9Transform;
 struct TransformRecord;
@@ -259,6 +260,16 @@ public:
     void update(Rasterizer& rasterizer, const TransformRecord& state, const Scale9Transform* scale9,
                 const SRECT* parentGridBounds);
 
+    // ---- Edit text (EditTextDraw.cpp) ----
+    // The text field of an edit-text node, made from its definition on
+    // first use by the text engine.
+    RichEdit* editText() const { return m_editText; }
+    void setEditText(RichEdit* field) { m_editText = field; }
+    // Builds the field's drawing and adds its background and border, then
+    // its glyphs, to the rasterizer, with the state's blend levels. (Clip
+    // layers do not exist yet: the glyphs are not clipped to the view.)
+    void renderEditText(Rasterizer& rasterizer, const TransformRecord& state);
+
     // ---- Auxiliary record ----
     // The node's own record, else the shared defaults.
     const SObjectAuxiliaryData& aux() const;
@@ -378,4 +389,8 @@ private:
     int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
+    TXgc::GCMember<RichEdit> m_editText;
+
+    // Builds an edit-text node's glyphs (EditTextDraw.cpp).
+    void drawEditText(const TransformRecord& state);
 };

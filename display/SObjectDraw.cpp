@@ -80,6 +80,12 @@ void SObject::freeRenderCache() {
 
 void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, bool forHitTest,
                    bool asMask) {
+    // A text field's drawing follows its text, which changes without the
+    // node knowing: it is built afresh every time.
+    if (m_character && m_character->kind() == SCharacter::kEditText) {
+        drawEditText(state);
+        return;
+    }
     // No GPU render interface exists: geometry is always built for the
     // software rasterizer and cached on the node.
     Rasterizer* target = getRenderTarget();

@@ -1,6 +1,8 @@
 // libFuzzer target: a DefineFont2 or DefineFont3 tag body from outside
 // through the font handler, then through a field that draws with the font:
-// text inserted, wrapped and measured, the runs measured with kerning. The
+// text inserted, wrapped and measured, the runs measured with kerning, then
+// drawn on a stage node into a canvas (glyph outlines, bullets, underlines,
+// masks, border and background). The
 // first byte chooses the tag (bit 0: DefineFont3) and the SWF version
 // (bits 1..3: 5..12); the rest is the body after the tag header.
 #include <algorithm>
@@ -9,17 +11,23 @@
 
 #include "PlayerFuzzEnvironment.h"
 #include "content/FontCharacter.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfStreamParser.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
+#include "render/software/RenderHost.h"
+#include "render/software/RenderSurface.h"
+#include "render/software/TransformRecord.h"
+#include "tests/render/software/support/PixelCanvas.h"
 #include "text/field/RichEdit.h"
 
 namespace {
 
 // Every code the font maps, and some it does not.
-void measureWithFont(CorePlayer& player, ScriptPlayer* movie, FontCharacter* font) {
+RichEdit* measureWithFont(CorePlayer& player, ScriptPlayer* movie, FontCharacter* font) {
     for (uint32_t code = 0; code < 0x10000; code += code < 512 ? 1 : 251) {
         const uint16_t glyph = font->glyphIndex(uint16_t(code));
         if (glyph != FontCharacter::kNoGlyph && glyph < font->glyphCount())
@@ -42,6 +50,48 @@ void measureWithFont(CorePlayer& player, ScriptPlayer* movie, FontCharacter* fon
     field->maxScrollH();
     for (int32_t line = 0; line < field->lineCount(); line++)
         field->charX(line, 1, false, nullptr);
+    return field;
+}
+
+// The field on a stage node, drawn into a canvas with the text as given,
+// underlined and bulleted, then masked as a password.
+void drawWithFont(CorePlayer& player, ScriptPlayer* movie, RichEdit* field, uint8_t setup) {
+    constexpr uint16_t kFieldId = 0xFFF0;
+    SCharacter* character = movie->createCharacter(kFieldId);
+    character->setKind(SCharacter::kEditText);
+    character->setData(0, 0, 0);
+    character->bounds = {0, 600, 0, 2000};
+    DisplayList& list = *player.displayList();
+    SObject* node = list.placeObject(list.root(), character, 1, nullptr);
+    if (node == nullptr)
+        return;
+    node->setThread(movie);
+    node->setEditText(field);
+    PixelCanvas canvas(32, 100, kCanvasFormat8888);
+    SurfaceRef<RenderSurface> surface(new RenderSurface(list.renderHost(), nullptr, nullptr));
+    list.renderHost().setContentVersion(movie->getSwfVersion());
+    node->setRenderSurface(surface.get());
+    if (!canvas.lock(nullptr, 0))
+        return;
+    const int aa = setup & 0x10 ? 16 : 4;
+    Rasterizer& rasterizer = surface->rasterizer;
+    rasterizer.setup(&canvas, nullptr, aa);
+    TransformRecord state(MatrixForm::Float);
+    state.matrix.setFloatScale(float(aa) / 20, float(aa) / 20);
+    field->setFlags(field->flags() | RichEdit::kBorder | RichEdit::kBackground);
+    field->currentFormat().flags |= ECharFormat::kUnderline;
+    field->currentParaFormat().bullet = true;
+    for (int pass = 0; pass < 2; pass++) {
+        rasterizer.resetEdges();
+        rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
+        node->renderEditText(rasterizer, state);
+        rasterizer.finish();
+        field->setFlags(field->flags() | RichEdit::kPassword);
+    }
+    canvas.unlock(0);
+    field->releaseRenderCaches();
+    node->freeRenderCache();
+    node->setRenderSurface(nullptr);
 }
 
 void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
@@ -76,8 +126,11 @@ void fuzzFontTag(CorePlayer& player, const uint8_t* data, int32_t inputSize) {
     name[length] = 0;
     for (uint8_t style = 0; style < 4; style++) {
         if (FontCharacter* font =
-                movie->findFontCharacter(name, style | (data[3] & FontCharacter::kShiftJis), false))
-            measureWithFont(player, movie, font);
+                movie->findFontCharacter(name, style | (data[3] & FontCharacter::kShiftJis), false)) {
+            RichEdit* field = measureWithFont(player, movie, font);
+            if (style == 0)
+                drawWithFont(player, movie, field, setup);
+        }
     }
 }
 

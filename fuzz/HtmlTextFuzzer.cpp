@@ -1,19 +1,24 @@
-// libFuzzer target: HTML text from outside through a text field: read into
-// the field, laid out, queried, written back, and read again. The first
-// byte sets the field up (bits 0..2 the SWF version 5..12, bit 3
-// multiline, bit 4 word wrap, bit 5 condense white, bit 6 a narrow view);
-// the rest is the HTML. From SWF 8, without condensing, the HTML is stable
+// libFuzzer target: a DefineEditText record from outside, the field it
+// makes on a stage node, and its HTML text: read into the field, laid out,
+// queried, written back, and read again. The first byte sets the movie up
+// (bits 0..2 the SWF version 5..12, bit 5 condense white, bit 6 a narrow
+// view); the rest is the record after the character id and bounds (flags,
+// font, colour, limits, layout, variable name, initial text), whose font id
+// 1 names the box font; the record always asks for embedded fonts (device
+// fonts are not built). The rounds after the first keep the record's
+// multiline and word-wrap flags. From SWF 8, without condensing, the HTML is stable
 // after one round of reading and writing: reading and writing it again
 // gives it back. (The first round may add a break after the last paragraph
 // of a multiline field, or move the format of a paragraph's closing break,
 // which follows the last FONT element closed, not the one it sits in.)
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "PlayerFuzzEnvironment.h"
 #include "TextFuzzFont.h"
+#include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
@@ -21,15 +26,14 @@
 
 namespace {
 
-RichEdit* makeFuzzField(CorePlayer& player, uint8_t setup) {
+RichEdit* makeFuzzField(CorePlayer& player, uint8_t setup, uint32_t recordFlags) {
     SObject* node = SObject::create(player.gc());
     node->setThread(player.rootPlayer());
     ECharFormat format;
     format.set(playerfuzz::kFuzzFontFace, -240, 0, 0xFF000000, player.rootPlayer()->getSwfVersion());
     RichEdit* field = RichEdit::create(&player, node, format);
     uint32_t flags = RichEdit::kHtml | RichEdit::kUseOutlines;
-    flags |= setup & 0x08 ? RichEdit::kMultiline : 0;
-    flags |= setup & 0x10 ? RichEdit::kWordWrap : 0;
+    flags |= recordFlags & (RichEdit::kMultiline | RichEdit::kWordWrap);
     field->setFlags(flags);
     field->setCondenseWhite(setup & 0x20);
     field->setBounds(SRECT{0, setup & 0x40 ? 400 : 4000, 0, 2000});
@@ -53,11 +57,35 @@ void exerciseLayout(RichEdit* field) {
     TXgc::systemFree(units);
 }
 
-ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, const char* html) {
-    RichEdit* field = makeFuzzField(player, setup);
+ZarvoString readAndWrite(CorePlayer& player, uint8_t setup, uint32_t recordFlags, const char* html) {
+    RichEdit* field = makeFuzzField(player, setup, recordFlags);
     field->setText(html, true);
     exerciseLayout(field);
     return field->getHtmlText();
+}
+
+// The field the record makes on a node of the main stage.
+RichEdit* fieldOfRecord(CorePlayer& player, uint8_t setup, const uint8_t* record, int32_t size) {
+    constexpr uint16_t kFieldId = 2;
+    if (size < 2)
+        return nullptr;
+    ScriptPlayer* movie = player.rootPlayer();
+    // The movie owns a copy whose flags ask for embedded fonts.
+    auto* bytes = static_cast<uint8_t*>(TXgc::systemMalloc(size_t(size)));
+    std::memcpy(bytes, record, size_t(size));
+    bytes[1] |= uint8_t(RichEdit::kUseOutlines >> 8);
+    movie->parser().attach(bytes, 0, size);
+    movie->parser().buffer()->owned = 1;
+    SCharacter* character = movie->createCharacter(kFieldId);
+    character->setKind(SCharacter::kEditText);
+    character->setData(0, size, 0);
+    character->bounds = SRECT{0, setup & 0x40 ? 400 : 4000, 0, 2000};
+    DisplayList& list = *player.displayList();
+    SObject* node = list.placeObject(list.root(), character, 1, nullptr);
+    if (node == nullptr)
+        return nullptr;
+    node->setThread(movie);
+    return RichEdit::forNode(node);
 }
 
 void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
@@ -65,12 +93,15 @@ void fuzzHtml(CorePlayer& player, const uint8_t* data, int32_t size) {
     const uint8_t setup = data[0];
     const int version = 5 + (setup & 7);
     player.rootPlayer()->setSwfVersion(version);
-    std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
-    html.resize(std::strlen(html.c_str()));
-
-    const ZarvoString first = readAndWrite(player, setup, html.c_str());
-    const ZarvoString second = readAndWrite(player, setup, first.c_str());
-    const ZarvoString third = readAndWrite(player, setup, second.c_str());
+    RichEdit* field = fieldOfRecord(player, setup, data + 1, size - 1);
+    if (field == nullptr)
+        return;
+    field->setCondenseWhite(setup & 0x20);
+    exerciseLayout(field);
+    const uint32_t flags = field->flags();
+    const ZarvoString first = field->getHtmlText();
+    const ZarvoString second = readAndWrite(player, setup, flags, first.c_str());
+    const ZarvoString third = readAndWrite(player, setup, flags, second.c_str());
     if (version >= 8 && !(setup & 0x20) && !second.equals(third))
         std::abort();
 }

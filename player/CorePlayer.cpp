@@ -21,6 +21,7 @@
 #include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/PlayerGCHooks.h"
+#include "player/PlayerGlyphEngine.h"
 #include "player/debugger/DebuggerHaltThread.h"
 #include "player/util/StringRep16.h"
 #include "settings/SettingsManager.h"
@@ -141,6 +142,11 @@ void CorePlayer::fillPropertyNames() {
     }
 }
 
+void CorePlayer::setGlyphEngine(PlayerGlyphEngine* engine) {
+    delete m_glyphEngine;
+    m_glyphEngine = engine;
+}
+
 CorePlayer::~CorePlayer() {
     m_doPlayDepth = 0;
     if (TXgc::GCHeap* heap = TXgc::GCHeap::instance())
@@ -152,6 +158,7 @@ CorePlayer::~CorePlayer() {
     CorePlayer::stop();
     m_names.release();
     m_numberStrings.release();
+    setGlyphEngine(nullptr);
     delete m_gcHooks;
     m_gcHooks = nullptr;
     // Shared objects were flushed through these in the stop above.

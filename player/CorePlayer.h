@@ -63,6 +63,7 @@ class Runtime;
 class MicrophoneInstanceManager;
 class NetMonitor;
 class PlayerGCHooks;
+class PlayerGlyphEngine;
 class ScriptObject;
 class ScriptPlayer;
 class ScriptThread;
@@ -578,6 +579,10 @@ public:
     CTGlobals* globals() const { return m_globals; }
     MessageQueue& messageQueue() { return m_messageQueue; }
     PlatformCriticalSection& mainLock() { return m_mainLock; }
+    // The text engine's glyph state, made on first use by the text engine;
+    // the player deletes it with itself.
+    PlayerGlyphEngine* glyphEngine() const { return m_glyphEngine; }
+    void setGlyphEngine(PlayerGlyphEngine* engine);
     PolicyFileManager& policyFiles() { return m_policyFiles; }
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
@@ -669,6 +674,7 @@ private:
 
     // ---- Services (managers of later subsystems) ----
     PlatformCriticalSection m_mainLock;
+    PlayerGlyphEngine* m_glyphEngine = nullptr;
     PolicyFileManager m_policyFiles;
     SettingsManager* m_settingsManager = nullptr;
     CameraInstanceManager* m_cameraManager = nullptr;

@@ -10,6 +10,7 @@
 #include "player/FrameClock.h"
 #include "player/IntervalMgr.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/PlayerGlyphEngine.h"
 #include "player/PlayerScriptHooks.h"
 #include "storage/sharedobject/SharedObjectList.h"
 #include "vm/exec/TryFrame.h"
@@ -122,6 +123,9 @@ int CorePlayer::idle(int checkDue) {
 int CorePlayer::advanceFrame() {
     adaptRenderRate();
     m_lastFrameTimeMs = m_tickTimeMs;
+    // Glyphs unused for a while leave the text engine's caches.
+    if (m_glyphEngine != nullptr)
+        m_glyphEngine->frameAdvanced(uint32_t(m_tickTimeMs));
     scheduleNextFrame();
     if (m_framesDue >= 2)
         m_framesSkipped += m_framesDue - 1;

@@ -44,6 +44,7 @@ RichEdit::RichEdit(CorePlayer* player, SObject* object, const ECharFormat& defau
 }
 
 RichEdit::~RichEdit() {
+    releaseRenderCaches();
     removeLines(0, m_lineCount - 1);
     TXgc::systemFree(m_lines);
 }

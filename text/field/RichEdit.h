@@ -30,9 +30,14 @@
 #include "text/field/FormatTable.h"
 #include "text/field/device/ECharFormat.h"
 #include "text/field/device/EDevice.h"
+#include "text/field/glyph/NodeTextSettings.h"
 
 class CorePlayer;
 class ELine;
+struct EditTextRecord;
+struct EDrawTarget;
+class NodeEdges;
+struct NodeRenderCache;
 class RestrictSet;
 class RunWidthList;
 class ScriptPlayer;
@@ -101,6 +106,10 @@ public:
     // player, starting with the default format; it uses outlines when the
     // format's face names an embedded font of the object's movie.
     static RichEdit* create(CorePlayer* player, SObject* object, const ECharFormat& defaultFormat);
+    // The field of an edit-text node: its own, else one made from the
+    // node's DefineEditText record and attached to it. Null for other nodes
+    // and nodes of no movie.
+    static RichEdit* forNode(SObject* node);
     ~RichEdit() override;
     RichEdit(const RichEdit&) = delete;
     RichEdit& operator=(const RichEdit&) = delete;
@@ -192,6 +201,10 @@ public:
     void setRestrict(const char* text);
     StringRep16* getRestrict();
     bool isRestrictSet() const { return m_restrictSet; }
+    // No restriction, and no restrict text.
+    void clearRestrict();
+    // The restrict text as set (UTF-8), never null.
+    const char* restrictText() const { return m_restrict.c_str() != nullptr ? m_restrict.c_str() : ""; }
     // 1 when every unit may be entered; a checkMode other than 1 admits all.
     int isTextAllowed(const uint16_t* units, int32_t count, int checkMode);
 
@@ -276,6 +289,26 @@ public:
     const MATRIX& textMatrix() const { return m_textMatrix; }
     const MATRIX& deviceMatrix() const { return m_deviceMatrix; }
 
+    // ---- Drawing ----
+    // The rendering settings of the field's node: from its character's
+    // CSMTextSettings record, or set by script.
+    NodeTextSettings& textSettings() { return m_textSettings; }
+    uint32_t borderColor() const { return m_borderColor; }
+    void setBorderColor(uint32_t argb) { m_borderColor = argb; }
+    uint32_t backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(uint32_t argb) { m_backgroundColor = argb; }
+    // Builds the field's drawing for the draw pass: the background and
+    // border into the field's own edge list (made on first use with the
+    // render host of the target's glyph list), then the visible lines'
+    // runs, bullets and underlines into the target's glyph list. Fields
+    // without embedded fonts draw their background and border only.
+    void draw(const EDrawTarget& target);
+    // The background and border of the last draw, or null.
+    NodeEdges* boxEdges() const;
+    // Drops the field's own edges and fills.
+    void releaseRenderCaches();
+    bool hasCachedEdges() const;
+
     // ---- Text and HTML ----
     // Replaces the whole text, plain or HTML; 0 when it equals the current
     // text and nothing had to be redone.
@@ -356,6 +389,13 @@ private:
     // Whether the line may break after its first `count` characters.
     bool breakAllowedAfter(const ELine& line, int32_t count, bool legacy);
 
+    // ---- Drawing ----
+    // One visible line's runs with its baseline at y.
+    void drawLine(int32_t line, int32_t baseline, const LineLayout& layout);
+    // The end of the drawn run from start: same format, a tab alone, and
+    // from SWF 8 in justified paragraphs a space alone.
+    int32_t drawnRunEnd(const ELine& line, int32_t start, int32_t end, bool justified) const;
+
     // ---- Scrolling ----
     // Lines counted by maxScrollV and textHeight.
     int32_t countedLines() const;
@@ -368,6 +408,14 @@ private:
     // The line under a point inside the view (-1 outside it), with the
     // point's layout x and the characters of the lines before it.
     int32_t lineAtPoint(double x, double y, int32_t* px, int32_t* base);
+
+    // ---- Definition ----
+    // The character format a record gives: its font's face and style (none
+    // for HTML fields), else the default face at the record's height or 12
+    // points, in the record's colour.
+    static ECharFormat formatOfRecord(const EditTextRecord& record, ScriptPlayer& movie);
+    // Flags, limits, paragraph layout, bounds and the initial text.
+    void applyRecord(const EditTextRecord& record, const SRECT& bounds);
 
     // ---- Text ----
     // Formats of a field without a definition record below SWF 8: Times New
@@ -424,4 +472,9 @@ private:
     bool m_matrixValid = true;
     // The next updateTransform applies the transform even when it is equal.
     bool m_needsRedraw = true;
+
+    NodeTextSettings m_textSettings;
+    uint32_t m_borderColor = 0xFF000000;
+    uint32_t m_backgroundColor = 0xFFFFFFFF;
+    NodeRenderCache* m_boxCache = nullptr;  // owned
 };

@@ -80,6 +80,11 @@ void RichEdit::setRestrict(const char* text) {
     }
 }
 
+void RichEdit::clearRestrict() {
+    m_restrict.assign("");
+    m_restrictSet = false;
+}
+
 StringRep16* RichEdit::getRestrict() {
     return StringRep16::fromCString(m_player->recordHost(), m_restrict.c_str(), swfVersion());
 }

@@ -28,11 +28,15 @@ int32_t RichEdit::filterUnits(const uint16_t* units, int32_t count, bool typed, 
                               uint16_t format, uint16_t paraFormat, EChar* out) {
     FontCharacter* font = usesEmbeddedFonts() ? m_device.embeddedFontFor(m_charFormat) : nullptr;
     const bool keepMissingGlyphs = !typed && swfVersion() >= 6;
-    const bool restricted = typed&& restrict.exists();
+    const bool restricted = typed && restrict.exists();
+    // From SWF 9 an empty restrict text in force admits no character.
+    const bool admitNone = typed && !restricted && m_restrictSet && swfVersion() >= 9;
     int32_t kept = 0;
     for (int32_t i = 0; i < count; i++) {
         uint16_t unit = units[i];
         if (!isLineBreak(unit)) {
+            if (admitNone)
+                continue;
             if (usesEmbeddedFonts()) {
                 const auto hasGlyph = [&](uint16_t c) {
                     return font != nullptr && font->glyphIndex(c) != FontCharacter::kNoGlyph;

@@ -7,30 +7,14 @@
 #include "player/CorePlayer.h"
 #include "text/field/EChar.h"
 #include "text/field/RichEdit.h"
+#include "text/field/device/TwipSnapping.h"
 #include "vm/core/NotBuiltYet.h"
+
+using namespace text_twips;
 
 namespace {
 
-constexpr int32_t kPixel = 20;
 constexpr uint16_t kDefineFont4 = 91;
-
-// The nearest multiple of 20 twips, halves up.
-int64_t snapToPixel(int64_t x) {
-    int64_t remainder = x % kPixel;
-    if (remainder < 0)
-        remainder += kPixel;
-    return remainder < kPixel / 2 ? x - remainder : x - remainder + kPixel;
-}
-
-// The next multiple of 20 twips at or above the value.
-int64_t roundUpToPixel(int64_t value) {
-    const int64_t pixels = value / kPixel + (value % kPixel > 0 ? 1 : 0);
-    return pixels * kPixel;
-}
-
-int64_t scaleFontUnits(int64_t units, int32_t size, int32_t em) {
-    return units * size / em;
-}
 
 }  // namespace
 
@@ -117,32 +101,42 @@ double EDevice::measureRun(const EChar* chars, uint16_t nextChar, int32_t count,
             ends[i] = x;
         return 0;
     }
-    const int32_t size = std::abs(m_format.height);
-    const int32_t em = font->emSize();
-    const bool kerning = kerningEnabled() && m_swfVersion >= 8 && font->hasKerning();
-    const int64_t letterSpacing = m_swfVersion >= 8 ? m_owner->toDevice(m_format.letterSpacing, false) : 0;
-    // Small-text fonts sit on whole pixels: the run starts on one and each
-    // advance is rounded up to one.
-    const bool smallText = (font->fontFlags() & FontCharacter::kSmallText) && m_swfVersion >= 7;
-    int64_t width = smallText ? snapToPixel(x) - x : 0;
+    const RunSpacing spacing = runSpacing(*font);
+    int64_t width = spacing.smallText ? snapToPixel(x) - x : 0;
     for (int32_t i = 0; i < count; i++) {
-        const uint16_t glyph = font->glyphIndex(chars[i].code);
-        if (glyph != FontCharacter::kNoGlyph) {
-            int32_t advance = font->advance(glyph);
-            int32_t adjustment;
-            const uint16_t following = i + 1 < count ? chars[i + 1].code : nextChar;
-            if (kerning && font->kerning(chars[i].code, following, &adjustment))
-                advance += adjustment;
-            const int64_t step = scaleFontUnits(advance, size, em) + letterSpacing;
-            width += smallText ? roundUpToPixel(step) : step;
-        }
+        width += glyphStep(*font, spacing, font->glyphIndex(chars[i].code), chars, i, count, nextChar);
         if (ends != nullptr)
             ends[i] = double(x) + double(width);
     }
     int32_t adjustment;
-    if (lastKerning != nullptr && kerning && font->kerning(chars[count - 1].code, nextChar, &adjustment))
-        *lastKerning = int32_t(-scaleFontUnits(adjustment, size, em));
+    if (lastKerning != nullptr && spacing.kerning && font->kerning(chars[count - 1].code, nextChar, &adjustment))
+        *lastKerning = int32_t(-scaleFontUnits(adjustment, spacing.size, spacing.em));
     return double(width);
+}
+
+EDevice::RunSpacing EDevice::runSpacing(FontCharacter& font) {
+    RunSpacing spacing;
+    spacing.size = std::abs(m_format.height);
+    spacing.em = font.emSize();
+    spacing.kerning = kerningEnabled() && m_swfVersion >= 8 && font.hasKerning();
+    spacing.letterSpacing = m_swfVersion >= 8 ? m_owner->toDevice(m_format.letterSpacing, false) : 0;
+    // Small-text fonts sit on whole pixels: a run starts on one and each
+    // advance is rounded up to one.
+    spacing.smallText = (font.fontFlags() & FontCharacter::kSmallText) && m_swfVersion >= 7;
+    return spacing;
+}
+
+int64_t EDevice::glyphStep(FontCharacter& font, const RunSpacing& spacing, uint16_t glyph, const EChar* chars,
+                           int32_t i, int32_t count, uint16_t nextChar) {
+    if (glyph == FontCharacter::kNoGlyph)
+        return 0;
+    int32_t advance = font.advance(glyph);
+    int32_t adjustment;
+    const uint16_t following = i + 1 < count ? chars[i + 1].code : nextChar;
+    if (spacing.kerning && font.kerning(chars[i].code, following, &adjustment))
+        advance += adjustment;
+    const int64_t step = scaleFontUnits(advance, spacing.size, spacing.em) + spacing.letterSpacing;
+    return spacing.smallText ? roundUpToPixel(step) : step;
 }
 
 void EDevice::fontMetrics(int32_t* ascent, int32_t* descent, int32_t* tabUnit) {

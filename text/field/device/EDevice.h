@@ -16,7 +16,10 @@
 
 struct EChar;
 class FontCharacter;
+class NodeEdges;
+class RColor;
 class RichEdit;
+struct EDrawTarget;
 
 class EDevice {
 public:
@@ -56,6 +59,26 @@ public:
     // Of the current format; tabUnit is (ascent + descent) / 2.
     void fontMetrics(int32_t* ascent, int32_t* descent, int32_t* tabUnit);
 
+    // ---- Drawing ----
+    // Where the drawing of this level goes (null: nowhere); the caller keeps
+    // the target alive until it is reset.
+    void setDrawTarget(const EDrawTarget* target) { m_target = target; }
+    // Draws a run of the current format with its origin (left end of the
+    // baseline) at x, y in field twips. Glyphs missing from the font draw
+    // nothing; damaged glyph data is the player's content error and ends
+    // the run. Device fonts draw nothing yet.
+    void drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count, uint32_t color);
+    void fillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+    // The background fill and the one-pixel border, each when asked.
+    void drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t borderColor, uint32_t backgroundColor,
+                 bool drawBorder, bool drawBackground);
+    // A line one pixel thick below the field-space segment (underlines).
+    void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+    // The list's solid fill of the ARGB colour after the target's colour
+    // transform: one already there, else a new one at the head of the list
+    // one deeper than the deepest, premultiplied below alpha 255.
+    RColor* findColorRecord(uint32_t color, NodeEdges& list);
+
     // ---- Embedded fonts ----
     // The font a format draws with: the one exported under the format's face
     // name by the field's movie, else its font of that name and style, else
@@ -67,6 +90,21 @@ public:
 private:
     // The current format's font, looked up once per face and style.
     FontCharacter* currentFont();
+    // What a run's advances depend on, for the current format and font.
+    struct RunSpacing {
+        int32_t size;
+        int32_t em;
+        bool kerning;
+        bool smallText;
+        int64_t letterSpacing;
+    };
+    RunSpacing runSpacing(FontCharacter& font);
+    // The pen's step after character i of the run (0 for a missing glyph).
+    int64_t glyphStep(FontCharacter& font, const RunSpacing& spacing, uint16_t glyph, const EChar* chars,
+                      int32_t i, int32_t count, uint16_t nextChar);
+    // Rasterizes one glyph's outline at the pen; false when its data is
+    // damaged.
+    bool drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, RColor* fill);
 
     RichEdit* m_owner;
     Mode m_mode = kIdle;
@@ -76,6 +114,7 @@ private:
     ECharFormat m_format;
     bool m_fontKnown = false;
     TXgc::GCMember<FontCharacter> m_font;
+    const EDrawTarget* m_target = nullptr;
 };
 
 // Holds one level of the device for its life.

@@ -1,0 +1,196 @@
+// TextField's natives driven by compiled content code: a field made by
+// script, its enumerated and clamped properties, scrolling, restrict, line
+// text and its text written and read back.
+#include <limits>
+
+#include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfStreamParser.h"
+#include "display/SObject.h"
+#include "memory/SystemMalloc.h"
+#include "tests/content/support/SwfBuffer.h"
+#include "tests/content/support/SwfFontWriter.h"
+#include "tests/player/script/events/EventTestSupport.h"
+#include "text/field/ELine.h"
+#include "text/field/RichEdit.h"
+#include "text/field/script/TextFieldObject.h"
+#include "vm/strings/StringText.h"
+
+namespace player_script_testing {
+namespace {
+
+namespace FieldGlobals = EventsBlock::Script_DisplayPropertiesTest::Global::Name;
+using PlayerScript::TextFieldObject;
+
+class TextFieldNativesTest : public EventTest {};
+
+// A box font of every printable ASCII code in the block's content, under
+// the face of a script-made field's default format, and a field drawing
+// with it.
+TextFieldObject* boxField(EventScene& scene) {
+    SwfGen::FontDefinition font;
+    font.name = "Times New Roman";
+    font.ascent = 16384;
+    font.descent = 4096;
+    for (uint16_t code = 32; code < 127; code++)
+        font.glyphs.push_back({code, 5120, {0, 5120, -16384, 4096}, {}});
+    SwfGen::SwfBuffer tag;
+    SwfGen::writeDefineFont(tag, font, SwfGen::FontTag::DefineFont3);
+    auto* data = static_cast<uint8_t*>(TXgc::systemMalloc(tag.size()));
+    std::memcpy(data, tag.bytes().data(), tag.size());
+    SwfStreamParser parser;
+    parser.attach(data, 0, int32_t(tag.size()));
+    parser.buffer()->owned = 1;
+    parser.readTagHeader(int32_t(tag.size()));
+    scene.block.content->defineFont2(parser);
+
+    const Nerith::TaggedValue cls =
+        scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::TextField::kClassId)->toValue();
+    auto* field = static_cast<TextFieldObject*>(
+        Nerith::scriptObjectOf(scene.block.call(FieldGlobals::newDisplayObject, {cls})));
+    scene.keep(field);
+    field->field()->setFlags(field->field()->flags() | RichEdit::kUseOutlines);
+    return field;
+}
+
+Nerith::TaggedValue writeAndRead(EventScene& scene, TextFieldObject* field, const char* name,
+                                 Nerith::TaggedValue value) {
+    return scene.block.call(FieldGlobals::writeAndRead, {field->toValue(), scene.string(name), value});
+}
+
+std::string textOf(EventScene& scene, Nerith::TaggedValue value) {
+    return Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
+}
+
+TEST_F(TextFieldNativesTest, AFieldMadeByScriptIsDynamic100PixelsSquareAndReadsHtml) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        EXPECT_EQ(textOf(scene, scene.property(field, "type")), "dynamic");
+        EXPECT_EQ(field->field()->bounds().xmax - field->field()->bounds().xmin, 2000);
+        EXPECT_EQ(field->field()->bounds().ymax - field->field()->bounds().ymin, 2000);
+        EXPECT_TRUE(field->field()->flags() & RichEdit::kHtml);
+        EXPECT_FALSE(field->flags() & TextFieldObject::kInputField);
+        EXPECT_EQ(textOf(scene, writeAndRead(scene, field, "type", scene.string("input"))), "input");
+        EXPECT_TRUE(field->flags() & TextFieldObject::kInputField);
+    });
+}
+
+TEST_F(TextFieldNativesTest, EnumeratedPropertiesCheckOrFallBackAsTheirRulesSay) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        struct Case {
+            const char* property;
+            const char* value;
+            const char* reads;  // null: the write raises
+            int32_t error;
+        };
+        const Case cases[] = {
+            {"autoSize", "LEFT", nullptr, 2008},
+            {"autoSize", "none", "none", 0},
+            {"type", "static", nullptr, 2008},
+            {"antiAliasType", "bold", "normal", 0},
+            {"antiAliasType", "advanced", "advanced", 0},
+            {"gridFitType", "bold", "none", 0},
+            {"gridFitType", "subpixel", "subpixel", 0},
+        };
+        for (const Case& c : cases) {
+            if (c.reads == nullptr) {
+                const Raised raised =
+                    scene.raisedBy(FieldGlobals::writeAndRead,
+                                   {field->toValue(), scene.string(c.property), scene.string(c.value)});
+                EXPECT_EQ(raised.id, c.error) << c.property << " " << c.value;
+            } else {
+                EXPECT_EQ(textOf(scene, writeAndRead(scene, field, c.property, scene.string(c.value))),
+                          c.reads)
+                    << c.property << " " << c.value;
+            }
+        }
+        const Raised nullType =
+            scene.raisedBy(FieldGlobals::writeAndRead,
+                           {field->toValue(), scene.string("autoSize"), Nerith::kNullObjectValue});
+        EXPECT_EQ(nullType.id, 2007);
+    });
+}
+
+TEST_F(TextFieldNativesTest, ThicknessAndSharpnessAreClampedToTheirRanges) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        struct Case {
+            const char* property;
+            double value;
+            double reads;
+        };
+        const Case cases[] = {{"thickness", 1000, 200},
+                              {"thickness", -1000, -200},
+                              {"sharpness", -1000, -400},
+                              {"sharpness", 1000, 400},
+                              {"sharpness", 12.5, 12.5}};
+        for (const Case& c : cases) {
+            EXPECT_DOUBLE_EQ(scene.core.valueToNumber(
+                                 writeAndRead(scene, field, c.property, scene.core.doubleToValue(c.value))),
+                             c.reads)
+                << c.property << " " << c.value;
+        }
+    });
+}
+
+TEST_F(TextFieldNativesTest, ScrollVClampsToTheMaximumOfAFiveLineField) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        field->set_multiline(true);
+        field->field()->setBounds(SRECT{0, 2000, 0, 600});  // two lines of 240 twips
+        writeAndRead(scene, field, "text", scene.string("1\r2\r3\r4\r5"));
+        EXPECT_EQ(field->get_numLines(), 5);
+        const int32_t maximum = field->get_maxScrollV();
+        EXPECT_GT(maximum, 1);
+        EXPECT_EQ(
+            scene.core.valueToNumber(writeAndRead(scene, field, "scrollV", scene.core.intToValue(1000))),
+            maximum);
+        EXPECT_EQ(scene.core.valueToNumber(writeAndRead(scene, field, "scrollV", scene.core.intToValue(0))),
+                  1);
+    });
+}
+
+TEST_F(TextFieldNativesTest, AnEmptyRestrictBlocksAllInputFromSwf9) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        ASSERT_GE(field->field()->swfVersion(), 9);
+        field->set_type(scene.core.newStringUTF8("input"));
+        EXPECT_TRUE(Nerith::isNull(writeAndRead(scene, field, "restrict", Nerith::kNullObjectValue)));
+        writeAndRead(scene, field, "restrict", scene.string(""));
+        EXPECT_TRUE(field->field()->isRestrictSet());
+        field->field()->typeChar('a');
+        EXPECT_EQ(field->get_length(), 0) << "nothing may be typed";
+        writeAndRead(scene, field, "restrict", Nerith::kNullObjectValue);
+        field->field()->typeChar('a');
+        EXPECT_EQ(field->get_length(), 1);
+    });
+}
+
+TEST_F(TextFieldNativesTest, TextReadsBackAsWrittenAndLinesLoseTheirBreaks) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        const Nerith::TaggedValue score = writeAndRead(scene, field, "text", scene.string("2048"));
+        EXPECT_EQ(textOf(scene, score), "2048");
+        EXPECT_EQ(scene.core.valueToNumber(score), 2048);
+        field->set_multiline(true);
+        writeAndRead(scene, field, "text", scene.string("ab\rcd"));
+        EXPECT_EQ(textOf(scene, scene.block.call(FieldGlobals::invoke1,
+                                                 {field->toValue(), scene.string("getLineText"),
+                                                  scene.core.intToValue(0)})),
+                  "ab");
+        EXPECT_EQ(scene
+                      .raisedBy(FieldGlobals::invoke1,
+                                {field->toValue(), scene.string("getLineText"), scene.core.intToValue(7)})
+                      .id,
+                  2006);
+        EXPECT_EQ(scene
+                      .raisedBy(FieldGlobals::writeAndRead,
+                                {field->toValue(), scene.string("text"), Nerith::kNullObjectValue})
+                      .id,
+                  2007);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing

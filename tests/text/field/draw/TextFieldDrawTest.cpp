@@ -1,0 +1,162 @@
+// Text fields drawn end to end: DefineEditText characters on a stage, their
+// glyph outlines, bullets, masks, backgrounds and borders rasterized into a
+// canvas at anti-aliasing factor 4.
+#include <gtest/gtest.h>
+
+#include "content/ScriptPlayer.h"
+#include "display/NodeRenderCache.h"
+#include "display/SObject.h"
+#include "render/software/RColor.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/text/field/draw/TextDrawScene.h"
+#include "tests/text/support/TextFieldTestSupport.h"
+#include "text/field/RichEdit.h"
+
+namespace text_testing {
+namespace {
+
+using display_testing::DisplayTreeTest;
+
+constexpr uint32_t kDrawWhite = 0xFFFFFFFF;
+constexpr uint32_t kDrawBlue = 0xFF0000FF;
+// The square font is character 1.
+constexpr uint16_t kDrawFieldId = 10;
+
+class TextFieldDrawTest : public DisplayTreeTest {
+protected:
+    template <class Body>
+    void withScene(int32_t width, int32_t height, Body&& body) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            TextDrawScene scene(player, list, 10, width, height);
+            scene.defineFont(fontTag(squareFont(u" #*\u2022")), "Square");
+            body(scene);
+        });
+    }
+};
+
+EditTextSpec drawSpec(const char* text, uint32_t argb = kDrawBlue) {
+    EditTextSpec spec;
+    spec.text = text;
+    spec.argb = argb;
+    return spec;
+}
+
+// Pixels inside [x0, x1) × [y0, y1) of the colour, the rest of the
+// background: whether the canvas shows exactly that.
+::testing::AssertionResult onlyRectangle(const TextDrawScene& scene, int32_t x0, int32_t y0, int32_t x1,
+                                         int32_t y1, uint32_t colour, uint32_t background) {
+    for (int32_t y = 0; y < scene.canvas().height(); y++) {
+        for (int32_t x = 0; x < scene.canvas().width(); x++) {
+            const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+            const uint32_t expected = inside ? colour : background;
+            if (scene.pixel(x, y) != expected)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex
+                                                     << scene.pixel(x, y) << ", not " << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(TextFieldDrawTest, ASquareGlyphOnWholePixelsCoversExactlyItsPixels) {
+    withScene(48, 32, [](TextDrawScene& scene) {
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("#")), 1);
+        scene.paint({node});
+        // View at 40 twips (2 px); baseline at 40 + 320 twips (18 px); the
+        // square is 200 twips (10 px) on each side above the baseline.
+        EXPECT_TRUE(onlyRectangle(scene, 2, 8, 12, 18, kDrawBlue, kDrawWhite));
+    });
+}
+
+TEST_F(TextFieldDrawTest, ARunOfMissingGlyphsDrawsNothingAndMakesNoColour) {
+    withScene(48, 32, [](TextDrawScene& scene) {
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("abc")), 1);
+        scene.paint({node});
+        EXPECT_TRUE(onlyRectangle(scene, 0, 0, 0, 0, kDrawWhite, kDrawWhite));
+        ASSERT_NE(node->renderCache(), nullptr);
+        EXPECT_EQ(node->renderCache()->edges.edges, nullptr);
+        EXPECT_EQ(node->renderCache()->edges.colours, nullptr);
+    });
+}
+
+TEST_F(TextFieldDrawTest, HalfTransparentTextGetsAPremultipliedTransparentRecord) {
+    withScene(48, 32, [](TextDrawScene& scene) {
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("##", 0x80FF4020)), 1);
+        scene.paint({node});
+        const RColor* record = node->renderCache()->edges.colours;
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->chainNext, nullptr) << "one record serves the run";
+        EXPECT_EQ(record->blendMode, kFillTransparent);
+        EXPECT_EQ(record->colour.lane[kLaneRed], 0xFF * 129 >> 8);
+        EXPECT_EQ(record->colour.lane[kLaneGreen], 0x40 * 129 >> 8);
+        EXPECT_EQ(record->colour.lane[kLaneBlue], 0x20 * 129 >> 8);
+        EXPECT_EQ(record->colour.lane[kLaneAlpha], 0x80);
+    });
+}
+
+TEST_F(TextFieldDrawTest, APasswordFieldDrawsOneMaskPerCharacter) {
+    withScene(96, 32, [](TextDrawScene& scene) {
+        EditTextSpec spec;
+        spec.text = "abc";
+        spec.flags |= kEditPassword;
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, spec), 1);
+        scene.paint({node});
+        // Three squares of 10 px, one every 10 px, from x = 2.
+        EXPECT_TRUE(onlyRectangle(scene, 2, 8, 32, 18, kDrawBlue, kDrawWhite));
+    });
+}
+
+TEST_F(TextFieldDrawTest, BorderAndBackgroundDrawOnlyWhatIsAsked) {
+    withScene(32, 24, [](TextDrawScene& scene) {
+        constexpr uint32_t kGrey = 0xFF808080;
+        EditTextSpec spec;
+        spec.flags = kEditHasFont | kEditUseOutlines;
+        spec.bounds = {0, 400, 0, 200};
+        SObject* plain = scene.place(scene.defineEditText(kDrawFieldId, spec), 1);
+        RichEdit* field = scene.field(plain);
+        field->setBorderColor(0xFFFF0000);
+        field->setBackgroundColor(0xFF00FF00);
+        struct Case {
+            uint32_t flags;
+            uint32_t edge;      // pixel (0, 0)
+            uint32_t interior;  // pixel (5, 5)
+        };
+        const Case cases[] = {
+            {RichEdit::kBorder, 0xFFFF0000, kGrey},
+            {RichEdit::kBackground, 0xFF00FF00, 0xFF00FF00},
+            {RichEdit::kBorder | RichEdit::kBackground, 0xFFFF0000, 0xFF00FF00},
+            {0, kGrey, kGrey},
+        };
+        for (const Case& c : cases) {
+            field->setFlags((field->flags() & ~(RichEdit::kBorder | RichEdit::kBackground)) | c.flags);
+            scene.paint({plain}, kGrey);
+            EXPECT_EQ(scene.pixel(0, 0), c.edge) << c.flags;
+            EXPECT_EQ(scene.pixel(19, 9), c.edge) << c.flags << ": the frame's far corner";
+            EXPECT_EQ(scene.pixel(5, 5), c.interior) << c.flags;
+            EXPECT_EQ(scene.pixel(25, 5), kGrey) << "outside the field";
+        }
+    });
+}
+
+TEST_F(TextFieldDrawTest, ABulletShowsOnTheFirstLineOfItsParagraphOnly) {
+    withScene(64, 64, [](TextDrawScene& scene) {
+        EditTextSpec spec;
+        spec.text = "<li># # #</li>";
+        spec.bounds = {0, 1200, 0, 1200};
+        spec.flags |= kEditHtml | kEditMultiline | kEditWordWrap;
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, spec), 1);
+        RichEdit* field = scene.field(node);
+        ASSERT_GE(field->lineCount(), 2) << "the paragraph wraps";
+        const int32_t textX = field->charX(0, 0, false, nullptr);
+        ASSERT_EQ(field->charX(1, 0, false, nullptr), textX);
+        scene.paint({node});
+        // The bullet stands 360 twips (18 px) left of the text, in the middle
+        // of each line's square row.
+        const int32_t bulletPixelX = (textX - 360) / 20 + 5;
+        EXPECT_EQ(scene.pixel(bulletPixelX, 13), kDrawBlue) << "first line";
+        EXPECT_EQ(scene.pixel(bulletPixelX, 33), kDrawWhite) << "second line";
+        EXPECT_EQ(scene.pixel(textX / 20 + 5, 33), kDrawBlue) << "the second line's text";
+    });
+}
+
+}  // namespace
+}  // namespace text_testing

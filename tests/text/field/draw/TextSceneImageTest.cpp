@@ -1,0 +1,88 @@
+// A tile scene's texts drawn with the DejaVu Sans outlines the build writes:
+// numbered tiles (background, border, centred number) and a six-digit
+// score, compared with an image of this renderer's own build. The path is
+// integer and single-precision arithmetic only: the tolerance is 0.
+// TEXT_UPDATE_REFERENCES=1 writes the reference anew.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "content/FontCharacter.h"
+#include "display/SObject.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/render/software/support/PngFile.h"
+#include "tests/text/field/draw/TextDrawScene.h"
+#include "tests/text/support/TextFieldTestSupport.h"
+#include "text/field/RichEdit.h"
+
+namespace text_testing {
+namespace {
+
+using TextSceneImageTest = display_testing::DisplayTreeTest;
+
+struct SceneTile {
+    const char* number;
+    uint32_t background;
+    uint32_t textColour;
+    int32_t x;
+    int32_t y;
+};
+
+TEST_F(TextSceneImageTest, TilesAndScoreMatchTheReferenceImage) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        TextDrawScene scene(player, list, 10, 200, 120);
+        scene.defineFont(dejaVuSansTag(), kDejaVuFace);
+        const uint16_t fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
+        const SceneTile tiles[] = {
+            {"2", 0xFFEEE4DA, 0xFF776E65, 200, 600},
+            {"64", 0xFFF65E3B, 0xFFF9F6F2, 1100, 600},
+            {"512", 0xFFEDC850, 0xFFF9F6F2, 2000, 600},
+            {"2048", 0xFFEDC22E, 0xFFF9F6F2, 2900, 600},
+        };
+        std::vector<SObject*> nodes;
+        uint16_t id = 10;
+        for (const SceneTile& tile : tiles) {
+            EditTextSpec spec;
+            spec.flags |= kEditHasLayout | kEditBorder;
+            spec.fontId = fontId;
+            spec.height = 280;
+            spec.argb = tile.textColour;
+            spec.align = 2;  // centre
+            spec.text = tile.number;
+            spec.bounds = {0, 800, 0, 800};
+            SObject* node = scene.place(scene.defineEditText(id, spec), id, tile.x, tile.y);
+            RichEdit* field = scene.field(node);
+            field->setBackgroundColor(tile.background);
+            field->setBorderColor(0xFFBBADA0);
+            nodes.push_back(node);
+            id++;
+        }
+        EditTextSpec score;
+        score.fontId = fontId;
+        score.height = 300;
+        score.argb = 0xFF776E65;
+        score.text = "123456";
+        score.bounds = {0, 2400, 0, 480};
+        nodes.push_back(scene.place(scene.defineEditText(id, score), id, 200, 60));
+        scene.paint(nodes, 0xFFFAF8EF);
+
+        const RgbaImage image = imageOfCanvas(scene.canvas());
+        ASSERT_TRUE(writePng(::testing::TempDir() + "text-scene.png", image));
+        const std::string reference = std::string(TEXT_DRAW_REFERENCES) + "/text-scene.png";
+        if (std::getenv("TEXT_UPDATE_REFERENCES") != nullptr) {
+            ASSERT_TRUE(writePng(reference, image));
+        }
+        RgbaImage expected;
+        ASSERT_TRUE(readPng(reference, expected)) << reference;
+        ASSERT_EQ(expected.width, image.width);
+        ASSERT_EQ(expected.height, image.height);
+        size_t differing = 0;
+        for (size_t i = 0; i < image.pixels.size(); i++)
+            differing += image.pixels[i] != expected.pixels[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "bytes that differ from " << reference;
+    });
+}
+
+}  // namespace
+}  // namespace text_testing

@@ -1,0 +1,220 @@
+// The text device's drawing with embedded fonts: runs of glyph outlines
+// into the display node's edges, and the field's rectangles, frames and
+// underlines, all through the software rasterizer's records.
+#include <algorithm>
+#include <cstdlib>
+
+#include "content/FontCharacter.h"
+#include "content/ShapeContent.h"
+#include "content/ShapeParser.h"
+#include "display/edges/OutlineEdges.h"
+#include "display/edges/ShapeEdges.h"
+#include "player/CorePlayer.h"
+#include "render/software/RColor.h"
+#include "text/field/EChar.h"
+#include "text/field/RichEdit.h"
+#include "text/field/device/EDevice.h"
+#include "text/field/device/EDrawTarget.h"
+#include "text/field/device/TwipSnapping.h"
+
+using namespace text_twips;
+
+namespace {
+
+// What the shape reader asks of a glyph's font: its version and where a
+// damaged outline is reported. Glyphs have no bitmap fills.
+class GlyphShapeContent final : public ShapeContent {
+public:
+    GlyphShapeContent(CorePlayer* player, int32_t version) : m_player(player), m_version(version) {}
+    int32_t swfVersion() const override { return m_version; }
+    void setContentError() override {
+        if (m_player)
+            m_player->setContentError();
+    }
+    SBitmapCore* bitmapCore(uint16_t) const override { return nullptr; }
+
+private:
+    CorePlayer* m_player;
+    int32_t m_version;
+};
+
+// The glyph's outline within the font's data: past the offset table's
+// start by its entry; -1 when the entry is damaged.
+int64_t glyphShapeStart(const FontCharacter& font, uint16_t glyph) {
+    const uint8_t* data = font.data();
+    const bool wide = font.fontFlags() & FontCharacter::kWideOffsets;
+    const int64_t entry = int64_t(font.headerSize()) + int64_t(glyph) * (wide ? 4 : 2);
+    if (data == nullptr || entry + (wide ? 4 : 2) > font.dataLength())
+        return -1;
+    const uint8_t* p = data + entry;
+    uint32_t offset = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    if (wide) {
+        offset |= uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+        if (offset & 0x80000000u)
+            return -1;
+    }
+    const int64_t start = int64_t(font.headerSize()) + offset;
+    return start < font.dataLength() ? start : -1;
+}
+
+// The nearer multiple of the factor, halves up.
+int32_t snapToFactor(int32_t value, int32_t factor) {
+    const int32_t half = factor / 2;
+    const int64_t shifted = int64_t(value) + half;
+    int64_t snapped = shifted - ((shifted % factor) + factor) % factor;
+    return int32_t(snapped);
+}
+
+// The field rectangle's corners in target sub-pixels, clockwise.
+void mapRect(const MATRIX& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, SPOINT corners[4]) {
+    const SPOINT in[4] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    for (int i = 0; i < 4; i++)
+        m.transformPoint(in[i], corners[i]);
+}
+
+}  // namespace
+
+RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
+    RColor probe(true);
+    probe.setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
+                   uint8_t(color), uint8_t(color >> 24));
+    uint32_t deepest = 0;
+    for (RColor* c = list.colours; c != nullptr; c = c->chainNext) {
+        deepest = std::max(deepest, c->orderKey);
+        if (c->fillType() == FillType::Solid && !c->isClipColour() &&
+            std::equal(c->colour.lane, c->colour.lane + 4, probe.colour.lane))
+            return c;
+    }
+    RColor* record = new RColor(true);
+    record->setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
+                     uint8_t(color), uint8_t(color >> 24));
+    record->orderKey = list.colours ? deepest + 1 : 0;
+    record->chainNext = list.colours;
+    list.colours = record;
+    if (list.renderTarget)
+        record->buildCache(list.renderTarget);
+    return record;
+}
+
+bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, RColor* fill) {
+    const int64_t start = glyphShapeStart(font, glyph);
+    if (start < 0)
+        return false;
+    // Font units to twips, then to the target.
+    const int32_t em = font.emSize();
+    const int32_t size = std::abs(m_format.height);
+    MATRIX glyphMatrix;
+    if (m_owner->player()->isSwf8OrLater()) {
+        const float scale = float(size) * (em == 1024 ? 1.0f / 1024 : 1.0f / 20480);
+        glyphMatrix.setFloatScale(scale, scale);
+    } else {
+        const int32_t scale = int32_t(int64_t(size) * 65536 / em);
+        glyphMatrix.setFixedScale(scale, scale);
+    }
+    glyphMatrix.tx = int32_t(penX);
+    glyphMatrix.ty = int32_t(penY);
+    MATRIX drawing = m_target->matrix;
+    MATRIX matrix;
+    MATRIX::concat(glyphMatrix, drawing, matrix);
+    const int32_t aa = m_target->antialiasFactor;
+    if ((font.fontFlags() & FontCharacter::kSmallText) && aa > 1) {
+        matrix.tx = snapToFactor(matrix.tx, aa);
+        matrix.ty = snapToFactor(matrix.ty, aa);
+    }
+    GlyphShapeContent content(m_owner->player(), m_swfVersion);
+    ShapeParser parser(content, font.data(), int32_t(start), font.dataLength(), matrix);
+    parser.useGlyphFill(fill);
+    if (!buildShapeEdges(*m_target->glyphs, parser, false, true)) {
+        content.setContentError();
+        return false;
+    }
+    return true;
+}
+
+void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count,
+                      uint32_t color) {
+    // Device fonts draw nothing until they exist: such a field shows its
+    // border and background only.
+    if (m_mode != kEmbeddedFonts || m_target == nullptr || count <= 0)
+        return;
+    FontCharacter* font = currentFont();
+    if (font == nullptr)
+        return;
+    const RunSpacing spacing = runSpacing(*font);
+    int64_t penX = spacing.smallText ? snapToPixel(x) : x;
+    const int64_t penY = spacing.smallText ? snapToPixel(y) : y;
+    RColor* fill = nullptr;
+    for (int32_t i = 0; i < count; i++) {
+        const uint16_t glyph = font->glyphIndex(chars[i].code);
+        if (glyph == FontCharacter::kNoGlyph)
+            continue;
+        if (fill == nullptr && (fill = findColorRecord(color, *m_target->glyphs)) == nullptr)
+            return;
+        if (!drawGlyph(*font, glyph, penX, penY, fill))
+            return;
+        penX += glyphStep(*font, spacing, glyph, chars, i, count, nextChar);
+    }
+}
+
+// Rectangles draw in field twips in either mode: a field in device fonts
+// shows its background and border through the rasterizer too.
+void EDevice::fillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+    if (m_target == nullptr)
+        return;
+    NodeEdges& boxes = *m_target->boxes;
+    SPOINT corners[4];
+    mapRect(m_target->matrix, x1, y1, x2, y2, corners);
+    appendPolygonEdges(corners, 4, findColorRecord(color, boxes), &boxes.edges, boxes.player());
+}
+
+void EDevice::drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t borderColor,
+                      uint32_t backgroundColor, bool drawBorder, bool drawBackground) {
+    if (m_target == nullptr)
+        return;
+    if (drawBackground)
+        fillRect(x1, y1, x2, y2, backgroundColor);
+    if (!drawBorder)
+        return;
+    // A frame one pixel wide inside the rectangle: its outer and inner
+    // outlines bound the border colour by the even-odd rule.
+    NodeEdges& boxes = *m_target->boxes;
+    RColor* colour = findColorRecord(borderColor, boxes);
+    SPOINT outer[4];
+    mapRect(m_target->matrix, x1, y1, x2, y2, outer);
+    SPOINT inner[4];
+    const int32_t aa = m_target->antialiasFactor;
+    if (!m_target->matrix.isNonAxisAligned()) {
+        const int32_t left = std::min(outer[0].x, outer[2].x);
+        const int32_t right = std::max(outer[0].x, outer[2].x);
+        const int32_t top = std::min(outer[0].y, outer[2].y);
+        const int32_t bottom = std::max(outer[0].y, outer[2].y);
+        const SPOINT box[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        std::copy(box, box + 4, outer);
+        const int32_t insetX = std::min(aa, (right - left) / 2);
+        const int32_t insetY = std::min(aa, (bottom - top) / 2);
+        const SPOINT in[4] = {{left + insetX, top + insetY},
+                              {right - insetX, top + insetY},
+                              {right - insetX, bottom - insetY},
+                              {left + insetX, bottom - insetY}};
+        std::copy(in, in + 4, inner);
+    } else {
+        // Turned fields: a pixel's worth of twips inside.
+        mapRect(m_target->matrix, x1 + kPixel, y1 + kPixel, x2 - kPixel, y2 - kPixel, inner);
+    }
+    appendPolygonEdges(outer, 4, colour, &boxes.edges, boxes.player());
+    appendPolygonEdges(inner, 4, colour, &boxes.edges, boxes.player());
+}
+
+void EDevice::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+    if (m_mode != kEmbeddedFonts || m_target == nullptr)
+        return;
+    NodeEdges& glyphs = *m_target->glyphs;
+    SPOINT from;
+    SPOINT to;
+    m_target->matrix.transformPoint({x1, y1}, from);
+    m_target->matrix.transformPoint({x2, y2}, to);
+    // One pixel of the target below the segment.
+    const int32_t aa = m_target->antialiasFactor;
+    const SPOINT corners[4] = {from, to, {to.x, to.y + aa}, {from.x, from.y + aa}};
+    appendPolygonEdges(corners, 4, findColorRecord(color, glyphs), &glyphs.edges, glyphs.player());
+}

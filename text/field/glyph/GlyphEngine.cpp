@@ -1,0 +1,57 @@
+#include "text/field/glyph/GlyphEngine.h"
+
+#include "content/ScriptPlayer.h"
+#include "player/CorePlayer.h"
+#include "text/field/glyph/GlyphCache.h"
+
+GlyphEngine::GlyphEngine(CorePlayer* player, int32_t rootSwfVersion)
+    : m_player(player), m_rootSwfVersion(rootSwfVersion) {
+    m_builtinTables.loadBuiltin();
+}
+
+GlyphEngine::~GlyphEngine() = default;
+
+GlyphEngine* GlyphEngine::get(CorePlayer* player) {
+    CriticalSectionHolder hold(&player->mainLock());
+    if (player->glyphEngine() == nullptr) {
+        ScriptPlayer* root = player->rootPlayer();
+        player->setGlyphEngine(new GlyphEngine(player, root ? root->getSwfVersion() : 0));
+    }
+    // The player holds no other kind of glyph engine.
+    return static_cast<GlyphEngine*>(player->glyphEngine());
+}
+
+bool GlyphEngine::hasEngine(const CorePlayer* player) {
+    return player->glyphEngine() != nullptr;
+}
+
+void GlyphEngine::destroy(CorePlayer* player) {
+    CriticalSectionHolder hold(&player->mainLock());
+    player->setGlyphEngine(nullptr);
+}
+
+GlyphCache* GlyphEngine::outlineCache() {
+    if (!m_outlineCache)
+        m_outlineCache.reset(
+            GlyphCache::create(kOutlineBudget, kMaxEntries, 0, kLog2Buckets, kOutlineKeyWords));
+    return m_outlineCache.get();
+}
+
+GlyphCache* GlyphEngine::imageCache() {
+    if (!m_imageCache)
+        m_imageCache.reset(GlyphCache::create(kImageBudget, kMaxEntries, 1, kLog2Buckets, kImageKeyWords));
+    return m_imageCache.get();
+}
+
+void GlyphEngine::purge(uint32_t stamp) {
+    CriticalSectionHolder hold(&m_player->mainLock());
+    if (m_outlineCache)
+        m_outlineCache->purgeUpTo(stamp);
+    if (m_imageCache)
+        m_imageCache->purgeUpTo(stamp);
+}
+
+void GlyphEngine::frameAdvanced(uint32_t frameMs) {
+    m_clock = frameMs;
+    purge(m_clock < kUnusedLifetimeMs ? 0 : m_clock - kUnusedLifetimeMs);
+}

@@ -1,0 +1,42 @@
+#include "text/field/glyph/GlyphImage.h"
+
+#include <cstdlib>
+
+namespace {
+
+uint32_t imageBytes(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount) {
+    const uint32_t pixelBytes = kind == GlyphImage::kSubpixel ? 4 : 1;
+    return uint32_t(sizeof(GlyphImage)) + 4u * extraWordCount + uint32_t(width) * height * pixelBytes;
+}
+
+}  // namespace
+
+GlyphImage* GlyphImage::create(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount) {
+    if (kind > kSubpixel || width > kMaxSide || height > kMaxSide)
+        return nullptr;
+    auto* image = static_cast<GlyphImage*>(std::malloc(imageBytes(kind, width, height, extraWordCount)));
+    if (image == nullptr)
+        return nullptr;
+    image->kind = kind;
+    image->width = width;
+    image->height = height;
+    image->extraWordCount = extraWordCount;
+    image->extraWords = reinterpret_cast<uint32_t*>(image + 1);
+    image->pixels = reinterpret_cast<uint8_t*>(image->extraWords + extraWordCount);
+    image->refCount = 0;
+    return image;
+}
+
+void GlyphImage::release(GlyphImage* image) {
+    if (image == nullptr)
+        return;
+    if (image->refCount <= 1) {
+        std::free(image);
+        return;
+    }
+    image->refCount--;
+}
+
+uint32_t GlyphImage::byteSize() const {
+    return imageBytes(kind, width, height, extraWordCount);
+}

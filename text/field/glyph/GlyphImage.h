@@ -1,0 +1,31 @@
+// GlyphImage: a rendered glyph, shared by the image cache and the draws
+// queued with it. One allocation holds the header, the extra words (the
+// glyph's placement record) and the pixels, rows top to bottom.
+#pragma once
+
+#include <cstdint>
+
+struct GlyphImage {
+    enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1 };
+    static constexpr uint16_t kMaxSide = 1023;
+
+    uint16_t kind;
+    uint16_t width;
+    uint16_t height;
+    uint16_t extraWordCount;
+    uint32_t* extraWords;
+    uint8_t* pixels;
+    // Each queued draw and the cache hold one reference.
+    int32_t refCount;
+
+    // refCount 0, pixels not cleared; null for a side above kMaxSide, an
+    // unknown kind or when memory runs out.
+    static GlyphImage* create(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount);
+    // Drops one reference and frees the image when it held the last one
+    // (refCount 1 or less).
+    static void release(GlyphImage* image);
+
+    int bytesPerPixel() const { return kind == kSubpixel ? 4 : 1; }
+    // What the image costs a cache's budget.
+    uint32_t byteSize() const;
+};

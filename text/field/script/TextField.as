@@ -1,0 +1,78 @@
+// TextField: a display object showing a classic text field. Its behaviour
+// is the field engine's (RichEdit); the natives validate script values,
+// convert units and call the engine. Members whose types are not declared
+// yet (text formats, rectangles, line metrics, style sheets, text runs)
+// come with them; the members below that are not built raise Error 1001.
+
+package zarvo.text {
+    import zarvo.display.InteractiveObject;
+
+    [native(class = "TextFieldClass", instance = "TextFieldObject", gc = "exact")]
+    public class TextField extends InteractiveObject {
+        public function TextField();
+
+        // ---- Text ----
+        public native function get text():String;
+        public native function set text(value:String):void;
+        public native function get htmlText():String;
+        public native function set htmlText(value:String):void;
+        public native function get length():int;
+        public native function getRawText():String;
+        public native function getLineText(lineIndex:int):String;
+        public native function getLineLength(lineIndex:int):int;
+        public native function getLineOffset(lineIndex:int):int;
+        public native function getLineIndexOfChar(charIndex:int):int;
+        public native function replaceText(beginIndex:int, endIndex:int, newText:String):void;
+
+        // ---- Kind and flags ----
+        // "dynamic" or "input".
+        public native function get type():String;
+        public native function set type(value:String):void;
+        public native function get multiline():Boolean;
+        public native function set multiline(value:Boolean):void;
+        public native function get wordWrap():Boolean;
+        public native function set wordWrap(value:Boolean):void;
+        public native function get selectable():Boolean;
+        public native function set selectable(value:Boolean):void;
+        public native function get displayAsPassword():Boolean;
+        public native function set displayAsPassword(value:Boolean):void;
+        public native function get embedFonts():Boolean;
+        public native function set embedFonts(value:Boolean):void;
+        public native function get border():Boolean;
+        public native function set border(value:Boolean):void;
+        public native function get background():Boolean;
+        public native function set background(value:Boolean):void;
+        public native function get maxChars():int;
+        public native function set maxChars(value:int):void;
+        public native function get restrict():String;
+        public native function set restrict(value:String):void;
+        // "none", "left", "center" or "right".
+        public native function get autoSize():String;
+        public native function set autoSize(value:String):void;
+
+        // ---- Colours (0xRRGGBB) ----
+        public native function get textColor():uint;
+        public native function set textColor(value:uint):void;
+        public native function get borderColor():uint;
+        public native function set borderColor(value:uint):void;
+        public native function get backgroundColor():uint;
+        public native function set backgroundColor(value:uint):void;
+
+        // ---- Rendering settings ----
+        public native function get antiAliasType():String;
+        public native function set antiAliasType(value:String):void;
+        public native function get gridFitType():String;
+        public native function set gridFitType(value:String):void;
+        public native function get thickness():Number;
+        public native function set thickness(value:Number):void;
+        public native function get sharpness():Number;
+        public native function set sharpness(value:Number):void;
+
+        // ---- Lines and scrolling (lines count from 1) ----
+        public native function get numLines():int;
+        public native function get scrollV():int;
+        public native function set scrollV(value:int):void;
+        public native function get maxScrollV():int;
+        public native function get bottomScrollV():int;
+    }
+}

@@ -1,0 +1,100 @@
+// The class object and engine side of zarvo.text.TextField. The object is
+// a display object whose node's text field (RichEdit) holds everything it
+// shows; a field made by script gets a node of its own, dynamic, 100 × 100
+// pixels, reading HTML.
+#pragma once
+
+#include "display/InteractiveObject.h"
+
+class RichEdit;
+
+namespace PlayerScript {
+
+class TextFieldClass final : public Nerith::ClassClosure {
+public:
+    explicit TextFieldClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class TextFieldObject final : public InteractiveObject {
+public:
+    // The object's flag: an input field (the engine's read-only bit clear).
+    static constexpr uint32_t kInputField = 0x80;
+
+    using InteractiveObject::InteractiveObject;
+
+    // After the constructors of the class chain: a node (and field) for an
+    // object made by script, then the field's script-visible defaults.
+    void bindField();
+    // The node's field.
+    RichEdit* field() const;
+
+    // ---- Natives ----
+    Nerith::String* get_text();
+    void set_text(Nerith::String* value);
+    Nerith::String* get_htmlText();
+    void set_htmlText(Nerith::String* value);
+    int32_t get_length();
+    Nerith::String* getRawText();
+    Nerith::String* getLineText(int32_t lineIndex);
+    int32_t getLineLength(int32_t lineIndex);
+    int32_t getLineOffset(int32_t lineIndex);
+    int32_t getLineIndexOfChar(int32_t charIndex);
+    void replaceText(int32_t beginIndex, int32_t endIndex, Nerith::String* newText);
+
+    Nerith::String* get_type();
+    void set_type(Nerith::String* value);
+    bool get_multiline();
+    void set_multiline(bool value);
+    bool get_wordWrap();
+    void set_wordWrap(bool value);
+    bool get_selectable();
+    void set_selectable(bool value);
+    bool get_displayAsPassword();
+    void set_displayAsPassword(bool value);
+    bool get_embedFonts();
+    void set_embedFonts(bool value);
+    bool get_border();
+    void set_border(bool value);
+    bool get_background();
+    void set_background(bool value);
+    int32_t get_maxChars();
+    void set_maxChars(int32_t value);
+    Nerith::String* get_restrict();
+    void set_restrict(Nerith::String* value);
+    Nerith::String* get_autoSize();
+    void set_autoSize(Nerith::String* value);
+
+    uint32_t get_textColor();
+    void set_textColor(uint32_t value);
+    uint32_t get_borderColor();
+    void set_borderColor(uint32_t value);
+    uint32_t get_backgroundColor();
+    void set_backgroundColor(uint32_t value);
+
+    Nerith::String* get_antiAliasType();
+    void set_antiAliasType(Nerith::String* value);
+    Nerith::String* get_gridFitType();
+    void set_gridFitType(Nerith::String* value);
+    double get_thickness();
+    void set_thickness(double value);
+    double get_sharpness();
+    void set_sharpness(double value);
+
+    int32_t get_numLines();
+    int32_t get_scrollV();
+    void set_scrollV(int32_t value);
+    int32_t get_maxScrollV();
+    int32_t get_bottomScrollV();
+
+private:
+    // The engine's flag bit; a change marks the node dirty.
+    bool flag(uint32_t bit);
+    void setFlag(uint32_t bit, bool value);
+    void markDirty();
+    Nerith::String* stringOfUnits(const char16_t* units);
+    // Script text as the UTF-8 the engine reads; raises 2007 for null.
+    void setFieldText(Nerith::String* value, bool html, const char* parameter);
+};
+
+}  // namespace PlayerScript
