@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfFontWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
 
 namespace {
 

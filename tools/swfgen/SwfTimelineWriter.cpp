@@ -1,4 +1,4 @@
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 
 #include "content/SwfTagCodes.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "display/geometry/Rect.h"
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace SwfGen {
 
