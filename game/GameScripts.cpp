@@ -1,8 +1,11 @@
-// The script initializers of the game's own classes: each script defines
-// its one class over its base chain.
+// The script initializers of the game's own classes, each defining its one
+// class over its base chain, and their class initializers, which have no
+// static constant to store (a static variable starts at its type's zero,
+// which is its declared value).
 #include "GameConstants.h"
 #include "GameGlue.h"
 #include "game/GameClassDefinition.h"
+#include "player/script/ClassBodies.h"
 
 namespace Game::GameAbc::Compiled {
 
@@ -61,5 +64,21 @@ TaggedValue Script_Preloader::scriptInitializer(ScriptInstance* global, MethodEn
     return defineOne(global, Abc::Preloader::kClassId, Abc::Script_Preloader::Global::Name::Preloader,
                      classdefs::kMovieClipChain, env);
 }
+
+#define GAME_EMPTY_CLASS_INITIALIZER(Class)                                   \
+    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) {    \
+        return PlayerScript::classbodies::initializeNothing(env);            \
+    }
+
+GAME_EMPTY_CLASS_INITIALIZER(Grid)
+GAME_EMPTY_CLASS_INITIALIZER(Cell)
+GAME_EMPTY_CLASS_INITIALIZER(GameManager)
+GAME_EMPTY_CLASS_INITIALIZER(ScreenManager)
+GAME_EMPTY_CLASS_INITIALIZER(SoundManager)
+GAME_EMPTY_CLASS_INITIALIZER(Controller)
+GAME_EMPTY_CLASS_INITIALIZER(Main)
+GAME_EMPTY_CLASS_INITIALIZER(Preloader)
+
+#undef GAME_EMPTY_CLASS_INITIALIZER
 
 }  // namespace Game::GameAbc::Compiled

@@ -44,7 +44,8 @@ public:
             classes.emplace_back(defineClip(symbol), symbol.name);
         for (const SoundSource& sound : m_source.sounds)
             classes.emplace_back(defineSound(sound), sound.className);
-        m_root.doAbc(m_inputs.abcStub);
+        for (const std::vector<uint8_t>& stub : m_inputs.abcStubs)
+            m_root.doAbc(stub);
         if (!m_source.documentClass.empty())
             classes.emplace_back(0, m_source.documentClass);
         m_root.symbolClass(classes);

@@ -1,7 +1,7 @@
 // RootSwfBuilder: the game's root SWF from its description: the fonts,
 // every symbol's pieces defined on the root timeline before the sprites that
 // place them (children named as the description names them), the sounds,
-// the game block's DoABC stub and the SymbolClass tag binding every symbol,
+// the DoABC stubs of the blocks its code needs and the SymbolClass tag binding every symbol,
 // sound and the document class.
 #pragma once
 
@@ -18,7 +18,8 @@ namespace SwfGen::content {
 struct RootSwfInputs {
     std::map<std::string, FontTagFile> fonts;  // by the description's font name
     std::map<std::string, Mp3Stream> mp3;      // by the description's key
-    std::vector<uint8_t> abcStub;              // the game block's DoABC payload
+    // The DoABC payloads of the blocks the content's code needs, in order.
+    std::vector<std::vector<uint8_t>> abcStubs;
 };
 
 // The whole file, zlib-compressed.

@@ -1,6 +1,6 @@
 // swfgen: builds the game's root SWF from its description under assets/.
 //
-// Usage: swfgen <description> <output.swf> --stub <block.stub>
+// Usage: swfgen <description> <output.swf> --stub <block.stub>...
 //               [--font NAME=<fontgen tag file>]... [--mp3 KEY=<file.mp3>]...
 #include <cstdio>
 #include <cstring>
@@ -27,7 +27,7 @@ std::pair<std::string, std::string> splitPair(const std::string& text) {
 int run(int argc, char** argv) {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: swfgen <description> <output.swf> --stub <block.stub> "
+                     "usage: swfgen <description> <output.swf> --stub <block.stub>... "
                      "[--font NAME=FILE]... [--mp3 KEY=FILE]...\n");
         return 2;
     }
@@ -40,7 +40,7 @@ int run(int argc, char** argv) {
             throw SourceError("'" + option + "' needs a value");
         const std::string value = argv[++i];
         if (option == "--stub") {
-            inputs.abcStub = readWholeFile(value);
+            inputs.abcStubs.push_back(readWholeFile(value));
         } else if (option == "--font") {
             const auto [name, path] = splitPair(value);
             inputs.fonts[name] = readFontTagFile(path);
@@ -51,7 +51,7 @@ int run(int argc, char** argv) {
             throw SourceError("unknown option '" + option + "'");
         }
     }
-    if (inputs.abcStub.empty())
+    if (inputs.abcStubs.empty())
         throw SourceError("no --stub was given");
     const std::vector<uint8_t> description = readWholeFile(descriptionPath);
     const ContentSource source =
