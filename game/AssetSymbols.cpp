@@ -21,12 +21,12 @@ namespace Abc = Game::GameAbc;
 }  // namespace
 
 // public function C() { super(); } and an empty static initializer.
-#define GAME_ASSET_CLASS(Class)                                                      \
-    TaggedValue Class::constructor(ScriptInstance* self, MethodEnv* env) {            \
-        return PlayerScript::classbodies::constructBase(self, env);                  \
-    }                                                                                \
-    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) {            \
-        return PlayerScript::classbodies::initializeNothing(env);                    \
+#define GAME_ASSET_CLASS(Class)                                            \
+    TaggedValue Class::constructor(ScriptInstance* self, MethodEnv* env) { \
+        return PlayerScript::classbodies::constructBase(self, env);        \
+    }                                                                      \
+    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) { \
+        return PlayerScript::classbodies::initializeNothing(env);          \
     }
 
 GAME_ASSET_CLASS(mc2)
@@ -69,11 +69,12 @@ TaggedValue Script_TileArt::scriptInitializer(ScriptInstance* global, MethodEnv*
 
 TaggedValue Script_Windows::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     namespace Name = Abc::Script_Windows::Global::Name;
-    const std::pair<uint32_t, uint32_t> classes[] = {{Abc::mcGrid::kClassId, Name::mcGrid},
-                                                     {Abc::window_info::kClassId, Name::window_info},
-                                                     {Abc::window_win::kClassId, Name::window_win},
-                                                     {Abc::window_lose::kClassId, Name::window_lose},
-                                                     {Abc::window_preloader::kClassId, Name::window_preloader}};
+    const std::pair<uint32_t, uint32_t> classes[] = {
+        {Abc::mcGrid::kClassId, Name::mcGrid},
+        {Abc::window_info::kClassId, Name::window_info},
+        {Abc::window_win::kClassId, Name::window_win},
+        {Abc::window_lose::kClassId, Name::window_lose},
+        {Abc::window_preloader::kClassId, Name::window_preloader}};
     for (const auto& [classId, name] : classes)
         defineGameClass(global, classId, name, kMovieClipChain, env);
     return Nerith::kUndefinedValue;

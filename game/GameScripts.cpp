@@ -26,8 +26,8 @@ TaggedValue defineOne(ScriptInstance* global, uint32_t classId, uint32_t name, c
 }  // namespace
 
 TaggedValue Script_Grid::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Grid::kClassId, Abc::Script_Grid::Global::Name::Grid, classdefs::kObjectChain,
-                     env);
+    return defineOne(global, Abc::Grid::kClassId, Abc::Script_Grid::Global::Name::Grid,
+                     classdefs::kObjectChain, env);
 }
 
 TaggedValue Script_Cell::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -46,8 +46,8 @@ TaggedValue Script_ScreenManager::scriptInitializer(ScriptInstance* global, Meth
 }
 
 TaggedValue Script_SoundManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::SoundManager::kClassId, Abc::Script_SoundManager::Global::Name::SoundManager,
-                     classdefs::kObjectChain, env);
+    return defineOne(global, Abc::SoundManager::kClassId,
+                     Abc::Script_SoundManager::Global::Name::SoundManager, classdefs::kObjectChain, env);
 }
 
 TaggedValue Script_Controller::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -56,8 +56,8 @@ TaggedValue Script_Controller::scriptInitializer(ScriptInstance* global, MethodE
 }
 
 TaggedValue Script_Main::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Main::kClassId, Abc::Script_Main::Global::Name::Main, classdefs::kSpriteChain,
-                     env);
+    return defineOne(global, Abc::Main::kClassId, Abc::Script_Main::Global::Name::Main,
+                     classdefs::kSpriteChain, env);
 }
 
 TaggedValue Script_Preloader::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -65,9 +65,9 @@ TaggedValue Script_Preloader::scriptInitializer(ScriptInstance* global, MethodEn
                      classdefs::kMovieClipChain, env);
 }
 
-#define GAME_EMPTY_CLASS_INITIALIZER(Class)                                   \
-    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) {    \
-        return PlayerScript::classbodies::initializeNothing(env);            \
+#define GAME_EMPTY_CLASS_INITIALIZER(Class)                                \
+    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) { \
+        return PlayerScript::classbodies::initializeNothing(env);          \
     }
 
 GAME_EMPTY_CLASS_INITIALIZER(Grid)

@@ -32,12 +32,12 @@ enum class TextAlign : uint8_t { Left = 0, Right = 1, Center = 2 };
 struct EditTextDefinition {
     SRECT bounds{0, 0, 0, 0};  // twips, relative to the field's origin
     uint16_t fontId = 0;
-    uint16_t height = 240;     // twips
+    uint16_t height = 240;  // twips
     uint32_t color = 0xFF000000;
     TextAlign align = TextAlign::Left;
     bool multiline = false;
     bool selectable = false;
-    std::string text;          // UTF-8
+    std::string text;  // UTF-8
 };
 SwfBuffer editTextBody(uint16_t id, const EditTextDefinition& field);
 

@@ -39,7 +39,8 @@ FontTagFile readFontTagFile(const std::string& path) {
         length = bytes[2] | (size_t(bytes[3]) << 8) | (size_t(bytes[4]) << 16) | (size_t(bytes[5]) << 24);
         start = 6;
     }
-    if ((font.code != kDefineFont2 && font.code != kDefineFont3) || length < 2 || bytes.size() - start != length)
+    if ((font.code != kDefineFont2 && font.code != kDefineFont3) || length < 2 ||
+        bytes.size() - start != length)
         throw SourceError(path + ": not one DefineFont2 or DefineFont3 tag");
     font.body.assign(bytes.begin() + std::ptrdiff_t(start), bytes.end());
     font.id = uint16_t(font.body[0] | (font.body[1] << 8));

@@ -115,8 +115,8 @@ private:
         const uint16_t face = defineRect(button.width, button.height, button.color, kButtonRadius, 0, 0);
         // The label's line box, centred in the face.
         const int32_t lineHeight = button.size * 5 / 4;
-        const uint16_t label = defineText(button.width, lineHeight, button.font, button.size, button.textColor,
-                                          "center", button.label);
+        const uint16_t label = defineText(button.width, lineHeight, button.font, button.size,
+                                          button.textColor, "center", button.label);
         const uint16_t id = nextId();
         const std::vector<ButtonRecord> records = {
             ButtonRecord{kButtonUp | kButtonOver | kButtonDown | kButtonHit, face, 1, 0, 0},
@@ -136,14 +136,16 @@ private:
             switch (piece.kind) {
                 case Piece::Kind::Rect: {
                     const RectPiece& r = piece.rect;
-                    place.characterId = defineRect(r.width, r.height, r.color, r.radius, r.lineWidth, r.lineColor);
+                    place.characterId =
+                        defineRect(r.width, r.height, r.color, r.radius, r.lineWidth, r.lineColor);
                     place.x = r.x * kTwips;
                     place.y = r.y * kTwips;
                     break;
                 }
                 case Piece::Kind::Text: {
                     const TextPiece& t = piece.text;
-                    place.characterId = defineText(t.width, t.height, t.font, t.size, t.color, t.align, t.text);
+                    place.characterId =
+                        defineText(t.width, t.height, t.font, t.size, t.color, t.align, t.text);
                     place.x = t.x * kTwips;
                     place.y = t.y * kTwips;
                     place.name = t.name;

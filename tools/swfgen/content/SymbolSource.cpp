@@ -169,8 +169,8 @@ private:
             } else if (head == "button") {
                 expectCount(11);
                 piece.kind = Piece::Kind::Button;
-                piece.button = {word(1), number(2), number(3), number(4), number(5),
-                                color(6), word(7),  number(8), color(9),  quoted(10)};
+                piece.button = {word(1),  number(2), number(3), number(4), number(5),
+                                color(6), word(7),   number(8), color(9),  quoted(10)};
             } else if (head == "clip") {
                 expectCount(4);
                 piece.kind = Piece::Kind::Clip;
