@@ -21,9 +21,9 @@ constexpr double kAppearDelayMs = 500;
 constexpr double kPopShift = 5;
 
 // The pictures of the values up to 2048, in the order of `numbers`.
-constexpr uint32_t kPictureClasses[] = {Abc::mc2::kName,   Abc::mc4::kName,   Abc::mc8::kName,
-                                        Abc::mc16::kName,  Abc::mc32::kName,  Abc::mc64::kName,
-                                        Abc::mc128::kName, Abc::mc256::kName, Abc::mc512::kName,
+constexpr uint32_t kPictureClasses[] = {Abc::mc2::kName,    Abc::mc4::kName,   Abc::mc8::kName,
+                                        Abc::mc16::kName,   Abc::mc32::kName,  Abc::mc64::kName,
+                                        Abc::mc128::kName,  Abc::mc256::kName, Abc::mc512::kName,
                                         Abc::mc1024::kName, Abc::mc2048::kName};
 
 TaggedValue numbersArray(CompiledFrame& frame, std::initializer_list<double> numbers) {
@@ -103,8 +103,10 @@ TaggedValue Cell::constructor(ScriptInstance* self, TaggedValue value, TaggedVal
         self, Nerith::scriptObjectOf(numbersArray(frame, {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048})));
     frame.constructSuper(self);
 
-    frame.callMethod<TaggedValue(ScriptInstance*, int32_t)>(CellNames::setValue, self, Nerith::aotToInt(value));
-    frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, TaggedValue)>(CellNames::setPosition, self, x, y);
+    frame.callMethod<TaggedValue(ScriptInstance*, int32_t)>(CellNames::setValue, self,
+                                                            Nerith::aotToInt(value));
+    frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, TaggedValue)>(CellNames::setPosition, self, x,
+                                                                             y);
     callPublic(frame, frame.value(screens::cells.get(screenManager(frame))), "addChild", {frame.value(self)});
     push(arrayOf(grid::cells.get(manager::grid.get(gameManager(frame)))), frame.value(self));
     return kUndefinedValue;
@@ -225,7 +227,8 @@ TaggedValue Cell::stack(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     countMove(frame);
     cell::isStacked.set(self, true);
-    frame.callMethod<TaggedValue(ScriptInstance*, int32_t)>(CellNames::setValue, self, cell::value.get(self) * 2);
+    frame.callMethod<TaggedValue(ScriptInstance*, int32_t)>(CellNames::setValue, self,
+                                                            cell::value.get(self) * 2);
     if (ScriptInstance* picture = cell::mc.get(self)) {
         ScriptInstance* vars = popVars(frame, picture, -kPopShift, 1.1);
         put(frame, frame.value(vars), "onComplete", boundMethod(frame, self, CellNames::animateBack));
@@ -235,7 +238,8 @@ TaggedValue Cell::stack(ScriptInstance* self, MethodEnv* env) {
     frame.callMethod<TaggedValue(ScriptInstance*, String*, double)>(
         Abc::SoundManager::Instance::Name::playSFX, soundManager(frame), frame.text("stack"), 0.15);
     if (valueOf(frame, self) == kLargestPicture)
-        frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::GameManager::Instance::Name::onWin, gameManager(frame));
+        frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::GameManager::Instance::Name::onWin,
+                                                       gameManager(frame));
     ScriptInstance* manager = gameManager(frame);
     if (valueOf(frame, self) >= manager::grade.get(manager))
         manager::grade.set(manager, valueOf(frame, self));

@@ -16,8 +16,8 @@ ScriptInstance* singletonOf(CompiledFrame& frame, uint32_t className, uint32_t g
 }
 
 TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName) {
-    return static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel())->getDefinitionByName(
-        frame.text(qualifiedName));
+    return static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel())
+        ->getDefinitionByName(frame.text(qualifiedName));
 }
 
 }  // namespace
@@ -34,8 +34,10 @@ ScriptInstance* soundManager(CompiledFrame& frame) {
     return singletonOf(frame, Abc::SoundManager::kName, Abc::SoundManager::Static::Name::getInstance);
 }
 
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first, TaggedValue second) {
-    frame.call(definitionNamed(frame, "zarvo.utils.setTimeout"), kNullObjectValue, closure, delay, first, second);
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first,
+                TaggedValue second) {
+    frame.call(definitionNamed(frame, "zarvo.utils.setTimeout"), kNullObjectValue, closure, delay, first,
+               second);
 }
 
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars) {
@@ -44,7 +46,8 @@ void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, Scri
 }
 
 double random(CompiledFrame& frame) {
-    const TaggedValue math = frame.toplevel()->builtinClass(Nerith::CoreLibraryAbc::Math::kClassId)->toValue();
+    const TaggedValue math =
+        frame.toplevel()->builtinClass(Nerith::CoreLibraryAbc::Math::kClassId)->toValue();
     return toNumber(callPublic(frame, math, "random"));
 }
 

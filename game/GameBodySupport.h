@@ -33,7 +33,6 @@ namespace grid {
 GAME_SLOT(ScriptInstance*, Grid, Instance, cells);
 }  // namespace grid
 
-
 namespace manager {
 GAME_SLOT(ScriptInstance*, GameManager, Instance, so);
 GAME_SLOT(ScriptInstance*, GameManager, Instance, grid);
@@ -71,7 +70,8 @@ constexpr Nerith::SlotField<T> clipSlot(Abc::SlotAnchor anchor, uint32_t offset)
                                 offset);
 }
 #define GAME_CLIP_SLOT(Type, Class, field) \
-    inline constexpr auto field = clipSlot<Type>(Abc::Class::Instance::kAnchor, Abc::Class::Instance::Offset::field)
+    inline constexpr auto field =          \
+        clipSlot<Type>(Abc::Class::Instance::kAnchor, Abc::Class::Instance::Offset::field)
 
 #undef GAME_SLOT
 
@@ -97,7 +97,8 @@ ScriptInstance* soundManager(CompiledFrame& frame);
 
 // ---- Definitions of other blocks, by qualified name ----
 // zarvo.utils.setTimeout(closure, delay, rest...).
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first, TaggedValue second);
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first,
+                TaggedValue second);
 // com.tweening.FullTween.to(target, duration, vars).
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars);
 // Math.random().

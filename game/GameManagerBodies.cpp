@@ -66,8 +66,8 @@ void moveAll(CompiledFrame& frame, ScriptInstance* self, Direction direction) {
             const int32_t column = direction == Direction::Down ? second : first;
             const int32_t row = direction == Direction::Down ? first : second;
             ScriptInstance* board = boardOf(self, frame.env());
-            frame.callMethod<TaggedValue(ScriptInstance*, ScriptInstance*)>(stepName, board,
-                                                                            tileAt(frame, board, column, row));
+            frame.callMethod<TaggedValue(ScriptInstance*, ScriptInstance*)>(
+                stepName, board, tileAt(frame, board, column, row));
         }
     }
     ScriptInstance* board = boardOf(self, frame.env());
@@ -135,9 +135,8 @@ TaggedValue GameManager::leftPressed(ScriptInstance* self, MethodEnv* env) {
 bool GameManager::hasMovableCells(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     bool moving = false;
-    forEachTile(frame, boardOf(self, env), [&](ScriptInstance* tile) {
-        moving = moving || truthy(cell::isMoving.get(tile));
-    });
+    forEachTile(frame, boardOf(self, env),
+                [&](ScriptInstance* tile) { moving = moving || truthy(cell::isMoving.get(tile)); });
     return moving;
 }
 
@@ -145,7 +144,8 @@ TaggedValue GameManager::checkWin(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     ScriptInstance* free =
         frame.callMethod<ScriptInstance*(ScriptInstance*)>(GridNames::getFreePositions, boardOf(self, env));
-    if (lengthOf(arrayOf(free)) == 0 && frame.callMethod<int32_t(ScriptInstance*)>(ManagerNames::checkContacts, self) == 0)
+    if (lengthOf(arrayOf(free)) == 0 &&
+        frame.callMethod<int32_t(ScriptInstance*)>(ManagerNames::checkContacts, self) == 0)
         frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::onLose, self);
     return kUndefinedValue;
 }

@@ -35,7 +35,8 @@ int32_t valueOf(CompiledFrame& frame, ScriptInstance* tile) {
 }
 
 void setPosition(CompiledFrame& frame, ScriptInstance* tile, TaggedValue x, TaggedValue y) {
-    frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, TaggedValue)>(CellNames::setPosition, tile, x, y);
+    frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, TaggedValue)>(CellNames::setPosition, tile, x,
+                                                                             y);
 }
 
 ScriptInstance* tileAt(CompiledFrame& frame, ScriptInstance* self, int32_t x, int32_t y) {
@@ -80,8 +81,8 @@ void step(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* tile, bool
     if (valueOf(frame, at(beyond)) != valueOf(frame, tile) || cell::isStacked.get(at(beyond)))
         return;
     frame.callMethod<TaggedValue(ScriptInstance*)>(CellNames::stack, at(beyond));
-    frame.callMethod<TaggedValue(ScriptInstance*, ScriptInstance*)>(Abc::Grid::Instance::Name::removeCell, self,
-                                                                    tile);
+    frame.callMethod<TaggedValue(ScriptInstance*, ScriptInstance*)>(Abc::Grid::Instance::Name::removeCell,
+                                                                    self, tile);
 }
 
 }  // namespace
@@ -206,9 +207,8 @@ ScriptInstance* Grid::getCellAt(ScriptInstance* self, TaggedValue x, TaggedValue
 
 TaggedValue Grid::unstackAll(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    frame.forEachValue(frame.value(cellsOf(self)), [&](TaggedValue element) {
-        cell::isStacked.set(asTile(frame, element), false);
-    });
+    frame.forEachValue(frame.value(cellsOf(self)),
+                       [&](TaggedValue element) { cell::isStacked.set(asTile(frame, element), false); });
     return kUndefinedValue;
 }
 

@@ -37,9 +37,11 @@ TaggedValue SoundManager::constructor(ScriptInstance* self, MethodEnv* env) {
     sounds::MAX_SOUND_CHANNELS.set(self, kMaxSoundChannels);
     frame.constructSuper(self);
     if (!sounds::_allowInstance.get(classOf(frame, Abc::SoundManager::kName))) {
-        Nerith::ClassClosure* errorClass = frame.toplevel()->builtinClass(Nerith::CoreLibraryAbc::Error::kClassId);
-        frame.throwValue(frame.construct(errorClass->toValue(),
-                                         frame.text("Error: Use SoundManager.getInstance() instead of the new keyword.")));
+        Nerith::ClassClosure* errorClass =
+            frame.toplevel()->builtinClass(Nerith::CoreLibraryAbc::Error::kClassId);
+        frame.throwValue(
+            frame.construct(errorClass->toValue(),
+                            frame.text("Error: Use SoundManager.getInstance() instead of the new keyword.")));
     }
     frame.callMethod<TaggedValue(ScriptInstance*)>(SoundNames::initSounds, self);
     return kUndefinedValue;
@@ -71,8 +73,8 @@ TaggedValue SoundManager::initSounds(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue SoundManager::playMove(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    frame.callMethod<TaggedValue(ScriptInstance*, String*, double)>(SoundNames::playSFX, self, frame.text("move1"),
-                                                                    0.2);
+    frame.callMethod<TaggedValue(ScriptInstance*, String*, double)>(SoundNames::playSFX, self,
+                                                                    frame.text("move1"), 0.2);
     return kUndefinedValue;
 }
 
@@ -83,7 +85,8 @@ TaggedValue SoundManager::playSFX(ScriptInstance* self, String* name, double vol
     const TaggedValue table = sounds::sound.get(self);
     const TaggedValue effect =
         Nerith::isNullOrUndefined(table) ? kNullObjectValue : getKey(frame, table, frame.value(name));
-    const TaggedValue sound = Nerith::aotAsType(frame.rec(), effect, frame.getDefinition(Abc::Referenced::Sound));
+    const TaggedValue sound =
+        Nerith::aotAsType(frame.rec(), effect, frame.getDefinition(Abc::Referenced::Sound));
     if (Nerith::isNullOrUndefined(table))
         return kUndefinedValue;
     Nerith::ArrayObject* channels = arrayOf(sounds::mSoundChannels.get(self));

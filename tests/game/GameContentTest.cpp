@@ -3,38 +3,23 @@
 // game makes by name is bound to a character of its kind, the document class
 // to the root, and every child the game's classes find by instance name is
 // placed under that name.
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "GameGlue.h"
-#include "TweenLibraryGlue.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 #include "display/geometry/Matrix.h"
-#include "net/SecurityContextTable.h"
 #include "player/script/PlayerToplevel.h"
-#include "tests/game/GameBundleLocation.h"
-#include "tests/player/script/PlayerScriptTestSupport.h"
+#include "tests/game/GameSceneSupport.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace {
 
 using namespace player_script_testing;
-
-const Nerith::AotAbcDescriptor* const kGameContentBlocks[] = {&Tweening::TweenLibraryAbc::aotAbcDescriptor,
-                                                              &Game::GameAbc::aotAbcDescriptor};
-const Nerith::AotAbcDescriptorTable kGameContentBlockTable{kGameContentBlocks, 2};
-
-std::vector<uint8_t> rootSwfBytes() {
-    std::ifstream in(game_testing::gameRootSwfPath(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The instance names a sprite's first frame places, a child sprite's own
 // children as "child/grandchild".
@@ -71,37 +56,7 @@ void collectPlacedNames(ScriptPlayer* content, SCharacter* sprite, const std::st
     }
 }
 
-class GameContentTest : public PlayerScriptTest {
-protected:
-    // body(player, core, root) once the player's root content has taken the
-    // bundle's whole root SWF.
-    template <class Body>
-    void withRootContent(Body&& body) {
-        const std::vector<uint8_t> file = rootSwfBytes();
-        ASSERT_FALSE(file.empty()) << "no root SWF at " << game_testing::gameRootSwfPath();
-        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
-            core.setCompiledBlocks(&kGameContentBlockTable);
-            ScriptPlayer* host = ScriptPlayer::create(&player);
-            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-            ScriptPlayer* root = player.rootPlayer();
-            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-            root->checkLoadedFrames();
-            body(player, core, root);
-            core.setCompiledBlocks(nullptr);
-        });
-    }
-
-    static Nerith::ClassClosure* gameClass(PlayerAvmCore& core, ScriptPlayer* root, const char* name) {
-        PlayerToplevel* toplevel = root->getToplevel();
-        Nerith::ClassClosure* found = nullptr;
-        const Raised error = raised(core, [&] {
-            found = toplevel->getClassByNameInDomainOrThrow(root->domainEnv(), core.internCString(name));
-        });
-        EXPECT_EQ(error.name, "") << name << ": " << error.message;
-        return found;
-    }
-};
+using GameContentTest = game_testing::GameSceneTest;
 
 struct BoundSymbol {
     const char* className;
@@ -133,13 +88,14 @@ const BoundSymbol kBoundSymbols[] = {
 };
 
 TEST_F(GameContentTest, EveryAssetClassIsBoundToACharacterOfItsKindAndTheDocumentClassToTheRoot) {
-    withRootContent([&](CTPlayer&, PlayerAvmCore& core, ScriptPlayer* root) {
+    withRootContent([&](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer* root) {
+        game_testing::GameScene scene(player, core, root);
         ASSERT_EQ(root->status(), 0);
         EXPECT_TRUE(root->isRootStarted());
         PlayerToplevel* toplevel = root->getToplevel();
         ASSERT_NE(toplevel, nullptr);
         for (const BoundSymbol& symbol : kBoundSymbols) {
-            Nerith::ClassClosure* cls = gameClass(core, root, symbol.className);
+            Nerith::ClassClosure* cls = scene.classNamed(symbol.className);
             ASSERT_NE(cls, nullptr) << symbol.className;
             SCharacter* character = nullptr;
             const Raised error =
@@ -147,7 +103,7 @@ TEST_F(GameContentTest, EveryAssetClassIsBoundToACharacterOfItsKindAndTheDocumen
             EXPECT_EQ(error.name, "") << symbol.className;
             EXPECT_NE(character, nullptr) << symbol.className;
         }
-        Nerith::ClassClosure* preloader = gameClass(core, root, "Preloader");
+        Nerith::ClassClosure* preloader = scene.classNamed("Preloader");
         ASSERT_NE(preloader, nullptr);
         EXPECT_EQ(toplevel->findClassForCharacter(root->rootMovieCharacter()), preloader);
     });
@@ -172,10 +128,11 @@ const std::map<std::string, std::set<std::string>> kNamedChildren = {
 };
 
 TEST_F(GameContentTest, EverySymbolPlacesTheChildrenTheGameFindsByName) {
-    withRootContent([&](CTPlayer&, PlayerAvmCore& core, ScriptPlayer* root) {
+    withRootContent([&](CTPlayer& player, PlayerAvmCore& core, ScriptPlayer* root) {
+        game_testing::GameScene scene(player, core, root);
         PlayerToplevel* toplevel = root->getToplevel();
         for (const auto& [className, expected] : kNamedChildren) {
-            Nerith::ClassClosure* cls = gameClass(core, root, className.c_str());
+            Nerith::ClassClosure* cls = scene.classNamed(className.c_str());
             ASSERT_NE(cls, nullptr) << className;
             SCharacter* sprite = toplevel->findCharacterForClass(cls, SCharacter::kSprite);
             ASSERT_NE(sprite, nullptr) << className;
@@ -185,7 +142,7 @@ TEST_F(GameContentTest, EverySymbolPlacesTheChildrenTheGameFindsByName) {
                 EXPECT_EQ(names.count(name), 1u) << className << " places no child named " << name;
         }
         // The tile pictures' children are unnamed: the game finds none of them.
-        Nerith::ClassClosure* two = gameClass(core, root, "mc2");
+        Nerith::ClassClosure* two = scene.classNamed("mc2");
         std::set<std::string> names;
         collectPlacedNames(root, toplevel->findCharacterForClass(two, SCharacter::kSprite), "", names);
         EXPECT_TRUE(names.empty());
