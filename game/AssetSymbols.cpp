@@ -25,9 +25,7 @@ namespace Abc = Game::GameAbc;
     TaggedValue Class::constructor(ScriptInstance* self, MethodEnv* env) { \
         return PlayerScript::classbodies::constructBase(self, env);        \
     }                                                                      \
-    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) { \
-        return PlayerScript::classbodies::initializeNothing(env);          \
-    }
+    GAME_EMPTY_CLASS_INITIALIZER(Class)
 
 GAME_ASSET_CLASS(mc2)
 GAME_ASSET_CLASS(mc4)

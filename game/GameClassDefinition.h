@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "player/script/ClassBodies.h"
 #include "vm/values/TaggedValue.h"
 
 namespace Nerith {
@@ -35,3 +36,10 @@ void defineGameClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t 
                      Nerith::MethodEnv* env);
 
 }  // namespace Game::classdefs
+
+// static initializer {}: the compiled class initializer of a class with no
+// static constant to store (a static variable starts at its type's zero).
+#define GAME_EMPTY_CLASS_INITIALIZER(Class)                                                        \
+    Nerith::TaggedValue Class::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) { \
+        return PlayerScript::classbodies::initializeNothing(env);                                  \
+    }

@@ -5,7 +5,6 @@
 #include "GameConstants.h"
 #include "GameGlue.h"
 #include "game/GameClassDefinition.h"
-#include "player/script/ClassBodies.h"
 
 namespace Game::GameAbc::Compiled {
 
@@ -65,11 +64,6 @@ TaggedValue Script_Preloader::scriptInitializer(ScriptInstance* global, MethodEn
                      classdefs::kMovieClipChain, env);
 }
 
-#define GAME_EMPTY_CLASS_INITIALIZER(Class)                                \
-    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) { \
-        return PlayerScript::classbodies::initializeNothing(env);          \
-    }
-
 GAME_EMPTY_CLASS_INITIALIZER(Grid)
 GAME_EMPTY_CLASS_INITIALIZER(Cell)
 GAME_EMPTY_CLASS_INITIALIZER(GameManager)
@@ -78,7 +72,5 @@ GAME_EMPTY_CLASS_INITIALIZER(SoundManager)
 GAME_EMPTY_CLASS_INITIALIZER(Controller)
 GAME_EMPTY_CLASS_INITIALIZER(Main)
 GAME_EMPTY_CLASS_INITIALIZER(Preloader)
-
-#undef GAME_EMPTY_CLASS_INITIALIZER
 
 }  // namespace Game::GameAbc::Compiled
