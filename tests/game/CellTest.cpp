@@ -40,25 +40,33 @@ struct SlideCase {
     int32_t movesCounted;
 };
 
+// One tile a row, all sliding at once from column 0.
 TEST_F(CellTest, ASlideLastsATenthOfASecondPlusOneASquare) {
     const SlideCase cases[] = {{0, 100, 0}, {1, 200, 1}, {2, 300, 1}, {3, 400, 1}};
-    for (const SlideCase& slide : cases) {
-        withGame([&](GameScene& scene) {
-            Nerith::ScriptInstance* tile = scene.tile(2, 0, 0);
-            run(600);
-            ASSERT_FALSE(moving(tile));
-            Nerith::ScriptInstance* game = gameManager(scene);
+    withGame([&](GameScene& scene) {
+        Nerith::ScriptInstance* tiles[4];
+        for (int32_t row = 0; row < 4; row++)
+            tiles[row] = scene.tile(2, 0, row);
+        run(600);
+        Nerith::ScriptInstance* game = gameManager(scene);
+        for (int32_t row = 0; row < 4; row++) {
+            ASSERT_FALSE(moving(tiles[row]));
             manager::numMoves.set(game, 0);
-            scene.callOn(tile->toValue(), "setPosition", {scene.num(slide.toColumn), scene.num(0)});
-            EXPECT_EQ(manager::numMoves.get(game), slide.movesCounted) << slide.toColumn;
-            EXPECT_EQ(cell::posX.get(tile), slide.toColumn);
-            run(slide.durationMs - kMarginMs);
-            EXPECT_TRUE(moving(tile)) << "to column " << slide.toColumn;
+            scene.callOn(tiles[row]->toValue(), "setPosition",
+                         {scene.num(cases[row].toColumn), scene.num(row)});
+            EXPECT_EQ(manager::numMoves.get(game), cases[row].movesCounted) << cases[row].toColumn;
+            EXPECT_EQ(cell::posX.get(tiles[row]), cases[row].toColumn);
+        }
+        uint64_t elapsed = 0;
+        for (int32_t row = 0; row < 4; row++) {
+            run(cases[row].durationMs - kMarginMs - elapsed);
+            EXPECT_TRUE(moving(tiles[row])) << "to column " << cases[row].toColumn;
             run(2 * kMarginMs);
-            EXPECT_FALSE(moving(tile)) << "to column " << slide.toColumn;
-            EXPECT_EQ(number(scene, tile, "x"), 204 + 120 * slide.toColumn);
-        });
-    }
+            elapsed = cases[row].durationMs + kMarginMs;
+            EXPECT_FALSE(moving(tiles[row])) << "to column " << cases[row].toColumn;
+            EXPECT_EQ(number(scene, tiles[row], "x"), 204 + 120 * cases[row].toColumn);
+        }
+    });
 }
 
 TEST_F(CellTest, AMergeShowsTheDoubleAtOnceAndScoresItWhenThePopEnds) {

@@ -33,72 +33,74 @@ const LineCase kLinesMovedToTheEdge[] = {
 };
 
 // A direction: the grid's step, and the square of position `i` counted
-// from the near edge (i = 3 the far edge) of the line.
+// from the near edge (i = 3 the far edge) of line `k` across it.
 struct Direction {
     const char* step;
-    std::pair<int32_t, int32_t> (*square)(int32_t i);
+    std::pair<int32_t, int32_t> (*square)(int32_t i, int32_t k);
 };
 
 const Direction kDirections[] = {
     {"moveRight",
-     [](int32_t i) {
-         return std::pair{i, 1};
+     [](int32_t i, int32_t k) {
+         return std::pair{i, k};
      }},
     {"moveLeft",
-     [](int32_t i) {
-         return std::pair{3 - i, 2};
+     [](int32_t i, int32_t k) {
+         return std::pair{3 - i, k};
      }},
     {"moveDown",
-     [](int32_t i) {
-         return std::pair{0, i};
+     [](int32_t i, int32_t k) {
+         return std::pair{k, i};
      }},
     {"moveUp",
-     [](int32_t i) {
-         return std::pair{3, 3 - i};
+     [](int32_t i, int32_t k) {
+         return std::pair{k, 3 - i};
      }},
 };
 
 class GridTest : public GameSceneTest {
 protected:
-    // The line's tiles made, then its squares stepped from the far edge
-    // inward, as the game manager does; the line as it ends.
-    static std::vector<std::string> moveLine(GameScene& scene, const Direction& direction,
-                                             const int32_t (&values)[4]) {
-        for (int32_t i = 0; i < 4; i++) {
-            if (values[i] != 0) {
-                const auto [x, y] = direction.square(i);
-                scene.tile(values[i], x, y);
-            }
-        }
-        for (int32_t i = 3; i >= 0; i--)
-            scene.step(direction.step, {direction.square(i)});
-        std::vector<std::string> line;
-        for (int32_t i = 0; i < 4; i++) {
-            const auto [x, y] = direction.square(i);
-            const Nerith::TaggedValue found =
-                scene.callOn(scene.grid()->toValue(), "getCellAt", {scene.num(x), scene.num(y)});
-            if (Nerith::isNull(found)) {
-                line.push_back("");
-                continue;
-            }
-            Nerith::ScriptInstance* tile = Nerith::scriptObjectOf(found);
-            line.push_back(std::to_string(cell::value.get(tile)) + (cell::isStacked.get(tile) ? "*" : ""));
-        }
-        return line;
+    // Line k's value at position i near to far ("" empty, "4*" made by a
+    // merge this move).
+    static std::string squareText(GameScene& scene, const Direction& direction, int32_t i, int32_t k) {
+        const auto [x, y] = direction.square(i, k);
+        const Nerith::TaggedValue found =
+            scene.callOn(scene.grid()->toValue(), "getCellAt", {scene.num(x), scene.num(y)});
+        if (Nerith::isNull(found))
+            return "";
+        Nerith::ScriptInstance* tile = Nerith::scriptObjectOf(found);
+        return std::to_string(cell::value.get(tile)) + (cell::isStacked.get(tile) ? "*" : "");
     }
 };
 
+// Each case on a line of its own, all four moved at once: the lines'
+// squares stepped from the far edge inward, as the game manager does.
 TEST_F(GridTest, LinesMovedTowardEachEdgeMergeOnceIntoTheTileBeyondTheTarget) {
     for (const Direction& direction : kDirections) {
-        for (const LineCase& line : kLinesMovedToTheEdge) {
-            withGame([&](GameScene& scene) {
-                const std::vector<std::string> ended = moveLine(scene, direction, line.values);
+        withGame([&](GameScene& scene) {
+            for (int32_t k = 0; k < 4; k++) {
+                for (int32_t i = 0; i < 4; i++) {
+                    if (kLinesMovedToTheEdge[k].values[i] != 0) {
+                        const auto [x, y] = direction.square(i, k);
+                        scene.tile(kLinesMovedToTheEdge[k].values[i], x, y);
+                    }
+                }
+            }
+            for (int32_t k = 0; k < 4; k++) {
+                for (int32_t i = 3; i >= 0; i--)
+                    scene.step(direction.step, {direction.square(i, k)});
+            }
+            for (int32_t k = 0; k < 4; k++) {
+                const LineCase& line = kLinesMovedToTheEdge[k];
+                std::vector<std::string> ended;
+                for (int32_t i = 0; i < 4; i++)
+                    ended.push_back(squareText(scene, direction, i, k));
                 EXPECT_EQ(ended, std::vector<std::string>(std::begin(line.expected), std::end(line.expected)))
                     << direction.step << " " << line.name;
-                // The merged tiles left the list; the others are on it.
-                EXPECT_EQ(scene.board().size(), 2u) << direction.step << " " << line.name;
-            });
-        }
+            }
+            // The merged tiles left the list; the others are on it.
+            EXPECT_EQ(scene.board().size(), 8u) << direction.step;
+        });
     }
 }
 
