@@ -73,36 +73,42 @@ protected:
     }
 };
 
+class GridLinesTest : public GridTest, public ::testing::WithParamInterface<Direction> {};
+
 // Each case on a line of its own, all four moved at once: the lines'
 // squares stepped from the far edge inward, as the game manager does.
-TEST_F(GridTest, LinesMovedTowardEachEdgeMergeOnceIntoTheTileBeyondTheTarget) {
-    for (const Direction& direction : kDirections) {
-        withGame([&](GameScene& scene) {
-            for (int32_t k = 0; k < 4; k++) {
-                for (int32_t i = 0; i < 4; i++) {
-                    if (kLinesMovedToTheEdge[k].values[i] != 0) {
-                        const auto [x, y] = direction.square(i, k);
-                        scene.tile(kLinesMovedToTheEdge[k].values[i], x, y);
-                    }
+TEST_P(GridLinesTest, LinesMovedTowardAnEdgeMergeOnceIntoTheTileBeyondTheTarget) {
+    const Direction& direction = GetParam();
+    withGame([&](GameScene& scene) {
+        for (int32_t k = 0; k < 4; k++) {
+            for (int32_t i = 0; i < 4; i++) {
+                if (kLinesMovedToTheEdge[k].values[i] != 0) {
+                    const auto [x, y] = direction.square(i, k);
+                    scene.tile(kLinesMovedToTheEdge[k].values[i], x, y);
                 }
             }
-            for (int32_t k = 0; k < 4; k++) {
-                for (int32_t i = 3; i >= 0; i--)
-                    scene.step(direction.step, {direction.square(i, k)});
-            }
-            for (int32_t k = 0; k < 4; k++) {
-                const LineCase& line = kLinesMovedToTheEdge[k];
-                std::vector<std::string> ended;
-                for (int32_t i = 0; i < 4; i++)
-                    ended.push_back(squareText(scene, direction, i, k));
-                EXPECT_EQ(ended, std::vector<std::string>(std::begin(line.expected), std::end(line.expected)))
-                    << direction.step << " " << line.name;
-            }
-            // The merged tiles left the list; the others are on it.
-            EXPECT_EQ(scene.board().size(), 8u) << direction.step;
-        });
-    }
+        }
+        for (int32_t k = 0; k < 4; k++) {
+            for (int32_t i = 3; i >= 0; i--)
+                scene.step(direction.step, {direction.square(i, k)});
+        }
+        for (int32_t k = 0; k < 4; k++) {
+            const LineCase& line = kLinesMovedToTheEdge[k];
+            std::vector<std::string> ended;
+            for (int32_t i = 0; i < 4; i++)
+                ended.push_back(squareText(scene, direction, i, k));
+            EXPECT_EQ(ended, std::vector<std::string>(std::begin(line.expected), std::end(line.expected)))
+                << direction.step << " " << line.name;
+        }
+        // The merged tiles left the list; the others are on it.
+        EXPECT_EQ(scene.board().size(), 8u) << direction.step;
+    });
 }
+
+INSTANTIATE_TEST_SUITE_P(Directions, GridLinesTest, ::testing::ValuesIn(kDirections),
+                         [](const ::testing::TestParamInfo<Direction>& info) {
+                             return std::string(info.param.step);
+                         });
 
 TEST_F(GridTest, ATileAtItsFarEdgeIsLeftAloneAndABlockedOneSlidesInPlaceUncounted) {
     withGame([](GameScene& scene) {
