@@ -19,8 +19,8 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "vm/abc/AotAbcStub.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include "memory/PageHeapSettings.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
-#include "tests/content/support/SwfShapeWriter.h"
 #include "tests/memory/GCTestSupport.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "content/ScriptPlayer.h"
 #include "content/SwfStreamParser.h"
 #include "memory/SystemMalloc.h"
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfFontWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
 
 namespace playerfuzz {
 namespace {

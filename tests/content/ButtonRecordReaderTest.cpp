@@ -10,8 +10,8 @@
 #include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
 #include "player/CorePlayer.h"
-#include "tests/content/support/SwfBuffer.h"
 #include "tests/player/PlayerTestSupport.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "content/SwfStreamParser.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfFontWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "player/CorePlayer.h"
 #include "render/software/ColorTransform.h"
 #include "tests/content/ContentTestSupport.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfTimelineWriter.h"
 #include "tests/player/PlayerTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/ShapeContent.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 
 class TestShapeContent final : public ShapeContent {
 public:

@@ -9,8 +9,8 @@
 #include "display/geometry/Rect.h"
 #include "memory/SystemMalloc.h"
 #include "render/software/ColorTransform.h"
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "display/geometry/Rect.h"
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 #include "vm/library/data/Compression.h"
 
 namespace {

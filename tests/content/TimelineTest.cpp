@@ -11,8 +11,8 @@
 #include "legacy/ScriptObject.h"
 #include "player/CorePlayer.h"
 #include "tests/content/ContentTestSupport.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "render/software/RenderSurface.h"
 #include "render/software/Scale9Transform.h"
 #include "render/software/TransformRecord.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/TileScene.h"
 #include "tests/render/software/support/PixelCanvas.h"

@@ -6,11 +6,13 @@
 // face's style.
 //
 // Usage: fontgen <font file> <output> <2|3> <id> <name> <codes>
-//   codes: comma-separated code points and ranges, such as 32-126,160
+//   codes: comma-separated code points and ranges, such as 32-126,160, and
+//          @<file> for every character of a UTF-8 text file
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfFontWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
 
 namespace {
 
@@ -32,11 +34,42 @@ using namespace SwfGen;
     std::exit(1);
 }
 
+// The characters of a UTF-8 text file, lines starting with '#' and line
+// ends left out.
+void addCodesOfFile(const std::string& path, std::vector<uint16_t>& codes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        fail("cannot read " + path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] == '#')
+            continue;
+        for (size_t i = 0; i < line.size();) {
+            const uint8_t lead = uint8_t(line[i]);
+            const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 0;
+            if (length == 0 || i + size_t(length) > line.size())
+                fail(path + " holds a character outside the basic plane or bad UTF-8");
+            uint32_t code = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+            for (int k = 1; k < length; k++)
+                code = (code << 6) | (uint8_t(line[i + size_t(k)]) & 0x3F);
+            if (code != '\r')
+                codes.push_back(uint16_t(code));
+            i += size_t(length);
+        }
+    }
+}
+
+// Ranges such as 32-126, single codes, and @file for the characters of a
+// text file; the result is sorted without repeats, as the tag needs.
 std::vector<uint16_t> parseCodes(const std::string& text) {
     std::vector<uint16_t> codes;
     std::stringstream items(text);
     std::string item;
     while (std::getline(items, item, ',')) {
+        if (!item.empty() && item[0] == '@') {
+            addCodesOfFile(item.substr(1), codes);
+            continue;
+        }
         const size_t dash = item.find('-');
         const unsigned long first = std::stoul(item.substr(0, dash));
         const unsigned long last = dash == std::string::npos ? first : std::stoul(item.substr(dash + 1));
@@ -45,6 +78,8 @@ std::vector<uint16_t> parseCodes(const std::string& text) {
         for (unsigned long code = first; code <= last; code++)
             codes.push_back(uint16_t(code));
     }
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;
 }
 

@@ -7,7 +7,7 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 #include "tests/display/support/ShapeDrawing.h"
 
 namespace {

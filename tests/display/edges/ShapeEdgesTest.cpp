@@ -7,7 +7,7 @@
 
 #include "render/software/EdgeAllocator.h"
 #include "render/software/RColor.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 #include "tests/display/support/ShapeDrawing.h"
 #include "tests/render/software/support/PngFile.h"
 

@@ -11,7 +11,7 @@
 #include "display/filters/ConvolutionFilter.h"
 #include "display/filters/DropShadowFilter.h"
 #include "display/filters/FilterList.h"
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace {
 

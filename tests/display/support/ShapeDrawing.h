@@ -14,7 +14,7 @@
 #include "display/edges/ShapeEdges.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 inline constexpr int kShapeAa = 4;

@@ -14,7 +14,7 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/StageCamera.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 
 namespace display_testing {
 

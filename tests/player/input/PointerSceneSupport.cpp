@@ -7,7 +7,7 @@
 #include "display/SObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 #include "vm/strings/VmString.h"
 
 namespace player_script_testing {

@@ -17,8 +17,8 @@
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerToplevel.h"
-#include "tests/content/support/SwfBuffer.h"
 #include "tests/player/input/PointerSceneSupport.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace player_script_testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/util/Utf8Conversion.h"
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 #include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
 

@@ -13,7 +13,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/geometry/Rect.h"
 #include "player/CorePlayer.h"
-#include "tests/content/support/SwfFontWriter.h"
+#include "tools/swfgen/SwfFontWriter.h"
 #include "tests/player/PlayerTestSupport.h"
 
 class FontCharacter;

@@ -5,9 +5,9 @@
 
 #include "content/SwfTagCodes.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfShapeWriter.h"
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 
 namespace shell_testing {
 

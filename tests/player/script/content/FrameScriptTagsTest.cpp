@@ -9,8 +9,8 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "net/SecurityContextTable.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/abc/AotAbcStub.h"
 

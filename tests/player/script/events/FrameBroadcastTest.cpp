@@ -12,8 +12,8 @@
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
-#include "tests/content/support/SwfFileWriter.h"
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 

@@ -8,12 +8,12 @@
 #include "content/SwfStreamParser.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfFontWriter.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
 #include "text/field/script/TextFieldObject.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfFontWriter.h"
 #include "vm/strings/StringText.h"
 
 namespace player_script_testing {

@@ -8,9 +8,9 @@
 #include "display/SObject.h"
 #include "render/software/RenderHost.h"
 #include "render/software/TransformRecord.h"
-#include "tests/content/support/SwfBuffer.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/field/RichEdit.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace text_testing {
 

@@ -12,8 +12,8 @@
 #include "display/DisplayList.h"
 #include "display/geometry/Rect.h"
 #include "render/software/RenderSurface.h"
-#include "tests/content/support/SwfFontWriter.h"
 #include "tests/render/software/support/PixelCanvas.h"
+#include "tools/swfgen/SwfFontWriter.h"
 
 class CorePlayer;
 class RichEdit;

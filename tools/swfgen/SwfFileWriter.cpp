@@ -1,9 +1,9 @@
-#include "tests/content/support/SwfFileWriter.h"
+#include "tools/swfgen/SwfFileWriter.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 #include "vm/library/data/Compression.h"
 
 namespace SwfGen {

@@ -1,4 +1,4 @@
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "display/geometry/Matrix.h"
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace SwfGen {
 

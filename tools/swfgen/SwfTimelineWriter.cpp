@@ -1,6 +1,7 @@
-#include "tests/content/support/SwfTimelineWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 
 #include "content/SwfTagCodes.h"
+#include "tools/swfgen/SwfDisplayTags.h"
 
 namespace SwfGen {
 
@@ -153,6 +154,21 @@ void SwfTimelineWriter::freeCharacter(uint16_t id) {
     SwfBuffer body;
     body.ui16(id);
     tag(SwfTag::kFreeCharacter, body);
+}
+
+void SwfTimelineWriter::defineTag(uint16_t id, uint32_t code, const SwfBuffer& body) {
+    define(id);
+    tag(code, body);
+}
+
+void SwfTimelineWriter::placeObject2(const PlaceRecord& place) {
+    tag(SwfTag::kPlaceObject2, placeObject2Body(place));
+}
+
+void SwfTimelineWriter::setBackgroundColor(uint32_t argb) {
+    SwfBuffer body;
+    body.rgb(argb);
+    tag(SwfTag::kSetBackgroundColor, body);
 }
 
 }  // namespace SwfGen

@@ -1,9 +1,9 @@
-#include "tests/content/support/SwfFontWriter.h"
+#include "tools/swfgen/SwfFontWriter.h"
 
 #include <string>
 
-#include "tests/content/support/SwfBuffer.h"
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfBuffer.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 
 namespace SwfGen {
 

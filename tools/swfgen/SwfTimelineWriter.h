@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "display/geometry/Rect.h"
-#include "tests/content/support/SwfBuffer.h"
+#include "tools/swfgen/SwfBuffer.h"
 
 namespace SwfGen {
+
+struct PlaceRecord;
 
 class SwfTimelineWriter {
 public:
@@ -45,6 +47,10 @@ public:
     void defineVideoStream(uint16_t id, uint16_t frames, uint16_t width, uint16_t height);
     void videoFrame(uint16_t id, uint16_t frame, const std::vector<uint8_t>& data);
     void freeCharacter(uint16_t id);
+    // Any definition tag whose body starts with its id (SwfDisplayTags.h).
+    void defineTag(uint16_t id, uint32_t code, const SwfBuffer& body);
+    void placeObject2(const PlaceRecord& place);
+    void setBackgroundColor(uint32_t argb);
     // Any tag.
     void tag(uint32_t code, const SwfBuffer& body, TagHeaderForm form = TagHeaderForm::Automatic);
 

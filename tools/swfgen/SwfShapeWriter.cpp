@@ -1,4 +1,4 @@
-#include "tests/content/support/SwfShapeWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
 
 #include <algorithm>
 #include <string>

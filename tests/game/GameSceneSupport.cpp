@@ -1,0 +1,133 @@
+#include "tests/game/GameSceneSupport.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "GameConstants.h"
+#include "GameGlue.h"
+#include "TweenLibraryGlue.h"
+#include "content/ScriptPlayer.h"
+#include "game/GameBodySupport.h"
+#include "media/audio/SoundMix.h"
+#include "net/SecurityContextTable.h"
+#include "player/script/PlayerCodeContext.h"
+#include "tests/game/GameBundleLocation.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/types/DispatchTable.h"
+
+namespace game_testing {
+
+namespace {
+
+const Nerith::AotAbcDescriptor* const kBlocks[] = {&Tweening::TweenLibraryAbc::aotAbcDescriptor,
+                                                   &Game::GameAbc::aotAbcDescriptor};
+
+namespace Abc = Game::GameAbc;
+
+}  // namespace
+
+const Nerith::AotAbcDescriptorTable kGameContentBlocks{kBlocks, 2};
+
+std::vector<uint8_t> rootSwfBytes() {
+    std::ifstream in(gameRootSwfPath(), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The host gives the application's domain its toplevel first, as the
+// runtime does; the root content then binds its classes and starts. Its
+// document class is not built yet: its Error 1001 is not this scene's.
+ScriptPlayer* GameSceneTest::loadRoot(CTPlayer& player, PlayerAvmCore& core,
+                                      const std::vector<uint8_t>& file) {
+    ScriptPlayer* host = ScriptPlayer::create(&player);
+    host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+    raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+    ScriptPlayer* root = player.rootPlayer();
+    root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+    root->checkLoadedFrames();
+    player.traceLog.clear();
+    return root;
+}
+
+void GameSceneTest::TearDown() {
+    if (SoundMix* mix = globals.soundMixIfMade())
+        mix->close(false);
+    PlayerScriptTest::TearDown();
+}
+
+Nerith::CodeContext* GameSceneTest::contentCodeContext(PlayerAvmCore& core, ScriptPlayer* root) {
+    return PlayerScript::PlayerCodeContext::create(&core, root->domainEnv(), kTestContentLevel, root,
+                                                   root->securityContext());
+}
+
+void GameSceneTest::installTileContainer(GameScene& scene) {
+    Nerith::ClassClosure* screens = scene.classNamed("ScreenManager");
+    Nerith::ClassClosure* sprite = scene.classNamed("zarvo.display.Sprite");
+    ASSERT_NE(screens, nullptr);
+    ASSERT_NE(sprite, nullptr);
+    ScriptInstance* instance = screens->instanceTable()->createInstance()(screens);
+    TaggedValue argv[] = {sprite->toValue()};
+    Game::bodies::screens::cells.set(instance, Nerith::scriptObjectOf(sprite->construct(0, argv)));
+    constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(
+        Abc::ScreenManager::Static::kAnchor, Abc::ScreenManager::Static::Offset::_instance);
+    kInstance.set(screens, instance);
+}
+
+Nerith::ClassClosure* GameScene::classNamed(const char* name) {
+    Nerith::ClassClosure* found = nullptr;
+    const Raised error = raised(core, [&] {
+        found =
+            root->getToplevel()->getClassByNameInDomainOrThrow(root->domainEnv(), core.internCString(name));
+    });
+    EXPECT_EQ(error.name, "") << name << ": " << error.message;
+    return found;
+}
+
+TaggedValue GameScene::get(TaggedValue object, const char* name) {
+    return root->getToplevel()->getPublicProperty(object, core.internCString(name));
+}
+
+TaggedValue GameScene::callOn(TaggedValue receiver, const char* name,
+                              std::initializer_list<TaggedValue> args) {
+    TaggedValue argv[8] = {receiver};
+    uint32_t count = 0;
+    for (TaggedValue arg : args)
+        argv[++count] = arg;
+    return root->getToplevel()->callValue(get(receiver, name), count, argv);
+}
+
+ScriptInstance* GameScene::grid() {
+    const TaggedValue manager = callOn(classNamed("GameManager")->toValue(), "getInstance");
+    return Nerith::scriptObjectOf(get(manager, "grid"));
+}
+
+ScriptInstance* GameScene::tile(int32_t value, double x, double y) {
+    Nerith::ClassClosure* cell = classNamed("Cell");
+    TaggedValue argv[] = {cell->toValue(), core.intToValue(value), num(x), num(y)};
+    return Nerith::scriptObjectOf(cell->construct(3, argv));
+}
+
+void GameScene::step(const char* stepName, std::initializer_list<std::pair<int32_t, int32_t>> squares) {
+    const TaggedValue board = grid()->toValue();
+    for (const auto& [x, y] : squares)
+        callOn(board, stepName, {callOn(board, "getCellAt", {num(x), num(y)})});
+}
+
+std::vector<std::string> GameScene::board() {
+    std::vector<std::string> tiles;
+    Nerith::ArrayObject* cells = Game::bodies::grid::cells.get(grid())->asArrayObject();
+    for (uint32_t i = 0; i < cells->getLength(); i++) {
+        ScriptInstance* tile = Nerith::scriptObjectOf(cells->getIndexedProperty(i));
+        namespace cell = Game::bodies::cell;
+        tiles.push_back(std::to_string(cell::value.get(tile)) + "@" + std::to_string(cell::posX.get(tile)) +
+                        "," + std::to_string(cell::posY.get(tile)));
+    }
+    return tiles;
+}
+
+int32_t GameScene::numMoves() {
+    const TaggedValue manager = callOn(classNamed("GameManager")->toValue(), "getInstance");
+    return Nerith::aotToInt(get(manager, "numMoves"));
+}
+
+}  // namespace game_testing
