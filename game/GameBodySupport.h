@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "GameConstants.h"
-#include "display/SpriteObject.h"
+#include "display/MovieClipObject.h"
 #include "game/tween/TweenBodySupport.h"
 #include "vm/exec/CompiledBody.h"
 
