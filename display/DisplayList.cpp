@@ -63,6 +63,8 @@ void DisplayList::initRootPlayer(ScriptPlayer* movie) {
     SObject* level = SObject::create(TXgc::GCBase::gcOf(this));
     level->setDepth(movie->levelNumber());
     level->setThread(movie);
+    // A level shows like any placed node until script hides it.
+    level->setFlag(SObject::kVisible, true);
     m_root->addChild(level);
     attachSubtree(level);
     movie->setRootNode(level);

@@ -228,6 +228,10 @@ public:
     void setCamera(const SRECT& content, const SRECT& view, int32_t antialiasShift, uint32_t mode);
     // Redraws the whole stage after a new stage matrix.
     void stageMatrixChanged();
+    // The scale mode and alignment the stage is laid out with (StageCamera
+    // mode bits): showAll, centred, until the stage's script says otherwise.
+    uint32_t layoutFlags() const { return m_layoutFlags; }
+    void setLayoutFlags(uint32_t flags) { m_layoutFlags = flags; }
     StageCamera& camera() { return m_camera; }
     const StageCamera& camera() const { return m_camera; }
 
@@ -335,6 +339,7 @@ private:
     int32_t m_gestureListenerCount = 0;
     MATRIX m_displayMatrix;
     StageCamera m_camera;
+    uint32_t m_layoutFlags = StageCamera::kShowAll;
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
     coreplayer::View* m_view = nullptr;

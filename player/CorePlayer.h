@@ -514,6 +514,8 @@ public:
     void enterFramePass();
     // The render pass and the timing averages.
     void updateFrameStatistics();
+    // Every stage with a platform view draws through it now.
+    void renderViews();
     // Automatic quality.
     void adaptFrameRate();
     // Adaptive render interval.

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
+#include "player/view/View.h"
 #include "settings/PlayerLog.h"
 
 namespace {
@@ -30,14 +32,18 @@ void CorePlayer::updateFrameStatistics() {
         m_framesSkipped++;
     } else {
         m_lastRenderTimeMs = m_statsStepEndMs;
-        // There is no view yet: the pass draws nothing and keeps its
-        // averages.
+        renderViews();
         m_renderCount++;
         m_renderTimeAverage.add(uint32_t(frameclock::difference(getTimeMs(), m_statsStepEndMs)), kAverageCap);
     }
     m_scriptTimeAverage.add(uint32_t(frameclock::difference(m_statsStepEndMs, m_tickTimeMs)), kAverageCap);
     if ((playerLogMask() & (1u << kPlayerStatisticsLog)) != 0)
         recordStatistics();
+}
+
+void CorePlayer::renderViews() {
+    if (m_displayList != nullptr && m_displayList->view() != nullptr)
+        m_displayList->view()->renderNow();
 }
 
 void CorePlayer::adaptRenderRate() {

@@ -1,6 +1,8 @@
 #include "player/view/View.h"
 
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
+#include "player/CorePlayer.h"
 #include "player/view/ViewClient.h"
 #include "render/software/Canvas.h"
 #include "render/software/RasterTarget.h"
@@ -124,6 +126,22 @@ void View::finish(bool drewSomething) {
     m_displayContext->endFrame();
     if (drewSomething)
         m_displayContext->present();
+}
+
+void View::updateLayout(int32_t reason) {
+    CorePlayer* player = m_displayList->player();
+    ScriptPlayer* root = player != nullptr ? player->rootPlayer() : nullptr;
+    if (root == nullptr || root->stageRect().isEmpty())
+        return;
+    SRECT bounds;
+    getViewBounds(bounds);
+    m_displayList->setCamera(root->stageRect(), bounds, player->quality(), m_displayList->layoutFlags());
+    if (reason == kLayoutRenderNow)
+        renderNow();
+}
+
+void View::renderNow() {
+    m_displayList->render();
 }
 
 }  // namespace coreplayer

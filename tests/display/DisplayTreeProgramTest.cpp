@@ -62,7 +62,7 @@ TEST_F(DisplayTreeProgramTest, TimelineAndScriptBuildOneTree) {
         out += printDirtyRects(*list.stageSurface());
         EXPECT_EQ(out,
                   "0 - flags=810\n"
-                  "  0 - flags=0\n"  // the root content's level
+                  "  0 - flags=10\n"  // the root content's level, visible
                   "  1 instance1 flags=80810\n"
                   "    -61440 score flags=40004\n"
                   "  3 board flags=810\n"

@@ -96,10 +96,14 @@ void CTStandaloneViewController::setBounds(const CTViewRect& bounds) {
     }
 }
 
-void CTStandaloneViewController::updateLayout(bool) {
+void CTStandaloneViewController::updateLayout(bool renderNow) {
     // The player's content size is the view's bounds, in whole points; the
-    // player view lays the stage out from it on its next frame.
+    // player view maps the stage into it.
     m_stageView->setContentSize(float(int32_t(m_bounds.width)), float(int32_t(m_bounds.height)));
+    if (m_playerView == nullptr)
+        return;
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] { m_playerView->updateLayout(renderNow ? coreplayer::View::kLayoutRenderNow : 0); });
 }
 
 int32_t CTStandaloneViewController::apiVersionCode() const {

@@ -56,12 +56,10 @@ TEST_F(BundleRunnerTest, AScreenshotIsTheFrameShownOrAFailure) {
     options.screenshots.push_back({5, root + "/shot.png"});
     RunnerReport report;
     const int status = runBundle(options, "tilerunner", &report);
-    // The stage presents once the frame pass draws through the player's
-    // view; until then the runner says that no frame was shown.
-    EXPECT_EQ(status, report.presentedFrames > 0 ? 0 : 1);
-    ASSERT_EQ(std::filesystem::exists(root + "/shot.png"), report.presentedFrames > 0);
-    if (report.presentedFrames == 0)
-        return;
+    // The frame pass draws through the player's view, which presents it.
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(report.presentedFrames, 0);
+    ASSERT_TRUE(std::filesystem::exists(root + "/shot.png"));
     // The frame is the layer's pixels; the square is red on white.
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

@@ -94,7 +94,7 @@ TEST_F(DisplayTreeEventsProgramTest, TimelineAndScriptBuildOneTreeAndTellItsObje
             out += entry + "\n";
         EXPECT_EQ(out,
                   "0 - flags=810 object\n"
-                  "  0 - flags=0\n"  // the root content's level
+                  "  0 - flags=10\n"  // the root content's level, visible
                   "  1 instance1 flags=80810 object\n"
                   "    -61440 score flags=40004 object\n"
                   "  3 board flags=810 object\n"
