@@ -2,7 +2,6 @@
 // objects, calls methods through their public names and reads the result's
 // toString (or a Boolean or Number as text).
 #include <string>
-#include <vector>
 
 #include "PlayerLibraryConstants.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
@@ -20,26 +19,33 @@ protected:
         PlayerAvmCore& core;
         PlayerToplevel* toplevel;
 
-        Nerith::TaggedValue make(uint32_t classId, std::vector<double> args) {
+        // Arguments live on the stack, where the collector sees them (never
+        // in a std::vector's heap memory).
+        static constexpr size_t kMaxArgs = 8;
+
+        Nerith::TaggedValue make(uint32_t classId, std::initializer_list<double> args) {
             Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-            std::vector<Nerith::TaggedValue> argv{cls->toValue()};
+            Nerith::TaggedValue argv[kMaxArgs + 1] = {cls->toValue()};
+            uint32_t count = 0;
             for (double arg : args)
-                argv.push_back(core.doubleToValue(arg));
-            return cls->construct(uint32_t(args.size()), argv.data());
+                argv[++count] = core.doubleToValue(arg);
+            return cls->construct(count, argv);
         }
         Nerith::TaggedValue point(double x, double y) { return make(GeomAbc::Point::kClassId, {x, y}); }
         Nerith::TaggedValue rect(double x, double y, double w, double h) {
             return make(GeomAbc::Rectangle::kClassId, {x, y, w, h});
         }
-        Nerith::TaggedValue matrix(std::vector<double> values) {
-            return make(GeomAbc::Matrix::kClassId, std::move(values));
+        Nerith::TaggedValue matrix(std::initializer_list<double> values) {
+            return make(GeomAbc::Matrix::kClassId, values);
         }
         Nerith::TaggedValue call(Nerith::TaggedValue target, const char* name,
-                                 std::vector<Nerith::TaggedValue> args = {}) {
+                                 std::initializer_list<Nerith::TaggedValue> args = {}) {
             const Nerith::TaggedValue method = toplevel->getPublicProperty(target, core.internCString(name));
-            std::vector<Nerith::TaggedValue> argv{target};
-            argv.insert(argv.end(), args.begin(), args.end());
-            return Nerith::scriptObjectOf(method)->call(uint32_t(args.size()), argv.data());
+            Nerith::TaggedValue argv[kMaxArgs + 1] = {target};
+            uint32_t count = 0;
+            for (Nerith::TaggedValue arg : args)
+                argv[++count] = arg;
+            return Nerith::scriptObjectOf(method)->call(count, argv);
         }
         Nerith::TaggedValue get(Nerith::TaggedValue target, const char* name) {
             return toplevel->getPublicProperty(target, core.internCString(name));
