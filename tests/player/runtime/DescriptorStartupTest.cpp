@@ -8,10 +8,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StartupTestsGlue.h"
 #include "content/ScriptPlayer.h"
+#include "net/SecurityContext.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -35,11 +37,14 @@ const Nerith::AotAbcDescriptor& kStartupBlock = PlayerTests::StartupScripts::aot
 const Nerith::AotAbcDescriptor* const kStartupBlocks[] = {&kStartupBlock};
 const Nerith::AotAbcDescriptorTable kStartupBlockTable{kStartupBlocks, 1};
 
-// A root SWF of this version whose document class is StartupMain.
-std::string startupRootSwf(uint8_t version) {
+// A root SWF of this version whose document class is StartupMain; with
+// padding, an uncompressed file that long more.
+std::string startupRootSwf(uint8_t version, size_t padding = 0) {
     const auto stub = Nerith::AotAbcStub{0, kStartupBlock.identifier}.toBytes();
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    if (padding > 0)
+        timeline.defineBinaryData(1, std::vector<uint8_t>(padding, 0x5A));
     timeline.doAbc(std::vector<uint8_t>(stub.begin(), stub.end()));
     timeline.symbolClass({{0, "StartupMain"}});
     timeline.showFrame();
@@ -47,8 +52,8 @@ std::string startupRootSwf(uint8_t version) {
     SwfGen::SwfHeader header;
     header.version = version;
     header.frameRate = 30 << 8;
-    const std::vector<uint8_t> file =
-        SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::Zlib);
+    const std::vector<uint8_t> file = SwfGen::writeSwfFile(
+        header, timeline.tags(), padding > 0 ? SwfGen::SwfCompression::None : SwfGen::SwfCompression::Zlib);
     return std::string(file.begin(), file.end());
 }
 
@@ -72,12 +77,12 @@ protected:
     // The bundle: Info.plist with these entries and the content path, and
     // TestApp.swf of this version, made the main bundle.
     void writeBundle(const std::string& entries, uint8_t swfVersion,
-                     const std::string& content = "TestApp.swf") {
+                     const std::string& content = "TestApp.swf", size_t padding = 0) {
         std::ofstream(bundlePath + "/Info.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
             << "<key>CTInitialWindowContent</key><string>" << content << "</string>\n"
             << entries << "\n</dict>\n</plist>\n";
-        std::ofstream(bundlePath + "/TestApp.swf", std::ios::binary) << startupRootSwf(swfVersion);
+        std::ofstream(bundlePath + "/TestApp.swf", std::ios::binary) << startupRootSwf(swfVersion, padding);
         ioskit::Bundle::setMainBundlePath(bundlePath);
         CTAppDescriptor::resetForTesting();
     }
@@ -126,6 +131,29 @@ TEST_F(DescriptorStartupTest, TheDocumentClassRunsAndHearsTheStartUpEventsWithTh
     EXPECT_TRUE(root->isRootStarted());
     EXPECT_EQ(QORRuntime::instance()->player()->minApiVersion(), 23);
     EXPECT_EQ(QORRuntime::instance()->player()->traceLog, StartupLog{});
+}
+
+// A root SWF of more than one 65536-byte chunk streams from the reader
+// thread: the start-up events follow once the player has served the
+// load's messages, and the root content is the application's.
+TEST_F(DescriptorStartupTest, ALargeRootSwfStartsOnceItsLoadCompletes) {
+    writeBundle(namespaceEntry("3.4"), 23, "TestApp.swf", 3 * 65536);
+    bool started = false;
+    ASSERT_EQ(start(&started).name, "");
+    EXPECT_TRUE(started);
+    EXPECT_EQ(startupScriptLog(), StartupLog{}) << "nothing before the reader thread's chunks are served";
+    CTPlayer* player = QORRuntime::instance()->player();
+    for (int round = 0; startupScriptLog().size() < 4 && round < 100000; round++) {
+        PlayerEntryGuard guard(player);
+        guard.run([&] { player->processASyncMessages(1000); });
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(startupScriptLog(),
+              (StartupLog{"StartupMain", "resize", "status primary status", "invoke standard []"}));
+    ScriptPlayer* root = player->rootPlayer();
+    EXPECT_TRUE(root->isRootStarted());
+    EXPECT_STREQ(root->url(), "app:/TestApp.swf");
+    EXPECT_STREQ(root->securityContext()->getSandboxTypeName(), "application");
 }
 
 TEST_F(DescriptorStartupTest, AURLToOpenGivesItsReasonByTheNamespacesCode) {

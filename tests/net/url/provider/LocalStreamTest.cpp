@@ -51,7 +51,7 @@ protected:
             if (!callback.ended)
                 std::this_thread::yield();
         }
-        provider->close();
+        closeAndReap(provider, player.messageQueue(), callback);
         return started;
     }
 

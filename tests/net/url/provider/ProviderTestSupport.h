@@ -3,10 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/url/HttpHeaders.h"
 #include "net/url/URLStreamProvider.h"
+#include "player/util/ASyncManager.h"
+#include "player/util/MessageQueue.h"
 
 namespace net_provider_testing {
 
@@ -35,14 +38,28 @@ public:
         ended = true;
     }
     void reset() override {}
+    void release() override { released = true; }
 
     bool allowStart = true;
     bool (*refuseUrl)(const char*) = nullptr;
     bool ended = false;
+    bool released = false;
     std::vector<std::string> events;
     std::vector<std::string> responseUrls;
     std::vector<uint8_t> data;
     std::string lastHeaders;
 };
+
+// Closes the provider and waits until the endpoint manager deleted it (its
+// worker has ended), so that the callback outlives it.
+inline void closeAndReap(URLStreamProvider* provider, MessageQueue& queue, RecordingCallback& callback) {
+    ASyncManager& manager = provider->manager();
+    provider->close();
+    while (!callback.released) {
+        manager.reap(&queue);
+        if (!callback.released)
+            std::this_thread::yield();
+    }
+}
 
 }  // namespace net_provider_testing
