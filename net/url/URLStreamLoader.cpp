@@ -43,7 +43,6 @@ bool sameNoCase(const ZarvoString& a, const ZarvoString& b) {
 URLStreamLoader::URLStreamLoader(CorePlayer* player)
     : GCRoot(player->gc()), m_player(player), m_provider(CocoaURLStreamProvider::create(player, this)) {}
 
-
 void URLStreamLoader::setRequest(const URLStreamProvider::Request& request,
                                  std::unique_ptr<UrlStreamSecurity> requester) {
     m_provider->setRequest(request, std::move(requester));
@@ -143,12 +142,12 @@ bool URLStreamLoader::passesLocalRules(const UrlResolution& checked) {
     if (checked.kind != kUrlHttp)
         return true;
     // The settings service's pages answer only content of the service's
-    // own host.
+    // own host, whose URLs are the application's context.
     UrlResolution service;
     if (!service.set(table.applicationUrl()) || !sameNoCase(checked.host, service.host) ||
         !startsWithNoCase(checked.path.c_str(), service.path.c_str()))
         return true;
-    return sameNoCase(context->getUrlResolution().host, service.host);
+    return context->isApplicationContext() || sameNoCase(context->getUrlResolution().host, service.host);
 }
 
 void URLStreamLoader::passResponseHeaders(const HttpHeaders&, int32_t) {

@@ -30,7 +30,8 @@ public:
     static constexpr uint32_t kTargetRootContent = 0x8;
     // The target kinds this loader cannot make yet (new contents, levels,
     // data, sound and clip targets).
-    static constexpr uint32_t kOtherTargetKinds = 0x4 | 0x20 | 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
+    static constexpr uint32_t kOtherTargetKinds =
+        0x4 | 0x20 | 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
 
     explicit URLStreamLoader(CorePlayer* player);
 

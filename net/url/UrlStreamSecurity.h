@@ -32,7 +32,9 @@ public:
     bool checksFinalUrl() const { return m_kind == kCheckedLoad || m_kind == kCheckedScriptFreeLoad; }
     bool givesRequesterContext() const { return m_kind == kRequesterContent; }
     bool appliesLocalRules() const { return m_kind == kRequesterContent || m_kind == kLocalRules; }
-    bool refusesScriptSchemes() const { return m_kind == kRequesterContent || m_kind == kCheckedScriptFreeLoad; }
+    bool refusesScriptSchemes() const {
+        return m_kind == kRequesterContent || m_kind == kCheckedScriptFreeLoad;
+    }
 
 private:
     SecurityContext* m_context;

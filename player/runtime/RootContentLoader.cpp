@@ -9,7 +9,10 @@
 #include "player/runtime/QORRuntime.h"
 
 RootContentLoader::RootContentLoader(QORRuntime& runtime, CTAppDescriptor& descriptor, std::string rootUrl)
-    : URLStreamLoader(runtime.player()), m_runtime(runtime), m_descriptor(descriptor), m_rootUrl(std::move(rootUrl)) {}
+    : URLStreamLoader(runtime.player()),
+      m_runtime(runtime),
+      m_descriptor(descriptor),
+      m_rootUrl(std::move(rootUrl)) {}
 
 bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor,
                                          const std::string& rootUrl) {
@@ -21,8 +24,9 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
     }
     request.flags = kTargetRootContent;
     CTPlayer* player = runtime.player();
-    loader->setRequest(request, std::make_unique<UrlStreamSecurity>(player->gc(), runtime.appSecurityContext(),
-                                                                    UrlStreamSecurity::kRequesterContent));
+    loader->setRequest(request,
+                       std::make_unique<UrlStreamSecurity>(player->gc(), runtime.appSecurityContext(),
+                                                           UrlStreamSecurity::kRequesterContent));
     // A read that cannot start has reported its failure already.
     loader->start();
     return !loader->m_failed;

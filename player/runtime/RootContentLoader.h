@@ -16,7 +16,8 @@ class RootContentLoader final : public URLStreamLoader {
 public:
     // Starts the load of the "app:/" URL into the player's root content;
     // false (with a message) when it failed already.
-    static bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const std::string& rootUrl);
+    static bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor,
+                                 const std::string& rootUrl);
 
     void onComplete() override;
     void onError() override;
