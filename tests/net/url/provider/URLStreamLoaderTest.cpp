@@ -138,16 +138,20 @@ void writeSwf(const std::filesystem::path& path, uint32_t length) {
     fclose(file);
 }
 
+// A file of one chunk reaches the root during start; a larger one only as
+// the reader thread's messages are served; a refused URL never.
 TEST_F(LoaderLocalLoadTest, TheRootContentIsFedChunkByChunkUnlessItsUrlIsRefused) {
+    writeSwf(folder / "one.swf", 65536);
     writeSwf(folder / "large.swf", 65537 * 2);
     struct Case {
         std::string url;
-        int32_t declaredLength;
-        bool closed;
+        int32_t loadedDuringStart;
+        int32_t loadedAtTheEnd;
     };
     const Case cases[] = {
-        {"file://" + (folder / "large.swf").string(), 65537 * 2, true},
-        {"file://" + (folder / "sub").string() + "/%2e%2e/large.swf", -1, true},
+        {"file://" + (folder / "one.swf").string(), 65536, 65536},
+        {"file://" + (folder / "large.swf").string(), 0, 65537 * 2},
+        {"file://" + (folder / "sub").string() + "/%2e%2e/large.swf", 0, 0},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
@@ -156,14 +160,15 @@ TEST_F(LoaderLocalLoadTest, TheRootContentIsFedChunkByChunkUnlessItsUrlIsRefused
                 player, c.url.c_str(),
                 std::make_unique<UrlStreamSecurity>(&gc, application, UrlStreamSecurity::kRequesterContent));
             loader->start();
+            ScriptPlayer* root = player.rootPlayer();
+            EXPECT_EQ(root->loadedLength(), c.loadedDuringStart) << c.url;
             for (int round = 0; !loader->provider()->isClosed() && round < 100000; round++) {
                 player.messageQueue().processASyncMessages(1000);
                 std::this_thread::yield();
             }
-            EXPECT_EQ(player.rootPlayer()->declaredLength(), c.declaredLength) << c.url;
-            EXPECT_EQ(player.rootPlayer()->loadedLength(), c.declaredLength < 0 ? 0 : c.declaredLength)
-                << c.url;
-            EXPECT_TRUE(loader->provider()->isClosed());
+            EXPECT_TRUE(loader->provider()->isClosed()) << c.url;
+            EXPECT_EQ(root->loadedLength(), c.loadedAtTheEnd) << c.url;
+            EXPECT_EQ(root->declaredLength(), c.loadedAtTheEnd > 0 ? c.loadedAtTheEnd : -1) << c.url;
         }));
     }
 }
