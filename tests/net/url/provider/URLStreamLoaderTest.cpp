@@ -13,6 +13,7 @@
 #include "net/url/URLStreamLoader.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
+#include "tests/net/url/provider/ProviderTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_provider_testing {
@@ -102,23 +103,7 @@ TEST_F(LoaderUrlCheckTest, TheRootTakesTheCheckedUrlAndTheRequestersContext) {
     }));
 }
 
-class LoaderLocalLoadTest : public player_testing::PlayerTest {
-protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("loader-load-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder / "sub");
-        globals.storageRoot = folder.string();
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        PlayerTest::TearDown();
-    }
-
-    std::filesystem::path folder;
-};
+using LoaderLocalLoadTest = LocalFilesTest;
 
 // An uncompressed SWF 10 header that declares `length` bytes, then
 // `length` - 8 bytes of zeros.
