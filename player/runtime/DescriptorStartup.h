@@ -15,8 +15,8 @@ namespace descriptorstartup {
 // toplevel, which ends the start-up. Content comes from the bundle only: a
 // content path outside it (or a root SWF that cannot be read) ends the
 // start-up with a message and false. Once the root SWF's load completes
-// (during the call for a file of up to 65536 bytes, later from the player's
-// message queue for a larger one), the start-up events are dispatched.
+// (during the call: the root's request is synchronous), the start-up events
+// are dispatched.
 bool startFromDescriptor(QORRuntime& runtime, CTAppDescriptor& descriptor);
 
 // The start-up events, sent once the root content is ready. A script

@@ -20,9 +20,11 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
     URLStreamProvider::Request request;
     if (!request.url.set(rootUrl.c_str())) {
         loader->fail();
+        loader->closeEndpoint();
         return false;
     }
     request.flags = kTargetRootContent;
+    request.synchronous = true;
     CTPlayer* player = runtime.player();
     loader->setRequest(request,
                        std::make_unique<UrlStreamSecurity>(player->gc(), runtime.appSecurityContext(),

@@ -1,8 +1,10 @@
 // RootContentLoader: the application's root SWF loaded at start-up through
 // the URL stream loaders. The root content joins the application's security
 // context; once the load completes with a readable SWF the start-up events
-// follow (at once for a small file, from the message queue for a large one
-// read by the reader thread).
+// follow. The request is synchronous: the file is read in chunks during the
+// start, so the root's first frame and the start-up events come before the
+// run loop turns, whatever the file's size (a headless run on the virtual
+// clock frames the same content every time).
 #pragma once
 
 #include <string>

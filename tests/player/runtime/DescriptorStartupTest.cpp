@@ -8,7 +8,6 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "StartupTestsGlue.h"
@@ -133,25 +132,19 @@ TEST_F(DescriptorStartupTest, TheDocumentClassRunsAndHearsTheStartUpEventsWithTh
     EXPECT_EQ(QORRuntime::instance()->player()->traceLog, StartupLog{});
 }
 
-// A root SWF of more than one 65536-byte chunk streams from the reader
-// thread: the start-up events follow once the player has served the
-// load's messages, and the root content is the application's.
-TEST_F(DescriptorStartupTest, ALargeRootSwfStartsOnceItsLoadCompletes) {
+// A root SWF of several 65536-byte chunks is read during the start, so the
+// start-up events come before the run loop turns; the root content is the
+// application's.
+TEST_F(DescriptorStartupTest, ALargeRootSwfIsReadWholeDuringTheStart) {
     writeBundle(namespaceEntry("3.4"), 23, "TestApp.swf", 3 * 65536);
     bool started = false;
     ASSERT_EQ(start(&started).name, "");
     EXPECT_TRUE(started);
-    EXPECT_EQ(startupScriptLog(), StartupLog{}) << "nothing before the reader thread's chunks are served";
-    CTPlayer* player = QORRuntime::instance()->player();
-    for (int round = 0; startupScriptLog().size() < 4 && round < 100000; round++) {
-        PlayerEntryGuard guard(player);
-        guard.run([&] { player->processASyncMessages(1000); });
-        std::this_thread::yield();
-    }
     EXPECT_EQ(startupScriptLog(),
               (StartupLog{"StartupMain", "resize", "status primary status", "invoke standard []"}));
-    ScriptPlayer* root = player->rootPlayer();
+    ScriptPlayer* root = QORRuntime::instance()->player()->rootPlayer();
     EXPECT_TRUE(root->isRootStarted());
+    EXPECT_GT(root->loadedLength(), 3 * 65536);
     EXPECT_STREQ(root->url(), "app:/TestApp.swf");
     EXPECT_STREQ(root->securityContext()->getSandboxTypeName(), "application");
 }
