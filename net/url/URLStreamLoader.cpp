@@ -61,10 +61,6 @@ void URLStreamLoader::closeEndpoint() {
         m_provider->close();
 }
 
-bool URLStreamLoader::targetFailed() const {
-    return m_target == nullptr || m_target->status() != 0;
-}
-
 ScriptPlayer* URLStreamLoader::createTarget() {
     if (m_target != nullptr)
         return m_target;

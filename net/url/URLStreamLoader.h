@@ -68,8 +68,6 @@ protected:
     ~URLStreamLoader() override = default;
 
     bool isEndpointClosed() const;
-    // Whether the target failed (its bytes are no content).
-    bool targetFailed() const;
 
 private:
     // The local-file and settings-service rules of loads whose requester
