@@ -4,7 +4,8 @@
 // through the parent-step removal, the traversal test, the comparison form,
 // the default-port strip, the request escaping and the path-to-URL
 // conversion; both texts are also keyed by security domain and read as
-// header blocks of every kind. Anything that crashes, trips a sanitizer or hangs is a
+// header blocks of every kind, and the base is tested for a script-like
+// scheme. Anything that crashes, trips a sanitizer or hangs is a
 // finding, as is a resolution longer than its two texts allow or a parent
 // step left by a removal that succeeded.
 #include <cstddef>
@@ -18,6 +19,7 @@
 #include "net/security/IPAddress.h"
 #include "net/security/UrlDomainKey.h"
 #include "net/url/HttpHeaders.h"
+#include "net/url/ScriptScheme.h"
 #include "net/url/UrlResolution.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             headers.text()[strlen(headers.text()) - 1] != '\r')
             abort();
     }
+    // A "jar:" prefix never changes the verdict.
+    if (isScriptScheme(base.c_str()) != isScriptScheme(("jar:" + base).c_str()))
+        abort();
     ZarvoString escaped;
     escapeUrlForRequest(relative.c_str(), escaped);
     UrlResolution fromPath;

@@ -595,6 +595,13 @@ public:
     // application's file API. Null when the globals name no root.
     CTFileManager* getFileManager() const { return m_fileManager; }
     CTFileManager* getAppFileManager() const { return m_appFileManager; }
+    // The file manager local URL loads read through: the player's own, else
+    // the one its embedder lends (the runtime's, over the bundle; it
+    // outlives the player).
+    CTFileManager* getContentFileManager() const {
+        return m_fileManager != nullptr ? m_fileManager : m_lentFileManager;
+    }
+    void lendContentFileManager(CTFileManager* files) { m_lentFileManager = files; }
     // The mixer's view of the player: global transform, mute, completions.
     PlayerSoundState& soundState() { return m_soundState; }
     NetMonitor* netMonitor() const { return m_netMonitor; }
@@ -684,6 +691,7 @@ private:
     SharedObjectList* m_sharedObjects = nullptr;
     CTFileManager* m_fileManager = nullptr;
     CTFileManager* m_appFileManager = nullptr;
+    CTFileManager* m_lentFileManager = nullptr;
     NetMonitor* m_netMonitor = nullptr;
     CrossDomainCache* m_crossDomainCaches[2] = {};
     DebuggerHaltThread* m_doActions = nullptr;

@@ -142,6 +142,7 @@ CocoaURLStreamProvider::CocoaURLStreamProvider(CorePlayer* player, Callback* cal
 CocoaURLStreamProvider::~CocoaURLStreamProvider() {
     cancel();
     joinWorker();
+    callback()->release();
 }
 
 bool CocoaURLStreamProvider::start() {
@@ -149,7 +150,7 @@ bool CocoaURLStreamProvider::start() {
 }
 
 bool CocoaURLStreamProvider::resolveLocalPath(std::string& path) {
-    CTFileManager* files = player()->getFileManager();
+    CTFileManager* files = player()->getContentFileManager();
     const UrlResolution& local = url();
     if (files == nullptr)
         return false;
@@ -182,7 +183,7 @@ bool CocoaURLStreamProvider::startLocal() {
     std::string path;
     PlatformFile* file = nullptr;
     if (resolveLocalPath(path))
-        file = player()->getFileManager()->openForRead(ZarvoFileString(path.c_str()));
+        file = player()->getContentFileManager()->openForRead(ZarvoFileString(path.c_str()));
     if (file == nullptr || !callback()->mayStart()) {
         if (file != nullptr)
             file->close();

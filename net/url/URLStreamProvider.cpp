@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "net/url/HttpHeaders.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 
 URLStreamProvider::URLStreamProvider(CorePlayer* player, Callback* callback)
@@ -11,7 +12,12 @@ URLStreamProvider::URLStreamProvider(CorePlayer* player, Callback* callback)
 URLStreamProvider::~URLStreamProvider() = default;
 
 void URLStreamProvider::setRequest(const Request& request) {
+    setRequest(request, nullptr);
+}
+
+void URLStreamProvider::setRequest(const Request& request, std::unique_ptr<UrlStreamSecurity> requester) {
     m_request = request;
+    m_requester = std::move(requester);
     m_url = request.url;
     m_firstUrl = request.url;
     const bool isGet = strcasecmp(request.method.c_str(), "GET") == 0;
@@ -61,5 +67,6 @@ void URLStreamProvider::releaseRequestData() {
     m_responseUrl.clear();
     m_method.clear();
     m_userAgent.clear();
+    m_requester.reset();
     m_callback->reset();
 }

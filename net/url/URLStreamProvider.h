@@ -14,6 +14,7 @@
 
 class CorePlayer;
 class HttpHeaders;
+class UrlStreamSecurity;
 
 class URLStreamProvider : public NetworkASync {
 public:
@@ -34,6 +35,9 @@ public:
         virtual void onError() = 0;
         // The provider let its request data go.
         virtual void reset() = 0;
+        // The provider is being deleted (its endpoint was reaped): nothing
+        // calls the consumer again, which may go with it.
+        virtual void release() = 0;
 
     protected:
         ~Callback() = default;
@@ -68,7 +72,12 @@ public:
     // Starts the load: true when it started or finished at once.
     virtual bool start() = 0;
 
+    // Takes the request and its requester (null: a load nobody's rights
+    // govern).
+    void setRequest(const Request& request, std::unique_ptr<UrlStreamSecurity> requester);
     void setRequest(const Request& request);
+    const UrlStreamSecurity* requester() const { return m_requester.get(); }
+    const Request& request() const { return m_request; }
     const UrlResolution& url() const { return m_url; }
     const UrlResolution& firstUrl() const { return m_firstUrl; }
     const std::string& method() const { return m_method; }
@@ -96,7 +105,6 @@ protected:
 
     CorePlayer* player() const { return m_player; }
     Callback* callback() const { return m_callback; }
-    const Request& request() const { return m_request; }
     void setUrl(const UrlResolution& url) { m_url = url; }
     void setHttpStatus(int32_t status) { m_httpStatus = status; }
 
@@ -112,5 +120,6 @@ private:
     std::string m_userAgent;
     std::string m_responseUrl;
     std::unique_ptr<HttpHeaders> m_responseHeaders;
+    std::unique_ptr<UrlStreamSecurity> m_requester;
     int32_t m_httpStatus = 0;
 };

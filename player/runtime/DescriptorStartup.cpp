@@ -14,6 +14,7 @@
 #include "platform/ios/app/StartupInvoke.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/runtime/RootContentLoader.h"
 #include "player/runtime/SWFPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
@@ -83,20 +84,6 @@ TaggedValue invokeArguments(PlayerAvmCore* core, PlayerToplevel* toplevel, const
     return arguments->toValue();
 }
 
-// The root SWF read whole from the bundle and fed to the player's root
-// content; false when the file cannot be read or is no SWF.
-bool loadRootMovie(QORRuntime& runtime, String* rootUrl, const std::string& rootUrlText) {
-    std::vector<uint8_t> bytes;
-    if (!runtime.readAppFile(rootUrl, bytes))
-        return false;
-    ScriptPlayer* root = runtime.player()->rootPlayer();
-    root->setUrl(rootUrlText.c_str());
-    root->setSecurityContext(runtime.appSecurityContext());
-    root->parseSwfHeader(bytes.data(), int32_t(bytes.size()), nullptr, false);
-    root->checkLoadedFrames();
-    return root->status() == 0;
-}
-
 // Fixes the maximum SWF version, checks the root SWF against it under the
 // namespace's API version code and starts loading the root content.
 bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const std::string& rootUrlText) {
@@ -108,13 +95,7 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
         runtime.toplevel()->throwError(kRootSwfTooNewError);
     if (const std::vector<std::string>* extensions = descriptor.extensions(); extensions && runtime.appDirectory())
         loadDescriptorExtensions(runtime.toplevel(), Nerith::UTF8Text(runtime.appDirectory()).c_str(), *extensions);
-    if (!loadRootMovie(runtime, rootUrl, rootUrlText)) {
-        std::fprintf(stderr, "start-up: the root content %s cannot be read or is no SWF\n",
-                     rootUrlText.c_str());
-        return false;
-    }
-    dispatchStartupInvoke(runtime, descriptor);
-    return true;
+    return RootContentLoader::startRootContent(runtime, descriptor, rootUrlText);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Start-up from the application descriptor: the root content's URL and
-// version check, the root SWF read from the bundle into the player's root
-// content, and the first events of the application once that content is
+// version check, the root SWF loaded from the bundle into the player's root
+// content through a URL stream loader, and the first events of the application once that content is
 // ready (the stage's resize, the application's status and its first
 // invoke).
 #pragma once
@@ -14,8 +14,9 @@ namespace descriptorstartup {
 // newer than the descriptor's maximum raises script error 3311 on the
 // toplevel, which ends the start-up. Content comes from the bundle only: a
 // content path outside it (or a root SWF that cannot be read) ends the
-// start-up with a message and false. Once the root SWF is read whole, the
-// start-up events are dispatched.
+// start-up with a message and false. Once the root SWF's load completes
+// (during the call: the root's request is synchronous), the start-up events
+// are dispatched.
 bool startFromDescriptor(QORRuntime& runtime, CTAppDescriptor& descriptor);
 
 // The start-up events, sent once the root content is ready. A script

@@ -90,8 +90,6 @@ public:
     Nerith::ScriptInstance* newInvokeEvent(Nerith::String* type, bool bubbles, bool cancelable,
                                            Nerith::ScriptInstance* currentDirectory,
                                            Nerith::ScriptInstance* arguments, Nerith::String* reason);
-    // The whole "app:" URL's file; false when it cannot be read.
-    bool readAppFile(Nerith::String* url, std::vector<uint8_t>& bytes);
     // 1 with the SWF version of the "app:" URL's file stored, else 0.
     int readAppSwfVersion(Nerith::String* url, int32_t* version);
     // 1 when content at the URL may be loaded (the API level lowered to

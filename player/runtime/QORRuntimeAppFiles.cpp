@@ -76,21 +76,6 @@ PlatformFile* QORRuntime::openAppFile(Nerith::String* url) {
     return files.openForRead(filePath);
 }
 
-bool QORRuntime::readAppFile(Nerith::String* url, std::vector<uint8_t>& bytes) {
-    PlatformFile* file = openAppFile(url);
-    if (file == nullptr)
-        return false;
-    int64_t size = 0;
-    bool read = file->size(&size) == 1 && size >= 0 && size <= INT32_MAX;
-    if (read) {
-        bytes.resize(size_t(size));
-        int32_t count = 0;
-        read = size == 0 || (file->read(bytes.data(), int32_t(size), &count) == 1 && count == size);
-    }
-    file->close();
-    return read;
-}
-
 int QORRuntime::readAppSwfVersion(Nerith::String* url, int32_t* version) {
     PlatformFile* file = openAppFile(url);
     if (file == nullptr)

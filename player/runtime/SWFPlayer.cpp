@@ -46,4 +46,6 @@ void SWFPlayer::stopPlayer() {
 
 void SWFPlayer::setFolders(const char* storageRoot, const char* applicationFolder) {
     m_fileManager = std::make_unique<PosixFileManager>(storageRoot, applicationFolder);
+    if (m_player != nullptr)
+        m_player->lendContentFileManager(m_fileManager.get());
 }

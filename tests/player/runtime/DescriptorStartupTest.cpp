@@ -12,6 +12,7 @@
 
 #include "StartupTestsGlue.h"
 #include "content/ScriptPlayer.h"
+#include "net/SecurityContext.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -35,11 +36,14 @@ const Nerith::AotAbcDescriptor& kStartupBlock = PlayerTests::StartupScripts::aot
 const Nerith::AotAbcDescriptor* const kStartupBlocks[] = {&kStartupBlock};
 const Nerith::AotAbcDescriptorTable kStartupBlockTable{kStartupBlocks, 1};
 
-// A root SWF of this version whose document class is StartupMain.
-std::string startupRootSwf(uint8_t version) {
+// A root SWF of this version whose document class is StartupMain; with
+// padding, an uncompressed file that long more.
+std::string startupRootSwf(uint8_t version, size_t padding = 0) {
     const auto stub = Nerith::AotAbcStub{0, kStartupBlock.identifier}.toBytes();
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    if (padding > 0)
+        timeline.defineBinaryData(1, std::vector<uint8_t>(padding, 0x5A));
     timeline.doAbc(std::vector<uint8_t>(stub.begin(), stub.end()));
     timeline.symbolClass({{0, "StartupMain"}});
     timeline.showFrame();
@@ -47,8 +51,8 @@ std::string startupRootSwf(uint8_t version) {
     SwfGen::SwfHeader header;
     header.version = version;
     header.frameRate = 30 << 8;
-    const std::vector<uint8_t> file =
-        SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::Zlib);
+    const std::vector<uint8_t> file = SwfGen::writeSwfFile(
+        header, timeline.tags(), padding > 0 ? SwfGen::SwfCompression::None : SwfGen::SwfCompression::Zlib);
     return std::string(file.begin(), file.end());
 }
 
@@ -72,12 +76,12 @@ protected:
     // The bundle: Info.plist with these entries and the content path, and
     // TestApp.swf of this version, made the main bundle.
     void writeBundle(const std::string& entries, uint8_t swfVersion,
-                     const std::string& content = "TestApp.swf") {
+                     const std::string& content = "TestApp.swf", size_t padding = 0) {
         std::ofstream(bundlePath + "/Info.plist")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
             << "<key>CTInitialWindowContent</key><string>" << content << "</string>\n"
             << entries << "\n</dict>\n</plist>\n";
-        std::ofstream(bundlePath + "/TestApp.swf", std::ios::binary) << startupRootSwf(swfVersion);
+        std::ofstream(bundlePath + "/TestApp.swf", std::ios::binary) << startupRootSwf(swfVersion, padding);
         ioskit::Bundle::setMainBundlePath(bundlePath);
         CTAppDescriptor::resetForTesting();
     }
@@ -126,6 +130,23 @@ TEST_F(DescriptorStartupTest, TheDocumentClassRunsAndHearsTheStartUpEventsWithTh
     EXPECT_TRUE(root->isRootStarted());
     EXPECT_EQ(QORRuntime::instance()->player()->minApiVersion(), 23);
     EXPECT_EQ(QORRuntime::instance()->player()->traceLog, StartupLog{});
+}
+
+// A root SWF of several 65536-byte chunks is read during the start, so the
+// start-up events come before the run loop turns; the root content is the
+// application's.
+TEST_F(DescriptorStartupTest, ALargeRootSwfIsReadWholeDuringTheStart) {
+    writeBundle(namespaceEntry("3.4"), 23, "TestApp.swf", 3 * 65536);
+    bool started = false;
+    ASSERT_EQ(start(&started).name, "");
+    EXPECT_TRUE(started);
+    EXPECT_EQ(startupScriptLog(),
+              (StartupLog{"StartupMain", "resize", "status primary status", "invoke standard []"}));
+    ScriptPlayer* root = QORRuntime::instance()->player()->rootPlayer();
+    EXPECT_TRUE(root->isRootStarted());
+    EXPECT_GT(root->loadedLength(), 3 * 65536);
+    EXPECT_STREQ(root->url(), "app:/TestApp.swf");
+    EXPECT_STREQ(root->securityContext()->getSandboxTypeName(), "application");
 }
 
 TEST_F(DescriptorStartupTest, AURLToOpenGivesItsReasonByTheNamespacesCode) {

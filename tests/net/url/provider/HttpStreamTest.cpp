@@ -118,7 +118,7 @@ void loadOverHttp(CTPlayer& player, RecordingCallback& callback, const std::stri
         if (!callback.ended)
             std::this_thread::yield();
     }
-    provider->close();
+    closeAndReap(provider, player.messageQueue(), callback);
 }
 
 TEST_F(HttpStreamTest, APostAnsweredWith302IsFollowedAsAGet) {

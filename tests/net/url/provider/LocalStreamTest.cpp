@@ -14,21 +14,8 @@
 namespace net_provider_testing {
 namespace {
 
-class LocalStreamTest : public player_testing::PlayerTest {
+class LocalStreamTest : public LocalFilesTest {
 protected:
-    void SetUp() override {
-        PlayerTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("local-stream-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-        globals.storageRoot = folder.string();
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        PlayerTest::TearDown();
-    }
-
     std::string writeFile(const char* name, size_t size) {
         const std::filesystem::path path = folder / name;
         FILE* file = fopen(path.c_str(), "wb");
@@ -51,11 +38,9 @@ protected:
             if (!callback.ended)
                 std::this_thread::yield();
         }
-        provider->close();
+        closeAndReap(provider, player.messageQueue(), callback);
         return started;
     }
-
-    std::filesystem::path folder;
 };
 
 TEST_F(LocalStreamTest, FilesUpToOneChunkArriveDuringStart) {

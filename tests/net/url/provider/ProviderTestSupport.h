@@ -1,12 +1,20 @@
-// A recording callback and a player whose message queue the test drains.
+// A recording callback, a player whose message queue the test drains, and
+// a temporary folder that is the player's storage root.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/url/HttpHeaders.h"
 #include "net/url/URLStreamProvider.h"
+#include "player/util/ASyncManager.h"
+#include "player/util/MessageQueue.h"
+#include "tests/player/PlayerTestSupport.h"
 
 namespace net_provider_testing {
 
@@ -35,14 +43,47 @@ public:
         ended = true;
     }
     void reset() override {}
+    void release() override { released = true; }
 
     bool allowStart = true;
     bool (*refuseUrl)(const char*) = nullptr;
     bool ended = false;
+    bool released = false;
     std::vector<std::string> events;
     std::vector<std::string> responseUrls;
     std::vector<uint8_t> data;
     std::string lastHeaders;
 };
+
+// A player test with a fresh folder of its own as the storage root.
+class LocalFilesTest : public player_testing::PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("net-provider-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder / "sub");
+        globals.storageRoot = folder.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        PlayerTest::TearDown();
+    }
+
+    std::filesystem::path folder;
+};
+
+// Closes the provider and waits until the endpoint manager deleted it (its
+// worker has ended), so that the callback outlives it.
+inline void closeAndReap(URLStreamProvider* provider, MessageQueue& queue, RecordingCallback& callback) {
+    ASyncManager& manager = provider->manager();
+    provider->close();
+    while (!callback.released) {
+        manager.reap(&queue);
+        if (!callback.released)
+            std::this_thread::yield();
+    }
+}
 
 }  // namespace net_provider_testing
