@@ -176,6 +176,25 @@ TEST_F(AudioQueueSoundDeviceTest, ThePlaybackModeChoosesTheSessionCategory) {
     });
 }
 
+// A player that closes with sounds still playing leaves the process's
+// mixer without them: the globals' mixer outlives it and must never reach
+// its channels again (its destruction stops every channel left).
+TEST_F(AudioQueueSoundDeviceTest, AClosedPlayersChannelsLeaveTheProcessMixer) {
+    SoundMix* mix = globals.getSoundMix();
+    PcmSound sound = PcmSound::constant16(5000, 5000, 441000);
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ASSERT_TRUE(mix->addChannel(channelFor(player, sound.record), 10));
+        CSoundChannel* waiting = channelFor(player, sound.record);
+        waiting->deferredStart = 1;
+        ASSERT_TRUE(mix->addChannel(waiting, 10));
+        play(kBlockMicroseconds);
+    }));
+    EXPECT_EQ(mix->firstChannel(), nullptr);
+    play(4 * kBlockMicroseconds);
+    mix->stopAll();
+    mix->close(false);
+}
+
 TEST(AudioSessionStateTest, RouteNamesCompareExactly) {
     EXPECT_TRUE(isHeadsetRouteName("HeadphonesBT"));
     EXPECT_FALSE(isHeadsetRouteName("headphonesbt"));
