@@ -23,6 +23,7 @@ class DisplayList;
 struct PlaceInfo;
 class SCharacter;
 class SceneData;
+struct SoundInfo;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
@@ -175,6 +176,15 @@ public:
     // RemoveObject and RemoveObject2 (by tag code).
     void removeObject(int code);
     void setTabIndex();
+
+    // ---- Sound tags (the parser stands at the tag's body) ----
+    // StartSound: the character of the id; StartSound2: the character bound
+    // to the class of the name.
+    void startSound();
+    void startSound2();
+    // Starts an event sound of the character (nothing unless it is a sound)
+    // as the start record says; whether the mixer took it.
+    bool startEventSound(SCharacter* character, const SoundInfo& info);
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }

@@ -5,7 +5,7 @@
 // completed channel to its player or releases it.
 //
 // The channel is a collector root for the collected objects it refers to
-// (its channel object and its security contexts). It traces them exactly
+// (its channel object, its security contexts and its sound character). It traces them exactly
 // rather than being scanned as a whole: the output thread writes its sample
 // bookkeeping while the collector may run on the main thread, and the
 // collector must never read those words.
@@ -24,6 +24,8 @@
 #include "memory/RCMember.h"
 
 class CorePlayer;
+class SCharacter;
+class ScriptThread;
 class SecurityContext;
 class SoundDecoder;
 class SoundMix;
@@ -77,6 +79,10 @@ public:
     TXgc::RCObject* channelObject() const { return m_channelObject.value(); }
     void setChannelObject(TXgc::RCObject* object) { m_channelObject = object; }
     void dropChannelObject() { m_channelObject = nullptr; }
+    // The sound character a timeline's event sound plays; the channel keeps
+    // it (and so the content bytes its record points into) alive.
+    SCharacter* character() const { return m_character; }
+    void setCharacter(SCharacter* character) { m_character = character; }
     SecurityContext* creatorContext() const { return m_creatorContext; }
     SecurityContext* contentContext() const { return m_contentContext; }
     void setContentContext(SecurityContext* context) { m_contentContext = context; }
@@ -88,6 +94,8 @@ public:
     int32_t refCount = 0;
     uint8_t stopping = 0;
     SoundRecord* sound = nullptr;
+    // The timeline that started it; only compared, never followed.
+    const ScriptThread* startedBy = nullptr;
     SoundEnvelope envelope;
     int32_t syncFlags = 0;
     int32_t loops = 0;    // plays left, counted down at every end
@@ -124,5 +132,6 @@ public:
 private:
     TXgc::RCMember<TXgc::RCObject> m_channelObject;
     SecurityContext* m_creatorContext;
+    SCharacter* m_character = nullptr;
     SecurityContext* m_contentContext = nullptr;
 };

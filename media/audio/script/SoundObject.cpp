@@ -5,7 +5,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "media/audio/SoundFormat.h"
-#include "media/audio/script/EmbeddedSound.h"
+#include "media/audio/CharacterSound.h"
 #include "media/audio/script/SoundChannelObject.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"

@@ -1,0 +1,166 @@
+// Timeline sounds: StartSound tags start event sounds of sound characters
+// through the process's mixer, playing into the capture device on the
+// virtual clock, with the sync flags, loops and points of their start
+// records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "platform/ioskit/AudioCapture.h"
+#include "tests/content/ContentTestSupport.h"
+#include "tests/media/audio/SoundMixTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
+
+namespace {
+
+using mixtest::PcmSound;
+
+constexpr uint16_t kTimelineSoundId = 3;
+constexpr uint16_t kTimelineShapeId = 4;
+constexpr uint64_t kTimelineBlockMicroseconds = 23220;
+
+// SOUNDINFO flag bits.
+constexpr uint8_t kInfoSyncStop = 0x20;
+constexpr uint8_t kInfoNoMultiple = 0x10;
+constexpr uint8_t kInfoLoops = 0x04;
+
+// A StartSound tag of the id with a start record of the flags (and the
+// loop count when the flags carry one).
+void startSoundTag(SwfGen::SwfTimelineWriter& timeline, uint16_t id, uint8_t flags, uint16_t loops = 0) {
+    SwfGen::SwfBuffer body;
+    body.ui16(id);
+    body.ui8(flags);
+    if (flags & kInfoLoops)
+        body.ui16(loops);
+    timeline.tag(SwfTag::kStartSound, body);
+}
+
+class TimelineSoundTest : public mixtest::MixerTest {
+protected:
+    void SetUp() override {
+        MixerTest::SetUp();
+        m_previousClock = ioskit::installClock(&clock);
+        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
+    }
+    void TearDown() override {
+        if (SoundMix* mix = globals.soundMixIfMade())
+            mix->close(false);
+        ioskit::installAudioOutputProvider(m_previousProvider);
+        ioskit::installClock(m_previousClock);
+        MixerTest::TearDown();
+    }
+
+    // A root content that defines a 16-bit mono PCM sound of `frames`
+    // frames at `level` and a shape, then runs `frameTags` (one writer call
+    // per frame).
+    template <class Body>
+    void withSoundTimeline(int16_t level, int32_t frames,
+                           const std::vector<void (*)(SwfGen::SwfTimelineWriter&)>& frameTags, Body&& body) {
+        SwfGen::SwfTimelineWriter timeline;
+        const PcmSound pcm = PcmSound::constant16(level, level, frames);
+        std::vector<uint8_t> mono;
+        for (size_t i = 0; i < pcm.data.size(); i += 4)
+            mono.insert(mono.end(), {pcm.data[i], pcm.data[i + 1]});
+        timeline.defineSound(
+            kTimelineSoundId,
+            uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false)),
+            uint32_t(frames), mono);
+        timeline.defineShape(kTimelineShapeId, SRECT{0, 20, 0, 20});
+        for (auto tags : frameTags) {
+            tags(timeline);
+            timeline.showFrame();
+        }
+        timeline.end();
+        SwfGen::SwfHeader header;
+        header.frameCount = uint16_t(frameTags.size());
+        const std::vector<uint8_t> file =
+            SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            ScriptPlayer* root = player.rootPlayer();
+            content_testing::feedSwf(root, file);
+            ASSERT_EQ(root->status(), 0);
+            body(player, root, *globals.getSoundMix());
+        }));
+    }
+
+    static int listedChannels(SoundMix& mix) {
+        int count = 0;
+        for (CSoundChannel* channel = mix.firstChannel(); channel != nullptr; channel = channel->next)
+            count += channel->stopping ? 0 : 1;
+        return count;
+    }
+
+    void play(CTPlayer& player, uint64_t microseconds) {
+        for (uint64_t played = 0; played < microseconds; played += kTimelineBlockMicroseconds) {
+            capture.settle();
+            clock.advanceMicroseconds(kTimelineBlockMicroseconds);
+            capture.settle();
+            player.serviceSounds();
+        }
+    }
+
+    ioskit::VirtualClock clock{1000000};
+    ioskit::AudioCapture capture;
+
+private:
+    ioskit::Clock* m_previousClock = nullptr;
+    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
+};
+
+TEST_F(TimelineSoundTest, StartSoundPlaysTheCharacterAsOftenAsItsLoopsSay) {
+    withSoundTimeline(
+        9000, 2000, {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, kInfoLoops, 3); }},
+        [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+            root->advanceFrame(1, false);
+            ASSERT_EQ(listedChannels(mix), 1);
+            play(player, 500000);
+            EXPECT_EQ(listedChannels(mix), 0) << "it played to its end";
+            const std::vector<int16_t> samples = capture.samples();
+            int64_t heard = 0;
+            for (size_t i = 0; i < samples.size(); i += 2) {
+                EXPECT_EQ(samples[i], samples[i + 1]) << "mono in both outputs";
+                heard += samples[i] != 0 ? 1 : 0;
+            }
+            // Three plays, the first fading in from silence.
+            EXPECT_GT(heard, 3 * 2000 - 50);
+            EXPECT_LE(heard, 3 * 2000);
+            EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 9000);
+        });
+}
+
+TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
+    using Frame = void (*)(SwfGen::SwfTimelineWriter&);
+    const struct {
+        const char* what;
+        Frame second;
+        int listed;
+    } cases[] = {
+        {"a plain start plays beside it",
+         [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }, 2},
+        {"no-multiple does not start it again",
+         [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, kInfoNoMultiple); }, 1},
+        {"sync-stop stops it",
+         [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, kInfoSyncStop); }, 0},
+        {"a shape plays nothing", [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineShapeId, 0); },
+         1},
+    };
+    for (const auto& c : cases) {
+        withSoundTimeline(
+            1000, 441000,
+            {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }, c.second},
+            [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+                root->advanceFrame(1, false);
+                play(player, kTimelineBlockMicroseconds);
+                root->advanceFrame(1, false);
+                EXPECT_EQ(listedChannels(mix), c.listed) << c.what;
+            });
+    }
+}
+
+}  // namespace
