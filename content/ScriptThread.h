@@ -24,6 +24,7 @@ struct PlaceInfo;
 class SCharacter;
 class SceneData;
 struct SoundInfo;
+struct StreamSound;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
@@ -185,6 +186,14 @@ public:
     // Starts an event sound of the character (nothing unless it is a sound)
     // as the start record says; whether the mixer took it.
     bool startEventSound(SCharacter* character, const SoundInfo& info);
+    // SoundStreamHead and SoundStreamHead2: the timeline's stream sound.
+    void soundStreamHead();
+    // SoundStreamBlock: starts the stream's channel when none plays.
+    void soundStreamBlock();
+    // Stops the stream's channel, when one plays.
+    void stopStreamSound();
+    // The stream sound's state, once a SoundStreamHead declared it.
+    StreamSound* streamSound() const { return m_streamSound; }
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
@@ -241,4 +250,6 @@ private:
     int32_t m_scriptTagsRunCount = 0;
     int32_t m_scriptTagsRunCapacity = 0;
     TXgc::RCMember<ScriptObject> m_legacyObject;
+    // Owned; made by the first SoundStreamHead.
+    StreamSound* m_streamSound = nullptr;
 };

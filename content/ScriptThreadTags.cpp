@@ -321,6 +321,13 @@ void ScriptThread::runControlTag(int code) {
             if (!isSeeking())
                 startSound2();
             break;
+        case kSoundStreamHead:
+        case kSoundStreamHead2:
+            soundStreamHead();
+            break;
+        case kSoundStreamBlock:
+            soundStreamBlock();
+            break;
         default:
             // Legacy actions, sounds and the background colour come with
             // legacy actions and sound.

@@ -45,6 +45,9 @@ bool CSoundChannel::traceExact(TXgc::GCBase* gc, size_t cursor) {
         case 2:
             gc->markReachable(m_character);
             return true;
+        case 3:
+            gc->markReachable(m_streamTimeline);
+            return true;
         default:
             gc->markReachable(m_contentContext);
             return false;

@@ -163,4 +163,86 @@ TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
     }
 }
 
+// A stream of 16-bit mono PCM: one block per frame, block k at level
+// 1000 × (k + 1), then the End tag.
+constexpr int32_t kStreamBlockSamples = 1470;
+constexpr int kStreamFrames = 10;
+
+std::vector<uint8_t> streamSwf() {
+    SwfGen::SwfTimelineWriter timeline;
+    const uint8_t format =
+        uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
+    SwfGen::SwfBuffer head;
+    head.ui8(format);
+    head.ui8(format);
+    head.ui16(kStreamBlockSamples);
+    timeline.tag(SwfTag::kSoundStreamHead, head);
+    for (int frame = 0; frame < kStreamFrames; frame++) {
+        SwfGen::SwfBuffer block;
+        for (int32_t n = 0; n < kStreamBlockSamples; n++)
+            block.ui16(uint16_t(1000 * (frame + 1)));
+        timeline.tag(SwfTag::kSoundStreamBlock, block, SwfGen::TagHeaderForm::Long);
+        timeline.showFrame();
+    }
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameCount = kStreamFrames;
+    return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+}
+
+class StreamSoundTest : public TimelineSoundTest {
+protected:
+    template <class Body>
+    void withStream(Body&& body) {
+        const std::vector<uint8_t> file = streamSwf();
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            ScriptPlayer* root = player.rootPlayer();
+            content_testing::feedSwf(root, file);
+            ASSERT_EQ(root->status(), 0);
+            body(player, root, *globals.getSoundMix());
+        }));
+    }
+};
+
+TEST_F(StreamSoundTest, TheStreamFeedsItselfBlockByBlockAndStopsWhenItsTagsEnd) {
+    withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+        root->advanceFrame(1, false);
+        ASSERT_EQ(listedChannels(mix), 1);
+        // The timeline stays at its first frame: the sound keeps its own time.
+        play(player, 600000);
+        EXPECT_EQ(listedChannels(mix), 0) << "the End tag's stream was heard and stopped";
+        std::vector<int16_t> left;
+        const std::vector<int16_t> samples = capture.samples();
+        for (size_t i = 0; i < samples.size(); i += 2)
+            left.push_back(samples[i]);
+        // Past the fade-in of the first output block, each block plays whole
+        // at its level, in order.
+        auto first = std::find(left.begin(), left.end(), int16_t(2000));
+        ASSERT_NE(first, left.end());
+        for (int frame = 1; frame < kStreamFrames; frame++) {
+            const int16_t level = int16_t(1000 * (frame + 1));
+            for (int32_t n = 0; n < kStreamBlockSamples; n++, ++first) {
+                ASSERT_NE(first, left.end());
+                ASSERT_EQ(*first, level) << "frame " << frame << " sample " << n;
+            }
+        }
+        EXPECT_TRUE(std::all_of(first, left.end(), [](int16_t v) { return v == 0; }));
+    });
+}
+
+TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {
+    withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+        root->advanceFrame(1, false);
+        play(player, 50000);
+        ASSERT_EQ(listedChannels(mix), 1);
+        root->stop();
+        EXPECT_EQ(listedChannels(mix), 0);
+        root->play(false);
+        root->advanceFrame(1, false);
+        EXPECT_EQ(listedChannels(mix), 1) << "the next block it reaches starts it again";
+        root->gotoFrame(0);
+        EXPECT_EQ(listedChannels(mix), 0);
+    });
+}
+
 }  // namespace
