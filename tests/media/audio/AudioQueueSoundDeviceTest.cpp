@@ -15,22 +15,8 @@ namespace {
 
 using mixtest::PcmSound;
 
-// One block of 1024 frames lasts a little over 23.2 ms.
-constexpr uint64_t kBlockMicroseconds = 23220;
-
-class AudioQueueSoundDeviceTest : public mixtest::MixerTest {
+class AudioQueueSoundDeviceTest : public mixtest::CapturedMixerTest {
 protected:
-    void SetUp() override {
-        MixerTest::SetUp();
-        m_previousClock = ioskit::installClock(&clock);
-        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
-    }
-    void TearDown() override {
-        ioskit::installAudioOutputProvider(m_previousProvider);
-        ioskit::installClock(m_previousClock);
-        MixerTest::TearDown();
-    }
-
     template <class Body>
     void withDevice(Body&& body) {
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
@@ -41,20 +27,6 @@ protected:
             delete device;
         }));
     }
-
-    // Moves the time on and lets the output play what became due.
-    void play(uint64_t microseconds) {
-        capture.settle();
-        clock.advanceMicroseconds(microseconds);
-        capture.settle();
-    }
-
-    ioskit::VirtualClock clock{1000000};
-    ioskit::AudioCapture capture;
-
-private:
-    ioskit::Clock* m_previousClock = nullptr;
-    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
 };
 
 TEST_F(AudioQueueSoundDeviceTest, TheFirstBlockIsSilenceAndRealAudioFollows) {

@@ -23,7 +23,6 @@ using mixtest::PcmSound;
 
 constexpr uint16_t kTimelineSoundId = 3;
 constexpr uint16_t kTimelineShapeId = 4;
-constexpr uint64_t kTimelineBlockMicroseconds = 23220;
 
 // SOUNDINFO flag bits.
 constexpr uint8_t kInfoSyncStop = 0x20;
@@ -41,21 +40,8 @@ void startSoundTag(SwfGen::SwfTimelineWriter& timeline, uint16_t id, uint8_t fla
     timeline.tag(SwfTag::kStartSound, body);
 }
 
-class TimelineSoundTest : public mixtest::MixerTest {
+class TimelineSoundTest : public mixtest::CapturedMixerTest {
 protected:
-    void SetUp() override {
-        MixerTest::SetUp();
-        m_previousClock = ioskit::installClock(&clock);
-        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
-    }
-    void TearDown() override {
-        if (SoundMix* mix = globals.soundMixIfMade())
-            mix->close(false);
-        ioskit::installAudioOutputProvider(m_previousProvider);
-        ioskit::installClock(m_previousClock);
-        MixerTest::TearDown();
-    }
-
     // A root content that defines a 16-bit mono PCM sound of `frames`
     // frames at `level` and a shape, then runs `frameTags` (one writer call
     // per frame).
@@ -96,21 +82,14 @@ protected:
         return count;
     }
 
+    // Plays block by block, with the player's idle pass of sounds after
+    // each.
     void play(CTPlayer& player, uint64_t microseconds) {
-        for (uint64_t played = 0; played < microseconds; played += kTimelineBlockMicroseconds) {
-            capture.settle();
-            clock.advanceMicroseconds(kTimelineBlockMicroseconds);
-            capture.settle();
+        for (uint64_t played = 0; played < microseconds; played += kBlockMicroseconds) {
+            CapturedMixerTest::play(kBlockMicroseconds);
             player.serviceSounds();
         }
     }
-
-    ioskit::VirtualClock clock{1000000};
-    ioskit::AudioCapture capture;
-
-private:
-    ioskit::Clock* m_previousClock = nullptr;
-    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
 };
 
 TEST_F(TimelineSoundTest, StartSoundPlaysTheCharacterAsOftenAsItsLoopsSay) {
@@ -156,7 +135,7 @@ TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
             {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }, c.second},
             [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
                 root->advanceFrame(1, false);
-                play(player, kTimelineBlockMicroseconds);
+                play(player, kBlockMicroseconds);
                 root->advanceFrame(1, false);
                 EXPECT_EQ(listedChannels(mix), c.listed) << c.what;
             });
