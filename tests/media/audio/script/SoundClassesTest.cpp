@@ -11,6 +11,7 @@
 #include "SoundTestsConstants.h"
 #include "SoundTestsGlue.h"
 #include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
 #include "media/audio/script/SoundChannelObject.h"
@@ -484,7 +485,8 @@ TEST_F(SoundClassesTest, CompressedBytesRefuseANullArrayAndLengthsItDoesNotHold)
 
 // A script content's file: the sounds block's stub and a DefineSound of
 // the format and data given, bound to BoundSound.
-std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const std::vector<uint8_t>& data,
+                                   const char* startSoundClass = nullptr) {
     constexpr uint16_t kSoundId = 7;
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
@@ -493,6 +495,15 @@ std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const 
     timeline.defineSound(kSoundId, uint8_t(format), sampleCount, data);
     timeline.symbolClass({{kSoundId, "mediatest.sounds.BoundSound"}});
     timeline.showFrame();
+    if (startSoundClass != nullptr) {
+        // The second frame, once the class is bound: StartSound2 with the
+        // class name and an empty start record.
+        SwfGen::SwfBuffer start;
+        start.string(startSoundClass);
+        start.ui8(0);
+        timeline.tag(SwfTag::kStartSound2, start);
+        timeline.showFrame();
+    }
     timeline.end();
     return SwfGen::writeSwfFile(SwfGen::SwfHeader{}, timeline.tags(), SwfGen::SwfCompression::None);
 }
@@ -585,6 +596,36 @@ TEST_F(BoundSoundTest, AnEmbeddedMp3PlaysItsToneAndLastsAsLongAsItsFrames) {
                        EXPECT_NEAR(audiotest::toneAmplitude(left, 2048, 2048 + 4410, 1000, 44100), 16384,
                                    1000);
                    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(BoundSoundTest, StartSound2StartsTheSoundBoundToTheClassOfItsName) {
+    const std::vector<uint8_t> samples = mixtest::PcmSound::constant16(7000, 7000, 4000).data;
+    const uint32_t format =
+        soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false);
+    const struct {
+        const char* name;
+        bool plays;
+    } cases[] = {{"mediatest.sounds.BoundSound", true}, {"mediatest.sounds.NoSuchSound", false}};
+    for (const auto& c : cases) {
+        withBoundSound(
+            boundSoundSwf(format, 8000, samples, c.name),
+            [&](CTPlayer& player, Nerith::ScriptInstance*, Nerith::ScriptInstance*, auto&&, auto&&) {
+                player.rootPlayer()->advanceFrame(1, false);
+                SoundMix* mix = globals.soundMixIfMade();
+                EXPECT_EQ(mix != nullptr && mix->firstChannel() != nullptr, c.plays) << c.name;
+                if (!c.plays)
+                    return;
+                playFor(player, 100000);
+                const std::vector<int16_t> played = capture.samples();
+                EXPECT_EQ(*std::max_element(played.begin(), played.end()), 7000);
+            });
+    }
 }
 
 }  // namespace
