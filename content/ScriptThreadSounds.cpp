@@ -62,7 +62,6 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info)
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->setCharacter(character);
     channel->sound = sound;
-    channel->startedBy = this;
     channel->syncFlags = info.startFlags & (CSoundChannel::kSyncNoMultiple | CSoundChannel::kSyncStop);
     if (info.inPoint != 0)
         channel->inPoint = samplePoint(info.inPoint);

@@ -99,8 +99,6 @@ public:
     int32_t refCount = 0;
     uint8_t stopping = 0;
     SoundRecord* sound = nullptr;
-    // The timeline that started it; only compared, never followed.
-    const ScriptThread* startedBy = nullptr;
     SoundEnvelope envelope;
     int32_t syncFlags = 0;
     int32_t loops = 0;    // plays left, counted down at every end
