@@ -102,7 +102,7 @@ std::string trailingText(const uint8_t* p, int32_t length) {
 
 int32_t leadingTagSize(const uint8_t* bytes, int32_t length) {
     if (length < 3)
-        return std::memcmp(bytes, "ID3", size_t(std::max(length, 0))) == 0 ? -1 : 0;
+        return -1;  // too few bytes to tell
     if (std::memcmp(bytes, "ID3", 3) != 0)
         return 0;
     int64_t body;

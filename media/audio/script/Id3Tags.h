@@ -17,7 +17,7 @@ struct Field {
 
 // The whole size of the ID3v2 tag the bytes start with (header, frames and
 // footer): 0 when they start with none, -1 while its header or body is not
-// all there yet.
+// all there yet (or fewer than three bytes are).
 int32_t leadingTagSize(const uint8_t* bytes, int32_t length);
 // The leading tag's major version (its header must be there).
 int leadingTagVersion(const uint8_t* bytes);
