@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/ScriptPlayer.h"
+#include "media/audio/CharacterSound.h"
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
 #include "render/bitmap/SBitmapCore.h"
@@ -23,6 +24,10 @@ SCharacter::~SCharacter() {
 
 void SCharacter::setBitmapCore(std::unique_ptr<SBitmapCore> core) {
     m_bitmapCore = std::move(core);
+}
+
+void SCharacter::setSound(std::unique_ptr<CharacterSound> sound) {
+    m_sound = std::move(sound);
 }
 
 void SCharacter::setExportName(const char* name) {

@@ -14,6 +14,7 @@
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 
+class CharacterSound;
 class SBitmapCore;
 class ScriptPlayer;
 
@@ -118,6 +119,11 @@ public:
     SBitmapCore* bitmapCore() const { return m_bitmapCore.get(); }
     void setBitmapCore(std::unique_ptr<SBitmapCore> core);
 
+    // A sound character's record as its event sounds play it, read on
+    // first use (CharacterSound::of); the record owns it.
+    CharacterSound* sound() const { return m_sound.get(); }
+    void setSound(std::unique_ptr<CharacterSound> sound);
+
 protected:
     SCharacter(ScriptPlayer* movie, uint16_t id, uint8_t kind, uint16_t tagCode);
     ~SCharacter() override;
@@ -128,6 +134,7 @@ private:
     TXgc::GCMember<SCharacter> m_forwardTarget;
     char* m_exportName = nullptr;
     std::unique_ptr<SBitmapCore> m_bitmapCore;
+    std::unique_ptr<CharacterSound> m_sound;
     int32_t m_dataPosition = 0;
     int32_t m_dataLength = kUnknownDataLength;
     int32_t m_dataOffset = 0;

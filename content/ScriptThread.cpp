@@ -4,6 +4,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/StreamSound.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
@@ -37,6 +38,8 @@ ScriptThread::ScriptThread(CorePlayer* player, ScriptPlayer* scriptPlayer)
 }
 
 ScriptThread::~ScriptThread() {
+    // No channel plays the stream now: a listed one keeps its timeline.
+    delete m_streamSound;
     TXgc::systemFree(m_scriptTagsRun);
 }
 
@@ -73,6 +76,7 @@ void ScriptThread::setStream(int32_t start, int32_t length, int32_t offset) {
 }
 
 void ScriptThread::reset() {
+    stopStreamSound();
     m_currentFrame = -1;
     m_currentLabel = nullptr;
     m_flags &= uint16_t(~(kAtEnd | kSkipNextAdvance | kSeeking));
@@ -215,10 +219,12 @@ int ScriptThread::advanceFrame(int32_t count, bool restart) {
         result = seekFrame(target, false);
     }
     if (result == kStepEnd) {
+        stopStreamSound();
         if ((m_flags & kLoop) && m_currentFrame != 0)
             return seekFrame(0, true);
         m_flags &= uint16_t(~(kPlaying | kPlayingToo));
     } else if (result < 0) {
+        stopStreamSound();
         m_flags &= uint16_t(~(kPlaying | kPlayingToo));
     }
     return result;
@@ -233,6 +239,7 @@ void ScriptThread::play(bool restartAtEnd) {
 
 void ScriptThread::stop() {
     m_flags &= uint16_t(~(kPlaying | kPlayingToo));
+    stopStreamSound();
 }
 
 void ScriptThread::gotoFrame(int32_t frame) {

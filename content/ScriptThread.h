@@ -23,6 +23,8 @@ class DisplayList;
 struct PlaceInfo;
 class SCharacter;
 class SceneData;
+struct SoundInfo;
+struct StreamSound;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
@@ -176,6 +178,23 @@ public:
     void removeObject(int code);
     void setTabIndex();
 
+    // ---- Sound tags (the parser stands at the tag's body) ----
+    // StartSound: the character of the id; StartSound2: the character bound
+    // to the class of the name.
+    void startSound();
+    void startSound2();
+    // Starts an event sound of the character (nothing unless it is a sound)
+    // as the start record says; whether the mixer took it.
+    bool startEventSound(SCharacter* character, const SoundInfo& info);
+    // SoundStreamHead and SoundStreamHead2: the timeline's stream sound.
+    void soundStreamHead();
+    // SoundStreamBlock: starts the stream's channel when none plays.
+    void soundStreamBlock();
+    // Stops the stream's channel, when one plays.
+    void stopStreamSound();
+    // The stream sound's state, once a SoundStreamHead declared it.
+    StreamSound* streamSound() const { return m_streamSound; }
+
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }
     // A counted store.
@@ -231,4 +250,6 @@ private:
     int32_t m_scriptTagsRunCount = 0;
     int32_t m_scriptTagsRunCapacity = 0;
     TXgc::RCMember<ScriptObject> m_legacyObject;
+    // Owned; made by the first SoundStreamHead.
+    StreamSound* m_streamSound = nullptr;
 };

@@ -312,6 +312,22 @@ void ScriptThread::runControlTag(int code) {
         case kSetTabIndex:
             setTabIndex();
             break;
+        case kStartSound:
+            // Frames replayed by a seek start no sounds.
+            if (!isSeeking())
+                startSound();
+            break;
+        case kStartSound2:
+            if (!isSeeking())
+                startSound2();
+            break;
+        case kSoundStreamHead:
+        case kSoundStreamHead2:
+            soundStreamHead();
+            break;
+        case kSoundStreamBlock:
+            soundStreamBlock();
+            break;
         default:
             // Legacy actions, sounds and the background colour come with
             // legacy actions and sound.

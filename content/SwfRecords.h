@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "media/audio/SoundEnvelope.h"
+
 // A colour in four 16-bit channels, 0..255 each, in the order the span
 // buffers keep them.
 struct Color16 {
@@ -25,12 +27,6 @@ struct SRGB {
     uint32_t argb() const {
         return uint32_t(alpha) << 24 | uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
     }
-};
-
-struct SoundEnvelopePoint {
-    uint32_t position;  // in 44.1 kHz samples
-    uint16_t leftLevel;
-    uint16_t rightLevel;
 };
 
 // How an event sound starts (SOUNDINFO). Fields whose flag is clear are 0.

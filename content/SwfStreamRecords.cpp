@@ -166,7 +166,8 @@ void SwfStreamParser::getSoundInfo(SoundInfo* info) {
                 continue;
             }
             SoundEnvelopePoint& point = info->envelope[i];
-            point.position = getUI32();
+            // The mixer counts positions in signed 32-bit samples.
+            point.position = int32_t(std::min<uint32_t>(getUI32(), INT32_MAX));
             point.leftLevel = getUI16();
             point.rightLevel = getUI16();
             info->envelopeCount = uint8_t(i + 1);

@@ -42,6 +42,12 @@ bool CSoundChannel::traceExact(TXgc::GCBase* gc, size_t cursor) {
         case 1:
             gc->markReachable(m_creatorContext);
             return true;
+        case 2:
+            gc->markReachable(m_character);
+            return true;
+        case 3:
+            gc->markReachable(m_streamTimeline);
+            return true;
         default:
             gc->markReachable(m_contentContext);
             return false;

@@ -5,7 +5,8 @@
 // completed channel to its player or releases it.
 //
 // The channel is a collector root for the collected objects it refers to
-// (its channel object and its security contexts). It traces them exactly
+// (its channel object, its security contexts, its sound character and
+// the timeline of its stream). It traces them exactly
 // rather than being scanned as a whole: the output thread writes its sample
 // bookkeeping while the collector may run on the main thread, and the
 // collector must never read those words.
@@ -24,6 +25,8 @@
 #include "memory/RCMember.h"
 
 class CorePlayer;
+class SCharacter;
+class ScriptThread;
 class SecurityContext;
 class SoundDecoder;
 class SoundMix;
@@ -77,6 +80,14 @@ public:
     TXgc::RCObject* channelObject() const { return m_channelObject.value(); }
     void setChannelObject(TXgc::RCObject* object) { m_channelObject = object; }
     void dropChannelObject() { m_channelObject = nullptr; }
+    // The sound character a timeline's event sound plays; the channel keeps
+    // it (and so the content bytes its record points into) alive.
+    SCharacter* character() const { return m_character; }
+    void setCharacter(SCharacter* character) { m_character = character; }
+    // The timeline whose stream sound a streaming channel plays; the channel
+    // keeps it alive while it exists.
+    ScriptThread* streamTimeline() const { return m_streamTimeline; }
+    void setStreamTimeline(ScriptThread* timeline) { m_streamTimeline = timeline; }
     SecurityContext* creatorContext() const { return m_creatorContext; }
     SecurityContext* contentContext() const { return m_contentContext; }
     void setContentContext(SecurityContext* context) { m_contentContext = context; }
@@ -124,5 +135,7 @@ public:
 private:
     TXgc::RCMember<TXgc::RCObject> m_channelObject;
     SecurityContext* m_creatorContext;
+    SCharacter* m_character = nullptr;
+    ScriptThread* m_streamTimeline = nullptr;
     SecurityContext* m_contentContext = nullptr;
 };

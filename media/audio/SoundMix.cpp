@@ -300,6 +300,19 @@ bool SoundMix::isSoundPlaying(const SoundRecord* sound) {
     return false;
 }
 
+bool SoundMix::isStreamPlaying(const ScriptThread* timeline) {
+    CriticalSectionHolder hold(&soundLock());
+    for (CSoundChannel* channel = m_channels; channel != nullptr; channel = channel->next) {
+        if (channel->streamTimeline() == timeline && !channel->stopping)
+            return true;
+    }
+    return false;
+}
+
+void SoundMix::stopStream(const ScriptThread* timeline) {
+    stopMatching([timeline](CSoundChannel* channel) { return channel->streamTimeline() == timeline; });
+}
+
 void SoundMix::startDeferredChannels(CorePlayer*) {
     CriticalSectionHolder hold(&soundLock());
     purgeStopped();

@@ -23,6 +23,7 @@ class CorePlayer;
 class CSoundChannel;
 class CTGlobals;
 class PlatformCriticalSection;
+class ScriptThread;
 class SecurityContext;
 struct SoundRecord;
 
@@ -111,6 +112,10 @@ public:
     // Whether a listed channel was made by content `caller` may not reach.
     bool hasInaccessibleChannel(const SecurityContext* caller);
     bool isSoundPlaying(const SoundRecord* sound);
+    // The timeline's stream sound: whether a channel that is not stopping
+    // plays it; stops it.
+    bool isStreamPlaying(const ScriptThread* timeline);
+    void stopStream(const ScriptThread* timeline);
     // The player's idle pass: purges what the output thread stopped and
     // starts deferred channels whose sounds now have a format.
     void startDeferredChannels(CorePlayer* player);

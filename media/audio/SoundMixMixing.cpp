@@ -81,6 +81,12 @@ void SoundMix::mixBuffer(int32_t i) {
             mixScriptChannel(channel, i, block, n);
         else
             mixEventChannel(channel, block, n);
+        if (channel->supplier != nullptr && channel->ended && channel->drained) {
+            // A stream whose tags ended has been heard to its last block:
+            // it stops, also when its timeline no longer plays.
+            channel->stopping = 1;
+            m_channelStopped = true;
+        }
         if (block != nullptr) {
             if (channel->player->soundState().isMuted())
                 writeSilence(block, n, format);

@@ -21,6 +21,10 @@ public:
     virtual void stop() = 0;
     // A buffer was queued or playback resumed.
     virtual void wake() {}
+    // Blocks until the output has played what is due at the installed
+    // clock's current time; an output that plays in real time has nothing
+    // to wait for.
+    virtual void settle() {}
 };
 
 class AudioOutputProvider {

@@ -207,6 +207,12 @@ void AudioQueue::render(uint8_t* out, uint32_t bytes) {
     pthread_mutex_unlock(&m_lock);
 }
 
+void AudioQueue::settleAll() {
+    ScopedMutex hold(&g_liveLock);
+    for (AudioQueue* queue = g_liveQueues; queue != nullptr; queue = queue->m_nextLive)
+        queue->m_output->settle();
+}
+
 void AudioQueue::interruptAll() {
     ScopedMutex hold(&g_liveLock);
     for (AudioQueue* queue = g_liveQueues; queue != nullptr; queue = queue->m_nextLive) {

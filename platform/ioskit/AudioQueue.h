@@ -90,6 +90,12 @@ public:
     // Halts every running queue's playback (an interruption began).
     static void interruptAll();
 
+    // ---- A run's frame tick ----
+    // Lets every queue's output play what is due at the clock's current
+    // time: a headless run's virtual clock jumps, and its outputs keep up
+    // frame by frame. Never called from an output callback.
+    static void settleAll();
+
 private:
     struct Slot;
     AudioQueue(const AudioStreamDescription& format, AudioQueueOutputCallback callback, void* userData,

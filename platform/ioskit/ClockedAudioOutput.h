@@ -33,7 +33,7 @@ public:
 
     // Blocks until the thread has played everything due at the clock's
     // current time and waits for the clock or for a buffer.
-    void settle();
+    void settle() override;
 
 private:
     static void* threadMain(void* output);

@@ -11,6 +11,7 @@
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
 #include "platform/ios/shell/CTStandaloneViewController.h"
+#include "platform/ioskit/AudioQueue.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/Clock.h"
 #include "platform/ioskit/DeviceProfile.h"
@@ -122,6 +123,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     // Counts refreshes after the stage's own tick of the same refresh.
     ioskit::DisplayLink counter([&] {
         result.frames++;
+        // Sound output keeps up with the frames, also on a clock that jumps.
+        ioskit::AudioQueue::settleAll();
         for (const RunnerScreenshot& shot : options.screenshots) {
             if (shot.frame != result.frames)
                 continue;

@@ -294,7 +294,7 @@ TEST_F(SwfStreamParserTest, SoundInfoKeepsEightEnvelopePointsAndSkipsTheRest) {
     EXPECT_EQ(info.outPoint, 0u);
     EXPECT_EQ(info.loopCount, 3);
     EXPECT_EQ(info.envelopeCount, 8);
-    EXPECT_EQ(info.envelope[7].position, 7000u);
+    EXPECT_EQ(info.envelope[7].position, 7000);
     EXPECT_EQ(info.envelope[7].rightLevel, 32761);
     EXPECT_EQ(p.getUI8(), 0xEE);  // past all twelve
     EXPECT_FALSE(p.overrun);

@@ -1,24 +1,62 @@
 #include "media/audio/script/SoundObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
 #include "PlayerLibraryConstants.h"
 #include "content/RefCountedBuffer.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "media/audio/CharacterSound.h"
 #include "media/audio/SoundFormat.h"
-#include "media/audio/script/EmbeddedSound.h"
+#include "media/audio/codecs/MpegAudioDecoder.h"
+#include "media/audio/codecs/MpegAudioFrameInfo.h"
+#include "media/audio/script/Id3Tags.h"
 #include "media/audio/script/SoundChannelObject.h"
+#include "media/audio/script/SoundDataBuffer.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
+#include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
+
+namespace {
+
+// Errors of byte-array loads, and the stream error that ends a load.
+constexpr int32_t kErrorArgumentsTooLong = 2084;
+constexpr int32_t kErrorStreamError = 2032;
+// The format word of found MP3 data: 44.1 kHz, 16-bit, stereo.
+constexpr int32_t kMp3DataFormat = 0x2F;
+// A leading ID3v2 tag is looked for once this many bytes are there.
+constexpr int32_t kLeadingTagProbeBytes = 13;
+// Byte arrays are appended in pieces of this size.
+constexpr uint32_t kAppendPieceBytes = 4096;
+constexpr int32_t kFrameHeaderBytes = 4;
+
+// ID3 fields that ID3Info names.
+const struct {
+    const char* frame;
+    const char* property;
+} kId3Properties[] = {{"TALB", "album"}, {"TCON", "genre"}, {"TPE1", "artist"}, {"TIT2", "songName"},
+                      {"TYER", "year"},  {"TRCK", "track"}, {"COMM", "comment"}};
+
+}  // namespace
 
 SoundClass::SoundClass(Nerith::DispatchTable* classTable)
     : ClassClosure(classTable, Nerith::createNativeInstance<SoundObject>) {}
@@ -36,6 +74,8 @@ SoundObject::SoundObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* 
 
 SoundObject::~SoundObject() {
     RefCountedBuffer::release(m_dataBuffer);
+    // No channel reads the data now: a playing channel keeps its Sound.
+    delete m_data;
 }
 
 bool SoundObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
@@ -93,8 +133,109 @@ double SoundObject::extract(Nerith::ScriptInstance*, double, double) {
     notBuilt("Sound.extract");
 }
 
-void SoundObject::loadCompressedDataFromByteArray(Nerith::ScriptInstance*, uint32_t) {
-    notBuilt("Sound.loadCompressedDataFromByteArray");
+void SoundObject::loadCompressedDataFromByteArray(Nerith::ScriptInstance* bytes, uint32_t bytesLength) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(bytes, "byteArray");
+    Nerith::ByteArray& array = static_cast<Nerith::ByteArrayObject*>(bytes)->store();
+    const uint32_t start = array.position();
+    if (bytesLength == 0 || uint64_t(start) + bytesLength > array.length())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorArgumentsTooLong);
+    m_bytesLoaded = m_bytesTotal = bytesLength;
+    // The bytes go through a piece of our own: an "id3" listener may change
+    // the array meanwhile.
+    uint8_t piece[kAppendPieceBytes];
+    for (uint32_t done = 0; done < bytesLength;) {
+        const uint32_t count = std::min(kAppendPieceBytes, bytesLength - done);
+        if (uint64_t(start) + done + count > array.length())
+            break;
+        std::memcpy(piece, array.bytes() + start + done, count);
+        if (!appendData(piece, int32_t(count))) {
+            dispatchIOErrorEvent(this, playerCore()->playerString(kPlayerStringIoError), false, false,
+                                 kErrorStreamError, nullptr);
+            return;
+        }
+        done += count;
+    }
+    array.setPosition(start + bytesLength);
+    m_sound.complete = 1;
+    if (const int32_t samples = countMp3Samples())
+        m_sound.sampleCount = samples;
+    if (m_data != nullptr && id3::hasTrailingTag(m_data->data(), m_data->length()))
+        dispatchId3();
+}
+
+bool SoundObject::appendData(const uint8_t* bytes, int32_t count) {
+    if (count < 1)
+        return true;
+    bool leadingTag = false;
+    {
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+        if (m_data == nullptr)
+            m_data = new SoundDataBuffer();
+        if (!m_data->append(bytes, count))
+            return false;
+        // The buffer may have moved.
+        if (m_sound.data != nullptr)
+            m_sound.data = m_data->data() + m_dataStart;
+        m_sound.dataLength = m_data->length() - m_dataStart;
+        if (m_sound.format == 0)
+            leadingTag = findAudioStart();
+    }
+    if (leadingTag)
+        dispatchId3();
+    return true;
+}
+
+bool SoundObject::findAudioStart() {
+    const uint8_t* data = m_data->data();
+    const int32_t used = m_data->length();
+    if (used < kLeadingTagProbeBytes)
+        return false;
+    bool announce = false;
+    const int32_t tag = id3::leadingTagSize(data, used);
+    if (tag < 0)
+        return false;
+    if (tag > 0 && !m_leadingTagSeen) {
+        m_leadingTagSeen = true;
+        m_dataStart = m_mp3ScanPosition = tag;
+        m_mp3SampleTotal = 0;
+        announce = id3::leadingTagVersion(data) > 2;
+    }
+    MpegAudioFrameInfo info;
+    for (int32_t at = m_dataStart; at <= used - kFrameHeaderBytes; at++) {
+        if (!MpegAudioDecoder::parseFrameInfo(data + at, &info))
+            continue;
+        m_mp3SampleRate = info.sampleRate;
+        m_sound.format = kMp3DataFormat;
+        m_sound.data = data + m_dataStart;
+        m_sound.dataLength = used - m_dataStart;
+        break;
+    }
+    return announce;
+}
+
+int32_t SoundObject::countMp3Samples() {
+    if (m_data == nullptr)
+        return 0;
+    const uint8_t* data = m_data->data();
+    const int32_t used = m_data->length();
+    MpegAudioFrameInfo info;
+    while (m_mp3ScanPosition <= used - kFrameHeaderBytes) {
+        if (MpegAudioDecoder::parseFrameInfo(data + m_mp3ScanPosition, &info)) {
+            m_mp3SampleTotal += info.samplesPerFrame;
+            m_mp3ScanPosition += std::max(info.frameLengthBits / 8, 1);
+        } else {
+            m_mp3ScanPosition++;
+        }
+    }
+    if (m_mp3SampleRate == 0 || m_mp3SampleRate == 44100)
+        return int32_t(std::min<int64_t>(m_mp3SampleTotal, SoundRecord::kUnknownSampleCount - 1));
+    const double samples44 = std::ceil(double(m_mp3SampleTotal) * 44100 / m_mp3SampleRate);
+    return int32_t(std::min<double>(samples44, SoundRecord::kUnknownSampleCount - 1));
+}
+
+void SoundObject::dispatchId3() {
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringId3), false, false);
 }
 
 void SoundObject::loadPCMFromByteArray(Nerith::ScriptInstance*, uint32_t, Nerith::String*, bool, double) {
@@ -117,9 +258,16 @@ Nerith::String* SoundObject::get_url() {
 }
 
 double SoundObject::get_length() {
-    // Only loads, which are not built, leave the count unknown.
-    if (m_sound.sampleCount == SoundRecord::kUnknownSampleCount)
-        return 0;
+    if (m_sound.sampleCount == SoundRecord::kUnknownSampleCount) {
+        // Data still arriving: what its frames hold so far.
+        if (m_sound.format == 0 || m_sound.complete)
+            return 0;
+        const int32_t samples = countMp3Samples();
+        return playerCore()->player()->getContentVersion() >= 10 ? samples / 44.1
+                                                                 : double(samples) * 1000 / m_mp3SampleRate;
+    }
+    if (m_mp3SampleRate != 0)
+        return double(m_sound.sampleCount) * 1000 / 44100;
     const int64_t samples44 = int64_t(m_sound.sampleCount)
                               << soundformat::rateShift(uint32_t(m_sound.format));
     return double(samples44) / 44.1;
@@ -140,7 +288,39 @@ Nerith::ScriptInstance* SoundObject::get_id3() {
              toplevel->errorArg(m_contentContext ? m_contentContext->getUrl() : "")});
     }
     // Tags are read from loaded MP3 data only (ID3v1 at its end, ID3v2 at
-    // its start), which loads bring: an embedded sound has none.
+    // its start, which wins): an embedded sound has none.
+    if (!hasData() || m_data == nullptr || (uint32_t(m_sound.format) & 0xFF70) != 0x20)
+        return info;
+    std::vector<id3::Field> fields;
+    if (m_sound.complete)
+        id3::readTrailingTag(m_data->data(), m_data->length(), fields);
+    const size_t firstLeading = fields.size();
+    id3::readLeadingTag(m_data->data(), m_data->length(), fields);
+    Nerith::ArrayObject* comments = nullptr;
+    for (size_t i = 0; i < fields.size(); i++) {
+        const id3::Field& field = fields[i];
+        const Nerith::TaggedValue text = Nerith::stringValue(core()->newStringUTF8(field.text.c_str()));
+        const bool leading = i >= firstLeading;
+        const char* property = leading ? nullptr : field.name.c_str();
+        for (const auto& known : kId3Properties) {
+            if (leading && field.name == known.frame)
+                property = known.property;
+        }
+        if (property != nullptr)
+            toplevel->setPublicProperty(info->toValue(), core()->internCString(property), text);
+        if (!leading)
+            continue;
+        if (field.name != "COMM") {
+            toplevel->setPublicProperty(info->toValue(), core()->internCString(field.name.c_str()), text);
+            continue;
+        }
+        if (comments == nullptr) {
+            comments = Nerith::ArrayClass::ofToplevel(toplevel)->newArray();
+            toplevel->setPublicProperty(info->toValue(), core()->internCString("COMM"), comments->toValue());
+        }
+        Nerith::TaggedValue value = text;
+        comments->push(&value, 1);
+    }
     return info;
 }
 

@@ -48,7 +48,11 @@ CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc)
     setInputMode(kInputModeGesture);
 }
 
-CTPlayer::~CTPlayer() = default;
+CTPlayer::~CTPlayer() {
+    // A player deleted without its stop still leaves the process's mixer,
+    // which outlives it: nothing may reach this player through a channel.
+    releaseSounds();
+}
 
 void CTPlayer::createEAGLContext() {
     const int32_t type = CTPlayerConfiguration::renderingEngineType();

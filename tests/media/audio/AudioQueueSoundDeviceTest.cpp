@@ -15,22 +15,8 @@ namespace {
 
 using mixtest::PcmSound;
 
-// One block of 1024 frames lasts a little over 23.2 ms.
-constexpr uint64_t kBlockMicroseconds = 23220;
-
-class AudioQueueSoundDeviceTest : public mixtest::MixerTest {
+class AudioQueueSoundDeviceTest : public mixtest::CapturedMixerTest {
 protected:
-    void SetUp() override {
-        MixerTest::SetUp();
-        m_previousClock = ioskit::installClock(&clock);
-        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
-    }
-    void TearDown() override {
-        ioskit::installAudioOutputProvider(m_previousProvider);
-        ioskit::installClock(m_previousClock);
-        MixerTest::TearDown();
-    }
-
     template <class Body>
     void withDevice(Body&& body) {
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
@@ -41,20 +27,6 @@ protected:
             delete device;
         }));
     }
-
-    // Moves the time on and lets the output play what became due.
-    void play(uint64_t microseconds) {
-        capture.settle();
-        clock.advanceMicroseconds(microseconds);
-        capture.settle();
-    }
-
-    ioskit::VirtualClock clock{1000000};
-    ioskit::AudioCapture capture;
-
-private:
-    ioskit::Clock* m_previousClock = nullptr;
-    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
 };
 
 TEST_F(AudioQueueSoundDeviceTest, TheFirstBlockIsSilenceAndRealAudioFollows) {
@@ -174,6 +146,25 @@ TEST_F(AudioQueueSoundDeviceTest, ThePlaybackModeChoosesTheSessionCategory) {
         device.setUseSpeakerphone(false);
         device.setPlaybackMode(SoundMix::kPlaybackMedia);
     });
+}
+
+// A player that closes with sounds still playing leaves the process's
+// mixer without them: the globals' mixer outlives it and must never reach
+// its channels again (its destruction stops every channel left).
+TEST_F(AudioQueueSoundDeviceTest, AClosedPlayersChannelsLeaveTheProcessMixer) {
+    SoundMix* mix = globals.getSoundMix();
+    PcmSound sound = PcmSound::constant16(5000, 5000, 441000);
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ASSERT_TRUE(mix->addChannel(channelFor(player, sound.record), 10));
+        CSoundChannel* waiting = channelFor(player, sound.record);
+        waiting->deferredStart = 1;
+        ASSERT_TRUE(mix->addChannel(waiting, 10));
+        play(kBlockMicroseconds);
+    }));
+    EXPECT_EQ(mix->firstChannel(), nullptr);
+    play(4 * kBlockMicroseconds);
+    mix->stopAll();
+    mix->close(false);
 }
 
 TEST(AudioSessionStateTest, RouteNamesCompareExactly) {

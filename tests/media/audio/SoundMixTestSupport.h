@@ -14,6 +14,8 @@
 #include "media/audio/SoundMix.h"
 #include "media/audio/SoundRecord.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
+#include "platform/ioskit/AudioCapture.h"
+#include "platform/ioskit/VirtualClock.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace mixtest {
@@ -90,6 +92,43 @@ protected:
         channel->fadeIn = fadeIn ? 1 : 0;
         return channel;
     }
+};
+
+// The process's mixer (or a device of the test's) playing into the capture
+// device on the virtual clock.
+class CapturedMixerTest : public MixerTest {
+protected:
+    // One block of 1024 frames lasts a little over 23.2 ms.
+    static constexpr uint64_t kBlockMicroseconds = 23220;
+
+    void SetUp() override {
+        MixerTest::SetUp();
+        m_previousClock = ioskit::installClock(&clock);
+        m_previousProvider = ioskit::installAudioOutputProvider(&capture);
+    }
+    void TearDown() override {
+        // The globals' mixer outlives the test: its output goes now, while
+        // the capture it plays into still does.
+        if (SoundMix* mix = globals.soundMixIfMade())
+            mix->close(false);
+        ioskit::installAudioOutputProvider(m_previousProvider);
+        ioskit::installClock(m_previousClock);
+        MixerTest::TearDown();
+    }
+
+    // Moves the time on and lets the output play what became due.
+    void play(uint64_t microseconds) {
+        capture.settle();
+        clock.advanceMicroseconds(microseconds);
+        capture.settle();
+    }
+
+    ioskit::VirtualClock clock{1000000};
+    ioskit::AudioCapture capture;
+
+private:
+    ioskit::Clock* m_previousClock = nullptr;
+    ioskit::AudioOutputProvider* m_previousProvider = nullptr;
 };
 
 }  // namespace mixtest

@@ -3,28 +3,32 @@
 // virtual clock.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
+#include "CoreLibraryConstants.h"
 #include "PlayerLibraryConstants.h"
 #include "SoundTestsConstants.h"
 #include "SoundTestsGlue.h"
 #include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
 #include "media/audio/script/SoundChannelObject.h"
 #include "media/audio/script/SoundObject.h"
 #include "platform/ioskit/AudioCapture.h"
 #include "player/CorePlayer.h"
-#include "tools/swfgen/SwfFileWriter.h"
-#include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/media/audio/SoundMixTestSupport.h"
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "vm/abc/AotAbcStub.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace player_script_testing {
@@ -342,11 +346,147 @@ TEST_F(SoundClassesTest, OptionClassesKeepTheirDefaultsAndRefuseOtherValues) {
     });
 }
 
+// ---- MP3 bytes from a ByteArray, with their ID3 tags ----
+
+// A text frame of an ID3v2.3 tag.
+void id3Frame(std::vector<uint8_t>& tag, const char* id, const std::vector<uint8_t>& body) {
+    tag.insert(tag.end(), id, id + 4);
+    const uint32_t size = uint32_t(body.size());
+    tag.insert(tag.end(),
+               {uint8_t(size >> 24), uint8_t(size >> 16), uint8_t(size >> 8), uint8_t(size), 0, 0});
+    tag.insert(tag.end(), body.begin(), body.end());
+}
+
+std::vector<uint8_t> latin1(uint8_t encodingOrPrefix, const std::string& text) {
+    std::vector<uint8_t> body = {encodingOrPrefix};
+    body.insert(body.end(), text.begin(), text.end());
+    return body;
+}
+
+// The stereo fixture between a leading ID3v2.3 tag (title, a UTF-16 artist
+// and two comments) and a trailing ID3v1 tag.
+std::vector<uint8_t> taggedMp3() {
+    std::vector<uint8_t> frames;
+    id3Frame(frames, "TIT2", latin1(0, "Tone"));
+    id3Frame(frames, "TPE1", {1, 0xFF, 0xFE, 'Z', 0, 0xE9, 0});  // "Zé", UTF-16 little-endian
+    for (const char* comment : {"first", "second"}) {
+        std::vector<uint8_t> body = {0, 'e', 'n', 'g', 0};
+        body.insert(body.end(), comment, comment + std::strlen(comment));
+        id3Frame(frames, "COMM", body);
+    }
+    const uint32_t size = uint32_t(frames.size());
+    std::vector<uint8_t> bytes = {'I',
+                                  'D',
+                                  '3',
+                                  3,
+                                  0,
+                                  0,
+                                  uint8_t(size >> 21 & 0x7F),
+                                  uint8_t(size >> 14 & 0x7F),
+                                  uint8_t(size >> 7 & 0x7F),
+                                  uint8_t(size & 0x7F)};
+    bytes.insert(bytes.end(), frames.begin(), frames.end());
+    const std::vector<uint8_t> mp3 = audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3");
+    bytes.insert(bytes.end(), mp3.begin(), mp3.end());
+    std::vector<uint8_t> v1(128, 0);
+    auto put = [&](size_t at, const std::string& text) {
+        std::copy(text.begin(), text.end(), v1.begin() + at);
+    };
+    put(0, "TAG");
+    put(3, "Old title");
+    put(33, "Old artist");
+    put(63, "An album  \t");
+    put(93, "2026");
+    put(97, "v1 comment");
+    v1[126] = 7;
+    v1[127] = 12;
+    bytes.insert(bytes.end(), v1.begin(), v1.end());
+    return bytes;
+}
+
+TEST_F(SoundClassesTest, CompressedBytesFromAByteArrayPlayAndTellTheirTags) {
+    const std::vector<uint8_t> bytes = taggedMp3();
+    const size_t sourceFrames =
+        audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.raw").size() / 4;
+    withSounds([&](SoundScene& scene) {
+        auto* array = static_cast<Nerith::ByteArrayObject*>(scene.construct(
+            scene.block.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->toValue()));
+        array->store().write(bytes.data(), uint32_t(bytes.size()));
+        array->store().setPosition(0);
+        Nerith::ScriptInstance* sound = scene.newBoundSound();
+        Nerith::ScriptInstance* tags = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+        scene.call(tags, "listenFor", {sound->toValue(), scene.string("id3")});
+        scene.call(sound, "loadCompressedDataFromByteArray",
+                   {array->toValue(), scene.core.uintToValue(uint32_t(bytes.size()))});
+        EXPECT_EQ(scene.numberOf(tags, "count"), 2) << "the leading tag, then the trailing one";
+        EXPECT_EQ(array->store().position(), bytes.size());
+        EXPECT_EQ(scene.numberOf(sound, "bytesTotal"), double(bytes.size()));
+        const double length = scene.numberOf(sound, "length");
+        EXPECT_GE(length, sourceFrames / 44.1);
+        EXPECT_LT(length, (sourceFrames + 3 * 1152) / 44.1);
+
+        const Nerith::TaggedValue id3 = scene.get(sound, "id3");
+        auto textOf = [&](const char* name) { return text(scene.core.valueToString(scene.get(id3, name))); };
+        EXPECT_EQ(textOf("songName"), "Tone") << "the leading tag wins";
+        EXPECT_EQ(textOf("TIT2"), "Tone");
+        EXPECT_EQ(textOf("artist"), "Z\xC3\xA9");
+        EXPECT_EQ(textOf("album"), "An album");
+        EXPECT_EQ(textOf("year"), "2026");
+        EXPECT_EQ(textOf("track"), "7");
+        EXPECT_EQ(textOf("genre"), "12");
+        EXPECT_EQ(textOf("comment"), "second");
+        EXPECT_EQ(textOf("COMM"), "first,second");
+
+        SoundChannelObject* channel = scene.play(sound);
+        ASSERT_NE(channel, nullptr);
+        playFor(scene.player, 300000);
+        const std::vector<double> left = audiotest::channelOf(capture.samples(), 2, 0);
+        ASSERT_GT(left.size(), 4096u + 4410u);
+        EXPECT_NEAR(audiotest::toneAmplitude(left, 4096, 4096 + 4410, 1000, 44100), 16384, 1000);
+        scene.call(channel, "stop");
+    });
+}
+
+TEST_F(SoundClassesTest, CompressedBytesRefuseANullArrayAndLengthsItDoesNotHold) {
+    withSounds([&](SoundScene& scene) {
+        auto* array = static_cast<Nerith::ByteArrayObject*>(scene.construct(
+            scene.block.toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId)->toValue()));
+        const uint8_t few[] = {1, 2, 3, 4};
+        array->store().write(few, 4);
+        array->store().setPosition(1);
+        Nerith::ScriptInstance* sound = scene.newBoundSound();
+        const struct {
+            Nerith::TaggedValue bytes;
+            uint32_t length;
+            const char* error;
+            int32_t id;
+        } cases[] = {
+            {Nerith::kNullObjectValue, 4, "TypeError", 2007},
+            {array->toValue(), 0, "ArgumentError", 2084},
+            {array->toValue(), 4, "ArgumentError", 2084},
+        };
+        for (const auto& c : cases) {
+            const Raised error = raised(scene.core, [&] {
+                scene.call(sound, "loadCompressedDataFromByteArray",
+                           {c.bytes, scene.core.uintToValue(c.length)});
+            });
+            EXPECT_EQ(error.name, c.error) << c.length;
+            EXPECT_EQ(error.id, c.id) << c.length;
+        }
+        // Three bytes hold no MP3 frame: the Sound stays without a sound.
+        scene.call(sound, "loadCompressedDataFromByteArray", {array->toValue(), scene.core.uintToValue(3)});
+        EXPECT_EQ(scene.numberOf(sound, "bytesLoaded"), 3);
+        const Raised play = raised(scene.core, [&] { scene.play(sound); });
+        EXPECT_EQ(play.id, 2068);
+    });
+}
+
 // ---- A sound class bound to an embedded sound ----
 
 // A script content's file: the sounds block's stub and a DefineSound of
 // the format and data given, bound to BoundSound.
-std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const std::vector<uint8_t>& data,
+                                   const char* startSoundClass = nullptr) {
     constexpr uint16_t kSoundId = 7;
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
@@ -355,6 +495,15 @@ std::vector<uint8_t> boundSoundSwf(uint32_t format, uint32_t sampleCount, const 
     timeline.defineSound(kSoundId, uint8_t(format), sampleCount, data);
     timeline.symbolClass({{kSoundId, "mediatest.sounds.BoundSound"}});
     timeline.showFrame();
+    if (startSoundClass != nullptr) {
+        // The second frame, once the class is bound: StartSound2 with the
+        // class name and an empty start record.
+        SwfGen::SwfBuffer start;
+        start.string(startSoundClass);
+        start.ui8(0);
+        timeline.tag(SwfTag::kStartSound2, start);
+        timeline.showFrame();
+    }
     timeline.end();
     return SwfGen::writeSwfFile(SwfGen::SwfHeader{}, timeline.tags(), SwfGen::SwfCompression::None);
 }
@@ -447,6 +596,36 @@ TEST_F(BoundSoundTest, AnEmbeddedMp3PlaysItsToneAndLastsAsLongAsItsFrames) {
                        EXPECT_NEAR(audiotest::toneAmplitude(left, 2048, 2048 + 4410, 1000, 44100), 16384,
                                    1000);
                    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(BoundSoundTest, StartSound2StartsTheSoundBoundToTheClassOfItsName) {
+    const std::vector<uint8_t> samples = mixtest::PcmSound::constant16(7000, 7000, 4000).data;
+    const uint32_t format =
+        soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false);
+    const struct {
+        const char* name;
+        bool plays;
+    } cases[] = {{"mediatest.sounds.BoundSound", true}, {"mediatest.sounds.NoSuchSound", false}};
+    for (const auto& c : cases) {
+        withBoundSound(
+            boundSoundSwf(format, 8000, samples, c.name),
+            [&](CTPlayer& player, Nerith::ScriptInstance*, Nerith::ScriptInstance*, auto&&, auto&&) {
+                player.rootPlayer()->advanceFrame(1, false);
+                SoundMix* mix = globals.soundMixIfMade();
+                EXPECT_EQ(mix != nullptr && mix->firstChannel() != nullptr, c.plays) << c.name;
+                if (!c.plays)
+                    return;
+                playFor(player, 100000);
+                const std::vector<int16_t> played = capture.samples();
+                EXPECT_EQ(*std::max_element(played.begin(), played.end()), 7000);
+            });
+    }
 }
 
 }  // namespace

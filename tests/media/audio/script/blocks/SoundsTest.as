@@ -22,5 +22,7 @@ package mediatest.sounds {
         public function heard(event:Event):void;
         // channel.addEventListener("soundComplete", heard);
         public function listen(channel:EventDispatcher):void;
+        // target.addEventListener(type, heard);
+        public function listenFor(target:EventDispatcher, type:String):void;
     }
 }

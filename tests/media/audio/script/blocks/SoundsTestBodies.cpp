@@ -55,6 +55,16 @@ TaggedValue CompletionCounter::listen(ScriptInstance* self, ScriptInstance* chan
     return kUndefinedValue;
 }
 
+TaggedValue CompletionCounter::listenFor(ScriptInstance* self, ScriptInstance* target, Nerith::String* type,
+                                         MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue heard = frame.getProperty(CounterSlots::Name::heard, self);
+    const TaggedValue add =
+        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
+    frame.call(add, frame.value(target), Nerith::stringValue(type), heard);
+    return kUndefinedValue;
+}
+
 TaggedValue Script_SoundsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::ScopeStack<2> scopes;

@@ -1,7 +1,8 @@
-#include "media/audio/script/EmbeddedSound.h"
+#include "media/audio/CharacterSound.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "content/RefCountedBuffer.h"
 #include "content/SCharacter.h"
@@ -49,4 +50,20 @@ bool readSoundCharacter(SCharacter* character, SoundRecord& record, RefCountedBu
     bytes->retain();
     *buffer = bytes;
     return true;
+}
+
+SoundRecord* CharacterSound::of(SCharacter* character) {
+    if (character == nullptr || character->kind() != SCharacter::kSound)
+        return nullptr;
+    if (character->sound() == nullptr) {
+        std::unique_ptr<CharacterSound> sound(new CharacterSound());
+        if (!readSoundCharacter(character, sound->record, &sound->m_buffer))
+            return nullptr;
+        character->setSound(std::move(sound));
+    }
+    return &character->sound()->record;
+}
+
+CharacterSound::~CharacterSound() {
+    RefCountedBuffer::release(m_buffer);
 }

@@ -1,0 +1,127 @@
+// The timeline's sound tags: StartSound and StartSound2 start an event sound
+// of a sound character through the process's mixer, with the sync flags,
+// points, loops and envelope of their start record; SoundStreamHead declares
+// the timeline's stream sound and its first SoundStreamBlock reached while
+// playing starts the stream's channel, which feeds itself from then on.
+#include <algorithm>
+
+#include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
+#include "content/StreamSound.h"
+#include "content/SwfRecords.h"
+#include "content/SwfTagCodes.h"
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/CharacterSound.h"
+#include "media/audio/SoundFormat.h"
+#include "media/audio/SoundMix.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "player/CorePlayer.h"
+#include "player/script/ContentScripts.h"
+#include "player/script/PlayerAvmCore.h"
+
+namespace {
+
+// A start record's sample points, which the tag stores unsigned.
+int32_t samplePoint(uint32_t samples) {
+    return int32_t(std::min<uint32_t>(samples, CSoundChannel::kNoOutPoint));
+}
+
+// A SoundStreamBlock's long tag header, before its body.
+constexpr int32_t kLongTagHeaderBytes = 6;
+// Streams carry the codecs up to Nellymoser.
+constexpr uint32_t kLastStreamCodec = soundformat::kNellymoser;
+
+}  // namespace
+
+void ScriptThread::startSound() {
+    SCharacter* character = m_scriptPlayer->findCharacter(m_parser.getUI16());
+    SoundInfo info;
+    m_parser.getSoundInfo(&info);
+    if (!m_parser.overrun)
+        startEventSound(character, info);
+}
+
+void ScriptThread::startSound2() {
+    const char* className = m_parser.getStringPtr();
+    SoundInfo info;
+    m_parser.getSoundInfo(&info);
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
+    if (m_parser.overrun || className == nullptr || core == nullptr ||
+        m_scriptPlayer->getToplevel() == nullptr)
+        return;
+    startEventSound(PlayerScript::characterOfClassName(core, m_scriptPlayer, className), info);
+}
+
+bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info) {
+    SoundRecord* sound = CharacterSound::of(character);
+    if (sound == nullptr)
+        return false;
+    CSoundChannel* channel = new CSoundChannel(m_player, m_scriptPlayer->securityContext());
+    channel->addRef();
+    channel->setContentContext(m_scriptPlayer->securityContext());
+    channel->setCharacter(character);
+    channel->sound = sound;
+    channel->syncFlags = info.startFlags & (CSoundChannel::kSyncNoMultiple | CSoundChannel::kSyncStop);
+    if (info.inPoint != 0)
+        channel->inPoint = samplePoint(info.inPoint);
+    if (info.outPoint != 0)
+        channel->outPoint = samplePoint(info.outPoint);
+    channel->loops = info.loopCount;
+    channel->envelope.count = std::min<int32_t>(info.envelopeCount, SoundEnvelope::kMaxPoints);
+    std::copy_n(info.envelope, channel->envelope.count, channel->envelope.points);
+    const bool added = m_player->globals()->getSoundMix()->addChannel(channel, m_player->getContentVersion());
+    channel->release();
+    return added;
+}
+
+void ScriptThread::soundStreamHead() {
+    const uint8_t playback = m_parser.getUI8();
+    const uint8_t format = m_parser.getUI8();
+    const uint16_t samples = m_parser.getUI16();
+    int16_t latency = 0;
+    if (soundformat::codec(format) == soundformat::kMp3)
+        latency = m_parser.getSI16();
+    stopStreamSound();
+    if (m_streamSound == nullptr)
+        m_streamSound = new StreamSound();
+    m_streamSound->readHead(playback, format, samples, latency);
+}
+
+void ScriptThread::soundStreamBlock() {
+    StreamSound* stream = m_streamSound;
+    if (stream == nullptr || !isPlaying() || isSeeking() ||
+        soundformat::codec(uint32_t(stream->record.format)) > kLastStreamCodec)
+        return;
+    stream->available.store(m_streamLength, std::memory_order_release);
+    SoundMix* mix = m_player->globals()->getSoundMix();
+    if (mix->isStreamPlaying(this))
+        return;
+    stream->shareBytes(m_parser.buffer());
+    stream->ended = 0;
+    stream->skipPending = 1;
+    stream->framesFed = m_currentFrame;
+    stream->nextPosition = m_parser.position - kLongTagHeaderBytes;
+    CSoundChannel* channel = new CSoundChannel(m_player, m_scriptPlayer->securityContext());
+    channel->addRef();
+    channel->setContentContext(m_scriptPlayer->securityContext());
+    channel->sound = &stream->record;
+    channel->supplier = &StreamSound::feed;
+    channel->setStreamTimeline(this);
+    // The stream's place in 44.1 kHz samples, which keeps the timeline's
+    // frame and the sound in step.
+    if (m_currentFrame > 0)
+        channel->playedSamples =
+            int32_t(std::min<int64_t>(int64_t(m_currentFrame) * stream->samplesPerBlock
+                                          << soundformat::rateShift(uint32_t(stream->record.format)),
+                                      CSoundChannel::kNoOutPoint));
+    mix->addChannel(channel, m_scriptPlayer->getSwfVersion());
+    channel->release();
+}
+
+void ScriptThread::stopStreamSound() {
+    if (m_streamSound == nullptr)
+        return;
+    if (SoundMix* mix = m_player->globals()->soundMixIfMade())
+        mix->stopStream(this);
+}

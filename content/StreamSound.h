@@ -1,0 +1,60 @@
+// StreamSound: a timeline's stream sound, declared by its SoundStreamHead
+// and fed to the mixer one SoundStreamBlock per frame. The first block the
+// playing timeline reaches starts a streaming channel of the process's
+// mixer; from then on the mixer's output thread pulls the blocks itself
+// (feed), reading ahead in the timeline's tags from the block's tag, one
+// frame of tags per call, so that the sound keeps its own time.
+//
+// The output thread reads the content's bytes only up to `available`,
+// which the main thread raises as the content loads; every other field
+// changes on the main thread before the channel is listed, or under the
+// sound lock. The channel keeps its timeline alive while it is listed; the
+// timeline stops it when it stops, seeks, reaches its end or is reset, and
+// a stream whose tags ended stops on its own once it has been heard.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "media/audio/SoundRecord.h"
+
+class CSoundChannel;
+class RefCountedBuffer;
+
+struct StreamSound {
+    StreamSound() = default;
+    StreamSound(const StreamSound&) = delete;
+    StreamSound& operator=(const StreamSound&) = delete;
+    // Releases the content's bytes.
+    ~StreamSound();
+
+    // SoundStreamHead: the playback format byte, the stream's format, the
+    // samples of each block and the MP3 encoder's latency.
+    void readHead(uint8_t playbackFormat, uint8_t streamFormat, uint16_t samplesPerBlock, int16_t latency);
+    // The content's bytes the output thread reads, retained.
+    void shareBytes(RefCountedBuffer* bytes);
+
+    // The mixer's supplier (output thread, under the sound lock): installs
+    // the next block of the channel's timeline into the record; 1 when the
+    // tags went on (a frame or the end), 0 when there is nothing now.
+    static int feed(CSoundChannel* channel);
+
+    uint8_t playbackFormat = 0x0B;  // 22 kHz, 16-bit, stereo
+    // The stream source: its format, samples per block and the current
+    // block's data.
+    SoundRecord record;
+    int32_t samplesPerBlock = 0;
+    int16_t latencySeek = 0;
+    // Where the feeder reads its next tag, and the frames it fed.
+    int32_t nextPosition = 0;
+    int32_t framesFed = 0;
+    uint8_t ended = 0;
+    // The first MP3 block after a start skips its seek samples.
+    uint8_t skipPending = 0;
+    std::atomic<int32_t> available{0};
+
+private:
+    int feedBlock(CSoundChannel* channel);
+
+    RefCountedBuffer* m_bytes = nullptr;
+};

@@ -1,0 +1,227 @@
+// Timeline sounds: StartSound tags start event sounds of sound characters
+// through the process's mixer, playing into the capture device on the
+// virtual clock, with the sync flags, loops and points of their start
+// records.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
+#include "media/audio/CSoundChannel.h"
+#include "media/audio/SoundMix.h"
+#include "platform/ioskit/AudioCapture.h"
+#include "tests/content/ContentTestSupport.h"
+#include "tests/media/audio/SoundMixTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
+
+namespace {
+
+using mixtest::PcmSound;
+
+constexpr uint16_t kTimelineSoundId = 3;
+constexpr uint16_t kTimelineShapeId = 4;
+
+// SOUNDINFO flag bits.
+constexpr uint8_t kInfoSyncStop = 0x20;
+constexpr uint8_t kInfoNoMultiple = 0x10;
+constexpr uint8_t kInfoLoops = 0x04;
+
+// A StartSound tag of the id with a start record of the flags (and the
+// loop count when the flags carry one).
+void startSoundTag(SwfGen::SwfTimelineWriter& timeline, uint16_t id, uint8_t flags, uint16_t loops = 0) {
+    SwfGen::SwfBuffer body;
+    body.ui16(id);
+    body.ui8(flags);
+    if (flags & kInfoLoops)
+        body.ui16(loops);
+    timeline.tag(SwfTag::kStartSound, body);
+}
+
+class TimelineSoundTest : public mixtest::CapturedMixerTest {
+protected:
+    // A root content that defines a 16-bit mono PCM sound of `frames`
+    // frames at `level` and a shape, then runs `frameTags` (one writer call
+    // per frame).
+    template <class Body>
+    void withSoundTimeline(int16_t level, int32_t frames,
+                           const std::vector<void (*)(SwfGen::SwfTimelineWriter&)>& frameTags, Body&& body) {
+        SwfGen::SwfTimelineWriter timeline;
+        const PcmSound pcm = PcmSound::constant16(level, level, frames);
+        std::vector<uint8_t> mono;
+        for (size_t i = 0; i < pcm.data.size(); i += 4)
+            mono.insert(mono.end(), {pcm.data[i], pcm.data[i + 1]});
+        timeline.defineSound(
+            kTimelineSoundId,
+            uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false)),
+            uint32_t(frames), mono);
+        timeline.defineShape(kTimelineShapeId, SRECT{0, 20, 0, 20});
+        for (auto tags : frameTags) {
+            tags(timeline);
+            timeline.showFrame();
+        }
+        timeline.end();
+        SwfGen::SwfHeader header;
+        header.frameCount = uint16_t(frameTags.size());
+        const std::vector<uint8_t> file =
+            SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            ScriptPlayer* root = player.rootPlayer();
+            content_testing::feedSwf(root, file);
+            ASSERT_EQ(root->status(), 0);
+            body(player, root, *globals.getSoundMix());
+        }));
+    }
+
+    static int listedChannels(SoundMix& mix) {
+        int count = 0;
+        for (CSoundChannel* channel = mix.firstChannel(); channel != nullptr; channel = channel->next)
+            count += channel->stopping ? 0 : 1;
+        return count;
+    }
+
+    // Plays block by block, with the player's idle pass of sounds after
+    // each.
+    void play(CTPlayer& player, uint64_t microseconds) {
+        for (uint64_t played = 0; played < microseconds; played += kBlockMicroseconds) {
+            CapturedMixerTest::play(kBlockMicroseconds);
+            player.serviceSounds();
+        }
+    }
+};
+
+TEST_F(TimelineSoundTest, StartSoundPlaysTheCharacterAsOftenAsItsLoopsSay) {
+    withSoundTimeline(
+        9000, 2000, {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, kInfoLoops, 3); }},
+        [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+            root->advanceFrame(1, false);
+            ASSERT_EQ(listedChannels(mix), 1);
+            play(player, 500000);
+            EXPECT_EQ(listedChannels(mix), 0) << "it played to its end";
+            const std::vector<int16_t> samples = capture.samples();
+            int64_t heard = 0;
+            for (size_t i = 0; i < samples.size(); i += 2) {
+                EXPECT_EQ(samples[i], samples[i + 1]) << "mono in both outputs";
+                heard += samples[i] != 0 ? 1 : 0;
+            }
+            // Three plays, the first fading in from silence.
+            EXPECT_GT(heard, 3 * 2000 - 50);
+            EXPECT_LE(heard, 3 * 2000);
+            EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 9000);
+        });
+}
+
+TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
+    using Frame = void (*)(SwfGen::SwfTimelineWriter&);
+    const struct {
+        const char* what;
+        Frame second;
+        int listed;
+    } cases[] = {
+        {"a plain start plays beside it",
+         [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }, 2},
+        {"no-multiple does not start it again",
+         [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, kInfoNoMultiple); }, 1},
+        {"sync-stop stops it",
+         [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, kInfoSyncStop); }, 0},
+        {"a shape plays nothing", [](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineShapeId, 0); },
+         1},
+    };
+    for (const auto& c : cases) {
+        withSoundTimeline(
+            1000, 441000,
+            {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }, c.second},
+            [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+                root->advanceFrame(1, false);
+                play(player, kBlockMicroseconds);
+                root->advanceFrame(1, false);
+                EXPECT_EQ(listedChannels(mix), c.listed) << c.what;
+            });
+    }
+}
+
+// A stream of 16-bit mono PCM: one block per frame, block k at level
+// 1000 × (k + 1), then the End tag.
+constexpr int32_t kStreamBlockSamples = 1470;
+constexpr int kStreamFrames = 10;
+
+std::vector<uint8_t> streamSwf() {
+    SwfGen::SwfTimelineWriter timeline;
+    const uint8_t format =
+        uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
+    SwfGen::SwfBuffer head;
+    head.ui8(format);
+    head.ui8(format);
+    head.ui16(kStreamBlockSamples);
+    timeline.tag(SwfTag::kSoundStreamHead, head);
+    for (int frame = 0; frame < kStreamFrames; frame++) {
+        SwfGen::SwfBuffer block;
+        for (int32_t n = 0; n < kStreamBlockSamples; n++)
+            block.ui16(uint16_t(1000 * (frame + 1)));
+        timeline.tag(SwfTag::kSoundStreamBlock, block, SwfGen::TagHeaderForm::Long);
+        timeline.showFrame();
+    }
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameCount = kStreamFrames;
+    return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+}
+
+class StreamSoundTest : public TimelineSoundTest {
+protected:
+    template <class Body>
+    void withStream(Body&& body) {
+        const std::vector<uint8_t> file = streamSwf();
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+            ScriptPlayer* root = player.rootPlayer();
+            content_testing::feedSwf(root, file);
+            ASSERT_EQ(root->status(), 0);
+            body(player, root, *globals.getSoundMix());
+        }));
+    }
+};
+
+TEST_F(StreamSoundTest, TheStreamFeedsItselfBlockByBlockAndStopsWhenItsTagsEnd) {
+    withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+        root->advanceFrame(1, false);
+        ASSERT_EQ(listedChannels(mix), 1);
+        // The timeline stays at its first frame: the sound keeps its own time.
+        play(player, 600000);
+        EXPECT_EQ(listedChannels(mix), 0) << "the End tag's stream was heard and stopped";
+        std::vector<int16_t> left;
+        const std::vector<int16_t> samples = capture.samples();
+        for (size_t i = 0; i < samples.size(); i += 2)
+            left.push_back(samples[i]);
+        // Past the fade-in of the first output block, each block plays whole
+        // at its level, in order.
+        auto first = std::find(left.begin(), left.end(), int16_t(2000));
+        ASSERT_NE(first, left.end());
+        for (int frame = 1; frame < kStreamFrames; frame++) {
+            const int16_t level = int16_t(1000 * (frame + 1));
+            for (int32_t n = 0; n < kStreamBlockSamples; n++, ++first) {
+                ASSERT_NE(first, left.end());
+                ASSERT_EQ(*first, level) << "frame " << frame << " sample " << n;
+            }
+        }
+        EXPECT_TRUE(std::all_of(first, left.end(), [](int16_t v) { return v == 0; }));
+    });
+}
+
+TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {
+    withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+        root->advanceFrame(1, false);
+        play(player, 50000);
+        ASSERT_EQ(listedChannels(mix), 1);
+        root->stop();
+        EXPECT_EQ(listedChannels(mix), 0);
+        root->play(false);
+        root->advanceFrame(1, false);
+        EXPECT_EQ(listedChannels(mix), 1) << "the next block it reaches starts it again";
+        root->gotoFrame(0);
+        EXPECT_EQ(listedChannels(mix), 0);
+    });
+}
+
+}  // namespace
