@@ -68,7 +68,13 @@ int RichEdit::swfVersion() {
 
 void RichEdit::setFlags(uint32_t flags) {
     const bool layoutChanged = ((flags ^ m_flags) & (kWordWrap | kUseOutlines)) != 0;
+    const bool unitsChanged = ((flags ^ m_flags) & kUseOutlines) != 0;
     m_flags = flags;
+    if (unitsChanged) {
+        // The view rectangle is in layout units, which outlines change.
+        m_needsRedraw = true;
+        updateTransform();
+    }
     if (layoutChanged) {
         invalidateMetrics();
         rewrapFrom(0, 0);

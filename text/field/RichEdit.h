@@ -71,6 +71,17 @@ struct FormatRun {
     int32_t end;
 };
 
+// A change of formats: each format handed over is a copy of one in use,
+// which the edit changes in place.
+class FormatEdit {
+public:
+    virtual void editChar(ECharFormat& format) const = 0;
+    virtual void editPara(EParaFormat& format) const = 0;
+
+protected:
+    ~FormatEdit() = default;
+};
+
 class RichEdit : public TXgc::GCObject {
 public:
     // The DefineEditText flags in their SWF bit positions, then the
@@ -218,6 +229,13 @@ public:
                       bool force);
     int32_t lastSelectionStart() const { return m_lastSelStart; }
     int32_t lastSelectionEnd() const { return m_lastSelEnd; }
+    // The selection remembered while the field does not show its own.
+    void setLastSelection(int32_t start, int32_t end) {
+        m_lastSelStart = start;
+        m_lastSelEnd = end;
+    }
+    bool alwaysShowSelection() const { return m_alwaysShowSelection; }
+    void setAlwaysShowSelection(bool show) { m_alwaysShowSelection = show; }
 
     // ---- Line layout ----
     // The line's ascent, descent, leading and height, computed once.
@@ -308,6 +326,16 @@ public:
     // Drops the field's own edges and fills.
     void releaseRenderCaches();
     bool hasCachedEdges() const;
+
+    // ---- Format changes ----
+    // The character formats of from .. to - 1 and the paragraph formats of
+    // the paragraphs that meet it, edited; the lines are laid out again from
+    // the one before the first change. A table that is full keeps a
+    // character's old format.
+    void changeFormats(int32_t from, int32_t to, const FormatEdit& edit);
+    // The formats new text takes, edited; they stay the field's default
+    // formats until the caret takes another character's.
+    void changeCurrentFormats(const FormatEdit& edit);
 
     // ---- Text and HTML ----
     // Replaces the whole text, plain or HTML; 0 when it equals the current
@@ -459,6 +487,7 @@ private:
     int32_t m_selEnd = 0;
     int32_t m_lastSelStart = 0;
     int32_t m_lastSelEnd = 0;
+    bool m_alwaysShowSelection = false;
     // Insertions only move the selection to their end (HTML reading).
     bool m_bulkUpdate = false;
     // Insertions leave the selection where it is (plain text setting).

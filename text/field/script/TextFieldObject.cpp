@@ -214,6 +214,61 @@ void TextFieldObject::replaceText(int32_t beginIndex, int32_t endIndex, Nerith::
     markDirty();
 }
 
+void TextFieldObject::replaceSelectedText(Nerith::String* value) {
+    if (value == nullptr)
+        PlayerToplevel::of(this)->throwNullParameterError("text");
+    RichEdit* f = field();
+    const Nerith::UTF16Text units(value);
+    const auto* text = reinterpret_cast<const uint16_t*>(units.units());
+    // Code with this compatibility replaces the saved selection of a field
+    // without the focus and keeps the shown one.
+    constexpr uint32_t kReplaceSavedSelection = 0x20000000;
+    if ((core()->currentCompatibilityFlags() & kReplaceSavedSelection) && !hasKeyboardFocus()) {
+        const int32_t start = std::min(f->selectionStart(), f->selectionEnd());
+        const int32_t end = std::max(f->selectionStart(), f->selectionEnd());
+        const int32_t savedStart = f->lastSelectionStart();
+        f->setSelection(savedStart, f->lastSelectionEnd(), true, false, false, false);
+        f->insertChars(text, units.length(), false, false);
+        f->setSelection(savedStart, f->selectionEnd(), true, true, false, true);
+        f->setSelection(start, end, true, false, false, false);
+        f->setLastSelection(savedStart, savedStart + units.length());
+    } else {
+        f->insertChars(text, units.length(), false, false);
+    }
+    markDirty();
+}
+
+int32_t TextFieldObject::getFirstCharInParagraph(int32_t charIndex) {
+    RichEdit* f = field();
+    if (charIndex < 0 || charIndex > f->textLength())
+        return -1;
+    return f->getFirstCharInParagraph(charIndex);
+}
+
+int32_t TextFieldObject::getParagraphLength(int32_t charIndex) {
+    RichEdit* f = field();
+    if (charIndex < 0 || charIndex > f->textLength())
+        return -1;
+    return f->getParagraphLength(charIndex);
+}
+
+bool TextFieldObject::get_condenseWhite() {
+    return field()->condenseWhite();
+}
+
+void TextFieldObject::set_condenseWhite(bool value) {
+    field()->setCondenseWhite(value);
+}
+
+bool TextFieldObject::get_useRichTextClipboard() {
+    return flag(RichEdit::kRichClipboard);
+}
+
+void TextFieldObject::set_useRichTextClipboard(bool value) {
+    RichEdit* f = field();
+    f->setFlags(value ? f->flags() | RichEdit::kRichClipboard : f->flags() & ~RichEdit::kRichClipboard);
+}
+
 // ---- Kind and flags ----
 
 Nerith::String* TextFieldObject::get_type() {
