@@ -83,6 +83,7 @@ void RichEdit::setFlags(uint32_t flags) {
 
 void RichEdit::setBounds(const SRECT& bounds) {
     m_bounds = bounds;
+    m_boundsValid = false;
     // The view follows the bounds through the transform.
     m_needsRedraw = true;
     updateTransform();
@@ -99,4 +100,5 @@ const EParaFormat* RichEdit::getParaFormat(int32_t index) const {
 void RichEdit::dropLayoutCaches() {
     m_textWidth = -1;
     m_layoutCachesValid = false;
+    m_boundsValid = false;
 }

@@ -54,6 +54,7 @@ void RichEdit::draw(const EDrawTarget& target) {
     NodeRenderCache* nodeCache = object ? object->ensureRenderCache() : nullptr;
     if (nodeCache == nullptr)
         return;
+    computeAutoSizeBounds();
     if (m_boxCache == nullptr || m_boxCache->host != nodeCache->host) {
         releaseRenderCaches();
         m_boxCache = new NodeRenderCache(nodeCache->host);

@@ -123,8 +123,11 @@ void TextFieldObject::setFieldText(Nerith::String* value, bool html, const char*
     if (value == nullptr)
         PlayerToplevel::of(this)->throwNullParameterError(parameter);
     const Nerith::UTF8Text text(value);
-    if (field()->setText(text.c_str(), html) != 0)
+    RichEdit* f = field();
+    if (f->setText(text.c_str(), html) != 0) {
+        f->computeAutoSizeBounds();
         markDirty();
+    }
 }
 
 // ---- Text ----
@@ -356,9 +359,8 @@ void TextFieldObject::set_restrict(Nerith::String* value) {
 }
 
 Nerith::String* TextFieldObject::get_autoSize() {
-    // Auto-size modes other than none are not built: fields are never
-    // resized.
-    return playerCore()->internStringUTF8(kAutoSizeNames[0]);
+    const int32_t mode = field()->autoSize();
+    return playerCore()->internStringUTF8(kAutoSizeNames[mode >= 0 && mode < 4 ? mode : 0]);
 }
 
 void TextFieldObject::set_autoSize(Nerith::String* value) {
@@ -372,9 +374,12 @@ void TextFieldObject::set_autoSize(Nerith::String* value) {
     }
     if (mode < 0)
         toplevel->throwArgumentErrorName(Nerith::kErrorParameterNotAcceptedValue, "autoSize");
-    if (mode != 0)
-        toplevel->throwError(Nerith::kErrorNotImplemented,
-                             toplevel->errorArg("zarvo.text::TextField/autoSize"));
+    RichEdit* f = field();
+    if (mode == f->autoSize())
+        return;
+    f->setAutoSize(mode);
+    f->computeAutoSizeBounds();
+    markDirty();
 }
 
 // ---- Colours ----

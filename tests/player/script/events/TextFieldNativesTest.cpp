@@ -87,6 +87,7 @@ TEST_F(TextFieldNativesTest, EnumeratedPropertiesCheckOrFallBackAsTheirRulesSay)
         };
         const Case cases[] = {
             {"autoSize", "LEFT", nullptr, 2008},
+            {"autoSize", "center", "center", 0},
             {"autoSize", "none", "none", 0},
             {"type", "static", nullptr, 2008},
             {"antiAliasType", "bold", "normal", 0},
@@ -329,6 +330,39 @@ TEST_F(TextFieldNativesTest, AnUnfocusedFieldReportsItsSavedSelection) {
         EXPECT_EQ(textOf(scene, scene.property(field, "text")), "abcdefgh");
         field->set_mouseWheelEnabled(true);
         EXPECT_FALSE(field->get_mouseWheelEnabled());
+    });
+}
+
+TEST_F(TextFieldNativesTest, AnAutoSizedFieldFitsItsText) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        writeAndRead(scene, field, "autoSize", scene.string("left"));
+        writeAndRead(scene, field, "text", scene.string("2048"));
+        // Four 3-pixel characters and the 2-pixel gutters; one 12-pixel line.
+        EXPECT_EQ(textOf(scene, scene.property(field, "width")), "16");
+        EXPECT_EQ(textOf(scene, scene.property(field, "height")), "16");
+    });
+}
+
+TEST_F(TextFieldNativesTest, ScrollingAndTypingAreHeard) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        field->set_multiline(true);
+        field->set_type(scene.core.newStringUTF8("input"));
+        field->field()->setBounds(SRECT{0, 2000, 0, 600});
+        writeAndRead(scene, field, "text", scene.string("1\r2\r3\r4\r5"));
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(field, "scroll", scene.method(scene.newRecorder("scroll", log), "record"));
+        scene.listen(field, "change", scene.method(scene.newRecorder("change", log), "record"));
+        writeAndRead(scene, field, "scrollV", scene.core.intToValue(2));
+        writeAndRead(scene, field, "scrollV", scene.core.intToValue(2));
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"scroll@2"})) << "a move, then none";
+        field->field()->setSelection(1, 1, true, false, false, false);
+        field->field()->typeChar('x');
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"scroll@2", "scroll@2", "change@2"}))
+            << "the caret scrolled into view, and the text changed";
+        writeAndRead(scene, field, "text", scene.string("set by script"));
+        EXPECT_EQ(scene.entries(log).size(), 3u) << "script's own changes are not the user's";
     });
 }
 
