@@ -150,10 +150,13 @@ void clipEdgesToRect(REdge** list, REdge* stop, const SRECT& clip, EdgeAllocator
         EdgePieces cut(*edge, clip, allocator, &pieces);
         cut.addClippedInY(edge->curve, 0);
         REdge* rest = edge->next;
-        *cut.tail() = rest;
-        *link = pieces != nullptr ? pieces : rest;
-        if (pieces != nullptr)
+        if (pieces != nullptr) {
+            *cut.tail() = rest;
+            *link = pieces;
             link = cut.tail();
+        } else {
+            *link = rest;
+        }
         edge->next = nullptr;
         allocator.freeChain(edge);
     }
