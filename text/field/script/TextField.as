@@ -1,9 +1,10 @@
 // TextField: a display object showing a classic text field. Its behaviour
 // is the field engine's (RichEdit); the natives validate script values,
-// convert units and call the engine. Style sheets, inline images and the
-// input-method composition are not declared yet.
+// convert units and call the engine. Style sheets, the rich-text clipboard
+// and the input-method composition are not declared yet.
 
 package zarvo.text {
+    import zarvo.display.DisplayObject;
     import zarvo.display.InteractiveObject;
     import zarvo.geom.Rectangle;
 
@@ -57,6 +58,10 @@ package zarvo.text {
         public native function getCharIndexAtPoint(x:Number, y:Number):int;
         public native function getCharIndexNearestPoint(x:Number, y:Number):int;
         public native function getLineIndexAtPoint(x:Number, y:Number):int;
+
+        // ---- Embedded images and fonts ----
+        public native function getImageReference(id:String):DisplayObject;
+        public static native function isFontCompatible(fontName:String, fontStyle:String):Boolean;
 
         // ---- Kind and flags ----
         // "dynamic" or "input".

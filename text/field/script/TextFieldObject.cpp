@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PlayerLibraryConstants.h"
+#include "content/FontCharacter.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
@@ -48,6 +49,24 @@ TextFieldClass::TextFieldClass(Nerith::DispatchTable* classTable)
 
 Nerith::ClassClosure* TextFieldClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<TextFieldClass>(classTable);
+}
+
+bool TextFieldClass::isFontCompatible(Nerith::String* fontName, Nerith::String* fontStyle) {
+    if (fontName == nullptr)
+        return false;
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    PlayerCodeContext* running = toplevel->currentPlayerContext();
+    ScriptPlayer* content =
+        running != nullptr && running->content() != nullptr ? running->content() : toplevel->getRootContent();
+    uint8_t style = 0;
+    if (fontStyle != nullptr) {
+        style = textIs(fontStyle, "bold")         ? FontCharacter::kBold
+                : textIs(fontStyle, "italic")     ? FontCharacter::kItalic
+                : textIs(fontStyle, "boldItalic") ? FontCharacter::kBold | FontCharacter::kItalic
+                                                  : 0;
+    }
+    const Nerith::UTF8Text name(fontName);
+    return content != nullptr && content->findFontCharacter(name.c_str(), style, false) != nullptr;
 }
 
 void TextFieldObject::bindField() {
@@ -270,6 +289,18 @@ bool TextFieldObject::get_useRichTextClipboard() {
 void TextFieldObject::set_useRichTextClipboard(bool value) {
     RichEdit* f = field();
     f->setFlags(value ? f->flags() | RichEdit::kRichClipboard : f->flags() & ~RichEdit::kRichClipboard);
+}
+
+Nerith::ScriptInstance* TextFieldObject::getImageReference(Nerith::String* id) {
+    if (id == nullptr)
+        PlayerToplevel::of(this)->throwNullParameterError("name");
+    const Nerith::UTF8Text name(id);
+    for (SObject* child = node() != nullptr ? node()->firstChild() : nullptr; child != nullptr;
+         child = child->nextSibling()) {
+        if (child->name() == name.c_str())
+            return child->scriptObject();
+    }
+    return nullptr;
 }
 
 // ---- Kind and flags ----

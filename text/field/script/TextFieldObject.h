@@ -14,6 +14,10 @@ class TextFieldClass final : public Nerith::ClassClosure {
 public:
     explicit TextFieldClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+
+    // Whether the running content (or the root content) embeds a font of
+    // that name and style.
+    bool isFontCompatible(Nerith::String* fontName, Nerith::String* fontStyle);
 };
 
 class TextFieldObject final : public InteractiveObject {
@@ -71,6 +75,8 @@ public:
     int32_t getCharIndexAtPoint(double x, double y);
     int32_t getCharIndexNearestPoint(double x, double y);
     int32_t getLineIndexAtPoint(double x, double y);
+    // The script object of the field's child named id (an inline image).
+    Nerith::ScriptInstance* getImageReference(Nerith::String* id);
 
     Nerith::String* get_type();
     void set_type(Nerith::String* value);

@@ -333,6 +333,30 @@ TEST_F(TextFieldNativesTest, AnUnfocusedFieldReportsItsSavedSelection) {
     });
 }
 
+TEST_F(TextFieldNativesTest, FontsAreCompatibleByNameAndStyleAndImagesByName) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        const Nerith::TaggedValue cls =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::TextField::kClassId)->toValue();
+        const struct {
+            Nerith::TaggedValue name;
+            Nerith::TaggedValue style;
+            bool compatible;
+        } cases[] = {
+            {scene.string("Times New Roman"), scene.string("regular"), true},
+            {scene.string("Times New Roman"), Nerith::kNullObjectValue, true},
+            {scene.string("Times New Roman"), scene.string("bold"), false},
+            {scene.string("Arial"), scene.string("regular"), false},
+            {Nerith::kNullObjectValue, scene.string("regular"), false},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(scene.block.call(FieldGlobals::invoke2, {cls, scene.string("isFontCompatible"), c.name, c.style}),
+                      c.compatible ? Nerith::kTrueValue : Nerith::kFalseValue);
+        EXPECT_TRUE(Nerith::isNull(callField(scene, field, "getImageReference", {scene.string("tile")})));
+        EXPECT_EQ(raisedByCall(scene, field, "getImageReference", {Nerith::kNullObjectValue}), 2007);
+    });
+}
+
 TEST_F(TextFieldNativesTest, AnAutoSizedFieldFitsItsText) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         TextFieldObject* field = boxField(scene);
