@@ -67,35 +67,33 @@ public:
     void addClippedInY(const SCURVE& curve, int depth) {
         if (curve.anchor2.y <= m_clip.ymin || curve.anchor1.y >= m_clip.ymax)
             return;
-        if (depth < kMaxSplitDepth) {
-            for (int32_t bound : {m_clip.ymin, m_clip.ymax}) {
-                if (const int32_t t = firstCrossing(curve, true, bound); t != 0) {
-                    SCURVE first;
-                    SCURVE second;
-                    curve.splitAt(t, first, second);
-                    addClippedInY(first, depth + 1);
-                    addClippedInY(second, depth + 1);
-                    return;
-                }
-            }
-        }
-        addClippedInX(curve, 0);
+        if (!splitAtSide(curve, true, depth, &EdgePieces::addClippedInY))
+            addClippedInX(curve, 0);
     }
 
 private:
-    void addClippedInX(const SCURVE& curve, int depth) {
-        if (depth < kMaxSplitDepth) {
-            for (int32_t bound : {m_clip.xmin, m_clip.xmax}) {
-                if (const int32_t t = firstCrossing(curve, false, bound); t != 0) {
-                    SCURVE first;
-                    SCURVE second;
-                    curve.splitAt(t, first, second);
-                    addClippedInX(first, depth + 1);
-                    addClippedInX(second, depth + 1);
-                    return;
-                }
+    // Splits the curve where it first crosses a side of the rectangle along
+    // the axis and hands both halves to `next`; false when it crosses none.
+    bool splitAtSide(const SCURVE& curve, bool vertical, int depth,
+                     void (EdgePieces::*next)(const SCURVE&, int)) {
+        if (depth >= kMaxSplitDepth)
+            return false;
+        for (int32_t bound : {vertical ? m_clip.ymin : m_clip.xmin, vertical ? m_clip.ymax : m_clip.xmax}) {
+            if (const int32_t t = firstCrossing(curve, vertical, bound); t != 0) {
+                SCURVE first;
+                SCURVE second;
+                curve.splitAt(t, first, second);
+                (this->*next)(first, depth + 1);
+                (this->*next)(second, depth + 1);
+                return true;
             }
         }
+        return false;
+    }
+
+    void addClippedInX(const SCURVE& curve, int depth) {
+        if (splitAtSide(curve, false, depth, &EdgePieces::addClippedInX))
+            return;
         const int32_t middle = doubledMiddle(curve).x;
         SCURVE piece;
         if (middle < 2 * m_clip.xmin || middle > 2 * m_clip.xmax) {
