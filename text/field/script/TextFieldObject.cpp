@@ -251,9 +251,10 @@ void TextFieldObject::replaceSelectedText(Nerith::String* value) {
         const int32_t savedStart = f->lastSelectionStart();
         f->setSelection(savedStart, f->lastSelectionEnd(), true, false, false, false);
         f->insertChars(text, units.length(), false, false);
-        f->setSelection(savedStart, f->selectionEnd(), true, true, false, true);
-        f->setSelection(start, end, true, false, false, false);
-        f->setLastSelection(savedStart, savedStart + units.length());
+        // The new text is the saved selection; the shown one comes back.
+        const int32_t insertedEnd = f->selectionEnd();
+        f->setSelection(start, end, true, false, false, true);
+        f->setLastSelection(savedStart, insertedEnd);
     } else {
         f->insertChars(text, units.length(), false, false);
     }

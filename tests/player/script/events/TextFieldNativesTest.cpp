@@ -328,6 +328,10 @@ TEST_F(TextFieldNativesTest, AnUnfocusedFieldReportsItsSavedSelection) {
         EXPECT_EQ(field->get_selectionBeginIndex(), 2) << "0..0 keeps the saved selection";
         callField(scene, field, "appendText", {scene.string("gh")});
         EXPECT_EQ(textOf(scene, scene.property(field, "text")), "abcdefgh");
+        callField(scene, field, "setSelection", {scene.core.intToValue(1), scene.core.intToValue(3)});
+        callField(scene, field, "replaceSelectedText", {scene.string("X")});
+        EXPECT_EQ(textOf(scene, scene.property(field, "text")), "aXdefgh");
+        EXPECT_EQ(raisedByCall(scene, field, "replaceSelectedText", {Nerith::kNullObjectValue}), 2007);
         field->set_mouseWheelEnabled(true);
         EXPECT_FALSE(field->get_mouseWheelEnabled());
     });
