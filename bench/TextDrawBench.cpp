@@ -1,7 +1,8 @@
 // Text fields drawn through the software rasterizer with the DejaVu Sans
 // outlines the build writes: a six-digit score changing every frame, a
 // tile number with its background and border, and a whole 768 × 1024 frame
-// of the game's scene (20 numbered tiles and the score). Each iteration
+// of the game's scene (20 numbered tiles and the score), beside the same
+// frame without text. Each iteration
 // builds the fields' edges and paints them into the canvas, as a frame's
 // render pass would. Beside them, the floor of the glyph path: the same
 // score's edges built without painting.
@@ -174,6 +175,21 @@ void sceneFrame(benchmark::State& state) {
 BENCHMARK(scoreDraw);
 BENCHMARK(scoreEdgesOnly);
 BENCHMARK(tileNumberDraw);
+// The same frame with empty fields: the floor of the frame without text.
+void sceneWithoutText(benchmark::State& state) {
+    withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
+        TextStage stage(player, font, 768, 1024);
+        for (int i = 0; i < 20; i++) {
+            RichEdit* tile = stage.addField({0, 3000, 0, 3000}, 600 + (i % 4) * 3400, 4000 + (i / 4) * 3400,
+                                            1000, RichEdit::kBorder | RichEdit::kBackground);
+            tile->setBackgroundColor(0xFFEEE4DA);
+        }
+        for (auto _ : state)
+            stage.paint();
+    });
+}
+
+BENCHMARK(sceneWithoutText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(sceneFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

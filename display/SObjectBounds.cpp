@@ -5,6 +5,7 @@
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "render/software/TransformRecord.h"
+#include "text/field/RichEdit.h"
 
 namespace {
 
@@ -142,6 +143,15 @@ void SObject::localBounds(bool withStrokes, SRECT& out) const {
         case SCharacter::kRootMovie:
             // A sprite's own content is what script drew into it; until drawing
             // is recorded it has none and only its children count.
+            return;
+        case SCharacter::kEditText:
+            // A text field's bounds are its own: made by script, or fitted
+            // to its text.
+            if (RichEdit* field = m_editText) {
+                out = field->computeAutoSizeBounds();
+                return;
+            }
+            out = character->bounds;
             return;
         default:
             // Content made before SWF 8 measured shapes with their strokes.

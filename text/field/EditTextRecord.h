@@ -15,6 +15,7 @@ struct EditTextRecord {
         kHasText = 0x0080,
         kHtml = 0x0200,
         kHasLayout = 0x2000,
+        kAutoSize = 0x4000,
         kHasFontClass = 0x8000,
     };
 

@@ -68,7 +68,13 @@ int RichEdit::swfVersion() {
 
 void RichEdit::setFlags(uint32_t flags) {
     const bool layoutChanged = ((flags ^ m_flags) & (kWordWrap | kUseOutlines)) != 0;
+    const bool unitsChanged = ((flags ^ m_flags) & kUseOutlines) != 0;
     m_flags = flags;
+    if (unitsChanged) {
+        // The view rectangle is in layout units, which outlines change.
+        m_needsRedraw = true;
+        updateTransform();
+    }
     if (layoutChanged) {
         invalidateMetrics();
         rewrapFrom(0, 0);
@@ -77,6 +83,7 @@ void RichEdit::setFlags(uint32_t flags) {
 
 void RichEdit::setBounds(const SRECT& bounds) {
     m_bounds = bounds;
+    m_boundsValid = false;
     // The view follows the bounds through the transform.
     m_needsRedraw = true;
     updateTransform();
@@ -93,4 +100,5 @@ const EParaFormat* RichEdit::getParaFormat(int32_t index) const {
 void RichEdit::dropLayoutCaches() {
     m_textWidth = -1;
     m_layoutCachesValid = false;
+    m_boundsValid = false;
 }

@@ -71,6 +71,17 @@ struct FormatRun {
     int32_t end;
 };
 
+// A change of formats: each format handed over is a copy of one in use,
+// which the edit changes in place.
+class FormatEdit {
+public:
+    virtual void editChar(ECharFormat& format) const = 0;
+    virtual void editPara(EParaFormat& format) const = 0;
+
+protected:
+    ~FormatEdit() = default;
+};
+
 class RichEdit : public TXgc::GCObject {
 public:
     // The DefineEditText flags in their SWF bit positions, then the
@@ -140,6 +151,17 @@ public:
     void setBounds(const SRECT& bounds);
     const SRECT& viewRect() const { return m_viewRect; }
 
+    // ---- Auto-size (RichEditAutoSize.cpp) ----
+    enum AutoSize : int32_t { kAutoSizeNone = 0, kAutoSizeLeft = 1, kAutoSizeCenter = 2, kAutoSizeRight = 3 };
+    int32_t autoSize() const { return m_autoSize; }
+    // Drops the cached metrics and makes the bounds stale.
+    void setAutoSize(int32_t mode);
+    // The bounds fitted to the text when they are stale and the field
+    // auto-sizes: the width (unless it wraps) grows or shrinks from the
+    // mode's anchor, the height follows the text; a refit resets the
+    // scroll positions. The field's bounds.
+    const SRECT& computeAutoSizeBounds();
+
     // ---- Formats ----
     // The formats new text takes.
     ECharFormat& currentFormat() { return m_charFormat; }
@@ -181,7 +203,8 @@ public:
     // of embedded fonts and the overwrite mode. noRedraw keeps the view
     // where it is.
     void insertChars(const uint16_t* units, int32_t count, bool typed, bool noRedraw);
-    // One typed unit; 1 when the field takes typing.
+    // One typed unit; 1 when the field takes typing. A change of the text
+    // raises "change".
     int typeChar(uint16_t unit);
     // 8-bit text: UTF-8 from SWF 6 on, else legacy code-page text.
     void insertText8(const char* text, int32_t length);
@@ -218,6 +241,13 @@ public:
                       bool force);
     int32_t lastSelectionStart() const { return m_lastSelStart; }
     int32_t lastSelectionEnd() const { return m_lastSelEnd; }
+    // The selection remembered while the field does not show its own.
+    void setLastSelection(int32_t start, int32_t end) {
+        m_lastSelStart = start;
+        m_lastSelEnd = end;
+    }
+    bool alwaysShowSelection() const { return m_alwaysShowSelection; }
+    void setAlwaysShowSelection(bool show) { m_alwaysShowSelection = show; }
 
     // ---- Line layout ----
     // The line's ascent, descent, leading and height, computed once.
@@ -262,6 +292,7 @@ public:
     int32_t scrollV() const { return m_scrollV; }
     int32_t scrollH() const { return m_scrollH; }
     int32_t maxScrollV();
+    // Every move of the scroll position raises "scroll".
     void setScrollV(int32_t line);
     int32_t scrollBy(int32_t lines);
     int32_t visibleLineCount();
@@ -308,6 +339,16 @@ public:
     // Drops the field's own edges and fills.
     void releaseRenderCaches();
     bool hasCachedEdges() const;
+
+    // ---- Format changes ----
+    // The character formats of from .. to - 1 and the paragraph formats of
+    // the paragraphs that meet it, edited; the lines are laid out again from
+    // the one before the first change. A table that is full keeps a
+    // character's old format.
+    void changeFormats(int32_t from, int32_t to, const FormatEdit& edit);
+    // The formats new text takes, edited; they stay the field's default
+    // formats until the caret takes another character's.
+    void changeCurrentFormats(const FormatEdit& edit);
 
     // ---- Text and HTML ----
     // Replaces the whole text, plain or HTML; 0 when it equals the current
@@ -397,6 +438,8 @@ private:
     int32_t drawnRunEnd(const ELine& line, int32_t start, int32_t end, bool justified) const;
 
     // ---- Scrolling ----
+    // scrollToCaret without its event.
+    void scrollCaretIntoView();
     // Lines counted by maxScrollV and textHeight.
     int32_t countedLines() const;
     // The line hit by a layout y from scrollV on, with the characters of the
@@ -408,6 +451,12 @@ private:
     // The line under a point inside the view (-1 outside it), with the
     // point's layout x and the characters of the lines before it.
     int32_t lineAtPoint(double x, double y, int32_t* px, int32_t* base);
+
+    // ---- Events of the field's display object ----
+    // "change" after the user changed the text; "scroll" after the scroll
+    // position moved. Nothing without a display object that may dispatch.
+    void raiseChange();
+    void raiseScroll();
 
     // ---- Definition ----
     // The character format a record gives: its font's face and style (none
@@ -431,6 +480,9 @@ private:
 
     SRECT m_bounds{0, 0, 0, 0};
     SRECT m_viewRect = SRECT::empty();
+    int32_t m_autoSize = kAutoSizeNone;
+    // Cleared by every change of text, formats or size.
+    bool m_boundsValid = false;
     bool m_cachedWordWrap = false;
     int32_t m_scrollV = 0;
     int32_t m_scrollH = 0;
@@ -459,6 +511,7 @@ private:
     int32_t m_selEnd = 0;
     int32_t m_lastSelStart = 0;
     int32_t m_lastSelEnd = 0;
+    bool m_alwaysShowSelection = false;
     // Insertions only move the selection to their end (HTML reading).
     bool m_bulkUpdate = false;
     // Insertions leave the selection where it is (plain text setting).

@@ -90,6 +90,8 @@ void RichEdit::applyRecord(const EditTextRecord& record, const SRECT& bounds) {
         m_paraFormat.leading = record.leading;
     }
     m_defaultParaFormat = m_paraFormat;
+    if (record.flags & EditTextRecord::kAutoSize)
+        m_autoSize = kAutoSizeLeft;
     setBounds(bounds);
     if (record.initialText != nullptr)
         setText(record.initialText, (record.flags & EditTextRecord::kHtml) != 0);

@@ -8,7 +8,9 @@
 #include "display/edges/ShapeEdges.h"
 #include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
+#include "render/software/RenderHost.h"
 #include "text/field/device/EDrawTarget.h"
+#include "text/field/device/GlyphClip.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ void RichEdit::draw(const EDrawTarget& target) {
     NodeRenderCache* nodeCache = object ? object->ensureRenderCache() : nullptr;
     if (nodeCache == nullptr)
         return;
+    computeAutoSizeBounds();
     if (m_boxCache == nullptr || m_boxCache->host != nodeCache->host) {
         releaseRenderCaches();
         m_boxCache = new NodeRenderCache(nodeCache->host);
@@ -76,6 +79,7 @@ void RichEdit::draw(const EDrawTarget& target) {
     if (!usesEmbeddedFonts() || m_viewRect.isEmpty() || m_lineCount == 0)
         return;
 
+    REdge* const before = target.glyphs->edges;
     const int32_t first = std::clamp(std::min(m_scrollV, maxScrollV()), 0, m_lineCount - 1);
     int32_t y = m_viewRect.ymin;
     for (int32_t line = first; line < m_lineCount; line++) {
@@ -87,6 +91,13 @@ void RichEdit::draw(const EDrawTarget& target) {
             break;
         drawLine(line, y + metrics.ascent(), layout);
         y += metrics.height();
+    }
+    // Glyphs show only inside the view. A turned field's view is no
+    // rectangle of the target: its glyphs stay whole.
+    if (!target.matrix.isNonAxisAligned()) {
+        SRECT clip;
+        target.matrix.transformRect(m_viewRect, clip);
+        clipEdgesToRect(&target.glyphs->edges, before, clip, target.glyphs->player().edgeAllocator());
     }
 }
 

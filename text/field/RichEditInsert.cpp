@@ -150,9 +150,13 @@ void RichEdit::insertChars(const uint16_t* units, int32_t count, bool typed, boo
 int RichEdit::typeChar(uint16_t unit) {
     if (isReadOnlyOrStyled())
         return 1;
+    const int32_t length = m_textLength;
+    const bool replacing = m_selStart != m_selEnd;
     if (swfVersion() >= 6 || unit != 0)
         insertChars(&unit, 1, true, false);
     scrollToCaret();
+    if (m_textLength != length || replacing)
+        raiseChange();
     return 1;
 }
 

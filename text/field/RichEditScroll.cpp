@@ -38,7 +38,10 @@ int32_t RichEdit::maxScrollV() {
 }
 
 void RichEdit::setScrollV(int32_t line) {
+    const int32_t before = m_scrollV;
     m_scrollV = line == 0 ? 0 : std::clamp(line, 0, maxScrollV());
+    if (m_scrollV != before)
+        raiseScroll();
 }
 
 int32_t RichEdit::scrollBy(int32_t lines) {
@@ -81,10 +84,21 @@ int32_t RichEdit::maxScrollH() {
 
 void RichEdit::setScrollH(int32_t distance) {
     const bool locked = (wordWrap() || (m_flags & kNoSelect)) && !(m_flags & kHorizontalScroll);
+    const int32_t before = m_scrollH;
     m_scrollH = distance == 0 || locked ? 0 : std::clamp(distance, 0, maxScrollH());
+    if (m_scrollH != before)
+        raiseScroll();
 }
 
 void RichEdit::scrollToCaret() {
+    const int32_t vertical = m_scrollV;
+    const int32_t horizontal = m_scrollH;
+    scrollCaretIntoView();
+    if (m_scrollV != vertical || m_scrollH != horizontal)
+        raiseScroll();
+}
+
+void RichEdit::scrollCaretIntoView() {
     if (m_lineCount == 0)
         return;
     int32_t line;

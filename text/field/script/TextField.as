@@ -1,11 +1,12 @@
 // TextField: a display object showing a classic text field. Its behaviour
 // is the field engine's (RichEdit); the natives validate script values,
-// convert units and call the engine. Members whose types are not declared
-// yet (text formats, rectangles, line metrics, style sheets, text runs)
-// come with them; the members below that are not built raise Error 1001.
+// convert units and call the engine. Style sheets, the rich-text clipboard
+// and the input-method composition are not declared yet.
 
 package zarvo.text {
+    import zarvo.display.DisplayObject;
     import zarvo.display.InteractiveObject;
+    import zarvo.geom.Rectangle;
 
     [native(class = "TextFieldClass", instance = "TextFieldObject", gc = "exact")]
     public class TextField extends InteractiveObject {
@@ -23,6 +24,44 @@ package zarvo.text {
         public native function getLineOffset(lineIndex:int):int;
         public native function getLineIndexOfChar(charIndex:int):int;
         public native function replaceText(beginIndex:int, endIndex:int, newText:String):void;
+        public native function replaceSelectedText(value:String):void;
+        public function appendText(newText:String):void;
+        public native function getFirstCharInParagraph(charIndex:int):int;
+        public native function getParagraphLength(charIndex:int):int;
+        public native function get condenseWhite():Boolean;
+        public native function set condenseWhite(value:Boolean):void;
+        public native function get useRichTextClipboard():Boolean;
+        public native function set useRichTextClipboard(value:Boolean):void;
+
+        // ---- Formats ----
+        public native function get defaultTextFormat():TextFormat;
+        public native function set defaultTextFormat(format:TextFormat):void;
+        public native function getTextFormat(beginIndex:int = -1, endIndex:int = -1):TextFormat;
+        public native function setTextFormat(format:TextFormat, beginIndex:int = -1, endIndex:int = -1):void;
+        public native function getTextRuns(beginIndex:int = 0, endIndex:int = 2147483647):Array;
+
+        // ---- Selection ----
+        public native function get selectionBeginIndex():int;
+        public native function get selectionEndIndex():int;
+        public native function get caretIndex():int;
+        public native function setSelection(beginIndex:int, endIndex:int):void;
+        public native function get alwaysShowSelection():Boolean;
+        public native function set alwaysShowSelection(value:Boolean):void;
+        // "normal" or "selection".
+        public native function get textInteractionMode():String;
+
+        // ---- Measures and hit tests (pixels) ----
+        public native function get textWidth():Number;
+        public native function get textHeight():Number;
+        public native function getCharBoundaries(charIndex:int):Rectangle;
+        public native function getLineMetrics(lineIndex:int):TextLineMetrics;
+        public native function getCharIndexAtPoint(x:Number, y:Number):int;
+        public native function getCharIndexNearestPoint(x:Number, y:Number):int;
+        public native function getLineIndexAtPoint(x:Number, y:Number):int;
+
+        // ---- Embedded images and fonts ----
+        public native function getImageReference(id:String):DisplayObject;
+        public static native function isFontCompatible(fontName:String, fontStyle:String):Boolean;
 
         // ---- Kind and flags ----
         // "dynamic" or "input".
@@ -74,5 +113,10 @@ package zarvo.text {
         public native function set scrollV(value:int):void;
         public native function get maxScrollV():int;
         public native function get bottomScrollV():int;
+        public native function get scrollH():int;
+        public native function set scrollH(value:int):void;
+        public native function get maxScrollH():int;
+        public native function get mouseWheelEnabled():Boolean;
+        public native function set mouseWheelEnabled(value:Boolean):void;
     }
 }

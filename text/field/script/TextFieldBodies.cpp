@@ -21,6 +21,16 @@ Nerith::TaggedValue TextField::constructor(Nerith::ScriptInstance* self, Nerith:
     return Nerith::kUndefinedValue;
 }
 
+// public function appendText(newText:String):void {
+//     replaceText(text.length, text.length, newText); }
+Nerith::TaggedValue TextField::appendText(Nerith::ScriptInstance* self, Nerith::String* newText,
+                                          Nerith::MethodEnv*) {
+    auto* field = static_cast<TextFieldObject*>(self);
+    const int32_t length = field->get_length();
+    field->replaceText(length, length, newText);
+    return Nerith::kUndefinedValue;
+}
+
 Nerith::TaggedValue TextField::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }

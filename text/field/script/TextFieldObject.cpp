@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "PlayerLibraryConstants.h"
+#include "content/FontCharacter.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
@@ -48,6 +49,24 @@ TextFieldClass::TextFieldClass(Nerith::DispatchTable* classTable)
 
 Nerith::ClassClosure* TextFieldClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<TextFieldClass>(classTable);
+}
+
+bool TextFieldClass::isFontCompatible(Nerith::String* fontName, Nerith::String* fontStyle) {
+    if (fontName == nullptr)
+        return false;
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    PlayerCodeContext* running = toplevel->currentPlayerContext();
+    ScriptPlayer* content =
+        running != nullptr && running->content() != nullptr ? running->content() : toplevel->getRootContent();
+    uint8_t style = 0;
+    if (fontStyle != nullptr) {
+        style = textIs(fontStyle, "bold")         ? FontCharacter::kBold
+                : textIs(fontStyle, "italic")     ? FontCharacter::kItalic
+                : textIs(fontStyle, "boldItalic") ? FontCharacter::kBold | FontCharacter::kItalic
+                                                  : 0;
+    }
+    const Nerith::UTF8Text name(fontName);
+    return content != nullptr && content->findFontCharacter(name.c_str(), style, false) != nullptr;
 }
 
 void TextFieldObject::bindField() {
@@ -123,8 +142,11 @@ void TextFieldObject::setFieldText(Nerith::String* value, bool html, const char*
     if (value == nullptr)
         PlayerToplevel::of(this)->throwNullParameterError(parameter);
     const Nerith::UTF8Text text(value);
-    if (field()->setText(text.c_str(), html) != 0)
+    RichEdit* f = field();
+    if (f->setText(text.c_str(), html) != 0) {
+        f->computeAutoSizeBounds();
         markDirty();
+    }
 }
 
 // ---- Text ----
@@ -214,6 +236,74 @@ void TextFieldObject::replaceText(int32_t beginIndex, int32_t endIndex, Nerith::
     markDirty();
 }
 
+void TextFieldObject::replaceSelectedText(Nerith::String* value) {
+    if (value == nullptr)
+        PlayerToplevel::of(this)->throwNullParameterError("text");
+    RichEdit* f = field();
+    const Nerith::UTF16Text units(value);
+    const auto* text = reinterpret_cast<const uint16_t*>(units.units());
+    // Code with this compatibility replaces the saved selection of a field
+    // without the focus and keeps the shown one.
+    constexpr uint32_t kReplaceSavedSelection = 0x20000000;
+    if ((core()->currentCompatibilityFlags() & kReplaceSavedSelection) && !hasKeyboardFocus()) {
+        const int32_t start = std::min(f->selectionStart(), f->selectionEnd());
+        const int32_t end = std::max(f->selectionStart(), f->selectionEnd());
+        const int32_t savedStart = f->lastSelectionStart();
+        f->setSelection(savedStart, f->lastSelectionEnd(), true, false, false, false);
+        f->insertChars(text, units.length(), false, false);
+        // The new text is the saved selection; the shown one comes back.
+        const int32_t insertedEnd = f->selectionEnd();
+        f->setSelection(start, end, true, false, false, true);
+        f->setLastSelection(savedStart, insertedEnd);
+    } else {
+        f->insertChars(text, units.length(), false, false);
+    }
+    markDirty();
+}
+
+int32_t TextFieldObject::getFirstCharInParagraph(int32_t charIndex) {
+    RichEdit* f = field();
+    if (charIndex < 0 || charIndex > f->textLength())
+        return -1;
+    return f->getFirstCharInParagraph(charIndex);
+}
+
+int32_t TextFieldObject::getParagraphLength(int32_t charIndex) {
+    RichEdit* f = field();
+    if (charIndex < 0 || charIndex > f->textLength())
+        return -1;
+    return f->getParagraphLength(charIndex);
+}
+
+bool TextFieldObject::get_condenseWhite() {
+    return field()->condenseWhite();
+}
+
+void TextFieldObject::set_condenseWhite(bool value) {
+    field()->setCondenseWhite(value);
+}
+
+bool TextFieldObject::get_useRichTextClipboard() {
+    return flag(RichEdit::kRichClipboard);
+}
+
+void TextFieldObject::set_useRichTextClipboard(bool value) {
+    RichEdit* f = field();
+    f->setFlags(value ? f->flags() | RichEdit::kRichClipboard : f->flags() & ~RichEdit::kRichClipboard);
+}
+
+Nerith::ScriptInstance* TextFieldObject::getImageReference(Nerith::String* id) {
+    if (id == nullptr)
+        PlayerToplevel::of(this)->throwNullParameterError("name");
+    const Nerith::UTF8Text name(id);
+    for (SObject* child = node() != nullptr ? node()->firstChild() : nullptr; child != nullptr;
+         child = child->nextSibling()) {
+        if (child->name() == name.c_str())
+            return child->scriptObject();
+    }
+    return nullptr;
+}
+
 // ---- Kind and flags ----
 
 Nerith::String* TextFieldObject::get_type() {
@@ -301,9 +391,8 @@ void TextFieldObject::set_restrict(Nerith::String* value) {
 }
 
 Nerith::String* TextFieldObject::get_autoSize() {
-    // Auto-size modes other than none are not built: fields are never
-    // resized.
-    return playerCore()->internStringUTF8(kAutoSizeNames[0]);
+    const int32_t mode = field()->autoSize();
+    return playerCore()->internStringUTF8(kAutoSizeNames[mode >= 0 && mode < 4 ? mode : 0]);
 }
 
 void TextFieldObject::set_autoSize(Nerith::String* value) {
@@ -317,9 +406,12 @@ void TextFieldObject::set_autoSize(Nerith::String* value) {
     }
     if (mode < 0)
         toplevel->throwArgumentErrorName(Nerith::kErrorParameterNotAcceptedValue, "autoSize");
-    if (mode != 0)
-        toplevel->throwError(Nerith::kErrorNotImplemented,
-                             toplevel->errorArg("zarvo.text::TextField/autoSize"));
+    RichEdit* f = field();
+    if (mode == f->autoSize())
+        return;
+    f->setAutoSize(mode);
+    f->computeAutoSizeBounds();
+    markDirty();
 }
 
 // ---- Colours ----

@@ -14,6 +14,10 @@ class TextFieldClass final : public Nerith::ClassClosure {
 public:
     explicit TextFieldClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+
+    // Whether the running content (or the root content) embeds a font of
+    // that name and style.
+    bool isFontCompatible(Nerith::String* fontName, Nerith::String* fontStyle);
 };
 
 class TextFieldObject final : public InteractiveObject {
@@ -41,6 +45,38 @@ public:
     int32_t getLineOffset(int32_t lineIndex);
     int32_t getLineIndexOfChar(int32_t charIndex);
     void replaceText(int32_t beginIndex, int32_t endIndex, Nerith::String* newText);
+    void replaceSelectedText(Nerith::String* value);
+    int32_t getFirstCharInParagraph(int32_t charIndex);
+    int32_t getParagraphLength(int32_t charIndex);
+    bool get_condenseWhite();
+    void set_condenseWhite(bool value);
+    bool get_useRichTextClipboard();
+    void set_useRichTextClipboard(bool value);
+
+    // Formats (TextFieldFormats.cpp).
+    Nerith::ScriptInstance* get_defaultTextFormat();
+    void set_defaultTextFormat(Nerith::ScriptInstance* format);
+    Nerith::ScriptInstance* getTextFormat(int32_t beginIndex, int32_t endIndex);
+    void setTextFormat(Nerith::ScriptInstance* format, int32_t beginIndex, int32_t endIndex);
+    Nerith::ScriptInstance* getTextRuns(int32_t beginIndex, int32_t endIndex);
+
+    // Selection, measures and hit tests (TextFieldMeasures.cpp).
+    int32_t get_selectionBeginIndex();
+    int32_t get_selectionEndIndex();
+    int32_t get_caretIndex();
+    void setSelection(int32_t beginIndex, int32_t endIndex);
+    bool get_alwaysShowSelection();
+    void set_alwaysShowSelection(bool value);
+    Nerith::String* get_textInteractionMode();
+    double get_textWidth();
+    double get_textHeight();
+    Nerith::ScriptInstance* getCharBoundaries(int32_t charIndex);
+    Nerith::ScriptInstance* getLineMetrics(int32_t lineIndex);
+    int32_t getCharIndexAtPoint(double x, double y);
+    int32_t getCharIndexNearestPoint(double x, double y);
+    int32_t getLineIndexAtPoint(double x, double y);
+    // The script object of the field's child named id (an inline image).
+    Nerith::ScriptInstance* getImageReference(Nerith::String* id);
 
     Nerith::String* get_type();
     void set_type(Nerith::String* value);
@@ -86,12 +122,24 @@ public:
     void set_scrollV(int32_t value);
     int32_t get_maxScrollV();
     int32_t get_bottomScrollV();
+    int32_t get_scrollH();
+    void set_scrollH(int32_t value);
+    int32_t get_maxScrollH();
+    bool get_mouseWheelEnabled() { return false; }
+    void set_mouseWheelEnabled(bool) {}
 
 private:
     // The engine's flag bit; a change marks the node dirty.
     bool flag(uint32_t bit);
     void setFlag(uint32_t bit, bool value);
     void markDirty();
+    // Whether the field holds the player's keyboard focus: it decides
+    // whether the shown or the saved selection answers.
+    bool hasKeyboardFocus() const;
+    // A twips distance of the engine in script pixels.
+    double toPixels(int32_t twips);
+    // The range rule of getTextFormat and setTextFormat (RangeError 2006).
+    void formatRange(int32_t beginIndex, int32_t endIndex, int32_t* from, int32_t* to);
     Nerith::String* stringOfUnits(const char16_t* units);
     // Script text as the UTF-8 the engine reads; raises 2007 for null.
     void setFieldText(Nerith::String* value, bool html, const char* parameter);

@@ -12,6 +12,7 @@
 #include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
 #include "text/field/script/TextFieldObject.h"
+#include "text/field/script/TextFormatObject.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
 #include "vm/strings/StringText.h"
@@ -86,6 +87,7 @@ TEST_F(TextFieldNativesTest, EnumeratedPropertiesCheckOrFallBackAsTheirRulesSay)
         };
         const Case cases[] = {
             {"autoSize", "LEFT", nullptr, 2008},
+            {"autoSize", "center", "center", 0},
             {"autoSize", "none", "none", 0},
             {"type", "static", nullptr, 2008},
             {"antiAliasType", "bold", "normal", 0},
@@ -189,6 +191,206 @@ TEST_F(TextFieldNativesTest, TextReadsBackAsWrittenAndLinesLoseTheirBreaks) {
                                 {field->toValue(), scene.string("text"), Nerith::kNullObjectValue})
                       .id,
                   2007);
+    });
+}
+
+Nerith::TaggedValue callField(EventScene& scene, TextFieldObject* field, const char* method,
+                              std::initializer_list<Nerith::TaggedValue> args) {
+    std::vector<Nerith::TaggedValue> all{field->toValue(), scene.string(method)};
+    all.insert(all.end(), args.begin(), args.end());
+    switch (args.size()) {
+        case 0:
+            return scene.block.call(FieldGlobals::invoke0, {all[0], all[1]});
+        case 1:
+            return scene.block.call(FieldGlobals::invoke1, {all[0], all[1], all[2]});
+        case 2:
+            return scene.block.call(FieldGlobals::invoke2, {all[0], all[1], all[2], all[3]});
+        default:
+            return scene.block.call(FieldGlobals::invoke3, {all[0], all[1], all[2], all[3], all[4]});
+    }
+}
+
+int32_t raisedByCall(EventScene& scene, TextFieldObject* field, const char* method,
+                     std::initializer_list<Nerith::TaggedValue> args) {
+    const Raised error = raised(scene.core, [&] { callField(scene, field, method, args); });
+    return error.name.empty() ? 0 : error.id;
+}
+
+std::string formatProperty(EventScene& scene, Nerith::TaggedValue format, const char* name) {
+    const Nerith::TaggedValue value = scene.property(Nerith::scriptObjectOf(format), name);
+    return Nerith::isNull(value) ? "null" : textOf(scene, value);
+}
+
+TEST_F(TextFieldNativesTest, RangesKeepTheFormatsSetOnThemAndReadWhatTheyAgreeOn) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        writeAndRead(scene, field, "text", scene.string("abcd"));
+        const Nerith::TaggedValue bold =
+            scene.construct(PlayerScript::PlayerLibraryAbc::TextFormat::kClassId,
+                            {Nerith::kNullObjectValue, scene.core.intToValue(20), Nerith::kNullObjectValue,
+                             Nerith::kTrueValue})
+                ->toValue();
+        callField(scene, field, "setTextFormat", {bold, scene.core.intToValue(0), scene.core.intToValue(2)});
+        const auto read = [&](std::initializer_list<Nerith::TaggedValue> range) {
+            return callField(scene, field, "getTextFormat", range);
+        };
+        const Nerith::TaggedValue first = read({scene.core.intToValue(0), scene.core.intToValue(2)});
+        EXPECT_EQ(formatProperty(scene, first, "bold"), "true");
+        EXPECT_EQ(formatProperty(scene, first, "size"), "20");
+        const Nerith::TaggedValue whole = read({});
+        EXPECT_EQ(formatProperty(scene, whole, "bold"), "null") << "the range disagrees";
+        EXPECT_EQ(formatProperty(scene, whole, "font"), "Times New Roman") << "the range agrees";
+        EXPECT_EQ(formatProperty(scene, read({scene.core.intToValue(3)}), "size"), "12");
+        EXPECT_EQ(field->field()->lineMetrics(0).height(), 400) << "the line grew to the 20-point run";
+
+        Nerith::ScriptInstance* runs = Nerith::scriptObjectOf(
+            callField(scene, field, "getTextRuns", {scene.core.intToValue(0), scene.core.intToValue(100)}));
+        EXPECT_EQ(textOf(scene, scene.property(runs, "length")), "2");
+        Nerith::ScriptInstance* second = Nerith::scriptObjectOf(runs->getIndexedProperty(1));
+        EXPECT_EQ(textOf(scene, scene.property(second, "beginIndex")), "2");
+        EXPECT_EQ(textOf(scene, scene.property(second, "endIndex")), "4");
+        EXPECT_EQ(formatProperty(scene, scene.property(second, "textFormat"), "bold"), "false");
+    });
+}
+
+TEST_F(TextFieldNativesTest, FormatRangesAndArgumentsAreChecked) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        const auto i = [&](int32_t value) { return scene.core.intToValue(value); };
+        // An empty field: only the whole (empty) text, with nothing set.
+        EXPECT_EQ(formatProperty(scene, callField(scene, field, "getTextFormat", {}), "font"), "null");
+        EXPECT_EQ(raisedByCall(scene, field, "getTextFormat", {i(0)}), 2006);
+        writeAndRead(scene, field, "text", scene.string("abcd"));
+        const Nerith::TaggedValue format =
+            scene.construct(PlayerScript::PlayerLibraryAbc::TextFormat::kClassId, {})->toValue();
+        struct Case {
+            int32_t begin;
+            int32_t end;
+            int32_t error;
+        };
+        for (const Case& c : {Case{3, 3, 0}, Case{4, 4, 2006}, Case{-2, -1, 2006}, Case{0, 5, 2006},
+                              Case{-1, 4, 0}, Case{0, 0, 2006}})
+            EXPECT_EQ(raisedByCall(scene, field, "setTextFormat", {format, i(c.begin), i(c.end)}), c.error)
+                << c.begin << ".." << c.end;
+        EXPECT_EQ(raisedByCall(scene, field, "setTextFormat", {Nerith::kNullObjectValue}), 2007);
+        EXPECT_EQ(raisedByCall(scene, field, "getTextRuns", {i(5), i(2)}), 2005);
+    });
+}
+
+TEST_F(TextFieldNativesTest, TheDefaultFormatIsWhatNewTextTakes) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        auto* format = static_cast<PlayerScript::TextFormatObject*>(
+            scene.construct(PlayerScript::PlayerLibraryAbc::TextFormat::kClassId, {}));
+        format->set_color(scene.core.intToValue(0x336699));
+        format->set_align(scene.core.newStringUTF8("center"));
+        writeAndRead(scene, field, "defaultTextFormat", format->toValue());
+        writeAndRead(scene, field, "text", scene.string("2048"));
+        const Nerith::TaggedValue read = callField(scene, field, "getTextFormat", {});
+        EXPECT_EQ(formatProperty(scene, read, "color"), std::to_string(0x336699));
+        EXPECT_EQ(formatProperty(scene, read, "align"), "center");
+        EXPECT_EQ(formatProperty(scene, scene.property(field, "defaultTextFormat"), "size"), "12");
+        EXPECT_EQ(field->get_textColor(), 0x336699u);
+        EXPECT_EQ(raised(scene.core, [&] { field->set_defaultTextFormat(nullptr); }).id, 2007);
+    });
+}
+
+TEST_F(TextFieldNativesTest, CharacterBoxesAndLineMetricsAreInPixels) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        writeAndRead(scene, field, "text", scene.string("abc"));
+        // Box glyphs: 3 pixels wide, 9.6 up and 2.4 down at 12 points, from
+        // the view's corner at (2, 2).
+        Nerith::ScriptInstance* box =
+            Nerith::scriptObjectOf(callField(scene, field, "getCharBoundaries", {scene.core.intToValue(1)}));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(textOf(scene, box->toValue()), "(x=5, y=2, w=3, h=12)");
+        EXPECT_TRUE(Nerith::isNull(callField(scene, field, "getCharBoundaries", {scene.core.intToValue(3)})));
+        Nerith::ScriptInstance* metrics =
+            Nerith::scriptObjectOf(callField(scene, field, "getLineMetrics", {scene.core.intToValue(0)}));
+        for (const auto& [name, value] : {std::pair{"x", "2"}, {"width", "9"}, {"height", "12"},
+                                           {"ascent", "9.6"}, {"descent", "2.4"}, {"leading", "0"}})
+            EXPECT_EQ(textOf(scene, scene.property(metrics, name)), value) << name;
+        EXPECT_EQ(raisedByCall(scene, field, "getLineMetrics", {scene.core.intToValue(1)}), 2006);
+        EXPECT_DOUBLE_EQ(field->get_textWidth(), 9);
+        EXPECT_DOUBLE_EQ(field->get_textHeight(), 12);
+    });
+}
+
+TEST_F(TextFieldNativesTest, AnUnfocusedFieldReportsItsSavedSelection) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        writeAndRead(scene, field, "text", scene.string("abcdef"));
+        callField(scene, field, "setSelection", {scene.core.intToValue(4), scene.core.intToValue(2)});
+        EXPECT_EQ(field->get_selectionBeginIndex(), 2);
+        EXPECT_EQ(field->get_selectionEndIndex(), 4);
+        callField(scene, field, "setSelection", {scene.core.intToValue(0), scene.core.intToValue(0)});
+        EXPECT_EQ(field->get_selectionBeginIndex(), 2) << "0..0 keeps the saved selection";
+        callField(scene, field, "appendText", {scene.string("gh")});
+        EXPECT_EQ(textOf(scene, scene.property(field, "text")), "abcdefgh");
+        callField(scene, field, "setSelection", {scene.core.intToValue(1), scene.core.intToValue(3)});
+        callField(scene, field, "replaceSelectedText", {scene.string("X")});
+        EXPECT_EQ(textOf(scene, scene.property(field, "text")), "aXdefgh");
+        EXPECT_EQ(raisedByCall(scene, field, "replaceSelectedText", {Nerith::kNullObjectValue}), 2007);
+        field->set_mouseWheelEnabled(true);
+        EXPECT_FALSE(field->get_mouseWheelEnabled());
+    });
+}
+
+TEST_F(TextFieldNativesTest, FontsAreCompatibleByNameAndStyleAndImagesByName) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        const Nerith::TaggedValue cls =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::TextField::kClassId)->toValue();
+        const struct {
+            Nerith::TaggedValue name;
+            Nerith::TaggedValue style;
+            bool compatible;
+        } cases[] = {
+            {scene.string("Times New Roman"), scene.string("regular"), true},
+            {scene.string("Times New Roman"), Nerith::kNullObjectValue, true},
+            {scene.string("Times New Roman"), scene.string("bold"), false},
+            {scene.string("Arial"), scene.string("regular"), false},
+            {Nerith::kNullObjectValue, scene.string("regular"), false},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(scene.block.call(FieldGlobals::invoke2, {cls, scene.string("isFontCompatible"), c.name, c.style}),
+                      c.compatible ? Nerith::kTrueValue : Nerith::kFalseValue);
+        EXPECT_TRUE(Nerith::isNull(callField(scene, field, "getImageReference", {scene.string("tile")})));
+        EXPECT_EQ(raisedByCall(scene, field, "getImageReference", {Nerith::kNullObjectValue}), 2007);
+    });
+}
+
+TEST_F(TextFieldNativesTest, AnAutoSizedFieldFitsItsText) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        writeAndRead(scene, field, "autoSize", scene.string("left"));
+        writeAndRead(scene, field, "text", scene.string("2048"));
+        // Four 3-pixel characters and the 2-pixel gutters; one 12-pixel line.
+        EXPECT_EQ(textOf(scene, scene.property(field, "width")), "16");
+        EXPECT_EQ(textOf(scene, scene.property(field, "height")), "16");
+    });
+}
+
+TEST_F(TextFieldNativesTest, ScrollingAndTypingAreHeard) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        field->set_multiline(true);
+        field->set_type(scene.core.newStringUTF8("input"));
+        field->field()->setBounds(SRECT{0, 2000, 0, 600});
+        writeAndRead(scene, field, "text", scene.string("1\r2\r3\r4\r5"));
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(field, "scroll", scene.method(scene.newRecorder("scroll", log), "record"));
+        scene.listen(field, "change", scene.method(scene.newRecorder("change", log), "record"));
+        writeAndRead(scene, field, "scrollV", scene.core.intToValue(2));
+        writeAndRead(scene, field, "scrollV", scene.core.intToValue(2));
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"scroll@2"})) << "a move, then none";
+        field->field()->setSelection(1, 1, true, false, false, false);
+        field->field()->typeChar('x');
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"scroll@2", "scroll@2", "change@2"}))
+            << "the caret scrolled into view, and the text changed";
+        writeAndRead(scene, field, "text", scene.string("set by script"));
+        EXPECT_EQ(scene.entries(log).size(), 3u) << "script's own changes are not the user's";
     });
 }
 

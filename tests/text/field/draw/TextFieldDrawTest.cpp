@@ -67,6 +67,38 @@ TEST_F(TextFieldDrawTest, ASquareGlyphOnWholePixelsCoversExactlyItsPixels) {
     });
 }
 
+TEST_F(TextFieldDrawTest, GlyphsShowOnlyInsideTheView) {
+    withScene(48, 32, [](TextDrawScene& scene) {
+        // Squares of 10 px from (2, 8); the view is the bounds less 2 px.
+        const struct {
+            const char* text;
+            SRECT bounds;
+            int32_t scrollH;  // twips
+            SRECT shown;      // pixels: xmin, xmax, ymin, ymax
+        } cases[] = {
+            {"###", {0, 500, 0, 640}, 0, {2, 23, 8, 18}},
+            {"#", {0, 960, 0, 300}, 0, {2, 12, 8, 13}},
+            {"#", {0, 160, 0, 300}, 0, {2, 6, 8, 13}},
+            // Scrolled 5 px: the squares are cut at both sides.
+            {"###", {0, 500, 0, 640}, 100, {2, 23, 8, 18}},
+        };
+        uint16_t id = kDrawFieldId;
+        for (const auto& c : cases) {
+            EditTextSpec spec = drawSpec(c.text);
+            spec.bounds = c.bounds;
+            SObject* node = scene.place(scene.defineEditText(id, spec), id);
+            RichEdit* field = scene.field(node);
+            field->setFlags(field->flags() | RichEdit::kHorizontalScroll);
+            field->setScrollH(c.scrollH);
+            scene.paint({node});
+            EXPECT_TRUE(onlyRectangle(scene, c.shown.xmin, c.shown.ymin, c.shown.xmax, c.shown.ymax, kDrawBlue,
+                                      kDrawWhite))
+                << c.text << " in " << c.bounds.xmax << " x " << c.bounds.ymax << " scrolled " << c.scrollH;
+            id++;
+        }
+    });
+}
+
 TEST_F(TextFieldDrawTest, ARunOfMissingGlyphsDrawsNothingAndMakesNoColour) {
     withScene(48, 32, [](TextDrawScene& scene) {
         SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("abc")), 1);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "content/FontCharacter.h"
 #include "display/SObject.h"
@@ -81,6 +82,58 @@ TEST_F(TextSceneImageTest, TilesAndScoreMatchTheReferenceImage) {
         for (size_t i = 0; i < image.pixels.size(); i++)
             differing += image.pixels[i] != expected.pixels[i] ? 1 : 0;
         EXPECT_EQ(differing, 0u) << "bytes that differ from " << reference;
+    });
+}
+
+bool withinOneCoverageStep(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        if (std::abs(int32_t(a >> shift & 0xFF) - int32_t(b >> shift & 0xFF)) > 0x10)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(TextSceneImageTest, ACutFieldShowsWhatTheWholeFieldShowsInsideItsView) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        TextDrawScene scene(player, list, 10, 80, 32);
+        scene.defineFont(dejaVuSansTag(), kDejaVuFace);
+        const uint16_t fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
+        // Curved glyphs cut on every side: scrolled 130 twips left, ending
+        // past the right and with their descenders below the bottom. The
+        // whole field stands where the scrolled text stands.
+        EditTextSpec spec;
+        spec.fontId = fontId;
+        spec.height = 320;
+        spec.text = "Quiz go 2048 @gypsy";
+        spec.bounds = {0, 8000, 0, 800};
+        RichEdit* whole = scene.field(scene.place(scene.defineEditText(10, spec), 10, 200 - 130, 100));
+        scene.paint({whole->displayObject()});
+        const int32_t width = scene.canvas().width();
+        std::vector<uint32_t> reference;
+        for (int32_t y = 0; y < scene.canvas().height(); y++) {
+            for (int32_t x = 0; x < width; x++)
+                reference.push_back(scene.pixel(x, y));
+        }
+
+        spec.bounds = {0, 1200, 0, 380};
+        RichEdit* cut = scene.field(scene.place(scene.defineEditText(11, spec), 11, 200, 100));
+        cut->setFlags(cut->flags() | RichEdit::kHorizontalScroll);
+        cut->setScrollH(130);
+        scene.paint({cut->displayObject()});
+        // The view in pixels: the placement plus the 2-pixel gutter. Where
+        // an outline is cut, the cut's rounding may move a pixel's coverage
+        // by one of its 16 steps.
+        const int32_t left = 12, right = 12 + 56, top = 7, bottom = 7 + 15;
+        int32_t differing = 0;
+        for (int32_t y = 0; y < scene.canvas().height(); y++) {
+            for (int32_t x = 0; x < width; x++) {
+                const bool inside = x >= left && x < right && y >= top && y < bottom;
+                const uint32_t expected = inside ? reference[size_t(y * width + x)] : 0xFFFFFFFF;
+                if (!withinOneCoverageStep(scene.pixel(x, y), expected))
+                    differing++;
+            }
+        }
+        EXPECT_EQ(differing, 0);
     });
 }
 
