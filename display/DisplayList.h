@@ -141,14 +141,21 @@ public:
     int32_t antialiasFactor() const { return m_camera.factor > 0 ? m_camera.factor : 1; }
     // The search radius of a touch, in pixels.
     static constexpr int32_t kTouchRadius = 40;
-    // The exact shape hit under the point (pixels of the view), or null.
+    // Pointer input arrives in view twips (view pixels × 20, which keeps a
+    // touch's fractions); the dispatch turns it into the stage point
+    // (twips) once, and the searches below and the events take that. Until
+    // a view lays the stage out, the stage is its own view.
+    SPOINT viewToStage(SPOINT viewTwips) const;
+    // The exact shape hit under the stage point, or null.
     SObject* hitTestPoint(SPOINT point);
-    // The node that takes the pointer at the point (pixels of the view):
-    // the exact hit, or a much smaller candidate within the touch radius
-    // inside it. Cached for the point and mode until the tree changes.
+    // The node that takes the pointer at the stage point: the exact hit,
+    // or a much smaller candidate within the touch radius inside it.
+    // Cached for the point and mode until the tree changes.
     SObject* findPointerTarget(SPOINT point, int32_t mode);
     // Forgets the cached target.
     void invalidateHitCache();
+    // The stage point in the surface's sub-pixels.
+    SPOINT stageToDevice(SPOINT point) const;
 
     // ---- Buttons (DisplayListButtons.cpp) ----
     // Transition types of a button's state machine.

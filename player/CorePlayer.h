@@ -417,6 +417,9 @@ public:
     // set to false first.
     // `clickCount` is 1 for a press or release, 2 with kMouseDoubleClick;
     // the out flag receives whether "mouseDown"'s default was prevented.
+    // (x, y) is the pointer in view twips (DisplayList::viewToStage), for
+    // kMouseRefresh the stage point. Moves, presses and releases drive the
+    // pointer's button tracker.
     bool dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
                        bool* defaultPrevented = nullptr);
     // The frame step's roll-over refresh: content that moved under a
@@ -445,7 +448,8 @@ public:
     bool keepsDeviceAwake() const { return m_keepDeviceAwake; }
     void setKeepsDeviceAwake(bool on) { m_keepDeviceAwake = on; }
     virtual void updateIdleTimer();
-    // The last pointer position (twips); the frame step's refresh uses it.
+    // The last pointer position (stage twips); the frame step's refresh
+    // uses it.
     SPOINT mousePosition() const { return m_mousePosition; }
     // Bit 0 left, 1 right, 2 middle.
     uint32_t mouseButtonsDown() const { return m_mouseButtonsDown; }
