@@ -30,16 +30,6 @@ bool inside(const SRECT& inner, const SRECT& outer) {
            inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
 }
 
-void deviceBoundsOf(const SObject* node, SRECT& out) {
-    MATRIX global;
-    node->getGlobalMatrix(global);
-    if (DisplayList* list = node->getDisplayList()) {
-        MATRIX stage = list->getDisplayMatrix();
-        MATRIX::concat(global, stage, global);
-    }
-    node->subtreeBounds(global, out, false);
-}
-
 // Whether `t` is drawn below `s`: under their common parent, the one whose
 // branch comes first in the child list lies lower.
 bool isBelow(const SObject* t, const SObject* s) {
@@ -80,6 +70,16 @@ SPOINT DisplayList::viewToStage(SPOINT viewTwips) const {
     SPOINT stage;
     inverse.transformPoint(device, stage);
     return stage;
+}
+
+SRECT DisplayList::surfaceBoundsOf(const SObject* node) const {
+    MATRIX global;
+    node->getGlobalMatrix(global);
+    MATRIX stage = m_displayMatrix;
+    MATRIX::concat(global, stage, global);
+    SRECT out;
+    node->subtreeBounds(global, out, false);
+    return out;
 }
 
 SPOINT DisplayList::stageToDevice(SPOINT point) const {
@@ -138,9 +138,7 @@ SObject* DisplayList::findPointerTarget(SPOINT point, int32_t mode) {
     if (s == nullptr) {
         chosen = t;
     } else if (t != nullptr && t != s) {
-        SRECT sb, tb;
-        deviceBoundsOf(s, sb);
-        deviceBoundsOf(t, tb);
+        const SRECT sb = surfaceBoundsOf(s), tb = surfaceBoundsOf(t);
         const int64_t sArea = areaOf(sb), tArea = areaOf(tb);
         // An integer ratio above 20 without dividing: a candidate without
         // area is smaller than any.

@@ -46,6 +46,7 @@
 #include "player/TimelineTable.h"
 
 struct ActionContext;
+struct ZarvoKey;
 class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
@@ -422,6 +423,21 @@ public:
     // pointer's button tracker.
     bool dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
                        bool* defaultPrevented = nullptr);
+    // ---- Keyboard focus (player/input/CorePlayerFocus.cpp) ----
+    // Moves the focus to the node (null: none) for the reason
+    // (DisplayList::FocusReason); `value` goes on to the focus events.
+    void setFocusTarget(DisplayList* list, SObject* node, int32_t reason, int32_t value);
+    // The keys that move and activate the focus (the platform's key
+    // numbers: Tab 18, arrows 14, 15, 2, 1, Enter 13, space 32), after the
+    // content heard the key; whether the key was used here (false: it is
+    // the content's).
+    bool dispatchNavigationKey(DisplayList* list, ZarvoKey& key);
+    // The code of the last navigation key, for the focus-change events.
+    int32_t lastKeyCode() const { return m_lastKeyCode; }
+    // -1 after a focus change, else whether the pointer is pressed.
+    int32_t mouseButtonState() const { return m_mouseButtonState; }
+    void setMouseButtonState(int32_t state) { m_mouseButtonState = state; }
+
     // The frame step's roll-over refresh: content that moved under a
     // pointer held still gets its roll-over events.
     void refreshRollOver();
@@ -714,6 +730,9 @@ private:
     std::vector<std::string> m_supportedGestures;
     bool m_supportedGesturesListed = false;
     SPOINT m_mousePosition = {0, 0};
+    TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
+    int32_t m_lastKeyCode = 0;
+    int32_t m_mouseButtonState = 0;
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;
     bool m_mapTouchToMouse = true;

@@ -17,6 +17,7 @@ using PlayerScript::PropagationPath;
 // The version from which roll-overs run from the target outwards.
 constexpr int kInsideOutRollOverVersion = 10;
 constexpr int kReleaseOutsideVersion = 16;
+constexpr int kMouseFocusChangeVersion = 9;
 
 class MouseEvents final : public PointerEvents {
 public:
@@ -79,6 +80,10 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
         m_mouseButtonsDown |= 1;
     else if (kind == kMouseUp)
         m_mouseButtonsDown &= ~1u;
+    // A press asks the focus holder first; a refusal keeps the focus
+    // where it is, and nothing here moves it.
+    if (kind == kMouseDown && getContentVersion() >= kMouseFocusChangeVersion)
+        list->notifyFocusChange(target.hit, DisplayList::kFocusByMouse, 0);
     if (kind != kMouseDoubleClick)
         list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false);
 

@@ -15,6 +15,7 @@
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "net/SecurityContextTable.h"
+#include "player/util/ZarvoKey.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
@@ -145,18 +146,18 @@ TEST_F(ButtonWindowTest, PressesFromTheViewDriveThePlacedButtonsAndTheirClicks) 
         // A frame drawn, written as PNG and read back: the colours at the
         // two buttons' middles.
         int frames = 0;
+        RgbaImage image;
+        auto at = [&](SPOINT p) {
+            const uint8_t* px = &image.pixels[(size_t(p.y) * size_t(image.width) + size_t(p.x)) * 4];
+            return uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+        };
         auto frame = [&] {
             list->render();
             const std::string path =
                 ::testing::TempDir() + "button-window-" + std::to_string(frames++) + ".png";
-            RgbaImage image;
             EXPECT_TRUE(writePng(path, imageOfCanvas(client.lastContext->pixels())));
             EXPECT_TRUE(readPng(path, image));
             std::remove(path.c_str());
-            auto at = [&](SPOINT p) {
-                const uint8_t* px = &image.pixels[(size_t(p.y) * size_t(image.width) + size_t(p.x)) * 4];
-                return uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
-            };
             EXPECT_EQ(image.width, kWindowViewWidth);
             return std::pair<uint32_t, uint32_t>{at(ok), at(cancel)};
         };
@@ -184,6 +185,21 @@ TEST_F(ButtonWindowTest, PressesFromTheViewDriveThePlacedButtonsAndTheirClicks) 
         mouse(CorePlayer::kMouseUp, {5, 140}, 1);
         EXPECT_EQ(frame(), (Colours{kUpColour, kUpColour}));
         EXPECT_EQ(contentScriptLog(), WindowLog{});
+
+        // Tab selects the first button by position: over shows, framed in
+        // yellow; Enter clicks it.
+        const bool noFlags[4] = {};
+        const bool noMore[2] = {};
+        ZarvoKey tab(18, true, noFlags, false, noMore, 0);
+        ZarvoKey enter(13, true, noFlags, false, noMore, 0);
+        EXPECT_TRUE(player.dispatchNavigationKey(list, tab));
+        EXPECT_EQ(frame(), (Colours{kOverColour, kUpColour}));
+        const SRECT framed = list->focusRectArea();
+        EXPECT_EQ(framed.xmin, kOkAt.x * list->antialiasFactor() / 40);
+        EXPECT_EQ(at({kOkAt.x / 40 + 1, ok.y}), 0xFFFFFF00u) << "the focus frame";
+        EXPECT_TRUE(player.dispatchNavigationKey(list, enter));
+        EXPECT_EQ(contentScriptLog(), WindowLog{"click okButton"});
+        EXPECT_EQ(frame(), (Colours{kOverColour, kUpColour}));
         core.setCompiledBlocks(nullptr);
     });
 }
