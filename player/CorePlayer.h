@@ -478,8 +478,8 @@ public:
                    int32_t bottom);
     // Ends the drag after a last drop-target update.
     void stopDrag();
-    // Moves the dragged node with the pointer (twips of the view); the
-    // point stops where a bound stopped the node.
+    // Moves the dragged node with the pointer (stage twips); the point
+    // stops where a bound stopped the node. The mouse dispatch runs it.
     void updateDrag(SPOINT& point);
     // The node under the pointer with the dragged node left out.
     void updateDropTarget();

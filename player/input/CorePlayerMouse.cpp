@@ -65,8 +65,11 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
     PlayerScript::PlayerAvmCore* core = scriptCoreOf(this);
     if (m_paused || core == nullptr || list == nullptr)
         return false;
-    // The refresh repeats the last stage point.
-    const SPOINT point = kind == kMouseRefresh ? SPOINT{x, y} : list->viewToStage({x, y});
+    // The refresh repeats the last stage point; a drag may hold the
+    // pointer back at its bounds.
+    SPOINT point = kind == kMouseRefresh ? SPOINT{x, y} : list->viewToStage({x, y});
+    if (kind != kMouseRefresh && kind != kMouseDown && m_drag.target != nullptr)
+        updateDrag(point);
     PointerState& state = m_pointerState;
     if (kind != kMouseRefresh) {
         m_mousePosition = point;
