@@ -25,11 +25,11 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "tests/display/support/TileScene.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/exec/CallFrameRecord.h"
 #include "vm/objects/ClassClosure.h"
-#include "tests/display/support/TileScene.h"
 
 namespace {
 
@@ -91,8 +91,11 @@ void withTree(Body&& body) {
                                                            tree.list);
             tree.stage = static_cast<PlayerScript::EventDispatcherObject*>(stage);
             SObject* parent = tree.list->root();
+            // Sprites, which the search enters.
+            SCharacter* sprite = shapes.sprite(2);
             for (uint32_t i = 0; i < kDepth; i++) {
                 SObject* node = SObject::create(gc);
+                node->setCharacter(sprite);
                 MATRIX matrix;
                 matrix.setTranslation(10, 10, MatrixForm::Float);
                 node->setMatrix(matrix);
