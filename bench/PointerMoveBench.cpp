@@ -5,9 +5,10 @@
 // sends it through the capture and bubbling phases of eleven objects.
 //
 // The tree is the stage and ten nested containers made as the engine makes
-// them for content of the application's domain; the innermost one shows a
-// hit-testable box. The moves stay over the box, so the roll-over step
-// finds the same node every time. The listener is a method closure of a
+// them for content of the application's domain; the innermost one holds a
+// shape of one filled square (DefineShape3), which the search tests by its
+// edges. The moves stay over the square, so the roll-over step finds the
+// same node every time. The listener is a method closure of a
 // compiled content object (bench/blocks/events).
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventDispatcherObject.h"
+#include "tests/display/support/TileScene.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/exec/CallFrameRecord.h"
@@ -40,9 +42,9 @@ using PlayerScript::PlayerToplevel;
 
 constexpr uint32_t kMoves = 100000;
 constexpr uint32_t kDepth = 10;
-// The box of the innermost container, in its own twips; the moves stay
+// The square of the innermost container, in its own twips; the moves stay
 // inside it.
-constexpr SRECT kBox = {0, 4000, 0, 4000};
+constexpr int32_t kSquareSide = 4000;
 
 const Nerith::AotAbcDescriptor* const kBlockDescriptors[] = {&Block::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kBlocks{kBlockDescriptors, 1};
@@ -76,6 +78,8 @@ void withTree(Body&& body) {
         TXgc::GC* gc = loaded.gc;
         CTPlayer* player = loaded.player;
         Tree tree{player, player->displayList(), nullptr, context};
+        // The shape's bytes live as long as the tree.
+        display_testing::SceneContent shapes(*player, 10);
         ScriptInstance* listener = nullptr;
         // The objects stay alive through their nodes, which the stage
         // holds; the listener through the stage's listener list.
@@ -87,19 +91,21 @@ void withTree(Body&& body) {
                                                            tree.list);
             tree.stage = static_cast<PlayerScript::EventDispatcherObject*>(stage);
             SObject* parent = tree.list->root();
+            // Sprites, which the search enters.
+            SCharacter* sprite = shapes.sprite(2);
             for (uint32_t i = 0; i < kDepth; i++) {
                 SObject* node = SObject::create(gc);
+                node->setCharacter(sprite);
                 MATRIX matrix;
                 matrix.setTranslation(10, 10, MatrixForm::Float);
                 node->setMatrix(matrix);
+                node->setFlag(SObject::kVisible, true);
                 parent->addChild(node);
                 bindObject(core, toplevel, Abc::DisplayObjectContainer::kClassId, node);
                 parent = node;
             }
-            SCharacter* box = SCharacter::create(player->rootPlayer(), 1, 2, 0);
-            box->bounds = kBox;
-            parent->setCharacter(box);
-            parent->setHitTestable(true);
+            SCharacter* square = shapes.rect(1, 0, 0, kSquareSide, kSquareSide, 0xFF00A000);
+            shapes.place(*tree.list, parent, square, 1);
 
             const Nerith::Multiname* counterName = &Block::aotAbcDescriptor.pool->buildNameTable()->at(
                 Block::Script_EventBench::Global::Name::Counter);
@@ -123,6 +129,8 @@ SPOINT movePoint(uint32_t i) {
 
 void BM_HitTestsOnly(benchmark::State& state) {
     withTree([&](Tree& tree, ScriptInstance*) {
+        if (tree.list->findPointerTarget(movePoint(0), 0) == nullptr)
+            state.SkipWithError("the search finds no shape under the moves");
         for (auto _ : state) {
             for (uint32_t i = 0; i < kMoves; i++)
                 benchmark::DoNotOptimize(tree.list->findPointerTarget(movePoint(i), 0));

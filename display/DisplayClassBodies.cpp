@@ -5,8 +5,13 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/FrameLabelObject.h"
+#include "display/InteractiveObject.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/exec/CompiledCodeSupport.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -50,8 +55,31 @@ TaggedValue Script_DisplayObject::scriptInitializer(ScriptInstance* global, Meth
                           {Abc::Referenced::Object, Abc::EventDispatcher::kName}, env);
 }
 
+// super();
+// if (!(this is DisplayObjectContainer))
+//     addEventListener(MouseEvent.CONTEXT_MENU, onContextMenuEvent, false, -1, true);
 TaggedValue InteractiveObject::constructor(ScriptInstance* self, MethodEnv* env) {
-    return constructBase(self, env);
+    constructBase(self, env);
+    auto* object = static_cast<PlayerScript::InteractiveObject*>(self);
+    PlayerAvmCore* core = object->playerCore();
+    if (isPlayerClassInstance(core, self, Abc::DisplayObjectContainer::kClassId))
+        return kUndefinedValue;
+    CompiledFrame frame(env);
+    const TaggedValue listener =
+        frame.getProperty(Abc::InteractiveObject::Instance::Name::onContextMenuEvent, self);
+    object->addEventListener(core->playerString(kPlayerStringContextMenu), Nerith::scriptObjectOf(listener),
+                             false, -1, true);
+    return kUndefinedValue;
+}
+
+// if (event == null) throw null reference; if (event.isDefaultPrevented()) return;
+// if (contextMenu == null) return;  (no menu is ever set on this platform)
+TaggedValue InteractiveObject::onContextMenuEvent(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (event == nullptr)
+        Nerith::aotThrowNullReference(env);
+    frame.callProperty(Abc::Event::Instance::Name::isDefaultPrevented, event->toValue());
+    return kUndefinedValue;
 }
 
 TaggedValue InteractiveObject::classInitializer(ScriptInstance*, MethodEnv* env) {

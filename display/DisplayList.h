@@ -141,14 +141,24 @@ public:
     int32_t antialiasFactor() const { return m_camera.factor > 0 ? m_camera.factor : 1; }
     // The search radius of a touch, in pixels.
     static constexpr int32_t kTouchRadius = 40;
-    // The exact shape hit under the point (pixels of the view), or null.
+    // Pointer input arrives in view twips (view pixels × 20, which keeps a
+    // touch's fractions); the dispatch turns it into the stage point
+    // (twips) once, and the searches below and the events take that. Until
+    // a view lays the stage out, the stage is its own view.
+    SPOINT viewToStage(SPOINT viewTwips) const;
+    // The exact shape hit under the stage point, or null.
     SObject* hitTestPoint(SPOINT point);
-    // The node that takes the pointer at the point (pixels of the view):
-    // the exact hit, or a much smaller candidate within the touch radius
-    // inside it. Cached for the point and mode until the tree changes.
+    // The node that takes the pointer at the stage point: the exact hit,
+    // or a much smaller candidate within the touch radius inside it.
+    // Cached for the point and mode until the tree changes.
     SObject* findPointerTarget(SPOINT point, int32_t mode);
     // Forgets the cached target.
     void invalidateHitCache();
+    // The stage point in the surface's sub-pixels.
+    SPOINT stageToDevice(SPOINT point) const;
+    // The node's subtree in the surface's sub-pixels, from the matrices as
+    // they are now (no update pass needed).
+    SRECT surfaceBoundsOf(const SObject* node) const;
 
     // ---- Buttons (DisplayListButtons.cpp) ----
     // Transition types of a button's state machine.
@@ -172,6 +182,49 @@ public:
     // pressed); a button of script content shows its state object as its
     // only child. Nothing when the state is shown already, unless forced.
     void setButtonState(SObject* node, int32_t state, bool force);
+
+    // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
+    // Why the focus moves.
+    enum FocusReason : int32_t {
+        kFocusByMouse = 1,
+        kFocusByKey = 2,
+        kFocusByRequest = 3,
+        kFocusByRestore = 4,
+        kFocusByActivation = 5,
+    };
+    // The object keyboard navigation selected, and its surface bounds when
+    // it was selected (every side 0x7FFFFFF: none).
+    SObject* tabFocus() const { return m_tabFocus; }
+    const SRECT& tabFocusBounds() const { return m_tabFocusBounds; }
+    void setTabFocus(SObject* node, const SRECT& bounds);
+    // The node holding the keyboard focus; it hears the focus-change events.
+    SObject* focusNode() const { return m_focusNode; }
+    // Tab (Shift-Tab when `backward`). With `end`, running past the last
+    // (first) object reports 1 (-1) there and keeps the focus, else 0;
+    // without it the order wraps around.
+    void tabToNext(bool backward, int32_t* end);
+    // 0 up, 1 down, 2 right, 3 left.
+    void moveFocusByArrow(int32_t direction);
+    // Enter or space: presses and releases the tab focus and sends it
+    // "click" when it is a button or has mouse handlers.
+    bool activateTabFocus();
+    // Finds the tab focus again by its bounds after an activation.
+    void resyncTabFocus();
+    // Asks the focus holder's object ("mouseFocusChange" for the mouse,
+    // "keyFocusChange" for keys); whether a listener prevented the change.
+    bool notifyFocusChange(SObject* next, int32_t reason, int32_t keyCode);
+    // Drives the keys' button tracker with the object (null: none) and
+    // keeps the focus frame around it.
+    void setFocusState(SObject* node, bool pressed, int32_t reason);
+    // Makes the node the focus node: "focusOut" to the old one's object,
+    // "focusIn" to the new one's.
+    void setStageFocus(SObject* node, int32_t value);
+    // Kept across a deactivation and before navigation.
+    void saveTabFocus();
+    void restoreSavedTabFocus();
+    SObject* savedTabFocus() const { return m_savedTabFocus; }
+    // Whether the node takes part in the tab order.
+    static bool isTabEnabled(SObject* node);
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
@@ -330,6 +383,14 @@ private:
         int32_t state = 1;
         TXgc::GCMember<TXgc::GCWeakRef> object;
     } m_trackers[2];
+    // The tab order: its candidates in the order found and whether an
+    // explicit (tabIndex) order holds.
+    bool collectTabCandidates(TXgc::GCList<SObject>& candidates);
+    TXgc::GCMember<SObject> m_tabFocus;
+    SRECT m_tabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
+    TXgc::GCMember<SObject> m_savedTabFocus;
+    SRECT m_savedTabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
+    TXgc::GCMember<SObject> m_focusNode;
     // Applies the transition to the node and to the tracker.
     void setTrackerState(SObject* node, int32_t type, bool trackerB);
     void buttonTransition(SObject* node, int32_t type);

@@ -17,6 +17,7 @@ constexpr int64_t kAreaRatio = 20;
 constexpr int32_t kCrowdedBox = 20;
 // From this version a candidate drawn below the exact hit is refused.
 constexpr int kStackingVersion = 16;
+constexpr int64_t kTwipsPerPixel = 20;
 
 int64_t areaOf(const SRECT& r) {
     if (r.isEmpty())
@@ -27,16 +28,6 @@ int64_t areaOf(const SRECT& r) {
 bool inside(const SRECT& inner, const SRECT& outer) {
     return !inner.isEmpty() && !outer.isEmpty() && inner.xmin >= outer.xmin && inner.xmax <= outer.xmax &&
            inner.ymin >= outer.ymin && inner.ymax <= outer.ymax;
-}
-
-void deviceBoundsOf(const SObject* node, SRECT& out) {
-    MATRIX global;
-    node->getGlobalMatrix(global);
-    if (DisplayList* list = node->getDisplayList()) {
-        MATRIX stage = list->getDisplayMatrix();
-        MATRIX::concat(global, stage, global);
-    }
-    node->subtreeBounds(global, out, false);
 }
 
 // Whether `t` is drawn below `s`: under their common parent, the one whose
@@ -66,9 +57,39 @@ bool isBelow(const SObject* t, const SObject* s) {
 
 }  // namespace
 
+SPOINT DisplayList::viewToStage(SPOINT viewTwips) const {
+    if (m_camera.factor <= 0)
+        return viewTwips;
+    // View twips to the surface's sub-pixels, then back through the stage
+    // matrix.
+    const int64_t factor = m_camera.factor;
+    const SPOINT device{int32_t(int64_t(viewTwips.x) * factor / kTwipsPerPixel),
+                        int32_t(int64_t(viewTwips.y) * factor / kTwipsPerPixel)};
+    MATRIX inverse;
+    m_displayMatrix.invert(inverse, MatrixForm::Fixed);
+    SPOINT stage;
+    inverse.transformPoint(device, stage);
+    return stage;
+}
+
+SRECT DisplayList::surfaceBoundsOf(const SObject* node) const {
+    MATRIX global;
+    node->getGlobalMatrix(global);
+    MATRIX stage = m_displayMatrix;
+    MATRIX::concat(global, stage, global);
+    SRECT out;
+    node->subtreeBounds(global, out, false);
+    return out;
+}
+
+SPOINT DisplayList::stageToDevice(SPOINT point) const {
+    SPOINT device;
+    m_displayMatrix.transformPoint(point, device);
+    return device;
+}
+
 SObject* DisplayList::hitTestPoint(SPOINT point) {
-    const int32_t factor = antialiasFactor();
-    const SPOINT device{int32_t(int64_t(point.x) * factor), int32_t(int64_t(point.y) * factor)};
+    const SPOINT device = stageToDevice(point);
     SObject* hit = nullptr;
     m_root->hitTestSubtree(hit, m_displayMatrix, device, nullptr, false);
     return hit;
@@ -81,7 +102,7 @@ void DisplayList::invalidateHitCache() {
 
 SObject* DisplayList::findPointerTarget(SPOINT point, int32_t mode) {
     const int32_t factor = antialiasFactor();
-    const SPOINT device{int32_t(int64_t(point.x) * factor), int32_t(int64_t(point.y) * factor)};
+    const SPOINT device = stageToDevice(point);
     const SRECT& area = m_stageRect;
     if (!area.isEmpty() &&
         (device.x < area.xmin || device.x > area.xmax || device.y < area.ymin || device.y > area.ymax))
@@ -117,9 +138,7 @@ SObject* DisplayList::findPointerTarget(SPOINT point, int32_t mode) {
     if (s == nullptr) {
         chosen = t;
     } else if (t != nullptr && t != s) {
-        SRECT sb, tb;
-        deviceBoundsOf(s, sb);
-        deviceBoundsOf(t, tb);
+        const SRECT sb = surfaceBoundsOf(s), tb = surfaceBoundsOf(t);
         const int64_t sArea = areaOf(sb), tArea = areaOf(tb);
         // An integer ratio above 20 without dividing: a candidate without
         // area is smaller than any.

@@ -1,6 +1,7 @@
 // DisplayObjectContainer: a display object with children.
 
 package zarvo.display {
+    import zarvo.geom.Point;
     [native(class = "ContainerClass", instance = "ContainerObject", gc = "exact", construct = "abstract-restricted")]
     public class DisplayObjectContainer extends InteractiveObject {
         public function DisplayObjectContainer();
@@ -25,5 +26,8 @@ package zarvo.display {
         // Whether the pointer reaches the children.
         public native function get mouseChildren():Boolean;
         public native function set mouseChildren(value:Boolean):void;
+        public native function get tabChildren():Boolean;
+        public native function set tabChildren(value:Boolean):void;
+        public native function getObjectsUnderPoint(point:Point):Array;
     }
 }

@@ -294,6 +294,8 @@ void ContainerObject::set_mouseChildren(bool value) {
     if (value == get_mouseChildren())
         return;
     setFlags(value ? flags() | kMouseChildren : flags() & ~kMouseChildren);
+    if (DisplayList* list = displayListOf())
+        list->invalidateHitCache();
 }
 
 }  // namespace PlayerScript

@@ -56,7 +56,17 @@ public:
     void removeChildren(int32_t beginIndex, int32_t endIndex);
     void stopAllMovieClips();
     bool get_mouseChildren() { return (flags() & kMouseChildren) != 0; }
+    // A change forgets the stage's pointer target.
     void set_mouseChildren(bool value);
+
+    // ---- Natives: pointer and focus (DisplayObjectContainerPointer.cpp) ----
+    // Whether keyboard navigation enters the children (default true).
+    bool get_tabChildren();
+    // "tabChildrenChange" (bubbling) on a change.
+    void set_tabChildren(bool value);
+    // The display objects whose own content lies under the stage point
+    // (whole pixels), in the order drawn; TypeError 2007 for null.
+    Nerith::ScriptInstance* getObjectsUnderPoint(Nerith::ScriptInstance* point);
 
 private:
     // The child argument as a display object: TypeError 2007 for null.

@@ -2,6 +2,7 @@
 // input.
 
 package zarvo.display {
+    import zarvo.events.Event;
     [native(class = "InteractiveObjectClass", instance = "InteractiveObject", gc = "exact", construct = "abstract-restricted")]
     public class InteractiveObject extends DisplayObject {
         public function InteractiveObject();
@@ -15,5 +16,6 @@ package zarvo.display {
         public native function set tabIndex(value:int):void;
         public native function get focusRect():Object;
         public native function set focusRect(value:Object):void;
+        private function onContextMenuEvent(event:Event):void;
     }
 }

@@ -76,4 +76,25 @@ void InteractiveObject::set_focusRect(Nerith::TaggedValue value) {
         node()->setFocusRect(value == Nerith::kTrueValue ? 1 : 0);
 }
 
+bool InteractiveObject::buttonEnabled() {
+    return node() == nullptr || node()->legacyFlag(SObject::kEnabled, true);
+}
+
+void InteractiveObject::setButtonEnabled(bool value) {
+    if (node() == nullptr || buttonEnabled() == value)
+        return;
+    node()->setLegacyFlag(SObject::kEnabled, value);
+    if (DisplayList* list = displayListOf())
+        list->invalidateHitCache();
+}
+
+bool InteractiveObject::buttonTrackAsMenu() {
+    return node() != nullptr && node()->getTrackAsMenu();
+}
+
+void InteractiveObject::setButtonTrackAsMenu(bool value) {
+    if (node() != nullptr)
+        node()->setTrackAsMenu(value);
+}
+
 }  // namespace PlayerScript

@@ -40,6 +40,14 @@ public:
     // Null and undefined unset it; any other value stores whether it is
     // true.
     void set_focusRect(Nerith::TaggedValue value);
+
+    // The button properties a SimpleButton and a MovieClip share: enabled
+    // (default true; a change forgets the stage's pointer target) and
+    // trackAsMenu (default: the button definition's flag).
+    bool buttonEnabled();
+    void setButtonEnabled(bool value);
+    bool buttonTrackAsMenu();
+    void setButtonTrackAsMenu(bool value);
 };
 
 }  // namespace PlayerScript

@@ -24,5 +24,9 @@ package zarvo.display {
         public native function get currentScene():Scene;
         public native function get currentLabels():Array;
         public native function addFrameScript(...args):void;
+        public native function get enabled():Boolean;
+        public native function set enabled(value:Boolean):void;
+        public native function get trackAsMenu():Boolean;
+        public native function set trackAsMenu(value:Boolean):void;
     }
 }

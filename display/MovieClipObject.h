@@ -62,6 +62,13 @@ public:
     // The labels of the current scene.
     Nerith::ScriptInstance* get_currentLabels();
 
+    // ---- Natives: the clip as a button (MovieClipButtonFlags.cpp) ----
+    // Default true; a change forgets the stage's pointer target.
+    bool get_enabled();
+    void set_enabled(bool value);
+    bool get_trackAsMenu();
+    void set_trackAsMenu(bool value);
+
     // ---- Frame scripts (MovieClipFrameScripts.cpp) ----
     // Frame (0-based), function pairs; a null function removes the frame's
     // script. ArgumentError 2001 for an odd count or fewer than 2.

@@ -44,6 +44,8 @@ class ScriptInstance;
 
 namespace TXgc {
 class GC;
+template <class T>
+class GCList;
 }
 
 class SObject : public TXgc::GCObject {
@@ -325,6 +327,9 @@ public:
     bool hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, TouchSearch* search, bool force);
     // Whether the point hits the node's own content under `transform`.
     bool hitTestNode(const MATRIX& transform, SPOINT point, TouchCandidate* candidate);
+    // Appends every visible node of the subtree whose own content the
+    // point hits, in drawing order.
+    void collectHits(const MATRIX& parent, SPOINT point, TXgc::GCList<SObject>& out);
     // Whether the point lies inside this mask layer and its children.
     bool hitTestMask(const MATRIX& parent, SPOINT point);
     // The parent is a button, by character or by script class.

@@ -11,6 +11,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SimpleButtonObject.h"
 #include "display/TouchSearch.h"
+#include "memory/GCList.h"
 #include "render/software/REdge.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/TransformRecord.h"
@@ -224,6 +225,18 @@ bool SObject::hitTestSubtree(SObject*& hit, const MATRIX& parent, SPOINT point, 
         any = true;
     }
     return any;
+}
+
+void SObject::collectHits(const MATRIX& parent, SPOINT point, TXgc::GCList<SObject>& out) {
+    if (!hasFlag(kVisible) || !m_hitTestable || !insideScriptMask(this, point))
+        return;
+    MATRIX transform = m_matrix;
+    MATRIX upper = parent;
+    MATRIX::concat(transform, upper, transform);
+    if (hitTestNode(transform, point, nullptr))
+        out.add(this);
+    for (SObject* child = firstChild(); child != nullptr; child = child->nextSibling())
+        child->collectHits(transform, point, out);
 }
 
 void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT point, TouchSearch* search) {

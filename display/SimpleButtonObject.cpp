@@ -221,21 +221,19 @@ void SimpleButtonObject::set_useHandCursor(bool value) {
 }
 
 bool SimpleButtonObject::get_enabled() {
-    return node() == nullptr || node()->legacyFlag(SObject::kEnabled, true);
+    return buttonEnabled();
 }
 
 void SimpleButtonObject::set_enabled(bool value) {
-    if (node() != nullptr)
-        node()->setLegacyFlag(SObject::kEnabled, value);
+    setButtonEnabled(value);
 }
 
 bool SimpleButtonObject::get_trackAsMenu() {
-    return node() != nullptr && node()->getTrackAsMenu();
+    return buttonTrackAsMenu();
 }
 
 void SimpleButtonObject::set_trackAsMenu(bool value) {
-    if (node() != nullptr)
-        node()->setTrackAsMenu(value);
+    setButtonTrackAsMenu(value);
 }
 
 Nerith::ScriptInstance* SimpleButtonObject::get_soundTransform() {

@@ -3,8 +3,13 @@
 // placed node binds that node.
 
 package zarvo.display {
+    import zarvo.geom.Rectangle;
+
     [native(class = "SpriteClass", instance = "SpriteObject", gc = "exact")]
     public class Sprite extends DisplayObjectContainer {
         public function Sprite();
+        public native function startDrag(lockCenter:Boolean = false, bounds:Rectangle = null):void;
+        public native function stopDrag():void;
+        public native function get dropTarget():DisplayObject;
     }
 }

@@ -26,6 +26,13 @@ public:
     // subclass's constructor runs, so declared fields hold them); later
     // children are built by the frame pass.
     void constructChildren();
+
+    // ---- Natives: dragging (SpriteDrag.cpp) ----
+    // The bounds' corners are whole pixels, truncated towards zero.
+    void startDrag(bool lockCenter, Nerith::ScriptInstance* bounds);
+    void stopDrag();
+    // What lay under the sprite when it was last dragged, or null.
+    Nerith::ScriptInstance* get_dropTarget();
 };
 
 }  // namespace PlayerScript

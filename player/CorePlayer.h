@@ -46,6 +46,7 @@
 #include "player/TimelineTable.h"
 
 struct ActionContext;
+struct ZarvoKey;
 class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
@@ -417,8 +418,26 @@ public:
     // set to false first.
     // `clickCount` is 1 for a press or release, 2 with kMouseDoubleClick;
     // the out flag receives whether "mouseDown"'s default was prevented.
+    // (x, y) is the pointer in view twips (DisplayList::viewToStage), for
+    // kMouseRefresh the stage point. Moves, presses and releases drive the
+    // pointer's button tracker.
     bool dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32_t y, int32_t clickCount,
                        bool* defaultPrevented = nullptr);
+    // ---- Keyboard focus (player/input/CorePlayerFocus.cpp) ----
+    // Moves the focus to the node (null: none) for the reason
+    // (DisplayList::FocusReason); `value` goes on to the focus events.
+    void setFocusTarget(DisplayList* list, SObject* node, int32_t reason, int32_t value);
+    // The keys that move and activate the focus (the platform's key
+    // numbers: Tab 18, arrows 14, 15, 2, 1, Enter 13, space 32), after the
+    // content heard the key; whether the key was used here (false: it is
+    // the content's).
+    bool dispatchNavigationKey(DisplayList* list, ZarvoKey& key);
+    // The code of the last navigation key, for the focus-change events.
+    int32_t lastKeyCode() const { return m_lastKeyCode; }
+    // -1 after a focus change, else whether the pointer is pressed.
+    int32_t mouseButtonState() const { return m_mouseButtonState; }
+    void setMouseButtonState(int32_t state) { m_mouseButtonState = state; }
+
     // The frame step's roll-over refresh: content that moved under a
     // pointer held still gets its roll-over events.
     void refreshRollOver();
@@ -445,7 +464,8 @@ public:
     bool keepsDeviceAwake() const { return m_keepDeviceAwake; }
     void setKeepsDeviceAwake(bool on) { m_keepDeviceAwake = on; }
     virtual void updateIdleTimer();
-    // The last pointer position (twips); the frame step's refresh uses it.
+    // The last pointer position (stage twips); the frame step's refresh
+    // uses it.
     SPOINT mousePosition() const { return m_mousePosition; }
     // Bit 0 left, 1 right, 2 middle.
     uint32_t mouseButtonsDown() const { return m_mouseButtonsDown; }
@@ -458,8 +478,8 @@ public:
                    int32_t bottom);
     // Ends the drag after a last drop-target update.
     void stopDrag();
-    // Moves the dragged node with the pointer (twips of the view); the
-    // point stops where a bound stopped the node.
+    // Moves the dragged node with the pointer (stage twips); the point
+    // stops where a bound stopped the node. The mouse dispatch runs it.
     void updateDrag(SPOINT& point);
     // The node under the pointer with the dragged node left out.
     void updateDropTarget();
@@ -718,6 +738,9 @@ private:
     std::vector<std::string> m_supportedGestures;
     bool m_supportedGesturesListed = false;
     SPOINT m_mousePosition = {0, 0};
+    TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
+    int32_t m_lastKeyCode = 0;
+    int32_t m_mouseButtonState = 0;
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;
     bool m_mapTouchToMouse = true;

@@ -13,16 +13,14 @@ int32_t clampInto(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : (value > high ? high : value);
 }
 
-// The node's parents up to the stage node, then the stage matrix: the
-// parent's coordinates to the view.
-void parentToView(const SObject* node, const DisplayList& list, MATRIX& out) {
+// The node's parents up to the stage node: the parent's coordinates to the
+// stage's, where the pointer is.
+void parentToStage(const SObject* node, const DisplayList& list, MATRIX& out) {
     out.setIdentity(MatrixForm::Float);
     for (const SObject* up = node->parent(); up != nullptr && up != list.root(); up = up->parent()) {
         MATRIX upper = up->matrix();
         MATRIX::concat(out, upper, out);
     }
-    MATRIX stage = list.getDisplayMatrix();
-    MATRIX::concat(out, stage, out);
 }
 
 }  // namespace
@@ -77,7 +75,7 @@ void CorePlayer::updateDrag(SPOINT& point) {
         return;
     }
     MATRIX m;
-    parentToView(node, *list, m);
+    parentToStage(node, *list, m);
     MATRIX inverse;
     if (m.invert(inverse, MatrixForm::Float) == 0)
         return;

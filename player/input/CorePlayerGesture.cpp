@@ -10,12 +10,16 @@
 
 using namespace pointerinput;
 
-bool CorePlayer::dispatchGesture(DisplayList* list, const GestureEventData& data, bool* defaultPrevented) {
+bool CorePlayer::dispatchGesture(DisplayList* list, const GestureEventData& viewData, bool* defaultPrevented) {
     if (defaultPrevented != nullptr)
         *defaultPrevented = false;
     PlayerScript::PlayerAvmCore* core = scriptCoreOf(this);
-    if (m_paused || core == nullptr || list == nullptr || data.type == nullptr)
+    if (m_paused || core == nullptr || list == nullptr || viewData.type == nullptr)
         return false;
+    GestureEventData data = viewData;
+    const SPOINT stage = list->viewToStage({viewData.x, viewData.y});
+    data.x = stage.x;
+    data.y = stage.y;
     PointerState& state = m_pointerState;
     SObject* node = data.continuing ? state.gestureTarget() : nullptr;
     if (node == nullptr) {

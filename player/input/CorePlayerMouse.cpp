@@ -17,6 +17,7 @@ using PlayerScript::PropagationPath;
 // The version from which roll-overs run from the target outwards.
 constexpr int kInsideOutRollOverVersion = 10;
 constexpr int kReleaseOutsideVersion = 16;
+constexpr int kMouseFocusChangeVersion = 9;
 
 class MouseEvents final : public PointerEvents {
 public:
@@ -64,7 +65,11 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
     PlayerScript::PlayerAvmCore* core = scriptCoreOf(this);
     if (m_paused || core == nullptr || list == nullptr)
         return false;
-    const SPOINT point{x, y};
+    // The refresh repeats the last stage point; a drag may hold the
+    // pointer back at its bounds.
+    SPOINT point = kind == kMouseRefresh ? SPOINT{x, y} : list->viewToStage({x, y});
+    if (kind != kMouseRefresh && kind != kMouseDown && m_drag.target != nullptr)
+        updateDrag(point);
     PointerState& state = m_pointerState;
     if (kind != kMouseRefresh) {
         m_mousePosition = point;
@@ -72,13 +77,24 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
     }
     const PointerTarget target = findTarget(list, point);
     MouseEvents events(core, point);
+    // Buttons show their states before the events run, so a listener sees
+    // the state the pointer left the button in.
+    if (kind == kMouseDown)
+        m_mouseButtonsDown |= 1;
+    else if (kind == kMouseUp)
+        m_mouseButtonsDown &= ~1u;
+    // A press asks the focus holder first; a refusal keeps the focus
+    // where it is, and nothing here moves it.
+    if (kind == kMouseDown && getContentVersion() >= kMouseFocusChangeVersion)
+        list->notifyFocusChange(target.hit, DisplayList::kFocusByMouse, 0);
+    if (kind != kMouseDoubleClick)
+        list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false);
 
     switch (kind) {
         case kMouseMove:
             events.send(target.node, PlayerScript::kPlayerStringMouseMove, true, nullptr);
             break;
         case kMouseDown: {
-            m_mouseButtonsDown |= 1;
             state.setPressedNode(target.node);
             const bool prevented = events.sendCounted(target.node, PlayerScript::kPlayerStringMouseDown, true,
                                                       nullptr, clickCount);
@@ -87,7 +103,6 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
             return events.delivered();
         }
         case kMouseUp: {
-            m_mouseButtonsDown &= ~1u;
             SObject* pressed = state.pressedNode();
             const int32_t upCount = target.node == pressed && clickCount != 0 ? 1 : 0;
             events.sendCounted(target.node, PlayerScript::kPlayerStringMouseUp, true, nullptr, upCount);

@@ -98,7 +98,9 @@ bool CorePlayer::dispatchTouch(DisplayList* list, TouchEventData& data, bool* de
     PlayerScript::PlayerAvmCore* core = scriptCoreOf(this);
     if (m_paused || core == nullptr || list == nullptr)
         return false;
-    const SPOINT point{truncateToInt32(data.x), truncateToInt32(data.y)};
+    const SPOINT point = list->viewToStage({truncateToInt32(data.x), truncateToInt32(data.y)});
+    data.x = float(point.x);
+    data.y = float(point.y);
     const PointerTarget target = findTarget(list, point);
     if (target.object == nullptr)
         return false;

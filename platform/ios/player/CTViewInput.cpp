@@ -133,6 +133,9 @@ bool CTViewInput::handleKeyDown(ZarvoKey& key, bool* defaultPrevented) {
         m_keyDownCount++;
         m_lastCharCode = int32_t(charCodeOf(key));
         handled = dispatchKey(key, true, defaultPrevented);
+        // The keyboard focus moves once the content heard the key.
+        if (defaultPrevented == nullptr || !*defaultPrevented)
+            handled = m_player->dispatchNavigationKey(m_list, key) || handled;
     });
     return handled;
 }

@@ -2,10 +2,15 @@
 // origin on the pointer, stays in its rectangle (and the pointer handed
 // back stops with it), and what lies under it is its drop target, never
 // itself.
+#include <vector>
+
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
+#include "PlayerLibraryConstants.h"
 #include "display/SObject.h"
+#include "display/SpriteObject.h"
 #include "player/CorePlayer.h"
+#include "player/script/ContentScripts.h"
 #include "tests/player/input/PointerSceneSupport.h"
 
 namespace player_script_testing {
@@ -71,6 +76,37 @@ TEST_F(DragTest, TheDropTargetIsWhatLiesUnderTheDraggedNodeAndStaysAfterTheDrop)
         EXPECT_EQ(drop->parent(), pointer.b->node());
         EXPECT_FALSE(drop->isDescendantOf(a));
         EXPECT_EQ(pointer.player.dragState().target.get(), nullptr);
+    });
+}
+
+TEST_F(DragTest, SpriteStartDragTruncatesItsBoundsAndMouseMovesDragUntilStopDrag) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        auto* sprite = static_cast<PlayerScript::SpriteObject*>(pointer.a);
+        Nerith::ScriptInstance* bounds =
+            scene.construct(PlayerScript::PlayerLibraryAbc::Rectangle::kClassId,
+                            {scene.core.doubleToValue(10.7), scene.core.doubleToValue(20.2),
+                             scene.core.doubleToValue(5.9), scene.core.intToValue(0)});
+        sprite->startDrag(false, bounds);
+        const SRECT& rect = pointer.player.dragState().rect;
+        EXPECT_EQ((std::vector<int32_t>{rect.xmin, rect.xmax, rect.ymin, rect.ymax}),
+                  (std::vector<int32_t>{200, 320, 400, 400}));
+
+        // Unbounded: each move through the dispatch drags A; over B, B's
+        // square is its drop target; after stopDrag moves leave it.
+        SObject* squareOfB = pointer.b->node()->firstChild();
+        Nerith::ScriptInstance* squareObject =
+            PlayerScript::createScriptObjectForNode(&scene.core, squareOfB, false);
+        ASSERT_NE(squareObject, nullptr);
+        scene.keep(squareObject);
+        sprite->startDrag(true, nullptr);
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, kPointOnB.x, kPointOnB.y, 0);
+        EXPECT_EQ(origin(sprite->node()).x, kPointOnB.x);
+        sprite->stopDrag();
+        Nerith::ScriptInstance* drop = sprite->get_dropTarget();
+        EXPECT_EQ(drop, squareObject);
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, 100, 100, 0);
+        EXPECT_EQ(origin(sprite->node()).x, kPointOnB.x);
     });
 }
 

@@ -159,5 +159,20 @@ TEST_F(SimpleButtonTest, APressDraggedOffShowsOverAndTheHitStateMakesTheButtonTh
     });
 }
 
+TEST_F(SimpleButtonTest, AButtonListensForContextMenuEventsAndAContainerDoesNot) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        SCharacter* shape = pointer.square(100);
+        SimpleButtonObject* button = placeButton(pointer, {{ButtonRecord::kUp, shape->id(), 1}});
+        ASSERT_NE(button, nullptr);
+        Nerith::String* type = scene.core.internCString("contextMenu");
+        EXPECT_TRUE(button->hasEventListener(type));
+        EXPECT_FALSE(static_cast<PlayerScript::EventDispatcherObject*>(pointer.c)->hasEventListener(type));
+        // With no menu set, the event runs the listener and nothing follows.
+        EXPECT_TRUE(scene.send(button, scene.newEvent("contextMenu")));
+        EXPECT_EQ(scene.console.text(), "");
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

@@ -4,3 +4,5 @@ add_player_test_block(ContentScriptTests MANIFEST ${CMAKE_CURRENT_LIST_DIR}/bloc
   BODIES ${CMAKE_CURRENT_LIST_DIR}/blocks/ContentScriptTestBodies.cpp)
 # The test SWFs are written with the content tests' writer.
 target_link_libraries(player_script_tests PRIVATE swf_writer)
+# The button window test reads its frames back from PNG files.
+target_link_libraries(player_script_tests PRIVATE render_test_support)

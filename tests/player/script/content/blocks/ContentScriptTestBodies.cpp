@@ -204,4 +204,70 @@ TaggedValue Script_FieldsMain::scriptInitializer(ScriptInstance* global, MethodE
         env);
 }
 
+namespace {
+
+// The name of a display object value, or "(none)".
+std::string nameOfChild(TaggedValue child) {
+    if (!Nerith::isObjectValue(child) || Nerith::isNull(child))
+        return "(none)";
+    SObject* node = static_cast<PlayerScript::DisplayObject*>(Nerith::scriptObjectOf(child))->node();
+    return node != nullptr ? std::string(node->name()) : std::string("(no node)");
+}
+
+std::string textOf(CompiledFrame& frame, TaggedValue value) {
+    return Nerith::UTF8Text(Nerith::aotValueToString(frame.rec(), value)).c_str();
+}
+
+}  // namespace
+
+// public function ButtonWindow() {
+//     super();
+//     var cancel = getChildByName("cancelButton");
+//     log.push("ButtonWindow okButton=" + okButton.name + " caption=" + caption.name +
+//              " cancelButton=" + cancel.name + " badge=" + this.badge.name);
+//     okButton.addEventListener("click", noteClick);
+//     cancel.addEventListener("click", noteClick);
+// }
+TaggedValue ButtonWindow::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    const TaggedValue me = self->toValue();
+    const TaggedValue ok = publicProperty(frame, me, "okButton");
+    const TaggedValue caption = publicProperty(frame, me, "caption");
+    const TaggedValue cancel = frame.call(publicProperty(frame, me, "getChildByName"), me,
+                                          Nerith::stringValue(frame.text("cancelButton")));
+    const TaggedValue badge = publicProperty(frame, me, "badge");
+    contentScriptLog().push_back("ButtonWindow okButton=" + nameOfChild(ok) + " caption=" + nameOfChild(caption) +
+                                 " cancelButton=" + nameOfChild(cancel) + " badge=" + nameOfChild(badge));
+    const TaggedValue noteClick = publicProperty(frame, me, "noteClick");
+    for (TaggedValue button : {ok, cancel})
+        if (Nerith::isObjectValue(button) && !Nerith::isNull(button))
+            frame.call(publicProperty(frame, button, "addEventListener"), button,
+                       Nerith::stringValue(frame.text("click")), noteClick);
+    return kUndefinedValue;
+}
+
+TaggedValue ButtonWindow::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// public function noteClick(event:Event):void {
+//     log.push(event.type + " " + event.target.name);
+// }
+TaggedValue ButtonWindow::noteClick(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    contentScriptLog().push_back(textOf(frame, publicProperty(frame, event->toValue(), "type")) + " " +
+                                 nameOfChild(publicProperty(frame, event->toValue(), "target")));
+    return kUndefinedValue;
+}
+
+TaggedValue Script_ButtonWindow::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineClass(
+        global, Block::ButtonWindow::kClassId, Block::Script_ButtonWindow::Global::Name::ButtonWindow,
+        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"},
+        env);
+}
+
 }  // namespace PlayerTests::ContentScripts::Compiled

@@ -1,0 +1,70 @@
+// DisplayObjectContainer's natives of the pointer and the keyboard focus:
+// the objects under a point and whether navigation enters the children.
+#include <algorithm>
+
+#include "display/DisplayList.h"
+#include "display/DisplayObjectContainer.h"
+#include "display/SObject.h"
+#include "display/geom/GeometryBodies.h"
+#include "display/geometry/FixedPoint.h"
+#include "memory/GCBase.h"
+#include "memory/GCList.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace PlayerScript {
+
+namespace {
+
+// Whole pixels to twips, saturating.
+int32_t pixelsToTwips(double pixels) {
+    const int64_t twips = int64_t(truncateToInt32(pixels)) * 20;
+    return int32_t(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+bool ContainerObject::get_tabChildren() {
+    return node() == nullptr || node()->legacyFlag(SObject::kTabChildren, true);
+}
+
+void ContainerObject::set_tabChildren(bool value) {
+    const bool old = get_tabChildren();
+    if (node() != nullptr)
+        node()->setLegacyFlag(SObject::kTabChildren, value);
+    if (old != value)
+        dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringTabChildrenChange), true, false);
+}
+
+Nerith::ScriptInstance* ContainerObject::getObjectsUnderPoint(Nerith::ScriptInstance* point) {
+    PlayerToplevel::checkObjectParameterNotNull(this, point, "point");
+    Nerith::ArrayObject* result = Nerith::ArrayClass::ofToplevel(PlayerToplevel::of(this))->newArray();
+    SObject* own = node();
+    DisplayList* list = displayListOf();
+    if (own == nullptr || list == nullptr)
+        return result;
+    const SPOINT stage{pixelsToTwips(geombodies::kPointX.get(point)),
+                       pixelsToTwips(geombodies::kPointY.get(point))};
+    MATRIX toDevice;
+    toDevice.setIdentity(MatrixForm::Float);
+    if (SObject* parent = own->parent())
+        parent->getGlobalMatrix(toDevice);
+    MATRIX stageMatrix = list->getDisplayMatrix();
+    MATRIX::concat(toDevice, stageMatrix, toDevice);
+    TXgc::GCList<SObject> hits(TXgc::GCBase::gcOf(list), 8);
+    own->collectHits(toDevice, list->stageToDevice(stage), hits);
+    for (uint32_t i = 0; i < hits.length(); i++) {
+        SObject* hit = hits.get(i);
+        if (hit == own || hit->scriptObject() == nullptr)
+            continue;
+        const Nerith::TaggedValue object = hit->scriptObject()->toValue();
+        result->push(&object, 1);
+    }
+    return result;
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,89 @@
+// CorePlayer's side of the keyboard focus: moving it to an object (the
+// keys' button tracker, the tab focus and the stage focus follow), and the
+// order in which the navigation keys reach the stage's focus operations.
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
+#include "player/CorePlayer.h"
+#include "player/util/ZarvoKey.h"
+
+namespace {
+
+// The platform's key numbers of the navigation keys.
+constexpr int32_t kTabKey = 18;
+constexpr int32_t kEnterKey = 13;
+constexpr int32_t kSpaceKey = 32;
+constexpr int32_t kUpKey = 14, kDownKey = 15, kRightKey = 2, kLeftKey = 1;
+// The script key code of Shift.
+constexpr int32_t kShiftKeyCode = 16;
+// Above this version an unused Enter or space goes on to a focused content.
+constexpr int kPassOnVersion = 9;
+// Player API levels that keep the given object as the tab focus.
+bool keepsGivenObject(int32_t level) {
+    return level == 1 || level == 3 || level == 4 || level == 6;
+}
+
+int32_t arrowDirectionOf(int32_t key) {
+    switch (key) {
+        case kUpKey:
+            return 0;
+        case kDownKey:
+            return 1;
+        case kRightKey:
+            return 2;
+        case kLeftKey:
+            return 3;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+void CorePlayer::setFocusTarget(DisplayList* list, SObject* node, int32_t reason, int32_t value) {
+    if (list == nullptr)
+        return;
+    list->setFocusState(nullptr, false, reason);
+    m_focusRef = node != nullptr ? TXgc::GCBase::of(node)->getWeakRef(node) : nullptr;
+    list->setFocusState(node, false, reason);
+    TXgc::GCWeakRef* held = m_focusRef;
+    SObject* focus = keepsGivenObject(m_minApiVersion) ? node
+                     : held != nullptr                 ? held->getAs<SObject>()
+                                                       : nullptr;
+    list->setTabFocus(focus, focus != nullptr ? list->surfaceBoundsOf(focus) : SRECT::empty());
+    list->setStageFocus(list->tabFocus(), value);
+    m_mouseButtonState = -1;
+}
+
+bool CorePlayer::dispatchNavigationKey(DisplayList* list, ZarvoKey& key) {
+    if (list == nullptr || m_paused)
+        return false;
+    const int32_t number = key.isSpecialKey || key.key == kSpaceKey ? key.key : 0;
+    const int32_t direction = key.isSpecialKey ? arrowDirectionOf(number) : -1;
+    const bool activation = number == kEnterKey || number == kSpaceKey;
+    if (number != kTabKey && direction < 0 && !activation)
+        return false;
+    m_lastKeyCode = key.getKeyCode();
+    if (number == kTabKey) {
+        if (list->tabFocus() == nullptr)
+            list->restoreSavedTabFocus();
+        list->saveTabFocus();
+        list->tabToNext(isKeyDown(kShiftKeyCode), nullptr);
+        return true;
+    }
+    if (list->tabFocus() == nullptr || list->focusRectArea().isEmpty())
+        return false;
+    list->saveTabFocus();
+    if (direction >= 0) {
+        list->moveFocusByArrow(direction);
+        return true;
+    }
+    const bool activated = list->activateTabFocus();
+    if (!activated && list->focusNode() != nullptr && getContentVersion() > kPassOnVersion)
+        return false;
+    SObject* focus = list->tabFocus();
+    if (getContentVersion() < kPassOnVersion || (focus != nullptr && DisplayList::isTabEnabled(focus)))
+        list->resyncTabFocus();
+    return activated;
+}
