@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -54,9 +55,13 @@ std::optional<SDL_Keycode> keyOfName(const std::string& name) {
     return std::nullopt;
 }
 
+// Points past this are off any screen; within it, a point times the window
+// scale stays a window pixel.
+constexpr float kMaxPoint = 65536;
+
 bool readFloat(const std::string& word, float& value) {
     const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return failure == std::errc() && end == word.data() + word.size() && value == value;
+    return failure == std::errc() && end == word.data() + word.size() && std::fabs(value) <= kMaxPoint;
 }
 
 bool readPoint(const std::vector<std::string>& words, size_t at, InputAction& action) {
