@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -54,9 +55,13 @@ std::optional<SDL_Keycode> keyOfName(const std::string& name) {
     return std::nullopt;
 }
 
+// Points past this are off any screen; within it, a point times the window
+// scale stays a window pixel.
+constexpr float kMaxPoint = 65536;
+
 bool readFloat(const std::string& word, float& value) {
     const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return failure == std::errc() && end == word.data() + word.size() && value == value;
+    return failure == std::errc() && end == word.data() + word.size() && std::fabs(value) <= kMaxPoint;
 }
 
 bool readPoint(const std::vector<std::string>& words, size_t at, InputAction& action) {
@@ -64,11 +69,7 @@ bool readPoint(const std::vector<std::string>& words, size_t at, InputAction& ac
 }
 
 // One line's action, or the reason it is not one.
-std::optional<InputAction> parseLine(const std::string& line, std::string& error) {
-    std::vector<std::string> words;
-    std::istringstream in(line);
-    for (std::string word; in >> word;)
-        words.push_back(word);
+std::optional<InputAction> parseLine(const std::vector<std::string>& words, std::string& error) {
     InputAction action;
     const std::string& frame = words[0];
     const auto [end, failure] = std::from_chars(frame.data(), frame.data() + frame.size(), action.frame);
@@ -127,11 +128,15 @@ std::optional<std::vector<InputAction>> parseInputScript(const std::string& text
     std::istringstream lines(text);
     std::string line;
     for (size_t number = 1; std::getline(lines, line); number++) {
-        const size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#')
+        // Blank: nothing but white space, however the line writes it.
+        std::vector<std::string> words;
+        std::istringstream in(line);
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        if (words.empty() || words[0][0] == '#')
             continue;
         std::string reason;
-        std::optional<InputAction> action = parseLine(line, reason);
+        std::optional<InputAction> action = parseLine(words, reason);
         if (!action) {
             error = "line " + std::to_string(number) + ": " + reason;
             return std::nullopt;

@@ -1,7 +1,7 @@
 // A scripted input file for headless runs: one action a line, at a display
 // refresh of the run (the refresh count the runner's --frames and --png
 // use). Points are view points (the device screen's, before the window
-// scale). Blank lines and lines starting with '#' are skipped.
+// scale), at most 65536 either way. Blank lines and lines starting with '#' are skipped.
 //
 //   FRAME click X Y        the left button pressed and released at (X, Y)
 //   FRAME swipe DIR [X Y]  a drag of 100 points left, right, up or down,

@@ -1,10 +1,15 @@
 // The compiled bodies of the application's classes: NativeApplication's
-// constructor passes to EventDispatcher's, Clipboard's and
+// constructor passes to EventDispatcher's, its listener and dispatch
+// overrides keep invoke events for later listeners, Clipboard's and
 // NativeDragOptions' wait for the native extensions (pending), and each
 // script defines its class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/InvokeReplayRecord.h"
+#include "player/script/NativeApplicationObject.h"
+#include "player/script/events/EventObject.h"
+#include "vm/library/collections/ArrayObject.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -19,6 +24,46 @@ using Nerith::TaggedValue;
 
 TaggedValue NativeApplication::constructor(ScriptInstance* self, MethodEnv* env) {
     return classbodies::constructBase(self, env);
+}
+
+// override public function addEventListener(type:String, listener:Function, useCapture:Boolean = false,
+//                                           priority:int = 0, useWeakReference:Boolean = false):void {
+//     if (type == InvokeEvent.INVOKE || type == BrowserInvokeEvent.BROWSER_INVOKE) {
+//         var events:Array = queuedEvents.concat();
+//         var timer:Timer = new Timer(0, 1);
+//         timer.addEventListener(TimerEvent.TIMER, function (e:TimerEvent):void {
+//             var replay:EventDispatcher = new EventDispatcher(this);
+//             replay.addEventListener(type, listener, useCapture, priority, useWeakReference);
+//             for each (var event:Event in events) replay.dispatchEvent(event);
+//             replay.removeEventListener(type, listener, useCapture);
+//         });
+//         timer.start();
+//     }
+//     super.addEventListener(type, listener, useCapture, priority, useWeakReference);
+// }
+TaggedValue NativeApplication::addEventListener(ScriptInstance* self, Nerith::String* type, ScriptInstance* listener,
+                                                bool useCapture, std::int32_t priority, bool useWeakReference,
+                                                MethodEnv*) {
+    auto* application = static_cast<NativeApplicationObject*>(self);
+    if (application->isQueuedEventType(type))
+        InvokeReplayRecord::schedule(application, {type, listener, useCapture, priority, useWeakReference},
+                                     application->queuedEvents());
+    application->EventDispatcherObject::addEventListener(type, listener, useCapture, priority, useWeakReference);
+    return Nerith::kUndefinedValue;
+}
+
+// override public function dispatchEvent(event:Event):Boolean {
+//     if (event.type == InvokeEvent.INVOKE || event.type == BrowserInvokeEvent.BROWSER_INVOKE)
+//         queuedEvents.push(event);
+//     return super.dispatchEvent(event);
+// }
+bool NativeApplication::dispatchEvent(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    auto* application = static_cast<NativeApplicationObject*>(self);
+    if (event != nullptr && application->isQueuedEventType(static_cast<EventObject*>(event)->type())) {
+        const TaggedValue value = event->toValue();
+        application->queuedEvents()->push(&value, 1);
+    }
+    return EventDispatcher::dispatchEvent(self, event, env);
 }
 
 TaggedValue NativeApplication::classInitializer(ScriptInstance*, MethodEnv* env) {

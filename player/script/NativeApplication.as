@@ -4,6 +4,7 @@
 // script.
 
 package zarvo.desktop {
+    import zarvo.events.Event;
     import zarvo.events.EventDispatcher;
 
     [native(class = "NativeApplicationClass", instance = "NativeApplicationObject", gc = "exact", construct = "native")]
@@ -35,5 +36,12 @@ package zarvo.desktop {
         public native function paste():Boolean;
         public native function clear():Boolean;
         public native function selectAll():Boolean;
+
+        // Invoke events dispatched before a listener came are kept: a new
+        // "invoke" or "browserInvoke" listener, and only it, hears every one
+        // of them, in order, on the next timer tick.
+        override public function addEventListener(type:String, listener:Function, useCapture:Boolean = false,
+                                                  priority:int = 0, useWeakReference:Boolean = false):void;
+        override public function dispatchEvent(event:Event):Boolean;
     }
 }

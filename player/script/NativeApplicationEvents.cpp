@@ -42,13 +42,20 @@ bool NativeApplicationObject::dispatchInvokeEvent(const char* const* arguments, 
                                               Nerith::stringValue(core->internCString("/"))};
             const Nerith::TaggedValue directory = fileClass->construct(1, fileArgs);
             Nerith::String* type = core->playerString(kPlayerStringInvoke);
-            if (reason != nullptr)
-                prevented = dispatchEventOfClass(
-                    this, Abc::InvokeEvent::kClassId, type, false, false,
-                    {directory, argv->toValue(), Nerith::stringValue(core->newStringUTF8(reason))});
-            else
-                prevented = dispatchEventOfClass(this, Abc::InvokeEvent::kClassId, type, false, false,
-                                                 {directory, argv->toValue()});
+            Nerith::ClassClosure* eventClass = toplevel->playerClass(Abc::InvokeEvent::kClassId);
+            Nerith::TaggedValue eventArgs[] = {eventClass->toValue(),
+                                               Nerith::stringValue(type),
+                                               Nerith::kFalseValue,
+                                               Nerith::kFalseValue,
+                                               directory,
+                                               argv->toValue(),
+                                               reason != nullptr ? Nerith::stringValue(core->newStringUTF8(reason))
+                                                                 : Nerith::kUndefinedValue};
+            const Nerith::TaggedValue event = eventClass->construct(reason != nullptr ? 6 : 5, eventArgs);
+            // Kept before it is heard: a listener that comes later hears it
+            // too.
+            queuedEvents()->push(&event, 1);
+            prevented = !dispatchEventFunction(Nerith::scriptObjectOf(event));
         },
         [&](Nerith::Exception* exception) {
             reportUncaughtException(core, exception, nullptr, toplevel);
@@ -60,6 +67,20 @@ bool NativeApplicationObject::dispatchInvokeEvent(const char* const* arguments, 
 bool NativeApplicationObject::dispatchExitingEvent(bool cancelable) {
     return dispatchSimpleEvent(this, playerCoreOf(this)->playerString(kPlayerStringExiting), false,
                                cancelable);
+}
+
+Nerith::ArrayObject* NativeApplicationObject::queuedEvents() {
+    if (m_queuedEvents == nullptr)
+        m_queuedEvents.set(this, Nerith::ArrayClass::ofToplevel(toplevel())->newArray());
+    return m_queuedEvents;
+}
+
+bool NativeApplicationObject::isQueuedEventType(Nerith::String* type) {
+    if (type == nullptr)
+        return false;
+    PlayerAvmCore* core = playerCoreOf(this);
+    type = core->internString(type);
+    return type == core->playerString(kPlayerStringInvoke) || type == core->internCString("browserInvoke");
 }
 
 void NativeApplicationObject::dispatchApplicationSuspend() {

@@ -15,8 +15,10 @@ Nerith::ClassClosure* NativeApplicationClass::createClassClosure(Nerith::Dispatc
 
 bool NativeApplicationObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
-    if (cursor == 0)
+    if (cursor == 0) {
         gc->markReachable(m_runtimeVersion.value());
+        gc->markReachable(m_queuedEvents.value());
+    }
     return more;
 }
 

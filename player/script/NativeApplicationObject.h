@@ -10,6 +10,10 @@
 #include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 
+namespace Nerith {
+class ArrayObject;
+}
+
 namespace PlayerScript {
 
 class NativeApplicationClass final : public EngineOnlyClass {
@@ -72,16 +76,23 @@ public:
 
     // ---- Lifecycle events (NativeApplicationEvents.cpp) ----
     // "invoke" with the texts as its arguments (a null text is null), "/"
-    // as its directory and the reason when one is given; answers whether
-    // its default was prevented. What script throws is reported.
+    // as its directory and the reason when one is given, kept for later
+    // listeners; answers whether its default was prevented. What script
+    // throws is reported.
     bool dispatchInvokeEvent(const char* const* arguments, int32_t count, const char* reason);
     // "exiting": true when script prevented the exit (only a cancelable
     // one can be; the system's termination is not).
     bool dispatchExitingEvent(bool cancelable);
     void dispatchApplicationSuspend();
+    // Every invoke and browser-invoke event dispatched on the application,
+    // in order, for the listeners that come later (made on first use).
+    Nerith::ArrayObject* queuedEvents();
+    // Whether `type` names an event kept for later listeners.
+    bool isQueuedEventType(Nerith::String* type);
 
 private:
     TXgc::RCMember<Nerith::String> m_runtimeVersion;
+    TXgc::RCMember<Nerith::ArrayObject> m_queuedEvents;
     double m_runtimeVersionNumber = 0;
     int32_t m_idleThreshold = 300;
     bool m_hostFlag = false;

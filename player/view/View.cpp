@@ -54,22 +54,73 @@ SRECT View::stageRect() const {
     return {twips.xmin / 20, twips.xmax / 20, twips.ymin / 20, twips.ymax / 20};
 }
 
-DisplayContext* View::displayContext() {
+namespace {
+
+int32_t widthOf(const SRECT& r) {
+    return r.xmax - r.xmin;
+}
+
+int32_t heightOf(const SRECT& r) {
+    return r.ymax - r.ymin;
+}
+
+// A context whose stage canvas lost its pixels (or never had any) cannot
+// be drawn into.
+bool hasValidSurface(DisplayContext& context) {
+    Canvas* stage = context.stageCanvas();
+    return stage != nullptr && stage->hasPixels();
+}
+
+}  // namespace
+
+int32_t View::updateDisplay() {
+    CorePlayer* player = m_displayList->player();
+    if (player == nullptr || player->isClosing())
+        return 0;
+    SRECT bounds;
+    getViewBounds(bounds);
+    const bool empty = bounds.isEmpty() || widthOf(bounds) < 1 || heightOf(bounds) < 1;
+    if (m_displayContext) {
+        if (empty)
+            return 0;
+        DisplayContext& context = *m_displayContext;
+        if (!hasValidSurface(context)) {
+            resetDisplayContext();
+        } else if (context.needsResize(widthOf(bounds), heightOf(bounds)) != 0) {
+            if (context.resizeStageCanvas(widthOf(bounds), heightOf(bounds))) {
+                context.setFlags(false, false);
+                m_displayList->stageSurface()->invalidateAll();
+                m_canvasIsNew = true;
+            } else {
+                resetDisplayContext();
+            }
+        }
+    }
     if (!m_displayContext) {
-        SRECT bounds;
-        getViewBounds(bounds);
-        if (bounds.isEmpty() || bounds.xmax <= bounds.xmin || bounds.ymax <= bounds.ymin)
-            return nullptr;
-        m_displayContext =
-            m_client->createDisplayContext(*this, bounds.xmax - bounds.xmin, bounds.ymax - bounds.ymin);
+        m_displayContext = createDisplayContext(bounds);
+        if (!m_displayContext)
+            return 0;
+        if (!hasValidSurface(*m_displayContext)) {
+            resetDisplayContext();
+            return 0;
+        }
         // A new canvas holds nothing yet: the whole stage must be drawn.
         m_canvasIsNew = true;
     }
-    return m_displayContext.get();
+    return 1;
+}
+
+std::unique_ptr<DisplayContext> View::createDisplayContext(const SRECT& rect) {
+    if (rect.isEmpty() || widthOf(rect) < 1 || heightOf(rect) < 1)
+        return nullptr;
+    return m_client->createDisplayContext(*this, widthOf(rect), heightOf(rect));
 }
 
 void View::resetDisplayContext() {
+    if (!m_displayContext)
+        return;
     m_displayContext.reset();
+    m_displayList->stageSurface()->invalidateAll();
 }
 
 std::unique_ptr<Canvas> View::createSurface(int32_t width, int32_t height, int32_t format, uint32_t flags) {
@@ -81,27 +132,10 @@ std::unique_ptr<Canvas> View::createSurface(int32_t width, int32_t height, int32
 }
 
 int View::prepare(int32_t antialiasFactor) {
-    DisplayContext* context = displayContext();
-    if (context == nullptr)
+    // The first frame makes the display and draws in it at once.
+    if (updateDisplay() != 1)
         return 0;
-    SRECT bounds;
-    getViewBounds(bounds);
-    const int32_t width = bounds.xmax - bounds.xmin;
-    const int32_t height = bounds.ymax - bounds.ymin;
-    if (context->needsResize(width, height) != 0) {
-        if (!context->resizeStageCanvas(width, height)) {
-            resetDisplayContext();
-            return 0;
-        }
-        context->setFlags(false, false);
-        m_canvasIsNew = true;
-    }
-    Canvas* stage = context->stageCanvas();
-    if (stage == nullptr || !stage->hasPixels()) {
-        // The canvas lost its pixels: a new context on the next frame.
-        resetDisplayContext();
-        return 0;
-    }
+    Canvas* stage = m_displayContext->stageCanvas();
     RasterTarget* surface = m_displayList->stageSurface();
     surface->setAntialiasFactor(antialiasFactor);
     const SRECT surfaceRect{0, stage->width() * antialiasFactor, 0, stage->height() * antialiasFactor};
@@ -113,7 +147,7 @@ int View::prepare(int32_t antialiasFactor) {
         surface->invalidateAll();
         m_canvasIsNew = false;
     }
-    return context->beginFrame(antialiasFactor) ? 1 : 0;
+    return m_displayContext->beginFrame(antialiasFactor) ? 1 : 0;
 }
 
 Canvas* View::canvas() const {

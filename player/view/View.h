@@ -61,20 +61,27 @@ public:
     SRECT stageRect() const override;
 
     // ---- Display context ----
-    // The context, made through the client on first use at the view's
-    // size; null when none could be made.
-    DisplayContext* displayContext();
+    // The display refresh: makes the context at the view's bounds, or fits
+    // the one it has to them. 1 when a context is ready to draw into; 0
+    // without a player, while the player closes, for an empty view (no
+    // context is kept then), or when no context could be made or resized
+    // (none is kept: the next frame tries again).
+    int32_t updateDisplay();
+    // A context from the client at the rectangle's size (pixels); none for
+    // an empty rectangle.
+    std::unique_ptr<DisplayContext> createDisplayContext(const SRECT& rect);
     DisplayContext* existingDisplayContext() const { return m_displayContext.get(); }
-    // Drops the context; the next frame makes a new one.
+    // Drops the context and invalidates the whole stage; the next frame
+    // makes a new one. Without a context it does nothing.
     void resetDisplayContext();
     // A canvas for a bitmap: through the display context, else, when flag
     // 0x100 allows a software canvas, through the client; null otherwise.
     std::unique_ptr<Canvas> createSurface(int32_t width, int32_t height, int32_t format, uint32_t flags);
 
     // ---- The frame, as the display list draws it ----
-    // Makes the context ready at the view's size and binds its stage canvas
-    // to the stage surface at the anti-aliasing factor: 1 when ready, 0
-    // when this frame cannot be drawn.
+    // The display refresh, then the context's stage canvas bound to the
+    // stage surface at the anti-aliasing factor: 1 when ready, 0 when this
+    // frame cannot be drawn.
     int prepare(int32_t antialiasFactor);
     // The stage canvas of the context (null without one).
     Canvas* canvas() const;

@@ -10,7 +10,7 @@ namespace {
 TEST(InputScriptReading, ReadsEachActionInFrameOrder) {
     std::string error;
     const auto actions = parseInputScript(
-        "# comment\n\n30 key Up\n10 click 12.5 40\n20 swipe left\n20 swipe down 100 300\n30 key r\n40 "
+        "# comment\n\n\v \f\n30 key Up\n10 click 12.5 40\n20 swipe left\n20 swipe down 100 300\n30 key r\n40 "
         "close\n",
         error);
     ASSERT_TRUE(actions.has_value()) << error;

@@ -1,10 +1,14 @@
 // NativeApplication's natives: the application object, the idle mode and
-// threshold, and the desktop features the phone answers with "no".
+// threshold, the desktop features the phone answers with "no", and the
+// invoke events a late listener still hears.
 #include <string>
 
 #include "PlayerLibraryConstants.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "player/IntervalMgr.h"
+#include "player/script/NativeApplicationObject.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "tests/player/script/events/EventTestSupport.h"
 
 namespace player_script_testing {
@@ -91,6 +95,39 @@ TEST_F(NativeApplicationTest, ScriptNeitherExitsNorEditsOnThePhone) {
             EXPECT_EQ(call(scene, command, {}), "false") << command;
         EXPECT_EQ(read(scene, "openedWindows"), "");
         EXPECT_EQ(read(scene, "timeSinceLastUserInput"), "-1");
+    });
+}
+
+TEST_F(NativeApplicationTest, ALateInvokeListenerHearsEveryEarlierInvokeInOrderOnTheNextTimerTick) {
+    withEvents(Debugger::kNone, [this](EventScene& scene) {
+        scene.core.createNativeApplication(scene.toplevel, "4.0.0.1619", 1619, true);
+        auto* app = static_cast<PlayerScript::NativeApplicationObject*>(scene.core.getApplicationObject());
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(app, "invoke", scene.method(scene.newRecorder("early", log), "record"));
+        const char* first[] = {"a"};
+        const char* second[] = {"b"};
+        app->dispatchInvokeEvent(first, 1, nullptr);
+        app->dispatchInvokeEvent(second, 1, nullptr);
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"early@2", "early@2"}));
+
+        Nerith::ScriptInstance* late = scene.newRecorder("late", log);
+        scene.listen(app, "invoke", scene.method(late, "recordAndKeep"));
+        EXPECT_EQ(scene.entries(log).size(), 2u) << "nothing before the timer's tick";
+        clock.advanceMilliseconds(20);
+        scene.player.intervalMgr()->runTimers();
+        // Only the new listener hears them, at the application as target.
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"early@2", "early@2", "late@2", "late@2"}));
+        const Nerith::TaggedValue lastHeard = scene.property(late, "last");
+        EXPECT_EQ(text(scene.core.valueToString(scene.property(Nerith::scriptObjectOf(lastHeard), "arguments"))),
+                  "b");
+        EXPECT_EQ(scene.property(Nerith::scriptObjectOf(lastHeard), "target"), app->toValue());
+
+        // Later invokes reach both listeners once; the replay is over.
+        app->dispatchInvokeEvent(first, 1, nullptr);
+        clock.advanceMilliseconds(20);
+        scene.player.intervalMgr()->runTimers();
+        EXPECT_EQ(scene.entries(log).size(), 6u);
+        EXPECT_EQ(app->queuedEvents()->getLength(), 3u);
     });
 }
 

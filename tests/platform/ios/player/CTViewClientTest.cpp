@@ -56,4 +56,40 @@ TEST_F(CTViewClientTest, WithoutAStageViewThereIsNoContext) {
     }));
 }
 
+TEST_F(CTViewClientTest, TheDisplayRefreshKeepsNoContextForAnEmptyViewAndRetriesAFailedOne) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
+        CTViewClient client(&player);
+        coreplayer::View view(player.displayList(), &client);
+        // No stage view yet: the creation fails and nothing is kept.
+        EXPECT_EQ(view.updateDisplay(), 0);
+        EXPECT_EQ(view.existingDisplayContext(), nullptr);
+        // A zero-width view makes none either.
+        CTStageView narrow(0, 240, 2);
+        player.attachStageView(&narrow);
+        EXPECT_EQ(view.updateDisplay(), 0);
+        EXPECT_EQ(view.existingDisplayContext(), nullptr);
+        // The next refresh with a real view makes one, and keeps it.
+        CTStageView stageView(160, 240, 2);
+        player.attachStageView(&stageView);
+        EXPECT_EQ(view.updateDisplay(), 1);
+        DisplayContext* made = view.existingDisplayContext();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(view.updateDisplay(), 1);
+        EXPECT_EQ(view.existingDisplayContext(), made);
+        // The view grows: the context's canvas follows.
+        stageView.setContentSize(200, 240);
+        EXPECT_EQ(view.updateDisplay(), 1);
+        EXPECT_EQ(view.existingDisplayContext()->stageCanvas()->width(), 400);
+        // Resetting twice is harmless; the next refresh makes a new one.
+        view.resetDisplayContext();
+        view.resetDisplayContext();
+        EXPECT_EQ(view.existingDisplayContext(), nullptr);
+        EXPECT_EQ(view.updateDisplay(), 1);
+        view.resetDisplayContext();
+        player.attachStageView(nullptr);
+    }));
+}
+
 }  // namespace

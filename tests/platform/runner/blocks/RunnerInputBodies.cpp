@@ -55,6 +55,7 @@ void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedVa
 
 // public function RunnerInputMain() {
 //     super();
+//     addEventListener("click", noteAtRoot);
 //     for each (var type:String in ["mouseDown", "click", "keyDown", "keyUp", "gestureSwipe"])
 //         stage.addEventListener(type, note);
 //     for each (type in ["deactivate", "exiting"])
@@ -65,6 +66,7 @@ TaggedValue RunnerInputMain::constructor(ScriptInstance* self, MethodEnv* env) {
     frame.constructSuper(self);
     const TaggedValue note = publicProperty(frame, self->toValue(), "note");
     const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
+    listen(frame, self->toValue(), "click", publicProperty(frame, self->toValue(), "noteAtRoot"));
     if (!Nerith::isNull(stage)) {
         for (const char* type : {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe"})
             listen(frame, stage, type, note);
@@ -98,6 +100,13 @@ TaggedValue RunnerInputMain::note(ScriptInstance*, ScriptInstance* event, Method
         entry += " " + textOf(frame, publicProperty(frame, value, "offsetX")) + "," +
                  textOf(frame, publicProperty(frame, value, "offsetY"));
     runnerInputLog().push_back(entry);
+    return kUndefinedValue;
+}
+
+// public function noteAtRoot(event:Event):void { log.push("root " + event.type); }
+TaggedValue RunnerInputMain::noteAtRoot(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    runnerInputLog().push_back("root " + textOf(frame, publicProperty(frame, event->toValue(), "type")));
     return kUndefinedValue;
 }
 

@@ -1,6 +1,6 @@
 // The document class of the runner's input bundle: it notes the stage's
 // pointer and key events and the application's lifecycle events in the
-// test's log.
+// test's log, and the clicks that land on its own content.
 
 package {
     import zarvo.display.MovieClip;
@@ -9,5 +9,7 @@ package {
     public class RunnerInputMain extends MovieClip {
         public function RunnerInputMain();
         public function note(event:Event):void;
+        // Only what lands on the root's own content (the square).
+        public function noteAtRoot(event:Event):void;
     }
 }
