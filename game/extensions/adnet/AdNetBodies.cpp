@@ -88,9 +88,9 @@ ScriptInstance* alignments(CompiledFrame& frame, std::initializer_list<const cha
 
 ScriptInstance* adTypes(CompiledFrame& frame) {
     const TaggedValue adType = frame.getDefinition(Abc::AdNetAdType::kName);
-    TaggedValue values[] = {publicProperty(frame, adType, "BANNER"), publicProperty(frame, adType, "IAB_BANNER"),
-                            publicProperty(frame, adType, "IAB_LEADERBOARD"),
-                            publicProperty(frame, adType, "IAB_MRECT")};
+    TaggedValue values[] = {
+        publicProperty(frame, adType, "BANNER"), publicProperty(frame, adType, "IAB_BANNER"),
+        publicProperty(frame, adType, "IAB_LEADERBOARD"), publicProperty(frame, adType, "IAB_MRECT")};
     return Nerith::aotNewArray(frame.rec(), 4, values);
 }
 
@@ -119,13 +119,14 @@ TaggedValue AdNet::static_init(ScriptInstance* cls, String* publisherId, String*
     kPublisherId.set(cls, publisherId);
     if (secondPublisherId != nullptr && secondPublisherId->length() != 0) {
         const TaggedValue os = extensionscripts::staticProperty(frame, "zarvo.system.Capabilities", "os");
-        if (extensionscripts::containsText(frame, os, "iPhone") || extensionscripts::containsText(frame, os, "iPad"))
+        if (extensionscripts::containsText(frame, os, "iPhone") ||
+            extensionscripts::containsText(frame, os, "iPad"))
             kPublisherId.set(cls, secondPublisherId);
     }
     initContext(frame, cls);
     callExtension(frame, cls, "ffiInitAdNet", kPublisherId.get(cls));
-    kEventDispatcher.set(cls,
-                         Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::EventDispatcher))));
+    kEventDispatcher.set(
+        cls, Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::Referenced::EventDispatcher))));
     kInitialized.set(cls, true);
     return kUndefinedValue;
 }
@@ -146,8 +147,7 @@ ScriptInstance* AdNet::static_getTestDeviceIDs(ScriptInstance* cls, MethodEnv* e
     checkInitialized(frame, cls, "Call AdNet.init() before AdNet.getTestDeviceIDs().");
     initContext(frame, cls);
     const TaggedValue id = callExtension(frame, cls, "ffiGetTestDeviceID");
-    callPublic(frame, devices->toValue(), "push",
-               Nerith::isStringValue(id) ? id : Nerith::kNullStringValue);
+    callPublic(frame, devices->toValue(), "push", Nerith::isStringValue(id) ? id : Nerith::kNullStringValue);
     return devices;
 }
 
@@ -155,7 +155,8 @@ TaggedValue AdNet::static_removeEventListener(ScriptInstance* cls, String* type,
                                               bool useCapture, MethodEnv* env) {
     CompiledFrame frame(env);
     checkInitialized(frame, cls, "Call AdNet.init before AdNet.removeEventListener.");
-    callPublic(frame, frame.value(kEventDispatcher.get(cls)), "removeEventListener", type, listener, useCapture);
+    callPublic(frame, frame.value(kEventDispatcher.get(cls)), "removeEventListener", type, listener,
+               useCapture);
     return kUndefinedValue;
 }
 
@@ -188,11 +189,14 @@ TaggedValue AdNet::static_showAd(ScriptInstance* cls, String* type, String* hori
     checkInitialized(frame, cls, "Call AdNet.init before AdNet.showAd.");
     if (hasActiveAd(frame, cls))
         frame.callProperty(Static::Name::destroyAd, cls->toValue());
-    checks::assertArgs(frame, type, adTypes(frame), checks::quoted(frame, type, " is not a valid adType: see AdNetAdType."));
-    checks::assertArgs(frame, horizontalAlign, alignments(frame, {"LEFT", "RIGHT", "CENTER"}),
-                       checks::quoted(frame, horizontalAlign, " is not a valid horizontalAlign: see AdNetAlignment."));
-    checks::assertArgs(frame, verticalAlign, alignments(frame, {"TOP", "BOTTOM", "CENTER"}),
-                       checks::quoted(frame, verticalAlign, " is not a valid verticalAlign: see AdNetAlignment."));
+    checks::assertArgs(frame, type, adTypes(frame),
+                       checks::quoted(frame, type, " is not a valid adType: see AdNetAdType."));
+    checks::assertArgs(
+        frame, horizontalAlign, alignments(frame, {"LEFT", "RIGHT", "CENTER"}),
+        checks::quoted(frame, horizontalAlign, " is not a valid horizontalAlign: see AdNetAlignment."));
+    checks::assertArgs(
+        frame, verticalAlign, alignments(frame, {"TOP", "BOTTOM", "CENTER"}),
+        checks::quoted(frame, verticalAlign, " is not a valid verticalAlign: see AdNetAlignment."));
     ScriptInstance* devices = testDevicesOrEmpty(frame, testDevices);
     kTestDevices.set(cls, devices);
     initContext(frame, cls);
@@ -264,11 +268,12 @@ TaggedValue AdNet::static_onExtStatus(ScriptInstance* cls, ScriptInstance* e, Me
     } else {
         const size_t start = separator + std::string(kSeparator).size();
         const size_t next = levelText.find(kSeparator, start);
-        const std::string part = levelText.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        const std::string part =
+            levelText.substr(start, next == std::string::npos ? std::string::npos : next - start);
         message = Nerith::stringValue(frame.core()->newStringUTF8(part.c_str(), int32_t(part.size())));
     }
-    const TaggedValue event = frame.construct(frame.getDefinition(Abc::AdNetErrorEvent::kName), code, false,
-                                              false, message, 0);
+    const TaggedValue event =
+        frame.construct(frame.getDefinition(Abc::AdNetErrorEvent::kName), code, false, false, message, 0);
     extensionscripts::setPublicProperty(frame, event, "isInterstitial", frame.value(interstitial));
     dispatch(frame, cls, event);
     kActiveAd.set(cls, hasActiveAd(frame, cls));
@@ -297,8 +302,8 @@ TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     if (kExtContext.get(cls) != nullptr)
         return kUndefinedValue;
-    const TaggedValue context =
-        extensionscripts::createExtensionContext(frame, kExtensionId, Nerith::stringValue(frame.core()->emptyString()));
+    const TaggedValue context = extensionscripts::createExtensionContext(
+        frame, kExtensionId, Nerith::stringValue(frame.core()->emptyString()));
     if (!Nerith::isObjectValue(context))
         extensionscripts::throwError(frame, "Failed creating AdNet Extension Context.");
     kExtContext.set(cls, Nerith::scriptObjectOf(context));
@@ -310,8 +315,8 @@ TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
 
 TaggedValue Script_AdNet::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNet::kClassId, Abc::Script_AdNet::Global::Name::AdNet,
-                                    {Abc::Referenced::Object});
+    PlayerScript::definePlayerClass(frame, global, Abc::AdNet::kClassId,
+                                    Abc::Script_AdNet::Global::Name::AdNet, {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 

@@ -73,11 +73,14 @@ constexpr auto kDimensions = Nerith::slotField<ScriptInstance*, PlayerScript::Ev
 // The four ad types, in the order the checks list them.
 ScriptInstance* adTypes(CompiledFrame& frame, ScriptInstance* adTypeClass) {
     TaggedValue names[] = {
-        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER).get(adTypeClass)),
-        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER).get(adTypeClass)),
         frame.value(
-            Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD).get(adTypeClass)),
-        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT).get(adTypeClass)),
+            Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER).get(adTypeClass)),
+        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER)
+                        .get(adTypeClass)),
+        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD)
+                        .get(adTypeClass)),
+        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT)
+                        .get(adTypeClass)),
     };
     return Nerith::aotNewArray(frame.rec(), 4, names);
 }
@@ -141,12 +144,13 @@ TaggedValue AdNetAdType::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue AdNetAdType::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
-    storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER), "BANNER"},
-                {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT), "IAB_MRECT"},
-                {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER), "IAB_BANNER"},
-                {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD),
-                 "IAB_LEADERBOARD"}});
+    storeTexts(
+        frame, cls,
+        {{Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER), "BANNER"},
+         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT), "IAB_MRECT"},
+         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER), "IAB_BANNER"},
+         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD),
+          "IAB_LEADERBOARD"}});
     return kUndefinedValue;
 }
 
@@ -166,9 +170,12 @@ ScriptInstance* AdNetAdType::static_getPixelSize(ScriptInstance* cls, String* ad
     const TaggedValue base = frame.toplevel()->getPublicProperty(baseRects, adType);
     const TaggedValue rect = extensionscripts::callPublic(frame, base, "clone");
     const TaggedValue os = extensionscripts::staticProperty(frame, kCapabilities, "os");
-    if (extensionscripts::containsText(frame, os, "iPhone") || extensionscripts::containsText(frame, os, "iPad")) {
-        const double x = Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenResolutionX"));
-        const double y = Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenResolutionY"));
+    if (extensionscripts::containsText(frame, os, "iPhone") ||
+        extensionscripts::containsText(frame, os, "iPad")) {
+        const double x =
+            Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenResolutionX"));
+        const double y =
+            Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenResolutionY"));
         multiplier = iosMultiplier(x < y ? x : y);
     }
     for (const char* side : {"width", "height"}) {
@@ -213,8 +220,8 @@ TaggedValue BaseAdRect::classInitializer(ScriptInstance* cls, MethodEnv* env) {
                  {RectStatic::Offset::IAB_BANNER, 468, 60},
                  {RectStatic::Offset::IAB_LEADERBOARD, 728, 90}};
     for (const auto& size : sizes)
-        Nerith::SlotField<ScriptInstance*>(Nerith::slotField<ScriptInstance*>(RectStatic::kAnchor, 0).offset() +
-                                           size.offset)
+        Nerith::SlotField<ScriptInstance*>(
+            Nerith::slotField<ScriptInstance*>(RectStatic::kAnchor, 0).offset() + size.offset)
             .set(cls, Nerith::scriptObjectOf(newRectangle(frame, size.width, size.height)));
     return kUndefinedValue;
 }
@@ -222,18 +229,21 @@ TaggedValue BaseAdRect::classInitializer(ScriptInstance* cls, MethodEnv* env) {
 TaggedValue Script_AdNetAdType::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     PlayerScript::definePlayerClass(frame, global, Abc::AdNetAdType::kClassId,
-                                    Abc::Script_AdNetAdType::Global::Name::AdNetAdType, {Abc::Referenced::Object});
+                                    Abc::Script_AdNetAdType::Global::Name::AdNetAdType,
+                                    {Abc::Referenced::Object});
     PlayerScript::definePlayerClass(frame, global, Abc::BaseAdRect::kClassId,
-                                    Abc::Script_AdNetAdType::Global::Name::BaseAdRect, {Abc::Referenced::Object});
+                                    Abc::Script_AdNetAdType::Global::Name::BaseAdRect,
+                                    {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 
 // ---- AdNetEvent ----
 
-TaggedValue AdNetEvent::constructor(ScriptInstance* self, String* type, ScriptInstance* dimensions, bool bubbles,
-                                    bool cancelable, MethodEnv* env) {
+TaggedValue AdNetEvent::constructor(ScriptInstance* self, String* type, ScriptInstance* dimensions,
+                                    bool bubbles, bool cancelable, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<bool, PlayerScript::EventObject>(EventSlots::kAnchor, EventSlots::Offset::isInterstitial)
+    Nerith::slotField<bool, PlayerScript::EventObject>(EventSlots::kAnchor,
+                                                       EventSlots::Offset::isInterstitial)
         .set(self, false);
     frame.constructSuper(self, type, bubbles, cancelable);
     kDimensions.set(self, dimensions);
@@ -243,11 +253,13 @@ TaggedValue AdNetEvent::constructor(ScriptInstance* self, String* type, ScriptIn
 TaggedValue AdNetEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetEvent::Static;
-    storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RECEIVED_AD), "RECEIVED_AD"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_PRESENTED), "SCREEN_PRESENTED"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_DISMISSED), "SCREEN_DISMISSED"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEAVE_APPLICATION), "LEAVE_APPLICATION"}});
+    storeTexts(
+        frame, cls,
+        {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RECEIVED_AD), "RECEIVED_AD"},
+         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_PRESENTED), "SCREEN_PRESENTED"},
+         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_DISMISSED), "SCREEN_DISMISSED"},
+         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEAVE_APPLICATION),
+          "LEAVE_APPLICATION"}});
     return kUndefinedValue;
 }
 
@@ -285,7 +297,8 @@ TaggedValue Script_AdNetEvent::scriptInitializer(ScriptInstance* global, MethodE
 TaggedValue AdNetErrorEvent::constructor(ScriptInstance* self, String* type, bool bubbles, bool cancelable,
                                          String* text, int32_t id, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<bool, PlayerScript::TextEventObject>(ErrorSlots::kAnchor, ErrorSlots::Offset::isInterstitial)
+    Nerith::slotField<bool, PlayerScript::TextEventObject>(ErrorSlots::kAnchor,
+                                                           ErrorSlots::Offset::isInterstitial)
         .set(self, false);
     frame.constructSuper(self, type, bubbles, cancelable, text, id);
     return kUndefinedValue;
@@ -295,17 +308,18 @@ TaggedValue AdNetErrorEvent::classInitializer(ScriptInstance* cls, MethodEnv* en
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetErrorEvent::Static;
     storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::FAILED_TO_RECEIVE_AD), "FAILED_TO_RECEIVE_AD"}});
+               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::FAILED_TO_RECEIVE_AD),
+                 "FAILED_TO_RECEIVE_AD"}});
     return kUndefinedValue;
 }
 
 // return new AdNetErrorEvent(type, bubbles, cancelable, text);
 ScriptInstance* AdNetErrorEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Abc::AdNetErrorEvent::kName), eventProperty(frame, self, "type"),
-        eventProperty(frame, self, "bubbles"), eventProperty(frame, self, "cancelable"),
-        eventProperty(frame, self, "text")));
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::AdNetErrorEvent::kName), eventProperty(frame, self, "type"),
+                        eventProperty(frame, self, "bubbles"), eventProperty(frame, self, "cancelable"),
+                        eventProperty(frame, self, "text")));
 }
 
 String* AdNetErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -317,10 +331,10 @@ String* AdNetErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue Script_AdNetErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(frame, global, Abc::AdNetErrorEvent::kClassId,
-                                           Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
-                                           {"Object", "zarvo.events.Event", "zarvo.events.TextEvent",
-                                            "zarvo.events.ErrorEvent"});
+    extensionscripts::defineClassOverChain(
+        frame, global, Abc::AdNetErrorEvent::kClassId,
+        Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
+        {"Object", "zarvo.events.Event", "zarvo.events.TextEvent", "zarvo.events.ErrorEvent"});
     return kUndefinedValue;
 }
 
@@ -355,10 +369,12 @@ TaggedValue Root::allowInsecureDomainInRSL(ScriptInstance*, TaggedValue* rest, u
 TaggedValue Script_AdNetRoot::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
     extensionscripts::defineClassOverChain(
-        frame, global, Abc::_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite::kClassId,
-        Abc::Script_AdNetRoot::Global::Name::_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite,
-        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
+        frame, global,
+        Abc::_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite::kClassId,
+        Abc::Script_AdNetRoot::Global::Name::
+            _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite,
+        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
+         "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
     return kUndefinedValue;
 }
 

@@ -3,9 +3,9 @@
 #include <array>
 
 #include "player/script/PlayerToplevel.h"
-#include "vm/library/CoreLibraryBodies.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
+#include "vm/library/CoreLibraryBodies.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/StringText.h"
@@ -47,7 +47,8 @@ void setPublicProperty(CompiledFrame& frame, TaggedValue object, const char* nam
 
 TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName) {
     auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
-    return toplevel->getDefinitionByNameInDomain(frame.env()->poolEnv()->domainEnv(), frame.text(qualifiedName));
+    return toplevel->getDefinitionByNameInDomain(frame.env()->poolEnv()->domainEnv(),
+                                                 frame.text(qualifiedName));
 }
 
 TaggedValue staticProperty(CompiledFrame& frame, const char* className, const char* name) {
@@ -83,7 +84,8 @@ void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list
 
 TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,
                         std::initializer_list<const char*> names) {
-    std::array<TaggedValue, kMaxArguments + 2> argv{event->toValue(), Nerith::stringValue(frame.text(className))};
+    std::array<TaggedValue, kMaxArguments + 2> argv{event->toValue(),
+                                                    Nerith::stringValue(frame.text(className))};
     uint32_t count = 2;
     for (const char* name : names)
         argv[count++] = Nerith::stringValue(frame.text(name));

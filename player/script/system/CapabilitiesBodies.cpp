@@ -19,7 +19,8 @@ Nerith::TaggedValue Capabilities::classInitializer(Nerith::ScriptInstance*, Neri
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_Capabilities::scriptInitializer(Nerith::ScriptInstance* global, Nerith::MethodEnv* env) {
+Nerith::TaggedValue Script_Capabilities::scriptInitializer(Nerith::ScriptInstance* global,
+                                                           Nerith::MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::Capabilities::kClassId,
                                        Abc::Script_Capabilities::Global::Name::Capabilities,
                                        {Abc::Referenced::Object}, env);

@@ -18,7 +18,8 @@ namespace {
 CapabilityValues valuesFor(Nerith::ClassClosure* cls) {
     PlayerCodeContext* context = PlayerCodeContext::from(cls->core()->currentCodeContext());
     const ScriptPlayer* content = context != nullptr ? context->content() : nullptr;
-    return getCapabilityValues(content != nullptr ? content->getSwfVersion() : ScriptPlayer::kUnknownSwfVersion);
+    return getCapabilityValues(content != nullptr ? content->getSwfVersion()
+                                                  : ScriptPlayer::kUnknownSwfVersion);
 }
 
 Nerith::String* textOf(Nerith::ClassClosure* cls, const std::string& text) {

@@ -1,0 +1,11 @@
+// A listener that keeps the last event it heard.
+
+package {
+    public class EventLog {
+        public var last:*;
+
+        public function EventLog();
+        // last = event
+        public function hear(event:*):void;
+    }
+}
