@@ -368,13 +368,11 @@ TaggedValue Root::allowInsecureDomainInRSL(ScriptInstance*, TaggedValue* rest, u
 
 TaggedValue Script_AdNetRoot::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(
+    extensionscripts::defineSpriteClass(
         frame, global,
         Abc::_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite::kClassId,
         Abc::Script_AdNetRoot::Global::Name::
-            _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite,
-        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
-         "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
+            _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite);
     return kUndefinedValue;
 }
 

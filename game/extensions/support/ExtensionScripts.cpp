@@ -3,12 +3,14 @@
 #include <array>
 
 #include "player/script/PlayerToplevel.h"
+#include "vm/exec/CompiledBodyTry.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/StringText.h"
+#include "vm/strings/TextWriter.h"
 #include "vm/strings/VmString.h"
 
 namespace extensionscripts {
@@ -65,11 +67,15 @@ bool containsText(CompiledFrame& frame, TaggedValue value, const char* part) {
 }
 
 void trace(CompiledFrame& frame, std::initializer_list<TaggedValue> args) {
-    std::array<TaggedValue, kMaxArguments + 1> argv{Nerith::kNullObjectValue};
-    uint32_t count = 1;
-    for (TaggedValue arg : args)
-        argv[count++] = arg;
-    Nerith::aotCall(frame.rec(), definitionNamed(frame, "trace"), count, argv.data());
+    // What the global trace writes: the texts separated by single spaces.
+    std::string line;
+    for (TaggedValue arg : args) {
+        if (!line.empty() || arg != *args.begin())
+            line += ' ';
+        line += utf8(frame, arg);
+    }
+    line += '\n';
+    frame.core()->console().writeBytes(line.data(), line.size());
 }
 
 TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedValue contextType) {
@@ -93,6 +99,16 @@ TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char*
                            argv.data());
 }
 
+void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
+                    const std::function<void()>& handler) {
+    Nerith::tryCatch(frame, {{0, 0}}, body, [&](const Nerith::Caught& caught) {
+        const TaggedValue errorClass = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError)->toValue();
+        if (!Nerith::aotIsType(frame.rec(), caught.thrown, errorClass))
+            frame.throwValue(caught.thrown);
+        handler();
+    });
+}
+
 void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
                           std::initializer_list<const char*> baseChain) {
     Nerith::ScopeStack<kMaxArguments> scopes;
@@ -103,6 +119,13 @@ void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t
         scopes.push(base);
     }
     frame.initProperty(bindName, global->toValue(), Nerith::newClass(frame, classId, scopes, base));
+}
+
+void defineSpriteClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName) {
+    defineClassOverChain(
+        frame, global, classId, bindName,
+        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
+         "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
 }
 
 void applySecurity(CompiledFrame& frame, const char* method, TaggedValue* domains, uint32_t count) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -43,7 +44,8 @@ std::string utf8(CompiledFrame& frame, TaggedValue value);
 // String(value).indexOf(part) != -1
 bool containsText(CompiledFrame& frame, TaggedValue value, const char* part);
 
-// trace(args...), at most eight.
+// trace(args...): the texts of the values, separated by spaces, as one
+// line of the trace output.
 void trace(CompiledFrame& frame, std::initializer_list<TaggedValue> args);
 
 // ExtensionContext.createExtensionContext(id, contextType)
@@ -57,11 +59,19 @@ void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list
 TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,
                         std::initializer_list<const char*> names);
 
+// try { body() } catch (e:Error) { handler() }: a thrown value that is no
+// Error goes on.
+void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
+                    const std::function<void()>& handler);
+
 // `class C extends B` for a script initializer, with the base chain given
 // by qualified names from Object down to B (the names the block itself
 // cannot name), bound in the script's global object.
 void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
                           std::initializer_list<const char*> baseChain);
+
+// The same over Sprite's chain: the libraries' root classes.
+void defineSpriteClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName);
 
 // zarvo.system.Security[method].apply(null, domains): the body of the
 // library root classes' allowDomainInRSL and allowInsecureDomainInRSL.

@@ -5,6 +5,8 @@
 #include "GameExtensionTestsConstants.h"
 #include "GameExtensionTestsGlue.h"
 #include "AdNetLibraryGlue.h"
+#include "PromoboardLibraryGlue.h"
+#include "RatePromptLibraryGlue.h"
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
 #include "content/ScriptPlayer.h"
@@ -24,7 +26,8 @@ namespace {
 
 const Nerith::AotAbcDescriptor* const kLibraryBlocks[] = {
     &GameServiceExtension::GameServiceLibraryAbc::aotAbcDescriptor, &GameExtensionTests::aotAbcDescriptor,
-    &AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor};
+    &AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor, &PromoboardExtension::PromoboardLibraryAbc::aotAbcDescriptor,
+    &RatePromptExtension::RatePromptLibraryAbc::aotAbcDescriptor};
 const Nerith::AotAbcDescriptorTable kLibraryBlockTable{kLibraryBlocks, std::size(kLibraryBlocks)};
 
 }  // namespace
@@ -39,6 +42,14 @@ const Nerith::AotAbcDescriptor& LibraryTest::gameServiceLibrary() {
 
 const Nerith::AotAbcDescriptor& LibraryTest::adNetLibrary() {
     return AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor;
+}
+
+const Nerith::AotAbcDescriptor& LibraryTest::promoboardLibrary() {
+    return PromoboardExtension::PromoboardLibraryAbc::aotAbcDescriptor;
+}
+
+const Nerith::AotAbcDescriptor& LibraryTest::ratePromptLibrary() {
+    return RatePromptExtension::RatePromptLibraryAbc::aotAbcDescriptor;
 }
 
 Raised LibraryTest::loadBeside(PlayerAvmCore& core, const ContentBlock& library, ContentBlock& loaded) {

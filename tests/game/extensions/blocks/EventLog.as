@@ -7,5 +7,7 @@ package {
         public function EventLog();
         // last = event
         public function hear(event:*):void;
+        // target.addEventListener(type, hear), from script code
+        public function listenTo(target:*, type:String):void;
     }
 }

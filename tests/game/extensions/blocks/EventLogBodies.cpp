@@ -2,6 +2,7 @@
 #include "GameExtensionTestsConstants.h"
 #include "GameExtensionTestsGlue.h"
 #include "player/script/events/ClassDefinition.h"
+#include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -30,6 +31,15 @@ Nerith::TaggedValue EventLog::hear(Nerith::ScriptInstance* self, Nerith::TaggedV
                                    Nerith::MethodEnv* env) {
     Nerith::CompiledFrame frame(env);
     kLast.set(self, event);
+    return Nerith::kUndefinedValue;
+}
+
+Nerith::TaggedValue EventLog::listenTo(Nerith::ScriptInstance* self, Nerith::TaggedValue target,
+                                       Nerith::String* type, Nerith::MethodEnv* env) {
+    Nerith::CompiledFrame frame(env);
+    Nerith::Toplevel* toplevel = frame.toplevel();
+    frame.call(toplevel->getPublicProperty(target, frame.text("addEventListener")), target, type,
+               frame.getProperty(GameExtensionTests::EventLog::Instance::Name::hear, self));
     return Nerith::kUndefinedValue;
 }
 
