@@ -13,7 +13,8 @@ class QORRuntime;
 namespace descriptorstartup {
 
 // Registers the listed extensions (none for null) from the application
-// folder, then gives the root content its domain below the libraries'.
+// folder, the libraries' stubs selecting among the extensions' blocks, then
+// gives the root content its domain below the libraries'.
 void registerExtensions(QORRuntime& runtime, const std::vector<std::string>* ids);
 
 }  // namespace descriptorstartup
