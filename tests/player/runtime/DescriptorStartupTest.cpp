@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "AdNetLibraryGlue.h"
 #include "GameServiceLibraryGlue.h"
+#include "PromoboardLibraryGlue.h"
+#include "RatePromptLibraryGlue.h"
 #include "StartupTestsGlue.h"
 #include "content/ScriptPlayer.h"
 #include "extensions/ExtensionTable.h"
@@ -22,11 +25,11 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/DescriptorStartup.h"
 #include "player/script/PlayerAvmCore.h"
-#include "tools/swfgen/SwfFileWriter.h"
-#include "tools/swfgen/SwfTimelineWriter.h"
 #include "tests/player/runtime/RuntimeTestSupport.h"
 #include "tests/player/runtime/blocks/StartupTestLog.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "vm/abc/AotAbcStub.h"
 #include "vm/core/Domain.h"
 #include "vm/core/DomainEnv.h"
@@ -259,6 +262,48 @@ TEST_F(DescriptorStartupTest, ExtensionLibrariesLoadIntoTheRootContentsParentDom
         EXPECT_EQ(extension->appDeployed(), std::string(c.deployment) == "applicationDeployment");
         EXPECT_EQ(extension->initializerName(), "GameServiceExtInitializer");
         QORRuntime::runExitCallback();
+    }
+}
+
+// The game's four libraries, each with its document class where it has one:
+// the root content's code finds every wrapper.
+TEST_F(DescriptorStartupTest, TheGamesFourLibrariesDefineTheirWrappersForTheRootContent) {
+    struct Library {
+        const char* id;
+        const Nerith::AotAbcDescriptor& block;
+        const char* documentClass;
+        const char* wrapper;
+    };
+    const Library libraries[] = {
+        {"com.promoboard.plugin.qor", PromoboardExtension::PromoboardLibraryAbc::aotAbcDescriptor, nullptr,
+         "com.promoboard.plugin.qor.Promoboard"},
+        {"com.lanternplay.extensions.RatePrompt", RatePromptExtension::RatePromptLibraryAbc::aotAbcDescriptor,
+         "_ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite",
+         "com.lanternplay.nativeextensions.RatePrompt"},
+        {"com.lanternplay.extensions.AdNet", AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor,
+         "_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite",
+         "com.lanternplay.nativeextensions.AdNet"},
+        {"com.x.GameServiceAgain", kLibraryBlock,
+         "_7d7712dc56a9c8a841d4998cbaf3a7411e6020e5bed06a8e5879574ea7f43b52_zarvo_display_Sprite",
+         "com.courtside.nativeExtensions.gameService.GameService"},
+    };
+    std::string entries = "<key>Extensions</key><array>";
+    for (const Library& library : libraries) {
+        writeExtension(bundlePath, library.id, "applicationDeployment",
+                       scriptSwf(23, library.block, library.documentClass));
+        entries += std::string("<string>") + library.id + "</string>";
+    }
+    writeBundle(entries + "</array>", 23);
+    const Nerith::testing::Raised error = start();
+    ASSERT_EQ(error.name, "") << error.message;
+    QORRuntime* runtime = QORRuntime::instance();
+    EXPECT_EQ(runtime->player()->traceLog, StartupLog{});
+    Nerith::DomainEnv* root = runtime->player()->rootPlayer()->domainEnv();
+    for (const Library& library : libraries) {
+        EXPECT_TRUE(Nerith::isObjectValue(runtime->toplevel()->getDefinitionByNameInDomain(
+            root, runtime->avmCore()->internCString(library.wrapper))))
+            << library.wrapper;
+        EXPECT_NE(findNativeExtension(*runtime->player()->globals(), library.id), nullptr) << library.id;
     }
 }
 
