@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
-#include "extensions/ExtensionLoader.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "platform/ios/app/RootContent.h"
 #include "platform/ios/app/StartupInvoke.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "player/runtime/ExtensionStartup.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/runtime/RootContentLoader.h"
 #include "player/runtime/SWFPlayer.h"
@@ -28,7 +28,6 @@
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/objects/ObjectClass.h"
-#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace descriptorstartup {
@@ -93,8 +92,7 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
     String* rootUrl = text(core, rootUrlText);
     if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0)
         runtime.toplevel()->throwError(kRootSwfTooNewError);
-    if (const std::vector<std::string>* extensions = descriptor.extensions(); extensions && runtime.appDirectory())
-        loadDescriptorExtensions(runtime.toplevel(), Nerith::UTF8Text(runtime.appDirectory()).c_str(), *extensions);
+    registerExtensions(runtime, descriptor.extensions());
     return RootContentLoader::startRootContent(runtime, descriptor, rootUrlText);
 }
 

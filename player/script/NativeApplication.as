@@ -18,6 +18,7 @@ package zarvo.desktop {
         public static native function get supportsDefaultApplication():Boolean;
         public static native function get supportsStartAtLogin():Boolean;
 
+        public native function get applicationID():String;
         public native function get runtimeVersion():String;
         public native function get runtimePatchLevel():uint;
         public native function get systemIdleMode():String;

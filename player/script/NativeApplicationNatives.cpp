@@ -28,6 +28,11 @@ Nerith::ScriptInstance* NativeApplicationClass::get_nativeApplication() {
     return static_cast<PlayerAvmCore*>(core())->getApplicationObject();
 }
 
+Nerith::String* NativeApplicationObject::get_applicationID() {
+    Nerith::String* id = playerCoreOf(this)->getApplicationId();
+    return id != nullptr ? id : core()->emptyString();
+}
+
 uint32_t NativeApplicationObject::get_runtimePatchLevel() {
     return uint32_t(m_runtimeVersionNumber);
 }

@@ -45,6 +45,8 @@ public:
     bool hostFlag() const { return m_hostFlag; }
 
     // ---- Natives (NativeApplicationNatives.cpp) ----
+    // The identifier of the application descriptor.
+    Nerith::String* get_applicationID();
     Nerith::String* get_runtimeVersion() { return runtimeVersion(); }
     uint32_t get_runtimePatchLevel();
     // "keepAwake" while the device is kept from dimming, else "normal".

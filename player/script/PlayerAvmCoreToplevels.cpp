@@ -8,6 +8,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "net/SandboxDomain.h"
+#include "player/CorePlayer.h"
 #include "net/SecurityContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
@@ -49,7 +50,8 @@ PlayerToplevel* PlayerAvmCore::getToplevelForScriptPlayer(ScriptPlayer* content)
     // loading.
     ScriptPlayer* root = content;
     auto* toplevel = static_cast<PlayerToplevel*>(sandbox->getToplevel());
-    if (toplevel == nullptr) {
+    const bool madeHere = toplevel == nullptr;
+    if (madeHere) {
         {
             CreatingToplevel creating(m_creatingToplevel);
             toplevel = PlayerToplevel::create(this);
@@ -74,6 +76,10 @@ PlayerToplevel* PlayerAvmCore::getToplevelForScriptPlayer(ScriptPlayer* content)
         root->setDomainEnv(sandbox->domainEnv());
         if (m_stageObject == nullptr)
             createStage(toplevel, newCodeContext(root));
+    } else if (!madeHere && m_stageObject == nullptr && root == player()->rootPlayer()) {
+        // The start-up gave the root content its domain before it loaded
+        // (below the extension libraries'); the stage is still its own.
+        createStage(toplevel, newCodeContext(root));
     }
     return toplevel;
 }

@@ -24,6 +24,7 @@ TEST(GlueOutput, CompiledFunctionsTakeTheNativeFormsOfTheirDeclaredTypes) {
                           env:Array, ...more):void;
         public function get n():Number;
         public static function s(x:Vector.<int>):String;
+        private static function assert(condition:Boolean):Boolean;
     }
     public function top():Boolean {
         function (receiver:int):uint;
@@ -45,6 +46,8 @@ TEST(GlueOutput, CompiledFunctionsTakeTheNativeFormsOfTheirDeclaredTypes) {
         {"a static method runs on the class object",
          "Nerith::String* static_s(Nerith::ScriptInstance* receiver, Nerith::ScriptInstance* x, "
          "Nerith::MethodEnv* env);"},
+        {"a prefixed name that spells a keyword is escaped",
+         "bool static_assert_(Nerith::ScriptInstance* receiver, bool condition, Nerith::MethodEnv* env);"},
         {"an inner function runs on any value",
          "std::uint32_t top_function1(Nerith::TaggedValue receiver, std::int32_t receiver_, "
          "Nerith::MethodEnv* env);"},

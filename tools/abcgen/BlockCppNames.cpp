@@ -31,14 +31,14 @@ std::string methodKey(const MethodModel& method, const std::string& prefix) {
         case MethodRole::ScriptInitializer:
             return "scriptInitializer";
         case MethodRole::Getter:
-            return prefix + "get_" + cppIdentifier(method.abcName);
+            return cppIdentifier(prefix + "get_", method.abcName);
         case MethodRole::Setter:
-            return prefix + "set_" + cppIdentifier(method.abcName);
+            return cppIdentifier(prefix + "set_", method.abcName);
         case MethodRole::Method:
         case MethodRole::InnerFunction:
             break;
     }
-    return prefix + cppIdentifier(method.abcName);
+    return cppIdentifier(prefix, method.abcName);
 }
 
 std::string innerFunctionKey(const std::string& outerKey, const MethodModel& inner, int& anonymous) {

@@ -42,6 +42,14 @@ std::string cppIdentifier(const std::string& name) {
     return out;
 }
 
+std::string cppIdentifier(const std::string& prefix, const std::string& name) {
+    std::string out = prefix + cppIdentifier(name);
+    if (std::find(std::begin(kCppKeywords), std::end(kCppKeywords), out) != std::end(kCppKeywords)) {
+        out += '_';
+    }
+    return out;
+}
+
 bool CppScope::declare(const std::string& name, const SourceLocation& location, Diagnostics& diagnostics) {
     auto [entry, added] = names_.emplace(name, location);
     if (!added) {

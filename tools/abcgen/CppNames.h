@@ -13,6 +13,10 @@ namespace AbcGen {
 // '_' ("Vector$object" -> "Vector_object", "a.b" -> "a_b"), and a C++ keyword
 // gets a trailing '_' ("delete" -> "delete_").
 std::string cppIdentifier(const std::string& name);
+// The same for a prefix of identifier characters and a script name: the
+// whole may be a keyword where the name alone is none ("static_" and
+// "assert" -> "static_assert_").
+std::string cppIdentifier(const std::string& prefix, const std::string& name);
 
 // The names declared in one C++ namespace of the header.
 class CppScope {

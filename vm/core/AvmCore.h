@@ -605,6 +605,7 @@ public:
                                     CodeContext* codeContext, int32_t apiVersion);
     // The blocks a stub handed to loadAbcBlock may select; none until set.
     void setCompiledBlocks(const AotAbcDescriptorTable* blocks) { m_compiledBlocks = blocks; }
+    const AotAbcDescriptorTable* compiledBlocks() const { return m_compiledBlocks; }
     // What every parse of this core runs in: the plain object sizes of
     // the VM, the compiled-in blocks.
     AbcParseEnvironment parseEnvironment(Toplevel* toplevel, Domain* domain, int32_t apiVersion);

@@ -4,6 +4,9 @@
 
 #include "GameExtensionTestsConstants.h"
 #include "GameExtensionTestsGlue.h"
+#include "AdNetLibraryGlue.h"
+#include "PromoboardLibraryGlue.h"
+#include "RatePromptLibraryGlue.h"
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
 #include "content/ScriptPlayer.h"
@@ -22,8 +25,10 @@ namespace game_extension_testing {
 namespace {
 
 const Nerith::AotAbcDescriptor* const kLibraryBlocks[] = {
-    &GameServiceExtension::GameServiceLibraryAbc::aotAbcDescriptor, &GameExtensionTests::aotAbcDescriptor};
-const Nerith::AotAbcDescriptorTable kLibraryBlockTable{kLibraryBlocks, 2};
+    &GameServiceExtension::GameServiceLibraryAbc::aotAbcDescriptor, &GameExtensionTests::aotAbcDescriptor,
+    &AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor, &PromoboardExtension::PromoboardLibraryAbc::aotAbcDescriptor,
+    &RatePromptExtension::RatePromptLibraryAbc::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kLibraryBlockTable{kLibraryBlocks, std::size(kLibraryBlocks)};
 
 }  // namespace
 
@@ -33,6 +38,18 @@ const Nerith::AotAbcDescriptorTable& LibraryTest::blocks() {
 
 const Nerith::AotAbcDescriptor& LibraryTest::gameServiceLibrary() {
     return GameServiceExtension::GameServiceLibraryAbc::aotAbcDescriptor;
+}
+
+const Nerith::AotAbcDescriptor& LibraryTest::adNetLibrary() {
+    return AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor;
+}
+
+const Nerith::AotAbcDescriptor& LibraryTest::promoboardLibrary() {
+    return PromoboardExtension::PromoboardLibraryAbc::aotAbcDescriptor;
+}
+
+const Nerith::AotAbcDescriptor& LibraryTest::ratePromptLibrary() {
+    return RatePromptExtension::RatePromptLibraryAbc::aotAbcDescriptor;
 }
 
 Raised LibraryTest::loadBeside(PlayerAvmCore& core, const ContentBlock& library, ContentBlock& loaded) {
@@ -59,6 +76,14 @@ void LibraryScene::registerExtension(const char* id, const char* initializerName
 
 void LibraryScene::drain() {
     player.messageQueue().processASyncMessages(1000);
+}
+
+void LibraryScene::sendStatus(const char* code, const char* level) {
+    ASSERT_NE(recorderContext, nullptr);
+    ASSERT_EQ(extDispatchStatusEvent(recorderContext, reinterpret_cast<const uint8_t*>(code),
+                                     reinterpret_cast<const uint8_t*>(level)),
+              kExtOk);
+    drain();
 }
 
 TaggedValue LibraryScene::definition(const char* qualifiedName) {

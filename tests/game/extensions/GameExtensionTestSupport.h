@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "extensions/ExtensionInterface.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 
 namespace game_extension_testing {
@@ -15,8 +16,12 @@ using namespace player_script_testing;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-// What the probe of the game-service extension was asked, in order.
+// What the probe of the game-service extension (or the recorder of the
+// other wrappers' requests) was asked, in order.
 extern std::vector<std::string> probeCalls;
+// The recorder's latest context, and what it answers to "ffiHasActiveAd".
+extern ExtensionContextHandle* recorderContext;
+extern bool recorderHasActiveAd;
 
 class LibraryScene {
 public:
@@ -27,6 +32,8 @@ public:
     void registerExtension(const char* id, const char* initializerName);
     // Delivers the messages the player's queue holds.
     void drain();
+    // The recorder's context sends a status event, delivered at once.
+    void sendStatus(const char* code, const char* level);
 
     TaggedValue string(const char* text) const { return Nerith::stringValue(core.internCString(text)); }
     // A class of the library's domain by its qualified name.
@@ -52,6 +59,8 @@ protected:
     void SetUp() override {
         PlayerScriptTest::SetUp();
         probeCalls.clear();
+        recorderContext = nullptr;
+        recorderHasActiveAd = false;
     }
 
     // body(scene) with `library` and the test block loaded; no error may
@@ -72,6 +81,9 @@ protected:
 
     static const Nerith::AotAbcDescriptorTable& blocks();
     static const Nerith::AotAbcDescriptor& gameServiceLibrary();
+    static const Nerith::AotAbcDescriptor& adNetLibrary();
+    static const Nerith::AotAbcDescriptor& promoboardLibrary();
+    static const Nerith::AotAbcDescriptor& ratePromptLibrary();
 
 private:
     static Raised loadBeside(PlayerAvmCore& core, const ContentBlock& library, ContentBlock& loaded);

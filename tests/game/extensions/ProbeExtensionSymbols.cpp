@@ -10,6 +10,8 @@
 namespace game_extension_testing {
 
 std::vector<std::string> probeCalls;
+ExtensionContextHandle* recorderContext = nullptr;
+bool recorderHasActiveAd = false;
 
 namespace {
 
@@ -78,6 +80,42 @@ void probeInitializer(void**, ExtensionContextInitializer* initializer, Extensio
     *initializer = &probeContextInitializer;
 }
 
+// The recorder of the ad and rating wrappers' requests: every function
+// notes its call; "ffiHasActiveAd" answers recorderHasActiveAd, the rest
+// null.
+ExtensionObjectHandle recorded(ExtensionContextHandle*, void* name, uint32_t argc, ExtensionObjectHandle argv[]) {
+    std::string call = static_cast<const char*>(name);
+    for (uint32_t i = 0; i < argc; i++)
+        call += (i == 0 ? " " : ",") + describe(argv[i]);
+    probeCalls.push_back(call);
+    ExtensionObjectHandle answer = 0;
+    if (std::string(static_cast<const char*>(name)) == "ffiHasActiveAd")
+        extNewObjectFromBool(recorderHasActiveAd ? 1 : 0, &answer);
+    return answer;
+}
+
+#define RECORDED(name) {reinterpret_cast<const uint8_t*>(name), const_cast<char*>(name), &recorded}
+const ExtensionFunctionRecord kRecordedFunctions[] = {
+    RECORDED("ffiInit"),           RECORDED("ffiInitAdNet"),      RECORDED("ffiGetTestDeviceID"),
+    RECORDED("ffiShowAd"),         RECORDED("ffiRefreshAd"),      RECORDED("ffiDestroyAd"),
+    RECORDED("ffiShowInterstitial"), RECORDED("ffiSetVisibility"), RECORDED("ffiHasActiveAd"),
+    RECORDED("init"),              RECORDED("cacheInterstitial"), RECORDED("showInterstitial"),
+    RECORDED("hasCachedInterstitial"), RECORDED("onActivate"),    RECORDED("onDeactivate"),
+    RECORDED("ffiInitRatePrompt"), RECORDED("ffiOnLaunch"),       RECORDED("ffiIncrementEventCount"),
+};
+#undef RECORDED
+
+void recorderContextInitializer(void*, const uint8_t*, ExtensionContextHandle* context, uint32_t* count,
+                                const ExtensionFunctionRecord** functions) {
+    recorderContext = context;
+    *count = sizeof kRecordedFunctions / sizeof kRecordedFunctions[0];
+    *functions = kRecordedFunctions;
+}
+
+void recorderInitializer(void**, ExtensionContextInitializer* initializer, ExtensionContextFinalizer*) {
+    *initializer = &recorderContextInitializer;
+}
+
 }  // namespace
 
 }  // namespace game_extension_testing
@@ -86,5 +124,9 @@ const ExtensionSymbol extensionSymbolTable[] = {
     {"GameServiceProbeInitializer",
      reinterpret_cast<ExtensionEntryPoint>(&game_extension_testing::probeInitializer)},
     {"GameServiceExtInitializer", reinterpret_cast<ExtensionEntryPoint>(&standins::gameServiceInitializer)},
+    {"RecorderInitializer", reinterpret_cast<ExtensionEntryPoint>(&game_extension_testing::recorderInitializer)},
+    {"AdNetExtInitializer", reinterpret_cast<ExtensionEntryPoint>(&standins::adNetInitializer)},
+    {"PromoboardExtInitializer", reinterpret_cast<ExtensionEntryPoint>(&standins::promoboardInitializer)},
+    {"RatePromptExtInitializer", reinterpret_cast<ExtensionEntryPoint>(&standins::ratePromptInitializer)},
     {nullptr, nullptr},
 };

@@ -10,8 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "AdNetLibraryGlue.h"
+#include "GameServiceLibraryGlue.h"
+#include "PromoboardLibraryGlue.h"
+#include "RatePromptLibraryGlue.h"
 #include "StartupTestsGlue.h"
 #include "content/ScriptPlayer.h"
+#include "extensions/ExtensionTable.h"
+#include "extensions/NativeExtension.h"
 #include "net/SecurityContext.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
@@ -26,6 +32,9 @@
 #include "tests/player/runtime/blocks/StartupTestLog.h"
 #include "tests/vm/library/CoreLibraryTestSupport.h"
 #include "vm/abc/AotAbcStub.h"
+#include "vm/core/Domain.h"
+#include "vm/core/DomainEnv.h"
+#include "vm/values/TaggedValue.h"
 
 namespace {
 
@@ -33,19 +42,24 @@ using StartupLog = std::vector<std::string>;
 using startup_testing::startupScriptLog;
 
 const Nerith::AotAbcDescriptor& kStartupBlock = PlayerTests::StartupScripts::aotAbcDescriptor;
-const Nerith::AotAbcDescriptor* const kStartupBlocks[] = {&kStartupBlock};
-const Nerith::AotAbcDescriptorTable kStartupBlockTable{kStartupBlocks, 1};
+const Nerith::AotAbcDescriptor& kLibraryBlock = GameServiceExtension::GameServiceLibraryAbc::aotAbcDescriptor;
+const Nerith::AotAbcDescriptor* const kStartupBlocks[] = {&kStartupBlock, &kLibraryBlock};
+const Nerith::AotAbcDescriptorTable kStartupBlockTable{kStartupBlocks, 2};
+constexpr const char* kLibraryExtensionId = "com.courtside.nativeExtensions.GameService";
+constexpr const char* kLibraryClassName = "com.courtside.nativeExtensions.gameService::GameService";
 
-// A root SWF of this version whose document class is StartupMain; with
-// padding, an uncompressed file that long more.
-std::string startupRootSwf(uint8_t version, size_t padding = 0) {
-    const auto stub = Nerith::AotAbcStub{0, kStartupBlock.identifier}.toBytes();
+// A SWF of this version that selects the block, with the document class
+// when one is named; with padding, an uncompressed file that long more.
+std::string scriptSwf(uint8_t version, const Nerith::AotAbcDescriptor& block, const char* documentClass,
+                      size_t padding = 0) {
+    const auto stub = Nerith::AotAbcStub{0, block.identifier}.toBytes();
     SwfGen::SwfTimelineWriter timeline;
     timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
     if (padding > 0)
         timeline.defineBinaryData(1, std::vector<uint8_t>(padding, 0x5A));
     timeline.doAbc(std::vector<uint8_t>(stub.begin(), stub.end()));
-    timeline.symbolClass({{0, "StartupMain"}});
+    if (documentClass != nullptr)
+        timeline.symbolClass({{0, documentClass}});
     timeline.showFrame();
     timeline.end();
     SwfGen::SwfHeader header;
@@ -54,6 +68,11 @@ std::string startupRootSwf(uint8_t version, size_t padding = 0) {
     const std::vector<uint8_t> file = SwfGen::writeSwfFile(
         header, timeline.tags(), padding > 0 ? SwfGen::SwfCompression::None : SwfGen::SwfCompression::Zlib);
     return std::string(file.begin(), file.end());
+}
+
+// A root SWF of this version whose document class is StartupMain.
+std::string startupRootSwf(uint8_t version, size_t padding = 0) {
+    return scriptSwf(version, kStartupBlock, "StartupMain", padding);
 }
 
 class DescriptorStartupTest : public runtime_testing::RuntimeTest {
@@ -177,32 +196,135 @@ TEST_F(DescriptorStartupTest, ARootSwfAboveTheMaximumVersionEndsTheStartUpWith33
     EXPECT_FALSE(QORRuntime::instance()->player()->rootPlayer()->isRootStarted());
 }
 
+// An extension folder with its descriptor (one platform entry of this
+// platform) and, when given, its library.
+void writeExtension(const std::string& bundle, const std::string& id, const char* deployment,
+                    const std::optional<std::string>& library) {
+    const std::string folder = bundle + "/META-INF/QOR/extensions/" + id;
+    std::filesystem::create_directories(folder + "/META-INF/QNE/iPhone-ARM");
+    std::ofstream(folder + "/META-INF/QNE/extension.xml")
+        << "<extension><id>" << id << "</id><platforms><platform name='iPhone-ARM'><" << deployment
+        << "><initializer>GameServiceExtInitializer</initializer></" << deployment
+        << "></platform></platforms></extension>";
+    if (library)
+        std::ofstream(folder + "/META-INF/QNE/iPhone-ARM/library.swf", std::ios::binary) << *library;
+}
+
+std::string extensionList(std::initializer_list<const char*> ids) {
+    std::string entries = "<key>Extensions</key><array>";
+    for (const char* id : ids)
+        entries += std::string("<string>") + id + "</string>";
+    return entries + "</array>";
+}
+
 // A listed extension without a folder, a descriptor or a library is
 // skipped silently, and so is an id that is not one path component, before
-// a path is made of it; a usable one reaches the loading of its script
-// library, which is not built yet.
+// a path is made of it; a library that is no SWF still registers its
+// extension, and the start-up goes on.
 TEST_F(DescriptorStartupTest, ListedExtensionsWithoutAUsableLibraryAreSkipped) {
-    const std::string extensions = bundlePath + "/META-INF/QOR/extensions/";
-    for (const char* id : {"com.x.Good", "com.x.NoLibrary"}) {
-        std::filesystem::create_directories(extensions + id + "/META-INF/QNE/iPhone-ARM");
-        std::ofstream(extensions + id + "/META-INF/QNE/extension.xml")
-            << "<extension><id>" << id << "</id><platforms><platform name='iPhone-ARM'>"
-            << "<applicationDeployment><initializer>Init</initializer></applicationDeployment>"
-            << "</platform></platforms></extension>";
-    }
-    std::ofstream(extensions + "com.x.Good/META-INF/QNE/iPhone-ARM/library.swf") << "FWS";
+    writeExtension(bundlePath, "com.x.Good", "applicationDeployment", std::string("FWS"));
+    writeExtension(bundlePath, "com.x.NoLibrary", "applicationDeployment", std::nullopt);
     struct Case {
         const char* id;
-        int32_t raised;
+        bool registered;
     };
-    for (const Case& c : {Case{"com.example.missing", 0}, Case{"com.x.NoLibrary", 0},
-                          Case{"../extensions/com.x.Good", 0}, Case{"com.x.Good", 1001}}) {
-        writeBundle(std::string("<key>Extensions</key><array><string>") + c.id + "</string></array>", 23);
+    for (const Case& c : {Case{"com.example.missing", false}, Case{"com.x.NoLibrary", false},
+                          Case{"../extensions/com.x.Good", false}, Case{"com.x.Good", true}}) {
+        writeBundle(extensionList({c.id}), 23);
         bool started = false;
         const Nerith::testing::Raised error = start(&started);
-        EXPECT_EQ(error.name.empty() ? 0 : error.id, c.raised) << c.id;
-        EXPECT_EQ(started, c.raised == 0) << c.id;
+        EXPECT_EQ(error.name, "") << c.id << ": " << error.message;
+        EXPECT_TRUE(started) << c.id;
+        EXPECT_EQ(findNativeExtension(*QORRuntime::instance()->player()->globals(), c.id) != nullptr,
+                  c.registered)
+            << c.id;
         QORRuntime::runExitCallback();
+    }
+}
+
+// The library loads before the root content, into the domain that is the
+// parent of the root content's: the root's code resolves its classes, and
+// the root content still runs on the stage. An id listed twice registers
+// once; an application-deployed extension's directory is its file URL, a
+// device-deployed one's its path.
+TEST_F(DescriptorStartupTest, ExtensionLibrariesLoadIntoTheRootContentsParentDomain) {
+    // The extension table lives as long as the process: each case has an id
+    // of its own.
+    struct Case {
+        const char* id;
+        const char* deployment;
+    };
+    for (const Case& c : {Case{kLibraryExtensionId, "applicationDeployment"},
+                          Case{"com.x.DeviceDeployed", "deviceDeployment"}}) {
+        writeExtension(bundlePath, c.id, c.deployment, scriptSwf(23, kLibraryBlock, nullptr));
+        writeBundle(extensionList({c.id, c.id}), 23);
+        startupScriptLog().clear();
+        const Nerith::testing::Raised error = start();
+        ASSERT_EQ(error.name, "") << error.message;
+        EXPECT_EQ(startupScriptLog(),
+                  (StartupLog{"StartupMain", "resize", "status primary status", "invoke standard []"}));
+
+        QORRuntime* runtime = QORRuntime::instance();
+        Nerith::DomainEnv* libraries = runtime->runtimeMovie()->domainEnv();
+        Nerith::DomainEnv* root = runtime->player()->rootPlayer()->domainEnv();
+        ASSERT_NE(root, libraries);
+        EXPECT_EQ(root->domain()->base(), libraries->domain());
+        PlayerScript::PlayerAvmCore* core = runtime->avmCore();
+        const Nerith::TaggedValue fromRoot =
+            runtime->toplevel()->getDefinitionByNameInDomain(root, core->internCString(kLibraryClassName));
+        ASSERT_TRUE(Nerith::isObjectValue(fromRoot));
+        EXPECT_EQ(fromRoot, runtime->toplevel()->getDefinitionByNameInDomain(
+                                libraries, core->internCString(kLibraryClassName)));
+
+        NativeExtension* extension = findNativeExtension(*runtime->player()->globals(), c.id);
+        ASSERT_NE(extension, nullptr);
+        const std::string folder = bundlePath + "/META-INF/QOR/extensions/" + c.id;
+        EXPECT_EQ(extension->directory(), extension->appDeployed() ? "file://" + folder : folder);
+        EXPECT_EQ(extension->appDeployed(), std::string(c.deployment) == "applicationDeployment");
+        EXPECT_EQ(extension->initializerName(), "GameServiceExtInitializer");
+        QORRuntime::runExitCallback();
+    }
+}
+
+// The game's four libraries, each with its document class where it has one:
+// the root content's code finds every wrapper.
+TEST_F(DescriptorStartupTest, TheGamesFourLibrariesDefineTheirWrappersForTheRootContent) {
+    struct Library {
+        const char* id;
+        const Nerith::AotAbcDescriptor& block;
+        const char* documentClass;
+        const char* wrapper;
+    };
+    const Library libraries[] = {
+        {"com.promoboard.plugin.qor", PromoboardExtension::PromoboardLibraryAbc::aotAbcDescriptor, nullptr,
+         "com.promoboard.plugin.qor.Promoboard"},
+        {"com.lanternplay.extensions.RatePrompt", RatePromptExtension::RatePromptLibraryAbc::aotAbcDescriptor,
+         "_ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite",
+         "com.lanternplay.nativeextensions.RatePrompt"},
+        {"com.lanternplay.extensions.AdNet", AdNetExtension::AdNetLibraryAbc::aotAbcDescriptor,
+         "_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite",
+         "com.lanternplay.nativeextensions.AdNet"},
+        {"com.x.GameServiceAgain", kLibraryBlock,
+         "_7d7712dc56a9c8a841d4998cbaf3a7411e6020e5bed06a8e5879574ea7f43b52_zarvo_display_Sprite",
+         "com.courtside.nativeExtensions.gameService.GameService"},
+    };
+    std::string entries = "<key>Extensions</key><array>";
+    for (const Library& library : libraries) {
+        writeExtension(bundlePath, library.id, "applicationDeployment",
+                       scriptSwf(23, library.block, library.documentClass));
+        entries += std::string("<string>") + library.id + "</string>";
+    }
+    writeBundle(entries + "</array>", 23);
+    const Nerith::testing::Raised error = start();
+    ASSERT_EQ(error.name, "") << error.message;
+    QORRuntime* runtime = QORRuntime::instance();
+    EXPECT_EQ(runtime->player()->traceLog, StartupLog{});
+    Nerith::DomainEnv* root = runtime->player()->rootPlayer()->domainEnv();
+    for (const Library& library : libraries) {
+        EXPECT_TRUE(Nerith::isObjectValue(runtime->toplevel()->getDefinitionByNameInDomain(
+            root, runtime->avmCore()->internCString(library.wrapper))))
+            << library.wrapper;
+        EXPECT_NE(findNativeExtension(*runtime->player()->globals(), library.id), nullptr) << library.id;
     }
 }
 

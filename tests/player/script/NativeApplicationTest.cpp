@@ -4,6 +4,7 @@
 #include <string>
 
 #include "PlayerLibraryConstants.h"
+#include "platform/ios/app/PlatformCapabilities.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "player/IntervalMgr.h"
@@ -52,6 +53,28 @@ TEST_F(NativeApplicationTest, TheApplicationObjectIsTheCoresOne) {
         EXPECT_EQ(Nerith::scriptObjectOf(application(scene)), scene.core.getApplicationObject());
         EXPECT_EQ(read(scene, "runtimeVersion"), "4.0.0.1619");
         EXPECT_EQ(read(scene, "runtimePatchLevel"), "1619");
+        EXPECT_EQ(read(scene, "applicationID"), "");
+        scene.core.setApplicationId(scene.core.internCString("com.tilerunner.test"));
+        EXPECT_EQ(read(scene, "applicationID"), "com.tilerunner.test");
+    });
+}
+
+// Capabilities answers the device profile's values (the default profile: an
+// iPhone of 320 x 568 points at the shell's scale).
+TEST_F(NativeApplicationTest, CapabilitiesAnswerTheDeviceProfile) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ClassClosure* cls = scene.toplevel->playerClass(AppAbc::Capabilities::kClassId);
+        const auto get = [&](const char* name) {
+            return text(scene.core.valueToString(
+                scene.toplevel->getPublicProperty(cls->toValue(), scene.core.internCString(name))));
+        };
+        const CapabilityValues values = getCapabilityValues(23);
+        EXPECT_EQ(get("manufacturer"), "Korva iOS");
+        EXPECT_EQ(get("os"), values.os);
+        EXPECT_NE(get("os").find("iPhone"), std::string::npos);
+        EXPECT_EQ(get("screenDPI"), std::to_string(values.screenDPI));
+        EXPECT_EQ(get("screenResolutionX"), std::to_string(values.screenResolutionX));
+        EXPECT_EQ(get("screenResolutionY"), std::to_string(values.screenResolutionY));
     });
 }
 

@@ -1,0 +1,379 @@
+// The compiled bodies of AdNet's constants, its ad sizes, its two event
+// classes and the library's root class, and the argument checks AdNet
+// shares.
+#include "AdNetLibraryConstants.h"
+#include "AdNetLibraryGlue.h"
+#include "game/extensions/adnet/AdNetChecks.h"
+#include "game/extensions/support/ExtensionScripts.h"
+#include "player/script/events/ClassDefinition.h"
+#include "player/script/events/EventObject.h"
+#include "player/script/events/TextEventObject.h"
+#include "vm/core/Toplevel.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
+
+namespace AdNetExtension::checks {
+
+using Nerith::CompiledFrame;
+
+bool assertThat(CompiledFrame& frame, bool condition, Nerith::String* reason) {
+    if (!condition)
+        extensionscripts::throwError(frame, reason);
+    return true;
+}
+
+bool oneOf(CompiledFrame& frame, Nerith::String* value, Nerith::ScriptInstance* options) {
+    const std::string wanted = extensionscripts::utf8(frame, frame.value(value));
+    const uint32_t length = options->getLengthValue();
+    for (uint32_t i = 0; i < length; i++) {
+        if (extensionscripts::utf8(frame, options->getIndexedProperty(i)) == wanted)
+            return true;
+    }
+    return false;
+}
+
+bool assertArgs(CompiledFrame& frame, Nerith::String* value, Nerith::ScriptInstance* options,
+                Nerith::String* reason) {
+    if (options == nullptr)
+        Nerith::aotThrowNullReference(frame.env());
+    if (!oneOf(frame, value, options))
+        extensionscripts::throwArgumentError(frame, reason);
+    return true;
+}
+
+Nerith::String* quoted(CompiledFrame& frame, Nerith::String* value, const char* rest) {
+    const std::string text = "'" + extensionscripts::utf8(frame, frame.value(value)) + "'" + rest;
+    return frame.core()->newStringUTF8(text.c_str(), int32_t(text.size()));
+}
+
+}  // namespace AdNetExtension::checks
+
+namespace AdNetExtension::AdNetLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = AdNetExtension::AdNetLibraryAbc;
+using extensionscripts::storeTexts;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::String;
+using Nerith::TaggedValue;
+
+namespace AdTypeStatic = Abc::AdNetAdType::Static;
+namespace RectStatic = Abc::BaseAdRect::Static;
+namespace EventSlots = Abc::AdNetEvent::Instance;
+namespace ErrorSlots = Abc::AdNetErrorEvent::Instance;
+
+constexpr auto kDimensions = Nerith::slotField<ScriptInstance*, PlayerScript::EventObject>(
+    EventSlots::kAnchor, EventSlots::Offset::_dimensions);
+
+// The four ad types, in the order the checks list them.
+ScriptInstance* adTypes(CompiledFrame& frame, ScriptInstance* adTypeClass) {
+    TaggedValue names[] = {
+        frame.value(
+            Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER).get(adTypeClass)),
+        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER)
+                        .get(adTypeClass)),
+        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD)
+                        .get(adTypeClass)),
+        frame.value(Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT)
+                        .get(adTypeClass)),
+    };
+    return Nerith::aotNewArray(frame.rec(), 4, names);
+}
+
+// The multiplier of an iOS screen from its shorter side.
+double iosMultiplier(double shorterSide) {
+    if (shorterSide <= 320)
+        return 1;
+    if (shorterSide <= 640)
+        return 2;
+    if (shorterSide <= 768)
+        return 1;
+    return 2;
+}
+
+TaggedValue newRectangle(CompiledFrame& frame, int32_t width, int32_t height) {
+    return frame.construct(frame.getDefinition(Abc::Referenced::Rectangle), 0, 0, width, height);
+}
+
+TaggedValue eventProperty(CompiledFrame& frame, ScriptInstance* self, const char* name) {
+    return extensionscripts::publicProperty(frame, self->toValue(), name);
+}
+
+}  // namespace
+
+// ---- AdNetAlignment ----
+
+TaggedValue AdNetAlignment::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue AdNetAlignment::classInitializer(ScriptInstance* cls, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::AdNetAlignment::Static;
+    storeTexts(frame, cls,
+               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::TOP), "TOP"},
+                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::BOTTOM), "BOTTOM"},
+                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEFT), "LEFT"},
+                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RIGHT), "RIGHT"},
+                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::CENTER), "CENTER"}});
+    return kUndefinedValue;
+}
+
+TaggedValue Script_AdNetAlignment::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    PlayerScript::definePlayerClass(frame, global, Abc::AdNetAlignment::kClassId,
+                                    Abc::Script_AdNetAlignment::Global::Name::AdNetAlignment,
+                                    {Abc::Referenced::Object});
+    return kUndefinedValue;
+}
+
+// ---- AdNetAdType and BaseAdRect ----
+
+TaggedValue AdNetAdType::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue AdNetAdType::classInitializer(ScriptInstance* cls, MethodEnv* env) {
+    CompiledFrame frame(env);
+    storeTexts(
+        frame, cls,
+        {{Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER), "BANNER"},
+         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT), "IAB_MRECT"},
+         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER), "IAB_BANNER"},
+         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD),
+          "IAB_LEADERBOARD"}});
+    return kUndefinedValue;
+}
+
+// assertArgs(adType, [BANNER, IAB_BANNER, IAB_LEADERBOARD, IAB_MRECT], ...);
+// var multiplier:Number = Capabilities.screenDPI / 160;
+// var rect:Rectangle = BaseAdRect[adType].clone();
+// if (Capabilities.os has "iPhone" or "iPad") multiplier by the shorter side;
+// rect.width *= multiplier; rect.height *= multiplier; return rect;
+ScriptInstance* AdNetAdType::static_getPixelSize(ScriptInstance* cls, String* adType, MethodEnv* env) {
+    CompiledFrame frame(env);
+    checks::assertArgs(frame, adType, adTypes(frame, cls),
+                       checks::quoted(frame, adType, " is not a valid member of AdNetAdType."));
+    constexpr const char* kCapabilities = "zarvo.system.Capabilities";
+    double multiplier =
+        Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenDPI")) / 160;
+    const TaggedValue baseRects = frame.getDefinition(Abc::BaseAdRect::kName);
+    const TaggedValue base = frame.toplevel()->getPublicProperty(baseRects, adType);
+    const TaggedValue rect = extensionscripts::callPublic(frame, base, "clone");
+    const TaggedValue os = extensionscripts::staticProperty(frame, kCapabilities, "os");
+    if (extensionscripts::containsText(frame, os, "iPhone") ||
+        extensionscripts::containsText(frame, os, "iPad")) {
+        const double x =
+            Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenResolutionX"));
+        const double y =
+            Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenResolutionY"));
+        multiplier = iosMultiplier(x < y ? x : y);
+    }
+    for (const char* side : {"width", "height"}) {
+        const double size = Nerith::aotToNumber(extensionscripts::publicProperty(frame, rect, side));
+        extensionscripts::setPublicProperty(frame, rect, side, frame.value(size * multiplier));
+    }
+    return Nerith::scriptObjectOf(rect);
+}
+
+bool AdNetAdType::static_assert_(ScriptInstance*, bool condition, String* reason, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return checks::assertThat(frame, condition, reason);
+}
+
+bool AdNetAdType::static_assertArgs(ScriptInstance*, String* val, ScriptInstance* options, String* reason,
+                                    MethodEnv* env) {
+    CompiledFrame frame(env);
+    return checks::assertArgs(frame, val, options, reason);
+}
+
+bool AdNetAdType::static_oneOf(ScriptInstance*, String* val, ScriptInstance* options, MethodEnv* env) {
+    CompiledFrame frame(env);
+    if (options == nullptr)
+        Nerith::aotThrowNullReference(env);
+    return checks::oneOf(frame, val, options);
+}
+
+TaggedValue BaseAdRect::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue BaseAdRect::classInitializer(ScriptInstance* cls, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const struct {
+        uint32_t offset;
+        int32_t width;
+        int32_t height;
+    } sizes[] = {{RectStatic::Offset::BANNER, 320, 50},
+                 {RectStatic::Offset::IAB_MRECT, 300, 250},
+                 {RectStatic::Offset::IAB_BANNER, 468, 60},
+                 {RectStatic::Offset::IAB_LEADERBOARD, 728, 90}};
+    for (const auto& size : sizes)
+        Nerith::SlotField<ScriptInstance*>(
+            Nerith::slotField<ScriptInstance*>(RectStatic::kAnchor, 0).offset() + size.offset)
+            .set(cls, Nerith::scriptObjectOf(newRectangle(frame, size.width, size.height)));
+    return kUndefinedValue;
+}
+
+TaggedValue Script_AdNetAdType::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    PlayerScript::definePlayerClass(frame, global, Abc::AdNetAdType::kClassId,
+                                    Abc::Script_AdNetAdType::Global::Name::AdNetAdType,
+                                    {Abc::Referenced::Object});
+    PlayerScript::definePlayerClass(frame, global, Abc::BaseAdRect::kClassId,
+                                    Abc::Script_AdNetAdType::Global::Name::BaseAdRect,
+                                    {Abc::Referenced::Object});
+    return kUndefinedValue;
+}
+
+// ---- AdNetEvent ----
+
+TaggedValue AdNetEvent::constructor(ScriptInstance* self, String* type, ScriptInstance* dimensions,
+                                    bool bubbles, bool cancelable, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::slotField<bool, PlayerScript::EventObject>(EventSlots::kAnchor,
+                                                       EventSlots::Offset::isInterstitial)
+        .set(self, false);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kDimensions.set(self, dimensions);
+    return kUndefinedValue;
+}
+
+TaggedValue AdNetEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::AdNetEvent::Static;
+    storeTexts(
+        frame, cls,
+        {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RECEIVED_AD), "RECEIVED_AD"},
+         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_PRESENTED), "SCREEN_PRESENTED"},
+         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_DISMISSED), "SCREEN_DISMISSED"},
+         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEAVE_APPLICATION),
+          "LEAVE_APPLICATION"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* AdNetEvent::get_dimensions(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kDimensions.get(self);
+}
+
+// return new AdNetEvent(type, dimensions, bubbles, cancelable);
+ScriptInstance* AdNetEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::AdNetEvent::kName),
+                                                  eventProperty(frame, self, "type"), kDimensions.get(self),
+                                                  eventProperty(frame, self, "bubbles"),
+                                                  eventProperty(frame, self, "cancelable")));
+}
+
+String* AdNetEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::aotCoerceToString(
+        frame.rec(), extensionscripts::formatEvent(frame, self, "AdNetEvent",
+                                                   {"type", "bubbles", "cancelable", "eventPhase"}));
+}
+
+TaggedValue Script_AdNetEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    PlayerScript::definePlayerClass(frame, global, Abc::AdNetEvent::kClassId,
+                                    Abc::Script_AdNetEvent::Global::Name::AdNetEvent,
+                                    {Abc::Referenced::Object, Abc::Referenced::Event});
+    return kUndefinedValue;
+}
+
+// ---- AdNetErrorEvent ----
+
+TaggedValue AdNetErrorEvent::constructor(ScriptInstance* self, String* type, bool bubbles, bool cancelable,
+                                         String* text, int32_t id, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::slotField<bool, PlayerScript::TextEventObject>(ErrorSlots::kAnchor,
+                                                           ErrorSlots::Offset::isInterstitial)
+        .set(self, false);
+    frame.constructSuper(self, type, bubbles, cancelable, text, id);
+    return kUndefinedValue;
+}
+
+TaggedValue AdNetErrorEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::AdNetErrorEvent::Static;
+    storeTexts(frame, cls,
+               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::FAILED_TO_RECEIVE_AD),
+                 "FAILED_TO_RECEIVE_AD"}});
+    return kUndefinedValue;
+}
+
+// return new AdNetErrorEvent(type, bubbles, cancelable, text);
+ScriptInstance* AdNetErrorEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Abc::AdNetErrorEvent::kName), eventProperty(frame, self, "type"),
+                        eventProperty(frame, self, "bubbles"), eventProperty(frame, self, "cancelable"),
+                        eventProperty(frame, self, "text")));
+}
+
+String* AdNetErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::aotCoerceToString(
+        frame.rec(), extensionscripts::formatEvent(frame, self, "AdNetErrorEvent",
+                                                   {"type", "bubbles", "cancelable", "text", "eventPhase"}));
+}
+
+TaggedValue Script_AdNetErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    extensionscripts::defineClassOverChain(
+        frame, global, Abc::AdNetErrorEvent::kClassId,
+        Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
+        {"Object", "zarvo.events.Event", "zarvo.events.TextEvent", "zarvo.events.ErrorEvent"});
+    return kUndefinedValue;
+}
+
+// ---- The library's root class ----
+
+namespace Root = _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite;
+
+TaggedValue Root::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue Root::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue Root::allowDomainInRSL(ScriptInstance*, TaggedValue* rest, uint32_t restCount, MethodEnv* env) {
+    CompiledFrame frame(env);
+    extensionscripts::applySecurity(frame, "allowDomain", rest, restCount);
+    return kUndefinedValue;
+}
+
+TaggedValue Root::allowInsecureDomainInRSL(ScriptInstance*, TaggedValue* rest, uint32_t restCount,
+                                           MethodEnv* env) {
+    CompiledFrame frame(env);
+    extensionscripts::applySecurity(frame, "allowInsecureDomain", rest, restCount);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_AdNetRoot::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    extensionscripts::defineSpriteClass(
+        frame, global,
+        Abc::_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite::kClassId,
+        Abc::Script_AdNetRoot::Global::Name::
+            _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite);
+    return kUndefinedValue;
+}
+
+}  // namespace AdNetExtension::AdNetLibraryAbc::Compiled

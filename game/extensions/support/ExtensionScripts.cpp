@@ -1,0 +1,137 @@
+#include "game/extensions/support/ExtensionScripts.h"
+
+#include <array>
+
+#include "player/script/PlayerToplevel.h"
+#include "vm/exec/CompiledBodyTry.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/library/CoreLibraryBodies.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/TextWriter.h"
+#include "vm/strings/VmString.h"
+
+namespace extensionscripts {
+
+namespace {
+
+// Arguments stay on the stack, where the collector sees them.
+constexpr size_t kMaxArguments = 8;
+
+[[noreturn]] void throwOfClass(CompiledFrame& frame, uint32_t builtinClass, Nerith::String* text) {
+    Nerith::ClassClosure* errorClass = frame.toplevel()->builtinClass(builtinClass);
+    frame.throwValue(frame.construct(errorClass->toValue(), text));
+}
+
+}  // namespace
+
+void throwError(CompiledFrame& frame, Nerith::String* text) {
+    throwOfClass(frame, Nerith::kBuiltinClassError, text);
+}
+
+void throwError(CompiledFrame& frame, const char* text) {
+    throwOfClass(frame, Nerith::kBuiltinClassError, frame.text(text));
+}
+
+void throwArgumentError(CompiledFrame& frame, Nerith::String* text) {
+    throwOfClass(frame, Nerith::kBuiltinClassArgumentError, text);
+}
+
+TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
+    return frame.toplevel()->getPublicProperty(object, frame.text(name));
+}
+
+void setPublicProperty(CompiledFrame& frame, TaggedValue object, const char* name, TaggedValue value) {
+    frame.toplevel()->setPublicProperty(object, frame.text(name), value);
+}
+
+TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName) {
+    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
+    return toplevel->getDefinitionByNameInDomain(frame.env()->poolEnv()->domainEnv(),
+                                                 frame.text(qualifiedName));
+}
+
+TaggedValue staticProperty(CompiledFrame& frame, const char* className, const char* name) {
+    return publicProperty(frame, definitionNamed(frame, className), name);
+}
+
+std::string utf8(CompiledFrame& frame, TaggedValue value) {
+    const Nerith::UTF8Text text(Nerith::aotValueToString(frame.rec(), value));
+    return std::string(text.c_str(), size_t(text.length()));
+}
+
+bool containsText(CompiledFrame& frame, TaggedValue value, const char* part) {
+    return utf8(frame, value).find(part) != std::string::npos;
+}
+
+void trace(CompiledFrame& frame, std::initializer_list<TaggedValue> args) {
+    // What the global trace writes: the texts separated by single spaces.
+    std::string line;
+    for (TaggedValue arg : args) {
+        if (!line.empty() || arg != *args.begin())
+            line += ' ';
+        line += utf8(frame, arg);
+    }
+    line += '\n';
+    frame.core()->console().writeBytes(line.data(), line.size());
+}
+
+TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedValue contextType) {
+    const TaggedValue contextClass = definitionNamed(frame, "zarvo.external.ExtensionContext");
+    return callPublic(frame, contextClass, "createExtensionContext", frame.text(id), contextType);
+}
+
+void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants) {
+    for (const auto& [slot, text] : constants)
+        slot.set(cls, frame.text(text));
+}
+
+TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,
+                        std::initializer_list<const char*> names) {
+    std::array<TaggedValue, kMaxArguments + 2> argv{event->toValue(),
+                                                    Nerith::stringValue(frame.text(className))};
+    uint32_t count = 2;
+    for (const char* name : names)
+        argv[count++] = Nerith::stringValue(frame.text(name));
+    return Nerith::aotCall(frame.rec(), publicProperty(frame, event->toValue(), "formatToString"), count,
+                           argv.data());
+}
+
+void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
+                    const std::function<void()>& handler) {
+    Nerith::tryCatch(frame, {{0, 0}}, body, [&](const Nerith::Caught& caught) {
+        const TaggedValue errorClass = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError)->toValue();
+        if (!Nerith::aotIsType(frame.rec(), caught.thrown, errorClass))
+            frame.throwValue(caught.thrown);
+        handler();
+    });
+}
+
+void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
+                          std::initializer_list<const char*> baseChain) {
+    Nerith::ScopeStack<kMaxArguments> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* base = nullptr;
+    for (const char* name : baseChain) {
+        base = Nerith::corelibrary::classOfValue(frame, definitionNamed(frame, name));
+        scopes.push(base);
+    }
+    frame.initProperty(bindName, global->toValue(), Nerith::newClass(frame, classId, scopes, base));
+}
+
+void defineSpriteClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName) {
+    defineClassOverChain(
+        frame, global, classId, bindName,
+        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
+         "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
+}
+
+void applySecurity(CompiledFrame& frame, const char* method, TaggedValue* domains, uint32_t count) {
+    const TaggedValue security = definitionNamed(frame, "zarvo.system.Security");
+    const TaggedValue list = Nerith::aotNewArray(frame.rec(), count, domains)->toValue();
+    callPublic(frame, publicProperty(frame, security, method), "apply", Nerith::kNullObjectValue, list);
+}
+
+}  // namespace extensionscripts
