@@ -66,9 +66,11 @@ TEST_F(RunnerWindowInputTest, ClicksKeysAndSwipesReachTheStagesListeners) {
                   20, &report),
               0);
     EXPECT_EQ(report.frames, 20u);
-    // The swipe's stroke is also the emulated mouse's press and release.
+    // The click's view point maps through the stage's layout onto the
+    // square; the swipe's stroke, beside the square, is also the emulated
+    // mouse's press and release.
     EXPECT_EQ(runner_testing::runnerInputLog(),
-              (RunnerInputEntries{"mouseDown", "click", "keyDown 38", "keyUp 38", "mouseDown",
+              (RunnerInputEntries{"mouseDown", "root click", "click", "keyDown 38", "keyUp 38", "mouseDown",
                                   "gestureSwipe 1,0", "click"}));
 }
 
