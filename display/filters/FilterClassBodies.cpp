@@ -1,9 +1,11 @@
 // The compiled bodies of the filter classes: constructors that assign
 // their arguments through the properties' accessors in the classes' order,
 // clone building a new filter of the same class from the current values,
-// and the initializers, which store nothing.
+// and the initializers, which store nothing but the constant classes'
+// constants.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "display/enumerations/EnumerationClasses.h"
 #include "display/filters/FilterObjects.h"
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
@@ -229,6 +231,108 @@ TaggedValue ColorMatrixFilter::classInitializer(ScriptInstance*, MethodEnv* env)
 TaggedValue Script_ColorMatrixFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return defineFilterClass(global, Abc::ColorMatrixFilter::kClassId,
                              Abc::Script_ColorMatrixFilter::Global::Name::ColorMatrixFilter, env);
+}
+
+// ---- The filters declared so far: their constructors raise Error 1001 ----
+
+TaggedValue GradientGlowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_GradientGlowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::GradientGlowFilter::kClassId,
+                             Abc::Script_GradientGlowFilter::Global::Name::GradientGlowFilter, env);
+}
+
+TaggedValue GradientBevelFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_GradientBevelFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::GradientBevelFilter::kClassId,
+                             Abc::Script_GradientBevelFilter::Global::Name::GradientBevelFilter, env);
+}
+
+TaggedValue ConvolutionFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_ConvolutionFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::ConvolutionFilter::kClassId,
+                             Abc::Script_ConvolutionFilter::Global::Name::ConvolutionFilter, env);
+}
+
+TaggedValue DisplacementMapFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_DisplacementMapFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::DisplacementMapFilter::kClassId,
+                             Abc::Script_DisplacementMapFilter::Global::Name::DisplacementMapFilter, env);
+}
+
+TaggedValue ShaderFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_ShaderFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::ShaderFilter::kClassId,
+                             Abc::Script_ShaderFilter::Global::Name::ShaderFilter, env);
+}
+
+// ---- The constant classes ----
+
+TaggedValue BitmapFilterQuality::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue BitmapFilterQuality::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    namespace Offset = Abc::BitmapFilterQuality::Static::Offset;
+    return enumerations::storeConstants(self, env,
+                                        std::initializer_list<enumerations::NumberConstant>{
+                                            {Offset::LOW, 1}, {Offset::MEDIUM, 2}, {Offset::HIGH, 3}});
+}
+
+TaggedValue Script_BitmapFilterQuality::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return enumerations::defineClass(global, Abc::BitmapFilterQuality::kClassId,
+                                     Abc::Script_BitmapFilterQuality::Global::Name::BitmapFilterQuality, env);
+}
+
+TaggedValue BitmapFilterType::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue BitmapFilterType::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    namespace Offset = Abc::BitmapFilterType::Static::Offset;
+    return enumerations::storeConstants(
+        self, env,
+        std::initializer_list<enumerations::StringConstant>{
+            {Offset::INNER, "inner"}, {Offset::OUTER, "outer"}, {Offset::FULL, "full"}});
+}
+
+TaggedValue Script_BitmapFilterType::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return enumerations::defineClass(global, Abc::BitmapFilterType::kClassId,
+                                     Abc::Script_BitmapFilterType::Global::Name::BitmapFilterType, env);
+}
+
+TaggedValue DisplacementMapFilterMode::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue DisplacementMapFilterMode::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    namespace Offset = Abc::DisplacementMapFilterMode::Static::Offset;
+    return enumerations::storeConstants(
+        self, env,
+        std::initializer_list<enumerations::StringConstant>{{Offset::WRAP, "wrap"},
+                                                            {Offset::CLAMP, "clamp"},
+                                                            {Offset::IGNORE, "ignore"},
+                                                            {Offset::COLOR, "color"}});
+}
+
+TaggedValue Script_DisplacementMapFilterMode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return enumerations::defineClass(
+        global, Abc::DisplacementMapFilterMode::kClassId,
+        Abc::Script_DisplacementMapFilterMode::Global::Name::DisplacementMapFilterMode, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

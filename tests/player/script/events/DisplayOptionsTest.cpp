@@ -108,6 +108,8 @@ TEST_F(DisplayOptionsTest, EnumerationClassesHoldTheirConstants) {
             {OptionsAbc::ShaderParameterType::kClassId, "MATRIX4X4", "matrix4x4"},
             {OptionsAbc::MultitouchInputMode::kClassId, "TOUCH_POINT", "touchPoint"},
             {OptionsAbc::FocusDirection::kClassId, "BOTTOM", "bottom"},
+            {OptionsAbc::BitmapFilterQuality::kClassId, "HIGH", "3"},
+            {OptionsAbc::DisplacementMapFilterMode::kClassId, "IGNORE", "ignore"},
         };
         for (const Case& c : cases)
             EXPECT_EQ(s.textOf(s.get(s.classValue(c.classId), c.name)), c.reads) << c.name;
@@ -307,6 +309,7 @@ TEST_F(DisplayOptionsTest, FilterPropertiesConvertAndClamp) {
         EXPECT_EQ(s.numberOf(copy, "highlightColor"), 0xFFFFFF);
 
         EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::BitmapFilter::kClassId); }).id, 2012);
+        EXPECT_EQ(raised(scene.core, [&] { s.make(OptionsAbc::GradientGlowFilter::kClassId); }).id, 1001);
         const Nerith::TaggedValue matrix = s.make(OptionsAbc::ColorMatrixFilter::kClassId);
         EXPECT_EQ(s.textOf(s.get(matrix, "matrix")), "1,0,0,0,0,0,1,0,0,0,0,0,1,0,0,0,0,0,1,0");
     });
