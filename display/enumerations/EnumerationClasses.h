@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "player/script/ClassBodies.h"
 #include "vm/values/TaggedValue.h"
 
 namespace Nerith {
@@ -42,3 +43,24 @@ Nerith::TaggedValue defineClass(Nerith::ScriptInstance* global, uint32_t classId
                                 Nerith::MethodEnv* env);
 
 }  // namespace PlayerScript::enumerations
+
+// The three compiled bodies of the enumeration class `Class`, defined inside
+// the block's Compiled namespace: the constructor runs Object's, the class
+// initializer stores the constants (`Kind` StringConstant or NumberConstant,
+// each {Offset::NAME, value} with Offset the class's static offsets) and the
+// script defines the class.
+#define ENUMERATION_CLASS_BODIES(Class, Kind, ...)                                                      \
+    Nerith::TaggedValue Class::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {      \
+        return PlayerScript::classbodies::constructBase(self, env);                                     \
+    }                                                                                                   \
+    Nerith::TaggedValue Class::classInitializer(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        namespace Offset = PlayerScript::PlayerLibraryAbc::Class::Static::Offset;                       \
+        return PlayerScript::enumerations::storeConstants(                                              \
+            self, env, std::initializer_list<PlayerScript::enumerations::Kind>{__VA_ARGS__});           \
+    }                                                                                                   \
+    Nerith::TaggedValue Script_##Class::scriptInitializer(Nerith::ScriptInstance* global,               \
+                                                          Nerith::MethodEnv* env) {                     \
+        return PlayerScript::enumerations::defineClass(                                                 \
+            global, PlayerScript::PlayerLibraryAbc::Class::kClassId,                                    \
+            PlayerScript::PlayerLibraryAbc::Script_##Class::Global::Name::Class, env);                  \
+    }

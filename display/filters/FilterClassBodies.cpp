@@ -282,57 +282,11 @@ TaggedValue Script_ShaderFilter::scriptInitializer(ScriptInstance* global, Metho
 
 // ---- The constant classes ----
 
-TaggedValue BitmapFilterQuality::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue BitmapFilterQuality::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    namespace Offset = Abc::BitmapFilterQuality::Static::Offset;
-    return enumerations::storeConstants(self, env,
-                                        std::initializer_list<enumerations::NumberConstant>{
-                                            {Offset::LOW, 1}, {Offset::MEDIUM, 2}, {Offset::HIGH, 3}});
-}
-
-TaggedValue Script_BitmapFilterQuality::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return enumerations::defineClass(global, Abc::BitmapFilterQuality::kClassId,
-                                     Abc::Script_BitmapFilterQuality::Global::Name::BitmapFilterQuality, env);
-}
-
-TaggedValue BitmapFilterType::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue BitmapFilterType::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    namespace Offset = Abc::BitmapFilterType::Static::Offset;
-    return enumerations::storeConstants(
-        self, env,
-        std::initializer_list<enumerations::StringConstant>{
-            {Offset::INNER, "inner"}, {Offset::OUTER, "outer"}, {Offset::FULL, "full"}});
-}
-
-TaggedValue Script_BitmapFilterType::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return enumerations::defineClass(global, Abc::BitmapFilterType::kClassId,
-                                     Abc::Script_BitmapFilterType::Global::Name::BitmapFilterType, env);
-}
-
-TaggedValue DisplacementMapFilterMode::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue DisplacementMapFilterMode::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    namespace Offset = Abc::DisplacementMapFilterMode::Static::Offset;
-    return enumerations::storeConstants(
-        self, env,
-        std::initializer_list<enumerations::StringConstant>{{Offset::WRAP, "wrap"},
-                                                            {Offset::CLAMP, "clamp"},
-                                                            {Offset::IGNORE, "ignore"},
-                                                            {Offset::COLOR, "color"}});
-}
-
-TaggedValue Script_DisplacementMapFilterMode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return enumerations::defineClass(
-        global, Abc::DisplacementMapFilterMode::kClassId,
-        Abc::Script_DisplacementMapFilterMode::Global::Name::DisplacementMapFilterMode, env);
-}
+ENUMERATION_CLASS_BODIES(BitmapFilterQuality, NumberConstant, {Offset::LOW, 1}, {Offset::MEDIUM, 2},
+                         {Offset::HIGH, 3})
+ENUMERATION_CLASS_BODIES(BitmapFilterType, StringConstant, {Offset::INNER, "inner"}, {Offset::OUTER, "outer"},
+                         {Offset::FULL, "full"})
+ENUMERATION_CLASS_BODIES(DisplacementMapFilterMode, StringConstant, {Offset::WRAP, "wrap"},
+                         {Offset::CLAMP, "clamp"}, {Offset::IGNORE, "ignore"}, {Offset::COLOR, "color"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled
