@@ -6,7 +6,12 @@
 
 #include "PlayerLibraryConstants.h"
 #include "TweenTestsConstants.h"
+#include "content/ScriptPlayer.h"
+#include "display/MovieClipObject.h"
+#include "display/SObject.h"
 #include "tests/game/tween/TweenTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -77,6 +82,38 @@ TEST_F(TweenTest, VolumeOfATransformThatIsNoSoundTransformIsANullReference) {
                      scene.object({{"volume", scene.num(0)}, {"immediateRender", Nerith::kTrueValue}}));
         });
         EXPECT_EQ(error.id, 1009);
+    });
+}
+
+// The root timeline of a script-3 content on ten empty frames, as a movie
+// clip.
+ScriptInstance* tenFrameClip(TweenScene& scene) {
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    for (int frame = 0; frame < 10; frame++)
+        timeline.showFrame();
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameCount = 10;
+    const std::vector<uint8_t> file =
+        SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+    ScriptPlayer* root = scene.player.rootPlayer();
+    root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+    root->checkLoadedFrames();
+    return root->rootNode() != nullptr ? PlayerScript::MovieClipObject::ofNode(&scene.core, root->rootNode())
+                                       : nullptr;
+}
+
+TEST_F(TweenTest, FramePluginStepsAMovieClip) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* clip = tenFrameClip(scene);
+        ASSERT_NE(clip, nullptr);
+        scene.callOn(clip->toValue(), "gotoAndStop", {scene.num(2)});
+        scene.to(clip, 1, scene.object({{"frame", scene.str("3")}, {"ease", scene.linearEase()}}));
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(clip, "currentFrame"), 4) << "2 + 3 x 0.5, rounded";
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(clip, "currentFrame"), 5);
     });
 }
 
