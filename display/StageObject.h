@@ -12,7 +12,6 @@
 #include "memory/GCMember.h"
 
 class DisplayList;
-class SecurityContext;
 
 namespace coreplayer {
 class View;
