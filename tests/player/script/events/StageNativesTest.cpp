@@ -78,6 +78,7 @@ TEST_F(StageNativesTest, LayoutQualityFrameRateAndColour) {
             const char* reads;
         };
         const double nan = std::numeric_limits<double>::quiet_NaN();
+        const std::string opaqueColour = std::to_string(0xFF336699u);
         const Case cases[] = {
             {"align", scene.string("tl"), "TL"},
             {"align", scene.string("rxl"), "LR"},
@@ -90,7 +91,7 @@ TEST_F(StageNativesTest, LayoutQualityFrameRateAndColour) {
             {"frameRate", s.number(5000), "1000"},
             {"frameRate", s.number(nan), "1000"},
             {"frameRate", s.number(24), "24"},
-            {"color", Nerith::integerValue(0x00336699), std::to_string(0xFF336699u).c_str()},
+            {"color", Nerith::integerValue(0x00336699), opaqueColour.c_str()},
             {"stageFocusRect", Nerith::kFalseValue, "false"},
         };
         for (const Case& c : cases)
