@@ -1,9 +1,11 @@
-// The compiled bodies of the display classes declared so far: constructors
-// that only call their base's (FrameLabel's also stores its name and
-// frame), class initializers with nothing to store, and the script
-// initializers that define each class over its base chain.
+// The compiled bodies of the display classes: constructors that only call
+// their base's (FrameLabel's also stores its name and frame), class
+// initializers with nothing to store, the script initializers that define
+// each class over its base chain, and DisplayObject's two hit tests. The
+// Stage's are in StageBodies.cpp.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "display/DisplayObject.h"
 #include "display/FrameLabelObject.h"
 #include "display/InteractiveObject.h"
 #include "player/script/ClassBodies.h"
@@ -47,6 +49,18 @@ TaggedValue DisplayObject::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue DisplayObject::classInitializer(ScriptInstance*, MethodEnv* env) {
     return initializeNothing(env);
+}
+
+// return _hitTest(true, x, y, shapeFlag, null);
+bool DisplayObject::hitTestPoint(ScriptInstance* self, double x, double y, bool shapeFlag, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return static_cast<PlayerScript::DisplayObject*>(self)->_hitTest(true, x, y, shapeFlag, nullptr);
+}
+
+// return _hitTest(false, 0, 0, false, obj);
+bool DisplayObject::hitTestObject(ScriptInstance* self, ScriptInstance* obj, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return static_cast<PlayerScript::DisplayObject*>(self)->_hitTest(false, 0, 0, false, obj);
 }
 
 TaggedValue Script_DisplayObject::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -106,21 +120,6 @@ TaggedValue Script_DisplayObjectContainer::scriptInitializer(ScriptInstance* glo
                           Abc::Script_DisplayObjectContainer::Global::Name::DisplayObjectContainer,
                           {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
                            Abc::InteractiveObject::kName},
-                          env);
-}
-
-TaggedValue Stage::constructor(ScriptInstance* self, MethodEnv* env) {
-    return constructBase(self, env);
-}
-
-TaggedValue Stage::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return initializeNothing(env);
-}
-
-TaggedValue Script_Stage::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, Abc::Stage::kClassId, Abc::Script_Stage::Global::Name::Stage,
-                          {Abc::Referenced::Object, Abc::EventDispatcher::kName, Abc::DisplayObject::kName,
-                           Abc::InteractiveObject::kName, Abc::DisplayObjectContainer::kName},
                           env);
 }
 

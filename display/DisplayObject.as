@@ -4,6 +4,9 @@
 
 package zarvo.display {
     import zarvo.events.EventDispatcher;
+    import zarvo.geom.Point;
+    import zarvo.geom.Rectangle;
+    import zarvo.geom.Transform;
 
     [native(class = "DisplayObjectClass", instance = "DisplayObject", gc = "exact", construct = "abstract-restricted")]
     public class DisplayObject extends EventDispatcher implements IBitmapDrawable {
@@ -63,5 +66,30 @@ package zarvo.display {
         public native function set metaData(value:Object):void;
         public native function get accessibilityProperties():Object;
         public native function set accessibilityProperties(value:Object):void;
+        // ---- Rendering options ----
+        // A new Transform of this object on every read; assigning one copies
+        // its object's matrix and colour transform.
+        public native function get transform():Transform;
+        public native function set transform(value:Transform):void;
+        // New copies of the filter list on every read; assigning copies the
+        // filters.
+        public native function get filters():Array;
+        public native function set filters(value:Array):void;
+        public native function get blendMode():String;
+        public native function set blendMode(value:String):void;
+
+        // ---- Coordinates, bounds and hit tests ----
+        public native function globalToLocal(point:Point):Point;
+        public native function localToGlobal(point:Point):Point;
+        // Bounds in the target's space (null: the object's own).
+        public native function getBounds(targetCoordinateSpace:DisplayObject):Rectangle;
+        public native function getRect(targetCoordinateSpace:DisplayObject):Rectangle;
+        public function hitTestPoint(x:Number, y:Number, shapeFlag:Boolean = false):Boolean;
+        public function hitTestObject(obj:DisplayObject):Boolean;
+        private native function _hitTest(usePoint:Boolean, x:Number, y:Number, useShape:Boolean,
+                                         hitTestObject:DisplayObject):Boolean;
+        // Three-dimensional objects are not built yet: every object is
+        // two-dimensional, which ArgumentError 2004 refuses.
+        public native function globalToLocal3D(point:Point):Object;
     }
 }

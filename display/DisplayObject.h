@@ -22,6 +22,7 @@
 class SecurityContext;
 class SObject;
 
+
 namespace PlayerScript {
 
 class PlayerAvmCore;
@@ -140,10 +141,43 @@ public:
     // Objects are kept; anything else is stored as null.
     void set_accessibilityProperties(Nerith::TaggedValue value);
 
+    // ---- Rendering options (DisplayObjectRendering.cpp) ----
+    // A new Transform of this object.
+    Nerith::ScriptInstance* get_transform();
+    // Copies the matrix and colour transform of the Transform's object
+    // (TypeError 2007 for null).
+    void set_transform(Nerith::ScriptInstance* transform);
+    // New script objects of the node's filters, in list order.
+    Nerith::ScriptInstance* get_filters();
+    // Clones of the filters' display filters; ArgumentError 2005 at an
+    // element that is no filter, the ones before it staying installed.
+    void set_filters(Nerith::ScriptInstance* filters);
+    // The blend mode's name; null for "opaque".
+    Nerith::String* get_blendMode();
+    // TypeError 2007 for null, ArgumentError 2008 for an unknown name.
+    void set_blendMode(Nerith::String* mode);
+
+    // ---- Coordinates, bounds and hit tests (DisplayObjectBounds.cpp) ----
+    // TypeError 2007 for a null point; pixels truncated to twips.
+    Nerith::ScriptInstance* globalToLocal(Nerith::ScriptInstance* point) { return convertPoint(point, true); }
+    Nerith::ScriptInstance* localToGlobal(Nerith::ScriptInstance* point) { return convertPoint(point, false); }
+    // In the target's coordinates (null: the object's own); null without
+    // node, (0, 0, 0, 0) for nothing to measure.
+    Nerith::ScriptInstance* getBounds(Nerith::ScriptInstance* target) { return getBoundsRect(target, false); }
+    Nerith::ScriptInstance* getRect(Nerith::ScriptInstance* target) { return getBoundsRect(target, true); }
+    // The point test (against the shape with useShape, else the bounds) or
+    // the object test (the two stage bounds overlap, edges included;
+    // TypeError 2007 for a null object).
+    bool _hitTest(bool usePoint, double x, double y, bool useShape, Nerith::ScriptInstance* object);
+    // ArgumentError 2004: no object is three-dimensional yet.
+    Nerith::TaggedValue globalToLocal3D(Nerith::ScriptInstance* point);
+
 private:
     // The node of the content's root timeline at or above the object's
     // node, or null.
     SObject* rootNode() const;
+    Nerith::ScriptInstance* convertPoint(Nerith::ScriptInstance* point, bool fromGlobal);
+    Nerith::ScriptInstance* getBoundsRect(Nerith::ScriptInstance* target, bool withoutStrokes);
 
     TXgc::GCMember<SObject> m_node;
     TXgc::GCMember<SecurityContext> m_creatorContext;

@@ -7,6 +7,7 @@
 #include "content/ScriptThread.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
+#include "display/filters/FilterList.h"
 #include "display/geometry/FloatGeometry.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
@@ -25,6 +26,13 @@ SObject::SObject() : m_bounds(SRECT::empty()) {
 // the node links to may die in the same sweep.
 SObject::~SObject() {
     freeRenderCache();
+    delete m_filters;
+}
+
+FilterList& SObject::ensureFilters() {
+    if (m_filters == nullptr)
+        m_filters = new FilterList();
+    return *m_filters;
 }
 
 void SObject::setName(const char* name) {

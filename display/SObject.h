@@ -26,6 +26,7 @@
 class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
+class FilterList;
 class Rasterizer;
 class RichEdit;
 struct NodeRenderCache;
@@ -294,6 +295,12 @@ public:
     // old partners; false for the node itself.
     bool setMask(SObject* mask);
 
+    // ---- Filters: stored and copied; nothing draws them yet ----
+    // The node's filter list, or null for none.
+    FilterList* filters() const { return m_filters; }
+    // The list, made empty on first use.
+    FilterList& ensureFilters();
+
     // The clip events the node's clip actions handle (PlaceInfo).
     uint32_t clipEvents() const { return m_clipEvents; }
     void setClipEvents(uint32_t events) { m_clipEvents = events; }
@@ -394,6 +401,7 @@ private:
     int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
+    FilterList* m_filters = nullptr;           // owned
     TXgc::GCMember<RichEdit> m_editText;
 
     // Builds an edit-text node's glyphs (EditTextDraw.cpp).

@@ -1,12 +1,21 @@
 // StageClass and StageObject: the class object of zarvo.display.Stage and
 // the engine side of a stage's script object. The Stage object is bound to
-// its display list's root node and linked with the list both ways.
+// its display list's root node and linked with the list both ways. Its
+// natives read and write the display list (layout, background, focus), the
+// player (quality, frame rate, full-screen permissions) and the list's
+// platform view (full-screen state, orientation).
 #pragma once
+
+#include <cstdint>
 
 #include "display/DisplayObjectContainer.h"
 #include "memory/GCMember.h"
 
 class DisplayList;
+
+namespace coreplayer {
+class View;
+}
 
 namespace PlayerScript {
 
@@ -14,7 +23,15 @@ class StageClass final : public EngineOnlyClass {
 public:
     explicit StageClass(Nerith::DispatchTable* classTable);
     static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+    // Where the script slots of the class begin: right after this structure.
+    static const uint32_t kScriptSlotOffset;
+
+    // ---- Natives ----
+    // A phone's stage turns with the device.
+    bool get_supportsOrientationChange() { return true; }
 };
+
+inline const uint32_t StageClass::kScriptSlotOffset = sizeof(StageClass);
 
 class StageObject final : public ContainerObject {
 public:
@@ -30,8 +47,81 @@ public:
     // Asks the next render pass for "render", on behalf of the running
     // code's security context.
     void invalidate();
+    // SecurityError 2070 unless the running code may reach the root
+    // content (strictly).
+    void requireOwnerPermissions();
+
+    // ---- Layout (StageLayoutNatives.cpp) ----
+    // "showAll", "noBorder", "exactFit" or "noScale"; set: TypeError 2007
+    // for null, ArgumentError 2008 for another name (case counts).
+    Nerith::String* get_scaleMode();
+    void set_scaleMode(Nerith::String* mode);
+    // The letters set, in the order T, B, L, R; set: any case, other
+    // characters ignored.
+    Nerith::String* get_align();
+    void set_align(Nerith::String* align);
+    // The quality's name in capitals; set: any case, an unknown name
+    // changes nothing.
+    Nerith::String* get_quality();
+    void set_quality(Nerith::String* quality);
+    double get_frameRate();
+    // Clamped to 0.01..1000; NaN changes nothing.
+    void set_frameRate(double rate);
+    // Pixels; set: ignored below 1 or in full screen, else the resize pass.
+    int32_t get_stageWidth() { return stageSize(true); }
+    void set_stageWidth(int32_t width) { setStageSize(width, true); }
+    int32_t get_stageHeight() { return stageSize(false); }
+    void set_stageHeight(int32_t height) { setStageSize(height, false); }
+    // ARGB; always opaque.
+    uint32_t get_color();
+    void set_color(uint32_t color);
+    double get_contentsScaleFactor();
+    Nerith::String* get_colorCorrection() { return nullptr; }
+    void set_colorCorrection(Nerith::String*) {}
+    Nerith::String* get_colorCorrectionSupport();
+    // Never locked on a phone; setting raises Error 3708.
+    bool get_mouseLock();
+    void set_mouseLock(bool lock);
+
+    // ---- Focus (StageLayoutNatives.cpp) ----
+    bool get_stageFocusRect();
+    void set_stageFocusRect(bool show);
+    // The focus object, or null when the running code may not reach it.
+    Nerith::ScriptInstance* get_focus();
+    void set_focus(Nerith::ScriptInstance* object) { _assignFocus(object, nullptr); }
+    bool isFocusInaccessible();
+    void _assignFocus(Nerith::ScriptInstance* object, Nerith::String* direction);
+
+    // ---- Display state and orientation (StageDisplayState.cpp) ----
+    // "normal", "fullScreen" or "fullScreenInteractive".
+    Nerith::String* get_displayState();
+    // TypeError 2007, ArgumentError 2008, SecurityError 2152 when full
+    // screen is blocked or not allowed to the caller.
+    void set_displayState(Nerith::String* state);
+    bool get_allowsFullScreen();
+    bool get_allowsFullScreenInteractive();
+    // Null while none is set.
+    Nerith::ScriptInstance* get_fullScreenSourceRect();
+    // Rounded to whole pixels; null or an inverted rectangle unsets it.
+    void set_fullScreenSourceRect(Nerith::ScriptInstance* rect);
+    uint32_t get_fullScreenWidth() { return fullScreenSize(true); }
+    uint32_t get_fullScreenHeight() { return fullScreenSize(false); }
+    bool get_wmodeGPU();
+    Nerith::String* get_orientation();
+    Nerith::String* get_deviceOrientation();
+    bool get_autoOrients();
+    void setAutoOrients(bool on);
+    void set__orientation(Nerith::String* orientation);
+    void set__aspectRatio(Nerith::String* aspectRatio);
 
 private:
+    coreplayer::View* view() const;
+    int32_t stageSize(bool width);
+    void setStageSize(int32_t value, bool width);
+    uint32_t fullScreenSize(bool width);
+    // Whether the running code may reach the object's creator (strictly).
+    bool mayReach(const DisplayObject* object);
+
     TXgc::GCMember<DisplayList> m_displayList;
 };
 

@@ -586,7 +586,20 @@ public:
     void setQualityLevel(int32_t quality) { m_quality = quality; }
     bool autoQuality() const { return m_autoQuality; }
     void setAutoQuality(bool on) { m_autoQuality = on; }
+    // The BEST flag and linear colour of the quality's name.
+    bool bestQuality() const { return m_bestQuality; }
+    void setBestQuality(bool on) { m_bestQuality = on; }
+    bool linearQuality() const { return m_linearQuality; }
+    void setLinearQuality(bool on) { m_linearQuality = on; }
     int32_t frameTimerValue() const { return m_frameTimerValue; }
+    // Stops the platform's frame timer; restartFrameTimer starts it again.
+    void stopFrameTimer();
+    // ---- Full-screen permissions: this player allows full screen, the
+    // interactive kind too, unless a host blocks it ----
+    bool allowsFullScreen() const { return true; }
+    bool allowsFullScreenInteractive() const { return true; }
+    bool fullScreenBlocked() const { return m_fullScreenBlocked; }
+    void setFullScreenBlocked(bool blocked) { m_fullScreenBlocked = blocked; }
     // The operations the frame step asks of the script core; installed by
     // the core.
     void setScriptHooks(PlayerScriptHooks* hooks) { m_scriptHooks = hooks; }
@@ -628,6 +641,10 @@ public:
     CrossDomainCache* crossDomainCache(int index) const { return m_crossDomainCaches[index]; }
     DebuggerHaltThread* debuggerHaltThread() const { return m_doActions; }
     const SRECT& stageRect() const { return m_stageRect; }
+    // The full-screen source rectangle (pixels; empty unsets it), at most
+    // 2880 pixels each way from its corner; a change re-lays out a view in
+    // full screen.
+    void setStageRect(const SRECT& rect);
     double startTimeMs() const { return m_startTimeMs; }
 
     // MemoryStatusListener
@@ -772,6 +789,9 @@ private:
     int32_t m_renderCount = 0;
     int32_t m_quality = 1;
     bool m_autoQuality = false;
+    bool m_bestQuality = false;
+    bool m_linearQuality = false;
+    bool m_fullScreenBlocked = false;
     int32_t m_framesSinceQualityChange = 1000;
     int32_t m_lateFrames = 0;
     int32_t m_earlyFrames = 0;

@@ -182,6 +182,12 @@ bool CorePlayer::restartFrameTimer() {
     return startFrameTimer(value);
 }
 
+void CorePlayer::stopFrameTimer() {
+    if (m_frameTimerCount != 0)
+        stopPlatformTimer();
+    m_frameTimerCount = 0;
+}
+
 bool CorePlayer::startFrameTimer(int32_t value) {
     m_frameTimerValue = value < 1 ? 1 : value;
     if (m_frameTimerCount == 0 && startPlatformTimer(m_frameTimerValue, 400))

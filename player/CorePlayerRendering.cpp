@@ -46,6 +46,23 @@ void CorePlayer::renderViews() {
         m_displayList->view()->renderNow();
 }
 
+void CorePlayer::setStageRect(const SRECT& rect) {
+    constexpr int32_t kLargestSide = 2880;
+    SRECT clamped = rect;
+    if (!clamped.isEmpty()) {
+        if (int64_t(clamped.xmax) - clamped.xmin >= kLargestSide)
+            clamped.xmax = clamped.xmin + kLargestSide;
+        if (int64_t(clamped.ymax) - clamped.ymin >= kLargestSide)
+            clamped.ymax = clamped.ymin + kLargestSide;
+    }
+    const bool changed = clamped.xmin != m_stageRect.xmin || clamped.xmax != m_stageRect.xmax ||
+                         clamped.ymin != m_stageRect.ymin || clamped.ymax != m_stageRect.ymax;
+    m_stageRect = clamped;
+    coreplayer::View* view = m_displayList != nullptr ? m_displayList->view() : nullptr;
+    if (changed && view != nullptr && view->isFullScreen())
+        view->updateLayout(2);
+}
+
 void CorePlayer::adaptRenderRate() {
     const ConfigSettings& config = m_globals->config;
     if (config.adaptRateEnable == 0) {

@@ -8,6 +8,13 @@
 
 class SwfStreamParser;
 
+namespace Nerith {
+class ScriptInstance;
+}
+namespace PlayerScript {
+class PlayerToplevel;
+}
+
 class DisplayFilter {
 public:
     // The kind identifiers; the SWF filter id is the same number for the
@@ -34,6 +41,11 @@ public:
     virtual DisplayFilter* clone() const = 0;
     // Same kind and same parameters.
     virtual bool equals(const DisplayFilter& other) const = 0;
+
+    // A new script object of the filter's class (every constructor default
+    // applied) carrying a copy of this filter (FilterObjects.cpp). Error
+    // 1001 for a kind whose script class is not built yet.
+    Nerith::ScriptInstance* createScriptObject(PlayerScript::PlayerToplevel* toplevel) const;
 
     // The filter of the SWF filter id read from the record at the parser's
     // position, or null for an id no SWF record has.

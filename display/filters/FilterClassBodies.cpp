@@ -1,77 +1,292 @@
-// The initializers of the filter classes, declared so far: making the
-// classes stores nothing, and each script defines its class.
+// The compiled bodies of the filter classes: constructors that assign
+// their arguments through the properties' accessors in the classes' order,
+// clone building a new filter of the same class from the current values,
+// and the initializers, which store nothing but the constant classes'
+// constants.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
+#include "display/enumerations/EnumerationClasses.h"
+#include "display/filters/FilterObjects.h"
 #include "player/script/ClassBodies.h"
+#include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
+namespace {
 
-Nerith::TaggedValue BitmapFilter::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+// new C(args...) of the class named `className`.
+template <class... A>
+ScriptInstance* newFilter(CompiledFrame& frame, uint32_t className, A... args) {
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(className), args...));
+}
+
+TaggedValue defineFilterClass(ScriptInstance* global, uint32_t classId, uint32_t bindName, MethodEnv* env) {
+    return classbodies::defineOneClass(global, classId, bindName,
+                                       {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+}
+
+}  // namespace
+
+// ---- BitmapFilter ----
+
+TaggedValue BitmapFilter::constructor(ScriptInstance* self, MethodEnv* env) {
+    return classbodies::constructBase(self, env);
+}
+
+TaggedValue BitmapFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_BitmapFilter::scriptInitializer(Nerith::ScriptInstance* global,
-                                                           Nerith::MethodEnv* env) {
+ScriptInstance* BitmapFilter::clone(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return nullptr;
+}
+
+TaggedValue Script_BitmapFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::BitmapFilter::kClassId,
                                        Abc::Script_BitmapFilter::Global::Name::BitmapFilter,
                                        {Abc::Referenced::Object}, env);
 }
 
-Nerith::TaggedValue BlurFilter::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+// ---- BlurFilter ----
+
+TaggedValue BlurFilter::constructor(ScriptInstance* self, double blurX, double blurY, std::int32_t quality,
+                                    MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<BlurFilterObject*>(self);
+    filter->set_blurX(blurX);
+    filter->set_blurY(blurY);
+    filter->set_quality(quality);
+    return kUndefinedValue;
+}
+
+ScriptInstance* BlurFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* filter = static_cast<BlurFilterObject*>(self);
+    return newFilter(frame, Abc::BlurFilter::kName, frame.value(filter->get_blurX()),
+                     frame.value(filter->get_blurY()), frame.value(filter->get_quality()));
+}
+
+TaggedValue BlurFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_BlurFilter::scriptInitializer(Nerith::ScriptInstance* global,
-                                                         Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::BlurFilter::kClassId,
-                                       Abc::Script_BlurFilter::Global::Name::BlurFilter,
-                                       {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+TaggedValue Script_BlurFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::BlurFilter::kClassId,
+                             Abc::Script_BlurFilter::Global::Name::BlurFilter, env);
 }
 
-Nerith::TaggedValue GlowFilter::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+// ---- DropShadowFilter ----
+
+TaggedValue DropShadowFilter::constructor(ScriptInstance* self, double distance, double angle,
+                                          std::uint32_t color, double alpha, double blurX, double blurY,
+                                          double strength, std::int32_t quality, bool inner, bool knockout,
+                                          bool hideObject, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<DropShadowFilterObject*>(self);
+    filter->set_distance(distance);
+    filter->set_angle(angle);
+    filter->set_color(color);
+    filter->set_alpha(alpha);
+    filter->set_blurX(blurX);
+    filter->set_blurY(blurY);
+    filter->set_quality(quality);
+    filter->set_strength(strength);
+    filter->set_inner(inner);
+    filter->set_knockout(knockout);
+    filter->set_hideObject(hideObject);
+    return kUndefinedValue;
+}
+
+ScriptInstance* DropShadowFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* f = static_cast<DropShadowFilterObject*>(self);
+    return newFilter(frame, Abc::DropShadowFilter::kName, frame.value(f->get_distance()),
+                     frame.value(f->get_angle()), frame.value(f->get_color()), frame.value(f->get_alpha()),
+                     frame.value(f->get_blurX()), frame.value(f->get_blurY()), frame.value(f->get_strength()),
+                     frame.value(f->get_quality()), frame.value(f->get_inner()),
+                     frame.value(f->get_knockout()), frame.value(f->get_hideObject()));
+}
+
+TaggedValue DropShadowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_GlowFilter::scriptInitializer(Nerith::ScriptInstance* global,
-                                                         Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::GlowFilter::kClassId,
-                                       Abc::Script_GlowFilter::Global::Name::GlowFilter,
-                                       {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+TaggedValue Script_DropShadowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::DropShadowFilter::kClassId,
+                             Abc::Script_DropShadowFilter::Global::Name::DropShadowFilter, env);
 }
 
-Nerith::TaggedValue DropShadowFilter::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+// ---- GlowFilter ----
+
+TaggedValue GlowFilter::constructor(ScriptInstance* self, std::uint32_t color, double alpha, double blurX,
+                                    double blurY, double strength, std::int32_t quality, bool inner,
+                                    bool knockout, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<GlowFilterObject*>(self);
+    filter->set_color(color);
+    filter->set_alpha(alpha);
+    filter->set_blurX(blurX);
+    filter->set_blurY(blurY);
+    filter->set_quality(quality);
+    filter->set_strength(strength);
+    filter->set_inner(inner);
+    filter->set_knockout(knockout);
+    return kUndefinedValue;
+}
+
+ScriptInstance* GlowFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* f = static_cast<GlowFilterObject*>(self);
+    return newFilter(frame, Abc::GlowFilter::kName, frame.value(f->get_color()), frame.value(f->get_alpha()),
+                     frame.value(f->get_blurX()), frame.value(f->get_blurY()), frame.value(f->get_strength()),
+                     frame.value(f->get_quality()), frame.value(f->get_inner()),
+                     frame.value(f->get_knockout()));
+}
+
+TaggedValue GlowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_DropShadowFilter::scriptInitializer(Nerith::ScriptInstance* global,
-                                                               Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::DropShadowFilter::kClassId,
-                                       Abc::Script_DropShadowFilter::Global::Name::DropShadowFilter,
-                                       {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+TaggedValue Script_GlowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::GlowFilter::kClassId,
+                             Abc::Script_GlowFilter::Global::Name::GlowFilter, env);
 }
 
-Nerith::TaggedValue BevelFilter::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+// ---- BevelFilter ----
+
+TaggedValue BevelFilter::constructor(ScriptInstance* self, double distance, double angle,
+                                     std::uint32_t highlightColor, double highlightAlpha,
+                                     std::uint32_t shadowColor, double shadowAlpha, double blurX,
+                                     double blurY, double strength, std::int32_t quality,
+                                     Nerith::String* type, bool knockout, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    auto* filter = static_cast<BevelFilterObject*>(self);
+    filter->set_distance(distance);
+    filter->set_angle(angle);
+    filter->set_highlightColor(highlightColor);
+    filter->set_highlightAlpha(highlightAlpha);
+    filter->set_shadowColor(shadowColor);
+    filter->set_shadowAlpha(shadowAlpha);
+    filter->set_blurX(blurX);
+    filter->set_blurY(blurY);
+    filter->set_quality(quality);
+    filter->set_strength(strength);
+    filter->set_type(type);
+    filter->set_knockout(knockout);
+    return kUndefinedValue;
+}
+
+ScriptInstance* BevelFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* f = static_cast<BevelFilterObject*>(self);
+    return newFilter(
+        frame, Abc::BevelFilter::kName, frame.value(f->get_distance()), frame.value(f->get_angle()),
+        frame.value(f->get_highlightColor()), frame.value(f->get_highlightAlpha()),
+        frame.value(f->get_shadowColor()), frame.value(f->get_shadowAlpha()), frame.value(f->get_blurX()),
+        frame.value(f->get_blurY()), frame.value(f->get_strength()), frame.value(f->get_quality()),
+        frame.value(f->get_type()), frame.value(f->get_knockout()));
+}
+
+TaggedValue BevelFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_BevelFilter::scriptInitializer(Nerith::ScriptInstance* global,
-                                                          Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::BevelFilter::kClassId,
-                                       Abc::Script_BevelFilter::Global::Name::BevelFilter,
-                                       {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+TaggedValue Script_BevelFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::BevelFilter::kClassId,
+                             Abc::Script_BevelFilter::Global::Name::BevelFilter, env);
 }
 
-Nerith::TaggedValue ColorMatrixFilter::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {
+// ---- ColorMatrixFilter ----
+
+TaggedValue ColorMatrixFilter::constructor(ScriptInstance* self, ScriptInstance* matrix, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    if (matrix != nullptr)
+        static_cast<ColorMatrixFilterObject*>(self)->set_matrix(matrix);
+    return kUndefinedValue;
+}
+
+ScriptInstance* ColorMatrixFilter::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* matrix = static_cast<ColorMatrixFilterObject*>(self)->get_matrix();
+    return newFilter(frame, Abc::ColorMatrixFilter::kName, frame.value(matrix));
+}
+
+TaggedValue ColorMatrixFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
     return classbodies::initializeNothing(env);
 }
 
-Nerith::TaggedValue Script_ColorMatrixFilter::scriptInitializer(Nerith::ScriptInstance* global,
-                                                                Nerith::MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::ColorMatrixFilter::kClassId,
-                                       Abc::Script_ColorMatrixFilter::Global::Name::ColorMatrixFilter,
-                                       {Abc::Referenced::Object, Abc::BitmapFilter::kName}, env);
+TaggedValue Script_ColorMatrixFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::ColorMatrixFilter::kClassId,
+                             Abc::Script_ColorMatrixFilter::Global::Name::ColorMatrixFilter, env);
 }
+
+// ---- The filters declared so far: their constructors raise Error 1001 ----
+
+TaggedValue GradientGlowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_GradientGlowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::GradientGlowFilter::kClassId,
+                             Abc::Script_GradientGlowFilter::Global::Name::GradientGlowFilter, env);
+}
+
+TaggedValue GradientBevelFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_GradientBevelFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::GradientBevelFilter::kClassId,
+                             Abc::Script_GradientBevelFilter::Global::Name::GradientBevelFilter, env);
+}
+
+TaggedValue ConvolutionFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_ConvolutionFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::ConvolutionFilter::kClassId,
+                             Abc::Script_ConvolutionFilter::Global::Name::ConvolutionFilter, env);
+}
+
+TaggedValue DisplacementMapFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_DisplacementMapFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::DisplacementMapFilter::kClassId,
+                             Abc::Script_DisplacementMapFilter::Global::Name::DisplacementMapFilter, env);
+}
+
+TaggedValue ShaderFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return classbodies::initializeNothing(env);
+}
+
+TaggedValue Script_ShaderFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineFilterClass(global, Abc::ShaderFilter::kClassId,
+                             Abc::Script_ShaderFilter::Global::Name::ShaderFilter, env);
+}
+
+// ---- The constant classes ----
+
+ENUMERATION_CLASS_BODIES(BitmapFilterQuality, NumberConstant, {Offset::LOW, 1}, {Offset::MEDIUM, 2},
+                         {Offset::HIGH, 3})
+ENUMERATION_CLASS_BODIES(BitmapFilterType, StringConstant, {Offset::INNER, "inner"}, {Offset::OUTER, "outer"},
+                         {Offset::FULL, "full"})
+ENUMERATION_CLASS_BODIES(DisplacementMapFilterMode, StringConstant, {Offset::WRAP, "wrap"},
+                         {Offset::CLAMP, "clamp"}, {Offset::IGNORE, "ignore"}, {Offset::COLOR, "color"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,5 +1,5 @@
-// The initializers of the colour-transform classes, declared so far: making the
-// classes stores nothing, and each script defines its class.
+// The initializers of the colour-transform classes: making the classes
+// stores nothing, and each script defines its class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"

@@ -60,6 +60,28 @@ public:
     // The display list's stage rectangle in pixels.
     SRECT stageRect() const override;
 
+    // ---- Full screen and orientation (ViewDisplayState.cpp) ----
+    bool isFullScreenInteractive() const { return isFullScreen() && m_fullScreenInteractive; }
+    // Enters or leaves full screen through the client (interactive: with
+    // the keyboard). Leaving an interactive full screen is remembered for
+    // as long as the view lives.
+    void setFullScreen(bool enter, bool interactive);
+    bool hasLeftInteractiveFullScreen() const { return m_leftInteractiveFullScreen; }
+    // The aspect ratio the stage keeps: kAspectAny, kAspectPortrait or
+    // kAspectLandscape.
+    static constexpr int32_t kAspectAny = 0;
+    static constexpr int32_t kAspectPortrait = 1;
+    static constexpr int32_t kAspectLandscape = 2;
+    int32_t aspectRatio() const { return m_aspectRatio; }
+    void setAspectRatio(int32_t ratio) { m_aspectRatio = ratio; }
+    // The stage's orientation ("default", "rotatedRight", "rotatedLeft",
+    // "upsideDown"); the device's is the one the stage shows.
+    const char* getOrientation() const { return m_orientation; }
+    void setOrientation(const char* orientation) { m_orientation = orientation; }
+    const char* getDeviceOrientation() const { return m_orientation; }
+    bool getAutoOrients() const { return m_autoOrients; }
+    void setAutoOrients(bool on) { m_autoOrients = on; }
+
     // ---- Display context ----
     // The display refresh: makes the context at the view's bounds, or fits
     // the one it has to them. 1 when a context is ready to draw into; 0
@@ -106,6 +128,12 @@ private:
     ViewLayerManager m_layerManager;
     // The stage canvas was made since the last prepare.
     bool m_canvasIsNew = false;
+    bool m_fullScreenInteractive = false;
+    bool m_leftInteractiveFullScreen = false;
+    int32_t m_aspectRatio = kAspectAny;
+    // One of the orientation names, a static string.
+    const char* m_orientation = "default";
+    bool m_autoOrients = false;
 };
 
 }  // namespace coreplayer

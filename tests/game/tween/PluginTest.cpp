@@ -1,12 +1,17 @@
 // The plugins that run on plain objects: the base's sub-tweens, rounding,
 // priorities, short rotation, packed colours, the colour-matrix functions
-// and the bezier curves. Those of display objects' colour transforms,
-// filters and movie-clip frames wait for the display list's classes.
+// and the bezier curves; and those of display objects' colour transforms
+// and filters.
 #include <cmath>
 
 #include "PlayerLibraryConstants.h"
 #include "TweenTestsConstants.h"
+#include "content/ScriptPlayer.h"
+#include "display/MovieClipObject.h"
+#include "display/SObject.h"
 #include "tests/game/tween/TweenTestSupport.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
 #include "vm/exec/CompiledCodeSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -77,6 +82,38 @@ TEST_F(TweenTest, VolumeOfATransformThatIsNoSoundTransformIsANullReference) {
                      scene.object({{"volume", scene.num(0)}, {"immediateRender", Nerith::kTrueValue}}));
         });
         EXPECT_EQ(error.id, 1009);
+    });
+}
+
+// The root timeline of a script-3 content on ten empty frames, as a movie
+// clip.
+ScriptInstance* tenFrameClip(TweenScene& scene) {
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    for (int frame = 0; frame < 10; frame++)
+        timeline.showFrame();
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameCount = 10;
+    const std::vector<uint8_t> file =
+        SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+    ScriptPlayer* root = scene.player.rootPlayer();
+    root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+    root->checkLoadedFrames();
+    return root->rootNode() != nullptr ? PlayerScript::MovieClipObject::ofNode(&scene.core, root->rootNode())
+                                       : nullptr;
+}
+
+TEST_F(TweenTest, FramePluginStepsAMovieClip) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* clip = tenFrameClip(scene);
+        ASSERT_NE(clip, nullptr);
+        scene.callOn(clip->toValue(), "gotoAndStop", {scene.num(2)});
+        scene.to(clip, 1, scene.object({{"frame", scene.str("3")}, {"ease", scene.linearEase()}}));
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(clip, "currentFrame"), 4) << "2 + 3 x 0.5, rounded";
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(clip, "currentFrame"), 5);
     });
 }
 
@@ -260,24 +297,79 @@ TEST_F(TweenTest, BezierThroughPassesThroughItsPoints) {
     });
 }
 
-// Tints and filters of display objects wait for the colour-transform and
-// filter classes, which are declared so far: their construction says so.
-// On anything else those plugins decline, and the name is a property.
-TEST_F(TweenTest, ColourAndFilterPluginsWaitForTheirClasses) {
+// A sprite's colour transform as script reads it back: the node keeps
+// multipliers in 1/256 and offsets in whole units.
+std::string tintOf(TweenScene& scene, ScriptInstance* sprite) {
+    const TaggedValue colours = scene.get(scene.get(sprite, "transform"), "colorTransform");
+    std::string text;
+    for (const char* name : {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
+                             "redOffset", "greenOffset", "blueOffset", "alphaOffset"}) {
+        if (!text.empty())
+            text += " ";
+        text += Nerith::testing::text(scene.core.valueToString(scene.get(colours, name)));
+    }
+    return text;
+}
+
+TEST_F(TweenTest, TintAndBrightnessTweenTheColourTransform) {
     withTweens([&](TweenScene& scene) {
-        ScriptInstance* shape =
-            Nerith::scriptObjectOf(scene.tests.call(TweenTests::Script_TweenTests::Global::Name::newShape));
-        for (const char* name : {"tint", "removeTint", "colorTransform", "blurFilter", "glowFilter",
-                                 "dropShadowFilter", "bevelFilter", "colorMatrixFilter"}) {
-            const Raised error = raised(scene.core, [&] {
-                scene.to(shape, 0,
-                         scene.object({{name, scene.object({{"blurX", scene.num(5)}})->toValue()}}));
-            });
-            EXPECT_EQ(error.id, 1001) << name << ": " << error.message;
-        }
+        ScriptInstance* sprite = Nerith::scriptObjectOf(scene.tests.call(
+            TweenTests::Script_TweenTests::Global::Name::newSprite, {Nerith::kNullObjectValue}));
+        scene.to(sprite, 1, scene.object({{"tint", scene.num(0xFF0000)}, {"ease", scene.linearEase()}}));
+        scene.frame(500);
+        // Pure red half way: multipliers 0.5, red offset 127.5 kept as 127;
+        // alpha untouched.
+        EXPECT_EQ(tintOf(scene, sprite), "0.5 0.5 0.5 1 127 0 0 0");
+        scene.frame(500);
+        EXPECT_EQ(tintOf(scene, sprite), "0 0 0 1 255 0 0 0");
+        scene.to(sprite, 1, scene.object({{"removeTint", Nerith::kTrueValue}}));
+        scene.frame(1000);
+        EXPECT_EQ(tintOf(scene, sprite), "1 1 1 1 0 0 0 0");
+
+        scene.to(
+            sprite, 1,
+            scene.object({{"colorTransform", scene.object({{"brightness", scene.num(1.5)}})->toValue()}}));
+        scene.frame(1000);
+        EXPECT_EQ(tintOf(scene, sprite), "0.5 0.5 0.5 1 127 127 127 0");
+
+        // On anything but a display object the names are properties.
         ScriptInstance* plain = scene.object({{"tint", scene.num(0)}});
         scene.to(plain, 0, scene.object({{"tint", scene.num(4)}}));
         EXPECT_DOUBLE_EQ(scene.number(plain, "tint"), 4);
+    });
+}
+
+TEST_F(TweenTest, ABlurIsAppendedTweenedAndRemoved) {
+    withTweens([&](TweenScene& scene) {
+        ScriptInstance* sprite = Nerith::scriptObjectOf(scene.tests.call(
+            TweenTests::Script_TweenTests::Global::Name::newSprite, {Nerith::kNullObjectValue}));
+        scene.to(sprite, 1,
+                 scene.object({{"blurFilter", scene
+                                                  .object({{"blurX", scene.num(10)},
+                                                           {"blurY", scene.num(20)},
+                                                           {"quality", scene.num(2)},
+                                                           {"remove", Nerith::kTrueValue}})
+                                                  ->toValue()},
+                               {"ease", scene.linearEase()}}));
+        auto blur = [&](const char* name) {
+            return scene.number(Nerith::scriptObjectOf(scene.get(scene.get(sprite, "filters"), "0")), name);
+        };
+        // Appended as (0, 0, quality 2) when the tween starts: half way it
+        // is half of the end.
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(Nerith::scriptObjectOf(scene.get(sprite, "filters")), "length"), 1);
+        EXPECT_DOUBLE_EQ(blur("blurX"), 5);
+        EXPECT_DOUBLE_EQ(blur("blurY"), 10);
+        EXPECT_DOUBLE_EQ(blur("quality"), 2);
+        scene.frame(500);
+        EXPECT_DOUBLE_EQ(scene.number(Nerith::scriptObjectOf(scene.get(sprite, "filters")), "length"), 0);
+
+        // The other filter kinds install theirs as well.
+        for (const char* name : {"glowFilter", "dropShadowFilter", "bevelFilter"}) {
+            scene.to(sprite, 1, scene.object({{name, scene.object({{"blurX", scene.num(5)}})->toValue()}}));
+            scene.frame(1000);
+        }
+        EXPECT_DOUBLE_EQ(scene.number(Nerith::scriptObjectOf(scene.get(sprite, "filters")), "length"), 3);
     });
 }
 

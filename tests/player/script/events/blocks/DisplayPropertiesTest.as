@@ -38,4 +38,6 @@ package playertest.display {
     public function invoke3(target:Object, name:String, arg:*, second:*, third:*):*;
     // new Taker(to, child)
     public function newTaker(to:DisplayObjectContainer, child:DisplayObject):Taker;
+    // target[name] = value; return target[name]; on any object
+    public function assign(target:Object, name:String, value:*):*;
 }

@@ -138,6 +138,13 @@ TaggedValue Script_DisplayPropertiesTest::invoke3(ScriptInstance*, TaggedValue t
     return invokePublic(frame, target, name, arg, second, third);
 }
 
+TaggedValue Script_DisplayPropertiesTest::assign(ScriptInstance*, TaggedValue target, Nerith::String* name,
+                                                 TaggedValue value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.toplevel()->setPublicProperty(target, name, value);
+    return frame.toplevel()->getPublicProperty(target, name);
+}
+
 // The script defines its class and functions.
 TaggedValue Script_DisplayPropertiesTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);

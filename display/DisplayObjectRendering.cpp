@@ -1,0 +1,113 @@
+// DisplayObject's rendering options: the whole transform, the filter list
+// and the blend mode. Filters are stored and copied; nothing draws them
+// yet.
+#include "PlayerLibraryConstants.h"
+#include "display/DisplayObject.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/filters/DisplayFilter.h"
+#include "display/filters/FilterList.h"
+#include "display/filters/FilterObjects.h"
+#include "display/geom/TransformObject.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/PlayerClassCheck.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/BuiltinClassTable.h"
+
+namespace PlayerScript {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+
+constexpr int32_t kErrorParameterOfWrongType = 2005;
+
+}  // namespace
+
+Nerith::ScriptInstance* DisplayObject::get_transform() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    Nerith::ClassClosure* cls = toplevel->playerClass(Abc::Transform::kClassId);
+    Nerith::TaggedValue argv[] = {cls->toValue(), toValue()};
+    return Nerith::scriptObjectOf(cls->construct(1, argv));
+}
+
+void DisplayObject::set_transform(Nerith::ScriptInstance* transform) {
+    PlayerToplevel::of(this)->checkNullParameter(transform, "transform");
+    SObject* node = m_node;
+    SObject* source = static_cast<TransformObject*>(transform)->node();
+    if (node == nullptr || source == nullptr)
+        return;
+    node->setMatrix(source->matrix());
+    node->setColorTransform(source->aux().colorTransform);
+    TransformObject::markChanged(node);
+}
+
+Nerith::ScriptInstance* DisplayObject::get_filters() {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    Nerith::ArrayObject* array = Nerith::ArrayClass::ofToplevel(toplevel)->newArray();
+    SObject* node = m_node;
+    const FilterList* list = node != nullptr ? node->filters() : nullptr;
+    if (list == nullptr)
+        return array;
+    uint32_t index = 0;
+    for (const DisplayFilter* filter = list->head(); filter != nullptr; filter = filter->nextFilter())
+        array->setIndexedProperty(index++, filter->createScriptObject(toplevel)->toValue());
+    return array;
+}
+
+// The list is cleared first and each filter's clone appended in turn: an
+// element that is no filter leaves the ones before it installed.
+void DisplayObject::set_filters(Nerith::ScriptInstance* value) {
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    Nerith::ArrayObject* filters =
+        value != nullptr ? PlayerToplevel::of(this)->asArray(value->toValue()) : nullptr;
+    if (filters == nullptr && node->filters() == nullptr)
+        return;
+    FilterList& list = node->ensureFilters();
+    list.clear();
+    if (filters != nullptr) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        const uint32_t length = filters->getLength();
+        for (uint32_t i = 0; i < length; i++) {
+            const Nerith::TaggedValue element = filters->getIndexedProperty(i);
+            if (!isPlayerClassInstance(playerCore(), element, Abc::BitmapFilter::kClassId))
+                toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                                  kErrorParameterOfWrongType,
+                                                  {toplevel->errorArg("0"), toplevel->errorArg("Filter")});
+            auto* filter = static_cast<BitmapFilterObject*>(Nerith::scriptObjectOf(element));
+            const DisplayFilter* carried = filter->prepareDisplayFilter()->displayFilter();
+            if (carried != nullptr)
+                list.append(carried->clone());
+        }
+    }
+    node->setDirty(SObject::kNeedsRedraw);
+    node->setFlag(SObject::kScriptControlled, true);
+}
+
+// Code 0, "opaque", reads as null.
+Nerith::String* DisplayObject::get_blendMode() {
+    SObject* node = m_node;
+    const uint8_t mode = node != nullptr ? node->aux().blendMode : 0;
+    if (mode == 0)
+        return nullptr;
+    return playerCore()->playerString(PlayerStringId(kPlayerStringOpaque + mode));
+}
+
+void DisplayObject::set_blendMode(Nerith::String* mode) {
+    const int32_t code = PlayerToplevel::of(this)->lookupBlendMode(mode);
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    if (node->aux().blendMode != code) {
+        node->setBlendMode(uint8_t(code));
+        node->setDirty(SObject::kNeedsRedraw);
+    }
+    node->setFlag(SObject::kScriptControlled, true);
+}
+
+}  // namespace PlayerScript
