@@ -332,9 +332,6 @@ public:
     void invalidateFocusRect();
     bool showFocusRect() const { return m_showFocusRect; }
     void setShowFocusRect(bool show) { m_showFocusRect = show; }
-    // The node that has the keyboard focus, or null.
-    SObject* focusNode() const { return m_focusNode; }
-    void setFocusNode(SObject* node) { m_focusNode = node; }
     // Adds the yellow frame, three pixels wide inside its area, to the
     // rasterizer of `surface`; its edges and colour go to `edges`, which
     // must hold nothing else (the shape added is all of them). Null
@@ -415,7 +412,6 @@ private:
     SRECT m_focusRect = SRECT::empty();
     TXgc::GCMember<SObject> m_focusOwner;
     bool m_showFocusRect = true;
-    TXgc::GCMember<SObject> m_focusNode;
     bool m_showRedrawRegions = false;
     uint32_t m_outlineColour = 0xFFFF0000u;
     // Finalized with the list, unlike the list itself.

@@ -17,6 +17,7 @@
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/script/events/EventObject.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "tools/swfgen/SwfBuffer.h"
 
