@@ -32,8 +32,8 @@ constexpr int32_t kErrorMustInheritDisplayObject = 2022;
 constexpr uint16_t kScriptSpriteId = 65530;
 
 // The class of a placed node whose character no SymbolClass linked; null for
-// kinds without script objects. The text and video classes come with their
-// subsystems: Error 1001 until then.
+// kinds without script objects. The static text and video classes come
+// with their subsystems: Error 1001 until then.
 Nerith::ClassClosure* defaultClassOf(PlayerToplevel* toplevel, uint8_t kind) {
     switch (kind) {
         case SCharacter::kShape:
@@ -51,7 +51,7 @@ Nerith::ClassClosure* defaultClassOf(PlayerToplevel* toplevel, uint8_t kind) {
         case SCharacter::kStaticText:
             toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.text.StaticText"));
         case SCharacter::kEditText:
-            toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.text.TextField"));
+            return toplevel->playerClass(PlayerLibraryAbc::TextField::kClassId);
         case SCharacter::kVideoStream:
             toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("zarvo.media.Video"));
         default:
