@@ -248,16 +248,32 @@ ScriptInstance* storeOf(TaggedValue value) {
     return Nerith::scriptObjectOf(objectSlotValue(value));
 }
 
+// so = SharedObject.getLocal("gam204"); an error there leaves `so` as it
+// was and answers false.
+bool openStoreInto(CompiledFrame& frame, ScriptInstance* self) {
+    return Nerith::tryCatch(
+        frame.core(), Nerith::TryFrame::kCatchAll,
+        [&] {
+            manager::so.set(self, storeOf(openStore(frame)));
+            return manager::so.get(self) != nullptr;
+        },
+        [](Nerith::Exception*) { return false; });
+}
+
 }  // namespace
 
-// A stored best at least as high stays; an absent one compares false.
+// A stored best at least as high stays; an absent one compares false. A
+// store that cannot be opened is not written: the game runs on.
 TaggedValue GameManager::SaveLSO(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue stored = get(frame, storeData(frame, manager::so.get(self)), "maxscore");
+    ScriptInstance* opened = manager::so.get(self);
+    const TaggedValue stored =
+        opened != nullptr ? get(frame, storeData(frame, opened), "maxscore") : kUndefinedValue;
     const TaggedValue best = frame.value(manager::maxscore.get(self));
     if (Nerith::aotGreaterOrEqual(stored, best))
         return kUndefinedValue;
-    manager::so.set(self, storeOf(openStore(frame)));
+    if (!openStoreInto(frame, self))
+        return kUndefinedValue;
     const TaggedValue store = frame.value(manager::so.get(self));
     put(frame, get(frame, store, "data"), "maxscore", best);
     callPublic(frame, store, "flush", {frame.value(0)});
@@ -269,9 +285,7 @@ TaggedValue GameManager::SaveLSO(ScriptInstance* self, MethodEnv* env) {
 // and the close need an open store, so both are skipped.
 TaggedValue GameManager::LoadLSO(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::tryCatch(
-        frame.core(), Nerith::TryFrame::kCatchAll, [&] { manager::so.set(self, storeOf(openStore(frame))); },
-        [](Nerith::Exception*) {});
+    openStoreInto(frame, self);
     ScriptInstance* store = manager::so.get(self);
     if (store == nullptr)
         return kUndefinedValue;

@@ -7,6 +7,7 @@
 #include "GameGlue.h"
 #include "TweenLibraryGlue.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "game/GameBodySupport.h"
 #include "media/audio/SoundMix.h"
 #include "net/SecurityContextTable.h"
@@ -60,17 +61,17 @@ Nerith::CodeContext* GameSceneTest::contentCodeContext(PlayerAvmCore& core, Scri
                                                    root->securityContext());
 }
 
-void GameSceneTest::installTileContainer(GameScene& scene) {
-    Nerith::ClassClosure* screens = scene.classNamed("ScreenManager");
-    Nerith::ClassClosure* sprite = scene.classNamed("zarvo.display.Sprite");
-    ASSERT_NE(screens, nullptr);
-    ASSERT_NE(sprite, nullptr);
-    ScriptInstance* instance = screens->instanceTable()->createInstance()(screens);
-    TaggedValue argv[] = {sprite->toValue()};
-    Game::bodies::screens::cells.set(instance, Nerith::scriptObjectOf(sprite->construct(0, argv)));
-    constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(
-        Abc::ScreenManager::Static::kAnchor, Abc::ScreenManager::Static::Offset::_instance);
-    kInstance.set(screens, instance);
+// The main object on the stage (the one the document class made, or a new
+// one), which shows the menu, and the screen manager with its pieces.
+void GameSceneTest::installScreens(GameScene& scene) {
+    const TaggedValue main = scene.callOn(scene.classNamed("Main")->toValue(), "getInstance");
+    if (Nerith::isNullOrUndefined(scene.get(main, "stage")))
+        scene.callOn(scene.stage(), "addChild", {main});
+    scene.callOn(scene.classNamed("ScreenManager")->toValue(), "getInstance");
+}
+
+TaggedValue GameScene::stage() {
+    return player.displayList()->stageObject()->toValue();
 }
 
 Nerith::ClassClosure* GameScene::classNamed(const char* name) {

@@ -3,9 +3,10 @@
 // (every asset class bound to its symbol), in a headless player on the
 // virtual clock; game objects made and read through the script side.
 //
-// The screens are not built yet: the scene gives the screen manager an
-// instance whose only piece is the tile container, made without its
-// constructor, so that tiles have somewhere to go.
+// The document class stops before it makes the main object while the
+// stage's display state and the capability strings are missing: the scene
+// puts the main object on the stage itself, which shows the menu, and makes
+// the screen manager, whose tile container the tiles join.
 #pragma once
 
 #include <initializer_list>
@@ -45,6 +46,8 @@ public:
     void step(const char* stepName, std::initializer_list<std::pair<int32_t, int32_t>> squares);
     TaggedValue callOn(TaggedValue receiver, const char* name, std::initializer_list<TaggedValue> args = {});
     TaggedValue get(TaggedValue object, const char* name);
+    // The stage's script object.
+    TaggedValue stage();
     // "value@x,y" for every tile of the board, in list order.
     std::vector<std::string> board();
     int32_t numMoves();
@@ -81,7 +84,7 @@ protected:
             const Raised escaped = raised(core, [&] {
                 // The test's calls run as the content's own code would.
                 Nerith::CallFrameScope running(&core, contentCodeContext(core, root));
-                installTileContainer(scene);
+                installScreens(scene);
                 body(scene);
                 // The process's mixer outlives the player: no channel of
                 // this player may stay in it.
@@ -93,7 +96,7 @@ protected:
 
 private:
     static ScriptPlayer* loadRoot(CTPlayer& player, PlayerAvmCore& core, const std::vector<uint8_t>& file);
-    static void installTileContainer(GameScene& scene);
+    static void installScreens(GameScene& scene);
     static Nerith::CodeContext* contentCodeContext(PlayerAvmCore& core, ScriptPlayer* root);
 };
 
