@@ -15,7 +15,6 @@
 #include "platform/ioskit/RunLoop.h"
 #include "player/input/InputRecords.h"
 #include "tests/game/GameSceneSupport.h"
-#include "vm/library/numbers/MathClass.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace {
@@ -99,7 +98,7 @@ protected:
 
 TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeepsItsBest) {
     withGame([&](GameScene& scene) {
-        static_cast<Nerith::MathClass*>(scene.classNamed("Math"))->seedRandom(kPlayThroughSeed);
+        seedRandom(scene, kPlayThroughSeed);
         startPlay(scene);
         ASSERT_EQ(scene.board().size(), 2u);
         EXPECT_EQ(panelText(scene, "score"), "0");

@@ -14,6 +14,7 @@
 #include "player/script/PlayerCodeContext.h"
 #include "tests/game/GameBundleLocation.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/numbers/MathClass.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/types/DispatchTable.h"
 
@@ -68,6 +69,10 @@ void GameSceneTest::installScreens(GameScene& scene) {
     if (Nerith::isNullOrUndefined(scene.get(main, "stage")))
         scene.callOn(scene.stage(), "addChild", {main});
     scene.callOn(scene.classNamed("ScreenManager")->toValue(), "getInstance");
+}
+
+void GameSceneTest::seedRandom(GameScene& scene, uint32_t seed) {
+    static_cast<Nerith::MathClass*>(scene.classNamed("Math"))->seedRandom(seed);
 }
 
 TaggedValue GameScene::stage() {

@@ -59,6 +59,8 @@ public:
 
 class GameSceneTest : public PlayerScriptTest {
 protected:
+    // Math.random of the content restarts from the seed.
+    static void seedRandom(GameScene& scene, uint32_t seed);
     // The mixer lives as long as the globals: its output goes with the test.
     void TearDown() override;
 
@@ -84,6 +86,7 @@ protected:
             const Raised escaped = raised(core, [&] {
                 // The test's calls run as the content's own code would.
                 Nerith::CallFrameScope running(&core, contentCodeContext(core, root));
+                seedRandom(scene, kSceneSeed);
                 installScreens(scene);
                 body(scene);
                 // The process's mixer outlives the player: no channel of
@@ -97,6 +100,7 @@ protected:
 private:
     static ScriptPlayer* loadRoot(CTPlayer& player, PlayerAvmCore& core, const std::vector<uint8_t>& file);
     static void installScreens(GameScene& scene);
+    static constexpr uint32_t kSceneSeed = 52;
     static Nerith::CodeContext* contentCodeContext(PlayerAvmCore& core, ScriptPlayer* root);
 };
 
