@@ -26,8 +26,9 @@ std::vector<InterruptionListener>& interruptionListeners() {
 }  // namespace
 
 AudioSessionState& audioSessionState() {
-    static AudioSessionState state;
-    return state;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static AudioSessionState* state = new AudioSessionState;
+    return *state;
 }
 
 void initAudioSession() {

@@ -6,8 +6,9 @@
 namespace ioskit {
 
 AudioSession& AudioSession::shared() {
-    static AudioSession session;
-    return session;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static AudioSession* session = new AudioSession;
+    return *session;
 }
 
 int32_t AudioSession::initialize(AudioSessionInterruptionListener listener, void* userData) {

@@ -32,8 +32,9 @@ int MainThreadQueue::pendingCount() const {
 }
 
 MainThreadQueue& mainThreadQueue() {
-    static MainThreadQueue queue;
-    return queue;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static MainThreadQueue* queue = new MainThreadQueue;
+    return *queue;
 }
 
 }  // namespace ioskit

@@ -5,8 +5,9 @@
 namespace ioskit {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
-    return center;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static NotificationCenter* center = new NotificationCenter;
+    return *center;
 }
 
 uint64_t NotificationCenter::addObserver(std::string_view name, Observer observer) {

@@ -103,8 +103,9 @@ void performAfterDelay(double delaySeconds, std::function<void()> task) {
 }
 
 RunLoop& mainRunLoop() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 }  // namespace ioskit

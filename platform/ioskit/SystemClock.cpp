@@ -44,8 +44,9 @@ bool SystemClock::waitUntil(TimedCondition& condition, uint64_t deadlineMicrosec
 }
 
 SystemClock& systemClock() {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static SystemClock* clock = new SystemClock;
+    return *clock;
 }
 
 }  // namespace ioskit

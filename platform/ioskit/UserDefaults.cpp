@@ -6,8 +6,9 @@
 namespace ioskit {
 
 UserDefaults& UserDefaults::standard() {
-    static UserDefaults defaults;
-    return defaults;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static UserDefaults* defaults = new UserDefaults;
+    return *defaults;
 }
 
 void UserDefaults::resetStandardUserDefaults() {

@@ -22,9 +22,11 @@ struct LiveQueues {
     std::unordered_map<int32_t, MessageQueue*> byId;
 };
 
+// Never destroyed, for the same reason as the player list's lock: queues
+// close during the runtime's tear-down at process exit.
 LiveQueues& liveQueues() {
-    static LiveQueues queues;
-    return queues;
+    static LiveQueues* queues = new LiveQueues;
+    return *queues;
 }
 
 struct Delivery {

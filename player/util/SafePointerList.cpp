@@ -113,7 +113,9 @@ void* SafePointerList::Walk::next() {
     return nullptr;
 }
 
+// Never destroyed: the runtime's tear-down at process exit still takes it,
+// after the statics made later than the exit handler's registration are gone.
 PlatformCriticalSection& playerListLock() {
-    static PlatformCriticalSection lock;
-    return lock;
+    static PlatformCriticalSection* lock = new PlatformCriticalSection;
+    return *lock;
 }

@@ -1,6 +1,7 @@
 #include "platform/ios/shell/CTApplication.h"
 
 CTApplication& CTApplication::shared() {
-    static CTApplication application;
-    return application;
+    // Never destroyed: the runtime's tear-down at process exit still uses it.
+    static CTApplication* application = new CTApplication;
+    return *application;
 }

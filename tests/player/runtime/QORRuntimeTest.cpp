@@ -1,5 +1,7 @@
 #include "player/runtime/QORRuntime.h"
 
+#include <cstdlib>
+
 #include "content/ScriptPlayer.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/runtime/SWFPlayer.h"
@@ -45,6 +47,22 @@ TEST_F(QORRuntimeStartTest, TheExitCallbackTearsEverythingDownAndALaterStartWork
     ASSERT_NE(again->player(), nullptr);
     EXPECT_NE(again->avmCore(), nullptr);
     EXPECT_TRUE(QORRuntime::isStarted());
+}
+
+// A process that exits with the runtime still up (the application's exit,
+// or a runner that never tore it down) tears it down from the exit handler,
+// after the statics made since the handler's registration are gone.
+TEST_F(QORRuntimeStartTest, ExitingWithTheRuntimeRunningEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CTPlayer* player = startRuntime()->player();
+            player->rootPlayer()->setFrameRate(24);
+            player->rootPlayer()->becomePlayable();
+            runFor(200);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QORRuntimeStartTest, RuntimeInfoMakesTheNativeApplicationWithTheRuntimesVersion) {

@@ -17,15 +17,7 @@ using PlayerScript::DisplayObject;
 
 class ContainerReorderTest : public EventTest {};
 
-DisplayObject* newReorderSprite(EventScene& scene, const char* name) {
-    const Nerith::TaggedValue cls =
-        scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Sprite::kClassId)->toValue();
-    auto* sprite = static_cast<DisplayObject*>(
-        Nerith::scriptObjectOf(scene.block.call(ReorderGlobals::newDisplayObject, {cls})));
-    scene.keep(sprite);
-    sprite->node()->setName(name);
-    return sprite;
-}
+constexpr uint32_t kReorderSprite = PlayerScript::PlayerLibraryAbc::Sprite::kClassId;
 
 // The names of the container's children in order, "a b c".
 std::string reorderNames(DisplayObject* container) {
@@ -42,10 +34,10 @@ Nerith::TaggedValue reorderCall(EventScene& scene, DisplayObject* target, const 
 
 TEST_F(ContainerReorderTest, ChildrenMoveAndSwapByIndexAndByObject) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* board = newReorderSprite(scene, "board");
-        DisplayObject* a = newReorderSprite(scene, "a");
-        DisplayObject* b = newReorderSprite(scene, "b");
-        DisplayObject* c = newReorderSprite(scene, "c");
+        DisplayObject* board = scene.newDisplayObject(kReorderSprite, "board");
+        DisplayObject* a = scene.newDisplayObject(kReorderSprite, "a");
+        DisplayObject* b = scene.newDisplayObject(kReorderSprite, "b");
+        DisplayObject* c = scene.newDisplayObject(kReorderSprite, "c");
         for (DisplayObject* child : {a, b, c})
             scene.block.call(ReorderGlobals::invoke1,
                              {board->toValue(), scene.string("addChild"), child->toValue()});
@@ -66,10 +58,10 @@ TEST_F(ContainerReorderTest, ChildrenMoveAndSwapByIndexAndByObject) {
 
 TEST_F(ContainerReorderTest, RangesAndStrangersAreRefusedBeforeAnythingChanges) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* board = newReorderSprite(scene, "board");
-        DisplayObject* empty = newReorderSprite(scene, "empty");
-        DisplayObject* a = newReorderSprite(scene, "a");
-        DisplayObject* stranger = newReorderSprite(scene, "stranger");
+        DisplayObject* board = scene.newDisplayObject(kReorderSprite, "board");
+        DisplayObject* empty = scene.newDisplayObject(kReorderSprite, "empty");
+        DisplayObject* a = scene.newDisplayObject(kReorderSprite, "a");
+        DisplayObject* stranger = scene.newDisplayObject(kReorderSprite, "stranger");
         scene.block.call(ReorderGlobals::invoke1, {board->toValue(), scene.string("addChild"), a->toValue()});
         using Nerith::integerValue;
         struct Case {
@@ -108,11 +100,11 @@ TEST_F(ContainerReorderTest, RangesAndStrangersAreRefusedBeforeAnythingChanges) 
 
 TEST_F(ContainerReorderTest, RemoveChildrenLeavesAChildThatAListenerMovedElsewhere) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* from = newReorderSprite(scene, "from");
-        DisplayObject* aside = newReorderSprite(scene, "aside");
-        DisplayObject* a = newReorderSprite(scene, "a");
-        DisplayObject* b = newReorderSprite(scene, "b");
-        DisplayObject* c = newReorderSprite(scene, "c");
+        DisplayObject* from = scene.newDisplayObject(kReorderSprite, "from");
+        DisplayObject* aside = scene.newDisplayObject(kReorderSprite, "aside");
+        DisplayObject* a = scene.newDisplayObject(kReorderSprite, "a");
+        DisplayObject* b = scene.newDisplayObject(kReorderSprite, "b");
+        DisplayObject* c = scene.newDisplayObject(kReorderSprite, "c");
         for (DisplayObject* child : {a, b, c})
             scene.block.call(ReorderGlobals::invoke1,
                              {from->toValue(), scene.string("addChild"), child->toValue()});
@@ -129,8 +121,8 @@ TEST_F(ContainerReorderTest, RemoveChildrenLeavesAChildThatAListenerMovedElsewhe
 
 TEST_F(ContainerReorderTest, MouseChildrenIsStoredPerContainer) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* board = newReorderSprite(scene, "board");
-        DisplayObject* other = newReorderSprite(scene, "other");
+        DisplayObject* board = scene.newDisplayObject(kReorderSprite, "board");
+        DisplayObject* other = scene.newDisplayObject(kReorderSprite, "other");
         EXPECT_EQ(scene.property(board, "mouseChildren"), Nerith::kTrueValue);
         EXPECT_EQ(scene.block.call(ReorderGlobals::writeAndRead,
                                    {board->toValue(), scene.string("mouseChildren"), Nerith::kFalseValue}),

@@ -16,15 +16,7 @@ using PlayerScript::DisplayObject;
 
 class DisplayObjectContainerTest : public EventTest {};
 
-DisplayObject* newScriptSprite(EventScene& scene, const char* name) {
-    const Nerith::TaggedValue cls =
-        scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Sprite::kClassId)->toValue();
-    auto* sprite = static_cast<DisplayObject*>(
-        Nerith::scriptObjectOf(scene.block.call(ContainerGlobals::newDisplayObject, {cls})));
-    scene.keep(sprite);
-    sprite->node()->setName(name);
-    return sprite;
-}
+constexpr uint32_t kContainerSprite = PlayerScript::PlayerLibraryAbc::Sprite::kClassId;
 
 Nerith::TaggedValue invokeOn(EventScene& scene, DisplayObject* target, const char* name,
                              Nerith::TaggedValue arg) {
@@ -33,9 +25,9 @@ Nerith::TaggedValue invokeOn(EventScene& scene, DisplayObject* target, const cha
 
 TEST_F(DisplayObjectContainerTest, ArgumentsAreCheckedBeforeAnythingChanges) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* board = newScriptSprite(scene, "board");
-        DisplayObject* tile = newScriptSprite(scene, "tile");
-        DisplayObject* stranger = newScriptSprite(scene, "stranger");
+        DisplayObject* board = scene.newDisplayObject(kContainerSprite, "board");
+        DisplayObject* tile = scene.newDisplayObject(kContainerSprite, "tile");
+        DisplayObject* stranger = scene.newDisplayObject(kContainerSprite, "stranger");
         invokeOn(scene, board, "addChild", tile->toValue());
         const Nerith::TaggedValue null = Nerith::kNullObjectValue;
         struct Case {
@@ -73,10 +65,10 @@ TEST_F(DisplayObjectContainerTest, ArgumentsAreCheckedBeforeAnythingChanges) {
 
 TEST_F(DisplayObjectContainerTest, ChildrenKeepTheirOrder) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* board = newScriptSprite(scene, "board");
-        DisplayObject* a = newScriptSprite(scene, "a");
-        DisplayObject* b = newScriptSprite(scene, "b");
-        DisplayObject* c = newScriptSprite(scene, "c");
+        DisplayObject* board = scene.newDisplayObject(kContainerSprite, "board");
+        DisplayObject* a = scene.newDisplayObject(kContainerSprite, "a");
+        DisplayObject* b = scene.newDisplayObject(kContainerSprite, "b");
+        DisplayObject* c = scene.newDisplayObject(kContainerSprite, "c");
         auto number = [&](Nerith::TaggedValue v) { return scene.core.valueToNumber(v); };
         invokeOn(scene, board, "addChild", a->toValue());
         // Index 0 is never refused; numChildren appends.
@@ -101,10 +93,10 @@ TEST_F(DisplayObjectContainerTest, ChildrenKeepTheirOrder) {
 
 TEST_F(DisplayObjectContainerTest, ARemovedListenerThatMovesTheChildDoesNotLoseIt) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
-        DisplayObject* from = newScriptSprite(scene, "from");
-        DisplayObject* aside = newScriptSprite(scene, "aside");
-        DisplayObject* to = newScriptSprite(scene, "to");
-        DisplayObject* tile = newScriptSprite(scene, "tile");
+        DisplayObject* from = scene.newDisplayObject(kContainerSprite, "from");
+        DisplayObject* aside = scene.newDisplayObject(kContainerSprite, "aside");
+        DisplayObject* to = scene.newDisplayObject(kContainerSprite, "to");
+        DisplayObject* tile = scene.newDisplayObject(kContainerSprite, "tile");
         invokeOn(scene, from, "addChild", tile->toValue());
         Nerith::ScriptInstance* mover =
             Nerith::scriptObjectOf(scene.block.call(ContainerGlobals::newMover, {aside->toValue()}));

@@ -23,11 +23,7 @@ class DisplayObjectPropertiesTest : public EventTest {};
 
 // A script-made sprite with one 100 x 50 pixel shape inside.
 DisplayObject* spriteWithShape(EventScene& scene) {
-    const Nerith::TaggedValue cls =
-        scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Sprite::kClassId)->toValue();
-    auto* sprite = static_cast<DisplayObject*>(
-        Nerith::scriptObjectOf(scene.block.call(DisplayGlobals::newDisplayObject, {cls})));
-    scene.keep(sprite);
+    DisplayObject* sprite = scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::Sprite::kClassId);
     SCharacter* shape = SCharacter::create(scene.block.content, 1, SCharacter::kShape, 2);
     shape->bounds = {0, 2000, 0, 1000};
     shape->edgeBounds = shape->bounds;

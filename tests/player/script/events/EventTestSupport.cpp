@@ -171,4 +171,14 @@ PlayerScript::DisplayObject* EventScene::newContainer(SObject* parent) {
     return container;
 }
 
+PlayerScript::DisplayObject* EventScene::newDisplayObject(uint32_t classId, const char* name) {
+    const Nerith::TaggedValue cls = toplevel->playerClass(classId)->toValue();
+    auto* object = static_cast<PlayerScript::DisplayObject*>(
+        objectOf(block.call(EventsBlock::Script_DisplayPropertiesTest::Global::Name::newDisplayObject, {cls})));
+    keep(object);
+    if (name != nullptr)
+        object->node()->setName(name);
+    return object;
+}
+
 }  // namespace player_script_testing

@@ -88,6 +88,9 @@ public:
     PlayerScript::DisplayObject* newContainer(SObject* parent);
     // An object of an engine-only class (no node), made as the engine does.
     Nerith::ScriptInstance* newEngineObject(uint32_t classId);
+    // An object of a display class made by content code's `new` (kept
+    // alive), its node named `name` when one is given.
+    PlayerScript::DisplayObject* newDisplayObject(uint32_t classId, const char* name = nullptr);
 
     CTPlayer& player;
     PlayerAvmCore& core;
