@@ -7,7 +7,6 @@
 // The game is started from the panel's pieces rather than the menu's play
 // button: the start gives the stage the keyboard focus, which the stage
 // cannot take yet.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -39,35 +38,17 @@ struct Checkpoint {
 constexpr Checkpoint kCheckpoints[] = {
     {50, 396, 9}, {100, 996, 10}, {150, 1932, 9}, {200, 2372, 12}, {250, 3040, 15}};
 
-class GamePlayThroughTest : public GameSceneTest {
+class GamePlayThroughTest : public GameStoreTest {
 protected:
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        char pattern[] = "/tmp/game-play-through-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        storageRoot = pattern;
-        globals.storageRoot = storageRoot;
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(storageRoot);
-        GameSceneTest::TearDown();
-    }
-
     static TaggedValue classValue(GameScene& scene, const char* name) {
         return scene.classNamed(name)->toValue();
-    }
-    static ScriptInstance* game(GameScene& scene) {
-        return Nerith::scriptObjectOf(scene.callOn(classValue(scene, "GameManager"), "getInstance"));
-    }
-    static ScriptInstance* screenManager(GameScene& scene) {
-        return Nerith::scriptObjectOf(scene.callOn(classValue(scene, "ScreenManager"), "getInstance"));
     }
     // The best loaded, the panel on the stage, the in-game listeners and the
     // first two tiles: a game's start without the keyboard focus.
     static void startPlay(GameScene& scene) {
-        ScriptInstance* manager = game(scene);
+        ScriptInstance* manager = scene.gameManager();
         scene.callOn(manager->toValue(), "LoadLSO");
-        scene.callOn(screenManager(scene)->toValue(), "showGame");
+        scene.callOn(scene.screenManager()->toValue(), "showGame");
         scene.callOn(scene.callOn(classValue(scene, "Main"), "getInstance"), "addInGameListeners");
         scene.callOn(scene.grid()->toValue(), "generateCells");
         scene.callOn(manager->toValue(), "updateScore");
@@ -86,14 +67,9 @@ protected:
         ioskit::mainRunLoop().runForMilliseconds(kMoveMs);
     }
     static std::string panelText(GameScene& scene, const char* child) {
-        const TaggedValue panel = screens::grid.get(screenManager(scene))->toValue();
-        return Nerith::UTF8Text(scene.core.valueToString(scene.get(scene.get(panel, child), "text"))).c_str();
+        const TaggedValue panel = screens::grid.get(scene.screenManager())->toValue();
+        return scene.textOf(scene.get(panel, child));
     }
-    static bool onStage(GameScene& scene, ScriptInstance* object) {
-        return Nerith::aotToBoolean(scene.callOn(scene.stage(), "contains", {object->toValue()}));
-    }
-
-    std::string storageRoot;
 };
 
 TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeepsItsBest) {
@@ -102,14 +78,14 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
         startPlay(scene);
         ASSERT_EQ(scene.board().size(), 2u);
         EXPECT_EQ(panelText(scene, "score"), "0");
-        ScriptInstance* manager = game(scene);
-        ScriptInstance* lose = screens::lose.get(screenManager(scene));
+        ScriptInstance* manager = scene.gameManager();
+        ScriptInstance* lose = screens::lose.get(scene.screenManager());
         // Up, left, down, right, in turn: the score only grows, the panel
         // shows it after every move and the best never lags behind it.
         const int directions[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
         int32_t lastScore = 0;
         int moves = 0;
-        for (; moves < kMostMoves && !onStage(scene, lose); moves++) {
+        for (; moves < kMostMoves && !scene.onStage(lose); moves++) {
             swipe(scene, directions[moves % 4][0], directions[moves % 4][1]);
             const int32_t score = manager::score.get(manager);
             ASSERT_GE(score, lastScore) << "move " << moves;
@@ -124,7 +100,7 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
                 }
             }
         }
-        ASSERT_TRUE(onStage(scene, lose)) << "no loss after " << moves << " moves";
+        ASSERT_TRUE(scene.onStage(lose)) << "no loss after " << moves << " moves";
         EXPECT_EQ(moves, 252);
         EXPECT_EQ(manager::score.get(manager), 3044);
         EXPECT_EQ(scene.board(),

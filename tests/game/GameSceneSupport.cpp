@@ -1,5 +1,6 @@
 #include "tests/game/GameSceneSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +17,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/numbers/MathClass.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 #include "vm/types/DispatchTable.h"
 
 namespace game_testing {
@@ -129,6 +131,39 @@ std::vector<std::string> GameScene::board() {
                         "," + std::to_string(cell::posY.get(tile)));
     }
     return tiles;
+}
+
+ScriptInstance* GameScene::gameManager() {
+    return Nerith::scriptObjectOf(callOn(classNamed("GameManager")->toValue(), "getInstance"));
+}
+
+ScriptInstance* GameScene::screenManager() {
+    return Nerith::scriptObjectOf(callOn(classNamed("ScreenManager")->toValue(), "getInstance"));
+}
+
+TaggedValue GameScene::text(const char* characters) {
+    return Nerith::stringValue(core.newStringUTF8(characters));
+}
+
+std::string GameScene::textOf(TaggedValue field) {
+    return Nerith::UTF8Text(core.valueToString(get(field, "text"))).c_str();
+}
+
+bool GameScene::onStage(ScriptInstance* object) {
+    return Nerith::aotToBoolean(callOn(stage(), "contains", {object->toValue()}));
+}
+
+void GameStoreTest::SetUp() {
+    GameSceneTest::SetUp();
+    char pattern[] = "/tmp/game-store-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    storageRoot = pattern;
+    globals.storageRoot = storageRoot;
+}
+
+void GameStoreTest::TearDown() {
+    std::filesystem::remove_all(storageRoot);
+    GameSceneTest::TearDown();
 }
 
 int32_t GameScene::numMoves() {

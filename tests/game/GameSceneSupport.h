@@ -48,6 +48,14 @@ public:
     TaggedValue get(TaggedValue object, const char* name);
     // The stage's script object.
     TaggedValue stage();
+    // C.getInstance() of the game's singletons.
+    ScriptInstance* gameManager();
+    ScriptInstance* screenManager();
+    // A string's value, and the text of a text field.
+    TaggedValue text(const char* characters);
+    std::string textOf(TaggedValue field);
+    // stage.contains(object)
+    bool onStage(ScriptInstance* object);
     // "value@x,y" for every tile of the board, in list order.
     std::vector<std::string> board();
     int32_t numMoves();
@@ -102,6 +110,15 @@ private:
     static void installScreens(GameScene& scene);
     static constexpr uint32_t kSceneSeed = 52;
     static Nerith::CodeContext* contentCodeContext(PlayerAvmCore& core, ScriptPlayer* root);
+};
+
+// A game scene whose shared objects live under a temporary storage root.
+class GameStoreTest : public GameSceneTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string storageRoot;
 };
 
 }  // namespace game_testing

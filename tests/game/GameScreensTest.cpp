@@ -27,46 +27,19 @@ namespace screens = Game::bodies::screens;
 namespace sounds = Game::bodies::sounds;
 namespace preloader = Game::bodies::preloader;
 
-class GameScreensTest : public GameSceneTest {
+class GameScreensTest : public GameStoreTest {
 protected:
-    void SetUp() override {
-        GameSceneTest::SetUp();
-        char pattern[] = "/tmp/game-screens-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        storageRoot = pattern;
-        globals.storageRoot = storageRoot;
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(storageRoot);
-        GameSceneTest::TearDown();
-    }
-
     static void run(uint64_t ms) { ioskit::mainRunLoop().runForMilliseconds(ms); }
     // Every slide, pop and appearance over.
     static void settle() { run(1000); }
-    static TaggedValue text(GameScene& scene, const char* characters) {
-        return Nerith::stringValue(scene.core.newStringUTF8(characters));
-    }
-    static std::string textOf(GameScene& scene, TaggedValue field) {
-        return std::string(Nerith::UTF8Text(scene.core.valueToString(scene.get(field, "text"))).c_str());
-    }
     static TaggedValue classValue(GameScene& scene, const char* name) {
         return scene.classNamed(name)->toValue();
-    }
-    static ScriptInstance* game(GameScene& scene) {
-        return Nerith::scriptObjectOf(scene.callOn(classValue(scene, "GameManager"), "getInstance"));
-    }
-    static ScriptInstance* screenManager(GameScene& scene) {
-        return Nerith::scriptObjectOf(scene.callOn(classValue(scene, "ScreenManager"), "getInstance"));
     }
     static TaggedValue mainObject(GameScene& scene) {
         return scene.callOn(classValue(scene, "Main"), "getInstance");
     }
     static void setChinese(GameScene& scene, bool chinese) {
         preloader::is_cn.set(scene.classNamed("Preloader"), chinese);
-    }
-    static bool onStage(GameScene& scene, ScriptInstance* object) {
-        return Nerith::aotToBoolean(scene.callOn(scene.stage(), "contains", {object->toValue()}));
     }
     // The menu window: the top child of the stage while the menu shows.
     static TaggedValue menu(GameScene& scene) {
@@ -84,18 +57,18 @@ protected:
     }
     static void key(GameScene& scene, const char* type, int32_t keyCode) {
         dispatch(scene, scene.stage(), "zarvo.events.KeyboardEvent",
-                 {text(scene, type), Nerith::kTrueValue, Nerith::kFalseValue, scene.core.intToValue(0),
+                 {scene.text(type), Nerith::kTrueValue, Nerith::kFalseValue, scene.core.intToValue(0),
                   scene.core.intToValue(keyCode)});
     }
     // A swipe whose stroke began at stage y `y`.
     static void swipe(GameScene& scene, double y, double offsetX, double offsetY) {
         dispatch(scene, scene.stage(), "zarvo.events.TransformGestureEvent",
-                 {text(scene, "gestureSwipe"), Nerith::kTrueValue, Nerith::kFalseValue,
+                 {scene.text("gestureSwipe"), Nerith::kTrueValue, Nerith::kFalseValue,
                   Nerith::kNullObjectValue, scene.num(0), scene.num(y), scene.num(1), scene.num(1),
                   scene.num(0), scene.num(offsetX), scene.num(offsetY)});
     }
     static void click(GameScene& scene, TaggedValue button) {
-        dispatch(scene, button, "zarvo.events.MouseEvent", {text(scene, "click")});
+        dispatch(scene, button, "zarvo.events.MouseEvent", {scene.text("click")});
     }
     static uint32_t effectChannels(GameScene& scene) {
         ScriptInstance* sound =
@@ -106,7 +79,7 @@ protected:
     // content.
     static void storeBest(GameScene& scene, int32_t best) {
         const TaggedValue store =
-            scene.callOn(classValue(scene, "zarvo.net.SharedObject"), "getLocal", {text(scene, "gam204")});
+            scene.callOn(classValue(scene, "zarvo.net.SharedObject"), "getLocal", {scene.text("gam204")});
         scene.root->getToplevel()->setPublicProperty(
             scene.get(store, "data"), scene.core.internCString("maxscore"), scene.core.intToValue(best));
         scene.callOn(store, "flush");
@@ -121,26 +94,24 @@ protected:
         }
         return {};
     }
-
-    std::string storageRoot;
 };
 
 TEST_F(GameScreensTest, CaptionsFollowTheSystemLanguage) {
     withGame([](GameScene& scene) {
-        EXPECT_EQ(textOf(scene, scene.get(menu(scene), "title1")), "WELCOME TO");
-        EXPECT_EQ(textOf(scene, scene.get(menu(scene), "title3")), "ADD SMAE CHARACTER");
-        ScriptInstance* screensObject = screenManager(scene);
+        EXPECT_EQ(scene.textOf(scene.get(menu(scene), "title1")), "WELCOME TO");
+        EXPECT_EQ(scene.textOf(scene.get(menu(scene), "title3")), "ADD SMAE CHARACTER");
+        ScriptInstance* screensObject = scene.screenManager();
         const TaggedValue win = screens::win.get(screensObject)->toValue();
         const TaggedValue lose = screens::lose.get(screensObject)->toValue();
         scene.callOn(screensObject->toValue(), "showWin");
-        EXPECT_EQ(textOf(scene, scene.get(win, "panel_title")), "YOU WIN!");
-        manager::grade.set(game(scene), 2048);
+        EXPECT_EQ(scene.textOf(scene.get(win, "panel_title")), "YOU WIN!");
+        manager::grade.set(scene.gameManager(), 2048);
         scene.callOn(screensObject->toValue(), "showLose");
-        EXPECT_EQ(textOf(scene, scene.get(lose, "panel_title")), "GAME OVER");
+        EXPECT_EQ(scene.textOf(scene.get(lose, "panel_title")), "GAME OVER");
 
         setChinese(scene, true);
         scene.callOn(mainObject(scene), "showMainmenu");
-        EXPECT_EQ(textOf(scene, scene.get(menu(scene), "title1")), "欢迎来到");
+        EXPECT_EQ(scene.textOf(scene.get(menu(scene), "title1")), "欢迎来到");
         const std::pair<int32_t, const char*> loseCaptions[] = {
             {8, "都是赵高害得我！"},
             {7, "连秦始皇都见不到了T.T"},
@@ -148,9 +119,9 @@ TEST_F(GameScreensTest, CaptionsFollowTheSystemLanguage) {
             {2048, "看不到天朝的太阳了 = ="},
         };
         for (const auto& [grade, caption] : loseCaptions) {
-            manager::grade.set(game(scene), grade);
+            manager::grade.set(scene.gameManager(), grade);
             scene.callOn(screensObject->toValue(), "showLose");
-            EXPECT_EQ(textOf(scene, scene.get(lose, "panel_title")), caption) << grade;
+            EXPECT_EQ(scene.textOf(scene.get(lose, "panel_title")), caption) << grade;
         }
         const auto& trace = scene.player.traceLog;
         EXPECT_NE(std::find(trace.begin(), trace.end(), "showLose -> grade:8"), trace.end());
@@ -162,18 +133,18 @@ TEST_F(GameScreensTest, TheStoredBestIsShownAndOnlyAHigherOneIsWritten) {
         storeBest(scene, 1000);
         const std::vector<uint8_t> stored = storedFile();
         ASSERT_FALSE(stored.empty());
-        ScriptInstance* manager = game(scene);
+        ScriptInstance* manager = scene.gameManager();
         scene.callOn(manager->toValue(), "LoadLSO");
-        ScriptInstance* screensObject = screenManager(scene);
+        ScriptInstance* screensObject = scene.screenManager();
         const TaggedValue panel = screens::grid.get(screensObject)->toValue();
         const TaggedValue win = screens::win.get(screensObject)->toValue();
         const TaggedValue lose = screens::lose.get(screensObject)->toValue();
-        EXPECT_EQ(textOf(scene, scene.get(panel, "maxscore")), "1000");
-        EXPECT_EQ(textOf(scene, scene.get(win, "maxScore")), "BEST: 1000");
-        EXPECT_EQ(textOf(scene, scene.get(lose, "maxScore")), "BEST: 1000");
+        EXPECT_EQ(scene.textOf(scene.get(panel, "maxscore")), "1000");
+        EXPECT_EQ(scene.textOf(scene.get(win, "maxScore")), "BEST: 1000");
+        EXPECT_EQ(scene.textOf(scene.get(lose, "maxScore")), "BEST: 1000");
         setChinese(scene, true);
         scene.callOn(manager->toValue(), "updateScore");
-        EXPECT_EQ(textOf(scene, scene.get(win, "maxScore")), "最高分：1000");
+        EXPECT_EQ(scene.textOf(scene.get(win, "maxScore")), "最高分：1000");
 
         // A best below the stored one writes nothing; a higher one is kept.
         manager::maxscore.set(manager, 10);
@@ -215,7 +186,7 @@ TEST_F(GameScreensTest, ReleasedArrowsAndSwipesBelowTheTopMoveTheTiles) {
 
 TEST_F(GameScreensTest, InputDuringASlideOrAPauseIsDroppedAndAMoveOfNothingOnlySounds) {
     withGame([](GameScene& scene) {
-        ScriptInstance* manager = game(scene);
+        ScriptInstance* manager = scene.gameManager();
         scene.tile(2, 0, 0);
         settle();
         const uint32_t channels = effectChannels(scene);
@@ -252,17 +223,35 @@ TEST_F(GameScreensTest, TheMergeTo2048ShowsTheWinWindowAndTheLoseWindowWhenNoMov
         }
         settle();
         scene.callOn(mainObject(scene), "addInGameListeners");
-        ScriptInstance* screensObject = screenManager(scene);
+        ScriptInstance* screensObject = scene.screenManager();
         key(scene, "keyUp", 37);
-        EXPECT_TRUE(onStage(scene, screens::win.get(screensObject)));
-        EXPECT_TRUE(onStage(scene, screens::lose.get(screensObject)));
-        EXPECT_EQ(textOf(scene, scene.get(screens::lose.get(screensObject)->toValue(), "panel_title")),
+        EXPECT_TRUE(scene.onStage(screens::win.get(screensObject)));
+        EXPECT_TRUE(scene.onStage(screens::lose.get(screensObject)));
+        EXPECT_EQ(scene.textOf(scene.get(screens::lose.get(screensObject)->toValue(), "panel_title")),
                   "GAME OVER");
+        // The win window offers no way to continue the game.
+        const TaggedValue win = screens::win.get(screensObject)->toValue();
+        const TaggedValue click = scene.text("click");
+        EXPECT_TRUE(
+            Nerith::aotToBoolean(scene.callOn(scene.get(win, "tryagain_btn"), "hasEventListener", {click})));
+        EXPECT_FALSE(
+            Nerith::aotToBoolean(scene.callOn(scene.get(win, "keepplaying"), "hasEventListener", {click})));
         // The end windows take no keys.
         settle();
         const std::vector<std::string> ended = scene.board();
         key(scene, "keyUp", 39);
         EXPECT_EQ(scene.board(), ended);
+    });
+}
+
+TEST_F(GameScreensTest, TwoTilesOf2048MakeNoSecondWin) {
+    withGame([](GameScene& scene) {
+        scene.tile(2048, 2, 0);
+        scene.tile(2048, 3, 0);
+        settle();
+        scene.callOn(scene.gameManager()->toValue(), "rightPressed");
+        EXPECT_FALSE(scene.onStage(screens::win.get(scene.screenManager())));
+        EXPECT_EQ(Game::bodies::manager::grade.get(scene.gameManager()), 4096);
     });
 }
 
@@ -285,11 +274,11 @@ TEST_F(GameScreensTest, TenEffectsLeaveEightChannelsNewestLast) {
             Nerith::scriptObjectOf(scene.callOn(classValue(scene, "SoundManager"), "getInstance"));
         TaggedValue last = Nerith::kUndefinedValue;
         for (int i = 0; i < 10; i++)
-            scene.callOn(sound->toValue(), "playSFX", {text(scene, "stack"), scene.num(0.5)});
+            scene.callOn(sound->toValue(), "playSFX", {scene.text("stack"), scene.num(0.5)});
         Nerith::ArrayObject* channels = sounds::mSoundChannels.get(sound)->asArrayObject();
         ASSERT_EQ(channels->getLength(), 8u);
         last = channels->getIndexedProperty(7);
-        scene.callOn(sound->toValue(), "playSFX", {text(scene, "stack"), scene.num(0.5)});
+        scene.callOn(sound->toValue(), "playSFX", {scene.text("stack"), scene.num(0.5)});
         EXPECT_EQ(channels->getIndexedProperty(6), last);
     });
 }
