@@ -284,3 +284,21 @@ TEST_F(GameScreensTest, TenEffectsLeaveEightChannelsNewestLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a storage root no shared object can be made: the game runs on
+// with a best of 0, and the saves of a win, a loss or a restart skip.
+TEST_F(GameSceneTest, AStoreThatCannotBeOpenedLeavesTheBestAtZero) {
+    withGame([](GameScene& scene) {
+        ScriptInstance* manager = scene.gameManager();
+        scene.callOn(manager->toValue(), "LoadLSO");
+        EXPECT_EQ(manager::maxscore.get(manager), 0);
+        EXPECT_TRUE(Nerith::isNull(scene.get(manager->toValue(), "so")));
+        manager::maxscore.set(manager, 500);
+        scene.callOn(manager->toValue(), "SaveLSO");
+        EXPECT_TRUE(Nerith::isNull(scene.get(manager->toValue(), "so")));
+    });
+}
+
+}  // namespace
