@@ -46,10 +46,13 @@ bool isChinese(CompiledFrame& frame) {
     return preloader::is_cn.get(classOf(frame, Abc::Preloader::kName));
 }
 
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first,
-                TaggedValue second) {
-    frame.call(definitionNamed(frame, "zarvo.utils.setTimeout"), kNullObjectValue, closure, delay, first,
-               second);
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
+                std::initializer_list<TaggedValue> rest) {
+    TaggedValue argv[8] = {kNullObjectValue, closure, frame.value(delay)};
+    uint32_t count = 2;
+    for (TaggedValue arg : rest)
+        argv[++count] = arg;
+    frame.toplevel()->callValue(definitionNamed(frame, "zarvo.utils.setTimeout"), count, argv);
 }
 
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars) {

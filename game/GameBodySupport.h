@@ -148,8 +148,8 @@ bool isChinese(CompiledFrame& frame);
 // The definition; a ReferenceError when the name is not defined.
 TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName);
 // zarvo.utils.setTimeout(closure, delay, rest...).
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first,
-                TaggedValue second);
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
+                std::initializer_list<TaggedValue> rest);
 // com.tweening.FullTween.to(target, duration, vars).
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars);
 // Math.random().

@@ -311,8 +311,7 @@ void endGame(CompiledFrame& frame, ScriptInstance* self, uint32_t showWindow, bo
     ScriptInstance* ads = classOf(frame, Abc::AdManager::kName);
     const TaggedValue fallback = frame.getProperty(Abc::AdManager::Static::Name::showAdnetIntesrtitial, ads);
     frame.callProperty(Abc::AdManager::Static::Name::showPromoboard, frame.value(ads), fallback);
-    setTimeout(frame, frame.getProperty(ManagerNames::submitScore, self), 500, frame.value(isWin),
-               kUndefinedValue);
+    setTimeout(frame, frame.getProperty(ManagerNames::submitScore, self), 500, {frame.value(isWin)});
 }
 
 }  // namespace

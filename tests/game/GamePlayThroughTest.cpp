@@ -7,6 +7,7 @@
 // The game is started from the panel's pieces rather than the menu's play
 // button: the start gives the stage the keyboard focus, which the stage
 // cannot take yet.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
         const std::vector<std::string> ended = scene.board();
         swipe(scene, 0, -1);
         EXPECT_EQ(scene.board(), ended);
+        // Half a second after the loss the reported score is the one the
+        // window shows, with the last pop's points.
+        const auto& trace = scene.player.traceLog;
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "submitScore 3044"), trace.end());
     });
     // A second player on the same storage shows the first one's best, as
     // stored when the loss was found: before the last merge's pop added its
