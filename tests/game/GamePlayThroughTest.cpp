@@ -25,19 +25,10 @@ using Nerith::TaggedValue;
 namespace manager = Game::bodies::manager;
 namespace screens = Game::bodies::screens;
 
-constexpr uint32_t kPlayThroughSeed = 20261214;
+constexpr uint32_t kPlayThroughSeed = 36;
 // Longer than the longest slide (0.4 s), shorter than a new tile's wait.
 constexpr uint64_t kMoveMs = 450;
-constexpr int kMostMoves = 2000;
-
-// The seeded run: the score and the number of tiles after some moves.
-struct Checkpoint {
-    int moves;
-    int32_t score;
-    size_t tiles;
-};
-constexpr Checkpoint kCheckpoints[] = {
-    {50, 396, 9}, {100, 996, 10}, {150, 1932, 9}, {200, 2372, 12}, {250, 3040, 15}};
+constexpr int kMostSwipes = 200;
 
 class GamePlayThroughTest : public GameStoreTest {
 protected:
@@ -73,6 +64,8 @@ protected:
     }
 };
 
+// Up and down in turn, and left, then right, where that changes nothing:
+// the seeded game ends after 35 swipes.
 TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeepsItsBest) {
     withGame([&](GameScene& scene) {
         seedRandom(scene, kPlayThroughSeed);
@@ -81,33 +74,35 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
         EXPECT_EQ(panelText(scene, "score"), "0");
         ScriptInstance* manager = scene.gameManager();
         ScriptInstance* lose = screens::lose.get(scene.screenManager());
-        // Up, left, down, right, in turn: the score only grows, the panel
-        // shows it after every move and the best never lags behind it.
-        const int directions[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
-        int32_t lastScore = 0;
-        int moves = 0;
-        for (; moves < kMostMoves && !scene.onStage(lose); moves++) {
-            swipe(scene, directions[moves % 4][0], directions[moves % 4][1]);
+        const int vertical[2][2] = {{0, -1}, {0, 1}};
+        const int horizontal[2][2] = {{-1, 0}, {1, 0}};
+        std::vector<std::string> seen;
+        auto play = [&](const int direction[2]) {
+            swipe(scene, direction[0], direction[1]);
             const int32_t score = manager::score.get(manager);
-            ASSERT_GE(score, lastScore) << "move " << moves;
-            EXPECT_EQ(panelText(scene, "score"), std::to_string(score)) << "move " << moves;
-            EXPECT_EQ(panelText(scene, "maxscore"), std::to_string(score)) << "move " << moves;
-            lastScore = score;
-            for (const Checkpoint& checkpoint : kCheckpoints) {
-                if (checkpoint.moves == moves + 1) {
-                    EXPECT_EQ(score, checkpoint.score) << "after " << checkpoint.moves << " moves";
-                    EXPECT_EQ(scene.board().size(), checkpoint.tiles)
-                        << "after " << checkpoint.moves << " moves";
-                }
-            }
+            // The panel shows the score after every swipe, and the best
+            // never lags behind it.
+            EXPECT_EQ(panelText(scene, "score"), std::to_string(score)) << "swipe " << seen.size();
+            EXPECT_EQ(panelText(scene, "maxscore"), std::to_string(score)) << "swipe " << seen.size();
+            seen.push_back(std::to_string(score) + "/" + std::to_string(scene.board().size()));
+        };
+        for (int moves = 0; int(seen.size()) < kMostSwipes && !scene.onStage(lose); moves++) {
+            const std::vector<std::string> before = scene.board();
+            play(vertical[moves % 2]);
+            for (int i = 0; i < 2 && scene.board() == before && !scene.onStage(lose); i++)
+                play(horizontal[i]);
         }
-        ASSERT_TRUE(scene.onStage(lose)) << "no loss after " << moves << " moves";
-        EXPECT_EQ(moves, 252);
-        EXPECT_EQ(manager::score.get(manager), 3044);
+        ASSERT_TRUE(scene.onStage(lose)) << "no loss after " << seen.size() << " swipes";
+        // The seeded run: "score/tiles" after every swipe, and the last board.
+        EXPECT_EQ(seen, (std::vector<std::string>{
+                            "0/3",   "0/4",   "0/5",   "4/5",   "8/5",   "12/5",   "12/6",   "12/7",  "16/7",
+                            "28/6",  "28/7",  "28/8",  "28/9",  "36/9",  "36/10",  "36/11",  "36/12", "40/12",
+                            "40/13", "44/13", "56/12", "56/13", "56/14", "64/14",  "64/15",  "64/16", "64/16",
+                            "92/14", "92/15", "96/15", "96/16", "96/16", "104/16", "104/16", "108/16"}));
         EXPECT_EQ(scene.board(),
-                  (std::vector<std::string>{"256@2,0", "128@0,2", "16@1,1", "32@2,2", "64@3,2", "2@1,2",
-                                            "8@2,1", "4@1,3", "8@2,3", "2@1,0", "4@3,1", "4@0,0", "2@0,1",
-                                            "4@3,3", "2@3,0", "2@0,3"}));
+                  (std::vector<std::string>{"16@1,2", "8@0,1", "2@2,2", "2@0,2", "2@1,1", "2@0,0", "4@2,3",
+                                            "8@2,1", "2@1,3", "8@3,2", "4@0,3", "8@1,0", "4@3,1", "2@3,3",
+                                            "4@2,0", "2@3,0"}));
         // The lose window takes no swipes.
         const std::vector<std::string> ended = scene.board();
         swipe(scene, 0, -1);
@@ -115,7 +110,8 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
         // Half a second after the loss the reported score is the one the
         // window shows, with the last pop's points.
         const auto& trace = scene.player.traceLog;
-        EXPECT_NE(std::find(trace.begin(), trace.end(), "submitScore 3044"), trace.end());
+        const std::string reported = "submitScore " + std::to_string(manager::score.get(manager));
+        EXPECT_NE(std::find(trace.begin(), trace.end(), reported), trace.end());
     });
     // A second player on the same storage shows the first one's best, as
     // stored when the loss was found: before the last merge's pop added its
@@ -123,7 +119,7 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
     withGame([&](GameScene& scene) {
         startPlay(scene);
         EXPECT_EQ(panelText(scene, "score"), "0");
-        EXPECT_EQ(panelText(scene, "maxscore"), "3040");
+        EXPECT_EQ(panelText(scene, "maxscore"), "104");
     });
 }
 
