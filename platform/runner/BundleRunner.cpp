@@ -20,8 +20,11 @@
 #include "platform/ioskit/RunLoop.h"
 #include "platform/ioskit/VirtualClock.h"
 #include "platform/ioskit/Window.h"
+#include "platform/runner/InputScript.h"
 #include "platform/runner/RunnerOptions.h"
+#include "platform/runner/RunnerWindowInput.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/script/PlayerAvmCore.h"
 
 namespace {
 
@@ -46,6 +49,16 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     RunnerReport local;
     RunnerReport& result = report != nullptr ? *report : local;
     const Stopwatch::time_point launchStart = Stopwatch::now();
+    std::vector<InputAction> inputActions;
+    if (!options.inputScriptPath.empty()) {
+        std::string error;
+        std::optional<std::vector<InputAction>> actions = readInputScript(options.inputScriptPath, error);
+        if (!actions) {
+            std::fprintf(stderr, "tilerunner: %s\n", error.c_str());
+            return 2;
+        }
+        inputActions = std::move(*actions);
+    }
 
     ioskit::Bundle::setMainBundlePath(options.bundlePath);
     CTAppDescriptor::resetForTesting();
@@ -92,6 +105,20 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
                 result.firstFrameStepMilliseconds = millisecondsSince(launchStart);
         });
 
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    // The launch made the runtime and its player; the content's stubs are
+    // selected on the runtime's entry, on the next turn.
+    QORRuntime* runtime = delegate->runtime();
+    CTPlayer* player = runtime != nullptr ? runtime->player() : nullptr;
+    if (options.compiledBlocks != nullptr && runtime != nullptr && runtime->avmCore() != nullptr)
+        runtime->avmCore()->setCompiledBlocks(options.compiledBlocks);
+    std::unique_ptr<RunnerWindowInput> input;
+    if (player != nullptr)
+        input = std::make_unique<RunnerWindowInput>(*window, player, &root->stageView(),
+                                                    float(options.windowScale), [&loop] { loop.stop(); });
+    InputScriptPlayer script(std::move(inputActions), float(device.screenWidth), float(device.screenHeight),
+                             float(options.windowScale));
+
     // Counts refreshes after the stage's own tick of the same refresh.
     ioskit::DisplayLink counter([&] {
         result.frames++;
@@ -105,17 +132,19 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
                 result.screenshotsWritten = false;
             }
         }
+        script.feed(result.frames, *window);
         if (options.frameLimit != 0 && result.frames >= options.frameLimit)
             loop.stop();
     });
 
-    delegate->didFinishLaunchingWithOptions(nullptr);
     counter.start();
     loop.run();
     counter.stop();
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
     loop.setEventPump(nullptr);
+    const int32_t exitCode = input != nullptr ? input->exitCode() : 0;
+    input.reset();
     root.reset();
     application.setDelegate(nullptr);
     application.setPlatformPlayer(nullptr);
@@ -124,5 +153,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);
-    return result.screenshotsWritten ? 0 : 1;
+    if (!result.screenshotsWritten)
+        return 1;
+    return exitCode;
 }

@@ -25,6 +25,7 @@ struct RunnerReport {
     bool screenshotsWritten = true;
 };
 
-// The process's exit code: 0 after a clean run, 1 when a screenshot could
-// not be written.
+// The process's exit code: 1 when a screenshot could not be written, 2 when
+// the input script could not be read, else the code the application's
+// termination asked for (0 after a clean run).
 int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report = nullptr);

@@ -15,7 +15,7 @@ bool parseNumber(const std::string& text, Number& value) {
 
 const char* runnerUsage() {
     return "usage: tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]... "
-           "[--window-scale S] [--storage DIR] [-- ARGUMENT...]";
+           "[--window-scale S] [--storage DIR] [--input FILE] [-- ARGUMENT...]";
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
@@ -58,6 +58,12 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.storageRoot = arguments[++i];
+        } else if (argument == "--input") {
+            if (!hasValue) {
+                error = "--input needs a file";
+                return std::nullopt;
+            }
+            options.inputScriptPath = arguments[++i];
         } else if (!argument.empty() && argument[0] == '-') {
             error = "unknown option " + argument;
             return std::nullopt;

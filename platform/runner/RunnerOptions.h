@@ -1,12 +1,14 @@
 // The runner's command line:
 //
 //   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
-//              [--window-scale S] [--storage DIR] [-- ARGUMENT...]
+//              [--window-scale S] [--storage DIR] [--input FILE]
+//              [-- ARGUMENT...]
 //
 // BUNDLE is the application's bundle folder. Without a display (or with
 // --headless) the run is headless on a clock that runs as fast as it can;
 // --frames stops after N display refreshes; each --png writes the frame
-// shown at refresh FRAME to FILE. The arguments after "--" reach the
+// shown at refresh FRAME to FILE; --input replays a scripted input file
+// (InputScript.h) into the window. The arguments after "--" reach the
 // application after the program's path.
 #pragma once
 
@@ -14,6 +16,10 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Nerith {
+struct AotAbcDescriptorTable;
+}
 
 struct RunnerScreenshot {
     uint64_t frame = 0;
@@ -30,7 +36,12 @@ struct RunnerOptions {
     double windowScale = 1;
     // Empty: the user's data folder for the application.
     std::string storageRoot;
+    // Empty: no scripted input.
+    std::string inputScriptPath;
     std::vector<std::string> applicationArguments;
+    // The compiled-in blocks the content's stubs may select (not on the
+    // command line: the program that links them sets them).
+    const Nerith::AotAbcDescriptorTable* compiledBlocks = nullptr;
 };
 
 // The options, or none with a message in `error`.

@@ -34,6 +34,9 @@ public:
     // The stage view's size in pixels.
     virtual void getStageViewPixelSize(int32_t* width, int32_t* height) const = 0;
     virtual bool isFullScreen() const = 0;
+    // Enters or leaves the platform's full screen; isFullScreen answers the
+    // new state from then on.
+    virtual void setFullScreen(bool enter) = 0;
 };
 
 }  // namespace coreplayer

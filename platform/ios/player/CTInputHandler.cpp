@@ -2,6 +2,7 @@
 
 #include "platform/ios/player/CTAppLifecycle.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewInput.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/util/ZarvoKey.h"
@@ -20,6 +21,9 @@ CTInputHandler::CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle)
     : m_player(player), m_lifecycle(lifecycle), m_touchInput(player) {}
 
 void CTInputHandler::touchesBegan(const Touches& touches, size_t touchesForView) {
+    if (m_stageView != nullptr)
+        m_touchInput.setGeometry(float(m_stageView->scale()), m_stageView->scaleFactorX(),
+                                 m_stageView->scaleFactorY(), m_stageView->bounds().height);
     m_touchInput.touchesBegan(touches, touchesForView);
 }
 

@@ -10,6 +10,7 @@
 
 class CTAppLifecycle;
 class CTPlayer;
+class CTStageView;
 
 class CTInputHandler final : public ioskit::InputResponder {
 public:
@@ -17,6 +18,10 @@ public:
     CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle);
 
     CTTouchInput& touchInput() { return m_touchInput; }
+    // The view the touches land on: each new contact takes the view's
+    // current geometry (screen scale, content scaling, height), so touches
+    // reach the player in the layer's pixels however the view was laid out.
+    void setStageView(CTStageView* view) { m_stageView = view; }
 
     void touchesBegan(const Touches& touches, size_t touchesForView) override;
     void touchesMoved(const Touches& touches) override;
@@ -31,5 +36,6 @@ public:
 private:
     CTPlayer* m_player;
     CTAppLifecycle* m_lifecycle;
+    CTStageView* m_stageView = nullptr;
     CTTouchInput m_touchInput;
 };

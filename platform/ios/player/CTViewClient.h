@@ -1,8 +1,9 @@
 // CTViewClient: the platform's client of a player's view. It makes the
 // display context of the player's engine type over the player's GL context
 // and its stage view's layer, software canvases for bitmaps, and answers
-// the view's size from the stage view. Headless as it stands: nothing is
-// full screen and the presented frame stays in the layer for read-back.
+// the view's size from the stage view. Headless as it stands: full screen
+// is only a state it keeps, and the presented frame stays in the layer for
+// read-back.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,8 @@ public:
     // The stage view's pixel size from the origin; empty without one.
     void getViewBounds(SRECT& out) const override;
     void getStageViewPixelSize(int32_t* width, int32_t* height) const override;
-    bool isFullScreen() const override { return false; }
+    bool isFullScreen() const override { return m_fullScreen; }
+    void setFullScreen(bool enter) override { m_fullScreen = enter; }
 
     CTPlayer* player() const { return m_player; }
 
@@ -36,4 +38,5 @@ private:
     Telemetry* m_telemetry;
     // Held around the canvases' lock bookkeeping, one for all of them.
     vmpi_spin_lock_t m_canvasLock;
+    bool m_fullScreen = false;
 };

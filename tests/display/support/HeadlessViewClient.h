@@ -63,11 +63,13 @@ public:
         *w = width;
         *h = height;
     }
-    bool isFullScreen() const override { return false; }
+    bool isFullScreen() const override { return fullScreen; }
+    void setFullScreen(bool enter) override { fullScreen = enter; }
 
     int32_t width;
     int32_t height;
     bool refuseContexts = false;
+    bool fullScreen = false;
     int contextsMade = 0;
     MemoryDisplayContext* lastContext = nullptr;  // owned by the view
 };

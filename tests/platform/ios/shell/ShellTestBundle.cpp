@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
 #include "platform/ios/app/DescriptorNamespaces.h"
 #include "tools/swfgen/SwfFileWriter.h"
@@ -46,9 +47,15 @@ void placeSquare(SwfGen::SwfTimelineWriter& timeline) {
 
 }  // namespace
 
-std::vector<uint8_t> shapeRootSwf() {
+std::vector<uint8_t> shapeRootSwf(const ShellDocumentClass& documentClass) {
     SwfGen::SwfTimelineWriter timeline;
-    timeline.fileAttributes(0);
+    const bool scripted = documentClass.blockIdentifier != nullptr;
+    timeline.fileAttributes(scripted ? ScriptPlayer::kAttributeScript3 : 0);
+    if (scripted) {
+        const auto stub = Nerith::AotAbcStub{0, *documentClass.blockIdentifier}.toBytes();
+        timeline.doAbc(std::vector<uint8_t>(stub.begin(), stub.end()));
+        timeline.symbolClass({{0, documentClass.className}});
+    }
     // SetBackgroundColor: white.
     SwfGen::SwfBuffer background;
     background.ui8(0xFF);
@@ -82,7 +89,7 @@ void writeShellBundle(const std::string& folder, const ShellBundleOptions& optio
         << "<key>CTInitialWindowContent</key><string>Shape.swf</string>\n"
         << "<key>CTNamespaceURI</key><string>" << descriptorNamespaceURI(options.namespaceVersion)
         << "</string>\n</dict>\n</plist>\n";
-    const std::vector<uint8_t> swf = shapeRootSwf();
+    const std::vector<uint8_t> swf = shapeRootSwf(options.documentClass);
     std::ofstream(folder + "/Shape.swf", std::ios::binary)
         .write(reinterpret_cast<const char*>(swf.data()), std::streamsize(swf.size()));
     const std::string descriptor = folder + "/META-INF/QOR/application.xml";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "vm/abc/AotAbcStub.h"
+
 namespace shell_testing {
 
 // The stage of the shape SWF, in pixels, and its frame count.
@@ -18,13 +20,22 @@ constexpr int32_t kSquareLeft = 10;
 constexpr int32_t kSquareTop = 5;
 constexpr int32_t kSquareSide = 20;
 
-// The SWF file's bytes.
-std::vector<uint8_t> shapeRootSwf();
+// A document class from a compiled-in block: the block's identifier and the
+// class's name.
+struct ShellDocumentClass {
+    const Nerith::AotAbcIdentifier* blockIdentifier = nullptr;
+    const char* className = nullptr;
+};
+
+// The SWF file's bytes; with a document class, its block's stub and the
+// class bound to the root.
+std::vector<uint8_t> shapeRootSwf(const ShellDocumentClass& documentClass = {});
 
 struct ShellBundleOptions {
     bool withDescriptorFile = true;
     // The namespace version of application.xml and Info.plist.
     const char* namespaceVersion = "3.4";
+    ShellDocumentClass documentClass{};
 };
 
 // Writes the bundle into the folder (made when missing): Info.plist naming

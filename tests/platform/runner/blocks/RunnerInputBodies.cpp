@@ -1,0 +1,123 @@
+// Compiled bodies of the runner's input test block. RunnerInputMain listens
+// to the stage's pointer and key events and to the application's lifecycle
+// and notes what it hears.
+#include <string>
+
+#include "RunnerInputTestsConstants.h"
+#include "RunnerInputTestsGlue.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "tests/platform/runner/blocks/RunnerInputLog.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/PoolEnv.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
+
+namespace runner_testing {
+
+std::vector<std::string>& runnerInputLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+}  // namespace runner_testing
+
+namespace PlatformTests::RunnerInput::Compiled {
+
+namespace {
+
+namespace Block = PlatformTests::RunnerInput;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+using runner_testing::runnerInputLog;
+
+constexpr uint32_t kMaxScopes = 8;
+
+TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
+    return frame.toplevel()->getPublicProperty(object, frame.text(name));
+}
+
+std::string textOf(CompiledFrame& frame, TaggedValue value) {
+    return Nerith::UTF8Text(Nerith::aotValueToString(frame.rec(), value)).c_str();
+}
+
+void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
+    frame.call(publicProperty(frame, target, "addEventListener"), target,
+               Nerith::stringValue(frame.text(type)), listener);
+}
+
+}  // namespace
+
+// public function RunnerInputMain() {
+//     super();
+//     for each (var type:String in ["mouseDown", "click", "keyDown", "keyUp", "gestureSwipe"])
+//         stage.addEventListener(type, note);
+//     for each (type in ["deactivate", "exiting"])
+//         NativeApplication.nativeApplication.addEventListener(type, note);
+// }
+TaggedValue RunnerInputMain::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    const TaggedValue note = publicProperty(frame, self->toValue(), "note");
+    const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
+    if (!Nerith::isNull(stage)) {
+        for (const char* type : {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe"})
+            listen(frame, stage, type, note);
+    }
+    auto* core = static_cast<PlayerScript::PlayerAvmCore*>(frame.toplevel()->core());
+    if (ScriptInstance* application = core->getApplicationObject()) {
+        for (const char* type : {"deactivate", "exiting"})
+            listen(frame, application->toValue(), type, note);
+    }
+    return kUndefinedValue;
+}
+
+TaggedValue RunnerInputMain::classInitializer(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+// public function note(event:Event):void {
+//     var entry:String = event.type;
+//     if (event.type == "keyDown" || event.type == "keyUp") entry += " " + event.keyCode;
+//     else if (event.type == "gestureSwipe") entry += " " + event.offsetX + "," + event.offsetY;
+//     log.push(entry);
+// }
+TaggedValue RunnerInputMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue value = event->toValue();
+    std::string entry = textOf(frame, publicProperty(frame, value, "type"));
+    if (entry == "keyDown" || entry == "keyUp")
+        entry += " " + textOf(frame, publicProperty(frame, value, "keyCode"));
+    else if (entry == "gestureSwipe")
+        entry += " " + textOf(frame, publicProperty(frame, value, "offsetX")) + "," +
+                 textOf(frame, publicProperty(frame, value, "offsetY"));
+    runnerInputLog().push_back(entry);
+    return kUndefinedValue;
+}
+
+// The class over MovieClip's chain, found by name.
+TaggedValue Script_RunnerInputMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
+    Nerith::ScopeStack<kMaxScopes> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* base = toplevel->objectClass();
+    scopes.push(base);
+    for (const char* name :
+         {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+          "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"}) {
+        base = toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text(name));
+        scopes.push(base);
+    }
+    Nerith::ClassClosure* cls = Nerith::newClass(frame, Block::RunnerInputMain::kClassId, scopes, base);
+    frame.initProperty(Block::Script_RunnerInputMain::Global::Name::RunnerInputMain, global->toValue(), cls);
+    return kUndefinedValue;
+}
+
+}  // namespace PlatformTests::RunnerInput::Compiled
