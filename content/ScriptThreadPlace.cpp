@@ -10,6 +10,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "content/PlaceRecordReader.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"
@@ -121,11 +122,9 @@ void ScriptThread::placeObject() {
     placeRecord(info);
 }
 
-void ScriptThread::placeObject2(int version) {
-    SwfStreamParser& in = m_parser;
-    ScriptPlayer* content = m_scriptPlayer;
+bool readPlaceObject2(SwfStreamParser& in, ScriptPlayer* content, CorePlayer* player, int version,
+                      PlaceInfo& info) {
     const bool script = content->isScriptVersion3();
-    PlaceInfo info;
     info.flags = version == 2 ? tagUI8(in) : tagUI16(in);
     info.depth = tagUI16(in);
     const uint32_t flags = info.flags;
@@ -134,26 +133,26 @@ void ScriptThread::placeObject2(int version) {
     if ((flags & kHasClassName) && script) {
         const char* className = tagString(in);
         if (className == nullptr)
-            return;
-        auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore());
+            return false;
+        auto* core = static_cast<PlayerScript::PlayerAvmCore*>(player->avmCore());
         info.character =
             core != nullptr ? PlayerScript::characterOfClassName(core, content, className) : nullptr;
         if (info.character == nullptr)
-            return;
+            return false;
         if (flags & kHasImage) {
             if (info.character->kind() == SCharacter::kBitmap)
                 reportImagePlacementNotBuilt();
-            return;
+            return false;
         }
     } else if ((flags & PlaceInfo::kHasCharacter) && (flags & kHasImage)) {
         SCharacter* character = characterOfId(content, tagUI16(in));
         if (character != nullptr && character->kind() == SCharacter::kBitmap)
             reportImagePlacementNotBuilt();
-        return;
+        return false;
     } else if (flags & PlaceInfo::kHasCharacter) {
         info.character = characterOfId(content, tagUI16(in));
         if (info.character == nullptr)
-            return;
+            return false;
     }
 
     if (flags & PlaceInfo::kHasMatrix)
@@ -185,7 +184,7 @@ void ScriptThread::placeObject2(int version) {
     if (flags & kHasOpaqueBackground) {
         if (!fits(in, 4)) {
             in.overrun = 1;
-            return;
+            return false;
         }
         in.skipBytes(4);
     }
@@ -197,7 +196,13 @@ void ScriptThread::placeObject2(int version) {
                               ? (uint32_t(tagUI16(in)) | uint32_t(tagUI16(in)) << 16)
                               : tagUI16(in);
     }
-    placeRecord(info);
+    return true;
+}
+
+void ScriptThread::placeObject2(int version) {
+    PlaceInfo info;
+    if (readPlaceObject2(m_parser, m_scriptPlayer, m_player, version, info))
+        placeRecord(info);
 }
 
 void ScriptThread::removeObject(int code) {

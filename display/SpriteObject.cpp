@@ -1,5 +1,7 @@
 #include "display/SpriteObject.h"
 
+#include "content/SCharacter.h"
+#include "content/SpriteFirstFrame.h"
 #include "player/script/ContentScripts.h"
 #include "display/SObject.h"
 #include "player/script/PlayerAvmCore.h"
@@ -15,9 +17,16 @@ Nerith::ClassClosure* SpriteClass::createClassClosure(Nerith::DispatchTable* cla
     return Nerith::createNativeClassObject<SpriteClass>(classTable);
 }
 
+// A class bound to a sprite symbol shows that symbol: its node takes the
+// symbol's character and the first frame's children.
 void SpriteObject::bindOwnNode() {
-    if (node() == nullptr)
-        createDisplayNode(playerCore(), this, nullptr, nullptr, nullptr);
+    if (node() != nullptr)
+        return;
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    SCharacter* symbol = toplevel->findCharacterForTraits(traits(), SCharacter::kSprite);
+    SObject* made = createDisplayNode(playerCore(), this, symbol, nullptr, toplevel);
+    if (symbol != nullptr && made != nullptr)
+        placeSpriteFirstFrame(playerCore()->player(), made);
 }
 
 void SpriteObject::constructChildren() {

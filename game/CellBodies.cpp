@@ -165,7 +165,7 @@ TaggedValue Cell::setPosition(ScriptInstance* self, TaggedValue x, TaggedValue y
         put(frame, p, "scaleY", frame.value(0.5));
         put(frame, p, "scaleX", frame.value(0.5));
         put(frame, p, "visible", Nerith::booleanValue(false));
-        setTimeout(frame, boundMethod(frame, self, CellNames::create), kAppearDelayMs, x, y);
+        setTimeout(frame, boundMethod(frame, self, CellNames::create), kAppearDelayMs, {x, y});
     }
     cell::posX.set(self, Nerith::aotToInt(x));
     cell::posY.set(self, Nerith::aotToInt(y));

@@ -15,12 +15,12 @@ ScriptInstance* singletonOf(CompiledFrame& frame, uint32_t className, uint32_t g
     return frame.callMethod<ScriptInstance*(ScriptInstance*)>(getInstanceName, cls);
 }
 
+}  // namespace
+
 TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName) {
     return static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel())
         ->getDefinitionByName(frame.text(qualifiedName));
 }
-
-}  // namespace
 
 ScriptInstance* gameManager(CompiledFrame& frame) {
     return singletonOf(frame, Abc::GameManager::kName, Abc::GameManager::Static::Name::getInstance);
@@ -34,10 +34,25 @@ ScriptInstance* soundManager(CompiledFrame& frame) {
     return singletonOf(frame, Abc::SoundManager::kName, Abc::SoundManager::Static::Name::getInstance);
 }
 
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first,
-                TaggedValue second) {
-    frame.call(definitionNamed(frame, "zarvo.utils.setTimeout"), kNullObjectValue, closure, delay, first,
-               second);
+ScriptInstance* mainObject(CompiledFrame& frame) {
+    return singletonOf(frame, Abc::Main::kName, Abc::Main::Static::Name::getInstance);
+}
+
+ScriptInstance* controllerObject(CompiledFrame& frame) {
+    return singletonOf(frame, Abc::Controller::kName, Abc::Controller::Static::Name::getInstance);
+}
+
+bool isChinese(CompiledFrame& frame) {
+    return preloader::is_cn.get(classOf(frame, Abc::Preloader::kName));
+}
+
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
+                std::initializer_list<TaggedValue> rest) {
+    TaggedValue argv[8] = {kNullObjectValue, closure, frame.value(delay)};
+    uint32_t count = 2;
+    for (TaggedValue arg : rest)
+        argv[++count] = arg;
+    frame.toplevel()->callValue(definitionNamed(frame, "zarvo.utils.setTimeout"), count, argv);
 }
 
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars) {
@@ -63,6 +78,31 @@ TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* nam
 
 ScriptInstance* construct(CompiledFrame& frame, uint32_t className) {
     return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(className)));
+}
+
+void setText(CompiledFrame& frame, TaggedValue field, String* text) {
+    put(frame, field, "text", frame.value(text));
+}
+
+String* decimal(CompiledFrame& frame, int32_t value) {
+    return stringOf(frame, frame.value(value));
+}
+
+void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
+    callPublic(frame, target, "addEventListener", {frame.value(frame.text(type)), listener});
+}
+
+void unlisten(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
+    callPublic(frame, target, "removeEventListener", {frame.value(frame.text(type)), listener});
+}
+
+TaggedValue mainStage(CompiledFrame& frame) {
+    return get(frame, frame.value(mainObject(frame)), "stage");
+}
+
+void focusStage(CompiledFrame& frame) {
+    const TaggedValue stage = mainStage(frame);
+    put(frame, stage, "focus", stage);
 }
 
 }  // namespace Game::bodies

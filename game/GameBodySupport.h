@@ -10,6 +10,7 @@
 
 #include "GameConstants.h"
 #include "display/MovieClipObject.h"
+#include "display/SpriteObject.h"
 #include "game/tween/TweenBodySupport.h"
 #include "vm/exec/CompiledBody.h"
 
@@ -45,8 +46,44 @@ GAME_SLOT(ScriptInstance*, GameManager, Static, _instance);
 }  // namespace manager
 
 namespace screens {
+GAME_SLOT(ScriptInstance*, ScreenManager, Instance, main);
+GAME_SLOT(ScriptInstance*, ScreenManager, Instance, grid);
 GAME_SLOT(ScriptInstance*, ScreenManager, Instance, cells);
+GAME_SLOT(ScriptInstance*, ScreenManager, Instance, info);
+GAME_SLOT(ScriptInstance*, ScreenManager, Instance, win);
+GAME_SLOT(ScriptInstance*, ScreenManager, Instance, lose);
+GAME_SLOT(ScriptInstance*, ScreenManager, Static, _instance);
 }  // namespace screens
+
+namespace controller {
+GAME_SLOT(ScriptInstance*, Controller, Instance, main);
+GAME_SLOT(TaggedValue, Controller, Instance, up_pressed);
+GAME_SLOT(TaggedValue, Controller, Instance, left_pressed);
+GAME_SLOT(TaggedValue, Controller, Instance, right_pressed);
+GAME_SLOT(TaggedValue, Controller, Instance, down_pressed);
+GAME_SLOT(ScriptInstance*, Controller, Static, _instance);
+}  // namespace controller
+
+namespace ads {
+GAME_SLOT(bool, AdManager, Static, isAdnetInit);
+GAME_SLOT(bool, AdManager, Static, isPromoboardInit);
+GAME_SLOT(bool, AdManager, Static, isAdnetBottom);
+GAME_SLOT(ScriptInstance*, AdManager, Static, failCallback);
+GAME_SLOT(String*, AdManager, Static, ios_adnet_id);
+GAME_SLOT(String*, AdManager, Static, ios_promoboard_id);
+GAME_SLOT(String*, AdManager, Static, ios_promoboard_signature);
+GAME_SLOT(String*, AdManager, Static, ios_rateprompt_id);
+GAME_SLOT(String*, AdManager, Static, android_adnet_id);
+GAME_SLOT(String*, AdManager, Static, android_package_id);
+}  // namespace ads
+
+namespace preloader {
+GAME_SLOT(bool, Preloader, Static, is_cn);
+}  // namespace preloader
+
+namespace mainscreen {
+GAME_SLOT(ScriptInstance*, Main, Static, _instance);
+}  // namespace mainscreen
 
 namespace sounds {
 GAME_SLOT(int32_t, SoundManager, Instance, MAX_SOUND_CHANNELS);
@@ -60,14 +97,13 @@ GAME_SLOT(ScriptInstance*, SoundManager, Static, _instance);
 GAME_SLOT(bool, SoundManager, Static, _allowInstance);
 }  // namespace sounds
 
-// A tile is a MovieClip: its fields follow the engine object, whose class
-// names no slot offset of its own.
-template <class T>
+// A tile is a MovieClip and the main object a Sprite: their fields follow
+// the engine object, whose class names no slot offset of its own.
+template <class T, class Engine = PlayerScript::MovieClipObject>
 constexpr Nerith::SlotField<T> clipSlot(Abc::SlotAnchor anchor, uint32_t offset) {
     if (anchor != Abc::SlotAnchor::AfterNativeInstance)
-        throw "clipSlot: a MovieClip subclass's fields follow the engine object";
-    return Nerith::SlotField<T>(Nerith::compiledbody::alignSlotArea(sizeof(PlayerScript::MovieClipObject)) +
-                                offset);
+        throw "clipSlot: a display subclass's fields follow the engine object";
+    return Nerith::SlotField<T>(Nerith::compiledbody::alignSlotArea(sizeof(Engine)) + offset);
 }
 #define GAME_CLIP_SLOT(Type, Class, field) \
     inline constexpr auto field =          \
@@ -88,17 +124,32 @@ GAME_CLIP_SLOT(ScriptInstance*, Cell, clips);
 GAME_CLIP_SLOT(ScriptInstance*, Cell, numbers);
 }  // namespace cell
 
+namespace mainscreen {
+inline constexpr auto ldr = clipSlot<ScriptInstance*, PlayerScript::SpriteObject>(
+    Abc::Main::Instance::kAnchor, Abc::Main::Instance::Offset::ldr);
+inline constexpr auto isTweening = clipSlot<bool, PlayerScript::SpriteObject>(
+    Abc::Main::Instance::kAnchor, Abc::Main::Instance::Offset::isTweening);
+inline constexpr auto isFirstClick = clipSlot<bool, PlayerScript::SpriteObject>(
+    Abc::Main::Instance::kAnchor, Abc::Main::Instance::Offset::isFirstClick);
+}  // namespace mainscreen
+
 #undef GAME_CLIP_SLOT
 
 // ---- The singletons, as `C.getInstance()` ----
 ScriptInstance* gameManager(CompiledFrame& frame);
 ScriptInstance* screenManager(CompiledFrame& frame);
 ScriptInstance* soundManager(CompiledFrame& frame);
+ScriptInstance* mainObject(CompiledFrame& frame);
+ScriptInstance* controllerObject(CompiledFrame& frame);
+// Preloader.is_cn: the texts in Chinese.
+bool isChinese(CompiledFrame& frame);
 
 // ---- Definitions of other blocks, by qualified name ----
+// The definition; a ReferenceError when the name is not defined.
+TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName);
 // zarvo.utils.setTimeout(closure, delay, rest...).
-void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay, TaggedValue first,
-                TaggedValue second);
+void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
+                std::initializer_list<TaggedValue> rest);
 // com.tweening.FullTween.to(target, duration, vars).
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars);
 // Math.random().
@@ -109,5 +160,19 @@ TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* nam
                        std::initializer_list<TaggedValue> args = {});
 // A new instance of one of this block's classes, without arguments.
 ScriptInstance* construct(CompiledFrame& frame, uint32_t className);
+
+// ---- Display objects and events ----
+// object.text = text
+void setText(CompiledFrame& frame, TaggedValue field, String* text);
+// The decimal form of the int ("" + value).
+String* decimal(CompiledFrame& frame, int32_t value);
+// target.addEventListener(type, listener) and removeEventListener, with the
+// default arguments.
+void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener);
+void unlisten(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener);
+// The main object's stage.
+TaggedValue mainStage(CompiledFrame& frame);
+// stage.focus = stage, for the keys of a game.
+void focusStage(CompiledFrame& frame);
 
 }  // namespace Game::bodies

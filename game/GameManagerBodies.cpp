@@ -1,12 +1,11 @@
 // The compiled bodies of GameManager: the one instance and its board, a move
 // in each direction (every square visited from the far edge inward, a new
 // tile when anything moved or merged), the sliding test and the end-of-move
-// test. The start, the score texts, the stored best score and the win and
-// loss windows need the screens, which are not built yet: they raise Error
-// 1001 as a pending body does.
+// test, the start of a game, the score texts, the best score kept in a local
+// shared object, the win and the loss, and the sound switch.
 #include "GameGlue.h"
 #include "game/GameBodySupport.h"
-#include "vm/exec/CompiledBodyPending.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/collections/ArrayObject.h"
 
 namespace Game::GameAbc::Compiled {
@@ -170,46 +169,189 @@ int32_t GameManager::checkContacts(ScriptInstance* self, MethodEnv* env) {
     return count;
 }
 
-// ---- Waiting for the screens ----
+// ---- A game's start and end ----
 
-TaggedValue GameManager::startGame(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/startGame");
+TaggedValue GameManager::startGame(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    manager::isPause.set(self, false);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::LoadLSO, self);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::ScreenManager::Instance::Name::showGame,
+                                                   screenManager(frame));
+    frame.callMethod<TaggedValue(ScriptInstance*, double)>(Abc::SoundManager::Instance::Name::playMusic,
+                                                           soundManager(frame), 0.5);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::onHideInfo, self);
+    return kUndefinedValue;
 }
 
-TaggedValue GameManager::restart(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/restart");
+// The old tiles go with the tile container that hideGame drops.
+TaggedValue GameManager::restart(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    manager::isPause.set(self, false);
+    manager::score.set(self, 0);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::SaveLSO, self);
+    manager::grid.set(self, construct(frame, Abc::Grid::kName));
+    frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::Main::Instance::Name::removeInGameListeners,
+                                                   mainObject(frame));
+    ScriptInstance* screens = screenManager(frame);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::ScreenManager::Instance::Name::hideGame, screens);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::ScreenManager::Instance::Name::showGame, screens);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::onHideInfo, self);
+    return kUndefinedValue;
 }
 
-TaggedValue GameManager::onHideInfo(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/onHideInfo");
+TaggedValue GameManager::onHideInfo(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::Main::Instance::Name::addInGameListeners,
+                                                   mainObject(frame));
+    focusStage(frame);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(GridNames::generateCells, boardOf(self, env));
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::updateScore, self);
+    return kUndefinedValue;
 }
 
-TaggedValue GameManager::updateScore(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/updateScore");
+// The panel's texts carry no label; the end windows' best score does, in
+// the language of the moment.
+TaggedValue GameManager::updateScore(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* screens = screenManager(frame);
+    const TaggedValue panel = valueOf(screens::grid.get(screens));
+    setText(frame, get(frame, panel, "score"), decimal(frame, manager::score.get(self)));
+    if (manager::score.get(self) > manager::maxscore.get(self))
+        manager::maxscore.set(self, manager::score.get(self));
+    setText(frame, get(frame, panel, "maxscore"), decimal(frame, manager::maxscore.get(self)));
+    const TaggedValue windows[] = {valueOf(screens::win.get(screens)), valueOf(screens::lose.get(screens))};
+    for (TaggedValue window : windows) {
+        setText(frame, get(frame, window, "score"), decimal(frame, manager::score.get(self)));
+        String* label = frame.core()->newStringUTF8(isChinese(frame) ? "最高分：" : "BEST: ");
+        setText(frame, get(frame, window, "maxScore"),
+                frame.core()->concatStrings(label, decimal(frame, manager::maxscore.get(self))));
+    }
+    return kUndefinedValue;
 }
 
-TaggedValue GameManager::SaveLSO(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/SaveLSO");
+namespace {
+
+constexpr const char* kStoreName = "gam204";
+
+TaggedValue openStore(CompiledFrame& frame) {
+    return callPublic(frame, definitionNamed(frame, "zarvo.net.SharedObject"), "getLocal",
+                      {frame.value(frame.text(kStoreName))});
 }
 
-TaggedValue GameManager::LoadLSO(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/LoadLSO");
+TaggedValue storeData(CompiledFrame& frame, ScriptInstance* store) {
+    if (store == nullptr)
+        Nerith::aotThrowNullReference(frame.env());
+    return get(frame, frame.value(store), "data");
 }
 
-TaggedValue GameManager::onWin(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/onWin");
+ScriptInstance* storeOf(TaggedValue value) {
+    return Nerith::scriptObjectOf(objectSlotValue(value));
 }
 
-TaggedValue GameManager::onLose(ScriptInstance*, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/onLose");
+// so = SharedObject.getLocal("gam204"); an error there leaves `so` as it
+// was and answers false.
+bool openStoreInto(CompiledFrame& frame, ScriptInstance* self) {
+    return Nerith::tryCatch(
+        frame.core(), Nerith::TryFrame::kCatchAll,
+        [&] {
+            manager::so.set(self, storeOf(openStore(frame)));
+            return manager::so.get(self) != nullptr;
+        },
+        [](Nerith::Exception*) { return false; });
 }
 
-TaggedValue GameManager::submitScore(ScriptInstance*, bool, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/submitScore");
+}  // namespace
+
+// A stored best at least as high stays; an absent one compares false. A
+// store that cannot be opened is not written: the game runs on.
+TaggedValue GameManager::SaveLSO(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* opened = manager::so.get(self);
+    const TaggedValue stored =
+        opened != nullptr ? get(frame, storeData(frame, opened), "maxscore") : kUndefinedValue;
+    const TaggedValue best = frame.value(manager::maxscore.get(self));
+    if (Nerith::aotGreaterOrEqual(stored, best))
+        return kUndefinedValue;
+    if (!openStoreInto(frame, self))
+        return kUndefinedValue;
+    const TaggedValue store = frame.value(manager::so.get(self));
+    put(frame, get(frame, store, "data"), "maxscore", best);
+    callPublic(frame, store, "flush", {frame.value(0)});
+    callPublic(frame, store, "close");
+    return kUndefinedValue;
 }
 
-TaggedValue GameManager::switchSounds(ScriptInstance*, bool, MethodEnv* env) {
-    Nerith::compiledBodyPending(env, "GameManager/switchSounds");
+// A store that cannot be opened leaves the best at 0 for the run: the save
+// and the close need an open store, so both are skipped.
+TaggedValue GameManager::LoadLSO(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    openStoreInto(frame, self);
+    ScriptInstance* store = manager::so.get(self);
+    if (store == nullptr)
+        return kUndefinedValue;
+    if (Nerith::isNullOrUndefined(get(frame, frame.value(store), "data"))) {
+        frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::SaveLSO, self);
+    } else {
+        manager::maxscore.set(self, Nerith::aotToInt(get(frame, storeData(frame, store), "maxscore")));
+        frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::updateScore, self);
+    }
+    callPublic(frame, frame.value(manager::so.get(self)), "close");
+    return kUndefinedValue;
+}
+
+namespace {
+
+// The end of a game: the best saved, input stopped, the window shown, an
+// interstitial asked for, the score reported half a second later.
+void endGame(CompiledFrame& frame, ScriptInstance* self, uint32_t showWindow, bool isWin) {
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::SaveLSO, self);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::Main::Instance::Name::removeInGameListeners,
+                                                   mainObject(frame));
+    frame.callMethod<TaggedValue(ScriptInstance*)>(showWindow, screenManager(frame));
+    ScriptInstance* ads = classOf(frame, Abc::AdManager::kName);
+    const TaggedValue fallback = frame.getProperty(Abc::AdManager::Static::Name::showAdnetIntesrtitial, ads);
+    frame.callProperty(Abc::AdManager::Static::Name::showPromoboard, frame.value(ads), fallback);
+    setTimeout(frame, frame.getProperty(ManagerNames::submitScore, self), 500, {frame.value(isWin)});
+}
+
+}  // namespace
+
+TaggedValue GameManager::onWin(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    endGame(frame, self, Abc::ScreenManager::Instance::Name::showWin, true);
+    return kUndefinedValue;
+}
+
+TaggedValue GameManager::onLose(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    endGame(frame, self, Abc::ScreenManager::Instance::Name::showLose, false);
+    return kUndefinedValue;
+}
+
+// The number the end window shows, which the last pop has updated.
+TaggedValue GameManager::submitScore(ScriptInstance*, bool isWin, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* screens = screenManager(frame);
+    const TaggedValue window = valueOf(isWin ? screens::win.get(screens) : screens::lose.get(screens));
+    const double shown = toNumber(get(frame, get(frame, window, "score"), "text"));
+    frame.callMethod<TaggedValue(ScriptInstance*, double)>(Abc::Preloader::Static::Name::submitScore,
+                                                           classOf(frame, Abc::Preloader::kName), shown);
+    return kUndefinedValue;
+}
+
+// The button shown is the one that switches to the other state.
+TaggedValue GameManager::switchSounds(ScriptInstance*, bool on, MethodEnv* env) {
+    CompiledFrame frame(env);
+    ScriptInstance* sounds = soundManager(frame);
+    sounds::allowSFX.set(sounds, on);
+    sounds::allowSounds.set(sounds, on);
+    frame.callMethod<TaggedValue(ScriptInstance*, double)>(Abc::SoundManager::Instance::Name::playMusic,
+                                                           soundManager(frame), 0.5);
+    ScriptInstance* screens = screenManager(frame);
+    const TaggedValue panel = valueOf(screens::grid.get(screens));
+    put(frame, get(frame, panel, "sndOff"), "visible", frame.value(!on));
+    put(frame, get(frame, panel, "sndOn"), "visible", frame.value(on));
+    return kUndefinedValue;
 }
 
 }  // namespace Game::GameAbc::Compiled

@@ -49,6 +49,11 @@ TaggedValue Script_SoundManager::scriptInitializer(ScriptInstance* global, Metho
                      Abc::Script_SoundManager::Global::Name::SoundManager, classdefs::kObjectChain, env);
 }
 
+TaggedValue Script_AdManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOne(global, Abc::AdManager::kClassId, Abc::Script_AdManager::Global::Name::AdManager,
+                     classdefs::kObjectChain, env);
+}
+
 TaggedValue Script_Controller::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return defineOne(global, Abc::Controller::kClassId, Abc::Script_Controller::Global::Name::Controller,
                      classdefs::kObjectChain, env);

@@ -3,46 +3,44 @@
 // child shows the number.
 
 package {
-    import zarvo.display.InteractiveObject;
     import zarvo.display.MovieClip;
+    import zarvo.text.TextField;
 
-    public class mc2 extends MovieClip {
+    public dynamic class mc2 extends MovieClip {
         public function mc2();
     }
-    public class mc4 extends MovieClip {
+    public dynamic class mc4 extends MovieClip {
         public function mc4();
     }
-    public class mc8 extends MovieClip {
+    public dynamic class mc8 extends MovieClip {
         public function mc8();
     }
-    public class mc16 extends MovieClip {
+    public dynamic class mc16 extends MovieClip {
         public function mc16();
     }
-    public class mc32 extends MovieClip {
+    public dynamic class mc32 extends MovieClip {
         public function mc32();
     }
-    public class mc64 extends MovieClip {
+    public dynamic class mc64 extends MovieClip {
         public function mc64();
     }
-    public class mc128 extends MovieClip {
+    public dynamic class mc128 extends MovieClip {
         public function mc128();
     }
-    public class mc256 extends MovieClip {
+    public dynamic class mc256 extends MovieClip {
         public function mc256();
     }
-    public class mc512 extends MovieClip {
+    public dynamic class mc512 extends MovieClip {
         public function mc512();
     }
-    public class mc1024 extends MovieClip {
+    public dynamic class mc1024 extends MovieClip {
         public function mc1024();
     }
-    public class mc2048 extends MovieClip {
+    public dynamic class mc2048 extends MovieClip {
         public function mc2048();
     }
-    public class mcOther extends MovieClip {
-        // A text field; typed by its base class until the player library
-        // declares the text field class.
-        public var cifra:InteractiveObject;
+    public dynamic class mcOther extends MovieClip {
+        public var cifra:TextField;
         public function mcOther();
     }
 }

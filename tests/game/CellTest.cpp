@@ -92,8 +92,11 @@ TEST_F(CellTest, AMergeShowsTheDoubleAtOnceAndScoresItWhenThePopEnds) {
         run(200);
         EXPECT_DOUBLE_EQ(number(scene, picture, "scaleX"), 1);
         EXPECT_DOUBLE_EQ(number(scene, picture, "x"), 0);
-        // The score texts wait for the screens.
-        scene.player.traceLog.clear();
+        // The pop writes the panel's score text.
+        const Nerith::TaggedValue screens =
+            scene.callOn(scene.classNamed("ScreenManager")->toValue(), "getInstance");
+        const Nerith::TaggedValue score = scene.get(scene.get(screens, "grid"), "score");
+        EXPECT_EQ(scene.core.valueToNumber(scene.get(score, "text")), 8);
     });
 }
 

@@ -16,6 +16,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "tests/game/GameSceneSupport.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/types/Traits.h"
 
 namespace {
 
@@ -146,6 +147,40 @@ TEST_F(GameContentTest, EverySymbolPlacesTheChildrenTheGameFindsByName) {
         std::set<std::string> names;
         collectPlacedNames(root, toplevel->findCharacterForClass(two, SCharacter::kSprite), "", names);
         EXPECT_TRUE(names.empty());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A symbol made by `new` shows its first frame: its declared fields and its
+// other named children hold the children of its timeline, nested symbols
+// with their own.
+TEST_F(GameContentTest, ASymbolMadeByScriptHasItsTimelinesNamedChildren) {
+    withGame([](game_testing::GameScene& scene) {
+        Nerith::ClassClosure* textField = scene.classNamed("zarvo.text.TextField");
+        Nerith::ClassClosure* button = scene.classNamed("zarvo.display.SimpleButton");
+        auto made = [&](const char* className) {
+            Nerith::ClassClosure* cls = scene.classNamed(className);
+            Nerith::TaggedValue receiver[] = {cls->toValue()};
+            return cls->construct(0, receiver);
+        };
+        auto isA = [&](Nerith::TaggedValue value, Nerith::ClassClosure* cls) {
+            return !Nerith::isNullOrUndefined(value) && Nerith::isObjectValue(value) &&
+                   Nerith::scriptObjectOf(value)->traits()->subtypeof(cls->instanceTraits());
+        };
+        const Nerith::TaggedValue win = made("window_win");
+        for (const char* text : {"score", "maxScore", "panel_title", "score_title"})
+            EXPECT_TRUE(isA(scene.get(win, text), textField)) << text;
+        for (const char* name : {"tryagain_btn", "home_btn", "share_btn", "keepplaying"})
+            EXPECT_TRUE(isA(scene.get(win, name), button)) << name;
+        const Nerith::TaggedValue panel = made("mcGrid");
+        for (const char* clip : {"option_btn", "leaderboard_btn"})
+            EXPECT_TRUE(isA(scene.get(scene.get(panel, clip), "btn_title"), textField)) << clip;
+        // Two windows of one symbol: two sets of children.
+        EXPECT_NE(scene.get(made("window_win"), "score"), scene.get(win, "score"));
+        EXPECT_TRUE(isA(scene.get(made("mcOther"), "cifra"), textField));
     });
 }
 

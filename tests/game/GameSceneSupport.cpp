@@ -1,5 +1,6 @@
 #include "tests/game/GameSceneSupport.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -7,13 +8,16 @@
 #include "GameGlue.h"
 #include "TweenLibraryGlue.h"
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
 #include "game/GameBodySupport.h"
 #include "media/audio/SoundMix.h"
 #include "net/SecurityContextTable.h"
 #include "player/script/PlayerCodeContext.h"
 #include "tests/game/GameBundleLocation.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/library/numbers/MathClass.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 #include "vm/types/DispatchTable.h"
 
 namespace game_testing {
@@ -60,17 +64,21 @@ Nerith::CodeContext* GameSceneTest::contentCodeContext(PlayerAvmCore& core, Scri
                                                    root->securityContext());
 }
 
-void GameSceneTest::installTileContainer(GameScene& scene) {
-    Nerith::ClassClosure* screens = scene.classNamed("ScreenManager");
-    Nerith::ClassClosure* sprite = scene.classNamed("zarvo.display.Sprite");
-    ASSERT_NE(screens, nullptr);
-    ASSERT_NE(sprite, nullptr);
-    ScriptInstance* instance = screens->instanceTable()->createInstance()(screens);
-    TaggedValue argv[] = {sprite->toValue()};
-    Game::bodies::screens::cells.set(instance, Nerith::scriptObjectOf(sprite->construct(0, argv)));
-    constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(
-        Abc::ScreenManager::Static::kAnchor, Abc::ScreenManager::Static::Offset::_instance);
-    kInstance.set(screens, instance);
+// The main object on the stage (the one the document class made, or a new
+// one), which shows the menu, and the screen manager with its pieces.
+void GameSceneTest::installScreens(GameScene& scene) {
+    const TaggedValue main = scene.callOn(scene.classNamed("Main")->toValue(), "getInstance");
+    if (Nerith::isNullOrUndefined(scene.get(main, "stage")))
+        scene.callOn(scene.stage(), "addChild", {main});
+    scene.callOn(scene.classNamed("ScreenManager")->toValue(), "getInstance");
+}
+
+void GameSceneTest::seedRandom(GameScene& scene, uint32_t seed) {
+    static_cast<Nerith::MathClass*>(scene.classNamed("Math"))->seedRandom(seed);
+}
+
+TaggedValue GameScene::stage() {
+    return player.displayList()->stageObject()->toValue();
 }
 
 Nerith::ClassClosure* GameScene::classNamed(const char* name) {
@@ -123,6 +131,39 @@ std::vector<std::string> GameScene::board() {
                         "," + std::to_string(cell::posY.get(tile)));
     }
     return tiles;
+}
+
+ScriptInstance* GameScene::gameManager() {
+    return Nerith::scriptObjectOf(callOn(classNamed("GameManager")->toValue(), "getInstance"));
+}
+
+ScriptInstance* GameScene::screenManager() {
+    return Nerith::scriptObjectOf(callOn(classNamed("ScreenManager")->toValue(), "getInstance"));
+}
+
+TaggedValue GameScene::text(const char* characters) {
+    return Nerith::stringValue(core.newStringUTF8(characters));
+}
+
+std::string GameScene::textOf(TaggedValue field) {
+    return Nerith::UTF8Text(core.valueToString(get(field, "text"))).c_str();
+}
+
+bool GameScene::onStage(ScriptInstance* object) {
+    return Nerith::aotToBoolean(callOn(stage(), "contains", {object->toValue()}));
+}
+
+void GameStoreTest::SetUp() {
+    GameSceneTest::SetUp();
+    char pattern[] = "/tmp/game-store-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    storageRoot = pattern;
+    globals.storageRoot = storageRoot;
+}
+
+void GameStoreTest::TearDown() {
+    std::filesystem::remove_all(storageRoot);
+    GameSceneTest::TearDown();
 }
 
 int32_t GameScene::numMoves() {

@@ -3,9 +3,10 @@
 // (every asset class bound to its symbol), in a headless player on the
 // virtual clock; game objects made and read through the script side.
 //
-// The screens are not built yet: the scene gives the screen manager an
-// instance whose only piece is the tile container, made without its
-// constructor, so that tiles have somewhere to go.
+// The document class stops before it makes the main object while the
+// stage's display state and the capability strings are missing: the scene
+// puts the main object on the stage itself, which shows the menu, and makes
+// the screen manager, whose tile container the tiles join.
 #pragma once
 
 #include <initializer_list>
@@ -45,6 +46,16 @@ public:
     void step(const char* stepName, std::initializer_list<std::pair<int32_t, int32_t>> squares);
     TaggedValue callOn(TaggedValue receiver, const char* name, std::initializer_list<TaggedValue> args = {});
     TaggedValue get(TaggedValue object, const char* name);
+    // The stage's script object.
+    TaggedValue stage();
+    // C.getInstance() of the game's singletons.
+    ScriptInstance* gameManager();
+    ScriptInstance* screenManager();
+    // A string's value, and the text of a text field.
+    TaggedValue text(const char* characters);
+    std::string textOf(TaggedValue field);
+    // stage.contains(object)
+    bool onStage(ScriptInstance* object);
     // "value@x,y" for every tile of the board, in list order.
     std::vector<std::string> board();
     int32_t numMoves();
@@ -56,6 +67,8 @@ public:
 
 class GameSceneTest : public PlayerScriptTest {
 protected:
+    // Math.random of the content restarts from the seed.
+    static void seedRandom(GameScene& scene, uint32_t seed);
     // The mixer lives as long as the globals: its output goes with the test.
     void TearDown() override;
 
@@ -81,7 +94,8 @@ protected:
             const Raised escaped = raised(core, [&] {
                 // The test's calls run as the content's own code would.
                 Nerith::CallFrameScope running(&core, contentCodeContext(core, root));
-                installTileContainer(scene);
+                seedRandom(scene, kSceneSeed);
+                installScreens(scene);
                 body(scene);
                 // The process's mixer outlives the player: no channel of
                 // this player may stay in it.
@@ -93,8 +107,18 @@ protected:
 
 private:
     static ScriptPlayer* loadRoot(CTPlayer& player, PlayerAvmCore& core, const std::vector<uint8_t>& file);
-    static void installTileContainer(GameScene& scene);
+    static void installScreens(GameScene& scene);
+    static constexpr uint32_t kSceneSeed = 52;
     static Nerith::CodeContext* contentCodeContext(PlayerAvmCore& core, ScriptPlayer* root);
+};
+
+// A game scene whose shared objects live under a temporary storage root.
+class GameStoreTest : public GameSceneTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string storageRoot;
 };
 
 }  // namespace game_testing
