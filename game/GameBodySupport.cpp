@@ -1,5 +1,8 @@
 #include "game/GameBodySupport.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "CoreLibraryConstants.h"
 #include "GameGlue.h"
 #include "player/script/PlayerToplevel.h"
@@ -46,9 +49,26 @@ bool isChinese(CompiledFrame& frame) {
     return preloader::is_cn.get(classOf(frame, Abc::Preloader::kName));
 }
 
+namespace {
+
+// Calls pass their arguments in a stack array, where the collector's stack
+// scan sees them; a call with more is a fault of the calling body.
+constexpr size_t kMaxCallArguments = 16;
+
+void checkArgumentCount(size_t count) {
+    if (count > kMaxCallArguments) {
+        std::fprintf(stderr, "game: a call passes %zu arguments, more than the %zu a body may pass\n", count,
+                     kMaxCallArguments);
+        std::abort();
+    }
+}
+
+}  // namespace
+
 void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
                 std::initializer_list<TaggedValue> rest) {
-    TaggedValue argv[8] = {kNullObjectValue, closure, frame.value(delay)};
+    TaggedValue argv[kMaxCallArguments + 3] = {kNullObjectValue, closure, frame.value(delay)};
+    checkArgumentCount(rest.size());
     uint32_t count = 2;
     for (TaggedValue arg : rest)
         argv[++count] = arg;
@@ -68,7 +88,8 @@ double random(CompiledFrame& frame) {
 
 TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* name,
                        std::initializer_list<TaggedValue> args) {
-    TaggedValue argv[8] = {object};
+    TaggedValue argv[kMaxCallArguments + 1] = {object};
+    checkArgumentCount(args.size());
     uint32_t count = 0;
     for (TaggedValue arg : args)
         argv[++count] = arg;

@@ -61,7 +61,10 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         inputActions = std::move(*actions);
     }
 
-    ioskit::Bundle::setMainBundlePath(options.bundlePath);
+    // The bundle's files become File objects, whose native paths are absolute.
+    std::error_code absoluteError;
+    const std::filesystem::path bundlePath = std::filesystem::absolute(options.bundlePath, absoluteError);
+    ioskit::Bundle::setMainBundlePath(absoluteError ? options.bundlePath : bundlePath.lexically_normal().string());
     CTAppDescriptor::resetForTesting();
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
     const std::string storageRoot =

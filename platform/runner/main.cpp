@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameBlocks.h"
 #include "platform/runner/BundleRunner.h"
 #include "platform/runner/RunnerOptions.h"
 
@@ -14,8 +15,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tilerunner: %s\n%s\n", error.c_str(), runnerUsage());
         return 2;
     }
+    // The game's bundle is what this program runs: its root SWF's stubs
+    // select the game's compiled blocks.
+    RunnerOptions run = *options;
+    run.compiledBlocks = &game::gameContentBlocks();
     RunnerReport report;
-    const int status = runBundle(*options, argv[0], &report);
+    const int status = runBundle(run, argv[0], &report);
     std::fprintf(stderr, "tilerunner: %llu refreshes, %d frames shown, first frame step after %.1f ms\n",
                  static_cast<unsigned long long>(report.frames), report.presentedFrames,
                  report.firstFrameStepMilliseconds);

@@ -5,8 +5,6 @@
 #include <iterator>
 
 #include "GameConstants.h"
-#include "GameGlue.h"
-#include "TweenLibraryGlue.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "game/GameBodySupport.h"
@@ -24,14 +22,9 @@ namespace game_testing {
 
 namespace {
 
-const Nerith::AotAbcDescriptor* const kBlocks[] = {&Tweening::TweenLibraryAbc::aotAbcDescriptor,
-                                                   &Game::GameAbc::aotAbcDescriptor};
-
 namespace Abc = Game::GameAbc;
 
 }  // namespace
-
-const Nerith::AotAbcDescriptorTable kGameContentBlocks{kBlocks, 2};
 
 std::vector<uint8_t> rootSwfBytes() {
     std::ifstream in(gameRootSwfPath(), std::ios::binary);

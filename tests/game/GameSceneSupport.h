@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameBlocks.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "vm/exec/CallFrameRecord.h"
 
@@ -24,7 +25,6 @@ using namespace player_script_testing;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
-extern const Nerith::AotAbcDescriptorTable kGameContentBlocks;
 
 std::vector<uint8_t> rootSwfBytes();
 
@@ -79,7 +79,7 @@ protected:
         const std::vector<uint8_t> file = rootSwfBytes();
         ASSERT_FALSE(file.empty()) << "no root SWF in the game's bundle";
         withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
-            core.setCompiledBlocks(&kGameContentBlocks);
+            core.setCompiledBlocks(&game::gameContentBlocks());
             ScriptPlayer* root = loadRoot(player, core, file);
             body(player, core, root);
             core.setCompiledBlocks(nullptr);

@@ -1,5 +1,7 @@
 #include "platform/ios/shell/CTAppController.h"
 
+#include <cstdio>
+
 #include <string>
 #include <utility>
 
@@ -19,7 +21,9 @@
 #include "player/runtime/DescriptorStartup.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/PlayerAvmCore.h"
+#include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
+#include "vm/strings/StringText.h"
 
 namespace {
 
@@ -119,13 +123,31 @@ void CTAppController::enterAVM() {
     }
 }
 
+namespace {
+
+void reportStartFailure(PlayerScript::PlayerAvmCore* core, Nerith::Exception* exception) {
+    // Converting the value runs script, which may fail in turn.
+    const bool written = Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll,
+        [&] {
+            const Nerith::UTF8Text text(core->valueToString(exception->value()));
+            std::fprintf(stderr, "start-up stopped: %s\n", text.c_str());
+            return true;
+        },
+        [](Nerith::Exception*) { return false; });
+    if (!written)
+        std::fprintf(stderr, "start-up stopped by a script error\n");
+}
+
+}  // namespace
+
 void CTAppController::loadDescriptorAndStart(const std::vector<std::string>& arguments) {
     PlayerScript::PlayerAvmCore* core = m_runtime->avmCore();
     if (core == nullptr)
         return;
     m_startArguments = arguments;
-    // Any script error ends the start here: it is dropped, and the launch
-    // view stays.
+    // Any script error ends the start here, and the launch view stays; the
+    // error goes to standard error, since no content is there to hear it.
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
@@ -141,7 +163,10 @@ void CTAppController::loadDescriptorAndStart(const std::vector<std::string>& arg
             descriptorstartup::startFromDescriptor(*m_runtime, descriptor);
             return true;
         },
-        [](Nerith::Exception*) { return false; });
+        [core](Nerith::Exception* exception) {
+            reportStartFailure(core, exception);
+            return false;
+        });
 }
 
 void CTAppController::stageLoaded() {
