@@ -6,10 +6,14 @@
 
 #include "GameConstants.h"
 #include "content/ScriptPlayer.h"
+#include "extensions/ExtensionLoader.h"
+#include "game/extensions/libraries/ExtensionLibraryBlocks.h"
+#include "storage/files/ios/PosixFileManager.h"
 #include "display/DisplayList.h"
 #include "game/GameBodySupport.h"
 #include "media/audio/SoundMix.h"
 #include "net/SecurityContextTable.h"
+#include "player/runtime/QORRuntime.h"
 #include "player/script/PlayerCodeContext.h"
 #include "tests/game/GameBundleLocation.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -23,6 +27,11 @@ namespace game_testing {
 namespace {
 
 namespace Abc = Game::GameAbc;
+
+// The extensions the bundle's descriptor lists.
+const std::vector<std::string> kGameExtensionIds = {
+    "com.promoboard.plugin.qor", "com.lanternplay.extensions.RatePrompt",
+    "com.lanternplay.extensions.AdNet", "com.courtside.nativeExtensions.GameService"};
 
 }  // namespace
 
@@ -38,7 +47,23 @@ ScriptPlayer* GameSceneTest::loadRoot(CTPlayer& player, PlayerAvmCore& core,
                                       const std::vector<uint8_t>& file) {
     ScriptPlayer* host = ScriptPlayer::create(&player);
     host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-    raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+    raised(core, [&] {
+        core.getToplevelForScriptPlayer(host);
+        // The application object the runtime makes, which the extensions'
+        // wrappers listen to.
+        core.createNativeApplication(host->getToplevel(), QORRuntime::kRuntimeVersion,
+                                     QORRuntime::kRuntimeBuildNumber, false);
+    });
+    // The extensions' script libraries load into the host's domain, as the
+    // start-up loads them, before the root's code runs.
+    const Nerith::AotAbcDescriptorTable* contentBlocks = core.compiledBlocks();
+    core.setCompiledBlocks(&extensionLibraryBlocks());
+    PosixFileManager files("/tmp", gameBundleDir().c_str());
+    raised(core, [&] {
+        loadDescriptorExtensions(host->getToplevel(), files,
+                                 gameBundleDir(), kGameExtensionIds);
+    });
+    core.setCompiledBlocks(contentBlocks);
     ScriptPlayer* root = player.rootPlayer();
     root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
     root->checkLoadedFrames();
