@@ -9,6 +9,7 @@
 #include "PlayerLibraryConstants.h"
 #include "display/SObject.h"
 #include "display/SpriteObject.h"
+#include "memory/GC.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "tests/player/input/PointerSceneSupport.h"
@@ -82,7 +83,17 @@ TEST_F(DragTest, TheDropTargetIsWhatLiesUnderTheDraggedNodeAndStaysAfterTheDrop)
 TEST_F(DragTest, SpriteStartDragTruncatesItsBoundsAndMouseMovesDragUntilStopDrag) {
     withEvents(Debugger::kNone, [&](EventScene& scene) {
         PointerScene pointer(scene);
-        auto* sprite = static_cast<PlayerScript::SpriteObject*>(pointer.a);
+        // A sprite of the scene's content over C's children, bound by the
+        // engine (a MovieClip: a SpriteObject).
+        SObject* dragged = SObject::create(scene.core.gc());
+        dragged->setCharacter(pointer.a->node()->character());
+        dragged->setFlag(SObject::kVisible, true);
+        dragged->setThread(pointer.content());
+        pointer.c->node()->addChild(dragged);
+        auto* sprite = static_cast<PlayerScript::SpriteObject*>(
+            PlayerScript::createScriptObjectForNode(&scene.core, dragged, false));
+        ASSERT_NE(sprite, nullptr);
+        scene.keep(sprite);
         Nerith::ScriptInstance* bounds =
             scene.construct(PlayerScript::PlayerLibraryAbc::Rectangle::kClassId,
                             {scene.core.doubleToValue(10.7), scene.core.doubleToValue(20.2),
