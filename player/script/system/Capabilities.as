@@ -6,6 +6,7 @@ package zarvo.system {
     public final class Capabilities {
         public function Capabilities();
 
+        public static native function get language():String;
         public static native function get manufacturer():String;
         public static native function get os():String;
         public static native function get screenDPI():Number;

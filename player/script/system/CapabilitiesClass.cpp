@@ -34,6 +34,10 @@ Nerith::ClassClosure* CapabilitiesClass::createClassClosure(Nerith::DispatchTabl
     return Nerith::allocateNativeClassObject<CapabilitiesClass>(classTable);
 }
 
+Nerith::String* CapabilitiesClass::get_language() {
+    return textOf(this, valuesFor(this).language);
+}
+
 Nerith::String* CapabilitiesClass::get_manufacturer() {
     return textOf(this, valuesFor(this).manufacturer);
 }

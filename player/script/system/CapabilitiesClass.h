@@ -21,6 +21,7 @@ public:
     static const uint32_t kScriptSlotOffset;
 
     // ---- Natives ----
+    Nerith::String* get_language();
     Nerith::String* get_manufacturer();
     Nerith::String* get_os();
     double get_screenDPI();

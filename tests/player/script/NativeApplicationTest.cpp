@@ -70,6 +70,8 @@ TEST_F(NativeApplicationTest, CapabilitiesAnswerTheDeviceProfile) {
         };
         const CapabilityValues values = getCapabilityValues(23);
         EXPECT_EQ(get("manufacturer"), "Korva iOS");
+        EXPECT_EQ(get("language"), values.language);
+        EXPECT_EQ(get("language"), "en");
         EXPECT_EQ(get("os"), values.os);
         EXPECT_NE(get("os").find("iPhone"), std::string::npos);
         EXPECT_EQ(get("screenDPI"), std::to_string(values.screenDPI));
