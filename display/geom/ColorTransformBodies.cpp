@@ -19,18 +19,14 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 namespace Slots = Abc::ColorTransform::Instance;
-template <uint32_t Offset>
-constexpr auto field() {
-    return Nerith::slotField<double>(Slots::kAnchor, Offset);
-}
-constexpr auto kRedMultiplier = field<Slots::Offset::redMultiplier>();
-constexpr auto kGreenMultiplier = field<Slots::Offset::greenMultiplier>();
-constexpr auto kBlueMultiplier = field<Slots::Offset::blueMultiplier>();
-constexpr auto kAlphaMultiplier = field<Slots::Offset::alphaMultiplier>();
-constexpr auto kRedOffset = field<Slots::Offset::redOffset>();
-constexpr auto kGreenOffset = field<Slots::Offset::greenOffset>();
-constexpr auto kBlueOffset = field<Slots::Offset::blueOffset>();
-constexpr auto kAlphaOffset = field<Slots::Offset::alphaOffset>();
+constexpr auto kRedMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::redMultiplier);
+constexpr auto kGreenMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::greenMultiplier);
+constexpr auto kBlueMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::blueMultiplier);
+constexpr auto kAlphaMultiplier = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::alphaMultiplier);
+constexpr auto kRedOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::redOffset);
+constexpr auto kGreenOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::greenOffset);
+constexpr auto kBlueOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::blueOffset);
+constexpr auto kAlphaOffset = Nerith::slotField<double>(Slots::kAnchor, Slots::Offset::alphaOffset);
 
 // offset = offset + multiplier × second's offset, then multiplier ×=
 // second's multiplier: the offset first, so a transform concatenated with

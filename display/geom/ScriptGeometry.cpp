@@ -17,14 +17,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
-template <uint32_t Offset>
-constexpr auto colorField() {
-    return Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, Offset);
-}
-template <uint32_t Offset>
-constexpr auto matrixField() {
-    return Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, Offset);
-}
 namespace ColorOffset = Abc::ColorTransform::Instance::Offset;
 namespace MatrixOffset = Abc::Matrix::Instance::Offset;
 namespace PointOffset = Abc::Point::Instance::Offset;
@@ -72,21 +64,41 @@ Nerith::ScriptInstance* newScriptColorTransform(PlayerToplevel* toplevel, const 
 
 void scriptMatrixToRecord(Nerith::ScriptInstance* m, MATRIX& out, bool floatForm) {
     out.setIdentity(floatForm ? MatrixForm::Float : MatrixForm::Fixed);
-    out.setValues(matrixField<MatrixOffset::a>().get(m), matrixField<MatrixOffset::b>().get(m),
-                  matrixField<MatrixOffset::c>().get(m), matrixField<MatrixOffset::d>().get(m),
-                  truncateToInt32(matrixField<MatrixOffset::tx>().get(m) * 20),
-                  truncateToInt32(matrixField<MatrixOffset::ty>().get(m) * 20));
+    out.setValues(
+        Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, MatrixOffset::a).get(m),
+        Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, MatrixOffset::b).get(m),
+        Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, MatrixOffset::c).get(m),
+        Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, MatrixOffset::d).get(m),
+        truncateToInt32(Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, MatrixOffset::tx).get(m) *
+                        20),
+        truncateToInt32(Nerith::slotField<double>(Abc::Matrix::Instance::kAnchor, MatrixOffset::ty).get(m) *
+                        20));
 }
 
 void scriptColorTransformToRecord(Nerith::ScriptInstance* t, ColorTransform& out) {
-    out.alphaMultiplier = toTerm(colorField<ColorOffset::alphaMultiplier>().get(t) * 256);
-    out.alphaOffset = toTerm(colorField<ColorOffset::alphaOffset>().get(t));
-    out.redMultiplier = toTerm(colorField<ColorOffset::redMultiplier>().get(t) * 256);
-    out.redOffset = toTerm(colorField<ColorOffset::redOffset>().get(t));
-    out.greenMultiplier = toTerm(colorField<ColorOffset::greenMultiplier>().get(t) * 256);
-    out.greenOffset = toTerm(colorField<ColorOffset::greenOffset>().get(t));
-    out.blueMultiplier = toTerm(colorField<ColorOffset::blueMultiplier>().get(t) * 256);
-    out.blueOffset = toTerm(colorField<ColorOffset::blueOffset>().get(t));
+    out.alphaMultiplier =
+        toTerm(Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::alphaMultiplier)
+                   .get(t) *
+               256);
+    out.alphaOffset = toTerm(
+        Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::alphaOffset).get(t));
+    out.redMultiplier = toTerm(
+        Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::redMultiplier).get(t) *
+        256);
+    out.redOffset = toTerm(
+        Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::redOffset).get(t));
+    out.greenMultiplier =
+        toTerm(Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::greenMultiplier)
+                   .get(t) *
+               256);
+    out.greenOffset = toTerm(
+        Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::greenOffset).get(t));
+    out.blueMultiplier =
+        toTerm(Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::blueMultiplier)
+                   .get(t) *
+               256);
+    out.blueOffset = toTerm(
+        Nerith::slotField<double>(Abc::ColorTransform::Instance::kAnchor, ColorOffset::blueOffset).get(t));
     out.classify();
 }
 
