@@ -128,6 +128,15 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
                    !(y1 < m_clip.ymax && !isPixelAligned(y1, m_aa));
     active->edgeClass = aligned ? 1 : 2;
 
+    if (curve && x0 == cx && cx == x1 && (!m_floatStepping || std::abs(x0) < (1 << 24))) {
+        // Its differences in x are all 0, so stepping it would keep x0 on
+        // every row (exact in float too below 2^24): it is a vertical line,
+        // and the rows it spans can be merged like those of any vertical
+        // edge.
+        active->kind = kEdgeVertical;
+        active->x = x0;
+        return;
+    }
     if (!curve) {
         int64_t dxLine = int64_t(x1) - x0;
         if (m_floatStepping) {
