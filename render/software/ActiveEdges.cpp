@@ -307,11 +307,12 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
             }
         }
         if (int64_t(y) + rowStep < a->yEnd) {
-            int32_t oldX = a->x;
-            stepActiveEdge(a, y + rowStep);
-            bool curve = a->kind == kEdgeCurve || a->kind == kEdgeCurveExact || a->kind == kEdgeFloatCurve ||
-                         a->kind == kEdgeFloatCurveExact;
-            m_needsSort |= curve || a->x != oldX;
+            if (a->kind != kEdgeVertical) {
+                stepActiveEdge(a, y + rowStep);
+            }
+            // The edges before this one are stepped already: the list needs
+            // sorting only where a pair of them came out of order.
+            m_needsSort |= a->prev && a->x < a->prev->x;
         } else {
             if (a->prev) {
                 a->prev->next = a->next;
