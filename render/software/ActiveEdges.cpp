@@ -128,7 +128,7 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
                    !(y1 < m_clip.ymax && !isPixelAligned(y1, m_aa));
     active->edgeClass = aligned ? 1 : 2;
 
-    if (curve && x0 == cx && cx == x1 && (!m_floatStepping || std::abs(x0) < (1 << 24))) {
+    if (shortcuts && curve && x0 == cx && cx == x1 && (!m_floatStepping || std::abs(x0) < (1 << 24))) {
         // Its differences in x are all 0, so stepping it would keep x0 on
         // every row (exact in float too below 2^24): it is a vertical line,
         // and the rows it spans can be merged like those of any vertical

@@ -477,7 +477,7 @@ void Rasterizer::addStack(RRun* run) {
 }
 
 int32_t Rasterizer::alikeSubRows(int32_t y, int32_t pixelRowEnd) const {
-    if (m_movingEdges > 0) {
+    if (m_movingEdges > 0 || !shortcuts) {
         return 1;
     }
     // With vertical edges only, the sub-rows up to the next one where an

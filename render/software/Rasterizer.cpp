@@ -333,6 +333,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_writeRun = main.m_writeRun;
     m_readRun = main.m_readRun;
     linearLight = main.linearLight;
+    shortcuts = main.shortcuts;
     qualityFlags = main.qualityFlags;
     m_preserveDestination = main.m_preserveDestination;
     m_hasEdges = main.m_hasEdges;
@@ -450,7 +451,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_movingEdges = 0;
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
-    m_solidSums = !(linearLight && m_aa >= 8);
+    m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
     if (!m_allocators || startRow >= endRow) {
         return;
     }

@@ -114,6 +114,9 @@ public:
     bool linearLight = false;        // AA 8 and 16 average sub-pixels in linear light
     uint8_t qualityFlags = 1;        // BitmapQualityFlags: smoothing allowed
     bool clearOnFirstPaint = false;  // the first finish of a frame clears the canvas
+    // Off: every row takes the general path (no merged sub-rows, no summed
+    // solid stacks), which the shortcuts must match byte for byte.
+    bool shortcuts = true;
     void setDither(bool dither) { m_row.dither = dither; }
 
     // Blends a span of at most kMaxSpan pixels over the current row when the

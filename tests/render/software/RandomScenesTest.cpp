@@ -73,4 +73,16 @@ TEST(RandomScenesTest, PaintTheBytesTheyPaintedBefore) {
     }
 }
 
+TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
+    for (uint32_t seed = 0; seed < 300; seed++) {
+        for (bool straightCurves : {false, true}) {
+            uint64_t general =
+                paintRandomScene(seed, nullptr, {.shortcuts = false, .straightCurves = straightCurves});
+            EXPECT_EQ(paintRandomScene(seed, nullptr, {.shortcuts = true, .straightCurves = straightCurves}),
+                      general)
+                << "seed " << seed << (straightCurves ? " with straight curves" : "");
+        }
+    }
+}
+
 }  // namespace
