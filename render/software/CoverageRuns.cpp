@@ -14,6 +14,10 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/StackColourCache.h"
 
+// The copies of cached stacks one pass keeps before it writes them row by
+// row again.
+constexpr size_t kPassStackBudget = size_t(1) << 20;
+
 struct Rasterizer::Accumulator {
     static constexpr int32_t kNone = -32000;
 
@@ -356,8 +360,11 @@ void Rasterizer::buildSubRowStack() {
         s.overflowed = entry->overflowed;
         s.colour = entry->colour;
         s.cached = entry;
-        if (entry->writtenRow == m_rowSerial) {
+        if (entry->keptForPass || entry->writtenRow == m_rowSerial) {
+            // Named by its written copy in this row: no other stack may
+            // take the entry (and so the name) while the row lasts.
             s.written = entry->written;
+            entry->writtenRow = m_rowSerial;
         }
         return;
     }
@@ -411,20 +418,25 @@ bool Rasterizer::walkSubRowStack() {
 }
 
 RColor* const* Rasterizer::writtenStack() {
-    // Written once for every run the span covers, and once a row for a
-    // stack the cache knows; runs only point at it.
+    // Written once for every run the span covers, and once a pass for a
+    // stack the cache knows (once a row when the pass has written too many
+    // of those); runs only point at it.
     SubRowStack& s = m_subRowStack;
     if (!s.written) {
         if (!s.fillsWalked) {
             walkSubRowStack();
         }
-        void* memory = m_allocators->stacks.alloc(sizeof(RColor*) * size_t(s.depth));
+        size_t bytes = sizeof(RColor*) * size_t(s.depth);
+        bool forPass = s.cached && m_passStackBytes + bytes <= kPassStackBudget;
+        void* memory = forPass ? m_allocators->passStacks.alloc(bytes) : m_allocators->stacks.alloc(bytes);
         if (memory) {
-            std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
+            std::memcpy(memory, s.fills, bytes);
             s.written = static_cast<RColor* const*>(memory);
+            m_passStackBytes += forPass ? bytes : 0;
             if (s.cached) {
                 s.cached->written = s.written;
                 s.cached->writtenRow = m_rowSerial;
+                s.cached->keptForPass = forPass;
             }
         }
     }

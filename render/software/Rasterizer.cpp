@@ -415,6 +415,7 @@ void Rasterizer::paintBits() {
         if (allocators) {
             allocators->runs.reset();
             allocators->stacks.reset();
+            allocators->passStacks.reset();
             allocators->activeEdges.reset();
             allocators->temp.reset();
         }
@@ -458,6 +459,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     if (m_stackCache) {
         m_stackCache->clear();
     }
+    m_passStackBytes = 0;
     m_rowSerial++;
     // Rows whose stacks are all one opaque solid are recorded and resolved
     // through the cells; without memory for them, they go into runs.

@@ -256,6 +256,7 @@ private:
     uint64_t m_stackKey = 0;     // names the set of fills in the list (StackColourCache)
     uint64_t m_rowSerial = 0;    // counts the pixel rows whose stacks were written
     std::unique_ptr<StackColourCache> m_stackCache;
+    size_t m_passStackBytes = 0;  // the cached stacks written for the whole pass
 
     // While every stack of a pixel row is of plain solids (or none), its
     // sub-rows' spans are recorded and resolved through the cells at its end.
