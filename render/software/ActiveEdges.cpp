@@ -108,6 +108,7 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
             at->prev = active;
         }
         m_lastInserted = active;
+        m_activeEdgeChanges++;
     }
 }
 
@@ -314,23 +315,28 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
             // sorting only where a pair of them came out of order.
             m_needsSort |= a->prev && a->x < a->prev->x;
         } else {
-            if (a->prev) {
-                a->prev->next = a->next;
-            } else {
-                m_activeEdges = a->next;
-            }
-            if (a->next) {
-                a->next->prev = a->prev;
-            }
-            if (m_lastInserted == a) {
-                m_lastInserted = a->prev ? a->prev : a->next;
-            }
-            m_edgeClassCount[a->edgeClass]--;
-            m_movingEdges -= a->kind != kEdgeVertical;
+            removeActiveEdge(a);
         }
         a = next;
     }
     clearColourList();
+}
+
+void Rasterizer::removeActiveEdge(RActiveEdge* a) {
+    if (a->prev) {
+        a->prev->next = a->next;
+    } else {
+        m_activeEdges = a->next;
+    }
+    if (a->next) {
+        a->next->prev = a->prev;
+    }
+    if (m_lastInserted == a) {
+        m_lastInserted = a->prev ? a->prev : a->next;
+    }
+    m_edgeClassCount[a->edgeClass]--;
+    m_movingEdges -= a->kind != kEdgeVertical;
+    m_activeEdgeChanges++;
 }
 
 void Rasterizer::toggle(RColor* fill, int32_t x) {

@@ -192,6 +192,81 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     return true;
 }
 
+void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {
+    // Kept when the pixel row's last sub-rows were recorded, their edges
+    // are all vertical and none of them ended there.
+    m_replayReady = false;
+    if (!m_recordingSpans || m_segmentCount == 0 || m_movingEdges > 0 || m_activeEdgeChanges != changesBefore) {
+        return;
+    }
+    try {
+        m_replaySpans.assign(m_spanEnds.begin() + m_segmentStart[m_segmentCount - 1], m_spanEnds.end());
+        m_replayStacks.clear();
+        for (RecordedSpanEnd& span : m_replaySpans) {
+            span.sameAs = -1;
+            if (span.stack >= 0) {
+                m_replayStacks.push_back(m_spanStacks[size_t(span.stack)]);
+                span.stack = int32_t(m_replayStacks.size() - 1);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_replayChanges = m_activeEdgeChanges;
+    m_keptWholeRow = m_segmentCount == 1 && m_segmentWeight[0] == m_aa;
+    m_replayReady = true;
+}
+
+bool Rasterizer::replaySegment(int32_t y) {
+    // The sub-rows from y cross the edges the kept ones crossed, and
+    // nothing else: their spans are recorded again without walking the
+    // edges, each stack under the name the pass keeps for it.
+    if (!m_replayReady || !m_recordingSpans || m_movingEdges > 0 || m_activeEdgeChanges != m_replayChanges ||
+        !m_stackCache) {
+        return false;
+    }
+    size_t spanMark = m_spanEnds.size(), stackMark = m_spanStacks.size();
+    try {
+        for (const RecordedSpanEnd& kept : m_replaySpans) {
+            int32_t stack = -1;
+            if (kept.stack >= 0) {
+                const RecordedStack& recorded = m_replayStacks[size_t(kept.stack)];
+                StackColourEntry* entry = m_stackCache->find(recorded.key, kept.top);
+                if (!entry || !entry->keptForPass || entry->written != recorded.stack) {
+                    m_spanEnds.erase(m_spanEnds.begin() + ptrdiff_t(spanMark), m_spanEnds.end());
+                    m_spanStacks.erase(m_spanStacks.begin() + ptrdiff_t(stackMark), m_spanStacks.end());
+                    return false;
+                }
+                entry->writtenRow = m_rowSerial;
+                m_spanStacks.push_back(recorded);
+                stack = int32_t(m_spanStacks.size() - 1);
+            }
+            m_spanEnds.emplace_back(kept.x, m_subRowWeight, -1, stack, kept.top);
+        }
+    } catch (const std::bad_alloc&) {
+        m_spanEnds.erase(m_spanEnds.begin() + ptrdiff_t(spanMark), m_spanEnds.end());
+        m_spanStacks.erase(m_spanStacks.begin() + ptrdiff_t(stackMark), m_spanStacks.end());
+        return false;
+    }
+    m_segmentStart[m_segmentCount] = int32_t(spanMark);
+    m_segmentWeight[m_segmentCount] = m_subRowWeight;
+    m_segmentCount++;
+    if (!m_runs) {
+        newRunList();
+    }
+    m_runCursor = m_runs;
+    m_replayed = true;
+    // Edges that end with these sub-rows leave, as the walk would remove them.
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        if (int64_t(y) + m_subRowWeight >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+        a = next;
+    }
+    return true;
+}
+
 void Rasterizer::replayRecordedSpans() {
     // The recorded spans go to the runs as they would have gone, sub-row
     // by sub-row, left to right.
@@ -275,11 +350,13 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         }
     }
     alignas(16) SpanPixel span[kMaxSpan];
+    int32_t written = 0;  // pixels painted, to tell whether the row is whole
     auto paintStretch = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
         if (coverage.count == 0) {
             return;
         }
         int32_t x0 = from + firstPixel, x1 = to + firstPixel;
+        written += x1 - x0;
         SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
                        uint16_t(coverage.total[3])}};
         const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
@@ -312,6 +389,7 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         if (cell.samples + coverage.count * m_aa == 0) {
             return;
         }
+        written++;
         Accumulator acc;
         acc.x = pixel + firstPixel;
         for (int k = 0; k < 4; k++) {
@@ -320,6 +398,7 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         flushPixel(acc);
     };
     cells.resolve(paintStretch, paintCrossed);
+    m_rowComplete = written == m_bounds.xmax - m_bounds.xmin;
 }
 
 void Rasterizer::buildSubRowStack() {
@@ -641,6 +720,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         resolveRecordedRow(pixelRow);
         return;
     }
+    m_rowComplete = false;
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;
     Accumulator acc;

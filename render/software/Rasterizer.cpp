@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -436,6 +437,15 @@ void Rasterizer::finish() {
     }
 }
 
+void Rasterizer::copyRowAbove(int32_t pixelRow) {
+    setRowDestination(pixelRow - 1);
+    const uint8_t* above = m_row.rowBits;
+    setRowDestination(pixelRow);
+    size_t offset = size_t(m_bounds.xmin + m_row.xOffset) * 4;
+    std::memcpy(m_row.rowBits + offset, above + offset, size_t(m_bounds.xmax - m_bounds.xmin) * 4);
+    m_rowComplete = true;
+}
+
 void Rasterizer::setRowDestination(int32_t pixelRow) {
     m_row.y = pixelRow;
     int32_t stored = m_flipped ? m_canvasHeight - 1 - pixelRow : pixelRow;
@@ -450,6 +460,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_runs = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_movingEdges = 0;
+    m_replayReady = m_replayed = m_keptRowComplete = false;
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
     m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
@@ -501,17 +512,33 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_spanEnds.clear();
             m_spanStacks.clear();
             m_segmentCount = 0;
+            uint64_t changesBefore = 0;
             while (y < pixelRowEnd) {
                 sortActiveEdges();
                 m_subRowWeight = alikeSubRows(y, pixelRowEnd);
-                processRow(y, m_subRowWeight);
+                changesBefore = m_activeEdgeChanges;
+                if (m_segmentCount > 0 || !replaySegment(y)) {
+                    processRow(y, m_subRowWeight);
+                }
                 y += m_subRowWeight;
                 if (y < pixelRowEnd) {
                     insertEdges(y, y);
                 }
             }
+            // A pixel row that is the row above replayed whole paints its
+            // bytes, when those came from the spans alone (no destination
+            // read, no dither).
+            bool copyAbove = m_replayed && m_segmentCount == 1 && m_segmentWeight[0] == m_aa && m_keptRowComplete;
+            keepSegmentForReplay(changesBefore);
             m_subRowWeight = 1;
-            resolveRow((y - 1) >> m_aaShift);
+            if (copyAbove) {
+                copyRowAbove((y - 1) >> m_aaShift);
+            } else {
+                resolveRow((y - 1) >> m_aaShift);
+            }
+            m_keptRowComplete = m_replayReady && m_keptWholeRow && m_rowComplete && !m_preserveDestination &&
+                                m_row.format != kCanvasFormat555;
+            m_replayed = false;
             m_recordingSpans = false;
             m_allocators->runs.rewind();
             m_allocators->stacks.rewind();
@@ -547,6 +574,7 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_rowShift = m_aaShift;
     m_aa = 1;
     m_fastPath = true;
+    m_replayReady = false;
     if (m_activeEdges) {
         sortActiveEdges();
         for (; y < stop; y += aa) {

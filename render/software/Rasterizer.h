@@ -170,6 +170,7 @@ private:
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
     void sortActiveEdges();
     void processRow(int32_t y, int32_t rowStep);
+    void removeActiveEdge(RActiveEdge* active);
     void applyRule(RColor* fill, int delta, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
@@ -186,6 +187,9 @@ private:
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
     bool recordAsAbove(int32_t x);
+    void keepSegmentForReplay(uint64_t changesBefore);
+    bool replaySegment(int32_t y);
+    void copyRowAbove(int32_t pixelRow);
     void replayRecordedSpans();
     void resolveRecordedRow(int32_t pixelRow);
     void buildSubRowStack();
@@ -288,6 +292,18 @@ private:
     int m_segmentCount = 0;
     size_t m_aboveCursor = 0, m_aboveEnd = 0;  // the spans of the sub-rows above
     std::unique_ptr<PixelCells> m_cells;  // a recorded row's coverage
+    // The last sub-rows of the pixel row above while every edge is vertical:
+    // the first sub-rows of the next one, crossing the same edges, record
+    // the same spans.
+    std::vector<RecordedSpanEnd> m_replaySpans;
+    std::vector<RecordedStack> m_replayStacks;
+    bool m_replayReady = false;
+    bool m_replayed = false;         // the pixel row's first sub-rows were replayed
+    bool m_keptWholeRow = false;     // the kept sub-rows are the whole pixel row above
+    bool m_keptRowComplete = false;  // ... which wrote every pixel of the clip from them alone
+    bool m_rowComplete = false;      // the row just resolved wrote every pixel of the clip
+    uint64_t m_replayChanges = 0;
+    uint64_t m_activeEdgeChanges = 0;  // edges entered or left the active list
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;
