@@ -196,7 +196,8 @@ void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {
     // Kept when the pixel row's last sub-rows were recorded, their edges
     // are all vertical and none of them ended there.
     m_replayReady = false;
-    if (!m_recordingSpans || m_segmentCount == 0 || m_movingEdges > 0 || m_activeEdgeChanges != changesBefore) {
+    if (!m_recordingSpans || m_segmentCount == 0 || m_movingEdges > 0 ||
+        m_activeEdgeChanges != changesBefore) {
         return;
     }
     try {

@@ -528,7 +528,8 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             // A pixel row that is the row above replayed whole paints its
             // bytes, when those came from the spans alone (no destination
             // read, no dither).
-            bool copyAbove = m_replayed && m_segmentCount == 1 && m_segmentWeight[0] == m_aa && m_keptRowComplete;
+            bool copyAbove =
+                m_replayed && m_segmentCount == 1 && m_segmentWeight[0] == m_aa && m_keptRowComplete;
             keepSegmentForReplay(changesBefore);
             m_subRowWeight = 1;
             if (copyAbove) {
