@@ -121,6 +121,10 @@ SpanPixel withOpaqueAlpha(SpanPixel c) {
 }  // namespace
 
 void Rasterizer::flushSpanToRuns(int32_t x) {
+    if (m_spansToCells) {
+        addSpanToCells(x);
+        return;
+    }
     m_subRowStack.built = false;
     if (m_recordingSpans) {
         if (recordAsAbove(x)) {
@@ -192,11 +196,49 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     return true;
 }
 
+bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
+    auto opaqueSolid = [](const RColor* fill) {
+        return !fill || (fill->isOpaque() && fill->fillType() == FillType::Solid);
+    };
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        if (!opaqueSolid(a->colour1) || (a->rule == kRuleTwoSided && !opaqueSolid(a->colour2))) {
+            return false;
+        }
+    }
+    // The edges that start within the pixel row, below its first sub-row.
+    for (int32_t r = y + 1; r < pixelRowEnd; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index < 0 || size_t(index) >= m_buckets.size()) {
+            continue;
+        }
+        for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+            if (!opaqueSolid(edge->colour1) || (edge->rule == kRuleTwoSided && !opaqueSolid(edge->colour2))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Rasterizer::addSpanToCells(int32_t x) {
+    // As the span would be recorded and then resolved: clipped to the clip,
+    // its top alone (or no fill) naming its stack. Spans of sub-rows alike
+    // add up in the cells as their merged record would.
+    int32_t from = std::clamp(m_spanStart, m_clip.xmin, m_clip.xmax);
+    int32_t to = std::clamp(x, m_clip.xmin, m_clip.xmax);
+    if (from >= to) {
+        return;
+    }
+    RColor* top = m_colourTop;
+    CellSpan span{top, top ? withOpaqueAlpha(top->colour) : SpanPixel{}, m_subRowWeight, top ? 1 : 0, false};
+    m_cells->addSpan(from - m_clip.xmin, to - m_clip.xmin, span, m_aaShift);
+}
+
 void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {
     // Kept when the pixel row's last sub-rows were recorded, their edges
     // are all vertical and none of them ended there.
     m_replayReady = false;
-    if (!m_recordingSpans || m_segmentCount == 0 || m_movingEdges > 0 ||
+    if (!m_recordingSpans || m_spansToCells || m_segmentCount == 0 || m_movingEdges > 0 ||
         m_activeEdgeChanges != changesBefore) {
         return;
     }

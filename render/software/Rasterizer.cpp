@@ -509,6 +509,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             // Sub-rows that are alike are processed once, standing for all.
             int32_t pixelRowEnd = y + m_aa;
             m_recordingSpans = m_solidSums && cellsReady;
+            m_spansToCells = m_recordingSpans && m_movingEdges > 0 && meetsOpaqueSolidsOnly(y, pixelRowEnd);
             m_spanEnds.clear();
             m_spanStacks.clear();
             m_segmentCount = 0;
@@ -540,7 +541,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_keptRowComplete = m_replayReady && m_keptWholeRow && m_rowComplete && !m_preserveDestination &&
                                 m_row.format != kCanvasFormat555;
             m_replayed = false;
-            m_recordingSpans = false;
+            m_recordingSpans = m_spansToCells = false;
             m_allocators->runs.rewind();
             m_allocators->stacks.rewind();
             m_rowSerial++;

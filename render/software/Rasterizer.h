@@ -189,6 +189,8 @@ private:
     bool recordAsAbove(int32_t x);
     void keepSegmentForReplay(uint64_t changesBefore);
     bool replaySegment(int32_t y);
+    bool meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const;
+    void addSpanToCells(int32_t x);
     void copyRowAbove(int32_t pixelRow);
     void replayRecordedSpans();
     void resolveRecordedRow(int32_t pixelRow);
@@ -285,6 +287,9 @@ private:
         int32_t from = 0, to = 0;  // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
+    // Every fill the pixel row can meet is an opaque solid, so every stack
+    // is its top alone: spans go straight into the cells, unrecorded.
+    bool m_spansToCells = false;
     std::vector<RecordedSpanEnd> m_spanEnds;
     std::vector<RecordedStack> m_spanStacks;
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
