@@ -390,20 +390,37 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     }
 }
 
+namespace {
+
+// One loop per spread, so that the spread is settled once a span.
+template <int Spread>
+void radialFloatSpan(const RGradient& g, FocalRow row, int32_t x0, int32_t x1, int32_t y, SpanPixel* out) {
+    for (int32_t x = x0; x < x1; x++) {
+        float t = float(row.u + std::sqrt(row.w));
+        out[x - x0] = floatRampPixel(g, spreadFloat(Spread, t), x, y);
+        row.advance();
+    }
+}
+
+}  // namespace
+
 void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
     SpanStart start;
     if (!beginSpan(fill, x0, x1, out, true, Mapping::SummedProducts, start)) {
         return;
     }
     const RGradient& g = *start.g;
-    int64_t gx = start.gx, gy = start.gy;
-    int32_t y = start.y;
-    FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
-    int spread = g.spread();
-    for (int32_t x = x0; x < x1; x++) {
-        float t = float(row.u + std::sqrt(row.w));
-        out[x - x0] = floatRampPixel(g, spreadFloat(spread, t), x, y);
-        row.advance();
+    FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, start.gx, start.gy);
+    switch (g.spread()) {
+        case kSpreadReflect:
+            radialFloatSpan<kSpreadReflect>(g, row, x0, x1, start.y, out);
+            return;
+        case kSpreadRepeat:
+            radialFloatSpan<kSpreadRepeat>(g, row, x0, x1, start.y, out);
+            return;
+        default:
+            radialFloatSpan<kSpreadPad>(g, row, x0, x1, start.y, out);
+            return;
     }
 }
 
