@@ -187,7 +187,8 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
     stepActiveEdge(active, targetRow);
 }
 
-void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
+// Inlined into the row walk: it runs once per active edge per sub-row.
+[[gnu::always_inline]] inline void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
     switch (a->kind) {
         case kEdgeVertical:
             return;
@@ -418,7 +419,9 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         m_colourTop = fill;
     }
     fill->rememberedNeighbour = above;
-    m_stackKey ^= StackColourCache::keyOf(fill);
+    if (!m_spansToCells) {
+        m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
+    }
     if (fill->isOpaque() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
         m_topOpaque = fill;
     }
@@ -457,7 +460,9 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
         m_colourBottom = fill->listPrev;
     }
     fill->listNext = fill->listPrev = nullptr;
-    m_stackKey ^= StackColourCache::keyOf(fill);
+    if (!m_spansToCells) {
+        m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
+    }
 }
 
 void Rasterizer::flushSpan(int32_t x) {
