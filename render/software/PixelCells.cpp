@@ -71,13 +71,14 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift
     PixelCell* cells = m_cells.data();
     uint64_t* marks = m_marks.data();
     uint64_t* crossed = m_crossed.data();
+    // Pixels are never negative: their bits are found unsigned.
     auto touchCell = [&](int32_t pixel) -> PixelCell& {
-        marks[size_t(pixel) / 64] |= uint64_t(1) << (pixel % 64);
-        return cells[size_t(pixel)];
+        marks[uint32_t(pixel) >> 6] |= uint64_t(1) << (uint32_t(pixel) & 63);
+        return cells[uint32_t(pixel)];
     };
     auto addSamples = [&](int32_t pixel, int32_t width) {
         PixelCell& cell = touchCell(pixel);
-        crossed[size_t(pixel) / 64] |= uint64_t(1) << (pixel % 64);
+        crossed[uint32_t(pixel) >> 6] |= uint64_t(1) << (uint32_t(pixel) & 63);
         if (span.stack) {
             // At most AA · AA: the product fits the lanes' multiply.
             uint32_t samples = uint32_t(weight * width);
