@@ -308,19 +308,32 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
                 toggle(a->colour2, a->x);
             }
         }
-        if (int64_t(y) + rowStep < a->yEnd) {
-            if (a->kind != kEdgeVertical) {
-                stepActiveEdge(a, y + rowStep);
-            }
-            // The edges before this one are stepped already: the list needs
-            // sorting only where a pair of them came out of order.
-            m_needsSort |= a->prev && a->x < a->prev->x;
-        } else {
-            removeActiveEdge(a);
-        }
+        advanceActiveEdge(a, y, rowStep);
         a = next;
     }
     clearColourList();
+}
+
+void Rasterizer::advanceActiveEdges(int32_t y, int32_t rowStep) {
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        advanceActiveEdge(a, y, rowStep);
+        a = next;
+    }
+}
+
+// Inlined into the row walk, as the stepping it calls.
+[[gnu::always_inline]] inline void Rasterizer::advanceActiveEdge(RActiveEdge* a, int32_t y, int32_t rowStep) {
+    if (int64_t(y) + rowStep < a->yEnd) {
+        if (a->kind != kEdgeVertical) {
+            stepActiveEdge(a, y + rowStep);
+        }
+        // The edges before this one are stepped already: the list needs
+        // sorting only where a pair of them came out of order.
+        m_needsSort |= a->prev && a->x < a->prev->x;
+    } else {
+        removeActiveEdge(a);
+    }
 }
 
 void Rasterizer::removeActiveEdge(RActiveEdge* a) {

@@ -486,9 +486,14 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             sampler->sampleIfDue();
         }
     };
-    // Edges that began above the band enter as if they began at its start.
+    // Edges that began above the band go through the rows above it as one
+    // pass takes them (entering, sorted, stepped, leaving), unpainted: edges
+    // that meet at one x then lie in the order one pass has them in, which
+    // decides the order of fills with equal keys.
     for (int32_t r = firstEdgeRow; r < startRow; r++) {
-        insertEdges(r, startRow);
+        insertEdges(r, r);
+        sortActiveEdges();
+        advanceActiveEdges(r, 1);
     }
     m_needsSort = true;
     int32_t y = startRow;

@@ -171,6 +171,9 @@ private:
     void sortActiveEdges();
     void processRow(int32_t y, int32_t rowStep);
     void removeActiveEdge(RActiveEdge* active);
+    // To row y + rowStep, or out of the list where the edge ends.
+    void advanceActiveEdge(RActiveEdge* active, int32_t y, int32_t rowStep);
+    void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
