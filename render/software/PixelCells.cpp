@@ -98,7 +98,19 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift
     if (x1 & mask) {
         addSamples(right, x1 & mask);
     }
-    if (!span.stack || first >= right) {
+    if (!span.stack) {
+        // No samples, but ends on pixel edges part the pixels painted on
+        // either side, as they part runs: a stretch painted in two calls
+        // dithers as two.
+        if (!(x0 & mask)) {
+            touchCell(left);
+        }
+        if (!(x1 & mask)) {
+            touchCell(right);
+        }
+        return;
+    }
+    if (first >= right) {
         return;
     }
     uint64_t name = uint64_t(reinterpret_cast<uintptr_t>(span.stack));
