@@ -138,7 +138,8 @@ TEST(RasterizerThreadsTest, RandomScenesPaintTheSameBytesInBands) {
     for (uint32_t seed = 0; seed < 120; seed++) {
         for (bool straightCurves : {false, true}) {
             RandomSceneOptions options{.straightCurves = straightCurves};
-            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
+            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
+                      paintRandomScene(seed, nullptr, options))
                 << "seed " << seed << (straightCurves ? " with straight curves" : "");
         }
     }
