@@ -50,6 +50,9 @@ bool isInvisibleFill(const RColor* fill) {
 
 }  // namespace
 
+// Longer fill chains are not searched for fills of one key.
+constexpr int kKeyCheckedChain = 64;
+
 struct Rasterizer::BandJob {
     Rasterizer* clone;
     int32_t firstEdgeRow;
@@ -137,6 +140,7 @@ void Rasterizer::resetEdges() {
     m_edgeXMin = INT32_MAX;
     m_edgeXMax = 0;
     m_shapeCounter = 0;
+    m_tiedOrderKeys = false;
     m_hasEdges = false;
     m_nothingToPaint = true;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
@@ -187,7 +191,9 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
             break;
         }
         if (!fills) {
-            // Without a chain the edges name the fills: they are readied here.
+            // Without a chain the edges name the fills: they are readied
+            // here, their order keys as they come.
+            m_tiedOrderKeys = true;
             for (RColor* fill : {edge->colour1, edge->colour2}) {
                 if (fill) {
                     fill->buildCache(this);
@@ -202,8 +208,16 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
         m_row.opaqueDestination = true;
         m_layeredShapes = true;
     }
+    int chainLength = 0;
     for (RColor* fill = fills; fill; fill = fill->chainNext) {
         fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
+        // Fills of one key stack in the order their edges reach them.
+        if (++chainLength > kKeyCheckedChain) {
+            m_tiedOrderKeys = true;
+        }
+        for (RColor* other = fills; !m_tiedOrderKeys && other != fill; other = other->chainNext) {
+            m_tiedOrderKeys = other->orderKey == fill->orderKey;
+        }
         fill->insideCount = 0;
         bool wasOpaque = fill->isOpaque();
         fill->setLayerStack(layers);
@@ -225,6 +239,7 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
         fill->resetThreadViews();
     }
     m_shapeCounter += 65536;
+    m_tiedOrderKeys |= m_shapeCounter == 0;  // keys of later shapes repeat earlier ones
 }
 
 void Rasterizer::queueEdge(REdge* edge) {
@@ -341,6 +356,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_nothingToPaint = main.m_nothingToPaint;
     m_floatStepping = main.m_floatStepping;
     m_shapeCounter = main.m_shapeCounter;
+    m_tiedOrderKeys = main.m_tiedOrderKeys;
     m_canvas = main.m_canvas;
     m_flipped = main.m_flipped;
     m_bits = main.m_bits;
@@ -486,14 +502,19 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             sampler->sampleIfDue();
         }
     };
-    // Edges that began above the band go through the rows above it as one
-    // pass takes them (entering, sorted, stepped, leaving), unpainted: edges
-    // that meet at one x then lie in the order one pass has them in, which
-    // decides the order of fills with equal keys.
+    // Edges that began above the band enter as if they began at its start.
+    // Edges that meet at one x may then lie in another order than one pass
+    // has them in, which decides nothing but the order of fills with equal
+    // keys: with such fills, the edges go through the rows above the band
+    // as one pass takes them (entering, sorted, stepped, leaving), unpainted.
     for (int32_t r = firstEdgeRow; r < startRow; r++) {
-        insertEdges(r, r);
-        sortActiveEdges();
-        advanceActiveEdges(r, 1);
+        if (m_tiedOrderKeys) {
+            insertEdges(r, r);
+            sortActiveEdges();
+            advanceActiveEdges(r, 1);
+        } else {
+            insertEdges(r, startRow);
+        }
     }
     m_needsSort = true;
     int32_t y = startRow;

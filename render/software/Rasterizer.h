@@ -242,6 +242,9 @@ private:
     int32_t m_edgeYMin = INT32_MAX, m_edgeYMax = 0, m_edgeXMin = INT32_MAX, m_edgeXMax = 0;
     std::deque<REdge> m_splitEdges;  // pieces of curves too tall to step
     uint32_t m_shapeCounter = 0;
+    // Some fills that may stack together share an order key, so the order
+    // in which edges at one x reach them counts.
+    bool m_tiedOrderKeys = false;
     bool m_hasEdges = false;
     bool m_nothingToPaint = true;
     bool m_preserveDestination = false;
