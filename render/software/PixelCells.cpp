@@ -1,5 +1,6 @@
 #include "render/software/PixelCells.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -36,10 +37,23 @@ const void* PixelCoverage::commonStack() const {
     // When every sub-row sees one stack, the sum of names is that name
     // times the sub-rows; the mixed names, summed the same way, confirm it.
     uint64_t n = uint64_t(count);
-    if (n == 0 || stacks % n != 0) {
+    if (n == 0) {
         return nullptr;
     }
-    const void* stack = reinterpret_cast<const void*>(uintptr_t(stacks / n));
+    uint64_t name;
+    if ((n & (n - 1)) == 0) {
+        // The usual count, the anti-aliasing factor: shifts, not divisions.
+        if (stacks & (n - 1)) {
+            return nullptr;
+        }
+        name = stacks >> std::countr_zero(n);
+    } else {
+        if (stacks % n != 0) {
+            return nullptr;
+        }
+        name = stacks / n;
+    }
+    const void* stack = reinterpret_cast<const void*>(uintptr_t(name));
     return keys == n * StackColourCache::keyOf(stack) ? stack : nullptr;
 }
 
