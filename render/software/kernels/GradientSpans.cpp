@@ -214,6 +214,7 @@ inline float spreadFloat(int spread, float t) {
 // Four float lanes at once, in the compiler's generic vector form.
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
+using Short4 = uint16_t __attribute__((vector_size(8)));
 
 inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
     float p = t * 256.0f;
@@ -237,7 +238,10 @@ inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t 
     Int4 channels = __builtin_convertvector(clamped, Int4);
     // Float ramp entries are red, green, blue, alpha; lanes blue, green,
     // red, alpha.
-    return {{uint16_t(channels[2]), uint16_t(channels[1]), uint16_t(channels[0]), uint16_t(channels[3])}};
+    Short4 lanes = __builtin_convertvector(__builtin_shufflevector(channels, channels, 2, 1, 0, 3), Short4);
+    SpanPixel pixel;
+    std::memcpy(pixel.lane, &lanes, sizeof pixel.lane);
+    return pixel;
 }
 
 bool missing(const RGradient& g, bool floatRamp) {
