@@ -41,6 +41,19 @@ struct CTFullScreenSource {
     int32_t ymax = 0;
 };
 
+// Where the stage view's full-screen questions go: up to the view
+// controller that owns the status bar and the application's root view.
+class CTFullScreenChaining {
+public:
+    virtual bool isFullScreen() const = 0;
+    virtual void setFullScreen(bool fullScreen) = 0;
+    // The root view takes the frame (screen points) and lays the stage out.
+    virtual void setRootViewFrame(const CTViewRect& frame) = 0;
+
+protected:
+    ~CTFullScreenChaining() = default;
+};
+
 class CTStageView {
 public:
     // The name of the notification that the stage's content has loaded.
@@ -107,6 +120,15 @@ public:
     int32_t currentOrientation() const { return m_currentOrientation; }
     void updateOrientation(int32_t orientation) { m_currentOrientation = orientation; }
 
+    // ---- Full screen ----
+    // The chain's answers; without one the view is never full screen.
+    void setFullScreenChain(CTFullScreenChaining* chain) { m_fullScreenChain = chain; }
+    bool isFullScreen() const { return m_fullScreenChain != nullptr && m_fullScreenChain->isFullScreen(); }
+    void setFullScreen(bool fullScreen);
+    // Gives the root view the screen's rectangle, letterboxed to the
+    // player's full-screen source when there is one (fullScreenRect).
+    void updateFullScreenRect();
+
     // ---- Lifecycle ----
     // The player's first frame step has run with this view attached: the
     // layer fits the frame again and the load is announced.
@@ -125,6 +147,7 @@ private:
     void sizeLayerToFit();
 
     CTPlayer* m_player = nullptr;
+    CTFullScreenChaining* m_fullScreenChain = nullptr;
     std::function<CTPlayer*()> m_playerSource;
     CTViewRect m_frame;
     CTViewRect m_bounds;

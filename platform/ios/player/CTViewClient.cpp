@@ -43,6 +43,17 @@ void CTViewClient::getViewBounds(SRECT& out) const {
     out = {0, width, 0, height};
 }
 
+bool CTViewClient::isFullScreen() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr && stageView->isFullScreen();
+}
+
+void CTViewClient::setFullScreen(bool enter) {
+    CTStageView* stageView = m_player->getStageView();
+    if (stageView != nullptr && enter != stageView->isFullScreen())
+        stageView->setFullScreen(enter);
+}
+
 void CTViewClient::getStageViewPixelSize(int32_t* width, int32_t* height) const {
     *width = *height = 0;
     if (CTStageView* stageView = m_player->getStageView())
