@@ -164,6 +164,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     application.setPlatformPlayer(nullptr);
     delegate.reset();
     QORRuntime::runExitCallback();
+    result.fullScreenWindow = window->isFullScreen();
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);

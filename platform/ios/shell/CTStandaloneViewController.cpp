@@ -4,6 +4,7 @@
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTViewClient.h"
+#include "platform/ios/player/CTViewInput.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/NotificationCenter.h"
@@ -52,6 +53,9 @@ void CTStandaloneViewController::bindPlayer(CTPlayer* player) {
     player->attachStageView(m_stageView.get());
     m_viewClient = std::make_unique<CTViewClient>(player);
     m_playerView = std::make_unique<coreplayer::View>(player->displayList(), m_viewClient.get());
+    // Escape leaves full screen before script hears it.
+    player->viewInput().setFullScreenClient([this] { return isFullScreen(); },
+                                            [this] { m_playerView->setFullScreen(false, false); });
     updateLayout(false);
 }
 
@@ -65,6 +69,7 @@ void CTStandaloneViewController::unbindPlayer() {
         m_playerView.reset();
     }
     m_viewClient.reset();
+    m_player->viewInput().setFullScreenClient(nullptr, nullptr);
     m_player->attachStageView(nullptr);
     m_stageView->setPlayer(nullptr);
     m_player = nullptr;

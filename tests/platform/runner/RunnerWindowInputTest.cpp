@@ -11,6 +11,7 @@
 
 #include "RunnerInputTestsGlue.h"
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/runner/BundleRunner.h"
 #include "platform/runner/RunnerOptions.h"
 #include "tests/platform/ios/shell/ShellTestBundle.h"
@@ -72,6 +73,17 @@ TEST_F(RunnerWindowInputTest, ClicksKeysAndSwipesReachTheStagesListeners) {
     EXPECT_EQ(runner_testing::runnerInputLog(),
               (RunnerInputEntries{"mouseDown", "root click", "click", "keyDown 38", "keyUp 38", "mouseDown",
                                   "gestureSwipe 1,0", "click"}));
+}
+
+TEST_F(RunnerWindowInputTest, EscapeLeavesFullScreenAndScriptEntersItAgain) {
+    RunnerReport report;
+    // The bundle hides the status bar: the application starts full screen.
+    EXPECT_EQ(run("10 key Escape\n12 key F\n", 20, &report), 0);
+    EXPECT_EQ(runner_testing::runnerInputLog(),
+              (RunnerInputEntries{"fullScreen false", "keyDown 70", "fullScreen true", "keyUp 70"}))
+        << "Escape in full screen never reaches script";
+    EXPECT_TRUE(ioskit::isStatusBarHidden());
+    EXPECT_TRUE(report.fullScreenWindow) << "the window follows the application into full screen";
 }
 
 TEST_F(RunnerWindowInputTest, ClosingTheWindowTerminatesOnceAndEndsTheRun) {
