@@ -33,6 +33,17 @@ struct CTViewRect {
     bool operator==(const CTViewRect&) const = default;
 };
 
+// A view's affine transform: (x, y) shows at (a·x + c·y + tx, b·x + d·y + ty).
+struct CTViewTransform {
+    float a = 1;
+    float b = 0;
+    float c = 0;
+    float d = 1;
+    float tx = 0;
+    float ty = 0;
+    bool operator==(const CTViewTransform&) const = default;
+};
+
 // The player's full-screen source rectangle in pixels.
 struct CTFullScreenSource {
     int32_t xmin = 0;
@@ -107,6 +118,9 @@ public:
     bool autoScalesContent() const { return m_autoScalesContent; }
     void setAutoScalesContent(bool scales) { m_autoScalesContent = scales; }
     ioskit::EAGLLayer& layer() { return m_layer; }
+    // The view's transform in its superview (the keyboard scroll's).
+    const CTViewTransform& transform() const { return m_transform; }
+    void setTransform(const CTViewTransform& transform) { m_transform = transform; }
     // Pixels per point (1 or 2).
     int32_t scale() const { return m_scale; }
     // The content size times the scale.
@@ -151,6 +165,7 @@ private:
     std::function<CTPlayer*()> m_playerSource;
     CTViewRect m_frame;
     CTViewRect m_bounds;
+    CTViewTransform m_transform;
     float m_contentWidth = 0;
     float m_contentHeight = 0;
     int32_t m_scale = 1;

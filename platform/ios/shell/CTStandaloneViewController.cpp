@@ -3,6 +3,7 @@
 #include "display/DisplayList.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTStageViewController.h"
 #include "platform/ios/player/CTViewClient.h"
 #include "platform/ios/player/CTViewInput.h"
 #include "platform/ios/shell/CTAppController.h"
@@ -32,6 +33,7 @@ CTStandaloneViewController::CTStandaloneViewController(CTAppController& delegate
     m_stageView = std::make_unique<CTStageView>(frame);
     m_stageView->setAutoScalesContent(false);
     m_stageView->setFullScreenChain(this);
+    m_stageViewController = std::make_unique<CTStageViewController>(*m_stageView);
     m_orientation = m_delegate.launchOrientation();
     m_delegate.stopListeningForLaunchRotation();
     setOrientation(m_orientation);

@@ -17,6 +17,7 @@
 
 class CTAppController;
 class CTPlayer;
+class CTStageViewController;
 class CTViewClient;
 
 namespace coreplayer {
@@ -41,6 +42,8 @@ public:
     CTStandaloneViewController& operator=(const CTStandaloneViewController&) = delete;
 
     CTStageView& stageView() { return *m_stageView; }
+    // The stage view's own controller (the keyboard scroll).
+    CTStageViewController& stageViewController() { return *m_stageViewController; }
 
     // ---- The player ----
     // The platform window's making: the stage view shows the player, which
@@ -102,6 +105,7 @@ private:
     CTViewRect m_bounds;
     CTViewRect m_rootViewFrame;
     std::unique_ptr<CTStageView> m_stageView;
+    std::unique_ptr<CTStageViewController> m_stageViewController;
     std::unique_ptr<CTViewClient> m_viewClient;
     std::unique_ptr<coreplayer::View> m_playerView;
     CTPlayer* m_player = nullptr;
