@@ -32,7 +32,8 @@ Nerith::ScriptInstance* QORRuntime::createInitialWindow(Nerith::ScriptInstance* 
                                                         std::function<void()> windowClosed) {
     Nerith::ClassClosure* windowClass = m_toplevel->playerClass(Abc::NativeWindow::kClassId);
     Nerith::TaggedValue argv[] = {windowClass->toValue(), options->toValue()};
-    auto* window = static_cast<PlayerScript::WindowObject*>(Nerith::scriptObjectOf(windowClass->construct(1, argv)));
+    auto* window =
+        static_cast<PlayerScript::WindowObject*>(Nerith::scriptObjectOf(windowClass->construct(1, argv)));
     window->setStage(m_avmCore->getStageObject());
     m_startupWindow = window;
 

@@ -15,12 +15,12 @@ TEST(CTStageViewControllerScroll, OffsetsCentreTheTextWithinTheBounds) {
     };
     const CTViewRect visible{0, 0, 320, 200};
     const OffsetCase cases[] = {
-        {{0, 50, 100, 20}, visible, 0},      // inside: no offset
-        {{0, 180, 100, 20}, visible, 0},     // touching the visible bottom
-        {{0, 300, 100, 20}, visible, 210},   // below: centred, 300 - 90
-        {{0, 470, 100, 20}, visible, 280},   // far below: at most 480 - 200
-        {{0, -40, 100, 20}, visible, 0},     // above: never below 0
-        {{0, 190, 100, 20}, visible, 100},   // half outside
+        {{0, 50, 100, 20}, visible, 0},     // inside: no offset
+        {{0, 180, 100, 20}, visible, 0},    // touching the visible bottom
+        {{0, 300, 100, 20}, visible, 210},  // below: centred, 300 - 90
+        {{0, 470, 100, 20}, visible, 280},  // far below: at most 480 - 200
+        {{0, -40, 100, 20}, visible, 0},    // above: never below 0
+        {{0, 190, 100, 20}, visible, 100},  // half outside
     };
     for (const OffsetCase& c : cases)
         EXPECT_FLOAT_EQ(CTStageViewController::scrollOffset(c.text, c.visible, 480), c.offset) << c.text.y;
