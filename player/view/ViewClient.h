@@ -40,9 +40,6 @@ public:
     // True once, for the frame that should only make the display (the view
     // draws from the next frame on); the default client never asks.
     virtual bool takeFirstDisplayRequest() { return false; }
-    // Whether the view shows cursor kinds through the player (a platform
-    // with a pointer); none by default.
-    virtual bool supportsCursor() const { return false; }
 };
 
 }  // namespace coreplayer
