@@ -11,6 +11,7 @@
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
 #include "platform/ios/shell/CTStandaloneViewController.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/AudioQueue.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/Clock.h"
@@ -103,6 +104,12 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
                 result.firstPresentMilliseconds = millisecondsSince(launchStart);
             window->present(frame.data(), width, height);
         });
+    // The application entering or leaving full screen (its status bar hidden
+    // or shown) takes the window with it; the state it starts in is the
+    // window's ordinary one.
+    const uint64_t statusBarToken = ioskit::NotificationCenter::defaultCenter().addObserver(
+        ioskit::kStatusBarDidChangeNotification,
+        [&window](const void*) { window->setFullScreen(ioskit::isStatusBarHidden()); });
     const uint64_t loadToken = ioskit::NotificationCenter::defaultCenter().addObserver(
         CTStageView::kDidLoadNotification, [&result, launchStart](const void*) {
             if (result.firstFrameStepMilliseconds < 0)
@@ -148,6 +155,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     counter.stop();
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
+    ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);
     loop.setEventPump(nullptr);
     const int32_t exitCode = input != nullptr ? input->exitCode() : 0;
     input.reset();
@@ -156,6 +164,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     application.setPlatformPlayer(nullptr);
     delegate.reset();
     QORRuntime::runExitCallback();
+    result.fullScreenWindow = window->isFullScreen();
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);

@@ -18,6 +18,7 @@
 #include "net/SecurityContextTable.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTWindow.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/Deleteable.h"
 #include "player/runtime/QORRuntimeHooks.h"
@@ -183,6 +184,8 @@ void QORRuntime::reset() {
     m_runtimeMovie = nullptr;
     m_avmCore = nullptr;
     m_windowClass = nullptr;
+    m_startupWindow = nullptr;
+    m_platformWindow.reset();
     m_appDirectory = nullptr;
     m_descriptorXML = nullptr;
 }

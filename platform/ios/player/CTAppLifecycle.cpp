@@ -43,6 +43,7 @@ void CTAppLifecycle::applicationWillResignActive() {
     guard.run([&] {
         if (PlayerScript::PlayerAvmCore* core = scriptCoreOf(m_player))
             core->dispatchActivate(false);
+        m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
         m_player->setApplicationActive(false);
     });
 }
@@ -55,6 +56,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
         m_player->setApplicationActive(true);
+        m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
         m_backgroundTaskRunning = false;
         if (m_playerWasPaused) {
             m_player->setPaused(false);
