@@ -15,6 +15,8 @@
 #include "text/field/device/ECharFormat.h"
 
 struct EChar;
+struct GlyphImage;
+struct MATRIX;
 class FontCharacter;
 class NodeEdges;
 class RColor;
@@ -102,9 +104,30 @@ private:
     // The pen's step after character i of the run (0 for a missing glyph).
     int64_t glyphStep(FontCharacter& font, const RunSpacing& spacing, uint16_t glyph, const EChar* chars,
                       int32_t i, int32_t count, uint16_t nextChar);
-    // Rasterizes one glyph's outline at the pen; false when its data is
-    // damaged.
-    bool drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, RColor* fill);
+    // Draws one glyph at the pen, from its cached image when it can, else by
+    // filling its outline with the run's solid fill (made on first need);
+    // false when its data is damaged.
+    bool drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, uint32_t color,
+                   RColor*& fill);
+    // The glyph's outline at the matrix into the list's edges, bounding the
+    // fill; false when its data is damaged.
+    bool buildGlyphEdges(NodeEdges& into, FontCharacter& font, int64_t shapeStart, const MATRIX& matrix,
+                         RColor* fill);
+    enum GlyphImageResult { kDrawn, kUseOutline };
+    // A small upright glyph drawn into a canvas target as one rectangle
+    // filled with its image from the player's glyph image cache, rendered
+    // and cached on first use; kUseOutline for a glyph that must be filled
+    // from its outline (turned, large, damaged, no canvas or no memory).
+    GlyphImageResult drawGlyphImage(FontCharacter& font, int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
+                                    uint32_t color);
+    // The glyph rendered at the matrix's sub-pixel phase into a new image
+    // (none for a glyph without outline) by the software rasterizer.
+    GlyphImageResult renderGlyphImage(FontCharacter& font, int64_t shapeStart, const MATRIX& atPhase,
+                                      uint32_t color, GlyphImage** out);
+    // The ARGB colour after the target's colour transform, premultiplied.
+    uint32_t transformedColour(uint32_t color) const;
+    // A solid of the ARGB colour after the target's colour transform.
+    void setSolidColour(RColor& record, uint32_t color) const;
 
     RichEdit* m_owner;
     Mode m_mode = kIdle;
