@@ -65,6 +65,12 @@ bool edgeBounds(const REdge* edges, SRECT& bounds) {
     return true;
 }
 
+// Images are drawn at whole pixels without scaling: only for a matrix that
+// scales without turning.
+bool isUpright(const MATRIX& m) {
+    return m.isFloat ? m.b.real == 0 && m.c.real == 0 : m.b.fixed == 0 && m.c.fixed == 0;
+}
+
 void translateEdges(REdge* edges, int32_t dx, int32_t dy) {
     for (REdge* edge = edges; edge != nullptr; edge = edge->next) {
         for (SPOINT* p : {&edge->curve.anchor1, &edge->curve.control, &edge->curve.anchor2}) {
@@ -103,7 +109,7 @@ EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t s
     NodeEdges& glyphs = *m_target->glyphs;
     Rasterizer* target = glyphs.renderTarget;
     const int32_t aa = m_target->antialiasFactor;
-    if (target == nullptr || target->canvas() == nullptr || matrix.isNonAxisAligned() || aa < 1)
+    if (target == nullptr || target->canvas() == nullptr || !isUpright(matrix) || aa < 1)
         return kUseOutline;
     // Fills are stacked by their order keys' lower half.
     if (glyphs.colours != nullptr && glyphs.colours->orderKey >= 0xFFFFu)
@@ -117,13 +123,17 @@ EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t s
     const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
     const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
     const uint32_t shade = transformedColour(color);
-    const uint32_t key[GlyphEngine::kImageKeyWords] = {
-        low32(font.data()),    high32(font.data()),
-        uint32_t(font.dataLength()), uint32_t(shapeStart),
-        uint32_t(glyph) | uint32_t(aa) << 16, elementBits(matrix.a),
-        elementBits(matrix.d), matrix.isFloat | uint32_t(target->linearLight) << 1,
-        uint32_t(phaseX),      uint32_t(phaseY),
-        shade};
+    const uint32_t key[GlyphEngine::kImageKeyWords] = {low32(font.data()),
+                                                       high32(font.data()),
+                                                       uint32_t(font.dataLength()),
+                                                       uint32_t(shapeStart),
+                                                       uint32_t(glyph) | uint32_t(aa) << 16,
+                                                       elementBits(matrix.a),
+                                                       elementBits(matrix.d),
+                                                       matrix.isFloat | uint32_t(target->linearLight) << 1,
+                                                       uint32_t(phaseX),
+                                                       uint32_t(phaseY),
+                                                       shade};
     const uint32_t now = static_cast<GlyphEngine*>(m_owner->player()->glyphEngine())->clock();
     GlyphCache::Slot slot = cache->lookup(key, true, now);
     auto* image = static_cast<GlyphImage*>(slot.value);
@@ -169,8 +179,8 @@ EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t s
     return result;
 }
 
-EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t shapeStart, const MATRIX& atPhase,
-                                                    uint32_t color, GlyphImage** out) {
+EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t shapeStart,
+                                                    const MATRIX& atPhase, uint32_t color, GlyphImage** out) {
     *out = nullptr;
     NodeEdges& glyphs = *m_target->glyphs;
     NodeEdges outline(glyphs.player());
@@ -190,7 +200,8 @@ EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t
         return kUseOutline;
     if (width <= 0 || height <= 0)
         return kDrawn;
-    GlyphImage* image = GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height), kImageExtraWords);
+    GlyphImage* image =
+        GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height), kImageExtraWords);
     if (image == nullptr)
         return kUseOutline;
     image->extraWords[0] = uint32_t(int32_t(left));
