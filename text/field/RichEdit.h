@@ -34,6 +34,7 @@
 
 class CorePlayer;
 class ELine;
+struct EditKeyEvent;
 struct EditTextRecord;
 struct EDrawTarget;
 class NodeEdges;
@@ -249,6 +250,40 @@ public:
     bool alwaysShowSelection() const { return m_alwaysShowSelection; }
     void setAlwaysShowSelection(bool show) { m_alwaysShowSelection = show; }
 
+    // ---- Keys and editing commands (of a focused input field) ----
+    // A command key runs the command its key code and modifiers are bound
+    // to; a plain character is typed. 1 when the key was used.
+    int handleKey(const EditKeyEvent& event);
+    // The named command's result when its predicate allows it, else 0.
+    int runEditCommand(const char* name);
+    // Neither read-only nor styled by a style sheet.
+    bool isEditable() const;
+    bool isSelectable() const;
+    bool canClear() const;
+    bool canCopy() const;
+    bool canCut() const;
+    // Never here: the platform clipboard reports no text.
+    bool canPaste() const;
+    // The caret moves; with extend the selection start stays.
+    void moveLeft(bool word, bool extend);
+    void moveRight(bool word, bool extend);
+    // To the same offset in the line `step` lines away.
+    void moveLine(int32_t step, bool extend);
+    // A page of visible lines up (−1) or down (1), scrolling with it.
+    void movePage(int32_t direction, bool extend);
+    void moveToLineEdge(bool end, bool extend);
+    // Deletes that raise "change" when they remove text; nothing in a
+    // field that is not editable.
+    void deleteForward();
+    void deleteBackward();
+    void deleteWordForward();
+    void deleteWordBackward();
+    void copySelection();
+    void cutSelection();
+    // 1: no clipboard text is ever read here.
+    int pasteClipboard();
+    void selectAll(bool keepScroll);
+
     // ---- Line layout ----
     // The line's ascent, descent, leading and height, computed once.
     const ELine& lineMetrics(int32_t line);
@@ -456,6 +491,10 @@ private:
     // "change" after the user changed the text; "scroll" after the scroll
     // position moved. Nothing without a display object that may dispatch.
     void raiseChange();
+    int32_t wordStartBefore(int32_t position);
+    int32_t wordEndAfter(int32_t position);
+    // Removes from .. to − 1 as typing does: caret at from, "change".
+    void deleteEdited(int32_t from, int32_t to);
     void raiseScroll();
 
     // ---- Definition ----
