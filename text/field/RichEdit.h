@@ -284,6 +284,12 @@ public:
     int pasteClipboard();
     void selectAll(bool keepScroll);
 
+    // ---- Caret ----
+    // Shows the caret solid from now on (after a key the field used).
+    void restartCaretBlink();
+    // At a frame: the focused field is drawn again when its caret blinks.
+    static void blinkFocusedCaret(CorePlayer* player, int32_t now);
+
     // ---- Line layout ----
     // The line's ascent, descent, leading and height, computed once.
     const ELine& lineMetrics(int32_t line);
@@ -491,6 +497,13 @@ private:
     // "change" after the user changed the text; "scroll" after the scroll
     // position moved. Nothing without a display object that may dispatch.
     void raiseChange();
+    bool hasKeyboardFocus() const;
+    // Focused, editable, no selection, and in the shown half of the blink.
+    bool caretShown(int32_t now) const;
+    // The caret, when shown, below the lines drawn from firstLine.
+    void drawCaret(int32_t firstLine);
+    // What a key does, before the caret shows again.
+    int keyResult(const EditKeyEvent& event);
     int32_t wordStartBefore(int32_t position);
     int32_t wordEndAfter(int32_t position);
     // Removes from .. to − 1 as typing does: caret at from, "change".
@@ -536,6 +549,8 @@ private:
     FormatTable<ECharFormat> m_charFormats;
     FormatTable<EParaFormat> m_paraFormats;
     ECharFormat m_charFormat;
+    int32_t m_caretRestartMs = 0;
+    bool m_caretDrawn = false;
     EParaFormat m_paraFormat;
     ECharFormat m_defaultCharFormat;
     EParaFormat m_defaultParaFormat;

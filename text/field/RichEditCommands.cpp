@@ -339,6 +339,13 @@ bool RichEdit::canPaste() const {
 // ---- Keys and commands ----
 
 int RichEdit::handleKey(const EditKeyEvent& event) {
+    const int used = keyResult(event);
+    if (used != 0)
+        restartCaretBlink();
+    return used;
+}
+
+int RichEdit::keyResult(const EditKeyEvent& event) {
     if (event.commandKey) {
         const uint8_t modifiers = event.modifiers & (K::kControl | K::kOption | K::kShift | K::kCommand);
         for (const KeyBinding& binding : kKeyBindings) {

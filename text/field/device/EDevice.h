@@ -76,6 +76,9 @@ public:
                  bool drawBorder, bool drawBackground);
     // A line one pixel thick below the field-space segment (underlines).
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+    // A line one pixel wide right of the field-space segment from (x, top)
+    // down to (x, bottom): the caret.
+    void drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color);
     // The list's solid fill of the ARGB colour after the target's colour
     // transform: one already there, else a new one at the head of the list
     // one deeper than the deepest, premultiplied below alpha 255.

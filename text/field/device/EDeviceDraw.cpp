@@ -235,3 +235,16 @@ void EDevice::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t 
     const SPOINT corners[4] = {from, to, {to.x, to.y + aa}, {from.x, from.y + aa}};
     appendPolygonEdges(corners, 4, findColorRecord(color, glyphs), &glyphs.edges, glyphs.player());
 }
+
+void EDevice::drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color) {
+    if (m_mode != kEmbeddedFonts || m_target == nullptr)
+        return;
+    NodeEdges& glyphs = *m_target->glyphs;
+    SPOINT from;
+    SPOINT to;
+    m_target->matrix.transformPoint({x, top}, from);
+    m_target->matrix.transformPoint({x, bottom}, to);
+    const int32_t aa = m_target->antialiasFactor;
+    const SPOINT corners[4] = {from, {from.x + aa, from.y}, {to.x + aa, to.y}, to};
+    appendPolygonEdges(corners, 4, findColorRecord(color, glyphs), &glyphs.edges, glyphs.player());
+}

@@ -2,6 +2,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "player/CorePlayer.h"
+#include "text/field/RichEdit.h"
 #include "text/field/glyph/GlyphCache.h"
 
 GlyphEngine::GlyphEngine(CorePlayer* player, int32_t rootSwfVersion)
@@ -54,4 +55,5 @@ void GlyphEngine::purge(uint32_t stamp) {
 void GlyphEngine::frameAdvanced(uint32_t frameMs) {
     m_clock = frameMs;
     purge(m_clock < kUnusedLifetimeMs ? 0 : m_clock - kUnusedLifetimeMs);
+    RichEdit::blinkFocusedCaret(m_player, int32_t(frameMs));
 }

@@ -39,7 +39,8 @@ public:
     // Drops from both caches, oldest first, every entry last used at or
     // before the stamp, under the player's lock.
     void purge(uint32_t stamp);
-    // The frame clock, then the purge of what is 30 seconds old.
+    // The frame clock, then the purge of what is 30 seconds old; the
+    // focused field's caret blinks on the same clock.
     void frameAdvanced(uint32_t frameMs) override;
 
     // Made on first use; null when memory runs out.
