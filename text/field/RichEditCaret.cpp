@@ -11,6 +11,12 @@
 namespace {
 
 constexpr uint32_t kCaretBlinkMs = 500;
+
+// The caret blinks on the frame clock, which reaches the text engine
+// through the player's glyph engine.
+int32_t caretClock(CorePlayer* player) {
+    return int32_t(GlyphEngine::get(player)->clock());
+}
 // A change of what the node shows.
 constexpr uint32_t kDirtyBit = 1;
 
@@ -29,7 +35,7 @@ bool RichEdit::caretShown(int32_t now) const {
 }
 
 void RichEdit::restartCaretBlink() {
-    m_caretRestartMs = m_player->tickTimeMs();
+    m_caretRestartMs = caretClock(m_player);
     if (m_object != nullptr && m_caretDrawn != caretShown(m_caretRestartMs))
         m_object->setDirty(kDirtyBit);
 }
@@ -42,12 +48,9 @@ void RichEdit::blinkFocusedCaret(CorePlayer* player, int32_t now) {
 }
 
 void RichEdit::drawCaret(int32_t firstLine) {
-    m_caretDrawn = caretShown(m_player->tickTimeMs());
+    m_caretDrawn = hasKeyboardFocus() && caretShown(caretClock(m_player));
     if (!m_caretDrawn || m_lineCount == 0)
         return;
-    // The frame clock that blinks the caret reaches the text engine through
-    // the player's glyph engine.
-    GlyphEngine::get(m_player);
     int32_t line;
     int32_t offset;
     findLine(m_selEnd, &line, &offset);
