@@ -207,6 +207,9 @@ public:
     // One typed unit; 1 when the field takes typing. A change of the text
     // raises "change".
     int typeChar(uint16_t unit);
+    // Text from the platform's text input, typed over the selection: 1 when
+    // the field is editable; "change" once when the text changed.
+    int typeText(const uint16_t* units, int32_t count);
     // 8-bit text: UTF-8 from SWF 6 on, else legacy code-page text.
     void insertText8(const char* text, int32_t length);
 
@@ -285,6 +288,8 @@ public:
     void selectAll(bool keepScroll);
 
     // ---- Caret ----
+    // The field's node holds the keyboard focus.
+    bool hasKeyboardFocus() const;
     // Shows the caret solid from now on (after a key the field used).
     void restartCaretBlink();
     // At a frame: the focused field is drawn again when its caret blinks.
@@ -497,7 +502,6 @@ private:
     // "change" after the user changed the text; "scroll" after the scroll
     // position moved. Nothing without a display object that may dispatch.
     void raiseChange();
-    bool hasKeyboardFocus() const;
     // Focused, editable, no selection, and in the shown half of the blink.
     bool caretShown(int32_t now) const;
     // The caret, when shown, below the lines drawn from firstLine.

@@ -6,10 +6,13 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfStreamParser.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "player/util/ZarvoKey.h"
 #include "text/field/ELine.h"
+#include "text/field/FocusedFieldKeys.h"
 #include "text/field/RichEdit.h"
 #include "text/field/script/TextFieldObject.h"
 #include "text/field/script/TextFormatObject.h"
@@ -391,6 +394,54 @@ TEST_F(TextFieldNativesTest, ScrollingAndTypingAreHeard) {
             << "the caret scrolled into view, and the text changed";
         writeAndRead(scene, field, "text", scene.string("set by script"));
         EXPECT_EQ(scene.entries(log).size(), 3u) << "script's own changes are not the user's";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, TheFocusedFieldTakesKeysAndTheTextInputAndRaisesChange) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        TextFieldObject* other = boxField(scene);
+        field->set_type(scene.core.newStringUTF8("input"));
+        writeAndRead(scene, field, "text", scene.string("abc"));
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(field, "change", scene.method(scene.newRecorder("change", log), "record"));
+        EXPECT_EQ(other->insertText(u"x", 1), 0) << "no field holds the focus";
+
+        scene.player.setFocusTarget(scene.player.displayList(), field->node(), DisplayList::kFocusByRequest, 0);
+        field->setSelection(1, 2);
+        int32_t begin = -1;
+        int32_t end = -1;
+        bool editable = false;
+        ASSERT_TRUE(other->getSelection(&begin, &end, &editable)) << "any object answers for the focused one";
+        EXPECT_EQ(begin, 1);
+        EXPECT_EQ(end, 2);
+        EXPECT_TRUE(editable);
+        EXPECT_EQ(other->insertText(u"XY", 2), 1);
+        std::u16string text;
+        ASSERT_TRUE(other->getText(0, 4, text));
+        EXPECT_EQ(text, u"aXYc");
+        EXPECT_FALSE(other->getText(3, 2, text));
+
+        const bool none[4] = {false, false, false, false};
+        const bool more[2] = {false, false};
+        ZarvoKey backspace(8, true, none, false, more, 0);
+        EXPECT_TRUE(typeIntoFocusedField(*scene.player.displayList(), backspace));
+        ASSERT_TRUE(other->getText(0, 10, text));
+        EXPECT_EQ(text, u"aXc");
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2", "change@2"}))
+            << "the text input and the key each changed the text";
+
+        field->set_type(scene.core.newStringUTF8("dynamic"));
+        EXPECT_EQ(other->insertText(u"x", 1), 0) << "a dynamic field takes no input";
+        int32_t start = 1;
+        int32_t stop = 1;
+        EXPECT_FALSE(other->getCompositionRange(&start, &stop)) << "no input method here";
     });
 }
 
