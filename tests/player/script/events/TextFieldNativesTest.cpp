@@ -18,6 +18,7 @@
 #include "text/field/script/TextFormatObject.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/StringText.h"
 
 namespace player_script_testing {
@@ -442,6 +443,52 @@ TEST_F(TextFieldNativesTest, TheFocusedFieldTakesKeysAndTheTextInputAndRaisesCha
         int32_t start = 1;
         int32_t stop = 1;
         EXPECT_FALSE(other->getCompositionRange(&start, &stop)) << "no input method here";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, FontListsTheEmbeddedFontsAndChecksGlyphs) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        boxField(scene);
+        const Nerith::TaggedValue fontClass =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Font::kClassId)->toValue();
+        const Nerith::TaggedValue listed =
+            scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("enumerateFonts"), Nerith::kTrueValue});
+        auto* fonts = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(listed));
+        ASSERT_EQ(fonts->getLength(), 1u) << "the box font, and no device fonts here";
+        Nerith::ScriptInstance* font = Nerith::scriptObjectOf(fonts->getIndexedProperty(0));
+        EXPECT_EQ(textOf(scene, scene.property(font, "fontName")), "Times New Roman");
+        EXPECT_EQ(textOf(scene, scene.property(font, "fontStyle")), "regular");
+        EXPECT_EQ(textOf(scene, scene.property(font, "fontType")), "embedded");
+        const struct {
+            const char* text;
+            bool has;
+        } cases[] = {{"", true}, {"AZ az 09", true}, {"A\xC3\xA9", false}, {"\xE4\xB8\x80", false}};
+        for (const auto& c : cases)
+            EXPECT_EQ(scene.block.call(FieldGlobals::invoke1, {font->toValue(), scene.string("hasGlyphs"),
+                                                               scene.string(c.text)}),
+                      c.has ? Nerith::kTrueValue : Nerith::kFalseValue)
+                << c.text;
+        const Raised nullText = raised(scene.core, [&] {
+            scene.block.call(FieldGlobals::invoke1,
+                             {font->toValue(), scene.string("hasGlyphs"), Nerith::kNullObjectValue});
+        });
+        EXPECT_EQ(nullText.id, 2007);
+
+        const Nerith::TaggedValue made =
+            scene.block.call(FieldGlobals::invoke0, {fontClass, scene.string("enumerateFonts")});
+        EXPECT_EQ(static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(made))->getLength(), 1u);
+        Nerith::ScriptInstance* unknown = scene.construct(PlayerScript::PlayerLibraryAbc::Font::kClassId, {});
+        EXPECT_TRUE(Nerith::isNull(scene.property(unknown, "fontName"))) << "a Font of no font character";
+        const Raised pending = raised(scene.core, [&] {
+            scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("registerFont"), fontClass});
+        });
+        EXPECT_EQ(pending.id, 1001);
     });
 }
 
