@@ -47,6 +47,11 @@ public:
     GlyphCache* outlineCache();
     GlyphCache* imageCache();
 
+    // The root content's glyph quality level; only 3, 4 and 7 are stored,
+    // and a change draws the stage again.
+    int32_t maxLevel() const;
+    void setMaxLevel(int32_t level);
+
     uint32_t clock() const { return m_clock; }
     int32_t rootSwfVersion() const { return m_rootSwfVersion; }
     const CsmTableList& builtinTables() const { return m_builtinTables; }

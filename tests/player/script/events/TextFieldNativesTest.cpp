@@ -14,10 +14,15 @@
 #include "text/field/ELine.h"
 #include "text/field/FocusedFieldKeys.h"
 #include "text/field/RichEdit.h"
+#include "text/field/glyph/CsmTables.h"
+#include "text/field/glyph/MovieCsmTables.h"
+#include "text/field/script/FontObject.h"
 #include "text/field/script/TextFieldObject.h"
+#include "text/field/script/TextRendererClass.h"
 #include "text/field/script/TextFormatObject.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
+#include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/StringText.h"
 
@@ -489,6 +494,70 @@ TEST_F(TextFieldNativesTest, FontListsTheEmbeddedFontsAndChecksGlyphs) {
             scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("registerFont"), fontClass});
         });
         EXPECT_EQ(pending.id, 1001);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, TextRendererKeepsItsOverridesAndTheContentsTables) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* renderer =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::TextRenderer::kClassId);
+        const auto assign = [&](const char* name, Nerith::TaggedValue value) {
+            scene.block.call(FieldGlobals::assign, {renderer->toValue(), scene.string(name), value});
+        };
+        EXPECT_EQ(textOf(scene, scene.property(renderer, "antiAliasType")), "default");
+        const struct {
+            const char* set;
+            const char* reads;
+        } types[] = {{"advanced", "off"}, {"on", "on"}, {"default", "default"}};
+        for (const auto& c : types) {
+            assign("antiAliasType", scene.string(c.set));
+            EXPECT_EQ(textOf(scene, scene.property(renderer, "antiAliasType")), c.reads) << c.set;
+        }
+        EXPECT_EQ(raised(scene.core, [&] { assign("antiAliasType", Nerith::kNullObjectValue); }).id, 2007);
+        assign("displayMode", scene.string("lcd"));
+        EXPECT_EQ(textOf(scene, scene.property(renderer, "displayMode")), "crt");
+        EXPECT_EQ(scene.property(renderer, "maxLevel"), scene.core.intToValue(4));
+        assign("maxLevel", scene.core.intToValue(5));
+        EXPECT_EQ(scene.property(renderer, "maxLevel"), scene.core.intToValue(4)) << "only 3, 4 and 7 are kept";
+        assign("maxLevel", scene.core.intToValue(7));
+        EXPECT_EQ(scene.property(renderer, "maxLevel"), scene.core.intToValue(7));
+
+        Nerith::ArrayObject* rows = Nerith::ArrayClass::ofToplevel(scene.toplevel)->newArray();
+        const Nerith::TaggedValue row =
+            scene.construct(PlayerScript::PlayerLibraryAbc::CSMSettings::kClassId,
+                            {scene.core.doubleToValue(12), scene.core.doubleToValue(0.5),
+                             scene.core.doubleToValue(-0.25)})
+                ->toValue();
+        rows->push(&row, 1);
+        auto* rendererClass = static_cast<PlayerScript::TextRendererClass*>(renderer);
+        const auto setTable = [&] {
+            rendererClass->setAdvancedAntiAliasingTable(scene.core.newStringUTF8("Box"),
+                                                        scene.core.newStringUTF8("bold"),
+                                                        scene.core.newStringUTF8("light"), rows);
+        };
+        setTable();
+        ScriptPlayer* content = PlayerScript::runningContentOrRoot(scene.toplevel);
+        ASSERT_NE(content, nullptr);
+        const CsmTableList* tables = findMovieCsmTables(*content);
+        ASSERT_NE(tables, nullptr);
+        const CsmTable* table = tables->find("Box", kCsmBold);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rows.size(), 1u);
+        EXPECT_EQ(table->rows[0].fontSize, 12.0f);
+        EXPECT_EQ(table->rows[0].colorType, kCsmLight);
+        EXPECT_EQ(table->rows[0].insideCutoff, 0.5f);
+        EXPECT_EQ(table->rows[0].outsideCutoff, -0.25f);
+
+        const Nerith::TaggedValue stray = scene.string("not a row");
+        rows->push(&stray, 1);
+        EXPECT_EQ(raised(scene.core, setTable).id, 2005);
+        EXPECT_EQ(tables->find("Box", kCsmBold)->rows.size(), 1u) << "nothing changed";
     });
 }
 
