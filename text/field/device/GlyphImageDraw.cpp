@@ -49,6 +49,14 @@ uint32_t high32(const void* pointer) {
     return uint32_t(uint64_t(reinterpret_cast<uintptr_t>(pointer)) >> 32);
 }
 
+// Up to four bytes of the glyph's shape records, little-endian.
+uint32_t shapeWord(const FontCharacter& font, int64_t shapeStart) {
+    uint32_t word = 0;
+    for (int64_t i = 0; i < 4 && shapeStart + i < font.dataLength(); i++)
+        word |= uint32_t(font.data()[shapeStart + i]) << (8 * i);
+    return word;
+}
+
 // The sub-pixel bounds of every point of the edges; false for no edges.
 bool edgeBounds(const REdge* edges, SRECT& bounds) {
     if (edges == nullptr)
@@ -123,16 +131,19 @@ EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t s
     const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
     const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
     const uint32_t shade = transformedColour(color);
+    // The font is known by where its data lies; the glyph's first shape
+    // bytes keep a font whose data later lands at the same place from
+    // taking its images.
     const uint32_t key[GlyphEngine::kImageKeyWords] = {low32(font.data()),
                                                        high32(font.data()),
                                                        uint32_t(font.dataLength()),
                                                        uint32_t(shapeStart),
+                                                       shapeWord(font, shapeStart),
                                                        uint32_t(glyph) | uint32_t(aa) << 16,
                                                        elementBits(matrix.a),
                                                        elementBits(matrix.d),
                                                        matrix.isFloat | uint32_t(target->linearLight) << 1,
-                                                       uint32_t(phaseX),
-                                                       uint32_t(phaseY),
+                                                       uint32_t(phaseX) | uint32_t(phaseY) << 16,
                                                        shade};
     const uint32_t now = static_cast<GlyphEngine*>(m_owner->player()->glyphEngine())->clock();
     GlyphCache::Slot slot = cache->lookup(key, true, now);

@@ -159,6 +159,22 @@ TEST_F(TextFieldDrawTest, HalfTransparentTextGetsAPremultipliedTransparentRecord
     });
 }
 
+TEST_F(TextFieldDrawTest, GlyphImagesAreSharedByGlyphSizeAndPhase) {
+    withScene(96, 64, [](TextDrawScene& scene) {
+        SObject* whole = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("###")), 1);
+        scene.paint({whole});
+        GlyphCache* cache = GlyphEngine::get(scene.field(whole)->player())->imageCache();
+        EXPECT_EQ(cache->entryCount(), 1u) << "three draws of one image";
+        // Half a pixel to the right: another sub-pixel phase.
+        SObject* shifted = scene.place(scene.defineEditText(kDrawFieldId + 1, drawSpec("#")), 2, 10, 640);
+        scene.paint({whole, shifted});
+        EXPECT_EQ(cache->entryCount(), 2u);
+        SObject* blue = scene.place(scene.defineEditText(kDrawFieldId + 2, drawSpec("#", 0xFF00FF00)), 3, 0, 640);
+        scene.paint({whole, shifted, blue});
+        EXPECT_EQ(cache->entryCount(), 3u) << "a colour of its own";
+    });
+}
+
 TEST_F(TextFieldDrawTest, APasswordFieldDrawsOneMaskPerCharacter) {
     withScene(96, 32, [](TextDrawScene& scene) {
         EditTextSpec spec;
