@@ -19,7 +19,6 @@ namespace {
 
 using display_testing::DisplayTreeTest;
 
-constexpr uint32_t kCaretWhite = 0xFFFFFFFF;
 constexpr uint32_t kCaretBlue = 0xFF0000FF;
 
 class TextFieldCaretTest : public DisplayTreeTest {};
