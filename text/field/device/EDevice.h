@@ -127,6 +127,11 @@ private:
     // (none for a glyph without outline) by the software rasterizer.
     GlyphImageResult renderGlyphImage(FontCharacter& font, int64_t shapeStart, const MATRIX& atPhase,
                                       uint32_t color, GlyphImage** out);
+    // The quadrilateral between the field-space segment and the same
+    // segment moved by (stepX, stepY) pixels of the target, in the glyphs'
+    // edges (embedded fonts only).
+    void fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
+                       uint32_t color);
     // The ARGB colour after the target's colour transform, premultiplied.
     uint32_t transformedColour(uint32_t color) const;
     // A solid of the ARGB colour after the target's colour transform.

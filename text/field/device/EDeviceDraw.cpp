@@ -223,6 +223,15 @@ void EDevice::drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t b
 }
 
 void EDevice::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+    fillPixelBand(x1, y1, x2, y2, 0, 1, color);
+}
+
+void EDevice::drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color) {
+    fillPixelBand(x, top, x, bottom, 1, 0, color);
+}
+
+void EDevice::fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
+                            uint32_t color) {
     if (m_mode != kEmbeddedFonts || m_target == nullptr)
         return;
     NodeEdges& glyphs = *m_target->glyphs;
@@ -230,21 +239,8 @@ void EDevice::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t 
     SPOINT to;
     m_target->matrix.transformPoint({x1, y1}, from);
     m_target->matrix.transformPoint({x2, y2}, to);
-    // One pixel of the target below the segment.
-    const int32_t aa = m_target->antialiasFactor;
-    const SPOINT corners[4] = {from, to, {to.x, to.y + aa}, {from.x, from.y + aa}};
-    appendPolygonEdges(corners, 4, findColorRecord(color, glyphs), &glyphs.edges, glyphs.player());
-}
-
-void EDevice::drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color) {
-    if (m_mode != kEmbeddedFonts || m_target == nullptr)
-        return;
-    NodeEdges& glyphs = *m_target->glyphs;
-    SPOINT from;
-    SPOINT to;
-    m_target->matrix.transformPoint({x, top}, from);
-    m_target->matrix.transformPoint({x, bottom}, to);
-    const int32_t aa = m_target->antialiasFactor;
-    const SPOINT corners[4] = {from, {from.x + aa, from.y}, {to.x + aa, to.y}, to};
+    const int32_t dx = stepX * m_target->antialiasFactor;
+    const int32_t dy = stepY * m_target->antialiasFactor;
+    const SPOINT corners[4] = {from, to, {to.x + dx, to.y + dy}, {from.x + dx, from.y + dy}};
     appendPolygonEdges(corners, 4, findColorRecord(color, glyphs), &glyphs.edges, glyphs.player());
 }
