@@ -433,6 +433,14 @@ TEST_F(TextFieldNativesTest, TheFocusedFieldTakesKeysAndTheTextInputAndRaisesCha
         ASSERT_TRUE(other->getText(0, 4, text));
         EXPECT_EQ(text, u"aXYc");
         EXPECT_FALSE(other->getText(3, 2, text));
+        // Three-pixel boxes of 12-point glyphs from the 2-pixel gutter.
+        SRECT box;
+        ASSERT_TRUE(other->getCharBounds(1, &box));
+        EXPECT_EQ(box.xmin, 5);
+        EXPECT_EQ(box.xmax, 8);
+        EXPECT_EQ(box.ymin, 2);
+        EXPECT_EQ(box.ymax, 14);
+        EXPECT_FALSE(other->getCharBounds(9, &box));
 
         const bool none[4] = {false, false, false, false};
         const bool more[2] = {false, false};
