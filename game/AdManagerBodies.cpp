@@ -71,8 +71,8 @@ void placeBanner(CompiledFrame& frame, const char* vertical) {
     const bool pad = frame.callGetter<bool>(AdNames::isiPad, adsClass(frame));
     callPublic(frame, definitionNamed(frame, kAdNet), "showAd",
                constantOf(frame, kAdNetAdType, pad ? "IAB_LEADERBOARD" : "BANNER"),
-                constantOf(frame, kAdNetAlignment, "CENTER"), constantOf(frame, kAdNetAlignment, vertical),
-                kNullObjectValue, frame.value(0), frame.value(0));
+               constantOf(frame, kAdNetAlignment, "CENTER"), constantOf(frame, kAdNetAlignment, vertical),
+               kNullObjectValue, frame.value(0), frame.value(0));
 }
 
 // Calls the fallback of the last request once, then forgets it.
@@ -188,8 +188,8 @@ TaggedValue AdManager::static_showAdnetIntesrtitial(ScriptInstance* cls, ScriptI
     trace(frame, frame.text("showIntesrtitialAd"));
     if (ads::isAdnetInit.get(cls)) {
         ads::failCallback.set(cls, callback);
-        callPublic(frame, definitionNamed(frame, kAdNet), "showInterstitial",
-                   kNullObjectValue, kNullObjectValue);
+        callPublic(frame, definitionNamed(frame, kAdNet), "showInterstitial", kNullObjectValue,
+                   kNullObjectValue);
     }
     return kUndefinedValue;
 }
@@ -200,9 +200,8 @@ TaggedValue AdManager::static_initPromoboard(ScriptInstance* cls, MethodEnv* env
         return kUndefinedValue;
     ads::isPromoboardInit.set(cls, true);
     const TaggedValue board = callPublic(frame, definitionNamed(frame, kPromoboard), "getInstance");
-    callPublic(frame, board, "init",
-               orNull(frame, ads::ios_promoboard_id.get(cls)),
-                orNull(frame, ads::ios_promoboard_signature.get(cls)));
+    callPublic(frame, board, "init", orNull(frame, ads::ios_promoboard_id.get(cls)),
+               orNull(frame, ads::ios_promoboard_signature.get(cls)));
     addListener(frame, board, constantOf(frame, kPromoboardEvent, "INTERSTITIAL_FAILED"),
                 frame.getProperty(AdNames::onPromoboardFailed, cls));
     addListener(frame, board, constantOf(frame, kPromoboardEvent, "INTERSTITIAL_DISMISSED"),
@@ -266,10 +265,9 @@ TaggedValue AdManager::static_initRatePrompt(ScriptInstance* cls, MethodEnv* env
             texts = &candidate;
     }
     auto text = [&](const char* characters) { return frame.value(frame.core()->newStringUTF8(characters)); };
-    callPublic(frame, prompt, "create",
-               orNull(frame, storeId), text(texts->title), text(texts->message), text(texts->rate),
-                text(texts->later), text(texts->never), frame.value(0), frame.value(5), frame.value(0),
-                frame.value(1));
+    callPublic(frame, prompt, "create", orNull(frame, storeId), text(texts->title), text(texts->message),
+               text(texts->rate), text(texts->later), text(texts->never), frame.value(0), frame.value(5),
+               frame.value(0), frame.value(1));
     callPublic(frame, get(frame, prompt, "ratePrompt"), "onLaunch");
     return kUndefinedValue;
 }

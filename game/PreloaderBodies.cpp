@@ -58,8 +58,7 @@ TaggedValue Preloader::constructor(ScriptInstance* self, MethodEnv* env) {
     const TaggedValue language = get(frame, definitionNamed(frame, "zarvo.system.Capabilities"), "language");
     ScriptInstance* cls = classOf(frame, Abc::Preloader::kName);
     preloader::is_cn.set(cls, isLanguage(language, frame, "zh-CN") || isLanguage(language, frame, "zh-TW"));
-    callPublic(frame, frame.value(self), "addChild",
-               frame.construct(frame.getDefinition(Abc::Main::kName)));
+    callPublic(frame, frame.value(self), "addChild", frame.construct(frame.getDefinition(Abc::Main::kName)));
     ScriptInstance* ads = classOf(frame, Abc::AdManager::kName);
     for (const AdIdentifier& identifier : kAdIdentifiers)
         frame.setProperty(identifier.field, ads, frame.text(identifier.value));

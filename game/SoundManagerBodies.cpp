@@ -99,8 +99,8 @@ TaggedValue SoundManager::playSFX(ScriptInstance* self, String* name, double vol
     const TaggedValue channel =
         callPublic(frame, sound, "play", frame.value(0.0), frame.value(1), soundTransform(frame, volume));
     push(channels, channel);
-    callPublic(frame, channel, "addEventListener",
-               frame.value(frame.text("soundComplete")), completionHandler(frame, self));
+    callPublic(frame, channel, "addEventListener", frame.value(frame.text("soundComplete")),
+               completionHandler(frame, self));
     return kUndefinedValue;
 }
 
@@ -111,8 +111,8 @@ TaggedValue SoundManager::OnSFXComplete(ScriptInstance* self, ScriptInstance* ev
     if (event == nullptr)
         Nerith::aotThrowNullReference(env);
     const TaggedValue channel = get(frame, frame.value(event), "currentTarget");
-    callPublic(frame, channel, "removeEventListener",
-               frame.value(frame.text("soundComplete")), completionHandler(frame, self));
+    callPublic(frame, channel, "removeEventListener", frame.value(frame.text("soundComplete")),
+               completionHandler(frame, self));
     Nerith::ArrayObject* channels = arrayOf(sounds::mSoundChannels.get(self));
     if (channels == nullptr)
         Nerith::aotThrowNullReference(env);

@@ -81,9 +81,8 @@ ScriptInstance* alignments(CompiledFrame& frame, std::initializer_list<const cha
 
 ScriptInstance* adTypes(CompiledFrame& frame) {
     const TaggedValue adType = frame.getDefinition(Abc::AdNetAdType::kName);
-    TaggedValue values[] = {
-        get(frame, adType, "BANNER"), get(frame, adType, "IAB_BANNER"),
-        get(frame, adType, "IAB_LEADERBOARD"), get(frame, adType, "IAB_MRECT")};
+    TaggedValue values[] = {get(frame, adType, "BANNER"), get(frame, adType, "IAB_BANNER"),
+                            get(frame, adType, "IAB_LEADERBOARD"), get(frame, adType, "IAB_MRECT")};
     return Nerith::aotNewArray(frame.rec(), 4, values);
 }
 

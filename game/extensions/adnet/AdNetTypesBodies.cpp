@@ -335,6 +335,7 @@ TaggedValue Script_AdNetErrorEvent::scriptInitializer(ScriptInstance* global, Me
 
 // ---- The library's root class ----
 
-EXTENSION_LIBRARY_ROOT_BODIES(_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite, Script_AdNetRoot)
+EXTENSION_LIBRARY_ROOT_BODIES(
+    _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite, Script_AdNetRoot)
 
 }  // namespace AdNetExtension::AdNetLibraryAbc::Compiled

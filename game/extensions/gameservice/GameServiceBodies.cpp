@@ -3,9 +3,9 @@
 // listener that turns the extension's answers into signals.
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
+#include "game/support/ScriptBodySupport.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
-#include "game/support/ScriptBodySupport.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/objects/ClassClosure.h"
@@ -100,8 +100,7 @@ TaggedValue callExtension(CompiledFrame& frame, ScriptInstance* cls, const char*
     ScriptInstance* context = kExtensionContext.get(cls);
     if (context == nullptr)
         Nerith::aotThrowNullReference(frame.env());
-    return frame.call(get(frame, context->toValue(), "call"), context->toValue(), frame.text(name),
-                      args...);
+    return frame.call(get(frame, context->toValue(), "call"), context->toValue(), frame.text(name), args...);
 }
 
 // value as T (null when it is not one)
@@ -195,8 +194,8 @@ TaggedValue GameService::static_init(ScriptInstance* cls, MethodEnv* env) {
         return kUndefinedValue;
     kInitialised.set(cls, true);
     const TaggedValue contextClass = frame.getDefinition(Abc::Referenced::ExtensionContext);
-    const TaggedValue context = frame.call(get(frame, contextClass, "createExtensionContext"),
-                                           contextClass, frame.text(kExtensionId), Nerith::kNullStringValue);
+    const TaggedValue context = frame.call(get(frame, contextClass, "createExtensionContext"), contextClass,
+                                           frame.text(kExtensionId), Nerith::kNullStringValue);
     kExtensionContext.set(cls, Nerith::isObjectValue(context) ? Nerith::scriptObjectOf(context) : nullptr);
     if (Nerith::isObjectValue(context))
         frame.call(get(frame, context, "addEventListener"), context, frame.text("status"),
@@ -210,8 +209,7 @@ TaggedValue GameService::static_handleStatusEvent(ScriptInstance* cls, ScriptIns
     const Nerith::UTF8Text levelText(
         Nerith::aotValueToString(frame.rec(), get(frame, frame.value(event), "level")));
     const std::string level(levelText.c_str(), size_t(levelText.length()));
-    Nerith::String* code =
-        Nerith::aotCoerceToString(frame.rec(), get(frame, frame.value(event), "code"));
+    Nerith::String* code = Nerith::aotCoerceToString(frame.rec(), get(frame, frame.value(event), "code"));
     if (level == "LocalPlayerAuthenticated") {
         signIn(cls, true);
         dispatch(frame, cls, kLocalPlayerAuthenticated);

@@ -12,6 +12,8 @@ namespace Abc = GameServiceExtension::GameServiceLibraryAbc;
 
 }  // namespace
 
-EXTENSION_LIBRARY_ROOT_BODIES(_7d7712dc56a9c8a841d4998cbaf3a7411e6020e5bed06a8e5879574ea7f43b52_zarvo_display_Sprite, Script_GameServiceRoot)
+EXTENSION_LIBRARY_ROOT_BODIES(
+    _7d7712dc56a9c8a841d4998cbaf3a7411e6020e5bed06a8e5879574ea7f43b52_zarvo_display_Sprite,
+    Script_GameServiceRoot)
 
 }  // namespace GameServiceExtension::GameServiceLibraryAbc::Compiled

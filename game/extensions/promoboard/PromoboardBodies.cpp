@@ -123,12 +123,10 @@ ScriptInstance* PromoboardEvent::static_wrap(ScriptInstance* cls, ScriptInstance
     ScriptInstance* names = kEventNames.get(cls);
     const TaggedValue code = get(frame, event->toValue(), "code");
     const std::string codeText = utf8(frame, code);
-    for (uint32_t i = 0; i < uint32_t(Nerith::aotToNumber(get(frame, names->toValue(), "length")));
-         i++) {
+    for (uint32_t i = 0; i < uint32_t(Nerith::aotToNumber(get(frame, names->toValue(), "length"))); i++) {
         if (codeText == utf8(frame, names->getIndexedProperty(i)))
             return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::PromoboardEvent::kName),
-                                                          code,
-                                                          get(frame, event->toValue(), "level")));
+                                                          code, get(frame, event->toValue(), "level")));
     }
     return nullptr;
 }

@@ -89,9 +89,9 @@ TaggedValue RatePromptEvent::classInitializer(ScriptInstance* cls, MethodEnv* en
 ScriptInstance* RatePromptEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue value = self->toValue();
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Abc::RatePromptEvent::kName), get(frame, value, "type"),
-        get(frame, value, "bubbles"), get(frame, value, "cancelable")));
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::RatePromptEvent::kName),
+                                                  get(frame, value, "type"), get(frame, value, "bubbles"),
+                                                  get(frame, value, "cancelable")));
 }
 
 String* RatePromptEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -122,14 +122,14 @@ TaggedValue RatePrompt::constructor(ScriptInstance* self, String* iosAppId, Stri
     if (!kIsCreating.get(ratePromptClass(frame)))
         throwError(frame, "Use RatePrompt.create() instead of 'new RatePrompt()'.");
     frame.callProperty(Slots::Name::initContext, self->toValue());
-    kAppId.set(self, !isEmpty(iosAppId)
-                         ? iosAppId
-                         : Nerith::aotCoerceToString(
-                               frame.rec(), get(frame,
-                                                           extensionscripts::staticProperty(
-                                                               frame, "zarvo.desktop.NativeApplication",
-                                                               "nativeApplication"),
-                                                           "applicationID")));
+    kAppId.set(self,
+               !isEmpty(iosAppId)
+                   ? iosAppId
+                   : Nerith::aotCoerceToString(
+                         frame.rec(), get(frame,
+                                          extensionscripts::staticProperty(
+                                              frame, "zarvo.desktop.NativeApplication", "nativeApplication"),
+                                          "applicationID")));
     bool failed = false;
     extensionscripts::catchingErrors(
         frame,
@@ -166,10 +166,7 @@ TaggedValue RatePrompt::useAmazonAppStore(ScriptInstance* self, MethodEnv* env) 
     CompiledFrame frame(env);
     extensionscripts::catchingErrors(
         frame, [&] { callExtension(frame, self, "ffiUseAmazonRateURL"); },
-        [&] {
-            trace(
-                frame, {Nerith::stringValue(frame.text("Amazon App Store not available on iOS."))});
-        });
+        [&] { trace(frame, {Nerith::stringValue(frame.text("Amazon App Store not available on iOS."))}); });
     return kUndefinedValue;
 }
 
@@ -282,6 +279,8 @@ TaggedValue Script_RatePrompt::scriptInitializer(ScriptInstance* global, MethodE
 
 // ---- The library's root class ----
 
-EXTENSION_LIBRARY_ROOT_BODIES(_ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite, Script_RatePromptRoot)
+EXTENSION_LIBRARY_ROOT_BODIES(
+    _ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite,
+    Script_RatePromptRoot)
 
 }  // namespace RatePromptExtension::RatePromptLibraryAbc::Compiled

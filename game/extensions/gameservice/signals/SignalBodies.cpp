@@ -2,8 +2,8 @@
 // lists, GCSignal0 and GCSignal1.
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
-#include "player/script/events/ClassDefinition.h"
 #include "game/support/ScriptBodySupport.h"
+#include "player/script/events/ClassDefinition.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
 
