@@ -191,6 +191,7 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
                 if (fill) {
                     fill->buildCache(this);
                     fill->resetThreadViews();
+                    fill->rememberedNeighbour = nullptr;
                 }
             }
         }
@@ -204,6 +205,9 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
     for (RColor* fill = fills; fill; fill = fill->chainNext) {
         fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
         fill->insideCount = 0;
+        // A neighbour remembered in an earlier pass may belong to a node
+        // whose fills were freed since.
+        fill->rememberedNeighbour = nullptr;
         bool wasOpaque = fill->isOpaque();
         fill->setLayerStack(layers);
         if (BlendLayerStack* own = fill->layerStack()) {
