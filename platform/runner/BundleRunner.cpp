@@ -27,6 +27,7 @@
 #include "platform/runner/RunnerWindowInput.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/PlayerAvmCore.h"
+#include "vm/numbers/RandomGenerator.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     std::error_code ignored;
     std::filesystem::create_directories(storageRoot, ignored);
     QORRuntime::setStorageRoot(storageRoot);
+    Nerith::setFixedRandomSeed(options.randomSeed);
 
     const ioskit::DeviceProfile& device = ioskit::currentDevice();
     std::unique_ptr<ioskit::Window> window = ioskit::Window::open(

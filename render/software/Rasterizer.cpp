@@ -198,6 +198,7 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
                 if (fill) {
                     fill->buildCache(this);
                     fill->resetThreadViews();
+                    fill->rememberedNeighbour = nullptr;
                 }
             }
         }
@@ -219,6 +220,9 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
             m_tiedOrderKeys = other->orderKey == fill->orderKey;
         }
         fill->insideCount = 0;
+        // A neighbour remembered in an earlier pass may belong to a node
+        // whose fills were freed since.
+        fill->rememberedNeighbour = nullptr;
         bool wasOpaque = fill->isOpaque();
         fill->setLayerStack(layers);
         if (BlendLayerStack* own = fill->layerStack()) {
