@@ -49,6 +49,9 @@ public:
     // record (data, length, sample count) and sets blockRemaining; 1 when it
     // made progress, 0 when there is nothing more now.
     using StreamBlockSupplier = int (*)(CSoundChannel* channel);
+    // Asks the channel object of a sound that script generates to top up
+    // its samples (main thread only: it runs script).
+    using DataRequest = void (*)(TXgc::RCObject* channelObject);
 
     // Registers the root with the player's collector.
     CSoundChannel(CorePlayer* player, SecurityContext* creatorContext);
@@ -105,6 +108,7 @@ public:
     int32_t inPoint = 0;  // 44.1 kHz samples
     int32_t outPoint = kNoOutPoint;
     StreamBlockSupplier supplier = nullptr;
+    DataRequest requestData = nullptr;
 
     // ---- Playback bookkeeping ----
     int32_t bufferSamples[kOutputBuffers] = {};  // 44.1 kHz samples put into each output buffer

@@ -234,6 +234,8 @@ bool SoundMix::startChannel(CSoundChannel* channel) {
         return false;
     }
     channel->decoder->setup(sound, true, false);
+    if (channel->requestData != nullptr && channel->channelObject() != nullptr)
+        channel->requestData(channel->channelObject());
     if (channel->position > 0)
         channel->decoder->decompress(nullptr, channel->position);
     return true;
@@ -313,21 +315,42 @@ void SoundMix::stopStream(const ScriptThread* timeline) {
     stopMatching([timeline](CSoundChannel* channel) { return channel->streamTimeline() == timeline; });
 }
 
-void SoundMix::startDeferredChannels(CorePlayer*) {
-    CriticalSectionHolder hold(&soundLock());
-    purgeStopped();
-    for (CSoundChannel* channel = m_channels; channel != nullptr;) {
-        if (!channel->deferredStart || channel->sound->format == 0) {
+void SoundMix::startDeferredChannels(CorePlayer* player) {
+    // The player's sounds that script generates, topped up below, outside
+    // the lock: their "sampleData" listeners run script.
+    CSoundChannel* generated[kMaxLiveChannels];
+    int32_t generatedCount = 0;
+    {
+        CriticalSectionHolder hold(&soundLock());
+        purgeStopped();
+        for (CSoundChannel* channel = m_channels; channel != nullptr;) {
+            if (!channel->deferredStart || channel->sound->format == 0) {
+                channel = channel->next;
+                continue;
+            }
+            if (!startChannel(channel)) {
+                // The start purged: the list may have changed.
+                channel = m_channels;
+                continue;
+            }
+            channel->deferredStart = 0;
             channel = channel->next;
-            continue;
         }
-        if (!startChannel(channel)) {
-            // The start purged: the list may have changed.
-            channel = m_channels;
-            continue;
+        for (CSoundChannel* channel = m_channels; channel != nullptr && generatedCount < kMaxLiveChannels;
+             channel = channel->next) {
+            if (channel->player == player && channel->requestData != nullptr &&
+                channel->channelObject() != nullptr &&
+                soundformat::codec(uint32_t(channel->sound->format)) == soundformat::kDynamicSamples) {
+                channel->addRef();
+                generated[generatedCount++] = channel;
+            }
         }
-        channel->deferredStart = 0;
-        channel = channel->next;
+    }
+    for (int32_t i = 0; i < generatedCount; i++) {
+        CSoundChannel* channel = generated[i];
+        if (TXgc::RCObject* object = channel->channelObject())
+            channel->requestData(object);
+        channel->release();
     }
 }
 

@@ -156,6 +156,11 @@ public:
     bool capturesSpectrum() const { return m_captureSpectrum; }
     const int16_t* spectrumLeft() const { return m_spectrumLeft; }
     const int16_t* spectrumRight() const { return m_spectrumRight; }
+    // Under the sound lock: the first kSpectrumFrames frames of the last
+    // mixed block, and the content contexts of the channels heard in it
+    // (kMaxScratchBuffers of them; null where none, or where its channel is
+    // gone since).
+    void readSpectrum(int16_t* left, int16_t* right, SecurityContext** contexts);
     CTGlobals* globals() const { return m_globals; }
 
 protected:
