@@ -13,16 +13,16 @@
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/UncaughtErrors.h"
 #include "player/script/events/EngineEventDispatch.h"
-#include "player/script/PlayerStrings.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/data/ByteArrayClass.h"
-#include "vm/objects/BuiltinClassTable.h"
 #include "vm/numbers/MathUtils.h"
+#include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
 
@@ -183,7 +183,8 @@ void SoundChannelObject::fillSampleDataUnprotected(SoundObject* sound, SampleDat
         const uint32_t written = bytes.position();
         if (written % kSampleFrameBytes != 0 || bytes.length() > kMaxSampleBlockBytes) {
             source->setEnded();
-            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassRangeError, Nerith::kErrorInvalidParameter);
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassRangeError,
+                                              Nerith::kErrorInvalidParameter);
         }
         if (written == 0) {
             source->setEnded();

@@ -67,7 +67,8 @@ void SoundMixerClass::stopAll() {
     mix()->stopAccessibleChannels(player(), callerContext());
 }
 
-void SoundMixerClass::computeSpectrum(Nerith::ScriptInstance* outputArray, bool FFTMode, int32_t stretchFactor) {
+void SoundMixerClass::computeSpectrum(Nerith::ScriptInstance* outputArray, bool FFTMode,
+                                      int32_t stretchFactor) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     toplevel->checkNullParameter(outputArray, "sound");
     toplevel->checkNonNegativeParameter(stretchFactor, "stretchFactor");
@@ -82,10 +83,10 @@ void SoundMixerClass::computeSpectrum(Nerith::ScriptInstance* outputArray, bool 
         for (SecurityContext* heard : contexts) {
             if (heard == nullptr || heard == caller || caller->canAccess(heard, 0))
                 continue;
-            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
-                                              {toplevel->errorArg("SoundMixer.computeSpectrum"),
-                                               toplevel->errorArg(caller->getUrl()),
-                                               toplevel->errorArg(heard->getUrl())});
+            toplevel->throwPlayerErrorOfClass(
+                Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
+                {toplevel->errorArg("SoundMixer.computeSpectrum"), toplevel->errorArg(caller->getUrl()),
+                 toplevel->errorArg(heard->getUrl())});
         }
     }
     Nerith::ByteArray& output = static_cast<Nerith::ByteArrayObject*>(outputArray)->store();

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
@@ -374,8 +374,8 @@ private:
 
 }  // namespace
 
-void SoundObject::loadPCMFromByteArray(Nerith::ScriptInstance* bytes, uint32_t samples, Nerith::String* format,
-                                       bool stereo, double sampleRate) {
+void SoundObject::loadPCMFromByteArray(Nerith::ScriptInstance* bytes, uint32_t samples,
+                                       Nerith::String* format, bool stereo, double sampleRate) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     toplevel->checkNullParameter(bytes, "byteArray");
     toplevel->checkNullParameter(format, "format");
