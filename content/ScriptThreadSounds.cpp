@@ -61,6 +61,7 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info)
     channel->addRef();
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->setCharacter(character);
+    channel->setStartedBy(this);
     channel->sound = sound;
     channel->syncFlags = info.startFlags & (CSoundChannel::kSyncNoMultiple | CSoundChannel::kSyncStop);
     if (info.inPoint != 0)

@@ -5,8 +5,8 @@
 // completed channel to its player or releases it.
 //
 // The channel is a collector root for the collected objects it refers to
-// (its channel object, its security contexts, its sound character and
-// the timeline of its stream). It traces them exactly
+// (its channel object, its security contexts, its sound character, the
+// timeline that started it and the timeline of its stream). It traces them exactly
 // rather than being scanned as a whole: the output thread writes its sample
 // bookkeeping while the collector may run on the main thread, and the
 // collector must never read those words.
@@ -26,6 +26,7 @@
 
 class CorePlayer;
 class SCharacter;
+class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
 class SoundDecoder;
@@ -87,6 +88,15 @@ public:
     // it (and so the content bytes its record points into) alive.
     SCharacter* character() const { return m_character; }
     void setCharacter(SCharacter* character) { m_character = character; }
+    // The timeline whose tag started an event sound; the channel keeps it
+    // alive while it exists.
+    ScriptThread* startedBy() const { return m_startedBy; }
+    void setStartedBy(ScriptThread* timeline) { m_startedBy = timeline; }
+    // The content whose code made the Sound a script channel plays: only
+    // compared, never followed (the content stops its channels when it
+    // goes).
+    const ScriptPlayer* creatorContent() const { return m_creatorContent; }
+    void setCreatorContent(const ScriptPlayer* content) { m_creatorContent = content; }
     // The timeline whose stream sound a streaming channel plays; the channel
     // keeps it alive while it exists.
     ScriptThread* streamTimeline() const { return m_streamTimeline; }
@@ -140,6 +150,8 @@ private:
     TXgc::RCMember<TXgc::RCObject> m_channelObject;
     SecurityContext* m_creatorContext;
     SCharacter* m_character = nullptr;
+    ScriptThread* m_startedBy = nullptr;
+    const ScriptPlayer* m_creatorContent = nullptr;
     ScriptThread* m_streamTimeline = nullptr;
     SecurityContext* m_contentContext = nullptr;
 };

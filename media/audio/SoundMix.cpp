@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "content/SCharacter.h"
+#include "content/ScriptThread.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundDecoder.h"
 #include "media/audio/SoundDecoderFactory.h"
@@ -273,6 +275,33 @@ void SoundMix::stopChannelsOfPlayer(CorePlayer* player) {
 
 void SoundMix::stopChannelsOfData(const void* dataOwner) {
     stopMatching([dataOwner](CSoundChannel* channel) { return channel->sound->dataOwner == dataOwner; });
+}
+
+void SoundMix::stopChannelsOfContent(const ScriptPlayer* content) {
+    if (content == nullptr)
+        return;
+    stopMatching([content](CSoundChannel* channel) {
+        const ScriptThread* timeline =
+            channel->streamTimeline() != nullptr ? channel->streamTimeline() : channel->startedBy();
+        return channel->creatorContent() == content ||
+               (timeline != nullptr && timeline->scriptPlayer() == content) ||
+               (channel->character() != nullptr && channel->character()->movie() == content);
+    });
+}
+
+void SoundMix::stopChannelsStartedBy(const ScriptThread* timeline, const char* exportName) {
+    stopMatching([timeline, exportName](CSoundChannel* channel) {
+        if (channel->startedBy() != timeline)
+            return false;
+        if (exportName == nullptr)
+            return true;
+        const char* name = channel->character() != nullptr ? channel->character()->exportName() : nullptr;
+        return name != nullptr && std::equal(name, name + std::strlen(name), exportName,
+                                             exportName + std::strlen(exportName), [](char a, char b) {
+                                                 return (a >= 'A' && a <= 'Z' ? a + 32 : a) ==
+                                                        (b >= 'A' && b <= 'Z' ? b + 32 : b);
+                                             });
+    });
 }
 
 void SoundMix::stopAccessibleChannels(CorePlayer* player, const SecurityContext* caller) {

@@ -23,6 +23,7 @@ class CorePlayer;
 class CSoundChannel;
 class CTGlobals;
 class PlatformCriticalSection;
+class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
 struct SoundRecord;
@@ -106,6 +107,13 @@ public:
     void stopAll();
     void stopChannelsOfPlayer(CorePlayer* player);
     void stopChannelsOfData(const void* dataOwner);
+    // The channels of a content that goes away: those its timelines started
+    // or stream, those of its sound characters, and those of Sounds its
+    // code made.
+    void stopChannelsOfContent(const ScriptPlayer* content);
+    // The event sounds the timeline started; with an export name, only
+    // those of characters exported under it (ASCII case ignored).
+    void stopChannelsStartedBy(const ScriptThread* timeline, const char* exportName);
     // The player's channels whose creator `caller` may reach (all of them
     // for the engine's own calls, a null caller).
     void stopAccessibleChannels(CorePlayer* player, const SecurityContext* caller);

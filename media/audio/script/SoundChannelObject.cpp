@@ -71,6 +71,7 @@ bool SoundChannelObject::start(SoundObject* sound, int32_t loops, double startTi
     auto* channel = new CSoundChannel(player, sound->getCreatorSecurityContext());
     channel->addRef();
     channel->setContentContext(sound->contentContext());
+    channel->setCreatorContent(sound->creatorContent());
     channel->sound = &sound->record();
     channel->setChannelObject(this);
     channel->loops = loops;

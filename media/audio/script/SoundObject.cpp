@@ -103,8 +103,10 @@ Nerith::ClassClosure* SoundClass::createClassClosure(Nerith::DispatchTable* clas
 SoundObject::SoundObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
     : EventDispatcherObject(vtable, delegate) {
     m_sound.sampleCount = SoundRecord::kUnknownSampleCount;
-    if (PlayerCodeContext* context = PlayerToplevel::of(this)->currentPlayerContext())
+    if (PlayerCodeContext* context = PlayerToplevel::of(this)->currentPlayerContext()) {
         m_contentContext.set(TXgc::GCBase::of(this), this, context->securityContext());
+        m_creatorContent = context->content();
+    }
 }
 
 SoundObject::~SoundObject() {

@@ -19,6 +19,7 @@
 #include "player/script/events/EventDispatcherObject.h"
 
 class RefCountedBuffer;
+class ScriptPlayer;
 class SecurityContext;
 class SoundDataBuffer;
 class SoundDecoder;
@@ -49,6 +50,9 @@ public:
     // first play of a generated sound.
     Nerith::ByteArrayObject* sampleData() const { return m_sampleData.value(); }
     SecurityContext* contentContext() const { return m_contentContext; }
+    // The content whose code made the Sound (not kept alive by it: the
+    // content stops the Sound's channels when it goes).
+    const ScriptPlayer* creatorContent() const { return m_creatorContent; }
     // The Sound takes a copy of an embedded sound's record (whose data lies
     // in `buffer`, a reference the Sound takes over; null for data that
     // outlives it): complete, every byte loaded, the data's context
@@ -107,6 +111,7 @@ private:
     uint32_t m_bytesLoaded = 0;
     uint32_t m_bytesTotal = 0;
     TXgc::GCMember<SecurityContext> m_contentContext;
+    const ScriptPlayer* m_creatorContent = nullptr;
     // Loaded bytes (owned), the offset of the audio after a leading ID3v2
     // tag, and the MP3 frames counted so far.
     SoundDataBuffer* m_data = nullptr;

@@ -142,6 +142,39 @@ TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
     }
 }
 
+TEST_F(TimelineSoundTest, ATimelinesSoundsStopByTheirExportNameAndWithTheirContent) {
+    withSoundTimeline(1000, 441000,
+                      {[](SwfGen::SwfTimelineWriter& t) {
+                           SwfGen::SwfBuffer exports;
+                           exports.ui16(1);
+                           exports.ui16(kTimelineSoundId);
+                           exports.string("Boom");
+                           t.tag(SwfTag::kExportAssets, exports);
+                           startSoundTag(t, kTimelineSoundId, 0);
+                           startSoundTag(t, kTimelineSoundId, 0);
+                       },
+                       [](SwfGen::SwfTimelineWriter& t) {
+                           startSoundTag(t, kTimelineSoundId, 0);
+                           startSoundTag(t, kTimelineSoundId, 0);
+                       }},
+                      [&](CTPlayer&, ScriptPlayer* root, SoundMix& mix) {
+                          root->advanceFrame(1, false);
+                          ASSERT_EQ(listedChannels(mix), 2);
+                          mix.stopChannelsStartedBy(root, "Bang");
+                          mix.stopChannelsStartedBy(nullptr, nullptr);
+                          EXPECT_EQ(listedChannels(mix), 2) << "another name, another timeline";
+                          mix.stopChannelsStartedBy(root, "bOOM");
+                          EXPECT_EQ(listedChannels(mix), 0);
+
+                          root->advanceFrame(1, false);
+                          ASSERT_EQ(listedChannels(mix), 2);
+                          mix.stopChannelsOfContent(nullptr);
+                          EXPECT_EQ(listedChannels(mix), 2);
+                          root->releaseContent();
+                          EXPECT_EQ(listedChannels(mix), 0) << "the content's sounds go with it";
+                      });
+}
+
 // A stream of 16-bit mono PCM: one block per frame, block k at level
 // 1000 × (k + 1), then the End tag.
 constexpr int32_t kStreamBlockSamples = 1470;
