@@ -130,7 +130,8 @@ public:
     uint8_t pendingBlockFlag = 0;
     uint8_t fadeIn = 1;
     uint8_t blockEmpty = 0;
-    uint8_t ended = 0;
+    uint8_t ended = 0;           // the supplier had nothing the last time
+    uint8_t sourceEnded = 0;     // the supplier's stream has no more blocks
     int32_t contentVersion = 0;  // SWF version of the content that started it
     int32_t drained = 0;
     int32_t envelopeClock = 0;  // 44.1 kHz samples mixed since the start, while an envelope is set

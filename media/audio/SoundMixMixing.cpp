@@ -82,9 +82,10 @@ void SoundMix::mixBuffer(int32_t i) {
             mixScriptChannel(channel, i, block, n);
         else
             mixEventChannel(channel, block, n);
-        if (channel->supplier != nullptr && channel->ended && channel->drained) {
+        if (channel->supplier != nullptr && channel->sourceEnded && channel->drained) {
             // A stream whose tags ended has been heard to its last block:
-            // it stops, also when its timeline no longer plays.
+            // it stops, also when its timeline no longer plays. A stream
+            // that waits for its content to load stays.
             channel->stopping = 1;
             m_channelStopped = true;
         }

@@ -242,6 +242,44 @@ TEST_F(StreamSoundTest, TheStreamFeedsItselfBlockByBlockAndStopsWhenItsTagsEnd) 
     });
 }
 
+TEST_F(StreamSoundTest, AStreamThatOutrunsItsLoadingWaitsAndPlaysOnWhenTheDataComes) {
+    const std::vector<uint8_t> file = streamSwf();
+    // The header and about the first three frames.
+    const size_t part = 40 + 3 * (kStreamBlockSamples * 2 + 8);
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptPlayer* root = player.rootPlayer();
+        root->parseSwfHeader(file.data(), int32_t(part), nullptr, true);
+        ASSERT_EQ(root->status(), 0);
+        ASSERT_GT(root->framesLoaded(), 0);
+        ASSERT_LT(root->framesLoaded(), kStreamFrames);
+        SoundMix& mix = *globals.getSoundMix();
+        root->advanceFrame(1, false);
+        ASSERT_EQ(listedChannels(mix), 1);
+        play(player, 400000);
+        EXPECT_EQ(listedChannels(mix), 1) << "it waits, it does not stop";
+        const std::vector<int16_t> waited = capture.samples();
+        EXPECT_TRUE(std::all_of(waited.begin(), waited.end(), [](int16_t v) { return v == 0; }));
+
+        root->parseSwfHeader(file.data() + part, int32_t(file.size() - part), nullptr, false);
+        root->advanceFrame(1, false);
+        play(player, 600000);
+        EXPECT_EQ(listedChannels(mix), 0) << "heard to its end";
+        std::vector<int16_t> left;
+        const std::vector<int16_t> samples = capture.samples();
+        for (size_t i = waited.size(); i < samples.size(); i += 2)
+            left.push_back(samples[i]);
+        // Every block in order, each whole at its level.
+        auto first = std::find(left.begin(), left.end(), int16_t(2000));
+        ASSERT_NE(first, left.end());
+        for (int frame = 1; frame < kStreamFrames; frame++) {
+            for (int32_t n = 0; n < kStreamBlockSamples; n++, ++first) {
+                ASSERT_NE(first, left.end());
+                ASSERT_EQ(*first, int16_t(1000 * (frame + 1))) << "frame " << frame << " sample " << n;
+            }
+        }
+    }));
+}
+
 TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {
     withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
         root->advanceFrame(1, false);
