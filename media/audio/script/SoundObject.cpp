@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include <strings.h>
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
@@ -23,8 +26,15 @@
 #include "media/audio/script/PcmResampler.h"
 #include "media/audio/script/SoundChannelObject.h"
 #include "media/audio/script/SoundDataBuffer.h"
+#include "media/audio/script/SoundStreamLoader.h"
 #include "memory/GCBase.h"
 #include "net/SecurityContext.h"
+#include "net/SecurityContextTable.h"
+#include "net/script/URLRequestObject.h"
+#include "net/url/ScriptScheme.h"
+#include "net/url/URLStreamProvider.h"
+#include "net/url/UrlResolution.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/CorePlayer.h"
@@ -41,6 +51,7 @@
 #include "vm/library/data/ByteArray.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/StringText.h"
 
 namespace PlayerScript {
 
@@ -62,6 +73,9 @@ constexpr int64_t kOlderPcmOutputLimit = 0x1FFFFFFF;
 constexpr int32_t kPcmLimitVersion = 21;
 // Extraction decodes at most this many samples at a time.
 constexpr int32_t kExtractBlockSamples = 2048;
+// A starved load looks at its length again after this many bytes.
+constexpr int32_t kBufferCheckBytes = 2304;
+constexpr int32_t kErrorDigestNotSupported = 2042;
 // The format word of found MP3 data: 44.1 kHz, 16-bit, stereo.
 constexpr int32_t kMp3DataFormat = 0x2F;
 // A leading ID3v2 tag is looked for once this many bytes are there.
@@ -121,6 +135,7 @@ bool SoundObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     if (cursor == 0) {
         gc->markReachable(m_contentContext.get());
         gc->markReachable(m_sampleData.value());
+        gc->markReachable(m_url.value());
     }
     return more;
 }
@@ -139,12 +154,14 @@ void SoundObject::notBuilt(const char* what) {
     PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented, core()->newStringFromCString(what));
 }
 
-void SoundObject::_load(Nerith::ScriptInstance* stream, bool, double) {
-    if (hasData() || m_sampleData)
+void SoundObject::_load(Nerith::ScriptInstance* stream, bool checkPolicyFile, double bufferTime) {
+    if (hasData() || m_sampleData || m_loader != nullptr)
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIllegalOperationError,
                                                           kErrorCalledInWrongSequence);
-    if (stream != nullptr)
-        notBuilt("Sound.load from a URL");
+    if (stream != nullptr) {
+        loadUrl(stream, checkPolicyFile, bufferTime);
+        return;
+    }
     SCharacter* character = PlayerToplevel::of(this)->findCharacterForTraits(traits(), SCharacter::kSound);
     SoundRecord sound;
     RefCountedBuffer* buffer = nullptr;
@@ -251,6 +268,7 @@ void SoundObject::loadCompressedDataFromByteArray(Nerith::ScriptInstance* bytes,
     const uint32_t start = array.position();
     if (bytesLength == 0 || uint64_t(start) + bytesLength > array.length())
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorArgumentsTooLong);
+    m_streaming = false;
     m_bytesLoaded = m_bytesTotal = bytesLength;
     // The bytes go through a piece of our own: an "id3" listener may change
     // the array meanwhile.
@@ -290,6 +308,8 @@ bool SoundObject::appendData(const uint8_t* bytes, int32_t count) {
         if (m_sound.data != nullptr)
             m_sound.data = m_data->data() + m_dataStart;
         m_sound.dataLength = m_data->length() - m_dataStart;
+        if (m_streaming)
+            checkBuffering(count);
         if (m_sound.format == 0)
             leadingTag = findAudioStart();
     }
@@ -404,6 +424,7 @@ void SoundObject::loadPCMFromByteArray(Nerith::ScriptInstance* bytes, uint32_t s
     const int64_t need = int64_t(samples) * (stereo ? 2 : 1) * 2;
     if (samples == 0 || int64_t(array.position()) + need > int64_t(array.length()))
         toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorArgumentsTooLong);
+    m_streaming = false;
     m_bytesLoaded = m_bytesTotal = uint32_t(need);
     auto converted = std::make_unique<SoundDataBuffer>();
     auto* out = reinterpret_cast<int16_t*>(converted->allocate(int32_t(outFrames * 4)));
@@ -435,19 +456,165 @@ void SoundObject::replaceData(SoundDataBuffer* bytes) {
     m_dataBuffer = nullptr;
 }
 
+// ---- Loading from a URL ----
+
+SecurityContext* SoundObject::callerContext() {
+    PlayerCodeContext* caller = PlayerToplevel::of(this)->currentPlayerContext();
+    return caller != nullptr ? caller->securityContext() : nullptr;
+}
+
+void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, double bufferTime) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    auto* request = static_cast<URLRequestObject*>(stream);
+    m_bufferTime = m_bufferingTarget = bufferTime;
+    if (request->hasDigest())
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorDigestNotSupported);
+    SecurityContext* caller = callerContext();
+    const Nerith::UTF8Text url(request->getUrlWithData());
+    URLStreamProvider::Request load;
+    const bool resolved =
+        load.url.set(url.c_str(), caller != nullptr ? &caller->getUrlResolution() : nullptr, 1);
+    // Sounds come from the web and from local files, never from script.
+    const UrlKind kind = load.url.kind;
+    if (!resolved || isScriptScheme(url.c_str()) ||
+        !(kind == kUrlHttp || kind == kUrlLocalFile || kind == kUrlApp || kind == kUrlAppStorage)) {
+        toplevel->throwPlayerErrorOfClass(
+            Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
+            {toplevel->errorArg("Sound.load"), toplevel->errorArg(caller != nullptr ? caller->getUrl() : ""),
+             toplevel->errorArg(url.c_str())});
+    }
+    load.method = request->methodText();
+    load.userAgent = request->userAgentText();
+    load.binaryBody = request->getBody(load.body);
+    load.requesterVersion = caller != nullptr ? caller->swfVersion() : 0;
+    load.followRedirects = request->followRedirects();
+    load.useCache = request->useCache();
+
+    CorePlayer* player = playerCore()->player();
+    m_checkPolicyFile = checkPolicyFile;
+    m_streaming = true;
+    m_bufferCheckCountdown = kBufferCheckBytes;
+    {
+        CriticalSectionHolder hold(&player->globals()->soundLock);
+        m_sound.complete = 0;
+        m_sound.starved = 1;
+    }
+    m_loader = new SoundStreamLoader(player, this);
+    m_loader->setRequest(load, caller != nullptr ? std::make_unique<UrlStreamSecurity>(
+                                                       player->gc(), caller, UrlStreamSecurity::kLocalRules)
+                                                 : nullptr);
+    m_loader->startSoon();
+    TXgc::GC* gc = player->gc();
+    m_contentContext.set(
+        TXgc::GCBase::of(this), this,
+        player->securityContexts().getContextForContent(gc, load.url, load.requesterVersion));
+}
+
+void SoundObject::forgetLoader(SoundStreamLoader* loader) {
+    if (m_loader == loader)
+        m_loader = nullptr;
+}
+
+void SoundObject::onLoadOpened() {
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringOpen), false, false);
+}
+
+void SoundObject::onLoadLength(int64_t expectedLength) {
+    m_bytesTotal = expectedLength < 0 ? 0 : uint32_t(std::min<int64_t>(expectedLength, UINT32_MAX));
+}
+
+bool SoundObject::onLoadData(const uint8_t* bytes, int32_t count) {
+    if (!appendData(bytes, count))
+        return false;
+    m_bytesLoaded += uint32_t(std::max(count, 0));
+    return true;
+}
+
+bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested) {
+    // The final URL keeps the query that was asked for; an "mhtml:" URL
+    // stops before its part's '!'.
+    std::string final = url;
+    const char* asked = requested.url.c_str();
+    if (const char* query = asked != nullptr ? std::strchr(asked, '?') : nullptr)
+        final = final.substr(0, final.find('?')) + query;
+    if (const size_t mhtml = final.find("mhtml:"); mhtml != std::string::npos)
+        final = final.substr(mhtml, final.find('!', mhtml) - mhtml);
+    m_url.set(this, core()->newStringUTF8(final.c_str()));
+    UrlResolution resolved;
+    if (!resolved.set(final.c_str()))
+        return false;
+    CorePlayer* player = playerCore()->player();
+    m_contentContext.set(TXgc::GCBase::of(this), this,
+                         player->securityContexts().getContextForContent(
+                             player->gc(), resolved, m_contentContext ? m_contentContext->swfVersion() : 0));
+    const char* host = resolved.host.c_str();
+    const char* askedHost = requested.host.c_str();
+    m_redirectInaccessible =
+        (host == nullptr) != (askedHost == nullptr) || (host != nullptr && strcasecmp(host, askedHost) != 0);
+    return true;
+}
+
+void SoundObject::onLoadComplete() {
+    {
+        // All of it is there: nothing is buffering any more.
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+        m_sound.complete = 1;
+        m_sound.starved = 0;
+    }
+    if (const int32_t samples = countMp3Samples()) {
+        CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+        m_sound.sampleCount = samples;
+    }
+    if (m_data != nullptr && id3::hasTrailingTag(m_data->data(), m_data->length()))
+        dispatchId3();
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringComplete), false, false);
+}
+
+void SoundObject::onLoadFailed() {
+    PlayerAvmCore* core = playerCore();
+    if (core->player()->isClosing() || core->player()->isTearingDown())
+        return;
+    dispatchIOErrorEvent(this, core->playerString(kPlayerStringIoError), false, false, kErrorStreamError,
+                         m_url ? m_url.value() : nullptr);
+}
+
+void SoundObject::checkBuffering(int32_t count) {
+    m_bufferCheckCountdown -= count;
+    if (m_sound.starved && m_bufferCheckCountdown > 0)
+        return;
+    const double length = get_length();
+    if (m_sound.starved && length < m_bufferingTarget)
+        return;
+    m_sound.starved = 0;
+    m_bufferCheckCountdown = kBufferCheckBytes;
+    m_bufferingTarget = length + m_bufferTime;
+}
+
 void SoundObject::close() {
-    PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
+    if (m_loader == nullptr)
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
+    m_loader->close();
 }
 
 bool SoundObject::get_isURLInaccessible() {
-    // Without redirects (no URL loads yet) a Sound's URL is inaccessible
-    // only when its data has no context.
-    return !m_contentContext;
+    if (!m_contentContext)
+        return true;
+    SecurityContext* caller = callerContext();
+    if (caller == nullptr || caller == m_contentContext || caller->canAccess(m_contentContext, 0))
+        return false;
+    return m_redirectInaccessible;
 }
 
 Nerith::String* SoundObject::get_url() {
-    // No data came from a URL: null, or the empty scheme and host.
-    return get_isURLInaccessible() ? core()->emptyString() : nullptr;
+    if (!get_isURLInaccessible())
+        return m_url.value();
+    // Only the scheme and host of a URL the caller may not see.
+    UrlResolution resolved;
+    UrlResolution schemeAndHost;
+    if (!m_url || !resolved.set(Nerith::UTF8Text(m_url.value()).c_str()) ||
+        !resolved.getSchemeAndHost(schemeAndHost) || schemeAndHost.url.c_str() == nullptr)
+        return core()->emptyString();
+    return core()->newStringUTF8(schemeAndHost.url.c_str());
 }
 
 double SoundObject::get_length() {

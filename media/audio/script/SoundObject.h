@@ -4,10 +4,11 @@
 // context of that data. Its data comes from the embedded sound character
 // that its script class is bound to, from MP3 bytes of a ByteArray
 // (appended to its data buffer, whose ID3 tags it reads), from PCM samples
-// of a ByteArray converted to 44.1 kHz 16-bit stereo, or from its
-// "sampleData" listeners as it plays. Its samples can be decoded back into
-// a ByteArray (extract). Loads from URLs are not built yet and raise Error
-// 1001.
+// of a ByteArray converted to 44.1 kHz 16-bit stereo, from its
+// "sampleData" listeners as it plays, or streamed from a URL (Sound.load,
+// through its SoundStreamLoader: it plays while it loads, buffering its
+// buffer time ahead). Its samples can be decoded back into a ByteArray
+// (extract).
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,8 @@ class ScriptPlayer;
 class SecurityContext;
 class SoundDataBuffer;
 class SoundDecoder;
+class SoundStreamLoader;
+class UrlResolution;
 
 namespace Nerith {
 class ByteArray;
@@ -59,9 +62,22 @@ public:
     // `context`.
     void bindEmbeddedSound(const SoundRecord& sound, RefCountedBuffer* buffer, SecurityContext* context);
 
+    // ---- Its URL load (SoundStreamLoader's callbacks) ----
+    // The loader goes or lets the Sound go.
+    void forgetLoader(SoundStreamLoader* loader);
+    void onLoadOpened();
+    // The length the response announces (-1: unknown).
+    void onLoadLength(int64_t expectedLength);
+    // False when the data would pass its limit (the load then fails).
+    bool onLoadData(const uint8_t* bytes, int32_t count);
+    // The URL the response comes from, after redirects; false refuses it.
+    bool onLoadFinalUrl(const char* url, const UrlResolution& requested);
+    void onLoadComplete();
+    void onLoadFailed();
+
     // ---- Natives ----
-    // IllegalOperationError 2037 for a Sound with data; without a request
-    // the sound character of the object's class is bound.
+    // IllegalOperationError 2037 for a Sound with data or a load; without a
+    // request the sound character of the object's class is bound.
     void _load(Nerith::ScriptInstance* stream, bool checkPolicyFile, double bufferTime);
     // ArgumentError 2068 without data; null when the mixer refuses.
     Nerith::ScriptInstance* play(double startTime, int32_t loops, Nerith::ScriptInstance* sndTransform);
@@ -93,6 +109,12 @@ private:
     int64_t extractFrames(Nerith::ByteArray& target, int64_t frames);
     // Makes the buffer hold `bytes` (converted PCM) instead of what it had.
     void replaceData(SoundDataBuffer* bytes);
+    // Sound.load with a request: checks it and starts the loader.
+    void loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, double bufferTime);
+    // While starved, the sound plays on once its buffer time is loaded.
+    void checkBuffering(int32_t count);
+    // The running code's security context, or null.
+    SecurityContext* callerContext();
     // Appends loaded bytes to the data buffer, under the sound lock, and
     // looks for where the MP3 data starts (past a leading ID3v2 tag); false,
     // with nothing appended, when the data would pass its limit.
@@ -121,6 +143,16 @@ private:
     int64_t m_mp3SampleTotal = 0;
     int32_t m_mp3SampleRate = 0;
     TXgc::RCMember<Nerith::ByteArrayObject> m_sampleData;
+    // The URL load: its loader (which holds this Sound), the final URL,
+    // and the buffering of what arrives.
+    SoundStreamLoader* m_loader = nullptr;
+    TXgc::RCMember<Nerith::String> m_url;
+    bool m_checkPolicyFile = false;
+    bool m_streaming = false;
+    bool m_redirectInaccessible = false;
+    int32_t m_bufferCheckCountdown = 2304;
+    double m_bufferTime = 1000;
+    double m_bufferingTarget = 1000;
     // Extraction: where the last extract stopped (samples at the sound's
     // rate), its decoder (owned) and the block it decodes into.
     int64_t m_extractPosition = 0;
