@@ -596,6 +596,11 @@ void SoundObject::close() {
     m_loader->close();
 }
 
+bool SoundObject::get_isBuffering() {
+    CriticalSectionHolder hold(&playerCore()->player()->globals()->soundLock);
+    return m_sound.starved != 0;
+}
+
 bool SoundObject::get_isURLInaccessible() {
     if (!m_contentContext)
         return true;

@@ -92,7 +92,8 @@ public:
     Nerith::String* get_url();
     bool get_isURLInaccessible();
     double get_length();
-    bool get_isBuffering() { return m_sound.starved != 0; }
+    // The output thread marks a sound that ran out of data.
+    bool get_isBuffering();
     uint32_t get_bytesLoaded() { return m_bytesLoaded; }
     int32_t get_bytesTotal() { return int32_t(m_bytesTotal); }
     Nerith::ScriptInstance* get_id3();

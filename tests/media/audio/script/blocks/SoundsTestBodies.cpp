@@ -33,6 +33,13 @@ constexpr auto kRequests = Nerith::slotField<int32_t>(WriterSlots::kAnchor, Writ
 constexpr auto kLastPosition =
     Nerith::slotField<double>(WriterSlots::kAnchor, WriterSlots::Offset::lastPosition);
 
+// target.addEventListener(type, listener);
+void addListener(CompiledFrame& frame, ScriptInstance* target, Nerith::String* type, TaggedValue listener) {
+    const TaggedValue add =
+        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
+    frame.call(add, frame.value(target), Nerith::stringValue(type), listener);
+}
+
 }  // namespace
 
 TaggedValue BoundSound::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -59,20 +66,15 @@ TaggedValue CompletionCounter::heard(ScriptInstance* self, ScriptInstance*, Meth
 
 TaggedValue CompletionCounter::listen(ScriptInstance* self, ScriptInstance* channel, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue heard = frame.getProperty(CounterSlots::Name::heard, self);
-    const TaggedValue add =
-        frame.toplevel()->getPublicProperty(frame.value(channel), frame.text("addEventListener"));
-    frame.call(add, frame.value(channel), frame.value(frame.text("soundComplete")), heard);
+    addListener(frame, channel, frame.text("soundComplete"),
+                frame.getProperty(CounterSlots::Name::heard, self));
     return kUndefinedValue;
 }
 
 TaggedValue CompletionCounter::listenFor(ScriptInstance* self, ScriptInstance* target, Nerith::String* type,
                                          MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue heard = frame.getProperty(CounterSlots::Name::heard, self);
-    const TaggedValue add =
-        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
-    frame.call(add, frame.value(target), Nerith::stringValue(type), heard);
+    addListener(frame, target, type, frame.getProperty(CounterSlots::Name::heard, self));
     return kUndefinedValue;
 }
 
@@ -108,10 +110,7 @@ TaggedValue SampleWriter::heard(ScriptInstance* self, ScriptInstance* event, Met
 
 TaggedValue SampleWriter::listen(ScriptInstance* self, ScriptInstance* sound, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue heard = frame.getProperty(WriterSlots::Name::heard, self);
-    const TaggedValue add =
-        frame.toplevel()->getPublicProperty(frame.value(sound), frame.text("addEventListener"));
-    frame.call(add, frame.value(sound), frame.value(frame.text("sampleData")), heard);
+    addListener(frame, sound, frame.text("sampleData"), frame.getProperty(WriterSlots::Name::heard, self));
     return kUndefinedValue;
 }
 
