@@ -5,7 +5,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "display/StageObject.h"
-#include "display/enumerations/EnumerationClasses.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/ClassBodies.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/ClassDefinition.h"

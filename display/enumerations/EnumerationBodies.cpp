@@ -3,7 +3,7 @@
 // constants to the shared store and each script defines its one class.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "display/enumerations/EnumerationClasses.h"
+#include "player/script/EnumerationClasses.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 

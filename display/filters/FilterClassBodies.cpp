@@ -5,7 +5,7 @@
 // constants.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "display/enumerations/EnumerationClasses.h"
+#include "player/script/EnumerationClasses.h"
 #include "display/filters/FilterObjects.h"
 #include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"

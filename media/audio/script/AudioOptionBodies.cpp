@@ -5,7 +5,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
-#include "player/script/events/EventBodySupport.h"
+#include "player/script/EnumerationClasses.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
@@ -18,12 +18,6 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
-
-// A static String constant of a plain class.
-template <uint32_t Offset>
-consteval auto constant() {
-    return Nerith::slotField<Nerith::String*>(Abc::SlotAnchor::PlainClass, Offset);
-}
 
 namespace OptionSlots = Abc::MicrophoneEnhancedOptions::Instance;
 constexpr auto kMode = Nerith::slotField<Nerith::String*>(OptionSlots::kAnchor, OptionSlots::Offset::m_mode);
@@ -43,99 +37,27 @@ TaggedValue enhancedMode(CompiledFrame& frame, uint32_t name) {
 
 // ---- SoundCodec ----
 
-TaggedValue SoundCodec::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue SoundCodec::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Offset = Abc::SoundCodec::Static::Offset;
-    eventbodies::storeConstants(frame, self,
-                                {{constant<Offset::NELLYMOSER>(), "NellyMoser"},
-                                 {constant<Offset::SPEEX>(), "Speex"},
-                                 {constant<Offset::PCMA>(), "pcma"},
-                                 {constant<Offset::PCMU>(), "pcmu"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_SoundCodec::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::SoundCodec::kClassId,
-                                       Abc::Script_SoundCodec::Global::Name::SoundCodec,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(SoundCodec, StringConstant, {Offset::NELLYMOSER, "NellyMoser"},
+                         {Offset::SPEEX, "Speex"}, {Offset::PCMA, "pcma"}, {Offset::PCMU, "pcmu"})
 
 // ---- AudioPlaybackMode ----
 
-TaggedValue AudioPlaybackMode::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue AudioPlaybackMode::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Offset = Abc::AudioPlaybackMode::Static::Offset;
-    eventbodies::storeConstants(frame, self,
-                                {{constant<Offset::AMBIENT>(), "ambient"},
-                                 {constant<Offset::MEDIA>(), "media"},
-                                 {constant<Offset::VOICE>(), "voice"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_AudioPlaybackMode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::AudioPlaybackMode::kClassId,
-                                       Abc::Script_AudioPlaybackMode::Global::Name::AudioPlaybackMode,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(AudioPlaybackMode, StringConstant, {Offset::AMBIENT, "ambient"},
+                         {Offset::MEDIA, "media"}, {Offset::VOICE, "voice"})
 
 // ---- AudioDecoder ----
 
-TaggedValue AudioDecoder::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue AudioDecoder::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Offset = Abc::AudioDecoder::Static::Offset;
-    eventbodies::storeConstants(
-        frame, self,
-        {{constant<Offset::DOLBY_DIGITAL>(), "DolbyDigital"},
-         {constant<Offset::DOLBY_DIGITAL_PLUS>(), "DolbyDigitalPlus"},
-         {constant<Offset::DTS>(), "DTS"},
-         {constant<Offset::DTS_EXPRESS>(), "DTSExpress"},
-         {constant<Offset::DTS_HD_HIGH_RESOLUTION_AUDIO>(), "DTSHDHighResolutionAudio"},
-         {constant<Offset::DTS_HD_MASTER_AUDIO>(), "DTSHDMasterAudio"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_AudioDecoder::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::AudioDecoder::kClassId,
-                                       Abc::Script_AudioDecoder::Global::Name::AudioDecoder,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(AudioDecoder, StringConstant, {Offset::DOLBY_DIGITAL, "DolbyDigital"},
+                         {Offset::DOLBY_DIGITAL_PLUS, "DolbyDigitalPlus"}, {Offset::DTS, "DTS"},
+                         {Offset::DTS_EXPRESS, "DTSExpress"},
+                         {Offset::DTS_HD_HIGH_RESOLUTION_AUDIO, "DTSHDHighResolutionAudio"},
+                         {Offset::DTS_HD_MASTER_AUDIO, "DTSHDMasterAudio"})
 
 // ---- MicrophoneEnhancedMode ----
 
-TaggedValue MicrophoneEnhancedMode::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue MicrophoneEnhancedMode::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Offset = Abc::MicrophoneEnhancedMode::Static::Offset;
-    eventbodies::storeConstants(frame, self,
-                                {{constant<Offset::FULL_DUPLEX>(), "fullDuplex"},
-                                 {constant<Offset::HALF_DUPLEX>(), "halfDuplex"},
-                                 {constant<Offset::HEADSET>(), "headset"},
-                                 {constant<Offset::SPEAKER_MUTE>(), "speakerMute"},
-                                 {constant<Offset::OFF>(), "off"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_MicrophoneEnhancedMode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(
-        global, Abc::MicrophoneEnhancedMode::kClassId,
-        Abc::Script_MicrophoneEnhancedMode::Global::Name::MicrophoneEnhancedMode, {Abc::Referenced::Object},
-        env);
-}
+ENUMERATION_CLASS_BODIES(MicrophoneEnhancedMode, StringConstant, {Offset::FULL_DUPLEX, "fullDuplex"},
+                         {Offset::HALF_DUPLEX, "halfDuplex"}, {Offset::HEADSET, "headset"},
+                         {Offset::SPEAKER_MUTE, "speakerMute"}, {Offset::OFF, "off"})
 
 // ---- MicrophoneEnhancedOptions ----
 

@@ -1,4 +1,4 @@
-// What every enumeration class of the display and user-interface packages
+// What every enumeration class of the player library
 // does, written once: its class initializer stores its constants into its
 // static slots in slot order, and its script defines it over Object. The
 // classes have no other behaviour; their compiled bodies only name their

@@ -1,4 +1,4 @@
-#include "display/enumerations/EnumerationClasses.h"
+#include "player/script/EnumerationClasses.h"
 
 #include "PlayerLibraryConstants.h"
 #include "player/script/ClassBodies.h"
