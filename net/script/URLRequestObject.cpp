@@ -7,7 +7,10 @@
 #include "PlayerLibraryConstants.h"
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
+#include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestDefaultsClass.h"
+#include "net/url/UrlResolution.h"
 #include "platform/ios/system/SystemTextEncoding.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -15,6 +18,7 @@
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArray.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -269,8 +273,10 @@ Nerith::String* URLRequestObject::getUrlWithData() {
     return core()->concatStrings(url, core()->valueToString(data));
 }
 
-bool URLRequestObject::getBody(std::vector<uint8_t>& body) {
+bool URLRequestObject::getBody(std::vector<uint8_t>& body, bool* binary) {
     body.clear();
+    if (binary != nullptr)
+        *binary = false;
     const Nerith::TaggedValue data = m_data.value();
     if (Nerith::isNullOrUndefined(data) || !(m_privileged || methodIs("POST")))
         return false;
@@ -279,6 +285,8 @@ bool URLRequestObject::getBody(std::vector<uint8_t>& body) {
         const Nerith::ByteArray& bytes =
             static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(data))->store();
         body.assign(bytes.bytes(), bytes.bytes() + bytes.length());
+        if (binary != nullptr)
+            *binary = true;
         return true;
     }
     const Nerith::UTF8Text text(core()->valueToString(data));
@@ -290,6 +298,57 @@ bool URLRequestObject::getBody(std::vector<uint8_t>& body) {
         }
     }
     body.assign(text.bytes(), text.bytes() + text.length());
+    return true;
+}
+
+bool URLRequestObject::resolveUrl(UrlResolution& resolved) {
+    const Nerith::UTF8Text url(getUrlWithData());
+    SecurityContext* context = playerToplevel()->getCurrentSecurityContext();
+    return resolved.set(url.c_str(), &context->getUrlResolution(), 1);
+}
+
+bool URLRequestObject::buildHeaderText(std::string& text) {
+    text.clear();
+    auto* headers = static_cast<Nerith::ArrayObject*>(m_requestHeaders.value());
+    if (headers == nullptr)
+        return false;
+    // The checks of script-supplied header lines come with the header
+    // filter; until then a request that names any header is not sent.
+    if (headers->getLength() != 0) {
+        PlayerToplevel* toplevel = playerToplevel();
+        toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.requestHeaders"));
+    }
+    if (m_contentType.value() != nullptr) {
+        const Nerith::UTF8Text contentType(m_contentType.value());
+        text.assign(contentType.c_str(), size_t(contentType.length()));
+    }
+    return true;
+}
+
+bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t access,
+                                       SecurityContext* context) {
+    URLStreamProvider::Request request;
+    buildHeaderText(request.headerText);
+    request.method = methodText();
+    request.userAgent = userAgentText();
+    getBody(request.body, &request.binaryBody);
+    if (!resolveUrl(request.url))
+        return false;
+    if (m_hasDigest) {
+        // Signed libraries come from a cache of their own, not built yet.
+        PlayerToplevel* toplevel = playerToplevel();
+        toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.digest"));
+    }
+    loader->setRequestUrl(request.url.url.c_str() != nullptr ? request.url.url.c_str() : "");
+    request.requesterVersion = context != nullptr ? context->swfVersion() : 0;
+    request.followRedirects = m_followRedirects;
+    request.useCache = m_useCache;
+    request.synchronous = m_synchronousStart;
+    std::unique_ptr<UrlStreamSecurity> requester;
+    if (access != kNoAccessCheck && context != nullptr)
+        requester =
+            std::make_unique<UrlStreamSecurity>(core()->gc(), context, UrlStreamSecurity::AccessKind(access));
+    loader->setRequest(request, std::move(requester));
     return true;
 }
 
