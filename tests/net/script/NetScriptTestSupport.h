@@ -47,7 +47,7 @@ protected:
     }
 
     static Nerith::TaggedValue textValue(PlayerAvmCore& core, const char* value) {
-        return Nerith::stringValue(core.internCString(value));
+        return Nerith::stringValue(core.internStringUTF8(value));
     }
     static Nerith::ScriptInstance* make(PlayerToplevel* toplevel, uint32_t classId,
                                         std::initializer_list<Nerith::TaggedValue> args = {}) {
@@ -59,11 +59,11 @@ protected:
         return Nerith::scriptObjectOf(cls->construct(argc, argv));
     }
     static Nerith::TaggedValue get(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name) {
-        return toplevel->getPublicProperty(object, toplevel->core()->internCString(name));
+        return toplevel->getPublicProperty(object, toplevel->core()->internStringUTF8(name));
     }
     static void set(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name,
                     Nerith::TaggedValue value) {
-        toplevel->setPublicProperty(object, toplevel->core()->internCString(name), value);
+        toplevel->setPublicProperty(object, toplevel->core()->internStringUTF8(name), value);
     }
     static Nerith::TaggedValue call(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name,
                                     std::initializer_list<Nerith::TaggedValue> args = {}) {

@@ -1,0 +1,130 @@
+// libFuzzer target for URL-encoded queries. The first byte picks the road:
+// even, the rest (as UTF-8 text) is decoded by a URLVariables, encoded
+// again, and the encoding decoded and encoded once more, which must give
+// the same text; odd, the rest goes through the byte rules of the escapes:
+// unescaping never lengthens a text, and the escape of any bytes unescapes
+// to those bytes. A script error is the expected end of a bad query;
+// anything else (a crash, a sanitizer report, an abort, a hang, a broken
+// round trip) is a finding. One player serves every input.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "HeapLeakRoots.h"
+#include "PlayerFuzzEnvironment.h"
+#include "PlayerLibraryConstants.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/GCRoot.h"
+#include "memory/HeapEntryFrame.h"
+#include "net/script/UrlEncoding.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerToplevel.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/objects/ClassClosure.h"
+#include "vm/strings/VmString.h"
+
+namespace {
+
+using PlayerScript::PlayerToplevel;
+
+struct SharedPlayer {
+    CTGlobals globals;
+    TXgc::GC* gc = nullptr;
+    CTPlayer* player = nullptr;
+    PlayerScript::PlayerAvmCore* core = nullptr;
+    PlayerToplevel* toplevel = nullptr;
+    TXgc::GCRoot* toplevelRoot = nullptr;
+};
+
+SharedPlayer* g_shared = nullptr;
+
+void openSharedPlayer() {
+    g_shared = new SharedPlayer();
+    TXgc::runInHeapEntryFrame([&] {
+        g_shared->gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        TXgc::GCEntryGuard guard(g_shared->gc, false);
+        g_shared->player = new CTPlayer(&g_shared->globals, g_shared->gc);
+        g_shared->core = PlayerScript::PlayerAvmCore::create(g_shared->player, false);
+        g_shared->toplevelRoot =
+            new TXgc::GCRoot(g_shared->gc, &g_shared->toplevel, sizeof(g_shared->toplevel));
+        Nerith::tryCatch(
+            g_shared->core, Nerith::TryFrame::kCatchAll,
+            [&] { g_shared->toplevel = PlayerToplevel::create(g_shared->core); }, [&](Nerith::Exception*) {});
+    });
+    fuzzheap::showHeapToLeakChecker();
+}
+
+void closeSharedPlayer() {
+    TXgc::runInHeapEntryFrame([&] {
+        {
+            TXgc::GCEntryGuard guard(g_shared->gc, false);
+            delete g_shared->toplevelRoot;
+            g_shared->player->closeGuarded();
+        }
+        delete g_shared->gc;
+    });
+    delete g_shared;
+    g_shared = nullptr;
+}
+
+void checkBytes(std::string_view bytes) {
+    if (urlencoding::unescapeBytes(bytes).size() > bytes.size())
+        std::abort();
+    if (urlencoding::unescapeBytes(urlencoding::escapeBytes(bytes)) != bytes)
+        std::abort();
+}
+
+Nerith::String* encodeDecoded(PlayerToplevel* toplevel, Nerith::String* query) {
+    Nerith::ClassClosure* cls = toplevel->playerClass(PlayerScript::PlayerLibraryAbc::URLVariables::kClassId);
+    Nerith::TaggedValue argv[] = {cls->toValue(), Nerith::stringValue(query)};
+    const Nerith::TaggedValue variables = cls->construct(1, argv);
+    return toplevel->core()->valueToString(variables);
+}
+
+void checkQuery(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
+    Nerith::AvmCore* core = toplevel->core();
+    Nerith::String* query = core->newStringUTF8(reinterpret_cast<const char*>(data), int32_t(size));
+    Nerith::String* encoded = nullptr;
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll, [&] { encoded = encodeDecoded(toplevel, query); },
+        [&](Nerith::Exception*) {});
+    // A query that decoded once encodes to one that decodes the same way.
+    if (encoded == nullptr || encoded->length() == 0)
+        return;
+    Nerith::String* again = nullptr;
+    Nerith::tryCatch(
+        core, Nerith::TryFrame::kCatchAll, [&] { again = encodeDecoded(toplevel, encoded); },
+        [&](Nerith::Exception*) {});
+    if (again == nullptr || !again->equals(encoded))
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    playerfuzz::initPlayerEnvironment();
+    openSharedPlayer();
+    std::atexit(closeSharedPlayer);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || size > (1 << 20))
+        return 0;
+    if ((data[0] & 1) != 0) {
+        checkBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+        return 0;
+    }
+    TXgc::runInHeapEntryFrame([&] {
+        TXgc::GCEntryGuard guard(g_shared->gc, false);
+        checkQuery(g_shared->toplevel, data + 1, size - 1);
+    });
+    fuzzheap::showHeapToLeakChecker();
+    return 0;
+}
