@@ -19,6 +19,10 @@ public:
     // The URL as finally resolved for loading (status events name it).
     const std::string& requestUrl() const { return m_requestUrl; }
     void setRequestUrl(std::string url) { m_requestUrl = std::move(url); }
+    // The provider delivers the body of any response, and completes rather
+    // than fails on an error status (set before the request is handed over).
+    bool deliversAllStatuses() const { return m_deliverAllStatuses; }
+    void setDeliverAllStatuses(bool deliver) { m_deliverAllStatuses = deliver; }
 
 protected:
     ~ScriptRequestLoader() override = default;
@@ -26,5 +30,6 @@ protected:
 private:
     uint8_t m_digest[32] = {};
     bool m_hasDigest = false;
+    bool m_deliverAllStatuses = false;
     std::string m_requestUrl;
 };

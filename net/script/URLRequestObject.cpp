@@ -344,6 +344,7 @@ bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t acce
     request.followRedirects = m_followRedirects;
     request.useCache = m_useCache;
     request.synchronous = m_synchronousStart;
+    request.deliverAllStatuses = loader->deliversAllStatuses();
     std::unique_ptr<UrlStreamSecurity> requester;
     if (access != kNoAccessCheck && context != nullptr)
         requester =

@@ -46,6 +46,27 @@ protected:
         });
     }
 
+    // body(player, core, loaded) with `block` loaded as code of a content
+    // of `sandbox`, that code running.
+    template <class Body>
+    void withLoadedContent(int32_t sandbox, const Nerith::AotAbcDescriptorTable& blocks,
+                           const Nerith::AotAbcDescriptor& block, Body&& body) {
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            ContentBlock loaded;
+            ScriptPlayer* content = newContent(player, newSandboxDomain(player, sandbox));
+            const Raised loading = loadContentBlock(core, content, blocks, block, loaded);
+            ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+            core.setRuntimeHooks(QORRuntimeHooks::create(&core, loaded.toplevel));
+            PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+                &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+            {
+                Nerith::CallFrameScope scope(&core, context);
+                body(player, core, loaded);
+            }
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+
     static Nerith::TaggedValue textValue(PlayerAvmCore& core, const char* value) {
         return Nerith::stringValue(core.internStringUTF8(value));
     }
