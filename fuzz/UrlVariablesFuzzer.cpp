@@ -1,7 +1,8 @@
 // libFuzzer target for URL-encoded queries. The first byte picks the road:
 // even, the rest (as UTF-8 text) is decoded by a URLVariables, encoded
 // again, and the encoding decoded and encoded once more, which must give
-// the same text; odd, the rest goes through the byte rules of the escapes:
+// the same pairs (in the objects' enumeration orders, which may differ);
+// odd, the rest goes through the byte rules of the escapes:
 // unescaping never lengthens a text, and the escape of any bytes unescapes
 // to those bytes. A script error is the expected end of a bad query;
 // anything else (a crash, a sanitizer report, an abort, a hang, a broken
@@ -9,8 +10,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "HeapLeakRoots.h"
 #include "PlayerFuzzEnvironment.h"
@@ -27,6 +30,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/ClassClosure.h"
+#include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
 namespace {
@@ -80,6 +84,23 @@ void checkBytes(std::string_view bytes) {
         std::abort();
 }
 
+// The "&"-separated pairs of an encoding, sorted.
+std::vector<std::string> pairsOf(Nerith::String* encoding) {
+    const Nerith::UTF8Text text(encoding);
+    const std::string_view all(text.c_str(), size_t(text.length()));
+    std::vector<std::string> pairs;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = std::min(all.find('&', start), all.size());
+        pairs.emplace_back(all.substr(start, end - start));
+        if (end == all.size())
+            break;
+        start = end + 1;
+    }
+    std::sort(pairs.begin(), pairs.end());
+    return pairs;
+}
+
 Nerith::String* encodeDecoded(PlayerToplevel* toplevel, Nerith::String* query) {
     Nerith::ClassClosure* cls = toplevel->playerClass(PlayerScript::PlayerLibraryAbc::URLVariables::kClassId);
     Nerith::TaggedValue argv[] = {cls->toValue(), Nerith::stringValue(query)};
@@ -101,7 +122,7 @@ void checkQuery(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll, [&] { again = encodeDecoded(toplevel, encoded); },
         [&](Nerith::Exception*) {});
-    if (again == nullptr || !again->equals(encoded))
+    if (again == nullptr || pairsOf(again) != pairsOf(encoded))
         std::abort();
 }
 
