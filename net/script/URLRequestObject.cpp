@@ -10,6 +10,7 @@
 #include "net/SecurityContext.h"
 #include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestDefaultsClass.h"
+#include "net/url/RequestHeaderFilter.h"
 #include "net/url/UrlResolution.h"
 #include "platform/ios/system/SystemTextEncoding.h"
 #include "player/CorePlayer.h"
@@ -17,6 +18,7 @@
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArray.h"
@@ -32,6 +34,11 @@ namespace {
 
 constexpr int32_t kErrorInvalidDigest = 2034;
 constexpr int32_t kErrorApplicationFeature = 3205;
+constexpr int32_t kErrorTypeCoercion = 1034;
+constexpr int32_t kErrorHeaderRefused = 2096;
+constexpr int32_t kErrorHeadersTooLong = 2145;
+// Header texts of this many characters or more are not sent.
+constexpr size_t kMaxHeaderText = 8192;
 
 int hexDigitValue(char16_t unit) {
     if (unit >= '0' && unit <= '9')
@@ -312,16 +319,62 @@ bool URLRequestObject::buildHeaderText(std::string& text) {
     auto* headers = static_cast<Nerith::ArrayObject*>(m_requestHeaders.value());
     if (headers == nullptr)
         return false;
-    // The checks of script-supplied header lines come with the header
-    // filter; until then a request that names any header is not sent.
-    if (headers->getLength() != 0) {
-        PlayerToplevel* toplevel = playerToplevel();
-        toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.requestHeaders"));
+    PlayerToplevel* toplevel = playerToplevel();
+    Nerith::AvmCore* core = this->core();
+    Nerith::ClassClosure* headerClass = toplevel->playerClass(PlayerLibraryAbc::URLRequestHeader::kClassId);
+    std::vector<RequestHeaderPair> pairs;
+    for (uint32_t i = 0; i < headers->getLength(); i++) {
+        const Nerith::TaggedValue item =
+            toplevel->getPublicProperty(headers->toValue(), core->intToString(int32_t(i)));
+        const bool isHeader =
+            Nerith::isObjectValue(item) && !Nerith::isNullOrUndefined(item) &&
+            Nerith::scriptObjectOf(item)->traits()->subtypeof(headerClass->instanceTraits());
+        if (!isHeader && !Nerith::isNullOrUndefined(item))
+            toplevel->throwPlayerErrorOfClass(
+                Nerith::kBuiltinClassTypeError, kErrorTypeCoercion,
+                {core->valueToString(item), core->internCString("zarvo.net.URLRequestHeader")});
+        const Nerith::UTF8Text name(
+            core->valueToString(toplevel->getPublicProperty(item, core->internCString("name"))));
+        const Nerith::UTF8Text value(
+            core->valueToString(toplevel->getPublicProperty(item, core->internCString("value"))));
+        RequestHeaderPair pair{std::string(name.c_str(), size_t(name.length())),
+                               std::string(value.c_str(), size_t(value.length()))};
+        if (pair.value.empty() && !pair.name.empty())
+            pair.value = "\"\"";
+        pairs.push_back(std::move(pair));
     }
+    std::string contentType;
     if (m_contentType.value() != nullptr) {
-        const Nerith::UTF8Text contentType(m_contentType.value());
-        text.assign(contentType.c_str(), size_t(contentType.length()));
+        const Nerith::UTF8Text type(m_contentType.value());
+        contentType.assign(type.c_str(), size_t(type.length()));
     }
+    // A privileged request asks its shouldFilterHTTPHeader; an error there
+    // lets the name through.
+    RequestHeaderNameFilter filter;
+    if (m_privileged) {
+        filter = [&](const std::string& name) {
+            if (name.empty())
+                return false;
+            return Nerith::tryCatch(
+                core, Nerith::TryFrame::kCatchAll,
+                [&] {
+                    Nerith::TaggedValue argv[] = {toValue(),
+                                                  Nerith::stringValue(core->newStringUTF8(name.c_str()))};
+                    const Nerith::TaggedValue method =
+                        toplevel->getPublicProperty(toValue(), core->internCString("shouldFilterHTTPHeader"));
+                    return toplevel->callValue(method, 1, argv) != Nerith::kFalseValue;
+                },
+                [](Nerith::Exception*) { return false; });
+        };
+    }
+    RequestHeaderText built =
+        buildHttpHeaderText(m_contentType.value() != nullptr ? &contentType : nullptr, pairs, true, filter);
+    if (built.refused)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorHeaderRefused,
+                                          {toplevel->errorArg(built.offending.c_str())});
+    if (built.text.size() >= kMaxHeaderText)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorHeadersTooLong);
+    text = std::move(built.text);
     return true;
 }
 

@@ -93,6 +93,9 @@ public:
     bool resolveUrl(UrlResolution& resolved);
     // The header block the provider sends: the content type, then the
     // header lines; false when the request has no requestHeaders array.
+    // TypeError 1034 for an element that is no URLRequestHeader,
+    // ArgumentError 2096 for a refused header, 2145 for 8192 characters or
+    // more.
     bool buildHeaderText(std::string& text);
     // Hands the whole request to `loader`, checked with `access` for
     // `context` (none: no requester record). False when the URL does not

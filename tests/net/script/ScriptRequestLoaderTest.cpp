@@ -12,6 +12,7 @@
 #include "net/script/URLRequestObject.h"
 #include "net/url/CocoaURLStreamProvider.h"
 #include "tests/net/script/NetScriptTestSupport.h"
+#include "vm/library/collections/ArrayClass.h"
 
 namespace net_script_testing {
 namespace {
@@ -109,6 +110,56 @@ TEST_F(ScriptRequestLoaderTest, ALocalFileIsReadThroughTheRequest) {
         loader->start();
         EXPECT_TRUE(completed);
         EXPECT_EQ(received, "hello");
+    });
+}
+
+TEST_F(ScriptRequestLoaderTest, HeadersAreCheckedWhenTheRequestIsHandedOver) {
+    struct Case {
+        int32_t sandbox;
+        const char* name;
+        const char* value;
+        const char* error;  // "" when accepted
+        int32_t id;
+        const char* text;  // the header text sent
+    };
+    const Case cases[] = {
+        {kRemote, "X-A", "", "", 0, "application/x-www-form-urlencoded\r\nX-A: \"\""},
+        {kRemote, "Host", "h", "ArgumentError", 2096, ""},
+        {kRemote, "sec-x", "1", "ArgumentError", 2096, ""},
+        {kApplication, "sec-x", "1", "", 0, "application/x-www-form-urlencoded\r\nsec-x: 1"},
+        {kRemote, "X-Long", nullptr, "ArgumentError", 2145, ""},
+    };
+    for (const Case& c : cases) {
+        withContent(c.sandbox, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+            auto* request = static_cast<URLRequestObject*>(
+                make(toplevel, Abc::URLRequest::kClassId, {textValue(core, fileUrl().c_str())}));
+            const std::string value = c.value != nullptr ? c.value : std::string(8200, 'v');
+            Nerith::TaggedValue header = make(toplevel, Abc::URLRequestHeader::kClassId,
+                                              {textValue(core, c.name), textValue(core, value.c_str())})
+                                             ->toValue();
+            set(toplevel, request->toValue(), "requestHeaders",
+                Nerith::ArrayClass::ofToplevel(toplevel)->newArrayFromValues(&header, 1)->toValue());
+            std::string text;
+            const Raised building = raised(core, [&] { request->buildHeaderText(text); });
+            EXPECT_EQ(building.name, c.error) << c.name;
+            EXPECT_EQ(building.name.empty() ? 0 : building.id, c.id) << c.name;
+            EXPECT_EQ(text, c.text) << c.name;
+        });
+    }
+}
+
+TEST_F(ScriptRequestLoaderTest, OnlyURLRequestHeadersMayBeListedAndNoListSendsNoText) {
+    withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        auto* request = static_cast<URLRequestObject*>(
+            make(toplevel, Abc::URLRequest::kClassId, {textValue(core, fileUrl().c_str())}));
+        std::string text = "unchanged";
+        set(toplevel, request->toValue(), "requestHeaders", Nerith::kNullObjectValue);
+        EXPECT_FALSE(request->buildHeaderText(text));
+        EXPECT_EQ(text, "");
+        Nerith::TaggedValue item = textValue(core, "X-A: 1");
+        set(toplevel, request->toValue(), "requestHeaders",
+            Nerith::ArrayClass::ofToplevel(toplevel)->newArrayFromValues(&item, 1)->toValue());
+        EXPECT_EQ(raised(core, [&] { request->buildHeaderText(text); }).id, 1034);
     });
 }
 
