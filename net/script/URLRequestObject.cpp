@@ -1,5 +1,7 @@
 #include "net/script/URLRequestObject.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "platform/ios/system/SystemTextEncoding.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
@@ -56,6 +59,12 @@ bool isByteArray(PlayerToplevel* toplevel, Nerith::TaggedValue value) {
     Nerith::ClassClosure* byteArrayClass =
         toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
     return Nerith::scriptObjectOf(value)->traits()->subtypeof(byteArrayClass->instanceTraits());
+}
+
+// The text as UTF-8 (none: empty).
+std::string utf8Of(Nerith::String* text) {
+    const Nerith::UTF8Text utf8(text);
+    return std::string(utf8.c_str(), size_t(utf8.length()));
 }
 
 struct SystemFree {
@@ -145,8 +154,7 @@ bool URLRequestObject::methodIs(const char* upper) const {
 }
 
 std::string URLRequestObject::methodText() const {
-    const Nerith::UTF8Text text(m_method.value());
-    return std::string(text.c_str(), size_t(text.length()));
+    return utf8Of(m_method.value());
 }
 
 // ---- Digest ----------------------------------------------------------------
@@ -246,8 +254,7 @@ void URLRequestObject::set_userAgent(Nerith::String* value) {
 }
 
 std::string URLRequestObject::userAgentText() const {
-    const Nerith::UTF8Text text(m_userAgent.value());
-    return std::string(text.c_str(), size_t(text.length()));
+    return utf8Of(m_userAgent.value());
 }
 
 double URLRequestObject::get_idleTimeout() {
@@ -260,9 +267,72 @@ void URLRequestObject::_SetIdleTimeout(double value) {
     m_idleTimeout = value;
 }
 
-void URLRequestObject::useRedirectedURL(Nerith::ScriptInstance*, bool, Nerith::TaggedValue, Nerith::String*) {
+namespace {
+
+// Where a URL's path begins: after "scheme://authority"; 0 without "://".
+size_t pathStart(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return 0;
+    const size_t end = url.find_first_of("/?#", scheme + 3);
+    return end == std::string::npos ? url.size() : end;
+}
+
+bool startsWithHttp(const std::string& url) {
+    return strncasecmp(url.c_str(), "http://", 7) == 0;
+}
+
+}  // namespace
+
+// The host (or, with wholeURL, the folder) of the URL `sourceRequest` was
+// redirected to, with this request's path (file).
+void URLRequestObject::useRedirectedURL(Nerith::ScriptInstance* sourceRequest, bool wholeURL,
+                                        Nerith::TaggedValue pattern, Nerith::String* replace) {
     PlayerToplevel* toplevel = playerToplevel();
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.useRedirectedURL"));
+    toplevel->checkNullParameter(m_url.value(), "url");
+    if (sourceRequest == nullptr) {
+        m_redirectedUrl = nullptr;
+        return;
+    }
+    auto* source = static_cast<URLRequestObject*>(sourceRequest);
+    Nerith::String* record = source->redirectRecord();
+    if (record == nullptr || record->length() == 0)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    UrlResolution redirect;
+    UrlResolution own;
+    const Nerith::UTF8Text recordText(record);
+    SecurityContext* context = toplevel->getCurrentSecurityContext();
+    if (!redirect.set(recordText.c_str(), &context->getUrlResolution(), 1) || !resolveUrl(own))
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    const std::string r = redirect.url.c_str() != nullptr ? redirect.url.c_str() : "";
+    const std::string t = own.url.c_str() != nullptr ? own.url.c_str() : "";
+    std::string result;
+    if (wholeURL) {
+        const size_t rSlash = r.rfind('/');
+        const size_t tSlash = t.rfind('/');
+        result = (rSlash == std::string::npos ? r : r.substr(0, rSlash)) +
+                 (tSlash == std::string::npos ? std::string() : t.substr(tSlash));
+    } else {
+        const std::string rHost = r.substr(0, pathStart(r));
+        if (startsWithHttp(r) == startsWithHttp(t)) {
+            result = rHost;
+        } else {
+            const size_t rScheme = rHost.find("://");
+            result = std::string(startsWithHttp(t) ? "http://" : "https://") +
+                     (rScheme == std::string::npos ? rHost : rHost.substr(rScheme + 3));
+        }
+        if (!result.empty() && result.back() == '/')
+            result.pop_back();
+        result += t.substr(pathStart(t));
+    }
+    Nerith::String* text = core()->newStringUTF8(result.c_str(), int32_t(result.size()));
+    if (!Nerith::isNullOrUndefined(pattern) && replace != nullptr) {
+        Nerith::TaggedValue argv[] = {Nerith::stringValue(text), pattern, Nerith::stringValue(replace)};
+        const Nerith::TaggedValue method =
+            toplevel->getPublicProperty(argv[0], core()->internCString("replace"));
+        text = core()->valueToString(toplevel->callValue(method, 2, argv));
+    }
+    m_redirectedUrl.set(this, text);
 }
 
 // ---- What loaders read ---------------------------------------------------------
@@ -333,21 +403,14 @@ bool URLRequestObject::buildHeaderText(std::string& text) {
             toplevel->throwPlayerErrorOfClass(
                 Nerith::kBuiltinClassTypeError, kErrorTypeCoercion,
                 {core->valueToString(item), core->internCString("zarvo.net.URLRequestHeader")});
-        const Nerith::UTF8Text name(
-            core->valueToString(toplevel->getPublicProperty(item, core->internCString("name"))));
-        const Nerith::UTF8Text value(
-            core->valueToString(toplevel->getPublicProperty(item, core->internCString("value"))));
-        RequestHeaderPair pair{std::string(name.c_str(), size_t(name.length())),
-                               std::string(value.c_str(), size_t(value.length()))};
+        RequestHeaderPair pair{
+            utf8Of(core->valueToString(toplevel->getPublicProperty(item, core->internCString("name")))),
+            utf8Of(core->valueToString(toplevel->getPublicProperty(item, core->internCString("value"))))};
         if (pair.value.empty() && !pair.name.empty())
             pair.value = "\"\"";
         pairs.push_back(std::move(pair));
     }
-    std::string contentType;
-    if (m_contentType.value() != nullptr) {
-        const Nerith::UTF8Text type(m_contentType.value());
-        contentType.assign(type.c_str(), size_t(type.length()));
-    }
+    const std::string contentType = utf8Of(m_contentType.value());
     // A privileged request asks its shouldFilterHTTPHeader; an error there
     // lets the name through.
     RequestHeaderNameFilter filter;
