@@ -38,17 +38,6 @@ constexpr auto kResponseUrl =
 constexpr auto kResponseHeaders = Nerith::slotField<ScriptInstance*, EventObject>(
     StatusSlots::kAnchor, StatusSlots::Offset::m_responseHeaders);
 
-// new C(type, bubbles, cancelable, extra...) with the first three read
-// through the getters.
-TaggedValue cloneOf(CompiledFrame& frame, ScriptInstance* self, uint32_t className, TaggedValue first,
-                    TaggedValue second) {
-    namespace Name = Abc::Event::Instance::Name;
-    const TaggedValue type = frame.getProperty(Name::type, self);
-    const TaggedValue bubbles = frame.getProperty(Name::bubbles, self);
-    const TaggedValue cancelable = frame.getProperty(Name::cancelable, self);
-    return frame.construct(frame.getDefinition(className), type, bubbles, cancelable, first, second);
-}
-
 TaggedValue defineEventSubclass(ScriptInstance* global, uint32_t classId, uint32_t bindName, MethodEnv* env) {
     return classbodies::defineOneClass(global, classId, bindName,
                                        {Abc::Referenced::Object, Abc::Event::kName}, env);
@@ -85,9 +74,8 @@ TaggedValue ProgressEvent::classInitializer(ScriptInstance* self, MethodEnv* env
 
 ScriptInstance* ProgressEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(cloneOf(frame, self, Abc::ProgressEvent::kName,
-                                          frame.value(kBytesLoaded.get(self)),
-                                          frame.value(kBytesTotal.get(self))));
+    return eventbodies::cloneEvent(frame, self, Abc::ProgressEvent::kName,
+                                   {frame.value(kBytesLoaded.get(self)), frame.value(kBytesTotal.get(self))});
 }
 
 Nerith::String* ProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -153,9 +141,9 @@ TaggedValue HTTPStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* e
 ScriptInstance* HTTPStatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Name = Abc::HTTPStatusEvent::Instance::Name;
-    ScriptInstance* copy = Nerith::scriptObjectOf(cloneOf(frame, self, Abc::HTTPStatusEvent::kName,
-                                                          frame.getProperty(Name::status, self),
-                                                          frame.getProperty(Name::redirected, self)));
+    ScriptInstance* copy = eventbodies::cloneEvent(
+        frame, self, Abc::HTTPStatusEvent::kName,
+        {frame.getProperty(Name::status, self), frame.getProperty(Name::redirected, self)});
     frame.setProperty(Name::responseURL, copy, frame.getProperty(Name::responseURL, self));
     frame.setProperty(Name::responseHeaders, copy, frame.getProperty(Name::responseHeaders, self));
     return copy;

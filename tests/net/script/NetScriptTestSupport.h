@@ -8,6 +8,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
@@ -73,7 +74,8 @@ protected:
     static Nerith::ScriptInstance* make(PlayerToplevel* toplevel, uint32_t classId,
                                         std::initializer_list<Nerith::TaggedValue> args = {}) {
         Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-        Nerith::TaggedValue argv[4] = {cls->toValue()};
+        Nerith::TaggedValue argv[8] = {cls->toValue()};
+        EXPECT_LT(args.size(), std::size(argv));
         uint32_t argc = 0;
         for (Nerith::TaggedValue arg : args)
             argv[++argc] = arg;
@@ -89,7 +91,8 @@ protected:
     static Nerith::TaggedValue call(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name,
                                     std::initializer_list<Nerith::TaggedValue> args = {}) {
         const Nerith::TaggedValue method = get(toplevel, object, name);
-        Nerith::TaggedValue argv[6] = {object};
+        Nerith::TaggedValue argv[8] = {object};
+        EXPECT_LT(args.size(), std::size(argv));
         uint32_t argc = 0;
         for (Nerith::TaggedValue arg : args)
             argv[++argc] = arg;
