@@ -6,27 +6,19 @@
 // unescaping never lengthens a text, and the escape of any bytes unescapes
 // to those bytes. A script error is the expected end of a bad query;
 // anything else (a crash, a sanitizer report, an abort, a hang, a broken
-// round trip) is a finding. One player serves every input.
+// round trip) is a finding. One player serves every input
+// (SharedScriptPlayer.h).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "HeapLeakRoots.h"
-#include "PlayerFuzzEnvironment.h"
 #include "PlayerLibraryConstants.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/GCRoot.h"
-#include "memory/HeapEntryFrame.h"
+#include "SharedScriptPlayer.h"
 #include "net/script/UrlEncoding.h"
-#include "platform/ios/player/CTGlobals.h"
-#include "platform/ios/player/CTPlayer.h"
-#include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/exec/TryFrame.h"
 #include "vm/objects/ClassClosure.h"
@@ -37,45 +29,7 @@ namespace {
 
 using PlayerScript::PlayerToplevel;
 
-struct SharedPlayer {
-    CTGlobals globals;
-    TXgc::GC* gc = nullptr;
-    CTPlayer* player = nullptr;
-    PlayerScript::PlayerAvmCore* core = nullptr;
-    PlayerToplevel* toplevel = nullptr;
-    TXgc::GCRoot* toplevelRoot = nullptr;
-};
-
-SharedPlayer* g_shared = nullptr;
-
-void openSharedPlayer() {
-    g_shared = new SharedPlayer();
-    TXgc::runInHeapEntryFrame([&] {
-        g_shared->gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        TXgc::GCEntryGuard guard(g_shared->gc, false);
-        g_shared->player = new CTPlayer(&g_shared->globals, g_shared->gc);
-        g_shared->core = PlayerScript::PlayerAvmCore::create(g_shared->player, false);
-        g_shared->toplevelRoot =
-            new TXgc::GCRoot(g_shared->gc, &g_shared->toplevel, sizeof(g_shared->toplevel));
-        Nerith::tryCatch(
-            g_shared->core, Nerith::TryFrame::kCatchAll,
-            [&] { g_shared->toplevel = PlayerToplevel::create(g_shared->core); }, [&](Nerith::Exception*) {});
-    });
-    fuzzheap::showHeapToLeakChecker();
-}
-
-void closeSharedPlayer() {
-    TXgc::runInHeapEntryFrame([&] {
-        {
-            TXgc::GCEntryGuard guard(g_shared->gc, false);
-            delete g_shared->toplevelRoot;
-            g_shared->player->closeGuarded();
-        }
-        delete g_shared->gc;
-    });
-    delete g_shared;
-    g_shared = nullptr;
-}
+scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
 
 void checkBytes(std::string_view bytes) {
     if (urlencoding::unescapeBytes(bytes).size() > bytes.size())
@@ -129,9 +83,7 @@ void checkQuery(PlayerToplevel* toplevel, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    playerfuzz::initPlayerEnvironment();
-    openSharedPlayer();
-    std::atexit(closeSharedPlayer);
+    g_shared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
@@ -142,10 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkBytes(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
         return 0;
     }
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GCEntryGuard guard(g_shared->gc, false);
-        checkQuery(g_shared->toplevel, data + 1, size - 1);
+    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        checkQuery(shared.toplevel, data + 1, size - 1);
     });
-    fuzzheap::showHeapToLeakChecker();
     return 0;
 }
