@@ -10,16 +10,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "HeapLeakRoots.h"
-#include "PlayerFuzzEnvironment.h"
 #include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCRoot.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "PlayerLibraryConstants.h"
+#include "SharedScriptPlayer.h"
 #include "legacy/ScriptObject.h"
 #include "net/stream/rtmp/TagRecordWriter.h"
 #include "player/CorePlayer.h"
@@ -65,49 +59,7 @@ void readFile(CorePlayer& player, PlayerToplevel* toplevel, const uint8_t* data,
     delete object;
 }
 
-// One player, script core and toplevel serve every input (making the core
-// loads both class libraries, which would dwarf the reading); a root keeps
-// the toplevel alive between inputs.
-struct SharedPlayer {
-    CTGlobals globals;
-    TXgc::GC* gc = nullptr;
-    CTPlayer* player = nullptr;
-    PlayerScript::PlayerAvmCore* core = nullptr;
-    PlayerToplevel* toplevel = nullptr;
-    TXgc::GCRoot* toplevelRoot = nullptr;
-};
-
-SharedPlayer* g_shared = nullptr;
-
-// Made before libFuzzer counts allocations, closed at exit, so that what
-// the player keeps between inputs is never taken for a leak.
-void openSharedPlayer() {
-    g_shared = new SharedPlayer();
-    TXgc::runInHeapEntryFrame([&] {
-        g_shared->gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        TXgc::GCEntryGuard guard(g_shared->gc, false);
-        g_shared->player = new CTPlayer(&g_shared->globals, g_shared->gc);
-        g_shared->core = PlayerScript::PlayerAvmCore::create(g_shared->player, false);
-        g_shared->toplevelRoot = new TXgc::GCRoot(g_shared->gc, &g_shared->toplevel, sizeof(g_shared->toplevel));
-        Nerith::tryCatch(
-            g_shared->core, Nerith::TryFrame::kCatchAll,
-            [&] { g_shared->toplevel = PlayerToplevel::create(g_shared->core); }, [&](Nerith::Exception*) {});
-    });
-    fuzzheap::showHeapToLeakChecker();
-}
-
-void closeSharedPlayer() {
-    TXgc::runInHeapEntryFrame([&] {
-        {
-            TXgc::GCEntryGuard guard(g_shared->gc, false);
-            delete g_shared->toplevelRoot;
-            g_shared->player->closeGuarded();
-        }
-        delete g_shared->gc;
-    });
-    delete g_shared;
-    g_shared = nullptr;
-}
+scriptfuzz::SharedScriptPlayer* g_shared = nullptr;
 
 void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, PlayerToplevel* toplevel, const uint8_t* data,
                int32_t size) {
@@ -127,19 +79,15 @@ void readInput(CorePlayer& player, PlayerScript::PlayerAvmCore* core, PlayerTopl
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    playerfuzz::initPlayerEnvironment();
-    openSharedPlayer();
-    std::atexit(closeSharedPlayer);
+    g_shared = &scriptfuzz::openSharedScriptPlayer();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > size_t(INT32_MAX))
         return 0;
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GCEntryGuard guard(g_shared->gc, false);
-        readInput(*g_shared->player, g_shared->core, g_shared->toplevel, data, int32_t(size));
+    scriptfuzz::runOnSharedScriptPlayer(*g_shared, [&](scriptfuzz::SharedScriptPlayer& shared) {
+        readInput(*shared.player, shared.core, shared.toplevel, data, int32_t(size));
     });
-    fuzzheap::showHeapToLeakChecker();
     return 0;
 }

@@ -73,6 +73,7 @@ class SettingsManager;
 class SharedObjectList;
 class SObject;
 class StringRep16;
+class URLStreamLoader;
 class ZarvoString;
 
 namespace Nerith {
@@ -623,6 +624,11 @@ public:
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }
     SharedObjectList* sharedObjects() const { return m_sharedObjects; }
+    // ---- URL loads that script started (CorePlayerUrlStreams.cpp) ----
+    // Started at the next frame step, in the order queued; a loader closed
+    // meanwhile is skipped. The player does not own them.
+    void queueUrlStreamStart(URLStreamLoader* loader);
+    void startQueuedUrlStreams();
     // The player's two file managers over the globals' storage root: the
     // first for its own files (shared objects), the second for the
     // application's file API. Null when the globals name no root.
@@ -765,6 +771,7 @@ private:
     CameraInstanceManager* m_cameraManager = nullptr;
     MicrophoneInstanceManager* m_microphoneManager = nullptr;
     SharedObjectList* m_sharedObjects = nullptr;
+    std::vector<URLStreamLoader*> m_queuedUrlStreams;
     CTFileManager* m_fileManager = nullptr;
     CTFileManager* m_appFileManager = nullptr;
     CTFileManager* m_lentFileManager = nullptr;

@@ -91,6 +91,9 @@ int CorePlayer::prepareFrame() {
     if (m_paused || m_modalDepth > 0)
         return 0;
     m_messageQueue.processASyncMessages(int32_t(framePeriodMs() * kDrainShareOfPeriod));
+    // Before the reap: a queued loader closed since the last step is still
+    // there to be skipped.
+    startQueuedUrlStreams();
     m_globals->asyncManager.reap(&m_messageQueue);
     if (!m_contentReady)
         return 0;

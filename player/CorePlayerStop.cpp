@@ -95,6 +95,8 @@ void CorePlayer::stop() {
     m_doActions = nullptr;
     deleteManagers();
 
+    // Loaders never started go with their endpoints below.
+    m_queuedUrlStreams.clear();
     // Endpoints may still post while they shut down: the queue and its lock
     // outlive this, and the purge drops what they posted.
     m_globals->asyncManager.shutdownPlayer(&m_messageQueue);

@@ -1,5 +1,7 @@
 #include "net/script/URLRequestObject.h"
 
+#include <strings.h>
+
 #include <cstring>
 #include <memory>
 
@@ -7,14 +9,21 @@
 #include "PlayerLibraryConstants.h"
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
+#include "net/SecurityContext.h"
+#include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestDefaultsClass.h"
+#include "net/url/RequestHeaderFilter.h"
+#include "net/url/UrlResolution.h"
 #include "platform/ios/system/SystemTextEncoding.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/exec/TryFrame.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArray.h"
 #include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -28,6 +37,11 @@ namespace {
 
 constexpr int32_t kErrorInvalidDigest = 2034;
 constexpr int32_t kErrorApplicationFeature = 3205;
+constexpr int32_t kErrorTypeCoercion = 1034;
+constexpr int32_t kErrorHeaderRefused = 2096;
+constexpr int32_t kErrorHeadersTooLong = 2145;
+// Header texts of this many characters or more are not sent.
+constexpr size_t kMaxHeaderText = 8192;
 
 int hexDigitValue(char16_t unit) {
     if (unit >= '0' && unit <= '9')
@@ -45,6 +59,12 @@ bool isByteArray(PlayerToplevel* toplevel, Nerith::TaggedValue value) {
     Nerith::ClassClosure* byteArrayClass =
         toplevel->builtinClass(Nerith::CoreLibraryAbc::ByteArray::kClassId);
     return Nerith::scriptObjectOf(value)->traits()->subtypeof(byteArrayClass->instanceTraits());
+}
+
+// The text as UTF-8 (none: empty).
+std::string utf8Of(Nerith::String* text) {
+    const Nerith::UTF8Text utf8(text);
+    return std::string(utf8.c_str(), size_t(utf8.length()));
 }
 
 struct SystemFree {
@@ -134,8 +154,7 @@ bool URLRequestObject::methodIs(const char* upper) const {
 }
 
 std::string URLRequestObject::methodText() const {
-    const Nerith::UTF8Text text(m_method.value());
-    return std::string(text.c_str(), size_t(text.length()));
+    return utf8Of(m_method.value());
 }
 
 // ---- Digest ----------------------------------------------------------------
@@ -235,8 +254,7 @@ void URLRequestObject::set_userAgent(Nerith::String* value) {
 }
 
 std::string URLRequestObject::userAgentText() const {
-    const Nerith::UTF8Text text(m_userAgent.value());
-    return std::string(text.c_str(), size_t(text.length()));
+    return utf8Of(m_userAgent.value());
 }
 
 double URLRequestObject::get_idleTimeout() {
@@ -249,9 +267,72 @@ void URLRequestObject::_SetIdleTimeout(double value) {
     m_idleTimeout = value;
 }
 
-void URLRequestObject::useRedirectedURL(Nerith::ScriptInstance*, bool, Nerith::TaggedValue, Nerith::String*) {
+namespace {
+
+// Where a URL's path begins: after "scheme://authority"; 0 without "://".
+size_t pathStart(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return 0;
+    const size_t end = url.find_first_of("/?#", scheme + 3);
+    return end == std::string::npos ? url.size() : end;
+}
+
+bool startsWithHttp(const std::string& url) {
+    return strncasecmp(url.c_str(), "http://", 7) == 0;
+}
+
+}  // namespace
+
+// The host (or, with wholeURL, the folder) of the URL `sourceRequest` was
+// redirected to, with this request's path (file).
+void URLRequestObject::useRedirectedURL(Nerith::ScriptInstance* sourceRequest, bool wholeURL,
+                                        Nerith::TaggedValue pattern, Nerith::String* replace) {
     PlayerToplevel* toplevel = playerToplevel();
-    toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.useRedirectedURL"));
+    toplevel->checkNullParameter(m_url.value(), "url");
+    if (sourceRequest == nullptr) {
+        m_redirectedUrl = nullptr;
+        return;
+    }
+    auto* source = static_cast<URLRequestObject*>(sourceRequest);
+    Nerith::String* record = source->redirectRecord();
+    if (record == nullptr || record->length() == 0)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    UrlResolution redirect;
+    UrlResolution own;
+    const Nerith::UTF8Text recordText(record);
+    SecurityContext* context = toplevel->getCurrentSecurityContext();
+    if (!redirect.set(recordText.c_str(), &context->getUrlResolution(), 1) || !resolveUrl(own))
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassError, kErrorCalledInWrongSequence);
+    const std::string r = redirect.url.c_str() != nullptr ? redirect.url.c_str() : "";
+    const std::string t = own.url.c_str() != nullptr ? own.url.c_str() : "";
+    std::string result;
+    if (wholeURL) {
+        const size_t rSlash = r.rfind('/');
+        const size_t tSlash = t.rfind('/');
+        result = (rSlash == std::string::npos ? r : r.substr(0, rSlash)) +
+                 (tSlash == std::string::npos ? std::string() : t.substr(tSlash));
+    } else {
+        const std::string rHost = r.substr(0, pathStart(r));
+        if (startsWithHttp(r) == startsWithHttp(t)) {
+            result = rHost;
+        } else {
+            const size_t rScheme = rHost.find("://");
+            result = std::string(startsWithHttp(t) ? "http://" : "https://") +
+                     (rScheme == std::string::npos ? rHost : rHost.substr(rScheme + 3));
+        }
+        if (!result.empty() && result.back() == '/')
+            result.pop_back();
+        result += t.substr(pathStart(t));
+    }
+    Nerith::String* text = core()->newStringUTF8(result.c_str(), int32_t(result.size()));
+    if (!Nerith::isNullOrUndefined(pattern) && replace != nullptr) {
+        Nerith::TaggedValue argv[] = {Nerith::stringValue(text), pattern, Nerith::stringValue(replace)};
+        const Nerith::TaggedValue method =
+            toplevel->getPublicProperty(argv[0], core()->internCString("replace"));
+        text = core()->valueToString(toplevel->callValue(method, 2, argv));
+    }
+    m_redirectedUrl.set(this, text);
 }
 
 // ---- What loaders read ---------------------------------------------------------
@@ -269,8 +350,10 @@ Nerith::String* URLRequestObject::getUrlWithData() {
     return core()->concatStrings(url, core()->valueToString(data));
 }
 
-bool URLRequestObject::getBody(std::vector<uint8_t>& body) {
+bool URLRequestObject::getBody(std::vector<uint8_t>& body, bool* binary) {
     body.clear();
+    if (binary != nullptr)
+        *binary = false;
     const Nerith::TaggedValue data = m_data.value();
     if (Nerith::isNullOrUndefined(data) || !(m_privileged || methodIs("POST")))
         return false;
@@ -279,6 +362,8 @@ bool URLRequestObject::getBody(std::vector<uint8_t>& body) {
         const Nerith::ByteArray& bytes =
             static_cast<Nerith::ByteArrayObject*>(Nerith::scriptObjectOf(data))->store();
         body.assign(bytes.bytes(), bytes.bytes() + bytes.length());
+        if (binary != nullptr)
+            *binary = true;
         return true;
     }
     const Nerith::UTF8Text text(core()->valueToString(data));
@@ -290,6 +375,97 @@ bool URLRequestObject::getBody(std::vector<uint8_t>& body) {
         }
     }
     body.assign(text.bytes(), text.bytes() + text.length());
+    return true;
+}
+
+bool URLRequestObject::resolveUrl(UrlResolution& resolved) {
+    const Nerith::UTF8Text url(getUrlWithData());
+    SecurityContext* context = playerToplevel()->getCurrentSecurityContext();
+    return resolved.set(url.c_str(), &context->getUrlResolution(), 1);
+}
+
+bool URLRequestObject::buildHeaderText(std::string& text) {
+    text.clear();
+    auto* headers = static_cast<Nerith::ArrayObject*>(m_requestHeaders.value());
+    if (headers == nullptr)
+        return false;
+    PlayerToplevel* toplevel = playerToplevel();
+    Nerith::AvmCore* core = this->core();
+    Nerith::ClassClosure* headerClass = toplevel->playerClass(PlayerLibraryAbc::URLRequestHeader::kClassId);
+    std::vector<RequestHeaderPair> pairs;
+    for (uint32_t i = 0; i < headers->getLength(); i++) {
+        const Nerith::TaggedValue item =
+            toplevel->getPublicProperty(headers->toValue(), core->intToString(int32_t(i)));
+        const bool isHeader =
+            Nerith::isObjectValue(item) && !Nerith::isNullOrUndefined(item) &&
+            Nerith::scriptObjectOf(item)->traits()->subtypeof(headerClass->instanceTraits());
+        if (!isHeader && !Nerith::isNullOrUndefined(item))
+            toplevel->throwPlayerErrorOfClass(
+                Nerith::kBuiltinClassTypeError, kErrorTypeCoercion,
+                {core->valueToString(item), core->internCString("zarvo.net.URLRequestHeader")});
+        RequestHeaderPair pair{
+            utf8Of(core->valueToString(toplevel->getPublicProperty(item, core->internCString("name")))),
+            utf8Of(core->valueToString(toplevel->getPublicProperty(item, core->internCString("value"))))};
+        if (pair.value.empty() && !pair.name.empty())
+            pair.value = "\"\"";
+        pairs.push_back(std::move(pair));
+    }
+    const std::string contentType = utf8Of(m_contentType.value());
+    // A privileged request asks its shouldFilterHTTPHeader; an error there
+    // lets the name through.
+    RequestHeaderNameFilter filter;
+    if (m_privileged) {
+        filter = [&](const std::string& name) {
+            if (name.empty())
+                return false;
+            return Nerith::tryCatch(
+                core, Nerith::TryFrame::kCatchAll,
+                [&] {
+                    Nerith::TaggedValue argv[] = {toValue(),
+                                                  Nerith::stringValue(core->newStringUTF8(name.c_str()))};
+                    const Nerith::TaggedValue method =
+                        toplevel->getPublicProperty(toValue(), core->internCString("shouldFilterHTTPHeader"));
+                    return toplevel->callValue(method, 1, argv) != Nerith::kFalseValue;
+                },
+                [](Nerith::Exception*) { return false; });
+        };
+    }
+    RequestHeaderText built =
+        buildHttpHeaderText(m_contentType.value() != nullptr ? &contentType : nullptr, pairs, true, filter);
+    if (built.refused)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorHeaderRefused,
+                                          {toplevel->errorArg(built.offending.c_str())});
+    if (built.text.size() >= kMaxHeaderText)
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorHeadersTooLong);
+    text = std::move(built.text);
+    return true;
+}
+
+bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t access,
+                                       SecurityContext* context) {
+    URLStreamProvider::Request request;
+    buildHeaderText(request.headerText);
+    request.method = methodText();
+    request.userAgent = userAgentText();
+    getBody(request.body, &request.binaryBody);
+    if (!resolveUrl(request.url))
+        return false;
+    if (m_hasDigest) {
+        // Signed libraries come from a cache of their own, not built yet.
+        PlayerToplevel* toplevel = playerToplevel();
+        toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("URLRequest.digest"));
+    }
+    loader->setRequestUrl(request.url.url.c_str() != nullptr ? request.url.url.c_str() : "");
+    request.requesterVersion = context != nullptr ? context->swfVersion() : 0;
+    request.followRedirects = m_followRedirects;
+    request.useCache = m_useCache;
+    request.synchronous = m_synchronousStart;
+    request.deliverAllStatuses = loader->deliversAllStatuses();
+    std::unique_ptr<UrlStreamSecurity> requester;
+    if (access != kNoAccessCheck && context != nullptr)
+        requester =
+            std::make_unique<UrlStreamSecurity>(core()->gc(), context, UrlStreamSecurity::AccessKind(access));
+    loader->setRequest(request, std::move(requester));
     return true;
 }
 

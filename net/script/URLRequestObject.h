@@ -14,8 +14,13 @@
 
 #include "memory/RCMember.h"
 #include "memory/TaggedSlot.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
+
+class ScriptRequestLoader;
+class SecurityContext;
+class UrlResolution;
 
 namespace PlayerScript {
 
@@ -81,8 +86,23 @@ public:
     // TypeError 2007 ("url") when there is no url.
     Nerith::String* getUrlWithData();
     // The body, or false when the request sends none: the bytes of a
-    // ByteArray (all of them), else the data's text.
-    bool getBody(std::vector<uint8_t>& body);
+    // ByteArray (all of them; `binary` set), else the data's text.
+    bool getBody(std::vector<uint8_t>& body, bool* binary = nullptr);
+    // getUrlWithData resolved against the URL of the running code's
+    // context; false for a URL that does not resolve to an absolute one.
+    bool resolveUrl(UrlResolution& resolved);
+    // The header block the provider sends: the content type, then the
+    // header lines; false when the request has no requestHeaders array.
+    // TypeError 1034 for an element that is no URLRequestHeader,
+    // ArgumentError 2096 for a refused header, 2145 for 8192 characters or
+    // more.
+    bool buildHeaderText(std::string& text);
+    // Hands the whole request to `loader`, checked with `access` for
+    // `context` (none: no requester record). False when the URL does not
+    // resolve; script errors of the request (a null url) are raised.
+    bool configureLoader(ScriptRequestLoader* loader, int32_t access, SecurityContext* context);
+    // The kinds of access a script-request loader is checked with.
+    static constexpr int32_t kNoAccessCheck = 0;
     // The method as UTF-8 text.
     std::string methodText() const;
     std::string userAgentText() const;

@@ -39,7 +39,7 @@ public:
     void setRequest(const URLStreamProvider::Request& request, std::unique_ptr<UrlStreamSecurity> requester);
     // Starts the provider: false when it failed to start (a local read may
     // have ended already, with its final callback).
-    bool start();
+    virtual bool start();
 
     CorePlayer* player() const { return m_player; }
     CocoaURLStreamProvider* provider() const { return m_provider; }
@@ -62,12 +62,11 @@ public:
 
     // Ends the load without a final callback (the owner no longer wants it).
     void closeEndpoint();
+    bool isEndpointClosed() const;
 
 protected:
     // Only release deletes a loader: its provider calls back until then.
     ~URLStreamLoader() override = default;
-
-    bool isEndpointClosed() const;
 
 private:
     // The local-file and settings-service rules of loads whose requester

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "PlayerLibraryConstants.h"
@@ -46,29 +47,52 @@ protected:
         });
     }
 
+    // body(player, core, loaded) with `block` loaded as code of a content
+    // of `sandbox`, that code running.
+    template <class Body>
+    void withLoadedContent(int32_t sandbox, const Nerith::AotAbcDescriptorTable& blocks,
+                           const Nerith::AotAbcDescriptor& block, Body&& body) {
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            ContentBlock loaded;
+            ScriptPlayer* content = newContent(player, newSandboxDomain(player, sandbox));
+            const Raised loading = loadContentBlock(core, content, blocks, block, loaded);
+            ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
+            core.setRuntimeHooks(QORRuntimeHooks::create(&core, loaded.toplevel));
+            PlayerScript::PlayerCodeContext* context = PlayerScript::PlayerCodeContext::create(
+                &core, content->domainEnv(), kTestContentLevel, content, content->securityContext());
+            {
+                Nerith::CallFrameScope scope(&core, context);
+                body(player, core, loaded);
+            }
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+
     static Nerith::TaggedValue textValue(PlayerAvmCore& core, const char* value) {
-        return Nerith::stringValue(core.internCString(value));
+        return Nerith::stringValue(core.internStringUTF8(value));
     }
     static Nerith::ScriptInstance* make(PlayerToplevel* toplevel, uint32_t classId,
                                         std::initializer_list<Nerith::TaggedValue> args = {}) {
         Nerith::ClassClosure* cls = toplevel->playerClass(classId);
-        Nerith::TaggedValue argv[4] = {cls->toValue()};
+        Nerith::TaggedValue argv[8] = {cls->toValue()};
+        EXPECT_LT(args.size(), std::size(argv));
         uint32_t argc = 0;
         for (Nerith::TaggedValue arg : args)
             argv[++argc] = arg;
         return Nerith::scriptObjectOf(cls->construct(argc, argv));
     }
     static Nerith::TaggedValue get(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name) {
-        return toplevel->getPublicProperty(object, toplevel->core()->internCString(name));
+        return toplevel->getPublicProperty(object, toplevel->core()->internStringUTF8(name));
     }
     static void set(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name,
                     Nerith::TaggedValue value) {
-        toplevel->setPublicProperty(object, toplevel->core()->internCString(name), value);
+        toplevel->setPublicProperty(object, toplevel->core()->internStringUTF8(name), value);
     }
     static Nerith::TaggedValue call(PlayerToplevel* toplevel, Nerith::TaggedValue object, const char* name,
                                     std::initializer_list<Nerith::TaggedValue> args = {}) {
         const Nerith::TaggedValue method = get(toplevel, object, name);
-        Nerith::TaggedValue argv[6] = {object};
+        Nerith::TaggedValue argv[8] = {object};
+        EXPECT_LT(args.size(), std::size(argv));
         uint32_t argc = 0;
         for (Nerith::TaggedValue arg : args)
             argv[++argc] = arg;

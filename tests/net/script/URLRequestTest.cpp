@@ -227,6 +227,52 @@ TEST_F(URLRequestClassTest, TheDefaultsAreApplicationOnlyAndReachLaterRequests) 
     });
 }
 
+TEST_F(URLRequestClassTest, ARedirectOfAnotherRequestIsReusedForHostOrFolder) {
+    struct Case {
+        const char* target;
+        const char* redirect;
+        bool wholeURL;
+        const char* pattern;  // with "z" as its replacement; null: none
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"http://a.example/p/q", "http://b.example/x/y", true, nullptr, "http://b.example/x/q"},
+        {"https://a.example/p/q", "http://b.example/x/y", false, nullptr, "https://b.example/p/q"},
+        {"http://a.example/p/q?k=1", "http://b.example/x/y", false, nullptr, "http://b.example/p/q?k=1"},
+        {"http://a.example/p/q", "http://b.example/x/y", false, "b.example", "http://z/p/q"},
+    };
+    for (const Case& c : cases) {
+        withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+            URLRequestObject* request = newRequest(core, toplevel, c.target);
+            URLRequestObject* source = newRequest(core, toplevel, "http://a.example/first");
+            source->setRedirectRecord(core.internCString(c.redirect));
+            call(toplevel, request->toValue(), "useRedirectedURL",
+                 {source->toValue(), Nerith::booleanValue(c.wholeURL),
+                  c.pattern != nullptr ? textValue(core, c.pattern) : Nerith::kNullObjectValue,
+                  textValue(core, "z")});
+            EXPECT_EQ(text(request->getUrlWithData()), c.loaded) << c.redirect;
+            call(toplevel, request->toValue(), "useRedirectedURL", {Nerith::kNullObjectValue});
+            EXPECT_EQ(text(request->getUrlWithData()), c.target);
+        });
+    }
+}
+
+TEST_F(URLRequestClassTest, ARequestNeverRedirectedHasNothingToReuse) {
+    withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        URLRequestObject* request = newRequest(core, toplevel, "http://a.example/p");
+        URLRequestObject* source = newRequest(core, toplevel, "http://a.example/q");
+        EXPECT_EQ(
+            raised(core, [&] { call(toplevel, request->toValue(), "useRedirectedURL", {source->toValue()}); })
+                .id,
+            2037);
+        URLRequestObject* noUrl = newRequest(core, toplevel, nullptr);
+        EXPECT_EQ(
+            raised(core, [&] { call(toplevel, noUrl->toValue(), "useRedirectedURL", {source->toValue()}); })
+                .id,
+            2007);
+    });
+}
+
 TEST_F(URLRequestClassTest, TheConstantClassesHoldTheirNames) {
     withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
         Nerith::ClassClosure* methods = toplevel->playerClass(Abc::URLRequestMethod::kClassId);

@@ -1,0 +1,91 @@
+#include "net/script/URLStreamDataLoader.h"
+
+#include "net/script/URLStreamObject.h"
+#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/UrlResolution.h"
+
+namespace PlayerScript {
+
+URLStreamDataLoader::URLStreamDataLoader(CorePlayer* player, URLStreamObject* stream,
+                                         SecurityContext* context, Access access)
+    : ScriptRequestLoader(player), m_stream(stream), m_securityContext(context), m_access(access) {}
+
+void URLStreamDataLoader::detach() {
+    m_stream = nullptr;
+    closeEndpoint();
+}
+
+bool URLStreamDataLoader::start() {
+    if (isEndpointClosed())
+        return false;
+    if (m_access == Access::kRefused) {
+        if (URLStreamObject* stream = m_stream.value())
+            stream->refuse();
+        return false;
+    }
+    if (requestUrl().empty()) {
+        // The request named no URL that resolves.
+        onError();
+        return false;
+    }
+    return ScriptRequestLoader::start();
+}
+
+bool URLStreamDataLoader::mayStart() {
+    if (isEndpointClosed())
+        return false;
+    if (URLStreamObject* stream = m_stream.value())
+        stream->dispatchOpen();
+    return !isEndpointClosed();
+}
+
+void URLStreamDataLoader::onOpen(int64_t expectedLength) {
+    if (isEndpointClosed())
+        return;
+    if (URLStreamObject* stream = m_stream.value())
+        stream->setBytesTotal(expectedLength);
+}
+
+bool URLStreamDataLoader::checkResponseUrl(const char* url) {
+    if (isEndpointClosed())
+        return true;
+    if (hasPathTraversal(url, true)) {
+        onError();
+        return false;
+    }
+    return true;
+}
+
+void URLStreamDataLoader::onData(const uint8_t* bytes, int32_t length) {
+    if (isEndpointClosed())
+        return;
+    if (URLStreamObject* stream = m_stream.value())
+        stream->receive(bytes, length);
+}
+
+void URLStreamDataLoader::onComplete() {
+    if (!isEndpointClosed()) {
+        if (URLStreamObject* stream = m_stream.value())
+            stream->finish();
+        closeEndpoint();
+    }
+    provider()->releaseRequestData();
+}
+
+void URLStreamDataLoader::onError() {
+    if (!isEndpointClosed()) {
+        if (URLStreamObject* stream = m_stream.value())
+            stream->fail();
+        closeEndpoint();
+    }
+    provider()->releaseRequestData();
+}
+
+void URLStreamDataLoader::release() {
+    if (URLStreamObject* stream = m_stream.value())
+        stream->loaderGone(this);
+    m_stream = nullptr;
+    ScriptRequestLoader::release();
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,359 @@
+#include "net/script/URLStreamObject.h"
+
+#include <strings.h>
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "net/DomainPolicy.h"
+#include "net/SandboxDomain.h"
+#include "net/SecurityContext.h"
+#include "net/script/URLRequestObject.h"
+#include "net/script/URLStreamDataLoader.h"
+#include "net/script/URLStreamReader.h"
+#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/UrlResolution.h"
+#include "player/CorePlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/PlayerErrorIds.h"
+#include "player/script/PlayerToplevel.h"
+#include "player/script/events/EngineEventDispatch.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/ByteArrayClass.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/StringText.h"
+#include "vm/strings/VmString.h"
+
+namespace PlayerScript {
+
+namespace {
+
+constexpr int32_t kErrorStreamError = 2032;
+constexpr int32_t kErrorCannotLoadData = 2048;
+
+enum class Verdict { kAllowed, kRefused, kNeedsPolicyFile };
+
+bool isLocalKind(UrlKind kind) {
+    return kind == kUrlLocalFile || kind == kUrlApp || kind == kUrlAppStorage;
+}
+
+bool sameHost(const UrlResolution& a, const UrlResolution& b) {
+    const char* first = a.host.c_str();
+    const char* second = b.host.c_str();
+    return first != nullptr && second != nullptr && strcasecmp(first, second) == 0;
+}
+
+// The requester's rights on the URL. Its domain's policy answers first;
+// application and runtime code reach everything, local sandboxes local
+// files (and local-trusted content the network too), remote content its
+// own host. Data of another host needs that host's policy file.
+Verdict streamAccess(SecurityContext* requester, const UrlResolution& url) {
+    SandboxDomain* domain = requester->getSandboxDomain();
+    const DomainPolicy* policy = domain != nullptr ? domain->policy() : nullptr;
+    if (policy != nullptr && policy->urlRequestVerdict(url, requester) == 1)
+        return Verdict::kAllowed;
+    const SecurityContext::SandboxType type = requester->getSandboxType();
+    // The application's and the runtime's own code reach every URL, as
+    // their domains' policies say.
+    if (type == SecurityContext::kApplication || type == SecurityContext::kRuntime)
+        return Verdict::kAllowed;
+    if (isLocalKind(url.kind))
+        return type == SecurityContext::kLocalWithFile || type == SecurityContext::kLocalTrusted
+                   ? Verdict::kAllowed
+                   : Verdict::kRefused;
+    switch (type) {
+        case SecurityContext::kLocalWithFile:
+            return Verdict::kRefused;
+        case SecurityContext::kLocalTrusted:
+            return Verdict::kAllowed;
+        case SecurityContext::kRemote:
+            if (sameHost(requester->getUrlResolution(), url))
+                return Verdict::kAllowed;
+            return Verdict::kNeedsPolicyFile;
+        default:
+            return Verdict::kNeedsPolicyFile;
+    }
+}
+
+std::string withoutQuery(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
+}  // namespace
+
+URLStreamClass::URLStreamClass(Nerith::DispatchTable* classTable)
+    : ClassClosure(classTable, Nerith::createNativeInstance<URLStreamObject>) {}
+
+Nerith::ClassClosure* URLStreamClass::createClassClosure(Nerith::DispatchTable* classTable) {
+    return Nerith::createNativeClassObject<URLStreamClass>(classTable);
+}
+
+URLStreamObject::URLStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate)
+    : EventDispatcherObject(vtable, delegate) {}
+
+URLStreamObject::~URLStreamObject() {
+    if (m_loader != nullptr)
+        m_loader->detach();
+    m_loader = nullptr;
+}
+
+bool URLStreamObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = EventDispatcherObject::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_request.value());
+    return more;
+}
+
+URLStreamReader& URLStreamObject::reader() {
+    if (m_reader == nullptr)
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassIOError, kErrorStreamNotOpen);
+    return *m_reader;
+}
+
+bool URLStreamObject::isLive() {
+    auto* core = static_cast<PlayerAvmCore*>(this->core());
+    return !core->isDestroyed() && !core->player()->isClosing();
+}
+
+// ---- Loading -----------------------------------------------------------------
+
+void URLStreamObject::load(Nerith::ScriptInstance* requestObject) {
+    closeStream();
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    auto* request = static_cast<URLRequestObject*>(toplevel->checkNullParameter(requestObject, "request"));
+    SecurityContext* context = toplevel->getCurrentSecurityContext();
+    UrlResolution url;
+    const bool resolved = request->resolveUrl(url);
+    URLStreamDataLoader::Access access = URLStreamDataLoader::Access::kAllowed;
+    if (resolved) {
+        switch (streamAccess(context, url)) {
+            case Verdict::kAllowed:
+                break;
+            case Verdict::kRefused:
+                access = URLStreamDataLoader::Access::kRefused;
+                break;
+            case Verdict::kNeedsPolicyFile:
+                toplevel->throwError(Nerith::kErrorNotImplemented,
+                                     toplevel->errorArg("cross-domain policy files (URLStream.load)"));
+        }
+    }
+    m_bytesLoaded = 0;
+    m_bytesTotal = 0;
+    m_completed = false;
+    CorePlayer* player = static_cast<PlayerAvmCore*>(core())->player();
+    auto* loader = new URLStreamDataLoader(player, this, context, access);
+    loader->setDeliverAllStatuses(willTrigger(core()->internCString("httpResponseStatus")));
+    Nerith::tryCatch(
+        core(), Nerith::TryFrame::kCatchAll,
+        [&] {
+            if (!request->configureLoader(loader, UrlStreamSecurity::kCheckedLoad, context) || !resolved)
+                loader->setRequestUrl("");
+        },
+        [&](Nerith::Exception* error) {
+            loader->detach();
+            core()->throwException(error);
+        });
+    m_loader = loader;
+    m_request = request;
+    m_reader = std::make_unique<URLStreamReader>(toplevel);
+    m_reader->setEndian(m_littleEndian ? Nerith::DataIOBase::kLittleEndian : Nerith::DataIOBase::kBigEndian);
+    m_reader->setObjectEncoding(m_objectEncoding);
+    player->queueUrlStreamStart(loader);
+}
+
+void URLStreamObject::close() {
+    reader();
+    closeStream();
+}
+
+void URLStreamObject::closeStream() {
+    if (m_loader != nullptr) {
+        URLStreamDataLoader* loader = m_loader;
+        m_loader = nullptr;
+        loader->detach();
+    }
+    m_reader.reset();
+    m_request = nullptr;
+}
+
+void URLStreamObject::loaderGone(URLStreamDataLoader* loader) {
+    if (m_loader == loader)
+        m_loader = nullptr;
+}
+
+// ---- What the loader reports ---------------------------------------------------
+
+void URLStreamObject::dispatchOpen() {
+    if (isLive())
+        dispatchSimpleEvent(this, core()->internCString("open"), false, false);
+}
+
+void URLStreamObject::dispatchProgress() {
+    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId, core()->internCString("progress"),
+                         false, false,
+                         {core()->doubleToValue(m_bytesLoaded), core()->doubleToValue(m_bytesTotal)});
+}
+
+void URLStreamObject::setBytesTotal(int64_t length) {
+    m_bytesTotal = length < 0 ? 0 : length > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(length);
+    if (m_bytesLoaded != 0 && isLive())
+        dispatchProgress();
+}
+
+void URLStreamObject::receive(const uint8_t* bytes, int32_t length) {
+    if (!isLive() || length <= 0 || m_reader == nullptr)
+        return;
+    m_reader->append(bytes, size_t(length));
+    m_bytesLoaded += uint32_t(length);
+    if (!m_reader->isHeld())
+        dispatchProgress();
+}
+
+void URLStreamObject::dispatchStatus() {
+    if (m_loader == nullptr)
+        return;
+    const URLStreamProvider& provider = *m_loader->provider();
+    Nerith::AvmCore* core = this->core();
+    if (m_request != nullptr)
+        m_request->setRedirectRecord(core->newStringUTF8(provider.responseUrl().c_str()));
+    const bool redirected = withoutQuery(m_loader->requestUrl()) != withoutQuery(provider.responseUrl());
+    dispatchEventOfClass(this, PlayerLibraryAbc::HTTPStatusEvent::kClassId, core->internCString("httpStatus"),
+                         false, false,
+                         {core->intToValue(provider.httpStatus()), Nerith::booleanValue(redirected)});
+}
+
+void URLStreamObject::finish() {
+    if (!isLive())
+        return;
+    m_completed = true;
+    if (m_reader == nullptr || m_reader->isHeld())
+        return;
+    dispatchStatus();
+    dispatchSimpleEvent(this, core()->internCString("complete"), false, false);
+}
+
+void URLStreamObject::fail() {
+    if (!isLive())
+        return;
+    dispatchStatus();
+    Nerith::String* url = nullptr;
+    if (m_loader != nullptr)
+        url = core()->newStringUTF8(m_loader->requestUrl().c_str());
+    dispatchIOErrorEvent(this, core()->internCString("ioError"), false, false, kErrorStreamError, url);
+}
+
+void URLStreamObject::refuse() {
+    if (!isLive() || m_loader == nullptr)
+        return;
+    Nerith::AvmCore* core = this->core();
+    SecurityContext* requester = m_loader->securityContext();
+    Nerith::String* requesterUrl = core->newStringUTF8(requester != nullptr ? requester->getUrl() : "");
+    Nerith::String* target = core->newStringUTF8(withoutQuery(m_loader->requestUrl()).c_str());
+    URLStreamDataLoader* loader = m_loader;
+    m_loader = nullptr;
+    loader->detach();
+    dispatchSecurityErrorEvent(this, kErrorCannotLoadData, requesterUrl, target);
+}
+
+// ---- Reads ------------------------------------------------------------------------
+
+uint32_t URLStreamObject::get_bytesAvailable() {
+    return reader().available();
+}
+
+void URLStreamObject::readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length) {
+    URLStreamReader& source = reader();
+    PlayerToplevel::of(this)->checkNullParameter(bytes, "bytes");
+    source.readBytes(static_cast<Nerith::ByteArrayObject*>(bytes)->store(), offset, length);
+}
+
+bool URLStreamObject::readBoolean() {
+    return reader().readBoolean();
+}
+
+int32_t URLStreamObject::readByte() {
+    return int8_t(reader().readUnsignedByte());
+}
+
+uint32_t URLStreamObject::readUnsignedByte() {
+    return reader().readUnsignedByte();
+}
+
+int32_t URLStreamObject::readShort() {
+    return int16_t(reader().readUnsignedShort());
+}
+
+uint32_t URLStreamObject::readUnsignedShort() {
+    return reader().readUnsignedShort();
+}
+
+int32_t URLStreamObject::readInt() {
+    return int32_t(reader().readUnsignedInt());
+}
+
+uint32_t URLStreamObject::readUnsignedInt() {
+    return reader().readUnsignedInt();
+}
+
+double URLStreamObject::readFloat() {
+    return double(std::bit_cast<float>(reader().readFloatBits()));
+}
+
+double URLStreamObject::readDouble() {
+    return reader().readDouble();
+}
+
+Nerith::String* URLStreamObject::readMultiByte(uint32_t length, Nerith::String* charSet) {
+    PlayerToplevel::of(this)->checkNullParameter(charSet, "charSet");
+    return reader().readMultiByte(length, charSet);
+}
+
+Nerith::String* URLStreamObject::readUTF() {
+    return reader().readUTF();
+}
+
+Nerith::String* URLStreamObject::readUTFBytes(uint32_t length) {
+    return reader().readUTFBytes(length);
+}
+
+Nerith::TaggedValue URLStreamObject::readObject() {
+    return reader().readObject();
+}
+
+void URLStreamObject::set_objectEncoding(uint32_t version) {
+    if (version != Nerith::DataIOBase::kEncodingAmf0 && version != Nerith::DataIOBase::kEncodingAmf3) {
+        PlayerToplevel* toplevel = PlayerToplevel::of(this);
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                          Nerith::kErrorParameterNotAcceptedValue,
+                                          {toplevel->errorArg("objectEncoding")});
+    }
+    m_objectEncoding = version;
+    if (m_reader != nullptr)
+        m_reader->setObjectEncoding(version);
+}
+
+Nerith::String* URLStreamObject::get_endian() {
+    return core()->internCString(m_littleEndian ? "littleEndian" : "bigEndian");
+}
+
+void URLStreamObject::set_endian(Nerith::String* type) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(type, "endian");
+    if (type->equalsLatin1("littleEndian"))
+        m_littleEndian = true;
+    else if (type->equalsLatin1("bigEndian"))
+        m_littleEndian = false;
+    else
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
+                                          Nerith::kErrorParameterNotAcceptedValue,
+                                          {toplevel->errorArg("type")});
+    if (m_reader != nullptr)
+        m_reader->setEndian(m_littleEndian ? Nerith::DataIOBase::kLittleEndian
+                                           : Nerith::DataIOBase::kBigEndian);
+}
+
+}  // namespace PlayerScript

@@ -1,0 +1,92 @@
+// URLStreamClass and URLStreamObject: the class object of zarvo.net.URLStream
+// and the engine side of a stream: the reader of the current load's bytes,
+// its loader while the transfer runs, the byte order and object encoding of
+// the reads, and the events the transfer raises.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "memory/RCMember.h"
+#include "player/script/events/EventDispatcherObject.h"
+
+class SecurityContext;
+
+namespace PlayerScript {
+
+class URLRequestObject;
+class URLStreamDataLoader;
+class URLStreamReader;
+
+class URLStreamClass final : public Nerith::ClassClosure {
+public:
+    explicit URLStreamClass(Nerith::DispatchTable* classTable);
+    static Nerith::ClassClosure* createClassClosure(Nerith::DispatchTable* classTable);
+};
+
+class URLStreamObject final : public EventDispatcherObject {
+public:
+    URLStreamObject(Nerith::DispatchTable* vtable, Nerith::ScriptInstance* delegate);
+    // Ends a load still running.
+    ~URLStreamObject() override;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
+
+    // ---- Natives ----
+    void load(Nerith::ScriptInstance* request);
+    void close();
+    bool get_connected() { return m_reader != nullptr; }
+    uint32_t get_bytesAvailable();
+    void readBytes(Nerith::ScriptInstance* bytes, uint32_t offset, uint32_t length);
+    bool readBoolean();
+    int32_t readByte();
+    uint32_t readUnsignedByte();
+    int32_t readShort();
+    uint32_t readUnsignedShort();
+    int32_t readInt();
+    uint32_t readUnsignedInt();
+    double readFloat();
+    double readDouble();
+    Nerith::String* readMultiByte(uint32_t length, Nerith::String* charSet);
+    Nerith::String* readUTF();
+    Nerith::String* readUTFBytes(uint32_t length);
+    Nerith::TaggedValue readObject();
+    uint32_t get_objectEncoding() { return m_objectEncoding; }
+    void set_objectEncoding(uint32_t version);
+    Nerith::String* get_endian();
+    void set_endian(Nerith::String* type);
+    bool get_diskCacheEnabled() { return false; }
+
+    // ---- What the loader reports ----
+    void dispatchOpen();
+    void setBytesTotal(int64_t length);
+    void receive(const uint8_t* bytes, int32_t length);
+    void finish();
+    void fail();
+    // The requester may not load the URL: "securityError" 2048.
+    void refuse();
+    // The loader is going away (its provider was reaped).
+    void loaderGone(URLStreamDataLoader* loader);
+
+private:
+    // The reader of the current load; IOError 2029 without one.
+    URLStreamReader& reader();
+    // Detaches the loader, drops the reader and the request.
+    void closeStream();
+    // "httpStatus" with the provider's status, unless there is no loader.
+    void dispatchStatus();
+    void dispatchProgress();
+    // Events go out only while the script core lives.
+    bool isLive();
+
+    std::unique_ptr<URLStreamReader> m_reader;
+    URLStreamDataLoader* m_loader = nullptr;
+    TXgc::RCMember<URLRequestObject> m_request;
+    uint32_t m_objectEncoding = 3;
+    uint32_t m_bytesLoaded = 0;
+    uint32_t m_bytesTotal = 0;
+    bool m_littleEndian = false;
+    bool m_completed = false;
+};
+
+}  // namespace PlayerScript

@@ -1,0 +1,203 @@
+// The compiled bodies of the transfer events: ProgressEvent and
+// HTTPStatusEvent. Each stores its values in private fields behind
+// properties.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using eventbodies::storeConstants;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace ProgressSlots = Abc::ProgressEvent::Instance;
+constexpr auto kBytesLoaded =
+    Nerith::slotField<double, EventObject>(ProgressSlots::kAnchor, ProgressSlots::Offset::m_bytesLoaded);
+constexpr auto kBytesTotal =
+    Nerith::slotField<double, EventObject>(ProgressSlots::kAnchor, ProgressSlots::Offset::m_bytesTotal);
+namespace StatusSlots = Abc::HTTPStatusEvent::Instance;
+constexpr auto kStatus =
+    Nerith::slotField<int32_t, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_status);
+constexpr auto kRedirected =
+    Nerith::slotField<bool, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_redirected);
+constexpr auto kResponseUrl =
+    Nerith::slotField<Nerith::String*, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_responseUrl);
+constexpr auto kResponseHeaders = Nerith::slotField<ScriptInstance*, EventObject>(
+    StatusSlots::kAnchor, StatusSlots::Offset::m_responseHeaders);
+
+TaggedValue defineEventSubclass(ScriptInstance* global, uint32_t classId, uint32_t bindName, MethodEnv* env) {
+    return classbodies::defineOneClass(global, classId, bindName,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace
+
+// ---- ProgressEvent ----
+
+TaggedValue ProgressEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                       bool cancelable, double bytesLoaded, double bytesTotal,
+                                       MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kBytesLoaded.set(self, bytesLoaded);
+    kBytesTotal.set(self, bytesTotal);
+    return kUndefinedValue;
+}
+
+TaggedValue ProgressEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::ProgressEvent::Static;
+    constexpr auto constant = [](uint32_t offset) {
+        return Nerith::SlotField<Nerith::String*>(Nerith::compiledbody::kPlainClassSlotStart + offset);
+    };
+    storeConstants(frame, self,
+                   {{constant(Static::Offset::PROGRESS), "progress"},
+                    {constant(Static::Offset::SOCKET_DATA), "socketData"},
+                    {constant(Static::Offset::STANDARD_OUTPUT_DATA), "standardOutputData"},
+                    {constant(Static::Offset::STANDARD_ERROR_DATA), "standardErrorData"},
+                    {constant(Static::Offset::STANDARD_INPUT_PROGRESS), "standardInputProgress"}});
+    return kUndefinedValue;
+}
+
+ScriptInstance* ProgressEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::cloneEvent(frame, self, Abc::ProgressEvent::kName,
+                                   {frame.value(kBytesLoaded.get(self)), frame.value(kBytesTotal.get(self))});
+}
+
+Nerith::String* ProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(frame, self, "ProgressEvent",
+                       {"type", "bubbles", "cancelable", "eventPhase", "bytesLoaded", "bytesTotal"});
+}
+
+double ProgressEvent::get_bytesLoaded(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kBytesLoaded.get(self);
+}
+
+TaggedValue ProgressEvent::set_bytesLoaded(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kBytesLoaded.set(self, value);
+    return kUndefinedValue;
+}
+
+double ProgressEvent::get_bytesTotal(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kBytesTotal.get(self);
+}
+
+TaggedValue ProgressEvent::set_bytesTotal(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kBytesTotal.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_ProgressEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineEventSubclass(global, Abc::ProgressEvent::kClassId,
+                               Abc::Script_ProgressEvent::Global::Name::ProgressEvent, env);
+}
+
+// ---- HTTPStatusEvent ----
+
+// super(type, bubbles, cancelable); m_status = status;
+// m_redirected = redirected; m_responseHeaders = [];
+TaggedValue HTTPStatusEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                         bool cancelable, int32_t status, bool redirected, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kStatus.set(self, status);
+    kRedirected.set(self, redirected);
+    kResponseHeaders.set(self, Nerith::ArrayClass::ofToplevel(frame.toplevel())->newArray());
+    return kUndefinedValue;
+}
+
+TaggedValue HTTPStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::HTTPStatusEvent::Static;
+    constexpr auto constant = [](uint32_t offset) {
+        return Nerith::SlotField<Nerith::String*>(Nerith::compiledbody::kPlainClassSlotStart + offset);
+    };
+    storeConstants(frame, self,
+                   {{constant(Static::Offset::HTTP_STATUS), "httpStatus"},
+                    {constant(Static::Offset::HTTP_RESPONSE_STATUS), "httpResponseStatus"}});
+    return kUndefinedValue;
+}
+
+// The copy shares this event's header Array.
+ScriptInstance* HTTPStatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Name = Abc::HTTPStatusEvent::Instance::Name;
+    ScriptInstance* copy = eventbodies::cloneEvent(
+        frame, self, Abc::HTTPStatusEvent::kName,
+        {frame.getProperty(Name::status, self), frame.getProperty(Name::redirected, self)});
+    frame.setProperty(Name::responseURL, copy, frame.getProperty(Name::responseURL, self));
+    frame.setProperty(Name::responseHeaders, copy, frame.getProperty(Name::responseHeaders, self));
+    return copy;
+}
+
+Nerith::String* HTTPStatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return formatEvent(
+        frame, self, "HTTPStatusEvent",
+        {"type", "bubbles", "cancelable", "eventPhase", "status", "redirected", "responseURL"});
+}
+
+int32_t HTTPStatusEvent::get_status(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kStatus.get(self);
+}
+
+Nerith::String* HTTPStatusEvent::get_responseURL(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kResponseUrl.get(self);
+}
+
+TaggedValue HTTPStatusEvent::set_responseURL(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kResponseUrl.set(self, value);
+    return kUndefinedValue;
+}
+
+ScriptInstance* HTTPStatusEvent::get_responseHeaders(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kResponseHeaders.get(self);
+}
+
+TaggedValue HTTPStatusEvent::set_responseHeaders(ScriptInstance* self, ScriptInstance* value,
+                                                 MethodEnv* env) {
+    CompiledFrame frame(env);
+    kResponseHeaders.set(self, value);
+    return kUndefinedValue;
+}
+
+bool HTTPStatusEvent::get_redirected(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kRedirected.get(self);
+}
+
+TaggedValue HTTPStatusEvent::set_redirected(ScriptInstance* self, bool value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kRedirected.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_HTTPStatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineEventSubclass(global, Abc::HTTPStatusEvent::kClassId,
+                               Abc::Script_HTTPStatusEvent::Global::Name::HTTPStatusEvent, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,241 @@
+// zarvo.net.URLStream and URLLoader as content code sees them: a local file
+// loaded at the next frame step, the events in their order, the reads, and
+// the errors of closed streams, short reads and refused URLs.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "CoreLibraryConstants.h"
+#include "NetLoadTestsConstants.h"
+#include "NetLoadTestsGlue.h"
+#include "net/script/URLStreamObject.h"
+#include "player/CorePlayer.h"
+#include "tests/net/script/NetScriptTestSupport.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/library/data/ByteArrayClass.h"
+
+namespace net_script_testing {
+namespace {
+
+namespace LoadsBlock = NetTests::Loads;
+namespace LoadsGlobals = LoadsBlock::Script_NetLoadTest::Global::Name;
+
+const Nerith::AotAbcDescriptor* const kLoadTestBlocks[] = {&LoadsBlock::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kLoadTestBlockTable{kLoadTestBlocks, 1};
+
+class URLStreamClassTest : public NetScriptTest {
+protected:
+    void SetUp() override {
+        NetScriptTest::SetUp();
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("net-stream-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+        globals.storageRoot = m_folder.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(m_folder);
+        NetScriptTest::TearDown();
+    }
+
+    // A file of the bytes, and its URL.
+    std::string fileWith(const char* name, const std::string& bytes) {
+        std::ofstream(m_folder / name, std::ios::binary) << bytes;
+        return "file://" + (m_folder / name).string();
+    }
+
+    template <class Body>
+    void withStreamContent(int32_t sandbox, Body&& body) {
+        withLoadedContent(sandbox, kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
+                          [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                              body(player, core, loaded.toplevel, loaded);
+                          });
+    }
+
+    // A log that hears `types` on the target.
+    static Nerith::ScriptInstance* logOf(PlayerAvmCore& core, ContentBlock& loaded,
+                                         Nerith::ScriptInstance* target,
+                                         std::initializer_list<const char*> types) {
+        Nerith::ScriptInstance* log = Nerith::scriptObjectOf(loaded.call(LoadsGlobals::newLog));
+        for (const char* type : types)
+            call(loaded.toplevel, log->toValue(), "listenFor", {target->toValue(), textValue(core, type)});
+        return log;
+    }
+    static std::string joined(PlayerAvmCore& core, PlayerToplevel* toplevel, Nerith::ScriptInstance* log,
+                              const char* which) {
+        return textOf(core, get(toplevel, log->toValue(), which));
+    }
+    static Nerith::TaggedValue requestFor(PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                          const std::string& url) {
+        return make(toplevel, Abc::URLRequest::kClassId, {textValue(core, url.c_str())})->toValue();
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+
+TEST_F(URLStreamClassTest, ALocalFileArrivesAtTheNextFrameStepWithItsEventsInOrder) {
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        const std::string url = fileWith("data.bin", std::string("\x00\x00\x01\x02xyz", 7));
+        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+        Nerith::ScriptInstance* log = logOf(
+            core, loaded, stream, {"open", "progress", "httpStatus", "complete", "ioError", "securityError"});
+        call(toplevel, stream->toValue(), "load", {requestFor(core, toplevel, url)});
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "");
+        EXPECT_TRUE(get(toplevel, stream->toValue(), "connected") == Nerith::kTrueValue);
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "open,progress,httpStatus,complete");
+        const std::string texts = joined(core, toplevel, log, "texts");
+        EXPECT_NE(texts.find("bytesLoaded=7 bytesTotal=7"), std::string::npos) << texts;
+        EXPECT_NE(texts.find("status=0 redirected=false"), std::string::npos) << texts;
+        EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "bytesAvailable")), 7);
+        EXPECT_EQ(core.valueToNumber(call(toplevel, stream->toValue(), "readInt")), 0x0102);
+        // Three bytes are left: a 4-byte read fails and leaves them.
+        EXPECT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "readInt"); }).id, 2030);
+        EXPECT_EQ(textOf(core, call(toplevel, stream->toValue(), "readUTFBytes", {core.intToValue(3)})),
+                  "xyz");
+        EXPECT_EQ(core.valueToNumber(get(toplevel, stream->toValue(), "position")), 0);
+    });
+}
+
+TEST_F(URLStreamClassTest, LittleEndianReadsFollowTheSettingBeforeOrAfterTheLoad) {
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock&) {
+        const std::string url = fileWith("le.bin", std::string("\x01\x00\x00\x00\x02\x00\x00\x00", 8));
+        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+        set(toplevel, stream->toValue(), "endian", textValue(core, "littleEndian"));
+        call(toplevel, stream->toValue(), "load", {requestFor(core, toplevel, url)});
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(core.valueToNumber(call(toplevel, stream->toValue(), "readInt")), 1);
+        set(toplevel, stream->toValue(), "endian", textValue(core, "bigEndian"));
+        EXPECT_EQ(core.valueToNumber(call(toplevel, stream->toValue(), "readInt")), 0x02000000);
+        EXPECT_EQ(
+            raised(core, [&] { set(toplevel, stream->toValue(), "endian", textValue(core, "middle")); }).id,
+            2008);
+        EXPECT_EQ(
+            raised(core, [&] { set(toplevel, stream->toValue(), "objectEncoding", core.intToValue(1)); }).id,
+            2008);
+    });
+}
+
+TEST_F(URLStreamClassTest, CloseCancelsALoadAndReadsThenRaise2029) {
+    withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                        ContentBlock& loaded) {
+        const std::string url = fileWith("c.txt", "abc");
+        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+        Nerith::ScriptInstance* log =
+            logOf(core, loaded, stream, {"open", "progress", "complete", "ioError"});
+        EXPECT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "readByte"); }).id, 2029);
+        EXPECT_EQ(raised(core, [&] { call(toplevel, stream->toValue(), "close"); }).id, 2029);
+        call(toplevel, stream->toValue(), "load", {requestFor(core, toplevel, url)});
+        call(toplevel, stream->toValue(), "close");
+        player.startQueuedUrlStreams();
+        EXPECT_EQ(joined(core, toplevel, log, "types"), "");
+        EXPECT_EQ(raised(core, [&] { get(toplevel, stream->toValue(), "bytesAvailable"); }).id, 2029);
+        EXPECT_EQ(
+            raised(core, [&] { call(toplevel, stream->toValue(), "load", {Nerith::kNullObjectValue}); }).id,
+            2007);
+    });
+}
+
+TEST_F(URLStreamClassTest, MissingFilesEndInIoErrorAndRefusedUrlsInSecurityError) {
+    struct Case {
+        int32_t sandbox;
+        const char* file;  // null: a file that is not there
+        const char* events;
+    };
+    const Case cases[] = {
+        {kApplication, nullptr, "httpStatus,ioError"},
+        {kRemote, "r.txt", "securityError"},
+        {kLocalWithFile, "l.txt", "open,progress,httpStatus,complete"},
+    };
+    for (const Case& c : cases) {
+        withStreamContent(c.sandbox, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                         ContentBlock& loaded) {
+            const std::string url =
+                c.file != nullptr ? fileWith(c.file, "data") : fileWith("gone", "") + "-missing";
+            Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+            Nerith::ScriptInstance* log =
+                logOf(core, loaded, stream,
+                      {"open", "progress", "httpStatus", "complete", "ioError", "securityError"});
+            call(toplevel, stream->toValue(), "load", {requestFor(core, toplevel, url)});
+            player.startQueuedUrlStreams();
+            EXPECT_EQ(joined(core, toplevel, log, "types"), c.events) << c.sandbox;
+        });
+    }
+}
+
+TEST_F(URLStreamClassTest, RemoteContentNeedsPolicyFilesForOtherHosts) {
+    withStreamContent(kRemote, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+        EXPECT_EQ(raised(core,
+                         [&] {
+                             call(toplevel, stream->toValue(), "load",
+                                  {requestFor(core, toplevel, "http://other.invalid/x")});
+                         })
+                      .id,
+                  1001);
+        EXPECT_FALSE(get(toplevel, stream->toValue(), "connected") == Nerith::kTrueValue);
+    });
+}
+
+TEST_F(URLStreamClassTest, URLLoaderHandsOverTextBytesOrVariables) {
+    struct Case {
+        const char* format;
+        const char* body;
+        const char* data;  // the text form of data
+    };
+    const Case cases[] = {
+        {"text", "a=1&b=x+y", "a=1&b=x+y"},
+        {"binary", "abc", "abc"},
+        {"variables", "a=1&b=x+y", "b=x%20y"},
+        {"variables", "", ""},
+        {"words", "abc", "abc"},
+    };
+    for (const Case& c : cases) {
+        withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded) {
+            const std::string url = fileWith("body", c.body);
+            Nerith::ScriptInstance* loader = make(toplevel, Abc::URLLoader::kClassId);
+            Nerith::ScriptInstance* log =
+                logOf(core, loaded, loader, {"open", "progress", "complete", "ioError"});
+            set(toplevel, loader->toValue(), "dataFormat", textValue(core, c.format));
+            call(toplevel, loader->toValue(), "load", {requestFor(core, toplevel, url)});
+            player.startQueuedUrlStreams();
+            const std::string expectedEvents =
+                std::string(c.body).empty() ? "open,complete" : "open,progress,complete";
+            EXPECT_EQ(joined(core, toplevel, log, "types"), expectedEvents) << c.format;
+            const Nerith::TaggedValue data = get(toplevel, loader->toValue(), "data");
+            const std::string text = textOf(core, data);
+            if (std::string(c.format) == "variables" && *c.body != 0) {
+                EXPECT_NE(text.find(c.data), std::string::npos) << text;
+            } else {
+                EXPECT_EQ(text, c.data) << c.format;
+            }
+            EXPECT_EQ(core.valueToNumber(get(toplevel, loader->toValue(), "bytesLoaded")),
+                      std::string(c.body).size());
+        });
+    }
+}
+
+TEST_F(URLStreamClassTest, ALoaderMadeWithARequestLoadsAndClosesOnce) {
+    withStreamContent(
+        kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
+            const std::string url = fileWith("x", "xyz");
+            Nerith::ScriptInstance* loader =
+                make(toplevel, Abc::URLLoader::kClassId, {requestFor(core, toplevel, url)});
+            call(toplevel, loader->toValue(), "close");
+            EXPECT_EQ(raised(core, [&] { call(toplevel, loader->toValue(), "close"); }).id, 2029);
+            Nerith::ScriptInstance* loading =
+                make(toplevel, Abc::URLLoader::kClassId, {requestFor(core, toplevel, url)});
+            player.startQueuedUrlStreams();
+            EXPECT_EQ(textOf(core, get(toplevel, loading->toValue(), "data")), "xyz");
+        });
+}
+
+}  // namespace
+}  // namespace net_script_testing

@@ -1,0 +1,20 @@
+package nettest.loads {
+    import zarvo.events.Event;
+    import zarvo.events.EventDispatcher;
+
+    // Writes down the events it hears: their types, and their text forms.
+    public class EventLog {
+        public var types:Array;
+        public var texts:Array;
+
+        // types = []; texts = [];
+        public function EventLog();
+        // types.push(event.type); texts.push(String(event));
+        public function heard(event:Event):void;
+        // target.addEventListener(type, heard);
+        public function listenFor(target:EventDispatcher, type:String):void;
+    }
+
+    // new EventLog()
+    public function newLog():EventLog;
+}

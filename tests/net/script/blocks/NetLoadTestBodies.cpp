@@ -1,0 +1,78 @@
+// Compiled bodies of NetLoadTest.as.
+#include "NetLoadTestsConstants.h"
+#include "NetLoadTestsGlue.h"
+#include "PlayerLibraryConstants.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/ClassDefinition.h"
+#include "vm/core/Toplevel.h"
+#include "vm/exec/CompiledBody.h"
+#include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/ClassClosure.h"
+
+namespace NetTests::Loads::Compiled {
+
+namespace {
+
+namespace Block = NetTests::Loads;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace LogSlots = Block::EventLog::Instance;
+constexpr auto kTypes = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::types);
+constexpr auto kTexts = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::texts);
+
+void push(ScriptInstance* array, TaggedValue value) {
+    static_cast<Nerith::ArrayObject*>(array)->push(&value, 1);
+}
+
+}  // namespace
+
+TaggedValue EventLog::constructor(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kTypes.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    kTexts.set(self, Nerith::aotNewArrayForEnv(env, nullptr, 0));
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
+TaggedValue EventLog::heard(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    push(kTypes.get(self), frame.toplevel()->getPublicProperty(frame.value(event), frame.text("type")));
+    push(kTexts.get(self), frame.value(Nerith::aotValueToString(frame.rec(), frame.value(event))));
+    return kUndefinedValue;
+}
+
+TaggedValue EventLog::listenFor(ScriptInstance* self, ScriptInstance* target, Nerith::String* type,
+                                MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue heard = frame.getProperty(LogSlots::Name::heard, self);
+    const TaggedValue add =
+        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
+    frame.call(add, frame.value(target), Nerith::stringValue(type), heard);
+    return kUndefinedValue;
+}
+
+ScriptInstance* Script_NetLoadTest::newLog(ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Block::EventLog::kName)));
+}
+
+TaggedValue Script_NetLoadTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::ScopeStack<2> scopes;
+    scopes.push(global);
+    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
+    scopes.push(object);
+    Nerith::ClassClosure* log = Nerith::newClass(frame, Block::EventLog::kClassId, scopes, object);
+    frame.initProperty(Block::Script_NetLoadTest::Global::Name::EventLog, global->toValue(), log);
+    return kUndefinedValue;
+}
+
+}  // namespace NetTests::Loads::Compiled
