@@ -5,8 +5,8 @@
 #include "net/SecurityContext.h"
 #include "net/script/URLRequestObject.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/PlayerToplevel.h"
-#include "player/script/events/EventBodySupport.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -24,11 +24,6 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
-
-template <uint32_t Offset>
-consteval auto constant() {
-    return Nerith::slotField<Nerith::String*>(Abc::SlotAnchor::PlainClass, Offset);
-}
 
 namespace HeaderSlots = Abc::URLRequestHeader::Instance;
 constexpr auto kHeaderName =
@@ -98,50 +93,14 @@ TaggedValue Script_URLRequestHeader::scriptInitializer(ScriptInstance* global, M
 
 // ---- URLRequestMethod ----
 
-TaggedValue URLRequestMethod::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue URLRequestMethod::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Offset = Abc::URLRequestMethod::Static::Offset;
-    eventbodies::storeConstants(frame, self,
-                                {{constant<Offset::POST>(), "POST"},
-                                 {constant<Offset::GET>(), "GET"},
-                                 {constant<Offset::PUT>(), "PUT"},
-                                 {constant<Offset::DELETE>(), "DELETE"},
-                                 {constant<Offset::HEAD>(), "HEAD"},
-                                 {constant<Offset::OPTIONS>(), "OPTIONS"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_URLRequestMethod::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::URLRequestMethod::kClassId,
-                                       Abc::Script_URLRequestMethod::Global::Name::URLRequestMethod,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(URLRequestMethod, StringConstant, {Offset::POST, "POST"}, {Offset::GET, "GET"},
+                         {Offset::PUT, "PUT"}, {Offset::DELETE, "DELETE"}, {Offset::HEAD, "HEAD"},
+                         {Offset::OPTIONS, "OPTIONS"})
 
 // ---- URLLoaderDataFormat ----
 
-TaggedValue URLLoaderDataFormat::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue URLLoaderDataFormat::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Offset = Abc::URLLoaderDataFormat::Static::Offset;
-    eventbodies::storeConstants(frame, self,
-                                {{constant<Offset::TEXT>(), "text"},
-                                 {constant<Offset::BINARY>(), "binary"},
-                                 {constant<Offset::VARIABLES>(), "variables"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_URLLoaderDataFormat::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::URLLoaderDataFormat::kClassId,
-                                       Abc::Script_URLLoaderDataFormat::Global::Name::URLLoaderDataFormat,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(URLLoaderDataFormat, StringConstant, {Offset::TEXT, "text"},
+                         {Offset::BINARY, "binary"}, {Offset::VARIABLES, "variables"})
 
 // ---- URLRequest ----
 
