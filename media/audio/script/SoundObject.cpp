@@ -521,13 +521,21 @@ void SoundObject::onLoadOpened() {
 
 void SoundObject::onLoadLength(int64_t expectedLength) {
     m_bytesTotal = expectedLength < 0 ? 0 : uint32_t(std::min<int64_t>(expectedLength, UINT32_MAX));
+    dispatchLoadProgress();
 }
 
 bool SoundObject::onLoadData(const uint8_t* bytes, int32_t count) {
     if (!appendData(bytes, count))
         return false;
     m_bytesLoaded += uint32_t(std::max(count, 0));
+    dispatchLoadProgress();
     return true;
+}
+
+void SoundObject::dispatchLoadProgress() {
+    PlayerScript::PlayerAvmCore* core = playerCore();
+    dispatchEventOfClass(this, PlayerLibraryAbc::ProgressEvent::kClassId, core->internCString("progress"), false,
+                         false, {core->doubleToValue(m_bytesLoaded), core->doubleToValue(m_bytesTotal)});
 }
 
 bool SoundObject::onLoadFinalUrl(const char* url, const UrlResolution& requested) {

@@ -120,6 +120,8 @@ private:
     // looks for where the MP3 data starts (past a leading ID3v2 tag); false,
     // with nothing appended, when the data would pass its limit.
     bool appendData(const uint8_t* bytes, int32_t count);
+    // "progress" with the bytes loaded and the total of the URL load.
+    void dispatchLoadProgress();
     // Under the sound lock: the first MP3 frame header from the data's
     // start sets the record's format and data; whether a leading ID3v2 tag
     // of version 3 or later was found now.

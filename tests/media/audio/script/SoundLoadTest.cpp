@@ -41,14 +41,16 @@ protected:
         Nerith::ScriptInstance* open;
         Nerith::ScriptInstance* complete;
         Nerith::ScriptInstance* ioError;
+        Nerith::ScriptInstance* progress;
     };
     LoadingSound load(SoundScene& scene, const char* url) {
         Nerith::ScriptInstance* request =
             scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string(url)});
-        LoadingSound loading{scene.newBoundSound(), nullptr, nullptr, nullptr};
-        Nerith::ScriptInstance** counters[] = {&loading.open, &loading.complete, &loading.ioError};
-        const char* types[] = {"open", "complete", "ioError"};
-        for (int i = 0; i < 3; i++) {
+        LoadingSound loading{scene.newBoundSound(), nullptr, nullptr, nullptr, nullptr};
+        Nerith::ScriptInstance** counters[] = {&loading.open, &loading.complete, &loading.ioError,
+                                               &loading.progress};
+        const char* types[] = {"open", "complete", "ioError", "progress"};
+        for (int i = 0; i < 4; i++) {
             *counters[i] = scene.construct(scene.global(SoundGlobals::CompletionCounter));
             scene.call(*counters[i], "listenFor", {loading.sound->toValue(), scene.string(types[i])});
         }
@@ -84,6 +86,7 @@ TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 1) << c.url;
             EXPECT_EQ(scene.numberOf(loading.complete, "count"), 1) << c.url;
             EXPECT_EQ(scene.numberOf(loading.ioError, "count"), 0) << c.url;
+            EXPECT_GE(scene.numberOf(loading.progress, "count"), 2) << "the length, then each piece of data";
             EXPECT_EQ(scene.numberOf(loading.sound, "bytesLoaded"), double(c.bytes)) << c.url;
             EXPECT_EQ(scene.numberOf(loading.sound, "bytesTotal"), double(c.bytes)) << c.url;
             EXPECT_FALSE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering"))) << c.url;
@@ -117,7 +120,8 @@ TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
         EXPECT_EQ(scene.numberOf(missing.ioError, "count"), 1);
         EXPECT_EQ(scene.numberOf(missing.complete, "count"), 0);
         EXPECT_EQ(scene.numberOf(missing.open, "count"), 0);
-        for (Nerith::ScriptInstance* counter : {closed.open, closed.complete, closed.ioError})
+        for (Nerith::ScriptInstance* counter :
+             {closed.open, closed.complete, closed.ioError, closed.progress})
             EXPECT_EQ(scene.numberOf(counter, "count"), 0);
         EXPECT_EQ(scene.numberOf(closed.sound, "bytesLoaded"), 0);
 
