@@ -313,6 +313,10 @@ public:
     // A menu button: it is clicked by a release over it even when the
     // press began elsewhere. A button character's flag, unless set here.
     bool getTrackAsMenu() const;
+    // A legacy movie clip handling button-style clip events (press,
+    // release, roll-over and the rest); a node with a script object has
+    // its class's handlers, not clip events.
+    bool hasMouseHandlers() const;
     void setTrackAsMenu(bool on) { setLegacyFlag(kTrackAsMenu, on); }
     // The button properties script sets by name (useHandCursor, enabled,
     // trackAsMenu, tabEnabled, tabChildren); one never set reads the

@@ -142,6 +142,15 @@ bool SObject::getTrackAsMenu() const {
     return legacyFlag(kTrackAsMenu, definition);
 }
 
+bool SObject::hasMouseHandlers() const {
+    // Press, release, release outside, roll-over, roll-out, drag-over,
+    // drag-out and key press.
+    constexpr uint32_t kButtonClipEvents = 0x3FC00;
+    if (m_characterKind != SCharacter::kSprite && m_characterKind != SCharacter::kEngineSprite)
+        return false;
+    return m_scriptObject == nullptr && (m_clipEvents & kButtonClipEvents) != 0;
+}
+
 bool SObject::isInsideButton() const {
     const SObject* parent = m_parent;
     if (parent == nullptr)

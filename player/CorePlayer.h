@@ -47,6 +47,7 @@
 
 struct ActionContext;
 struct ZarvoKey;
+class TextInputClient;
 class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
@@ -290,6 +291,8 @@ public:
     void processActionQueues(int flag);
     // The four action queues, made on first use.
     static constexpr uint32_t kActionQueueCount = 4;
+    // The queue of the actions buttons run on their transitions and keys.
+    static constexpr uint32_t kButtonActionQueue = 2;
     ActionList* actionQueue(uint32_t which);
     // Empties the four queues.
     void clearActionQueues();
@@ -432,6 +435,30 @@ public:
     // content heard the key; whether the key was used here (false: it is
     // the content's).
     bool dispatchNavigationKey(DisplayList* list, ZarvoKey& key);
+    // Gives the caret to the edit-text node (null: takes it away); with
+    // `withSelection` the node first becomes the stage focus. Whether an
+    // input field lost or gained it.
+    bool changeFocus(DisplayList* list, SObject* field, bool withSelection);
+    // The text fields' side of the caret and typing (not owned).
+    void setTextInputClient(TextInputClient* client) { m_textInputClient = client; }
+    // The application became active or inactive: "activate" or
+    // "deactivate", and leaving saves the tab focus and clears the focus.
+    // Inside the entry guard.
+    virtual void setActive(bool active);
+
+    // ---- Key events (player/input/CorePlayerKeys.cpp) ----
+    // "keyDown" (cancelable; `defaultPrevented` receives whether it was
+    // prevented) or "keyUp" to the focus node's object, else the stage's;
+    // whether a listener heard it.
+    bool dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* defaultPrevented);
+    // A key press: the legacy buttons waiting for the key, the focus keys
+    // (dispatchNavigationKey), then the text field holding the caret;
+    // whether one took it.
+    bool dispatchKeyPress(DisplayList* list, ZarvoKey& key);
+    // The character a key types: its own code, or for the special keys
+    // that type one (delete, backspace, Enter, space, Tab, escape) that
+    // character; 0 for the others.
+    static uint32_t keyCharCode(const ZarvoKey& key);
     // The code of the last navigation key, for the focus-change events.
     int32_t lastKeyCode() const { return m_lastKeyCode; }
     // -1 after a focus change, else whether the pointer is pressed.
@@ -757,6 +784,7 @@ private:
     SPOINT m_mousePosition = {0, 0};
     TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
     int32_t m_lastKeyCode = 0;
+    TextInputClient* m_textInputClient = nullptr;
     int32_t m_mouseButtonState = 0;
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;
