@@ -142,7 +142,6 @@ bool DisplayList::runKeyPressIn(SObject* parent, int32_t key) {
             while (reader.next(actions)) {
                 if (conditionKeyOf(actions.conditions) == key) {
                     queueButtonActions(child, actions);
-                    m_player->processActionQueues(0);
                     return true;
                 }
             }

@@ -345,6 +345,9 @@ public:
     bool hitTestMask(const MATRIX& parent, SPOINT point);
     // The parent is a button, by character or by script class.
     bool isInsideButton() const;
+    // A legacy button's hit area: whether the point hits one of the
+    // records of its hit-test state, each tested where the button puts it.
+    bool hitTestButtonRecords(const MATRIX& transform, SPOINT point, TouchCandidate* candidate);
     // The button state shown (1 up, 2 over, 3 down, 4 over while pressed;
     // 0 before the first).
     int32_t buttonState() const { return m_buttonState; }

@@ -3,10 +3,13 @@
 // content or a mask layer. Geometry comes from the draw step: a node builds
 // its edges for a hit test and the rasterizer's point-in-shape test decides.
 // Bitmap caches and 3D surfaces are not mapped: nodes have neither yet.
+#include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/NodeRenderCache.h"
+#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SimpleButtonObject.h"
@@ -151,6 +154,38 @@ bool SObject::hasMouseHandlers() const {
     return m_scriptObject == nullptr && (m_clipEvents & kButtonClipEvents) != 0;
 }
 
+bool SObject::hitTestButtonRecords(const MATRIX& transform, SPOINT point, TouchCandidate* candidate) {
+    SCharacter* character = m_character;
+    ScriptPlayer* content = character != nullptr ? character->movie() : nullptr;
+    DisplayList* list = getDisplayList();
+    if (content == nullptr || list == nullptr)
+        return false;
+    ButtonRecordReader reader(*character, content->cachedSwfVersion());
+    ButtonRecord record;
+    while (reader.next(record) == ButtonRecordReader::kRecord) {
+        if ((record.flags & ButtonRecord::kHitTest) == 0)
+            continue;
+        SCharacter* shown = content->findCharacter(record.characterId);
+        if (shown == nullptr)
+            continue;
+        // The hit area is no child: a node of its own stands in for it.
+        PlaceInfo info;
+        info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix;
+        info.character = shown;
+        info.depth = m_depth + record.depth;
+        info.matrix = record.matrix;
+        SObject* probe = list->placeObject(nullptr, info);
+        if (probe == nullptr)
+            continue;
+        MATRIX placed = record.matrix;
+        MATRIX upper = transform;
+        MATRIX::concat(placed, upper, placed);
+        if (probe->hitTestNode(placed, point, candidate))
+            return true;
+    }
+    return false;
+}
+
 bool SObject::isInsideButton() const {
     const SObject* parent = m_parent;
     if (parent == nullptr)
@@ -274,6 +309,15 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
         if (!scriptFlag(this, DisplayObject::kMouseEnabled) || !childrenAllowed(this))
             return;
         auto* button = PlayerScript::SimpleButtonObject::of(this);
+        if (button == nullptr && !hasFlag(kScriptVersion3)) {
+            TouchCandidate candidate(search != nullptr ? search->point : point,
+                                     search != nullptr ? search->radius : 0);
+            if (hitTestButtonRecords(transform, point, search != nullptr ? &candidate : nullptr))
+                target = this;
+            if (search != nullptr)
+                search->offer(this, candidate);
+            return;
+        }
         SObject* hitState = button != nullptr ? button->hitStateNode() : nullptr;
         if (hitState == nullptr)
             return;

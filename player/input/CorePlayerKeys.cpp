@@ -64,7 +64,11 @@ bool CorePlayer::dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* 
 bool CorePlayer::dispatchKeyPress(DisplayList* list, ZarvoKey& key) {
     if (list == nullptr || m_paused)
         return false;
-    if (list->runButtonKeyPress(key.key) || dispatchNavigationKey(list, key))
+    if (list->runButtonKeyPress(key.key)) {
+        processActionQueues(0);
+        return true;
+    }
+    if (dispatchNavigationKey(list, key))
         return true;
     SObject* field = list->textFocus();
     return field != nullptr && m_textInputClient != nullptr && m_textInputClient->keyPress(field, key);
