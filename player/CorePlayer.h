@@ -48,6 +48,7 @@
 struct ActionContext;
 struct ZarvoKey;
 class TextInputClient;
+class TouchPointState;
 class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
@@ -511,6 +512,16 @@ public:
     // The node under the pointer with the dragged node left out.
     void updateDropTarget();
     const DragState& dragState() const { return m_drag; }
+    // A drag that follows one touch point, beside the mouse's and the other
+    // touches' (nothing when no touch point has the id).
+    void startTouchDrag(int32_t touchId, SObject* node, bool lockCenter, bool hasBounds, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom);
+    // Ends the touch's drag after a last drop-target update.
+    void stopTouchDrag(int32_t touchId);
+    // Moves the touch's dragged node to the point (stage twips), which
+    // stops where a bound stopped the node; whether a drag of the touch
+    // moved.
+    bool updateTouchDrag(int32_t touchId, SPOINT& point);
 
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
@@ -680,6 +691,10 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // Runs the mouse drag's work on the touch's drag: the player's drag and
+    // pointer position stand aside meanwhile.
+    template <class Work>
+    void withTouchDrag(TouchPointState* touch, Work&& work);
     // The frame step's work inside its guards.
     void runFrameWork(int32_t tickKind);
     // The window of the main stage's platform view says it is suspended.
