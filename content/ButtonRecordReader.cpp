@@ -22,6 +22,17 @@ constexpr int kFilterVersion = 8;
 
 }  // namespace
 
+PlaceInfo placeInfoOf(const ButtonRecord& record, SCharacter* character, int32_t buttonDepth) {
+    PlaceInfo info;
+    info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform;
+    info.character = character;
+    info.depth = buttonDepth + record.depth;
+    info.matrix = record.matrix;
+    info.colorTransform = record.colorTransform;
+    info.blendMode = record.blendMode;
+    return info;
+}
+
 bool skipFilterList(SwfStreamParser& stream) {
     const int count = stream.getUI8();
     for (int i = 0; i < count && !stream.overrun; i++) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "display/PlaceInfo.h"
 #include "display/geometry/Matrix.h"
 #include "render/software/ColorTransform.h"
 
@@ -87,6 +88,10 @@ private:
     bool m_button2 = false;
     bool m_done = false;
 };
+
+// The placement of the record's character (its matrix, colour transform
+// and blend mode) under a button at `buttonDepth`.
+PlaceInfo placeInfoOf(const ButtonRecord& record, SCharacter* character, int32_t buttonDepth);
 
 // Skips a filter list at the stream's position; false for an unknown
 // filter (the stream's overrun flag is set then too).

@@ -9,7 +9,6 @@
 #include "content/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
-#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/SimpleButtonObject.h"
 #include "memory/GCBase.h"
@@ -112,14 +111,7 @@ void DisplayList::showRecords(SObject* node, int32_t oldState, int32_t newState)
         SCharacter* shown = content->findCharacter(record.characterId);
         if (shown == nullptr)
             continue;
-        PlaceInfo info;
-        info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform;
-        info.character = shown;
-        info.depth = node->depth() + record.depth;
-        info.matrix = record.matrix;
-        info.colorTransform = record.colorTransform;
-        info.blendMode = record.blendMode;
-        placeObject(node, info);
+        placeObject(node, placeInfoOf(record, shown, node->depth()));
         if (m_player->contentError())
             return;
     }

@@ -9,7 +9,6 @@
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/NodeRenderCache.h"
-#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SimpleButtonObject.h"
@@ -136,6 +135,17 @@ void searchChildren(SObject* node, SObject*& target, const MATRIX& transform, SP
     }
 }
 
+// The node's own test with a touch candidate: a hit makes the node the
+// target, and the candidate competes in the search.
+template <class Test>
+void offerOwnTest(SObject* node, SObject*& target, SPOINT point, TouchSearch* search, Test&& test) {
+    TouchCandidate candidate(search != nullptr ? search->point : point, search != nullptr ? search->radius : 0);
+    if (test(search != nullptr ? &candidate : nullptr))
+        target = node;
+    if (search != nullptr)
+        search->offer(node, candidate);
+}
+
 }  // namespace
 
 bool SObject::getTrackAsMenu() const {
@@ -169,12 +179,7 @@ bool SObject::hitTestButtonRecords(const MATRIX& transform, SPOINT point, TouchC
         if (shown == nullptr)
             continue;
         // The hit area is no child: a node of its own stands in for it.
-        PlaceInfo info;
-        info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix;
-        info.character = shown;
-        info.depth = m_depth + record.depth;
-        info.matrix = record.matrix;
-        SObject* probe = list->placeObject(nullptr, info);
+        SObject* probe = list->placeObject(nullptr, placeInfoOf(record, shown, m_depth));
         if (probe == nullptr)
             continue;
         MATRIX placed = record.matrix;
@@ -296,12 +301,8 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
     if (kind == SCharacter::kEditText) {
         if (!scriptFlag(this, DisplayObject::kMouseEnabled) || !childrenAllowed(this) || isInsideButton())
             return;
-        TouchCandidate candidate(search != nullptr ? search->point : point,
-                                 search != nullptr ? search->radius : 0);
-        if (hitTestNode(transform, point, search != nullptr ? &candidate : nullptr))
-            target = this;
-        if (search != nullptr)
-            search->offer(this, candidate);
+        offerOwnTest(this, target, point, search,
+                     [&](TouchCandidate* candidate) { return hitTestNode(transform, point, candidate); });
         return;
     }
 
@@ -310,12 +311,9 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
             return;
         auto* button = PlayerScript::SimpleButtonObject::of(this);
         if (button == nullptr && !hasFlag(kScriptVersion3)) {
-            TouchCandidate candidate(search != nullptr ? search->point : point,
-                                     search != nullptr ? search->radius : 0);
-            if (hitTestButtonRecords(transform, point, search != nullptr ? &candidate : nullptr))
-                target = this;
-            if (search != nullptr)
-                search->offer(this, candidate);
+            offerOwnTest(this, target, point, search, [&](TouchCandidate* candidate) {
+                return hitTestButtonRecords(transform, point, candidate);
+            });
             return;
         }
         SObject* hitState = button != nullptr ? button->hitStateNode() : nullptr;

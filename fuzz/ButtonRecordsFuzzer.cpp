@@ -21,7 +21,6 @@
 #include "content/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
-#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 
@@ -72,13 +71,7 @@ void walkButton(CorePlayer& player, const uint8_t* data, int32_t length) {
         SCharacter* shown = content->findCharacter(record.characterId);
         if (shown == nullptr)
             continue;
-        PlaceInfo info;
-        info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform;
-        info.character = shown;
-        info.depth = 1 + record.depth;
-        info.matrix = record.matrix;
-        info.colorTransform = record.colorTransform;
-        if (SObject* child = list.placeObject(node, info)) {
+        if (SObject* child = list.placeObject(node, placeInfoOf(record, shown, 1))) {
             child->setThread(content);
             placed++;
         }
