@@ -116,6 +116,16 @@ ExtensionResult valueAsDouble(ExtensionContextObject* context, ExtensionObjectHa
     return kExtTypeMismatch;
 }
 
+// The script object behind `array`, checked the same way by every array
+// function: a dead handle first, then a value that is no object.
+ExtensionResult arrayTarget(ExtensionContextObject* context, ExtensionObjectHandle array, TaggedValue& target) {
+    if (!context->handleToValue(array, target))
+        return kExtInvalidObject;
+    if (!Nerith::isObjectValue(target))
+        return kExtTypeMismatch;
+    return kExtOk;
+}
+
 ExtensionResult handOut(ExtensionContextObject* context, TaggedValue value, ExtensionObjectHandle* object) {
     *object = context->valueToHandle(value);
     return kExtOk;
@@ -311,10 +321,8 @@ ExtensionResult extGetArrayLength(ExtensionObjectHandle array, uint32_t* length)
     if (length == nullptr)
         return kExtInvalidArgument;
     TaggedValue target;
-    if (!context->handleToValue(array, target))
-        return kExtInvalidObject;
-    if (!Nerith::isObjectValue(target))
-        return kExtTypeMismatch;
+    if (const ExtensionResult result = arrayTarget(context, array, target); result != kExtOk)
+        return result;
     PlayerAvmCore* core = coreOf(context);
     return runScript(
         context, nullptr,
@@ -333,10 +341,8 @@ ExtensionResult extSetArrayLength(ExtensionObjectHandle array, uint32_t length) 
     if (context == nullptr)
         return kExtWrongThread;
     TaggedValue target;
-    if (!context->handleToValue(array, target))
-        return kExtInvalidObject;
-    if (!Nerith::isObjectValue(target))
-        return kExtTypeMismatch;
+    if (const ExtensionResult result = arrayTarget(context, array, target); result != kExtOk)
+        return result;
     PlayerAvmCore* core = coreOf(context);
     return runScript(
         context, nullptr,
@@ -368,10 +374,10 @@ ExtensionResult extSetArrayElementAt(ExtensionObjectHandle array, uint32_t index
         return kExtWrongThread;
     TaggedValue target;
     TaggedValue element;
-    if (!context->handleToValue(array, target) || !context->handleToValue(value, element))
+    if (!context->handleToValue(value, element))
         return kExtInvalidObject;
-    if (!Nerith::isObjectValue(target))
-        return kExtTypeMismatch;
+    if (const ExtensionResult result = arrayTarget(context, array, target); result != kExtOk)
+        return result;
     return runScript(
         context, nullptr,
         [&] {

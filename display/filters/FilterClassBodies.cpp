@@ -34,6 +34,17 @@ TaggedValue defineFilterClass(ScriptInstance* global, uint32_t classId, uint32_t
 
 }  // namespace
 
+// A filter class's initializer stores nothing; its script defines the class
+// under BitmapFilter.
+#define FILTER_CLASS_INITIALIZERS(Filter)                                                                   \
+    TaggedValue Filter::classInitializer(ScriptInstance*, MethodEnv* env) {                                 \
+        return classbodies::initializeNothing(env);                                                         \
+    }                                                                                                       \
+    TaggedValue Script_##Filter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {                \
+        return defineFilterClass(global, Abc::Filter::kClassId, Abc::Script_##Filter::Global::Name::Filter, \
+                                 env);                                                                      \
+    }
+
 // ---- BitmapFilter ----
 
 TaggedValue BitmapFilter::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -75,14 +86,7 @@ ScriptInstance* BlurFilter::clone(ScriptInstance* self, MethodEnv* env) {
                      frame.value(filter->get_blurY()), frame.value(filter->get_quality()));
 }
 
-TaggedValue BlurFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_BlurFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::BlurFilter::kClassId,
-                             Abc::Script_BlurFilter::Global::Name::BlurFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(BlurFilter)
 
 // ---- DropShadowFilter ----
 
@@ -117,14 +121,7 @@ ScriptInstance* DropShadowFilter::clone(ScriptInstance* self, MethodEnv* env) {
                      frame.value(f->get_knockout()), frame.value(f->get_hideObject()));
 }
 
-TaggedValue DropShadowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_DropShadowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::DropShadowFilter::kClassId,
-                             Abc::Script_DropShadowFilter::Global::Name::DropShadowFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(DropShadowFilter)
 
 // ---- GlowFilter ----
 
@@ -154,14 +151,7 @@ ScriptInstance* GlowFilter::clone(ScriptInstance* self, MethodEnv* env) {
                      frame.value(f->get_knockout()));
 }
 
-TaggedValue GlowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_GlowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::GlowFilter::kClassId,
-                             Abc::Script_GlowFilter::Global::Name::GlowFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(GlowFilter)
 
 // ---- BevelFilter ----
 
@@ -199,14 +189,7 @@ ScriptInstance* BevelFilter::clone(ScriptInstance* self, MethodEnv* env) {
         frame.value(f->get_type()), frame.value(f->get_knockout()));
 }
 
-TaggedValue BevelFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_BevelFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::BevelFilter::kClassId,
-                             Abc::Script_BevelFilter::Global::Name::BevelFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(BevelFilter)
 
 // ---- ColorMatrixFilter ----
 
@@ -224,61 +207,19 @@ ScriptInstance* ColorMatrixFilter::clone(ScriptInstance* self, MethodEnv* env) {
     return newFilter(frame, Abc::ColorMatrixFilter::kName, frame.value(matrix));
 }
 
-TaggedValue ColorMatrixFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_ColorMatrixFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::ColorMatrixFilter::kClassId,
-                             Abc::Script_ColorMatrixFilter::Global::Name::ColorMatrixFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(ColorMatrixFilter)
 
 // ---- The filters declared so far: their constructors raise Error 1001 ----
 
-TaggedValue GradientGlowFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
+FILTER_CLASS_INITIALIZERS(GradientGlowFilter)
 
-TaggedValue Script_GradientGlowFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::GradientGlowFilter::kClassId,
-                             Abc::Script_GradientGlowFilter::Global::Name::GradientGlowFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(GradientBevelFilter)
 
-TaggedValue GradientBevelFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
+FILTER_CLASS_INITIALIZERS(ConvolutionFilter)
 
-TaggedValue Script_GradientBevelFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::GradientBevelFilter::kClassId,
-                             Abc::Script_GradientBevelFilter::Global::Name::GradientBevelFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(DisplacementMapFilter)
 
-TaggedValue ConvolutionFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_ConvolutionFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::ConvolutionFilter::kClassId,
-                             Abc::Script_ConvolutionFilter::Global::Name::ConvolutionFilter, env);
-}
-
-TaggedValue DisplacementMapFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_DisplacementMapFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::DisplacementMapFilter::kClassId,
-                             Abc::Script_DisplacementMapFilter::Global::Name::DisplacementMapFilter, env);
-}
-
-TaggedValue ShaderFilter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return classbodies::initializeNothing(env);
-}
-
-TaggedValue Script_ShaderFilter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineFilterClass(global, Abc::ShaderFilter::kClassId,
-                             Abc::Script_ShaderFilter::Global::Name::ShaderFilter, env);
-}
+FILTER_CLASS_INITIALIZERS(ShaderFilter)
 
 // ---- The constant classes ----
 
@@ -288,5 +229,7 @@ ENUMERATION_CLASS_BODIES(BitmapFilterType, StringConstant, {Offset::INNER, "inne
                          {Offset::FULL, "full"})
 ENUMERATION_CLASS_BODIES(DisplacementMapFilterMode, StringConstant, {Offset::WRAP, "wrap"},
                          {Offset::CLAMP, "clamp"}, {Offset::IGNORE, "ignore"}, {Offset::COLOR, "color"})
+
+#undef FILTER_CLASS_INITIALIZERS
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

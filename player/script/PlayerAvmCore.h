@@ -215,6 +215,15 @@ public:
     // Null until the runtime host installs them.
     RuntimeHooks* runtimeHooks() const { return m_runtimeHooks; }
     void setRuntimeHooks(RuntimeHooks* hooks) { m_runtimeHooks = hooks; }
+    // Raises the error the hooks answer unless the running code's sandbox
+    // (its name: "application", "remote"...) may use the runtime permission
+    // (PlayerAvmCorePermissions.cpp); without hooks, SecurityError.
+    // `toplevel` makes the errors.
+    void checkRuntimePermission(PlayerToplevel* toplevel, const char* permission);
+    // checkRuntimePermission, the refusal swallowed.
+    bool holdsRuntimePermission(PlayerToplevel* toplevel, const char* permission);
+    // The hosts' login credentials that URL requests use (made on first use).
+    Nerith::ScriptInstance* loginCredentials(PlayerToplevel* toplevel);
 
     // ---- Frame broadcasts (events/FrameEvents.cpp) ----
     // Each goes to the dispatchers listed for it (a snapshot: listeners may
@@ -309,6 +318,7 @@ private:
     TXgc::GCList<Nerith::ScriptEnvironment> m_pendingInitializerScripts;
     Nerith::ScriptInstance* m_currentDispatchTarget = nullptr;
     TXgc::GCMember<RuntimeHooks> m_runtimeHooks;
+    TXgc::RCMember<Nerith::ScriptInstance> m_loginCredentials;
 
     int32_t m_uncaughtErrorListeners = 0;
     int32_t m_uncaughtReportDepth = 0;
