@@ -22,6 +22,8 @@ public:
     FontCharacter* findByName(const char* name, uint8_t style) const;
     // The font the movie defined under the character id, or null.
     FontCharacter* findById(uint16_t id) const;
+    // The first font defined; FontCharacter::nextFont walks the rest.
+    FontCharacter* first() const { return m_first; }
 
     // Exports the character under the name (a copy); the first export of a
     // name wins.

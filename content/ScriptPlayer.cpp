@@ -7,8 +7,10 @@
 #include "content/SwfDecompressor.h"
 #include "display/SObject.h"
 #include "legacy/ScriptObject.h"
+#include "media/audio/SoundMix.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 
@@ -43,6 +45,9 @@ void ScriptPlayer::attachToPlayer() {
 }
 
 void ScriptPlayer::releaseContent() {
+    // The content's sounds go with it.
+    if (SoundMix* mix = player()->globals()->soundMixIfMade())
+        mix->stopChannelsOfContent(this);
     if (SObject* node = rootNode()) {
         node->removeFromParent();
         setRootNode(nullptr);

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "content/ContentFonts.h"
+#include "content/ContentTextTables.h"
 #include "content/ScriptThread.h"
 #include "display/geometry/Rect.h"
 
@@ -159,6 +161,18 @@ public:
     // The character the content exports under the name, or null.
     SCharacter* findExportedCharacter(const char* name) const;
 
+    // ---- Text rendering (kept here, read and set by the text engine) ----
+    // The anti-alias override of the root content: 999 unset, 1 advanced,
+    // 0 normal.
+    int32_t antiAliasOverride() const { return m_antiAliasOverride; }
+    void setAntiAliasOverride(int32_t value) { m_antiAliasOverride = value; }
+    // The glyph quality level of the root content: 3, 4 or 7.
+    int32_t textMaxLevel() const { return m_textMaxLevel; }
+    void setTextMaxLevel(int32_t level) { m_textMaxLevel = level; }
+    // Null until the content's script sets a table.
+    ContentTextTables* textTables() const { return m_textTables.get(); }
+    void setTextTables(std::unique_ptr<ContentTextTables> tables) { m_textTables = std::move(tables); }
+
     // ---- The level chain ----
     ScriptPlayer* nextLevel() const { return m_nextLevel; }
     void setNextLevel(ScriptPlayer* next) { m_nextLevel = next; }
@@ -182,6 +196,9 @@ private:
     void freeDecompressor();
 
     ContentFonts m_fonts;
+    int32_t m_antiAliasOverride = 999;
+    int32_t m_textMaxLevel = 4;
+    std::unique_ptr<ContentTextTables> m_textTables;
     char* m_url = nullptr;
     int m_swfVersion = 0;
     // Header state.

@@ -198,6 +198,7 @@ bool ScriptThread::placeRootDisplayObject() {
 }
 
 int ScriptThread::advanceFrame(int32_t count, bool restart) {
+    refreshStreamLoading();
     if (m_flags & kSkipNextAdvance) {
         m_flags &= uint16_t(~kSkipNextAdvance);
         return kStepDone;

@@ -192,6 +192,8 @@ public:
     void soundStreamBlock();
     // Stops the stream's channel, when one plays.
     void stopStreamSound();
+    // Tells the stream sound's feeder how far the content has loaded.
+    void refreshStreamLoading();
     // The stream sound's state, once a SoundStreamHead declared it.
     StreamSound* streamSound() const { return m_streamSound; }
 

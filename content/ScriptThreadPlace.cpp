@@ -28,7 +28,6 @@ constexpr uint32_t kHasFilters = 0x100;
 constexpr uint32_t kHasCacheAsBitmap = 0x400;
 constexpr uint32_t kHasClassName = 0x800;
 constexpr uint32_t kHasImage = 0x1000;
-constexpr uint32_t kHasVisible = 0x2000;
 constexpr uint32_t kHasOpaqueBackground = 0x4000;
 
 bool fits(const SwfStreamParser& in, int32_t count) {
@@ -182,8 +181,8 @@ bool readPlaceObject2(SwfStreamParser& in, ScriptPlayer* content, CorePlayer* pl
         info.blendMode = tagUI8(in);
     if (flags & kHasCacheAsBitmap)
         tagUI8(in);
-    if (flags & kHasVisible)
-        tagUI8(in);
+    if (flags & PlaceInfo::kHasVisible)
+        info.visible = tagUI8(in);
     if (flags & kHasOpaqueBackground) {
         if (!fits(in, 4)) {
             in.overrun = 1;

@@ -4,6 +4,8 @@
 // the timeline's stream sound and its first SoundStreamBlock reached while
 // playing starts the stream's channel, which feeds itself from then on.
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -31,6 +33,9 @@ int32_t samplePoint(uint32_t samples) {
 constexpr int32_t kLongTagHeaderBytes = 6;
 // Streams carry the codecs up to Nellymoser.
 constexpr uint32_t kLastStreamCodec = soundformat::kNellymoser;
+// A waiting stream of a content without a frame rate lets this many frames
+// load ahead.
+constexpr int32_t kWaitFramesWithoutRate = 100;
 
 }  // namespace
 
@@ -61,6 +66,7 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info)
     channel->addRef();
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->setCharacter(character);
+    channel->setStartedBy(this);
     channel->sound = sound;
     channel->syncFlags = info.startFlags & (CSoundChannel::kSyncNoMultiple | CSoundChannel::kSyncStop);
     if (info.inPoint != 0)
@@ -93,12 +99,14 @@ void ScriptThread::soundStreamBlock() {
     if (stream == nullptr || !isPlaying() || isSeeking() ||
         soundformat::codec(uint32_t(stream->record.format)) > kLastStreamCodec)
         return;
-    stream->available.store(m_streamLength, std::memory_order_release);
+    refreshStreamLoading();
     SoundMix* mix = m_player->globals()->getSoundMix();
     if (mix->isStreamPlaying(this))
         return;
     stream->shareBytes(m_parser.buffer());
     stream->ended = 0;
+    // A root timeline's stream lets its buffer fill before it plays.
+    stream->waiting = m_scriptPlayer == this ? 1 : 0;
     stream->skipPending = 1;
     stream->framesFed = m_currentFrame;
     stream->nextPosition = m_parser.position - kLongTagHeaderBytes;
@@ -124,4 +132,18 @@ void ScriptThread::stopStreamSound() {
         return;
     if (SoundMix* mix = m_player->globals()->soundMixIfMade())
         mix->stopStream(this);
+}
+
+void ScriptThread::refreshStreamLoading() {
+    if (m_streamSound == nullptr)
+        return;
+    const ScriptPlayer* content = m_scriptPlayer;
+    const double frameRate = content->frameRate();
+    const int32_t bufferTime = m_player->soundState().streamBufferTime();
+    const int32_t bufferFrames =
+        frameRate > 0 ? int32_t(std::min<double>(std::round(bufferTime * frameRate), INT32_MAX))
+                      : kWaitFramesWithoutRate;
+    const bool allLoaded =
+        content->declaredLength() > 0 && content->loadedLength() >= content->declaredLength();
+    m_streamSound->noteLoading(m_streamLength, content->framesLoaded(), allLoaded, bufferFrames);
 }

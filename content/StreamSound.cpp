@@ -51,6 +51,20 @@ void StreamSound::shareBytes(RefCountedBuffer* bytes) {
     m_bytes = bytes;
 }
 
+void StreamSound::noteLoading(int32_t loadedBytes, int32_t loadedFrames, bool complete, int32_t frames) {
+    framesLoaded.store(loadedFrames, std::memory_order_relaxed);
+    bufferFrames.store(frames, std::memory_order_relaxed);
+    allLoaded.store(complete, std::memory_order_relaxed);
+    available.store(loadedBytes, std::memory_order_release);
+}
+
+bool StreamSound::stillWaiting() const {
+    if (available.load(std::memory_order_acquire) > 0 && allLoaded.load(std::memory_order_relaxed))
+        return false;
+    return framesLoaded.load(std::memory_order_relaxed) <
+           framesFed + bufferFrames.load(std::memory_order_relaxed);
+}
+
 int StreamSound::feed(CSoundChannel* channel) {
     ScriptThread* timeline = channel->streamTimeline();
     StreamSound* stream = timeline != nullptr ? timeline->streamSound() : nullptr;
@@ -60,30 +74,51 @@ int StreamSound::feed(CSoundChannel* channel) {
 int StreamSound::feedBlock(CSoundChannel* channel) {
     if (ended || m_bytes == nullptr)
         return 0;
+    if (waiting) {
+        if (stillWaiting())
+            return 0;
+        waiting = 0;
+    }
     const uint8_t* data = m_bytes->data;
-    const int32_t limit = std::min(available.load(std::memory_order_acquire), m_bytes->length);
+    // The loaded bytes, never past what the main thread said is there.
+    const int32_t limit = available.load(std::memory_order_acquire);
     while (true) {
         // The tag header: a short one, or the long form's 32-bit length.
         int32_t at = nextPosition;
-        if (at < 0 || limit - at < 2)
-            return 0;
-        const uint16_t word = readUI16(data + at);
-        at += 2;
-        const int code = word >> 6;
-        int64_t length = word & 0x3F;
-        if (length == 0x3F) {
-            if (limit - at < 4)
-                return 0;
-            length = int64_t(readUI16(data + at)) | int64_t(readUI16(data + at + 2)) << 16;
-            at += 4;
+        int64_t length = 0;
+        int code = SwfTag::kEnd;
+        bool arrived = at >= 0 && limit - at >= 2;
+        if (arrived) {
+            const uint16_t word = readUI16(data + at);
+            at += 2;
+            code = word >> 6;
+            length = word & 0x3F;
+            if (length == 0x3F) {
+                arrived = limit - at >= 4;
+                if (arrived) {
+                    length = int64_t(readUI16(data + at)) | int64_t(readUI16(data + at + 2)) << 16;
+                    at += 4;
+                }
+            }
+            arrived = arrived && length <= limit - at;
         }
-        if (length > limit - at)
-            return 0;  // the rest of the tag has not arrived
+        if (!arrived) {
+            // The rest of the tag has not arrived: wait for the buffer to
+            // fill. A content with all its data has no more: the stream
+            // ends here.
+            waiting = 1;
+            if (!allLoaded.load(std::memory_order_relaxed))
+                return 0;
+            ended = 1;
+            channel->sourceEnded = 1;
+            return 1;
+        }
         const int32_t end = at + int32_t(length);
         nextPosition = end;
         switch (code) {
             case SwfTag::kEnd:
                 ended = 1;
+                channel->sourceEnded = 1;
                 return 1;
             case SwfTag::kShowFrame:
                 framesFed++;

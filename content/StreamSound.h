@@ -5,12 +5,19 @@
 // (feed), reading ahead in the timeline's tags from the block's tag, one
 // frame of tags per call, so that the sound keeps its own time.
 //
-// The output thread reads the content's bytes only up to `available`,
-// which the main thread raises as the content loads; every other field
-// changes on the main thread before the channel is listed, or under the
-// sound lock. The channel keeps its timeline alive while it is listed; the
-// timeline stops it when it stops, seeks, reaches its end or is reset, and
-// a stream whose tags ended stops on its own once it has been heard.
+// A stream that outruns its content's loaded bytes waits (the channel
+// plays silence and its time stands still) until the content has loaded
+// the frames of the player's stream buffer time past the frames fed, or
+// all of its data; a stream cut short in a content that has all its data
+// ends there.
+//
+// The output thread reads the content's bytes only up to `available`, and
+// what it knows of the loading through the other atomics, which the main
+// thread refreshes as the timeline steps; every other field changes on the
+// main thread before the channel is listed, or under the sound lock. The
+// channel keeps its timeline alive while it is listed; the timeline stops
+// it when it stops, seeks, reaches its end or is reset, and a stream whose
+// tags ended stops on its own once it has been heard.
 #pragma once
 
 #include <atomic>
@@ -33,6 +40,10 @@ struct StreamSound {
     void readHead(uint8_t playbackFormat, uint8_t streamFormat, uint16_t samplesPerBlock, int16_t latency);
     // The content's bytes the output thread reads, retained.
     void shareBytes(RefCountedBuffer* bytes);
+    // Main thread: how far the content has loaded (bytes, frames, whether
+    // all its data is there) and the frames a waiting stream lets load
+    // ahead before it plays on.
+    void noteLoading(int32_t loadedBytes, int32_t loadedFrames, bool allLoaded, int32_t bufferFrames);
 
     // The mixer's supplier (output thread, under the sound lock): installs
     // the next block of the channel's timeline into the record; 1 when the
@@ -51,10 +62,18 @@ struct StreamSound {
     uint8_t ended = 0;
     // The first MP3 block after a start skips its seek samples.
     uint8_t skipPending = 0;
+    // The feeder ran out of loaded tags and waits for the buffer to fill;
+    // a root timeline's stream starts waiting.
+    uint8_t waiting = 0;
     std::atomic<int32_t> available{0};
+    std::atomic<int32_t> framesLoaded{0};
+    std::atomic<bool> allLoaded{false};
+    std::atomic<int32_t> bufferFrames{0};
 
 private:
     int feedBlock(CSoundChannel* channel);
+    // Whether a waiting stream still waits.
+    bool stillWaiting() const;
 
     RefCountedBuffer* m_bytes = nullptr;
 };

@@ -1,6 +1,7 @@
 // DisplayListManager: every stage of a player, the main stage first. The
 // player embeds it; its list lives in the collector, so the stages stay
-// alive while they are listed.
+// alive while they are listed. Walks whose steps run script go through
+// ScriptThreadListIterator, which a change of the list ends.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "memory/GCList.h"
 
 class DisplayList;
+class ScriptThreadListIterator;
 
 class DisplayListManager {
 public:
@@ -17,7 +19,7 @@ public:
     DisplayListManager(const DisplayListManager&) = delete;
     DisplayListManager& operator=(const DisplayListManager&) = delete;
 
-    void add(DisplayList* list) { m_lists.add(list); }
+    void add(DisplayList* list);
     // Nothing when the list is not there.
     void remove(DisplayList* list);
     uint32_t count() const { return m_lists.length(); }
@@ -25,6 +27,10 @@ public:
     TXgc::GC* gc() const { return m_gc; }
 
 private:
+    friend class ScriptThreadListIterator;
+
     TXgc::GC* m_gc;
     TXgc::GCList<DisplayList> m_lists;
+    // The registered walks, most recent first (they live on the stack).
+    ScriptThreadListIterator* m_iterators = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "display/DisplayObject.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
+#include "legacy/DisplayPropertyIndex.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -49,6 +50,12 @@ bool waitsForUnload(const SObject* node) {
     const int32_t kind = node->characterKind();
     return (kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite) &&
            (node->clipEvents() & PlaceInfo::kClipEventUnload) != 0;
+}
+
+// The visibility a place record gives, which content before version 11
+// does not carry over.
+bool appliesVisibility(CorePlayer* player, const PlaceInfo& info) {
+    return (info.flags & PlaceInfo::kHasVisible) != 0 && player->getContentVersion() >= 11;
 }
 
 void unbindScriptObject(CorePlayer* player, SObject* node) {
@@ -132,6 +139,10 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     node->setFlag(flags, true);
     node->setScriptObject(info.scriptObject);
     node->setBlendMode(info.blendMode);
+    if (appliesVisibility(m_player, info)) {
+        m_player->setNodeProperty(node, kPropertyVisible, info.visible != 0 ? 1 : 0);
+        node->setFlag(SObject::kPlacedVisibility, true);
+    }
     if (info.flags & PlaceInfo::kHasColorTransform)
         node->setColorTransform(info.colorTransform);
 
@@ -174,6 +185,8 @@ SObject* DisplayList::moveObject(SObject* parent, const PlaceInfo& info) {
         node->setRatio(info.ratio);
     if (info.flags & PlaceInfo::kHasBlendMode)
         node->setBlendMode(info.blendMode);
+    if (appliesVisibility(m_player, info))
+        m_player->setNodeProperty(node, kPropertyVisible, info.visible != 0 ? 1 : 0);
     return node;
 }
 

@@ -26,6 +26,7 @@ struct PlaceInfo {
     static constexpr uint32_t kHasClipDepth = 0x40;
     static constexpr uint32_t kHasClipActions = 0x80;
     static constexpr uint32_t kHasBlendMode = 0x200;
+    static constexpr uint32_t kHasVisible = 0x2000;
     static constexpr uint32_t kEngineInit = 0x20000;
 
     // Clip events of the record's clip actions that the display list
@@ -46,6 +47,8 @@ struct PlaceInfo {
     // Non-zero gives the node kFromPlaceRecord.
     uint8_t fromPlaceRecord = 0;
     uint8_t blendMode = 1;
+    // With kHasVisible: 0 hides the node.
+    uint8_t visible = 1;
     // The events the record's clip actions handle.
     uint32_t clipEvents = 0;
     // The script object to bind to the new node, or null.

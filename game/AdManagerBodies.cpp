@@ -43,7 +43,7 @@ String* capability(CompiledFrame& frame, const char* name) {
 }
 
 bool contains(CompiledFrame& frame, String* text, const char* part) {
-    return toNumber(callPublic(frame, frame.value(text), "indexOf", {frame.value(frame.text(part))})) != -1;
+    return toNumber(callPublic(frame, frame.value(text), "indexOf", frame.value(frame.text(part)))) != -1;
 }
 
 TaggedValue orNull(CompiledFrame& frame, String* text) {
@@ -51,7 +51,7 @@ TaggedValue orNull(CompiledFrame& frame, String* text) {
 }
 
 void addListener(CompiledFrame& frame, TaggedValue target, TaggedValue type, TaggedValue listener) {
-    callPublic(frame, target, "addEventListener", {type, listener});
+    callPublic(frame, target, "addEventListener", type, listener);
 }
 
 ScriptInstance* adsClass(CompiledFrame& frame) {
@@ -70,9 +70,9 @@ void callStatic(CompiledFrame& frame, uint32_t name) {
 void placeBanner(CompiledFrame& frame, const char* vertical) {
     const bool pad = frame.callGetter<bool>(AdNames::isiPad, adsClass(frame));
     callPublic(frame, definitionNamed(frame, kAdNet), "showAd",
-               {constantOf(frame, kAdNetAdType, pad ? "IAB_LEADERBOARD" : "BANNER"),
-                constantOf(frame, kAdNetAlignment, "CENTER"), constantOf(frame, kAdNetAlignment, vertical),
-                kNullObjectValue, frame.value(0), frame.value(0)});
+               constantOf(frame, kAdNetAdType, pad ? "IAB_LEADERBOARD" : "BANNER"),
+               constantOf(frame, kAdNetAlignment, "CENTER"), constantOf(frame, kAdNetAlignment, vertical),
+               kNullObjectValue, frame.value(0), frame.value(0));
 }
 
 // Calls the fallback of the last request once, then forgets it.
@@ -118,7 +118,7 @@ TaggedValue AdManager::static_initAdnet(ScriptInstance* cls, MethodEnv* env) {
     ads::isAdnetInit.set(cls, true);
     ads::isAdnetBottom.set(cls, false);
     String* id = isiOS(frame) ? ads::ios_adnet_id.get(cls) : ads::android_adnet_id.get(cls);
-    callPublic(frame, adNet, "init", {orNull(frame, id), kNullObjectValue});
+    callPublic(frame, adNet, "init", orNull(frame, id), kNullObjectValue);
     addListener(frame, adNet, constantOf(frame, kAdNetErrorEvent, "FAILED_TO_RECEIVE_AD"),
                 frame.getProperty(AdNames::onFailedReceiveAdnet, cls));
     addListener(frame, adNet, constantOf(frame, kAdNetEvent, "SCREEN_DISMISSED"),
@@ -150,7 +150,7 @@ TaggedValue AdManager::static_showAdnet(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     trace(frame, frame.text("showAdnet"));
     if (ads::isAdnetInit.get(cls))
-        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", {frame.value(true)});
+        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(true));
     return kUndefinedValue;
 }
 
@@ -158,7 +158,7 @@ TaggedValue AdManager::static_hideAdnet(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     trace(frame, frame.text("hideAdnet"));
     if (ads::isAdnetInit.get(cls))
-        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", {frame.value(false)});
+        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(false));
     return kUndefinedValue;
 }
 
@@ -188,8 +188,8 @@ TaggedValue AdManager::static_showAdnetIntesrtitial(ScriptInstance* cls, ScriptI
     trace(frame, frame.text("showIntesrtitialAd"));
     if (ads::isAdnetInit.get(cls)) {
         ads::failCallback.set(cls, callback);
-        callPublic(frame, definitionNamed(frame, kAdNet), "showInterstitial",
-                   {kNullObjectValue, kNullObjectValue});
+        callPublic(frame, definitionNamed(frame, kAdNet), "showInterstitial", kNullObjectValue,
+                   kNullObjectValue);
     }
     return kUndefinedValue;
 }
@@ -200,9 +200,8 @@ TaggedValue AdManager::static_initPromoboard(ScriptInstance* cls, MethodEnv* env
         return kUndefinedValue;
     ads::isPromoboardInit.set(cls, true);
     const TaggedValue board = callPublic(frame, definitionNamed(frame, kPromoboard), "getInstance");
-    callPublic(frame, board, "init",
-               {orNull(frame, ads::ios_promoboard_id.get(cls)),
-                orNull(frame, ads::ios_promoboard_signature.get(cls))});
+    callPublic(frame, board, "init", orNull(frame, ads::ios_promoboard_id.get(cls)),
+               orNull(frame, ads::ios_promoboard_signature.get(cls)));
     addListener(frame, board, constantOf(frame, kPromoboardEvent, "INTERSTITIAL_FAILED"),
                 frame.getProperty(AdNames::onPromoboardFailed, cls));
     addListener(frame, board, constantOf(frame, kPromoboardEvent, "INTERSTITIAL_DISMISSED"),
@@ -229,7 +228,7 @@ TaggedValue AdManager::static_showPromoboard(ScriptInstance* cls, ScriptInstance
     if (ads::isPromoboardInit.get(cls)) {
         ads::failCallback.set(cls, callback);
         const TaggedValue board = callPublic(frame, definitionNamed(frame, kPromoboard), "getInstance");
-        callPublic(frame, board, "showInterstitial", {frame.value(frame.text("default"))});
+        callPublic(frame, board, "showInterstitial", frame.value(frame.text("default")));
     }
     return kUndefinedValue;
 }
@@ -266,10 +265,9 @@ TaggedValue AdManager::static_initRatePrompt(ScriptInstance* cls, MethodEnv* env
             texts = &candidate;
     }
     auto text = [&](const char* characters) { return frame.value(frame.core()->newStringUTF8(characters)); };
-    callPublic(frame, prompt, "create",
-               {orNull(frame, storeId), text(texts->title), text(texts->message), text(texts->rate),
-                text(texts->later), text(texts->never), frame.value(0), frame.value(5), frame.value(0),
-                frame.value(1)});
+    callPublic(frame, prompt, "create", orNull(frame, storeId), text(texts->title), text(texts->message),
+               text(texts->rate), text(texts->later), text(texts->never), frame.value(0), frame.value(5),
+               frame.value(0), frame.value(1));
     callPublic(frame, get(frame, prompt, "ratePrompt"), "onLaunch");
     return kUndefinedValue;
 }
@@ -335,11 +333,11 @@ bool AdManager::static_get_isiPad(ScriptInstance*, MethodEnv* env) {
 bool AdManager::static_get_isiOS7(ScriptInstance*, MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue words =
-        callPublic(frame, frame.value(capability(frame, "os")), "split", {frame.value(frame.text(" "))});
+        callPublic(frame, frame.value(capability(frame, "os")), "split", frame.value(frame.text(" ")));
     const TaggedValue version = frame.getIndex(words, 2);
     if (!truthy(version))
         return false;
-    const TaggedValue parts = callPublic(frame, version, "split", {frame.value(frame.text("."))});
+    const TaggedValue parts = callPublic(frame, version, "split", frame.value(frame.text(".")));
     return toNumber(frame.getIndex(parts, 0)) == 7;
 }
 

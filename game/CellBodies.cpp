@@ -81,7 +81,7 @@ ScriptInstance* popVars(CompiledFrame& frame, ScriptInstance* picture, double sh
 void removeFromParent(CompiledFrame& frame, ScriptInstance* child) {
     const TaggedValue parent = get(frame, frame.value(child), "parent");
     if (!Nerith::isNullOrUndefined(parent))
-        callPublic(frame, parent, "removeChild", {frame.value(child)});
+        callPublic(frame, parent, "removeChild", frame.value(child));
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ TaggedValue Cell::constructor(ScriptInstance* self, TaggedValue value, TaggedVal
                                                             Nerith::aotToInt(value));
     frame.callMethod<TaggedValue(ScriptInstance*, TaggedValue, TaggedValue)>(CellNames::setPosition, self, x,
                                                                              y);
-    callPublic(frame, frame.value(screens::cells.get(screenManager(frame))), "addChild", {frame.value(self)});
+    callPublic(frame, frame.value(screens::cells.get(screenManager(frame))), "addChild", frame.value(self));
     push(arrayOf(grid::cells.get(manager::grid.get(gameManager(frame)))), frame.value(self));
     return kUndefinedValue;
 }
@@ -137,7 +137,7 @@ TaggedValue Cell::setValue(ScriptInstance* self, int32_t v, MethodEnv* env) {
         picture = Nerith::scriptObjectOf(objectSlotValue(clipClass->coerce(found)));
         cell::mc.set(self, picture);
     }
-    callPublic(frame, frame.value(self), "addChild", {frame.value(picture)});
+    callPublic(frame, frame.value(self), "addChild", frame.value(picture));
     return kUndefinedValue;
 }
 

@@ -20,11 +20,6 @@ ScriptInstance* singletonOf(CompiledFrame& frame, uint32_t className, uint32_t g
 
 }  // namespace
 
-TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName) {
-    return static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel())
-        ->getDefinitionByName(frame.text(qualifiedName));
-}
-
 ScriptInstance* gameManager(CompiledFrame& frame) {
     return singletonOf(frame, Abc::GameManager::kName, Abc::GameManager::Static::Name::getInstance);
 }
@@ -77,24 +72,13 @@ void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
 
 void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, ScriptInstance* vars) {
     const TaggedValue fullTween = definitionNamed(frame, "com.tweening.FullTween");
-    callPublic(frame, fullTween, "to", {frame.value(target), frame.value(duration), frame.value(vars)});
+    callPublic(frame, fullTween, "to", frame.value(target), frame.value(duration), frame.value(vars));
 }
 
 double random(CompiledFrame& frame) {
     const TaggedValue math =
         frame.toplevel()->builtinClass(Nerith::CoreLibraryAbc::Math::kClassId)->toValue();
     return toNumber(callPublic(frame, math, "random"));
-}
-
-TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* name,
-                       std::initializer_list<TaggedValue> args) {
-    TaggedValue argv[kMaxCallArguments + 1] = {object};
-    checkArgumentCount(args.size());
-    uint32_t count = 0;
-    for (TaggedValue arg : args)
-        argv[++count] = arg;
-    const TaggedValue function = get(frame, object, name);
-    return frame.toplevel()->callValue(function, count, argv);
 }
 
 ScriptInstance* construct(CompiledFrame& frame, uint32_t className) {
@@ -110,11 +94,11 @@ String* decimal(CompiledFrame& frame, int32_t value) {
 }
 
 void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
-    callPublic(frame, target, "addEventListener", {frame.value(frame.text(type)), listener});
+    callPublic(frame, target, "addEventListener", frame.value(frame.text(type)), listener);
 }
 
 void unlisten(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
-    callPublic(frame, target, "removeEventListener", {frame.value(frame.text(type)), listener});
+    callPublic(frame, target, "removeEventListener", frame.value(frame.text(type)), listener);
 }
 
 TaggedValue mainStage(CompiledFrame& frame) {

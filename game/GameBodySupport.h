@@ -1,9 +1,8 @@
 // What the compiled bodies of the game share: the typed slot fields of its
 // classes, the singletons they reach by class (`GameManager.getInstance()`
 // and the others), and the few definitions of other blocks they call by
-// name. The dynamic-object helpers (properties by name, arrays, callbacks)
-// are the tweening library's, which every compiled block of the content
-// uses alike.
+// name. The dynamic-object helpers (properties and calls by name, arrays,
+// callbacks) are those every compiled block of the content shares.
 #pragma once
 
 #include <cstdint>
@@ -11,20 +10,12 @@
 #include "GameConstants.h"
 #include "display/MovieClipObject.h"
 #include "display/SpriteObject.h"
-#include "game/tween/TweenBodySupport.h"
-#include "vm/exec/CompiledBody.h"
+#include "game/support/ScriptBodySupport.h"
 
 namespace Game::bodies {
 
 namespace Abc = Game::GameAbc;
-using namespace Tweening::bodies;
-using Nerith::CompiledFrame;
-using Nerith::kNullObjectValue;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::String;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 #define GAME_SLOT(Type, Class, Area, field) \
     inline constexpr auto field =           \
@@ -145,8 +136,6 @@ ScriptInstance* controllerObject(CompiledFrame& frame);
 bool isChinese(CompiledFrame& frame);
 
 // ---- Definitions of other blocks, by qualified name ----
-// The definition; a ReferenceError when the name is not defined.
-TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName);
 // zarvo.utils.setTimeout(closure, delay, rest...).
 void setTimeout(CompiledFrame& frame, TaggedValue closure, double delay,
                 std::initializer_list<TaggedValue> rest);
@@ -155,9 +144,6 @@ void tweenTo(CompiledFrame& frame, ScriptInstance* target, double duration, Scri
 // Math.random().
 double random(CompiledFrame& frame);
 
-// object.name(args...) for a public method of a player class.
-TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* name,
-                       std::initializer_list<TaggedValue> args = {});
 // A new instance of one of this block's classes, without arguments.
 ScriptInstance* construct(CompiledFrame& frame, uint32_t className);
 

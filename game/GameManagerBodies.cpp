@@ -235,7 +235,7 @@ constexpr const char* kStoreName = "gam204";
 
 TaggedValue openStore(CompiledFrame& frame) {
     return callPublic(frame, definitionNamed(frame, "zarvo.net.SharedObject"), "getLocal",
-                      {frame.value(frame.text(kStoreName))});
+                      frame.value(frame.text(kStoreName)));
 }
 
 TaggedValue storeData(CompiledFrame& frame, ScriptInstance* store) {
@@ -276,7 +276,7 @@ TaggedValue GameManager::SaveLSO(ScriptInstance* self, MethodEnv* env) {
         return kUndefinedValue;
     const TaggedValue store = frame.value(manager::so.get(self));
     put(frame, get(frame, store, "data"), "maxscore", best);
-    callPublic(frame, store, "flush", {frame.value(0)});
+    callPublic(frame, store, "flush", frame.value(0));
     callPublic(frame, store, "close");
     return kUndefinedValue;
 }

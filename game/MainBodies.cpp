@@ -141,14 +141,14 @@ TaggedValue Main::showMainmenu(ScriptInstance* self, MethodEnv* env) {
         setText(frame, get(frame, menu, title.child),
                 frame.core()->newStringUTF8(chinese ? title.chinese : title.english));
     }
-    callPublic(frame, stageOf(frame, self), "addChild", {menu});
+    callPublic(frame, stageOf(frame, self), "addChild", menu);
     return kUndefinedValue;
 }
 
 TaggedValue Main::hideMainmenu(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     if (ScriptInstance* menu = mainscreen::ldr.get(self)) {
-        callPublic(frame, stageOf(frame, self), "removeChild", {frame.value(menu)});
+        callPublic(frame, stageOf(frame, self), "removeChild", frame.value(menu));
         mainscreen::ldr.set(self, nullptr);
     }
     return kUndefinedValue;
@@ -238,8 +238,8 @@ TaggedValue Main::addObject(ScriptInstance* self, ScriptInstance* object, int32_
     CompiledFrame frame(env);
     const TaggedValue stage = stageOf(frame, self);
     const TaggedValue target = valueOf(object);
-    if (!truthy(callPublic(frame, stage, "contains", {target}))) {
-        callPublic(frame, stage, "addChild", {target});
+    if (!truthy(callPublic(frame, stage, "contains", target))) {
+        callPublic(frame, stage, "addChild", target);
         put(frame, target, "x", frame.value(x));
         put(frame, target, "y", frame.value(y));
     }
@@ -251,8 +251,8 @@ TaggedValue Main::removeObject(ScriptInstance* self, ScriptInstance* object, Met
     if (object == nullptr)
         return kUndefinedValue;
     const TaggedValue stage = stageOf(frame, self);
-    if (truthy(callPublic(frame, stage, "contains", {frame.value(object)})))
-        callPublic(frame, stage, "removeChild", {frame.value(object)});
+    if (truthy(callPublic(frame, stage, "contains", frame.value(object))))
+        callPublic(frame, stage, "removeChild", frame.value(object));
     return kUndefinedValue;
 }
 

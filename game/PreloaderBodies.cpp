@@ -58,8 +58,7 @@ TaggedValue Preloader::constructor(ScriptInstance* self, MethodEnv* env) {
     const TaggedValue language = get(frame, definitionNamed(frame, "zarvo.system.Capabilities"), "language");
     ScriptInstance* cls = classOf(frame, Abc::Preloader::kName);
     preloader::is_cn.set(cls, isLanguage(language, frame, "zh-CN") || isLanguage(language, frame, "zh-TW"));
-    callPublic(frame, frame.value(self), "addChild",
-               {frame.construct(frame.getDefinition(Abc::Main::kName))});
+    callPublic(frame, frame.value(self), "addChild", frame.construct(frame.getDefinition(Abc::Main::kName)));
     ScriptInstance* ads = classOf(frame, Abc::AdManager::kName);
     for (const AdIdentifier& identifier : kAdIdentifiers)
         frame.setProperty(identifier.field, ads, frame.text(identifier.value));
@@ -119,7 +118,7 @@ TaggedValue Preloader::static_showLeaderboard(ScriptInstance*, MethodEnv* env) {
     trace(frame, frame.text("showLeaderboard"));
     if (gameServiceSupported(frame)) {
         callPublic(frame, definitionNamed(frame, kGameService), "showStandardLeaderboard",
-                   {frame.value(frame.text("")), frame.value(-1)});
+                   frame.value(frame.text("")), frame.value(-1));
     }
     return kUndefinedValue;
 }
@@ -131,7 +130,7 @@ TaggedValue Preloader::static_submitScore(ScriptInstance*, double score, MethodE
           frame.core()->concatStrings(frame.text("submitScore "), stringOf(frame, frame.value(score))));
     if (gameServiceSupported(frame)) {
         callPublic(frame, definitionNamed(frame, kGameService), "reportScore",
-                   {frame.value(frame.text(kLeaderboardCategory)), frame.value(toInt(score))});
+                   frame.value(frame.text(kLeaderboardCategory)), frame.value(toInt(score)));
     }
     return kUndefinedValue;
 }

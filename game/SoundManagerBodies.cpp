@@ -97,10 +97,10 @@ TaggedValue SoundManager::playSFX(ScriptInstance* self, String* name, double vol
         callPublic(frame, oldest, "stop");
     }
     const TaggedValue channel =
-        callPublic(frame, sound, "play", {frame.value(0.0), frame.value(1), soundTransform(frame, volume)});
+        callPublic(frame, sound, "play", frame.value(0.0), frame.value(1), soundTransform(frame, volume));
     push(channels, channel);
-    callPublic(frame, channel, "addEventListener",
-               {frame.value(frame.text("soundComplete")), completionHandler(frame, self)});
+    callPublic(frame, channel, "addEventListener", frame.value(frame.text("soundComplete")),
+               completionHandler(frame, self));
     return kUndefinedValue;
 }
 
@@ -111,8 +111,8 @@ TaggedValue SoundManager::OnSFXComplete(ScriptInstance* self, ScriptInstance* ev
     if (event == nullptr)
         Nerith::aotThrowNullReference(env);
     const TaggedValue channel = get(frame, frame.value(event), "currentTarget");
-    callPublic(frame, channel, "removeEventListener",
-               {frame.value(frame.text("soundComplete")), completionHandler(frame, self)});
+    callPublic(frame, channel, "removeEventListener", frame.value(frame.text("soundComplete")),
+               completionHandler(frame, self));
     Nerith::ArrayObject* channels = arrayOf(sounds::mSoundChannels.get(self));
     if (channels == nullptr)
         Nerith::aotThrowNullReference(env);
@@ -135,7 +135,7 @@ TaggedValue SoundManager::playMusic(ScriptInstance* self, double volume, MethodE
         return kUndefinedValue;
     }
     const TaggedValue channel = callPublic(frame, frame.value(sounds::music.get(self)), "play",
-                                           {frame.value(0.0), frame.value(kMusicLoops), transform});
+                                           frame.value(0.0), frame.value(kMusicLoops), transform);
     sounds::mMusicChannel.set(self, Nerith::scriptObjectOf(objectSlotValue(channel)));
     return kUndefinedValue;
 }

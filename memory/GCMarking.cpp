@@ -226,8 +226,14 @@ void GC::traceExactContinue(void* object, size_t cursor) {
         m_markStack.erase(pushed, 3);
 }
 
-__attribute__((no_sanitize("address"))) void GC::scanRange(const void* start, size_t length, RangeKind kind,
-                                                           const void* origin, bool interior) {
+// A stack range is read as it stands, red zones and all. Words there that
+// another thread writes (an atomic a watchdog or clock thread updates in a
+// frame of this thread) are read without ordering on purpose: each is only a
+// candidate address, and a torn or stale value marks at most one object
+// more or keeps one alive a cycle longer. The thread sanitizer is told so.
+__attribute__((no_sanitize("address", "thread"))) void GC::scanRange(const void* start, size_t length,
+                                                                     RangeKind kind, const void* origin,
+                                                                     bool interior) {
     uintptr_t begin = (uintptr_t(start) + 7) & ~uintptr_t(7);
     const uintptr_t end = (uintptr_t(start) + length) & ~uintptr_t(7);
     if (end <= begin)

@@ -277,8 +277,11 @@ void ZeroCountTable::pinRangeThunk(const void* start, size_t length, void* table
 // object whose constructor has not run yet (its allocation came first and a
 // constructor argument's allocation started this collection): its count word
 // is read and pinned before it has a vtable, which the constructor then
-// overwrites, so the dynamic-type check has nothing to guard here.
-__attribute__((no_sanitize("address", "vptr"))) void ZeroCountTable::pinRange(const void* start, size_t length) {
+// overwrites, so the dynamic-type check has nothing to guard here. Words
+// that other threads write are read unordered, as the marker's stack scan
+// reads them.
+__attribute__((no_sanitize("address", "vptr", "thread"))) void ZeroCountTable::pinRange(const void* start,
+                                                                                       size_t length) {
     const uintptr_t lowest = m_gc->lowestPageAddress();
     const uintptr_t highest = m_gc->highestPageAddress();
     const uintptr_t* word = reinterpret_cast<const uintptr_t*>((uintptr_t(start) + 7) & ~uintptr_t(7));

@@ -688,6 +688,45 @@ public:
     // MemoryStatusListener
     void memoryStatusChange(TXgc::MemoryStatus oldStatus, TXgc::MemoryStatus newStatus) override;
 
+    // ---- Platform events (CorePlayerPlatformEvents.cpp) ----
+    // What the platform tells a player about its being seen and run. The
+    // listeners are not owned; each stays registered until removed.
+    class EventListener {
+    public:
+        virtual ~EventListener() = default;
+        virtual void onBackground(CorePlayer* player) = 0;
+        virtual void onForeground(CorePlayer* player) = 0;
+        virtual void onOffscreen(CorePlayer* player) = 0;
+        virtual void onOnscreen(CorePlayer* player) = 0;
+        virtual void onForcedPause(CorePlayer* player) = 0;
+        virtual void onForcedResume(CorePlayer* player) = 0;
+        virtual void onPause(CorePlayer* player) = 0;
+        virtual void onResume(CorePlayer* player) = 0;
+    };
+    void addEventListener(EventListener* listener);
+    void removeEventListener(EventListener* listener);
+    // The platform event codes: 3 hides the player and 4 shows it; 5..8 and
+    // 10..13 go to the listeners in registration order; the rest do nothing.
+    enum PlatformEvent : int32_t {
+        kEventHidden = 3,
+        kEventShown = 4,
+        kEventBackground = 5,
+        kEventForeground = 6,
+        kEventOffscreen = 7,
+        kEventOnscreen = 8,
+        kEventForcedPause = 10,
+        kEventForcedResume = 11,
+        kEventPause = 12,
+        kEventResume = 13,
+    };
+    void notifyPlatformEvent(int32_t code);
+    // The state bits the listeners keep.
+    enum PlatformStateBit : uint32_t { kStateOffscreen = 1, kStateBackground = 2, kStateForcedPause = 4 };
+    uint32_t platformState() const { return m_platformState; }
+    void setPlatformState(uint32_t bits) { m_platformState = bits; }
+    bool isHidden() const { return m_hidden; }
+    bool isInvisibleThrottled() const { return m_invisibleThrottled; }
+
 private:
     // The guarded part of construction.
     void constructGuarded();
@@ -871,4 +910,9 @@ private:
     bool m_stopped = false;
     bool m_closing = false;
     bool m_closeRequested = false;
+
+    // ---- Platform events ----
+    std::vector<EventListener*> m_eventListeners;
+    uint32_t m_platformState = 0;
+    bool m_hidden = false;
 };

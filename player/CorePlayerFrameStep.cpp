@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/ScriptPlayer.h"
+#include "display/ScriptThreadListIterator.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "player/CorePlayer.h"
 #include "player/FrameClock.h"
@@ -156,8 +157,10 @@ int CorePlayer::advanceFrame() {
 void CorePlayer::enterFramePass() {
     if (m_scriptHooks == nullptr)
         return;
-    for (uint32_t i = 0; i < m_displayLists.count(); i++)
-        m_scriptHooks->dispatchEnterFrame(m_displayLists.at(i));
+    // Listeners may open or close stages: the walk then ends.
+    ScriptThreadListIterator stages(m_displayLists, true);
+    while (DisplayList* stage = stages.next())
+        m_scriptHooks->dispatchEnterFrame(stage);
 }
 
 void CorePlayer::scheduleNextFrame() {

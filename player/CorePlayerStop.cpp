@@ -4,6 +4,7 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "display/ScriptThreadListIterator.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/MicrophoneInstanceManager.h"
 #include "media/video/CameraInstanceManager.h"
@@ -133,8 +134,10 @@ void CorePlayer::releaseLegacyObjects() {
 }
 
 void CorePlayer::emptyStages() {
-    for (uint32_t i = 0; i < m_displayLists.count(); i++)
-        m_displayLists.at(i)->root()->removeAllChildren();
+    // Removal events run script, which may open or close stages.
+    ScriptThreadListIterator stages(m_displayLists, true);
+    while (DisplayList* stage = stages.next())
+        stage->root()->removeAllChildren();
 }
 
 void CorePlayer::unloadAllMovies() {

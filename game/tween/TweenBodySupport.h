@@ -1,29 +1,17 @@
 // What the compiled bodies of the tweening library share: the typed slot
-// fields of its classes, and the few run-time operations its script code
-// uses on dynamic objects (vars, lookups, targets) written once, so that a
-// body reads close to the script it was compiled from.
+// fields of its classes and the library's clock; the operations on dynamic
+// objects are those every block of the content shares.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "TweenLibraryConstants.h"
-#include "vm/exec/CompiledBody.h"
-
-namespace Nerith {
-class ArrayObject;
-}  // namespace Nerith
+#include "game/support/ScriptBodySupport.h"
 
 namespace Tweening::bodies {
 
 namespace Abc = Tweening::TweenLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kNullObjectValue;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::String;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 #define TWEEN_SLOT(Type, Class, Area, field) \
     inline constexpr auto field =            \
@@ -133,81 +121,9 @@ TWEEN_SLOT(double, TweenPlugin, Instance, _changeFactor);
 
 #undef TWEEN_SLOT
 
-// ---- Values ----
-inline bool truthy(TaggedValue value) {
-    return Nerith::aotToBoolean(value);
-}
-inline double toNumber(TaggedValue value) {
-    return Nerith::aotToNumber(value);
-}
-// int(value) of a Number: ECMAScript ToInt32.
-inline int32_t toInt(double value) {
-    return Nerith::aotDoubleToInt(nullptr, value);
-}
-inline TaggedValue valueOf(ScriptInstance* object) {
-    return object != nullptr ? object->toValue() : kNullObjectValue;
-}
-// An Object slot holds null, never undefined.
-inline TaggedValue objectSlotValue(TaggedValue value) {
-    return Nerith::aotUndefinedToNull(value);
-}
-// typeof value == "number"
-inline bool isNumber(TaggedValue value) {
-    return Nerith::isNumberValue(value);
-}
-// value is C, for a class of this block (`className` its multiname).
-bool isOfClass(CompiledFrame& frame, TaggedValue value, uint32_t className);
-// value is DisplayObject.
-bool isDisplayObject(CompiledFrame& frame, TaggedValue value);
-
-// ---- Dynamic properties by name (vars, lookups, targets) ----
-TaggedValue get(CompiledFrame& frame, TaggedValue object, const char* name);
-TaggedValue get(CompiledFrame& frame, TaggedValue object, String* name);
-void put(CompiledFrame& frame, TaggedValue object, const char* name, TaggedValue value);
-void put(CompiledFrame& frame, TaggedValue object, String* name, TaggedValue value);
-inline void put(CompiledFrame& frame, TaggedValue object, String* name, double value) {
-    put(frame, object, name, frame.value(value));
-}
-// name in object
-bool has(CompiledFrame& frame, TaggedValue object, TaggedValue name);
-bool has(CompiledFrame& frame, TaggedValue object, const char* name);
-// delete object[name]
-void remove(CompiledFrame& frame, TaggedValue object, TaggedValue name);
-// object[key] where the key is any value (Dictionary keys are objects).
-TaggedValue getKey(CompiledFrame& frame, TaggedValue object, TaggedValue key);
-void putKey(CompiledFrame& frame, TaggedValue object, TaggedValue key, TaggedValue value);
-// key in dictionary; delete dictionary[key].
-bool hasKey(ScriptInstance* dictionary, TaggedValue key);
-void removeKey(ScriptInstance* dictionary, TaggedValue key);
-// String(value).
-String* stringOf(CompiledFrame& frame, TaggedValue value);
-
-// ---- Objects and arrays ----
-// A new Object with the given name/value pairs.
-ScriptInstance* newObject(CompiledFrame& frame);
-ScriptInstance* newArray(CompiledFrame& frame, std::initializer_list<TaggedValue> values = {});
-// The Array of a value typed Array (null stays null).
-Nerith::ArrayObject* arrayOf(TaggedValue value);
-Nerith::ArrayObject* arrayOf(ScriptInstance* object);
-uint32_t lengthOf(Nerith::ArrayObject* array);
-TaggedValue at(Nerith::ArrayObject* array, uint32_t index);
-void setAt(Nerith::ArrayObject* array, uint32_t index, TaggedValue value);
-void push(Nerith::ArrayObject* array, TaggedValue value);
-// a.splice(index, 1)
-void removeAt(CompiledFrame& frame, Nerith::ArrayObject* array, uint32_t index);
-bool isArray(TaggedValue value);
-
-// ---- Calls ----
-// function.apply(null, params): a callback of the vars, params an Array or
-// null.
-TaggedValue applyCallback(CompiledFrame& frame, TaggedValue function, TaggedValue params);
-// The class object of one of this block's classes.
-ScriptInstance* classOf(CompiledFrame& frame, uint32_t className);
 // SimpleTween's class object, whose statics the library keeps its state in.
 ScriptInstance* simpleTweenClass(CompiledFrame& frame);
 // getTimer() * 0.001
 double secondsNow(CompiledFrame& frame);
-// trace(text)
-void trace(CompiledFrame& frame, String* text);
 
 }  // namespace Tweening::bodies

@@ -225,3 +225,9 @@ void AudioQueueSoundDevice::willResignActive() {
 void AudioQueueSoundDevice::didBecomeActive() {
     g_resigningActive = false;
 }
+
+void AudioQueueSoundDevice::timerStep() {
+    if (!m_started)
+        return;
+    CriticalSectionHolder hold(&soundLock());
+}

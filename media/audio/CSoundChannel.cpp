@@ -48,6 +48,9 @@ bool CSoundChannel::traceExact(TXgc::GCBase* gc, size_t cursor) {
         case 3:
             gc->markReachable(m_streamTimeline);
             return true;
+        case 4:
+            gc->markReachable(m_startedBy);
+            return true;
         default:
             gc->markReachable(m_contentContext);
             return false;

@@ -5,8 +5,8 @@
 // completed channel to its player or releases it.
 //
 // The channel is a collector root for the collected objects it refers to
-// (its channel object, its security contexts, its sound character and
-// the timeline of its stream). It traces them exactly
+// (its channel object, its security contexts, its sound character, the
+// timeline that started it and the timeline of its stream). It traces them exactly
 // rather than being scanned as a whole: the output thread writes its sample
 // bookkeeping while the collector may run on the main thread, and the
 // collector must never read those words.
@@ -26,6 +26,7 @@
 
 class CorePlayer;
 class SCharacter;
+class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
 class SoundDecoder;
@@ -49,6 +50,9 @@ public:
     // record (data, length, sample count) and sets blockRemaining; 1 when it
     // made progress, 0 when there is nothing more now.
     using StreamBlockSupplier = int (*)(CSoundChannel* channel);
+    // Asks the channel object of a sound that script generates to top up
+    // its samples (main thread only: it runs script).
+    using DataRequest = void (*)(TXgc::RCObject* channelObject);
 
     // Registers the root with the player's collector.
     CSoundChannel(CorePlayer* player, SecurityContext* creatorContext);
@@ -84,6 +88,15 @@ public:
     // it (and so the content bytes its record points into) alive.
     SCharacter* character() const { return m_character; }
     void setCharacter(SCharacter* character) { m_character = character; }
+    // The timeline whose tag started an event sound; the channel keeps it
+    // alive while it exists.
+    ScriptThread* startedBy() const { return m_startedBy; }
+    void setStartedBy(ScriptThread* timeline) { m_startedBy = timeline; }
+    // The content whose code made the Sound a script channel plays: only
+    // compared, never followed (the content stops its channels when it
+    // goes).
+    const ScriptPlayer* creatorContent() const { return m_creatorContent; }
+    void setCreatorContent(const ScriptPlayer* content) { m_creatorContent = content; }
     // The timeline whose stream sound a streaming channel plays; the channel
     // keeps it alive while it exists.
     ScriptThread* streamTimeline() const { return m_streamTimeline; }
@@ -105,6 +118,7 @@ public:
     int32_t inPoint = 0;  // 44.1 kHz samples
     int32_t outPoint = kNoOutPoint;
     StreamBlockSupplier supplier = nullptr;
+    DataRequest requestData = nullptr;
 
     // ---- Playback bookkeeping ----
     int32_t bufferSamples[kOutputBuffers] = {};  // 44.1 kHz samples put into each output buffer
@@ -116,7 +130,8 @@ public:
     uint8_t pendingBlockFlag = 0;
     uint8_t fadeIn = 1;
     uint8_t blockEmpty = 0;
-    uint8_t ended = 0;
+    uint8_t ended = 0;           // the supplier had nothing the last time
+    uint8_t sourceEnded = 0;     // the supplier's stream has no more blocks
     int32_t contentVersion = 0;  // SWF version of the content that started it
     int32_t drained = 0;
     int32_t envelopeClock = 0;  // 44.1 kHz samples mixed since the start, while an envelope is set
@@ -136,6 +151,8 @@ private:
     TXgc::RCMember<TXgc::RCObject> m_channelObject;
     SecurityContext* m_creatorContext;
     SCharacter* m_character = nullptr;
+    ScriptThread* m_startedBy = nullptr;
+    const ScriptPlayer* m_creatorContent = nullptr;
     ScriptThread* m_streamTimeline = nullptr;
     SecurityContext* m_contentContext = nullptr;
 };

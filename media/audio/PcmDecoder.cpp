@@ -9,7 +9,11 @@
 void PcmDecoder::init(SoundRecord* sound, bool) {
     m_frameBytes = soundformat::bytesPerFrame(uint32_t(sound->format));
     m_position = 0;
-    m_limit = sound->sampleCount;
+    // A sound whose count is unknown (PCM that script converted) ends with
+    // its data; a declared count plays to its end, silence past the data.
+    m_limit = sound->sampleCount == SoundRecord::kUnknownSampleCount
+                  ? std::max(sound->dataLength, 0) / m_frameBytes
+                  : sound->sampleCount;
 }
 
 int32_t PcmDecoder::decompress(uint8_t* destination, int32_t samples) {

@@ -15,5 +15,5 @@ protected:
 private:
     int32_t m_frameBytes = 0;
     int64_t m_position = 0;  // frames delivered
-    int32_t m_limit = 0;     // the record's sampleCount at set-up; 0 = none
+    int32_t m_limit = 0;     // frames the sound lasts (its count, or its data when unknown); 0 = none
 };

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "content/SCharacter.h"
+#include "content/ScriptThread.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundDecoder.h"
 #include "media/audio/SoundDecoderFactory.h"
@@ -234,6 +236,8 @@ bool SoundMix::startChannel(CSoundChannel* channel) {
         return false;
     }
     channel->decoder->setup(sound, true, false);
+    if (channel->requestData != nullptr && channel->channelObject() != nullptr)
+        channel->requestData(channel->channelObject());
     if (channel->position > 0)
         channel->decoder->decompress(nullptr, channel->position);
     return true;
@@ -271,6 +275,33 @@ void SoundMix::stopChannelsOfPlayer(CorePlayer* player) {
 
 void SoundMix::stopChannelsOfData(const void* dataOwner) {
     stopMatching([dataOwner](CSoundChannel* channel) { return channel->sound->dataOwner == dataOwner; });
+}
+
+void SoundMix::stopChannelsOfContent(const ScriptPlayer* content) {
+    if (content == nullptr)
+        return;
+    stopMatching([content](CSoundChannel* channel) {
+        const ScriptThread* timeline =
+            channel->streamTimeline() != nullptr ? channel->streamTimeline() : channel->startedBy();
+        return channel->creatorContent() == content ||
+               (timeline != nullptr && timeline->scriptPlayer() == content) ||
+               (channel->character() != nullptr && channel->character()->movie() == content);
+    });
+}
+
+void SoundMix::stopChannelsStartedBy(const ScriptThread* timeline, const char* exportName) {
+    stopMatching([timeline, exportName](CSoundChannel* channel) {
+        if (channel->startedBy() != timeline)
+            return false;
+        if (exportName == nullptr)
+            return true;
+        const char* name = channel->character() != nullptr ? channel->character()->exportName() : nullptr;
+        return name != nullptr && std::equal(name, name + std::strlen(name), exportName,
+                                             exportName + std::strlen(exportName), [](char a, char b) {
+                                                 return (a >= 'A' && a <= 'Z' ? a + 32 : a) ==
+                                                        (b >= 'A' && b <= 'Z' ? b + 32 : b);
+                                             });
+    });
 }
 
 void SoundMix::stopAccessibleChannels(CorePlayer* player, const SecurityContext* caller) {
@@ -313,21 +344,42 @@ void SoundMix::stopStream(const ScriptThread* timeline) {
     stopMatching([timeline](CSoundChannel* channel) { return channel->streamTimeline() == timeline; });
 }
 
-void SoundMix::startDeferredChannels(CorePlayer*) {
-    CriticalSectionHolder hold(&soundLock());
-    purgeStopped();
-    for (CSoundChannel* channel = m_channels; channel != nullptr;) {
-        if (!channel->deferredStart || channel->sound->format == 0) {
+void SoundMix::startDeferredChannels(CorePlayer* player) {
+    // The player's sounds that script generates, topped up below, outside
+    // the lock: their "sampleData" listeners run script.
+    CSoundChannel* generated[kMaxLiveChannels];
+    int32_t generatedCount = 0;
+    {
+        CriticalSectionHolder hold(&soundLock());
+        purgeStopped();
+        for (CSoundChannel* channel = m_channels; channel != nullptr;) {
+            if (!channel->deferredStart || channel->sound->format == 0) {
+                channel = channel->next;
+                continue;
+            }
+            if (!startChannel(channel)) {
+                // The start purged: the list may have changed.
+                channel = m_channels;
+                continue;
+            }
+            channel->deferredStart = 0;
             channel = channel->next;
-            continue;
         }
-        if (!startChannel(channel)) {
-            // The start purged: the list may have changed.
-            channel = m_channels;
-            continue;
+        for (CSoundChannel* channel = m_channels; channel != nullptr && generatedCount < kMaxLiveChannels;
+             channel = channel->next) {
+            if (channel->player == player && channel->requestData != nullptr &&
+                channel->channelObject() != nullptr &&
+                soundformat::codec(uint32_t(channel->sound->format)) == soundformat::kDynamicSamples) {
+                channel->addRef();
+                generated[generatedCount++] = channel;
+            }
         }
-        channel->deferredStart = 0;
-        channel = channel->next;
+    }
+    for (int32_t i = 0; i < generatedCount; i++) {
+        CSoundChannel* channel = generated[i];
+        if (TXgc::RCObject* object = channel->channelObject())
+            channel->requestData(object);
+        channel->release();
     }
 }
 

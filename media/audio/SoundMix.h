@@ -23,6 +23,7 @@ class CorePlayer;
 class CSoundChannel;
 class CTGlobals;
 class PlatformCriticalSection;
+class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
 struct SoundRecord;
@@ -106,6 +107,13 @@ public:
     void stopAll();
     void stopChannelsOfPlayer(CorePlayer* player);
     void stopChannelsOfData(const void* dataOwner);
+    // The channels of a content that goes away: those its timelines started
+    // or stream, those of its sound characters, and those of Sounds its
+    // code made.
+    void stopChannelsOfContent(const ScriptPlayer* content);
+    // The event sounds the timeline started; with an export name, only
+    // those of characters exported under it (ASCII case ignored).
+    void stopChannelsStartedBy(const ScriptThread* timeline, const char* exportName);
     // The player's channels whose creator `caller` may reach (all of them
     // for the engine's own calls, a null caller).
     void stopAccessibleChannels(CorePlayer* player, const SecurityContext* caller);
@@ -156,6 +164,11 @@ public:
     bool capturesSpectrum() const { return m_captureSpectrum; }
     const int16_t* spectrumLeft() const { return m_spectrumLeft; }
     const int16_t* spectrumRight() const { return m_spectrumRight; }
+    // Under the sound lock: the first kSpectrumFrames frames of the last
+    // mixed block, and the content contexts of the channels heard in it
+    // (kMaxScratchBuffers of them; null where none, or where its channel is
+    // gone since).
+    void readSpectrum(int16_t* left, int16_t* right, SecurityContext** contexts);
     CTGlobals* globals() const { return m_globals; }
 
 protected:

@@ -11,6 +11,7 @@
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "media/audio/SoundRecord.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/CorePlayer.h"
 
 namespace {
@@ -81,9 +82,10 @@ void SoundMix::mixBuffer(int32_t i) {
             mixScriptChannel(channel, i, block, n);
         else
             mixEventChannel(channel, block, n);
-        if (channel->supplier != nullptr && channel->ended && channel->drained) {
+        if (channel->supplier != nullptr && channel->sourceEnded && channel->drained) {
             // A stream whose tags ended has been heard to its last block:
-            // it stops, also when its timeline no longer plays.
+            // it stops, also when its timeline no longer plays. A stream
+            // that waits for its content to load stays.
             channel->stopping = 1;
             m_channelStopped = true;
         }
@@ -189,6 +191,7 @@ void SoundMix::mixScriptChannel(CSoundChannel* channel, int32_t i, uint8_t* bloc
     const int shift = soundformat::rateShift(format);
     const int32_t frameBytes = soundformat::bytesPerFrame(format);
     channel->bufferSamples[i] = 0;
+    const bool generated = soundformat::codec(format) == soundformat::kDynamicSamples;
     uint8_t* write = block;
     int32_t remaining = n;
     bool ends = false;
@@ -210,6 +213,18 @@ void SoundMix::mixScriptChannel(CSoundChannel* channel, int32_t i, uint8_t* bloc
             if (write != nullptr)
                 write += k * frameBytes;
             channel->position += k;
+        } else if (generated) {
+            // Script's samples play as they came, silence after them; such a
+            // sound ends only when its source has ended and gives nothing.
+            if (decoded == 0) {
+                ends = true;
+                break;
+            }
+            if (write != nullptr)
+                write += decoded * frameBytes;
+            channel->position += decoded;
+            remaining -= decoded;
+            break;
         } else if (sound->complete) {
             if (--channel->loops < 1) {
                 ends = true;
@@ -380,5 +395,18 @@ void SoundMix::captureSpectrum(const uint8_t* output, SecurityContext* const* co
         const bool inBlock = count > 0 && k < m_blockSamples;
         m_spectrumLeft[k] = inBlock ? v[2 * k] : 0;
         m_spectrumRight[k] = inBlock ? v[2 * k + 1] : 0;
+    }
+}
+
+void SoundMix::readSpectrum(int16_t* left, int16_t* right, SecurityContext** contexts) {
+    CriticalSectionHolder hold(&soundLock());
+    std::copy(std::begin(m_spectrumLeft), std::end(m_spectrumLeft), left);
+    std::copy(std::begin(m_spectrumRight), std::end(m_spectrumRight), right);
+    for (int32_t k = 0; k < kMaxScratchBuffers; k++) {
+        SecurityContext* context = m_spectrumContexts[k];
+        bool listed = false;
+        for (CSoundChannel* channel = m_channels; channel != nullptr && !listed; channel = channel->next)
+            listed = channel->contentContext() == context;
+        contexts[k] = listed ? context : nullptr;
     }
 }

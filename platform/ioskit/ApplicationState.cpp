@@ -2,12 +2,15 @@
 
 #include <atomic>
 
+#include "platform/ioskit/NotificationCenter.h"
+
 namespace ioskit {
 
 namespace {
 
 std::atomic<int32_t> g_badgeNumber{0};
 std::atomic<bool> g_idleTimerDisabled{false};
+std::atomic<bool> g_statusBarHidden{false};
 
 }  // namespace
 
@@ -25,6 +28,16 @@ bool isIdleTimerDisabled() {
 
 void setIdleTimerDisabled(bool disabled) {
     g_idleTimerDisabled.store(disabled);
+}
+
+bool isStatusBarHidden() {
+    return g_statusBarHidden.load();
+}
+
+void setStatusBarHidden(bool hidden) {
+    if (g_statusBarHidden.exchange(hidden) == hidden)
+        return;
+    NotificationCenter::defaultCenter().post(kStatusBarDidChangeNotification, nullptr);
 }
 
 }  // namespace ioskit

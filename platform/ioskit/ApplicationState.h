@@ -1,7 +1,9 @@
 // The application's state that the system shows: the icon's badge number
-// (the count on the home screen's icon) and whether the idle timer, which
-// dims and locks the screen, is disabled. The desktop shows neither, so
-// both are only kept.
+// (the count on the home screen's icon), whether the idle timer, which
+// dims and locks the screen, is disabled, and whether the status bar is
+// hidden (the application is full screen). The desktop shows none of them:
+// the first two are only kept, and a change of the status bar is posted for
+// the window to follow.
 #pragma once
 
 #include <cstdint>
@@ -12,5 +14,11 @@ int32_t applicationIconBadgeNumber();
 void setApplicationIconBadgeNumber(int32_t number);
 bool isIdleTimerDisabled();
 void setIdleTimerDisabled(bool disabled);
+
+// Posted (with no object) when the status bar is hidden or shown.
+inline constexpr const char* kStatusBarDidChangeNotification = "UIApplicationDidChangeStatusBarFrameNotification";
+bool isStatusBarHidden();
+// Main thread only.
+void setStatusBarHidden(bool hidden);
 
 }  // namespace ioskit

@@ -11,7 +11,12 @@ namespace ioskit {
 // texture that frames are uploaded into.
 class Window::SdlBackend {
 public:
-    SdlBackend(SDL_Window* window, SDL_Renderer* renderer) : m_window(window), m_renderer(renderer) {}
+    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, int32_t width, int32_t height)
+        : m_window(window), m_renderer(renderer) {
+        // The screen keeps its aspect (and pointer points their scale) when
+        // the window fills the desktop.
+        SDL_RenderSetLogicalSize(m_renderer, width, height);
+    }
     ~SdlBackend() {
         if (m_texture != nullptr)
             SDL_DestroyTexture(m_texture);
@@ -38,6 +43,8 @@ public:
         SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
         SDL_RenderPresent(m_renderer);
     }
+
+    void setFullScreen(bool on) { SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 private:
     SDL_Window* m_window;
@@ -77,7 +84,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::unique_ptr<Window>(new Window(width, height, nullptr));
     }
-    return std::unique_ptr<Window>(new Window(width, height, std::make_unique<SdlBackend>(window, renderer)));
+    return std::unique_ptr<Window>(new Window(width, height, std::make_unique<SdlBackend>(window, renderer, width, height)));
 }
 
 Window::Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend)
@@ -109,6 +116,14 @@ void Window::requestClose() {
     m_closed = true;
     if (m_closeHandler)
         m_closeHandler();
+}
+
+void Window::setFullScreen(bool on) {
+    if (m_fullScreen == on)
+        return;
+    m_fullScreen = on;
+    if (m_backend != nullptr)
+        m_backend->setFullScreen(on);
 }
 
 void Window::present(const uint8_t* rgba, int32_t width, int32_t height) {

@@ -47,6 +47,10 @@ public:
     // Closing: the close handler runs once, however often it is asked.
     void requestClose();
     bool isClosed() const { return m_closed; }
+    // Full screen fills the desktop with the screen, its aspect kept
+    // (headless: only the state).
+    void setFullScreen(bool on);
+    bool isFullScreen() const { return m_fullScreen; }
 
     // Shows a frame: rows from the top, 4 bytes a pixel (red, green, blue,
     // alpha). The window scales it to its own size.
@@ -67,6 +71,7 @@ private:
     InputHandler m_inputHandler;
     CloseHandler m_closeHandler;
     bool m_closed = false;
+    bool m_fullScreen = false;
     std::vector<uint8_t> m_lastFrame;
     int32_t m_lastFrameWidth = 0;
     int32_t m_lastFrameHeight = 0;

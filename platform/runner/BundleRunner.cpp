@@ -11,6 +11,7 @@
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
 #include "platform/ios/shell/CTStandaloneViewController.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/AudioQueue.h"
 #include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/Clock.h"
@@ -26,6 +27,7 @@
 #include "platform/runner/RunnerWindowInput.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/script/PlayerAvmCore.h"
+#include "vm/numbers/RandomGenerator.h"
 
 namespace {
 
@@ -72,6 +74,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     std::error_code ignored;
     std::filesystem::create_directories(storageRoot, ignored);
     QORRuntime::setStorageRoot(storageRoot);
+    Nerith::setFixedRandomSeed(options.randomSeed);
 
     const ioskit::DeviceProfile& device = ioskit::currentDevice();
     std::unique_ptr<ioskit::Window> window = ioskit::Window::open(
@@ -103,6 +106,12 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
                 result.firstPresentMilliseconds = millisecondsSince(launchStart);
             window->present(frame.data(), width, height);
         });
+    // The application entering or leaving full screen (its status bar hidden
+    // or shown) takes the window with it; the state it starts in is the
+    // window's ordinary one.
+    const uint64_t statusBarToken = ioskit::NotificationCenter::defaultCenter().addObserver(
+        ioskit::kStatusBarDidChangeNotification,
+        [&window](const void*) { window->setFullScreen(ioskit::isStatusBarHidden()); });
     const uint64_t loadToken = ioskit::NotificationCenter::defaultCenter().addObserver(
         CTStageView::kDidLoadNotification, [&result, launchStart](const void*) {
             if (result.firstFrameStepMilliseconds < 0)
@@ -148,6 +157,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     counter.stop();
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
+    ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);
     loop.setEventPump(nullptr);
     const int32_t exitCode = input != nullptr ? input->exitCode() : 0;
     input.reset();
@@ -156,6 +166,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     application.setPlatformPlayer(nullptr);
     delegate.reset();
     QORRuntime::runExitCallback();
+    result.fullScreenWindow = window->isFullScreen();
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);

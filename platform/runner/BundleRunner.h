@@ -21,6 +21,8 @@ struct RunnerReport {
     double firstFrameStepMilliseconds = -1;
     double firstPresentMilliseconds = -1;
     bool headless = true;
+    // The window was full screen when the run ended.
+    bool fullScreenWindow = false;
     // Every screenshot asked for was written.
     bool screenshotsWritten = true;
 };

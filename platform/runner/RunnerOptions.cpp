@@ -15,7 +15,7 @@ bool parseNumber(const std::string& text, Number& value) {
 
 const char* runnerUsage() {
     return "usage: tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]... "
-           "[--window-scale S] [--storage DIR] [--input FILE] [-- ARGUMENT...]";
+           "[--window-scale S] [--storage DIR] [--input FILE] [--seed N] [-- ARGUMENT...]";
 }
 
 std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& arguments,
@@ -64,6 +64,11 @@ std::optional<RunnerOptions> parseRunnerOptions(const std::vector<std::string>& 
                 return std::nullopt;
             }
             options.inputScriptPath = arguments[++i];
+        } else if (argument == "--seed") {
+            if (!hasValue || !parseNumber(arguments[++i], options.randomSeed) || options.randomSeed == 0) {
+                error = "--seed needs a positive number below 2^32";
+                return std::nullopt;
+            }
         } else if (!argument.empty() && argument[0] == '-') {
             error = "unknown option " + argument;
             return std::nullopt;

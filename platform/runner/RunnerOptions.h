@@ -2,13 +2,14 @@
 //
 //   tilerunner BUNDLE [--headless] [--frames N] [--png FRAME:FILE]...
 //              [--window-scale S] [--storage DIR] [--input FILE]
-//              [-- ARGUMENT...]
+//              [--seed N] [-- ARGUMENT...]
 //
 // BUNDLE is the application's bundle folder. Without a display (or with
 // --headless) the run is headless on a clock that runs as fast as it can;
 // --frames stops after N display refreshes; each --png writes the frame
 // shown at refresh FRAME to FILE; --input replays a scripted input file
-// (InputScript.h) into the window. The arguments after "--" reach the
+// (InputScript.h) into the window; --seed starts the script random
+// generators from N instead of the clock, for repeatable runs. The arguments after "--" reach the
 // application after the program's path.
 #pragma once
 
@@ -38,6 +39,8 @@ struct RunnerOptions {
     std::string storageRoot;
     // Empty: no scripted input.
     std::string inputScriptPath;
+    // 0: random generators seeded from the clock.
+    uint32_t randomSeed = 0;
     std::vector<std::string> applicationArguments;
     // The compiled-in blocks the content's stubs may select (not on the
     // command line: the program that links them sets them).

@@ -12,10 +12,13 @@
 #include "platform/ios/app/RootContent.h"
 #include "platform/ios/app/StartupInvoke.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTWindow.h"
 #include "player/runtime/ExtensionStartup.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/runtime/RootContentLoader.h"
 #include "player/runtime/SWFPlayer.h"
+#include "PlayerLibraryConstants.h"
+#include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
@@ -83,8 +86,25 @@ TaggedValue invokeArguments(PlayerAvmCore* core, PlayerToplevel* toplevel, const
     return arguments->toValue();
 }
 
+// The start-up window's options: a normal window with the standard chrome
+// that cannot be made transparent, minimised, maximised or resized.
+Nerith::ScriptInstance* startupWindowOptions(PlayerAvmCore* core, PlayerToplevel* toplevel) {
+    Nerith::ClassClosure* optionsClass =
+        toplevel->playerClass(PlayerScript::PlayerLibraryAbc::NativeWindowInitOptions::kClassId);
+    TaggedValue argv[] = {optionsClass->toValue()};
+    Nerith::ScriptInstance* options = Nerith::scriptObjectOf(optionsClass->construct(0, argv));
+    toplevel->setPublicProperty(options->toValue(), core->internCString("type"),
+                                Nerith::stringValue(core->internCString("normal")));
+    toplevel->setPublicProperty(options->toValue(), core->internCString("systemChrome"),
+                                Nerith::stringValue(core->internCString("standard")));
+    for (const char* flag : {"transparent", "minimizable", "maximizable", "resizable"})
+        toplevel->setPublicProperty(options->toValue(), core->internCString(flag), Nerith::kFalseValue);
+    return options;
+}
+
 // Fixes the maximum SWF version, checks the root SWF against it under the
-// namespace's API version code and starts loading the root content.
+// namespace's API version code, makes the start-up window and starts
+// loading the root content.
 bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const std::string& rootUrlText) {
     PlayerAvmCore* core = runtime.avmCore();
     runtime.setMaxSwfVersion(descriptor.maxSWFMajorVersion());
@@ -93,6 +113,8 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
     if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0)
         runtime.toplevel()->throwError(kRootSwfTooNewError);
     registerExtensions(runtime, descriptor.extensions());
+    QORRuntime* host = &runtime;
+    runtime.createInitialWindow(startupWindowOptions(core, runtime.toplevel()), [host] { onWindowClosed(*host); });
     return RootContentLoader::startRootContent(runtime, descriptor, rootUrlText);
 }
 
@@ -116,6 +138,8 @@ void dispatchStartupInvoke(QORRuntime& runtime, CTAppDescriptor& descriptor) {
         [&] {
             if (auto* stage = static_cast<EventDispatcherObject*>(core->getStageObject()))
                 PlayerScript::dispatchSimpleEvent(stage, core->internCString("resize"), false, false);
+            if (CTWindow* window = runtime.platformWindow())
+                window->activate();
             auto* application = static_cast<EventDispatcherObject*>(core->getApplicationObject());
             if (application == nullptr)
                 return;
@@ -134,6 +158,19 @@ void dispatchStartupInvoke(QORRuntime& runtime, CTAppDescriptor& descriptor) {
             application->dispatchEventFunction(event);
         },
         [](Nerith::Exception*) {});
+}
+
+void onWindowClosed(QORRuntime& runtime) {
+    runtime.forgetStartupWindow();
+    // The start-up window is the player's only one: none stays open.
+    PlayerAvmCore* core = runtime.avmCore();
+    auto* application = static_cast<PlayerScript::NativeApplicationObject*>(core->getApplicationObject());
+    if (application == nullptr || !application->get_autoExit())
+        return;
+    if (application->dispatchExitingEvent(true))
+        runtime.cancelExit();
+    else
+        runtime.exitApplication(0);
 }
 
 }  // namespace descriptorstartup

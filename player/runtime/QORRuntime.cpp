@@ -4,6 +4,7 @@
 #include "player/runtime/QORRuntime.h"
 
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "net/SecurityContextTable.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTWindow.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/Deleteable.h"
 #include "player/runtime/QORRuntimeHooks.h"
@@ -183,6 +185,8 @@ void QORRuntime::reset() {
     m_runtimeMovie = nullptr;
     m_avmCore = nullptr;
     m_windowClass = nullptr;
+    m_startupWindow = nullptr;
+    m_platformWindow.reset();
     m_appDirectory = nullptr;
     m_descriptorXML = nullptr;
 }
@@ -205,6 +209,9 @@ QORRuntime::~QORRuntime() {
     TXgc::runInHeapEntryFrame([this] {
         if (m_gc == nullptr)
             return;
+        // The collector's last sweep finalizes the extension contexts still
+        // alive, which call their extension: the extensions outlive it.
+        std::unique_ptr<ExtensionTable, void (*)(ExtensionTable*)> extensions{nullptr, nullptr};
         {
             TXgc::GCEntryGuard collector(m_gc);
             if (m_platformGlobals != nullptr)
@@ -213,6 +220,8 @@ QORRuntime::~QORRuntime() {
             delete m_root;
             m_root = nullptr;
             runtime::Deleteable::deleteAll();
+            if (m_platformGlobals != nullptr)
+                extensions = std::move(m_platformGlobals->getCoreGlobals()->extensionTable);
             delete m_platformGlobals;
             m_platformGlobals = nullptr;
             m_player = nullptr;

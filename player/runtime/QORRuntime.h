@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "player/runtime/Runtime.h"
 
 class CTPlayer;
+class CTWindow;
 class PlatformFile;
 class ScriptPlayer;
 class SecurityContext;
@@ -107,6 +110,30 @@ public:
     // names no file.
     static void setStorageRoot(const std::string& path);
 
+    // ---- The start-up window and the application's exit (QORRuntimeWindow.cpp) ----
+    // What the application's delegate does when the runtime ends or keeps
+    // the application.
+    struct ExitHooks {
+        std::function<bool()> inSystemInitiatedExitSequence;
+        // The exit code taken; the process ends in the termination handler.
+        std::function<void(int32_t)> exit;
+        // Script kept the application ("exiting" prevented).
+        std::function<void()> cancelExit;
+    };
+    void setExitHooks(ExitHooks hooks) { m_exitHooks = std::move(hooks); }
+    void exitApplication(int32_t code);
+    void cancelExit();
+    // The NativeWindow of the root content, showing the main stage, with
+    // its platform window, whose close calls `windowClosed` (the
+    // toplevel's window-closed hook). Kept until that hook forgets it.
+    Nerith::ScriptInstance* createInitialWindow(Nerith::ScriptInstance* options,
+                                                std::function<void()> windowClosed);
+    Nerith::ScriptInstance* startupWindow() const { return m_startupWindow.value(); }
+    void forgetStartupWindow() { m_startupWindow = nullptr; }
+    // The platform window of the start-up window (it outlives the script
+    // window's reference until the runtime resets).
+    CTWindow* platformWindow() const { return m_platformWindow.get(); }
+
     // ---- State ----
     SWFPlayer* platformGlobals() const { return m_platformGlobals; }
     CTPlayer* player() const { return m_player; }
@@ -133,6 +160,9 @@ private:
     PlatformFile* openAppFile(Nerith::String* url);
 
     TXgc::RCMember<Nerith::ClassClosure> m_windowClass;
+    TXgc::RCMember<Nerith::ScriptInstance> m_startupWindow;
+    std::unique_ptr<CTWindow> m_platformWindow;
+    ExitHooks m_exitHooks;
     TXgc::GC* m_gc = nullptr;
     TXgc::GCRoot* m_root = nullptr;
     PlayerScript::PlayerToplevel* m_toplevel = nullptr;

@@ -4,6 +4,7 @@
 #include "memory/HeapEntryFrame.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "storage/files/ios/PosixFileManager.h"
+#include "storage/sharedobject/SharedObjectList.h"
 
 namespace {
 
@@ -46,6 +47,12 @@ void SWFPlayer::stopPlayer() {
 
 void SWFPlayer::setFolders(const char* storageRoot, const char* applicationFolder) {
     m_fileManager = std::make_unique<PosixFileManager>(storageRoot, applicationFolder);
-    if (m_player != nullptr)
-        m_player->lendContentFileManager(m_fileManager.get());
+    if (m_player == nullptr)
+        return;
+    m_player->lendContentFileManager(m_fileManager.get());
+    // The player was made before the runtime knew its folders, so it has no
+    // file managers of its own: its shared objects live under the runtime's
+    // storage root, or nowhere (every getLocal would fail).
+    if (m_player->getFileManager() == nullptr)
+        m_player->sharedObjects()->setFileManagers(m_fileManager.get(), m_fileManager.get());
 }

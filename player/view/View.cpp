@@ -175,6 +175,12 @@ void View::updateLayout(int32_t reason) {
 }
 
 void View::renderNow() {
+    // The first frame only makes the display; drawing starts with the next,
+    // into a stage whose every region is still dirty.
+    if (m_client->takeFirstDisplayRequest()) {
+        updateDisplay();
+        return;
+    }
     m_displayList->render();
 }
 

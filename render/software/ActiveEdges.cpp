@@ -108,6 +108,7 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
             at->prev = active;
         }
         m_lastInserted = active;
+        m_activeEdgeChanges++;
     }
 }
 
@@ -128,6 +129,15 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
                    !(y1 < m_clip.ymax && !isPixelAligned(y1, m_aa));
     active->edgeClass = aligned ? 1 : 2;
 
+    if (shortcuts && curve && x0 == cx && cx == x1 && (!m_floatStepping || std::abs(x0) < (1 << 24))) {
+        // Its differences in x are all 0, so stepping it would keep x0 on
+        // every row (exact in float too below 2^24): it is a vertical line,
+        // and the rows it spans can be merged like those of any vertical
+        // edge.
+        active->kind = kEdgeVertical;
+        active->x = x0;
+        return;
+    }
     if (!curve) {
         int64_t dxLine = int64_t(x1) - x0;
         if (m_floatStepping) {
@@ -177,7 +187,8 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
     stepActiveEdge(active, targetRow);
 }
 
-void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
+// Inlined into the row walk: it runs once per active edge per sub-row.
+[[gnu::always_inline]] inline void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
     switch (a->kind) {
         case kEdgeVertical:
             return;
@@ -297,30 +308,49 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
                 toggle(a->colour2, a->x);
             }
         }
-        if (int64_t(y) + rowStep < a->yEnd) {
-            int32_t oldX = a->x;
-            stepActiveEdge(a, y + rowStep);
-            bool curve = a->kind == kEdgeCurve || a->kind == kEdgeCurveExact || a->kind == kEdgeFloatCurve ||
-                         a->kind == kEdgeFloatCurveExact;
-            m_needsSort |= curve || a->x != oldX;
-        } else {
-            if (a->prev) {
-                a->prev->next = a->next;
-            } else {
-                m_activeEdges = a->next;
-            }
-            if (a->next) {
-                a->next->prev = a->prev;
-            }
-            if (m_lastInserted == a) {
-                m_lastInserted = a->prev ? a->prev : a->next;
-            }
-            m_edgeClassCount[a->edgeClass]--;
-            m_movingEdges -= a->kind != kEdgeVertical;
-        }
+        advanceActiveEdge(a, y, rowStep);
         a = next;
     }
     clearColourList();
+}
+
+void Rasterizer::advanceActiveEdges(int32_t y, int32_t rowStep) {
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        advanceActiveEdge(a, y, rowStep);
+        a = next;
+    }
+}
+
+// Inlined into the row walk, as the stepping it calls.
+[[gnu::always_inline]] inline void Rasterizer::advanceActiveEdge(RActiveEdge* a, int32_t y, int32_t rowStep) {
+    if (int64_t(y) + rowStep < a->yEnd) {
+        if (a->kind != kEdgeVertical) {
+            stepActiveEdge(a, y + rowStep);
+        }
+        // The edges before this one are stepped already: the list needs
+        // sorting only where a pair of them came out of order.
+        m_needsSort |= a->prev && a->x < a->prev->x;
+    } else {
+        removeActiveEdge(a);
+    }
+}
+
+void Rasterizer::removeActiveEdge(RActiveEdge* a) {
+    if (a->prev) {
+        a->prev->next = a->next;
+    } else {
+        m_activeEdges = a->next;
+    }
+    if (a->next) {
+        a->next->prev = a->prev;
+    }
+    if (m_lastInserted == a) {
+        m_lastInserted = a->prev ? a->prev : a->next;
+    }
+    m_edgeClassCount[a->edgeClass]--;
+    m_movingEdges -= a->kind != kEdgeVertical;
+    m_activeEdgeChanges++;
 }
 
 void Rasterizer::toggle(RColor* fill, int32_t x) {
@@ -402,7 +432,9 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         m_colourTop = fill;
     }
     fill->rememberedNeighbour = above;
-    m_stackKey ^= StackColourCache::keyOf(fill);
+    if (!m_spansToCells) {
+        m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
+    }
     if (fill->isOpaque() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
         m_topOpaque = fill;
     }
@@ -441,7 +473,9 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
         m_colourBottom = fill->listPrev;
     }
     fill->listNext = fill->listPrev = nullptr;
-    m_stackKey ^= StackColourCache::keyOf(fill);
+    if (!m_spansToCells) {
+        m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
+    }
 }
 
 void Rasterizer::flushSpan(int32_t x) {

@@ -14,6 +14,10 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/StackColourCache.h"
 
+// The copies of cached stacks one pass keeps before it writes them row by
+// row again.
+constexpr size_t kPassStackBudget = size_t(1) << 20;
+
 struct Rasterizer::Accumulator {
     static constexpr int32_t kNone = -32000;
 
@@ -117,6 +121,10 @@ SpanPixel withOpaqueAlpha(SpanPixel c) {
 }  // namespace
 
 void Rasterizer::flushSpanToRuns(int32_t x) {
+    if (m_spansToCells) {
+        addSpanToCells(x);
+        return;
+    }
     m_subRowStack.built = false;
     if (m_recordingSpans) {
         if (recordAsAbove(x)) {
@@ -184,6 +192,120 @@ bool Rasterizer::recordAsAbove(int32_t x) {
         m_spanEnds.emplace_back(x, m_subRowWeight, int32_t(m_aboveCursor), stack, m_colourTop);
     } catch (const std::bad_alloc&) {
         return false;
+    }
+    return true;
+}
+
+bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
+    auto opaqueSolid = [](const RColor* fill) {
+        return !fill || (fill->isOpaque() && fill->fillType() == FillType::Solid);
+    };
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        if (!opaqueSolid(a->colour1) || (a->rule == kRuleTwoSided && !opaqueSolid(a->colour2))) {
+            return false;
+        }
+    }
+    // The edges that start within the pixel row, below its first sub-row.
+    for (int32_t r = y + 1; r < pixelRowEnd; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index < 0 || size_t(index) >= m_buckets.size()) {
+            continue;
+        }
+        for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+            if (!opaqueSolid(edge->colour1) || (edge->rule == kRuleTwoSided && !opaqueSolid(edge->colour2))) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Rasterizer::addSpanToCells(int32_t x) {
+    // As the span would be recorded and then resolved: clipped to the clip,
+    // its top alone (or no fill) naming its stack. Spans of sub-rows alike
+    // add up in the cells as their merged record would.
+    int32_t from = std::clamp(m_spanStart, m_clip.xmin, m_clip.xmax);
+    int32_t to = std::clamp(x, m_clip.xmin, m_clip.xmax);
+    if (from >= to) {
+        return;
+    }
+    RColor* top = m_colourTop;
+    CellSpan span{top, top ? withOpaqueAlpha(top->colour) : SpanPixel{}, m_subRowWeight, top ? 1 : 0, false};
+    m_cells->addSpan(from - m_clip.xmin, to - m_clip.xmin, span, m_aaShift);
+}
+
+void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {
+    // Kept when the pixel row's last sub-rows were recorded, their edges
+    // are all vertical and none of them ended there.
+    m_replayReady = false;
+    if (!m_recordingSpans || m_spansToCells || m_segmentCount == 0 || m_movingEdges > 0 ||
+        m_activeEdgeChanges != changesBefore) {
+        return;
+    }
+    try {
+        m_replaySpans.assign(m_spanEnds.begin() + m_segmentStart[m_segmentCount - 1], m_spanEnds.end());
+        m_replayStacks.clear();
+        for (RecordedSpanEnd& span : m_replaySpans) {
+            span.sameAs = -1;
+            if (span.stack >= 0) {
+                m_replayStacks.push_back(m_spanStacks[size_t(span.stack)]);
+                span.stack = int32_t(m_replayStacks.size() - 1);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_replayChanges = m_activeEdgeChanges;
+    m_keptWholeRow = m_segmentCount == 1 && m_segmentWeight[0] == m_aa;
+    m_replayReady = true;
+}
+
+bool Rasterizer::replaySegment(int32_t y) {
+    // The sub-rows from y cross the edges the kept ones crossed, and
+    // nothing else: their spans are recorded again without walking the
+    // edges, each stack under the name the pass keeps for it.
+    if (!m_replayReady || !m_recordingSpans || m_movingEdges > 0 || m_activeEdgeChanges != m_replayChanges ||
+        !m_stackCache) {
+        return false;
+    }
+    size_t spanMark = m_spanEnds.size(), stackMark = m_spanStacks.size();
+    try {
+        for (const RecordedSpanEnd& kept : m_replaySpans) {
+            int32_t stack = -1;
+            if (kept.stack >= 0) {
+                const RecordedStack& recorded = m_replayStacks[size_t(kept.stack)];
+                StackColourEntry* entry = m_stackCache->find(recorded.key, kept.top);
+                if (!entry || !entry->keptForPass || entry->written != recorded.stack) {
+                    m_spanEnds.erase(m_spanEnds.begin() + ptrdiff_t(spanMark), m_spanEnds.end());
+                    m_spanStacks.erase(m_spanStacks.begin() + ptrdiff_t(stackMark), m_spanStacks.end());
+                    return false;
+                }
+                entry->writtenRow = m_rowSerial;
+                m_spanStacks.push_back(recorded);
+                stack = int32_t(m_spanStacks.size() - 1);
+            }
+            m_spanEnds.emplace_back(kept.x, m_subRowWeight, -1, stack, kept.top);
+        }
+    } catch (const std::bad_alloc&) {
+        m_spanEnds.erase(m_spanEnds.begin() + ptrdiff_t(spanMark), m_spanEnds.end());
+        m_spanStacks.erase(m_spanStacks.begin() + ptrdiff_t(stackMark), m_spanStacks.end());
+        return false;
+    }
+    m_segmentStart[m_segmentCount] = int32_t(spanMark);
+    m_segmentWeight[m_segmentCount] = m_subRowWeight;
+    m_segmentCount++;
+    if (!m_runs) {
+        newRunList();
+    }
+    m_runCursor = m_runs;
+    m_replayed = true;
+    // Edges that end with these sub-rows leave, as the walk would remove them.
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        if (int64_t(y) + m_subRowWeight >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+        a = next;
     }
     return true;
 }
@@ -271,11 +393,13 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         }
     }
     alignas(16) SpanPixel span[kMaxSpan];
+    int32_t written = 0;  // pixels painted, to tell whether the row is whole
     auto paintStretch = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
         if (coverage.count == 0) {
             return;
         }
         int32_t x0 = from + firstPixel, x1 = to + firstPixel;
+        written += x1 - x0;
         SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
                        uint16_t(coverage.total[3])}};
         const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
@@ -308,6 +432,7 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         if (cell.samples + coverage.count * m_aa == 0) {
             return;
         }
+        written++;
         Accumulator acc;
         acc.x = pixel + firstPixel;
         for (int k = 0; k < 4; k++) {
@@ -316,6 +441,7 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         flushPixel(acc);
     };
     cells.resolve(paintStretch, paintCrossed);
+    m_rowComplete = written == m_bounds.xmax - m_bounds.xmin;
 }
 
 void Rasterizer::buildSubRowStack() {
@@ -356,8 +482,11 @@ void Rasterizer::buildSubRowStack() {
         s.overflowed = entry->overflowed;
         s.colour = entry->colour;
         s.cached = entry;
-        if (entry->writtenRow == m_rowSerial) {
+        if (entry->keptForPass || entry->writtenRow == m_rowSerial) {
+            // Named by its written copy in this row: no other stack may
+            // take the entry (and so the name) while the row lasts.
             s.written = entry->written;
+            entry->writtenRow = m_rowSerial;
         }
         return;
     }
@@ -411,20 +540,25 @@ bool Rasterizer::walkSubRowStack() {
 }
 
 RColor* const* Rasterizer::writtenStack() {
-    // Written once for every run the span covers, and once a row for a
-    // stack the cache knows; runs only point at it.
+    // Written once for every run the span covers, and once a pass for a
+    // stack the cache knows (once a row when the pass has written too many
+    // of those); runs only point at it.
     SubRowStack& s = m_subRowStack;
     if (!s.written) {
         if (!s.fillsWalked) {
             walkSubRowStack();
         }
-        void* memory = m_allocators->stacks.alloc(sizeof(RColor*) * size_t(s.depth));
+        size_t bytes = sizeof(RColor*) * size_t(s.depth);
+        bool forPass = s.cached && m_passStackBytes + bytes <= kPassStackBudget;
+        void* memory = forPass ? m_allocators->passStacks.alloc(bytes) : m_allocators->stacks.alloc(bytes);
         if (memory) {
-            std::memcpy(memory, s.fills, sizeof(RColor*) * size_t(s.depth));
+            std::memcpy(memory, s.fills, bytes);
             s.written = static_cast<RColor* const*>(memory);
+            m_passStackBytes += forPass ? bytes : 0;
             if (s.cached) {
                 s.cached->written = s.written;
                 s.cached->writtenRow = m_rowSerial;
+                s.cached->keptForPass = forPass;
             }
         }
     }
@@ -477,7 +611,7 @@ void Rasterizer::addStack(RRun* run) {
 }
 
 int32_t Rasterizer::alikeSubRows(int32_t y, int32_t pixelRowEnd) const {
-    if (m_movingEdges > 0) {
+    if (m_movingEdges > 0 || !shortcuts) {
         return 1;
     }
     // With vertical edges only, the sub-rows up to the next one where an
@@ -629,6 +763,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         resolveRecordedRow(pixelRow);
         return;
     }
+    m_rowComplete = false;
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;
     Accumulator acc;

@@ -82,8 +82,6 @@ public:
     void resolve(Stretch stretch, Crossed crossed);
 
 private:
-    PixelCell& touch(int32_t pixel);
-
     std::vector<PixelCell> m_cells;
     std::vector<uint64_t> m_marks;
     std::vector<uint64_t> m_crossed;  // marked pixels a span end lies inside

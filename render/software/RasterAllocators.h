@@ -1,6 +1,7 @@
 // The block allocators of one paint thread: runs of coverage and the stacks
-// they point at (one pixel row at a time), active edges, and scratch memory
-// for per-thread fill views.
+// they point at (one pixel row at a time, or one paint for the stacks met
+// again and again), active edges, and scratch memory for per-thread fill
+// views.
 // Items are never freed one by one; a reset frees every block but the first
 // and starts over, so each frame reuses the same memory.
 #pragma once
@@ -74,6 +75,7 @@ struct RasterizerAllocators {
     int aa;
     BlockAllocator runs;
     TempAlloc stacks;
+    TempAlloc passStacks;  // the stacks the stack colour cache keeps for a whole paint
     BlockAllocator activeEdges;
     TempAlloc temp;
 };

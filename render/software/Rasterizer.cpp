@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -48,6 +49,9 @@ bool isInvisibleFill(const RColor* fill) {
 }
 
 }  // namespace
+
+// Longer fill chains are not searched for fills of one key.
+constexpr int kKeyCheckedChain = 64;
 
 struct Rasterizer::BandJob {
     Rasterizer* clone;
@@ -136,6 +140,7 @@ void Rasterizer::resetEdges() {
     m_edgeXMin = INT32_MAX;
     m_edgeXMax = 0;
     m_shapeCounter = 0;
+    m_tiedOrderKeys = false;
     m_hasEdges = false;
     m_nothingToPaint = true;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
@@ -186,11 +191,14 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
             break;
         }
         if (!fills) {
-            // Without a chain the edges name the fills: they are readied here.
+            // Without a chain the edges name the fills: they are readied
+            // here, their order keys as they come.
+            m_tiedOrderKeys = true;
             for (RColor* fill : {edge->colour1, edge->colour2}) {
                 if (fill) {
                     fill->buildCache(this);
                     fill->resetThreadViews();
+                    fill->rememberedNeighbour = nullptr;
                 }
             }
         }
@@ -201,9 +209,20 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
         m_row.opaqueDestination = true;
         m_layeredShapes = true;
     }
+    int chainLength = 0;
     for (RColor* fill = fills; fill; fill = fill->chainNext) {
         fill->orderKey = (fill->orderKey & 0xFFFFu) | (m_shapeCounter & 0xFFFF0000u);
+        // Fills of one key stack in the order their edges reach them.
+        if (++chainLength > kKeyCheckedChain) {
+            m_tiedOrderKeys = true;
+        }
+        for (RColor* other = fills; !m_tiedOrderKeys && other != fill; other = other->chainNext) {
+            m_tiedOrderKeys = other->orderKey == fill->orderKey;
+        }
         fill->insideCount = 0;
+        // A neighbour remembered in an earlier pass may belong to a node
+        // whose fills were freed since.
+        fill->rememberedNeighbour = nullptr;
         bool wasOpaque = fill->isOpaque();
         fill->setLayerStack(layers);
         if (BlendLayerStack* own = fill->layerStack()) {
@@ -224,6 +243,7 @@ void Rasterizer::addShape(REdge* edges, RColor* fills, const BlendLayerStack* la
         fill->resetThreadViews();
     }
     m_shapeCounter += 65536;
+    m_tiedOrderKeys |= m_shapeCounter == 0;  // keys of later shapes repeat earlier ones
 }
 
 void Rasterizer::queueEdge(REdge* edge) {
@@ -333,12 +353,14 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_writeRun = main.m_writeRun;
     m_readRun = main.m_readRun;
     linearLight = main.linearLight;
+    shortcuts = main.shortcuts;
     qualityFlags = main.qualityFlags;
     m_preserveDestination = main.m_preserveDestination;
     m_hasEdges = main.m_hasEdges;
     m_nothingToPaint = main.m_nothingToPaint;
     m_floatStepping = main.m_floatStepping;
     m_shapeCounter = main.m_shapeCounter;
+    m_tiedOrderKeys = main.m_tiedOrderKeys;
     m_canvas = main.m_canvas;
     m_flipped = main.m_flipped;
     m_bits = main.m_bits;
@@ -414,6 +436,7 @@ void Rasterizer::paintBits() {
         if (allocators) {
             allocators->runs.reset();
             allocators->stacks.reset();
+            allocators->passStacks.reset();
             allocators->activeEdges.reset();
             allocators->temp.reset();
         }
@@ -434,6 +457,15 @@ void Rasterizer::finish() {
     }
 }
 
+void Rasterizer::copyRowAbove(int32_t pixelRow) {
+    setRowDestination(pixelRow - 1);
+    const uint8_t* above = m_row.rowBits;
+    setRowDestination(pixelRow);
+    size_t offset = size_t(m_bounds.xmin + m_row.xOffset) * 4;
+    std::memcpy(m_row.rowBits + offset, above + offset, size_t(m_bounds.xmax - m_bounds.xmin) * 4);
+    m_rowComplete = true;
+}
+
 void Rasterizer::setRowDestination(int32_t pixelRow) {
     m_row.y = pixelRow;
     int32_t stored = m_flipped ? m_canvasHeight - 1 - pixelRow : pixelRow;
@@ -448,15 +480,17 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_runs = nullptr;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_movingEdges = 0;
+    m_replayReady = m_replayed = m_keptRowComplete = false;
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
-    m_solidSums = !(linearLight && m_aa >= 8);
+    m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
     if (!m_allocators || startRow >= endRow) {
         return;
     }
     if (m_stackCache) {
         m_stackCache->clear();
     }
+    m_passStackBytes = 0;
     m_rowSerial++;
     // Rows whose stacks are all one opaque solid are recorded and resolved
     // through the cells; without memory for them, they go into runs.
@@ -473,8 +507,18 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
         }
     };
     // Edges that began above the band enter as if they began at its start.
+    // Edges that meet at one x may then lie in another order than one pass
+    // has them in, which decides nothing but the order of fills with equal
+    // keys: with such fills, the edges go through the rows above the band
+    // as one pass takes them (entering, sorted, stepped, leaving), unpainted.
     for (int32_t r = firstEdgeRow; r < startRow; r++) {
-        insertEdges(r, startRow);
+        if (m_tiedOrderKeys) {
+            insertEdges(r, r);
+            sortActiveEdges();
+            advanceActiveEdges(r, 1);
+        } else {
+            insertEdges(r, startRow);
+        }
     }
     m_needsSort = true;
     int32_t y = startRow;
@@ -495,21 +539,39 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             // Sub-rows that are alike are processed once, standing for all.
             int32_t pixelRowEnd = y + m_aa;
             m_recordingSpans = m_solidSums && cellsReady;
+            m_spansToCells = m_recordingSpans && m_movingEdges > 0 && meetsOpaqueSolidsOnly(y, pixelRowEnd);
             m_spanEnds.clear();
             m_spanStacks.clear();
             m_segmentCount = 0;
+            uint64_t changesBefore = 0;
             while (y < pixelRowEnd) {
                 sortActiveEdges();
                 m_subRowWeight = alikeSubRows(y, pixelRowEnd);
-                processRow(y, m_subRowWeight);
+                changesBefore = m_activeEdgeChanges;
+                if (m_segmentCount > 0 || !replaySegment(y)) {
+                    processRow(y, m_subRowWeight);
+                }
                 y += m_subRowWeight;
                 if (y < pixelRowEnd) {
                     insertEdges(y, y);
                 }
             }
+            // A pixel row that is the row above replayed whole paints its
+            // bytes, when those came from the spans alone (no destination
+            // read, no dither).
+            bool copyAbove =
+                m_replayed && m_segmentCount == 1 && m_segmentWeight[0] == m_aa && m_keptRowComplete;
+            keepSegmentForReplay(changesBefore);
             m_subRowWeight = 1;
-            resolveRow((y - 1) >> m_aaShift);
-            m_recordingSpans = false;
+            if (copyAbove) {
+                copyRowAbove((y - 1) >> m_aaShift);
+            } else {
+                resolveRow((y - 1) >> m_aaShift);
+            }
+            m_keptRowComplete = m_replayReady && m_keptWholeRow && m_rowComplete && !m_preserveDestination &&
+                                m_row.format != kCanvasFormat555;
+            m_replayed = false;
+            m_recordingSpans = m_spansToCells = false;
             m_allocators->runs.rewind();
             m_allocators->stacks.rewind();
             m_rowSerial++;
@@ -544,6 +606,7 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_rowShift = m_aaShift;
     m_aa = 1;
     m_fastPath = true;
+    m_replayReady = false;
     if (m_activeEdges) {
         sortActiveEdges();
         for (; y < stop; y += aa) {

@@ -114,6 +114,9 @@ public:
     bool linearLight = false;        // AA 8 and 16 average sub-pixels in linear light
     uint8_t qualityFlags = 1;        // BitmapQualityFlags: smoothing allowed
     bool clearOnFirstPaint = false;  // the first finish of a frame clears the canvas
+    // Off: every row takes the general path (no merged sub-rows, no summed
+    // solid stacks), which the shortcuts must match byte for byte.
+    bool shortcuts = true;
     void setDither(bool dither) { m_row.dither = dither; }
 
     // Blends a span of at most kMaxSpan pixels over the current row when the
@@ -167,6 +170,10 @@ private:
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
     void sortActiveEdges();
     void processRow(int32_t y, int32_t rowStep);
+    void removeActiveEdge(RActiveEdge* active);
+    // To row y + rowStep, or out of the list where the edge ends.
+    void advanceActiveEdge(RActiveEdge* active, int32_t y, int32_t rowStep);
+    void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
@@ -183,6 +190,11 @@ private:
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
     bool recordAsAbove(int32_t x);
+    void keepSegmentForReplay(uint64_t changesBefore);
+    bool replaySegment(int32_t y);
+    bool meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const;
+    void addSpanToCells(int32_t x);
+    void copyRowAbove(int32_t pixelRow);
     void replayRecordedSpans();
     void resolveRecordedRow(int32_t pixelRow);
     void buildSubRowStack();
@@ -230,6 +242,9 @@ private:
     int32_t m_edgeYMin = INT32_MAX, m_edgeYMax = 0, m_edgeXMin = INT32_MAX, m_edgeXMax = 0;
     std::deque<REdge> m_splitEdges;  // pieces of curves too tall to step
     uint32_t m_shapeCounter = 0;
+    // Some fills that may stack together share an order key, so the order
+    // in which edges at one x reach them counts.
+    bool m_tiedOrderKeys = false;
     bool m_hasEdges = false;
     bool m_nothingToPaint = true;
     bool m_preserveDestination = false;
@@ -253,6 +268,7 @@ private:
     uint64_t m_stackKey = 0;     // names the set of fills in the list (StackColourCache)
     uint64_t m_rowSerial = 0;    // counts the pixel rows whose stacks were written
     std::unique_ptr<StackColourCache> m_stackCache;
+    size_t m_passStackBytes = 0;  // the cached stacks written for the whole pass
 
     // While every stack of a pixel row is of plain solids (or none), its
     // sub-rows' spans are recorded and resolved through the cells at its end.
@@ -277,6 +293,9 @@ private:
         int32_t from = 0, to = 0;  // clipped, while the row is resolved
     };
     bool m_recordingSpans = false;
+    // Every fill the pixel row can meet is an opaque solid, so every stack
+    // is its top alone: spans go straight into the cells, unrecorded.
+    bool m_spansToCells = false;
     std::vector<RecordedSpanEnd> m_spanEnds;
     std::vector<RecordedStack> m_spanStacks;
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
@@ -284,6 +303,18 @@ private:
     int m_segmentCount = 0;
     size_t m_aboveCursor = 0, m_aboveEnd = 0;  // the spans of the sub-rows above
     std::unique_ptr<PixelCells> m_cells;  // a recorded row's coverage
+    // The last sub-rows of the pixel row above while every edge is vertical:
+    // the first sub-rows of the next one, crossing the same edges, record
+    // the same spans.
+    std::vector<RecordedSpanEnd> m_replaySpans;
+    std::vector<RecordedStack> m_replayStacks;
+    bool m_replayReady = false;
+    bool m_replayed = false;         // the pixel row's first sub-rows were replayed
+    bool m_keptWholeRow = false;     // the kept sub-rows are the whole pixel row above
+    bool m_keptRowComplete = false;  // ... which wrote every pixel of the clip from them alone
+    bool m_rowComplete = false;      // the row just resolved wrote every pixel of the clip
+    uint64_t m_replayChanges = 0;
+    uint64_t m_activeEdgeChanges = 0;  // edges entered or left the active list
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;

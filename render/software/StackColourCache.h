@@ -7,8 +7,9 @@
 // so that one set of fills always has one key whatever the order it was
 // reached in. The fills' order in the list follows from the set, and so
 // does the stack (unless fills of equal order keys are in it: those stacks
-// are not kept). Entries last one paint pass and carry, while their pixel
-// row lasts, the stack as the runs keep it.
+// are not kept). Entries last one paint pass and carry the stack as the
+// runs keep it: for the whole pass while the pass's budget for such copies
+// lasts, else for one pixel row.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +30,7 @@ struct StackColourEntry {
     uint8_t depth = 0;
     bool needsBlend = false;
     bool overflowed = false;
+    bool keptForPass = false;  // `written` lasts the whole pass, not one row
 };
 
 class StackColourCache {

@@ -100,6 +100,42 @@ TEST_F(DisplayListPlaceTest, MovesKeepSpritesButSwapShapesAndSkipScriptDepths) {
     });
 }
 
+struct PlacedVisibilityCase {
+    int contentVersion;
+    uint8_t visible;
+    bool shown;           // after placing and after moving with the same byte
+    bool markedAsPlaced;  // the place record decided the visibility
+};
+
+// A place record's visibility byte counts from content version 11, placing
+// and moving alike; only placing marks the node.
+TEST_F(DisplayListPlaceTest, APlaceRecordsVisibilityCountsFromVersion11) {
+    const PlacedVisibilityCase cases[] = {{10, 0, true, false}, {11, 0, false, true}, {11, 1, true, true}};
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        ScriptPlayer* content = contentOfVersion(player, 11, true);
+        const int rootVersion = player.rootPlayer()->getSwfVersion();
+        for (const PlacedVisibilityCase& c : cases) {
+            player.rootPlayer()->setSwfVersion(c.contentVersion);
+            SObject* parent = SObject::create(player.gc());
+            PlaceInfo place = placeOf(SCharacter::create(content, 1, SCharacter::kShape, 2), 4);
+            place.flags |= PlaceInfo::kHasVisible;
+            place.visible = c.visible;
+            SObject* node = list.placeObject(parent, place);
+            ASSERT_NE(node, nullptr);
+            EXPECT_EQ(node->hasFlag(SObject::kVisible), c.shown) << "version " << c.contentVersion;
+            EXPECT_EQ(node->hasFlag(SObject::kPlacedVisibility), c.markedAsPlaced);
+            node->setFlag(SObject::kVisible | SObject::kPlacedVisibility, false);
+            PlaceInfo move = placeOf(nullptr, 4);
+            move.flags = PlaceInfo::kMove | PlaceInfo::kHasVisible;
+            move.visible = c.visible;
+            EXPECT_EQ(list.moveObject(parent, move), node);
+            EXPECT_EQ(node->hasFlag(SObject::kVisible), c.contentVersion >= 11 && c.visible != 0);
+            EXPECT_FALSE(node->hasFlag(SObject::kPlacedVisibility));
+        }
+        player.rootPlayer()->setSwfVersion(rootVersion);
+    });
+}
+
 TEST_F(DisplayListPlaceTest, ASpriteWithAnUnloadHandlerIsParkedBelowZero) {
     withDisplayList([&](CTPlayer& player, DisplayList& list) {
         ScriptPlayer* content = contentOfVersion(player, 6, false);

@@ -10,4 +10,8 @@ std::string gameRootSwfPath() {
     return std::string(GAME_BUNDLE_DIR) + "/" + GAME_ROOT_SWF;
 }
 
+std::string tileRunnerPath() {
+    return TILERUNNER_PATH;
+}
+
 }  // namespace game_testing

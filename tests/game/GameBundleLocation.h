@@ -1,4 +1,5 @@
-// Where the build put the game's bundle and its root SWF.
+// Where the build put the game's bundle, its root SWF and the program that
+// runs it.
 #pragma once
 
 #include <string>
@@ -7,5 +8,6 @@ namespace game_testing {
 
 std::string gameBundleDir();
 std::string gameRootSwfPath();
+std::string tileRunnerPath();
 
 }  // namespace game_testing

@@ -34,6 +34,7 @@
 
 class CorePlayer;
 class ELine;
+struct EditKeyEvent;
 struct EditTextRecord;
 struct EDrawTarget;
 class NodeEdges;
@@ -206,6 +207,9 @@ public:
     // One typed unit; 1 when the field takes typing. A change of the text
     // raises "change".
     int typeChar(uint16_t unit);
+    // Text from the platform's text input, typed over the selection: 1 when
+    // the field is editable; "change" once when the text changed.
+    int typeText(const uint16_t* units, int32_t count);
     // 8-bit text: UTF-8 from SWF 6 on, else legacy code-page text.
     void insertText8(const char* text, int32_t length);
 
@@ -248,6 +252,48 @@ public:
     }
     bool alwaysShowSelection() const { return m_alwaysShowSelection; }
     void setAlwaysShowSelection(bool show) { m_alwaysShowSelection = show; }
+
+    // ---- Keys and editing commands (of a focused input field) ----
+    // A command key runs the command its key code and modifiers are bound
+    // to; a plain character is typed. 1 when the key was used.
+    int handleKey(const EditKeyEvent& event);
+    // The named command's result when its predicate allows it, else 0.
+    int runEditCommand(const char* name);
+    // Neither read-only nor styled by a style sheet.
+    bool isEditable() const;
+    bool isSelectable() const;
+    bool canClear() const;
+    bool canCopy() const;
+    bool canCut() const;
+    // Never here: the platform clipboard reports no text.
+    bool canPaste() const;
+    // The caret moves; with extend the selection start stays.
+    void moveLeft(bool word, bool extend);
+    void moveRight(bool word, bool extend);
+    // To the same offset in the line `step` lines away.
+    void moveLine(int32_t step, bool extend);
+    // A page of visible lines up (−1) or down (1), scrolling with it.
+    void movePage(int32_t direction, bool extend);
+    void moveToLineEdge(bool end, bool extend);
+    // Deletes that raise "change" when they remove text; nothing in a
+    // field that is not editable.
+    void deleteForward();
+    void deleteBackward();
+    void deleteWordForward();
+    void deleteWordBackward();
+    void copySelection();
+    void cutSelection();
+    // 1: no clipboard text is ever read here.
+    int pasteClipboard();
+    void selectAll(bool keepScroll);
+
+    // ---- Caret ----
+    // The field's node holds the keyboard focus.
+    bool hasKeyboardFocus() const;
+    // Shows the caret solid from now on (after a key the field used).
+    void restartCaretBlink();
+    // At a frame: the focused field is drawn again when its caret blinks.
+    static void blinkFocusedCaret(CorePlayer* player, int32_t now);
 
     // ---- Line layout ----
     // The line's ascent, descent, leading and height, computed once.
@@ -456,6 +502,16 @@ private:
     // "change" after the user changed the text; "scroll" after the scroll
     // position moved. Nothing without a display object that may dispatch.
     void raiseChange();
+    // Focused, editable, no selection, and in the shown half of the blink.
+    bool caretShown(int32_t now) const;
+    // The caret, when shown, below the lines drawn from firstLine.
+    void drawCaret(int32_t firstLine);
+    // What a key does, before the caret shows again.
+    int keyResult(const EditKeyEvent& event);
+    int32_t wordStartBefore(int32_t position);
+    int32_t wordEndAfter(int32_t position);
+    // Removes from .. to − 1 as typing does: caret at from, "change".
+    void deleteEdited(int32_t from, int32_t to);
     void raiseScroll();
 
     // ---- Definition ----
@@ -497,6 +553,8 @@ private:
     FormatTable<ECharFormat> m_charFormats;
     FormatTable<EParaFormat> m_paraFormats;
     ECharFormat m_charFormat;
+    int32_t m_caretRestartMs = 0;
+    bool m_caretDrawn = false;
     EParaFormat m_paraFormat;
     ECharFormat m_defaultCharFormat;
     EParaFormat m_defaultParaFormat;

@@ -92,6 +92,7 @@ void RichEdit::draw(const EDrawTarget& target) {
         drawLine(line, y + metrics.ascent(), layout);
         y += metrics.height();
     }
+    drawCaret(first);
     // Glyphs show only inside the view. A turned field's view is no
     // rectangle of the target: its glyphs stay whole.
     if (!target.matrix.isNonAxisAligned()) {

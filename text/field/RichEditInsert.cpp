@@ -160,6 +160,18 @@ int RichEdit::typeChar(uint16_t unit) {
     return 1;
 }
 
+int RichEdit::typeText(const uint16_t* units, int32_t count) {
+    if (isReadOnlyOrStyled())
+        return 0;
+    const int32_t length = m_textLength;
+    const bool replacing = m_selStart != m_selEnd;
+    insertChars(units, std::max(count, 0), true, false);
+    scrollToCaret();
+    if (m_textLength != length || replacing)
+        raiseChange();
+    return 1;
+}
+
 void RichEdit::insertText8(const char* text, int32_t length) {
     if (text == nullptr || length <= 0)
         return;

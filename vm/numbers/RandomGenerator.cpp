@@ -1,5 +1,7 @@
 #include "vm/numbers/RandomGenerator.h"
 
+#include <atomic>
+
 #include "memory/VMPI.h"
 
 namespace Nerith {
@@ -8,6 +10,8 @@ namespace {
 
 constexpr uint32_t kXorMask = 0x48000000;
 constexpr uint32_t kSequenceLength = 0x7FFFFFFF;
+
+std::atomic<uint32_t> g_fixedSeed{0};
 
 // The hash relies on wrapping 32-bit arithmetic and arithmetic right shifts.
 uint32_t arithmeticShiftRight(uint32_t value, int bits) {
@@ -30,8 +34,13 @@ void seedRandom(TRandomFast& state, uint32_t seed) {
 // where it stays: every draw would give the same value. Such a seed becomes
 // the feedback mask instead.
 void initRandom(TRandomFast& state) {
-    uint32_t seed = static_cast<uint32_t>(vmpiTicks());
+    const uint32_t fixed = g_fixedSeed.load(std::memory_order_relaxed);
+    uint32_t seed = fixed != 0 ? fixed : static_cast<uint32_t>(vmpiTicks());
     seedRandom(state, seed != 0 ? seed : kXorMask);
+}
+
+void setFixedRandomSeed(uint32_t seed) {
+    g_fixedSeed.store(seed, std::memory_order_relaxed);
 }
 
 uint32_t nextRandom(TRandomFast& state) {

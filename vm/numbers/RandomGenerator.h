@@ -12,8 +12,13 @@ struct TRandomFast {
     uint32_t sequenceLength;  // kept for the record layout; not read
 };
 
-// Seeds from the low 32 bits of the high-resolution clock, never with 0.
+// Seeds from the low 32 bits of the high-resolution clock, never with 0;
+// from the process's fixed seed when one is set.
 void initRandom(TRandomFast& state);
+// Every generator seeded from then on (new Math classes included) starts
+// from `seed` instead of the clock: repeatable runs of a whole program. 0
+// goes back to the clock.
+void setFixedRandomSeed(uint32_t seed);
 // Seeds with a chosen value, for repeatable sequences (tests, replays). A seed
 // of 0 leaves the state unseeded, so the next draw seeds from the clock.
 void seedRandom(TRandomFast& state, uint32_t seed);

@@ -16,14 +16,7 @@ namespace AdNetExtension::AdNetLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = AdNetExtension::AdNetLibraryAbc;
-using extensionscripts::callPublic;
-using extensionscripts::publicProperty;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::String;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 namespace Static = Abc::AdNet::Static;
 #define ADNET_FIELD(T, name) Nerith::slotField<T>(Static::kAnchor, Static::Offset::name)
@@ -82,15 +75,14 @@ ScriptInstance* alignments(CompiledFrame& frame, std::initializer_list<const cha
     TaggedValue values[3];
     uint32_t count = 0;
     for (const char* name : names)
-        values[count++] = publicProperty(frame, alignment, name);
+        values[count++] = get(frame, alignment, name);
     return Nerith::aotNewArray(frame.rec(), count, values);
 }
 
 ScriptInstance* adTypes(CompiledFrame& frame) {
     const TaggedValue adType = frame.getDefinition(Abc::AdNetAdType::kName);
-    TaggedValue values[] = {
-        publicProperty(frame, adType, "BANNER"), publicProperty(frame, adType, "IAB_BANNER"),
-        publicProperty(frame, adType, "IAB_LEADERBOARD"), publicProperty(frame, adType, "IAB_MRECT")};
+    TaggedValue values[] = {get(frame, adType, "BANNER"), get(frame, adType, "IAB_BANNER"),
+                            get(frame, adType, "IAB_LEADERBOARD"), get(frame, adType, "IAB_MRECT")};
     return Nerith::aotNewArray(frame.rec(), 4, values);
 }
 
@@ -203,8 +195,8 @@ TaggedValue AdNet::static_showAd(ScriptInstance* cls, String* type, String* hori
     const TaggedValue rect =
         callPublic(frame, frame.getDefinition(Abc::AdNetAdType::kName), "getPixelSize", type);
     kLastSizeRect.set(cls, Nerith::isObjectValue(rect) ? Nerith::scriptObjectOf(rect) : nullptr);
-    extensionscripts::setPublicProperty(frame, rect, "x", frame.value(offsetX));
-    extensionscripts::setPublicProperty(frame, rect, "y", frame.value(offsetY));
+    put(frame, rect, "x", frame.value(offsetX));
+    put(frame, rect, "y", frame.value(offsetY));
     callExtension(frame, cls, "ffiShowAd", type, horizontalAlign, verticalAlign, devices, offsetX, offsetY);
     kActiveAd.set(cls, true);
     return kUndefinedValue;
@@ -247,13 +239,13 @@ TaggedValue AdNet::static_onExtStatus(ScriptInstance* cls, ScriptInstance* e, Me
         return kUndefinedValue;
     if (e == nullptr)
         Nerith::aotThrowNullReference(env);
-    const TaggedValue code = publicProperty(frame, e->toValue(), "code");
-    const TaggedValue level = publicProperty(frame, e->toValue(), "level");
-    const std::string levelText = extensionscripts::utf8(frame, level);
-    if (extensionscripts::utf8(frame, code) != "FAILED_TO_RECEIVE_AD") {
+    const TaggedValue code = get(frame, e->toValue(), "code");
+    const TaggedValue level = get(frame, e->toValue(), "level");
+    const std::string levelText = utf8(frame, level);
+    if (utf8(frame, code) != "FAILED_TO_RECEIVE_AD") {
         const TaggedValue event =
             frame.construct(frame.getDefinition(Abc::AdNetEvent::kName), code, kLastSizeRect.get(cls));
-        extensionscripts::setPublicProperty(frame, event, "isInterstitial", frame.value(levelText == "2"));
+        put(frame, event, "isInterstitial", frame.value(levelText == "2"));
         dispatch(frame, cls, event);
         return kUndefinedValue;
     }
@@ -274,7 +266,7 @@ TaggedValue AdNet::static_onExtStatus(ScriptInstance* cls, ScriptInstance* e, Me
     }
     const TaggedValue event =
         frame.construct(frame.getDefinition(Abc::AdNetErrorEvent::kName), code, false, false, message, 0);
-    extensionscripts::setPublicProperty(frame, event, "isInterstitial", frame.value(interstitial));
+    put(frame, event, "isInterstitial", frame.value(interstitial));
     dispatch(frame, cls, event);
     kActiveAd.set(cls, hasActiveAd(frame, cls));
     return kUndefinedValue;

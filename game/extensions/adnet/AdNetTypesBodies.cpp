@@ -15,7 +15,7 @@
 
 namespace AdNetExtension::checks {
 
-using Nerith::CompiledFrame;
+using namespace scriptbodies;
 
 bool assertThat(CompiledFrame& frame, bool condition, Nerith::String* reason) {
     if (!condition)
@@ -24,10 +24,10 @@ bool assertThat(CompiledFrame& frame, bool condition, Nerith::String* reason) {
 }
 
 bool oneOf(CompiledFrame& frame, Nerith::String* value, Nerith::ScriptInstance* options) {
-    const std::string wanted = extensionscripts::utf8(frame, frame.value(value));
+    const std::string wanted = utf8(frame, frame.value(value));
     const uint32_t length = options->getLengthValue();
     for (uint32_t i = 0; i < length; i++) {
-        if (extensionscripts::utf8(frame, options->getIndexedProperty(i)) == wanted)
+        if (utf8(frame, options->getIndexedProperty(i)) == wanted)
             return true;
     }
     return false;
@@ -43,7 +43,7 @@ bool assertArgs(CompiledFrame& frame, Nerith::String* value, Nerith::ScriptInsta
 }
 
 Nerith::String* quoted(CompiledFrame& frame, Nerith::String* value, const char* rest) {
-    const std::string text = "'" + extensionscripts::utf8(frame, frame.value(value)) + "'" + rest;
+    const std::string text = "'" + utf8(frame, frame.value(value)) + "'" + rest;
     return frame.core()->newStringUTF8(text.c_str(), int32_t(text.size()));
 }
 
@@ -54,13 +54,8 @@ namespace AdNetExtension::AdNetLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = AdNetExtension::AdNetLibraryAbc;
+using namespace scriptbodies;
 using extensionscripts::storeTexts;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::String;
-using Nerith::TaggedValue;
 
 namespace AdTypeStatic = Abc::AdNetAdType::Static;
 namespace RectStatic = Abc::BaseAdRect::Static;
@@ -101,7 +96,7 @@ TaggedValue newRectangle(CompiledFrame& frame, int32_t width, int32_t height) {
 }
 
 TaggedValue eventProperty(CompiledFrame& frame, ScriptInstance* self, const char* name) {
-    return extensionscripts::publicProperty(frame, self->toValue(), name);
+    return get(frame, self->toValue(), name);
 }
 
 }  // namespace
@@ -168,7 +163,7 @@ ScriptInstance* AdNetAdType::static_getPixelSize(ScriptInstance* cls, String* ad
         Nerith::aotToNumber(extensionscripts::staticProperty(frame, kCapabilities, "screenDPI")) / 160;
     const TaggedValue baseRects = frame.getDefinition(Abc::BaseAdRect::kName);
     const TaggedValue base = frame.toplevel()->getPublicProperty(baseRects, adType);
-    const TaggedValue rect = extensionscripts::callPublic(frame, base, "clone");
+    const TaggedValue rect = callPublic(frame, base, "clone");
     const TaggedValue os = extensionscripts::staticProperty(frame, kCapabilities, "os");
     if (extensionscripts::containsText(frame, os, "iPhone") ||
         extensionscripts::containsText(frame, os, "iPad")) {
@@ -179,8 +174,8 @@ ScriptInstance* AdNetAdType::static_getPixelSize(ScriptInstance* cls, String* ad
         multiplier = iosMultiplier(x < y ? x : y);
     }
     for (const char* side : {"width", "height"}) {
-        const double size = Nerith::aotToNumber(extensionscripts::publicProperty(frame, rect, side));
-        extensionscripts::setPublicProperty(frame, rect, side, frame.value(size * multiplier));
+        const double size = Nerith::aotToNumber(get(frame, rect, side));
+        put(frame, rect, side, frame.value(size * multiplier));
     }
     return Nerith::scriptObjectOf(rect);
 }
@@ -340,40 +335,7 @@ TaggedValue Script_AdNetErrorEvent::scriptInitializer(ScriptInstance* global, Me
 
 // ---- The library's root class ----
 
-namespace Root = _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite;
-
-TaggedValue Root::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue Root::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-TaggedValue Root::allowDomainInRSL(ScriptInstance*, TaggedValue* rest, uint32_t restCount, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::applySecurity(frame, "allowDomain", rest, restCount);
-    return kUndefinedValue;
-}
-
-TaggedValue Root::allowInsecureDomainInRSL(ScriptInstance*, TaggedValue* rest, uint32_t restCount,
-                                           MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::applySecurity(frame, "allowInsecureDomain", rest, restCount);
-    return kUndefinedValue;
-}
-
-TaggedValue Script_AdNetRoot::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineSpriteClass(
-        frame, global,
-        Abc::_d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite::kClassId,
-        Abc::Script_AdNetRoot::Global::Name::
-            _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite);
-    return kUndefinedValue;
-}
+EXTENSION_LIBRARY_ROOT_BODIES(
+    _d1cc0ea7c6473c5eac8ac967c3a706595800f12f857643de419188cb2d94eb28_zarvo_display_Sprite, Script_AdNetRoot)
 
 }  // namespace AdNetExtension::AdNetLibraryAbc::Compiled

@@ -6,6 +6,7 @@
 
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
+#include "game/support/ScriptBodySupport.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
@@ -15,11 +16,7 @@ namespace GameServiceExtension::GameServiceLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = GameServiceExtension::GameServiceLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 using TextConstant = std::pair<Nerith::SlotField<Nerith::String*>, const char*>;
 using IntConstant = std::pair<Nerith::SlotField<int32_t>, int32_t>;

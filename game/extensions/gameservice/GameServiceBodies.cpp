@@ -3,6 +3,7 @@
 // listener that turns the extension's answers into signals.
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
+#include "game/support/ScriptBodySupport.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
@@ -18,11 +19,7 @@ namespace GameServiceExtension::GameServiceLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = GameServiceExtension::GameServiceLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 namespace Static = Abc::GameService::Static;
 #define GAME_SERVICE_FIELD(T, name) Nerith::slotField<T>(Static::kAnchor, Static::Offset::name)
@@ -97,18 +94,13 @@ ScriptInstance* signal(ScriptInstance* cls, SignalIndex index) {
     frame.throwValue(frame.construct(error->toValue(), frame.text(text)));
 }
 
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
-
 // extensionContext.call(name, args...)
 template <class... A>
 TaggedValue callExtension(CompiledFrame& frame, ScriptInstance* cls, const char* name, A... args) {
     ScriptInstance* context = kExtensionContext.get(cls);
     if (context == nullptr)
         Nerith::aotThrowNullReference(frame.env());
-    return frame.call(publicProperty(frame, context->toValue(), "call"), context->toValue(), frame.text(name),
-                      args...);
+    return frame.call(get(frame, context->toValue(), "call"), context->toValue(), frame.text(name), args...);
 }
 
 // value as T (null when it is not one)
@@ -202,11 +194,11 @@ TaggedValue GameService::static_init(ScriptInstance* cls, MethodEnv* env) {
         return kUndefinedValue;
     kInitialised.set(cls, true);
     const TaggedValue contextClass = frame.getDefinition(Abc::Referenced::ExtensionContext);
-    const TaggedValue context = frame.call(publicProperty(frame, contextClass, "createExtensionContext"),
-                                           contextClass, frame.text(kExtensionId), Nerith::kNullStringValue);
+    const TaggedValue context = frame.call(get(frame, contextClass, "createExtensionContext"), contextClass,
+                                           frame.text(kExtensionId), Nerith::kNullStringValue);
     kExtensionContext.set(cls, Nerith::isObjectValue(context) ? Nerith::scriptObjectOf(context) : nullptr);
     if (Nerith::isObjectValue(context))
-        frame.call(publicProperty(frame, context, "addEventListener"), context, frame.text("status"),
+        frame.call(get(frame, context, "addEventListener"), context, frame.text("status"),
                    frame.getProperty(Static::Name::handleStatusEvent, cls));
     return kUndefinedValue;
 }
@@ -215,10 +207,9 @@ TaggedValue GameService::static_handleStatusEvent(ScriptInstance* cls, ScriptIns
                                                   MethodEnv* env) {
     CompiledFrame frame(env);
     const Nerith::UTF8Text levelText(
-        Nerith::aotValueToString(frame.rec(), publicProperty(frame, frame.value(event), "level")));
+        Nerith::aotValueToString(frame.rec(), get(frame, frame.value(event), "level")));
     const std::string level(levelText.c_str(), size_t(levelText.length()));
-    Nerith::String* code =
-        Nerith::aotCoerceToString(frame.rec(), publicProperty(frame, frame.value(event), "code"));
+    Nerith::String* code = Nerith::aotCoerceToString(frame.rec(), get(frame, frame.value(event), "code"));
     if (level == "LocalPlayerAuthenticated") {
         signIn(cls, true);
         dispatch(frame, cls, kLocalPlayerAuthenticated);
@@ -421,7 +412,7 @@ ScriptInstance* GameService::static_getReturnedPlayers(ScriptInstance* cls, Neri
 TaggedValue GameService::static_dispose(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     if (ScriptInstance* context = kExtensionContext.get(cls)) {
-        frame.call(publicProperty(frame, context->toValue(), "dispose"), context->toValue());
+        frame.call(get(frame, context->toValue(), "dispose"), context->toValue());
         kExtensionContext.set(cls, nullptr);
     }
     for (const SignalField& entry : kSignals)

@@ -16,15 +16,7 @@ namespace PromoboardExtension::PromoboardLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PromoboardExtension::PromoboardLibraryAbc;
-using extensionscripts::callPublic;
-using extensionscripts::publicProperty;
-using extensionscripts::trace;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::String;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 namespace Static = Abc::Promoboard::Static;
 constexpr auto kInstance = Nerith::slotField<ScriptInstance*>(Static::kAnchor, Static::Offset::instance);
@@ -129,14 +121,12 @@ ScriptInstance* PromoboardEvent::static_wrap(ScriptInstance* cls, ScriptInstance
     if (event == nullptr)
         Nerith::aotThrowNullReference(env);
     ScriptInstance* names = kEventNames.get(cls);
-    const TaggedValue code = publicProperty(frame, event->toValue(), "code");
-    const std::string codeText = extensionscripts::utf8(frame, code);
-    for (uint32_t i = 0; i < uint32_t(Nerith::aotToNumber(publicProperty(frame, names->toValue(), "length")));
-         i++) {
-        if (codeText == extensionscripts::utf8(frame, names->getIndexedProperty(i)))
+    const TaggedValue code = get(frame, event->toValue(), "code");
+    const std::string codeText = utf8(frame, code);
+    for (uint32_t i = 0; i < uint32_t(Nerith::aotToNumber(get(frame, names->toValue(), "length"))); i++) {
+        if (codeText == utf8(frame, names->getIndexedProperty(i)))
             return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::PromoboardEvent::kName),
-                                                          code,
-                                                          publicProperty(frame, event->toValue(), "level")));
+                                                          code, get(frame, event->toValue(), "level")));
     }
     return nullptr;
 }
@@ -256,7 +246,7 @@ TaggedValue Promoboard::onStatus(ScriptInstance* self, ScriptInstance* event, Me
     CompiledFrame frame(env);
     if (event == nullptr)
         Nerith::aotThrowNullReference(env);
-    trace(frame, {text(frame, "Promoboard onStatus() "), publicProperty(frame, event->toValue(), "type")});
+    trace(frame, {text(frame, "Promoboard onStatus() "), get(frame, event->toValue(), "type")});
     const TaggedValue wrapped =
         callPublic(frame, frame.getDefinition(Abc::PromoboardEvent::kName), "wrap", event);
     if (Nerith::isObjectValue(wrapped))

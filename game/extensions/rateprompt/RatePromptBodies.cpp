@@ -15,15 +15,8 @@ namespace RatePromptExtension::RatePromptLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = RatePromptExtension::RatePromptLibraryAbc;
-using extensionscripts::callPublic;
-using extensionscripts::publicProperty;
+using namespace scriptbodies;
 using extensionscripts::throwError;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::String;
-using Nerith::TaggedValue;
 
 namespace Static = Abc::RatePrompt::Static;
 constexpr auto kVersion = Nerith::slotField<String*>(Static::kAnchor, Static::Offset::VERSION);
@@ -96,9 +89,9 @@ TaggedValue RatePromptEvent::classInitializer(ScriptInstance* cls, MethodEnv* en
 ScriptInstance* RatePromptEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue value = self->toValue();
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Abc::RatePromptEvent::kName), publicProperty(frame, value, "type"),
-        publicProperty(frame, value, "bubbles"), publicProperty(frame, value, "cancelable")));
+    return Nerith::scriptObjectOf(frame.construct(frame.getDefinition(Abc::RatePromptEvent::kName),
+                                                  get(frame, value, "type"), get(frame, value, "bubbles"),
+                                                  get(frame, value, "cancelable")));
 }
 
 String* RatePromptEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -129,14 +122,14 @@ TaggedValue RatePrompt::constructor(ScriptInstance* self, String* iosAppId, Stri
     if (!kIsCreating.get(ratePromptClass(frame)))
         throwError(frame, "Use RatePrompt.create() instead of 'new RatePrompt()'.");
     frame.callProperty(Slots::Name::initContext, self->toValue());
-    kAppId.set(self, !isEmpty(iosAppId)
-                         ? iosAppId
-                         : Nerith::aotCoerceToString(
-                               frame.rec(), publicProperty(frame,
-                                                           extensionscripts::staticProperty(
-                                                               frame, "zarvo.desktop.NativeApplication",
-                                                               "nativeApplication"),
-                                                           "applicationID")));
+    kAppId.set(self,
+               !isEmpty(iosAppId)
+                   ? iosAppId
+                   : Nerith::aotCoerceToString(
+                         frame.rec(), get(frame,
+                                          extensionscripts::staticProperty(
+                                              frame, "zarvo.desktop.NativeApplication", "nativeApplication"),
+                                          "applicationID")));
     bool failed = false;
     extensionscripts::catchingErrors(
         frame,
@@ -173,10 +166,7 @@ TaggedValue RatePrompt::useAmazonAppStore(ScriptInstance* self, MethodEnv* env) 
     CompiledFrame frame(env);
     extensionscripts::catchingErrors(
         frame, [&] { callExtension(frame, self, "ffiUseAmazonRateURL"); },
-        [&] {
-            extensionscripts::trace(
-                frame, {Nerith::stringValue(frame.text("Amazon App Store not available on iOS."))});
-        });
+        [&] { trace(frame, {Nerith::stringValue(frame.text("Amazon App Store not available on iOS."))}); });
     return kUndefinedValue;
 }
 
@@ -220,7 +210,7 @@ TaggedValue RatePrompt::onExtStatus(ScriptInstance* self, ScriptInstance* event,
     if (event == nullptr)
         Nerith::aotThrowNullReference(env);
     const TaggedValue made = frame.construct(frame.getDefinition(Abc::RatePromptEvent::kName),
-                                             publicProperty(frame, event->toValue(), "code"));
+                                             get(frame, event->toValue(), "code"));
     callPublic(frame, self->toValue(), "dispatchEvent", made);
     return kUndefinedValue;
 }
@@ -289,40 +279,8 @@ TaggedValue Script_RatePrompt::scriptInitializer(ScriptInstance* global, MethodE
 
 // ---- The library's root class ----
 
-namespace Root = _ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite;
-
-TaggedValue Root::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue Root::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-TaggedValue Root::allowDomainInRSL(ScriptInstance*, TaggedValue* rest, uint32_t restCount, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::applySecurity(frame, "allowDomain", rest, restCount);
-    return kUndefinedValue;
-}
-
-TaggedValue Root::allowInsecureDomainInRSL(ScriptInstance*, TaggedValue* rest, uint32_t restCount,
-                                           MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::applySecurity(frame, "allowInsecureDomain", rest, restCount);
-    return kUndefinedValue;
-}
-
-TaggedValue Script_RatePromptRoot::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineSpriteClass(
-        frame, global,
-        Abc::_ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite::kClassId,
-        Abc::Script_RatePromptRoot::Global::Name::
-            _ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite);
-    return kUndefinedValue;
-}
+EXTENSION_LIBRARY_ROOT_BODIES(
+    _ad6dfab3ae5bf9f9889f86eb5a198e7c09e335676d7a9dcbdf1f307de98fdd3a_zarvo_display_Sprite,
+    Script_RatePromptRoot)
 
 }  // namespace RatePromptExtension::RatePromptLibraryAbc::Compiled

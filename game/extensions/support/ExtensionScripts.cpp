@@ -39,43 +39,12 @@ void throwArgumentError(CompiledFrame& frame, Nerith::String* text) {
     throwOfClass(frame, Nerith::kBuiltinClassArgumentError, text);
 }
 
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
-
-void setPublicProperty(CompiledFrame& frame, TaggedValue object, const char* name, TaggedValue value) {
-    frame.toplevel()->setPublicProperty(object, frame.text(name), value);
-}
-
-TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName) {
-    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
-    return toplevel->getDefinitionByNameInDomain(frame.env()->poolEnv()->domainEnv(),
-                                                 frame.text(qualifiedName));
-}
-
 TaggedValue staticProperty(CompiledFrame& frame, const char* className, const char* name) {
-    return publicProperty(frame, definitionNamed(frame, className), name);
-}
-
-std::string utf8(CompiledFrame& frame, TaggedValue value) {
-    const Nerith::UTF8Text text(Nerith::aotValueToString(frame.rec(), value));
-    return std::string(text.c_str(), size_t(text.length()));
+    return get(frame, definitionNamed(frame, className), name);
 }
 
 bool containsText(CompiledFrame& frame, TaggedValue value, const char* part) {
     return utf8(frame, value).find(part) != std::string::npos;
-}
-
-void trace(CompiledFrame& frame, std::initializer_list<TaggedValue> args) {
-    // What the global trace writes: the texts separated by single spaces.
-    std::string line;
-    for (TaggedValue arg : args) {
-        if (!line.empty() || arg != *args.begin())
-            line += ' ';
-        line += utf8(frame, arg);
-    }
-    line += '\n';
-    frame.core()->console().writeBytes(line.data(), line.size());
 }
 
 TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedValue contextType) {
@@ -95,8 +64,7 @@ TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char*
     uint32_t count = 2;
     for (const char* name : names)
         argv[count++] = Nerith::stringValue(frame.text(name));
-    return Nerith::aotCall(frame.rec(), publicProperty(frame, event->toValue(), "formatToString"), count,
-                           argv.data());
+    return Nerith::aotCall(frame.rec(), get(frame, event->toValue(), "formatToString"), count, argv.data());
 }
 
 void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
@@ -121,17 +89,33 @@ void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t
     frame.initProperty(bindName, global->toValue(), Nerith::newClass(frame, classId, scopes, base));
 }
 
-void defineSpriteClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName) {
+TaggedValue constructRoot(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    return kUndefinedValue;
+}
+
+TaggedValue initializeRootClass(MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kUndefinedValue;
+}
+
+TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, uint32_t count,
+                             MethodEnv* env) {
+    CompiledFrame frame(env);
+    const TaggedValue security = definitionNamed(frame, "zarvo.system.Security");
+    const TaggedValue list = Nerith::aotNewArray(frame.rec(), count, domains)->toValue();
+    callPublic(frame, get(frame, security, securityMethod), "apply", kNullObjectValue, list);
+    return kUndefinedValue;
+}
+
+TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t classId, uint32_t bindName) {
+    CompiledFrame frame(env);
     defineClassOverChain(
         frame, global, classId, bindName,
         {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
          "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
-}
-
-void applySecurity(CompiledFrame& frame, const char* method, TaggedValue* domains, uint32_t count) {
-    const TaggedValue security = definitionNamed(frame, "zarvo.system.Security");
-    const TaggedValue list = Nerith::aotNewArray(frame.rec(), count, domains)->toValue();
-    callPublic(frame, publicProperty(frame, security, method), "apply", Nerith::kNullObjectValue, list);
+    return kUndefinedValue;
 }
 
 }  // namespace extensionscripts

@@ -1,22 +1,19 @@
-// What the compiled bodies of the extensions' script libraries share: the
-// errors their checks raise, late-bound property access and calls by
-// name, definitions found by qualified name from the running code's
-// domain, text conversions, and the opening of an extension context.
+// What the compiled bodies of the extensions' script libraries share beyond
+// what every block of the content shares (ScriptBodySupport.h): the errors
+// their checks raise, static properties and text tests, the opening of an
+// extension context, and the bodies of each library's root class.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <string>
 #include <utility>
 
-#include "vm/exec/CompiledBody.h"
+#include "game/support/ScriptBodySupport.h"
 
 namespace extensionscripts {
 
-using Nerith::CompiledFrame;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 // throw new Error(text) (error id 0).
 [[noreturn]] void throwError(CompiledFrame& frame, Nerith::String* text);
@@ -24,29 +21,11 @@ using Nerith::TaggedValue;
 // throw new ArgumentError(text) (error id 0).
 [[noreturn]] void throwArgumentError(CompiledFrame& frame, Nerith::String* text);
 
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name);
-void setPublicProperty(CompiledFrame& frame, TaggedValue object, const char* name, TaggedValue value);
-
-// object.name(args...)
-template <class... A>
-TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* name, A... args) {
-    return frame.call(publicProperty(frame, object, name), object, args...);
-}
-
-// A class or function by its qualified name ("zarvo.system.Capabilities"),
-// as the running code's domain resolves it.
-TaggedValue definitionNamed(CompiledFrame& frame, const char* qualifiedName);
 // A static property of the class of that name.
 TaggedValue staticProperty(CompiledFrame& frame, const char* className, const char* name);
 
-// String(value) as UTF-8 ("null" for null).
-std::string utf8(CompiledFrame& frame, TaggedValue value);
 // String(value).indexOf(part) != -1
 bool containsText(CompiledFrame& frame, TaggedValue value, const char* part);
-
-// trace(args...): the texts of the values, separated by spaces, as one
-// line of the trace output.
-void trace(CompiledFrame& frame, std::initializer_list<TaggedValue> args);
 
 // ExtensionContext.createExtensionContext(id, contextType)
 TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedValue contextType);
@@ -70,11 +49,40 @@ void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
 void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
                           std::initializer_list<const char*> baseChain);
 
-// The same over Sprite's chain: the libraries' root classes.
-void defineSpriteClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName);
-
-// zarvo.system.Security[method].apply(null, domains): the body of the
-// library root classes' allowDomainInRSL and allowInsecureDomainInRSL.
-void applySecurity(CompiledFrame& frame, const char* method, TaggedValue* domains, uint32_t count);
+// The bodies of a library's root class, the document class of its SWF,
+// which nothing in the program calls: a constructor and class initializer
+// that only run the base's, `allowDomainInRSL` and
+// `allowInsecureDomainInRSL`, which pass their domains to the same methods of
+// zarvo.system.Security, and the script initializer that defines the class
+// over Sprite's chain.
+TaggedValue constructRoot(ScriptInstance* self, MethodEnv* env);
+TaggedValue initializeRootClass(MethodEnv* env);
+TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, uint32_t count,
+                             MethodEnv* env);
+TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t classId, uint32_t bindName);
 
 }  // namespace extensionscripts
+
+// Defines those bodies for the root class `Root` (the generated namespace
+// of its compiled functions) and its script `RootScript`, inside the block's
+// `Compiled` namespace, where `Abc` names the block.
+#define EXTENSION_LIBRARY_ROOT_BODIES(Root, RootScript)                                                    \
+    Nerith::TaggedValue Root::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {          \
+        return extensionscripts::constructRoot(self, env);                                                 \
+    }                                                                                                      \
+    Nerith::TaggedValue Root::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {          \
+        return extensionscripts::initializeRootClass(env);                                                 \
+    }                                                                                                      \
+    Nerith::TaggedValue Root::allowDomainInRSL(Nerith::ScriptInstance*, Nerith::TaggedValue* rest,         \
+                                               uint32_t restCount, Nerith::MethodEnv* env) {               \
+        return extensionscripts::allowRootDomains("allowDomain", rest, restCount, env);                    \
+    }                                                                                                      \
+    Nerith::TaggedValue Root::allowInsecureDomainInRSL(Nerith::ScriptInstance*, Nerith::TaggedValue* rest, \
+                                                       uint32_t restCount, Nerith::MethodEnv* env) {       \
+        return extensionscripts::allowRootDomains("allowInsecureDomain", rest, restCount, env);            \
+    }                                                                                                      \
+    Nerith::TaggedValue RootScript::scriptInitializer(Nerith::ScriptInstance* global,                      \
+                                                      Nerith::MethodEnv* env) {                            \
+        return extensionscripts::defineRootClass(global, env, Abc::Root::kClassId,                         \
+                                                 Abc::RootScript::Global::Name::Root);                     \
+    }

@@ -2,7 +2,8 @@
 // zarvo.media.SoundChannel and the engine side of one playing of a Sound:
 // its mixer channel (counted; the channel holds this object in turn until
 // it stops or completes), the Sound it plays, its own transform and the
-// position last read.
+// position last read. A channel of a sound that script generates asks the
+// Sound's "sampleData" listeners for samples whenever its source has room.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,11 @@
 #include "player/script/events/EventDispatcherObject.h"
 
 class CSoundChannel;
+class SampleDataSource;
+
+namespace TXgc {
+class RCObject;
+}
 
 namespace PlayerScript {
 
@@ -38,6 +44,11 @@ public:
     // when the mixer refuses it.
     bool start(SoundObject* sound, int32_t loops, double startTime);
     CSoundChannel* channel() const { return m_channel; }
+    // Main thread: while the channel plays a generated sound and its
+    // source has room, asks the Sound's listeners for more ("sampleData").
+    // What a listener throws, and a block script wrote wrongly (RangeError
+    // 2004, which ends the sound), is reported as uncaught.
+    void fillSampleData();
 
     // ---- Natives ----
     double get_position();
@@ -50,6 +61,11 @@ public:
     void stop();
 
 private:
+    // The mixer's request for samples.
+    static void requestSampleData(TXgc::RCObject* channelObject);
+    // The source of a generated sound's channel, else null.
+    SampleDataSource* sampleSource() const;
+    void fillSampleDataUnprotected(SoundObject* sound, SampleDataSource* source);
     double peak(bool left);
     // Stops the mixer channel and drops the references both ways.
     void releaseChannel();

@@ -34,3 +34,10 @@ bool SoundDataBuffer::append(const uint8_t* bytes, int32_t count) {
     m_length = int32_t(needed);
     return true;
 }
+
+uint8_t* SoundDataBuffer::allocate(int32_t length) {
+    TXgc::systemFree(m_data);
+    m_data = static_cast<uint8_t*>(TXgc::systemMalloc(size_t(std::max(length, 1)), TXgc::kSystemMallocZero));
+    m_length = m_capacity = length;
+    return m_data;
+}

@@ -25,6 +25,9 @@ public:
     // Appends the bytes; false, with nothing changed, when the length would
     // pass the limit or memory runs out.
     bool append(const uint8_t* bytes, int32_t count);
+    // An empty buffer made `length` zero bytes long, for its owner to fill;
+    // running out of memory aborts.
+    uint8_t* allocate(int32_t length);
 
     const uint8_t* data() const { return m_data; }
     int32_t length() const { return m_length; }

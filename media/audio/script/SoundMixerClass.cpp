@@ -1,7 +1,10 @@
 #include "media/audio/script/SoundMixerClass.h"
 
+#include <bit>
+
 #include "content/ScriptPlayer.h"
 #include "media/audio/SoundMix.h"
+#include "media/audio/script/SoundSpectrum.h"
 #include "media/audio/script/SoundTransformObject.h"
 #include "net/SecurityContext.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -14,6 +17,8 @@
 #include "player/script/PlayerToplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
+#include "vm/library/data/ByteArray.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/BuiltinClassTable.h"
 
 namespace PlayerScript {
@@ -22,6 +27,8 @@ namespace {
 
 // The "ambient" mode is known from this SWF version setting on.
 constexpr int32_t kAmbientModeVersion = 23;
+// computeSpectrum's output: 256 floats for each channel.
+constexpr uint32_t kSpectrumBytes = 2048;
 
 }  // namespace
 
@@ -60,9 +67,38 @@ void SoundMixerClass::stopAll() {
     mix()->stopAccessibleChannels(player(), callerContext());
 }
 
-void SoundMixerClass::computeSpectrum(Nerith::ScriptInstance*, bool, int32_t) {
-    PlayerToplevel::of(this)->throwError(Nerith::kErrorNotImplemented,
-                                         core()->newStringFromCString("SoundMixer.computeSpectrum"));
+void SoundMixerClass::computeSpectrum(Nerith::ScriptInstance* outputArray, bool FFTMode,
+                                      int32_t stretchFactor) {
+    PlayerToplevel* toplevel = PlayerToplevel::of(this);
+    toplevel->checkNullParameter(outputArray, "sound");
+    toplevel->checkNonNegativeParameter(stretchFactor, "stretchFactor");
+    SoundMix* mix = player()->globals()->soundMixIfMade();
+    if (mix == nullptr)
+        return;
+    int16_t left[SoundMix::kSpectrumFrames];
+    int16_t right[SoundMix::kSpectrumFrames];
+    SecurityContext* contexts[SoundMix::kMaxScratchBuffers];
+    mix->readSpectrum(left, right, contexts);
+    if (SecurityContext* caller = callerContext()) {
+        for (SecurityContext* heard : contexts) {
+            if (heard == nullptr || heard == caller || caller->canAccess(heard, 0))
+                continue;
+            toplevel->throwPlayerErrorOfClass(
+                Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
+                {toplevel->errorArg("SoundMixer.computeSpectrum"), toplevel->errorArg(caller->getUrl()),
+                 toplevel->errorArg(heard->getUrl())});
+        }
+    }
+    Nerith::ByteArray& output = static_cast<Nerith::ByteArrayObject*>(outputArray)->store();
+    output.setLength(kSpectrumBytes);
+    output.setPosition(0);
+    float values[soundspectrum::kValues];
+    for (const int16_t* samples : {left, right}) {
+        soundspectrum::channelValues(samples, FFTMode, stretchFactor, values);
+        for (float value : values)
+            output.writeFloatBits(std::bit_cast<uint32_t>(value));
+    }
+    output.setPosition(0);
 }
 
 int32_t SoundMixerClass::get_bufferTime() {

@@ -42,6 +42,7 @@ void CTAppLifecycle::applicationWillResignActive() {
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
         m_player->setActive(false);
+        m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
         m_player->setApplicationActive(false);
     });
 }
@@ -54,6 +55,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
         m_player->setApplicationActive(true);
+        m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
         m_backgroundTaskRunning = false;
         if (m_playerWasPaused) {
             m_player->setPaused(false);

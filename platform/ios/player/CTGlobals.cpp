@@ -1,7 +1,10 @@
 #include "platform/ios/player/CTGlobals.h"
 
 #include "media/audio/AudioQueueSoundDevice.h"
+#include "platform/ios/player/PlayerInstanceManager.h"
 #include "player/util/CharsetTable.h"
+
+CTGlobals::CTGlobals() : instanceManager(std::make_unique<PlayerInstanceManager>()) {}
 
 CTGlobals::~CTGlobals() {
     if (m_soundMix != nullptr) {

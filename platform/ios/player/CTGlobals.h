@@ -20,11 +20,12 @@
 
 class CharsetTable;
 class ExtensionTable;
+class PlayerInstanceManager;
 class SoundMix;
 
 class CTGlobals {
 public:
-    CTGlobals() = default;
+    CTGlobals();
     // Closes every endpoint and deletes those that can go; frees the table;
     // destroys the mixer.
     ~CTGlobals();
@@ -40,6 +41,8 @@ public:
     SoundMix* soundMixIfMade();
 
     ASyncManager asyncManager;
+    // The listener every player of the process is registered with.
+    std::unique_ptr<PlayerInstanceManager> instanceManager;
     // The players of the process, under playerListLock().
     SafePointerList players;
     TRandomFast random;

@@ -8,6 +8,7 @@
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/PlayerInstanceManager.h"
 #include "platform/ios/player/CTViewInput.h"
 #include "platform/ioskit/Application.h"
 #include "platform/ioskit/ApplicationState.h"
@@ -46,6 +47,7 @@ CTPlayer::CTPlayer(CTGlobals* globals, TXgc::GC* gc)
     : CorePlayer(globals, gc), m_timerGlue(std::make_unique<CTPlayerTimerGlue>(this)) {
     createEAGLContext();
     setInputMode(kInputModeGesture);
+    addEventListener(globals->instanceManager.get());
 }
 
 CTPlayer::~CTPlayer() {
@@ -86,6 +88,7 @@ void CTPlayer::showAlert(const char* title, const char* message) {
 }
 
 void CTPlayer::stop() {
+    removeEventListener(globals()->instanceManager.get());
     m_timerGlue->killTimers();
     setTearingDown(true);
     m_contentParameters.reset();

@@ -1,5 +1,7 @@
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 
+#include "media/audio/AudioQueueSoundDevice.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/Timer.h"
 #include "player/PlayerEntryGuard.h"
@@ -12,6 +14,14 @@ void invalidate(std::shared_ptr<ioskit::Timer>& timer) {
     if (timer != nullptr)
         timer->invalidate();
     timer.reset();
+}
+
+// Both timers step the output device while its queue's last open failed
+// (the globals' mixer is always that device).
+void stepSoundDevice(CTPlayer* player) {
+    auto* device = static_cast<AudioQueueSoundDevice*>(player->globals()->soundMixIfMade());
+    if (device != nullptr && device->failedOpenStatus() != 0)
+        device->timerStep();
 }
 
 }  // namespace
@@ -59,6 +69,7 @@ void CTPlayerTimerGlue::doPlay() {
     guard.run([this, player] {
         const int32_t now = player->getTimeMs();
         const int32_t previous = m_lastDoPlayTimerStamp;
+        stepSoundDevice(player);
         player->doPlay(1);
         player->tellStageViewLoaded();
         if (previous != 0) {
@@ -76,6 +87,6 @@ void CTPlayerTimerGlue::doNetwork() {
     if (!guard.isOpen())
         return;
     // The player's socket transports have no main-thread work here yet: the
-    // guard's close test is the tick's whole effect.
-    guard.run([] {});
+    // guard's close test and the sound device's step are the tick's effect.
+    guard.run([this] { stepSoundDevice(m_player); });
 }

@@ -130,6 +130,32 @@ void CTStageView::didLoad() {
     ioskit::NotificationCenter::defaultCenter().post(kDidLoadNotification, this);
 }
 
+void CTStageView::setFullScreen(bool fullScreen) {
+    if (m_fullScreenChain != nullptr)
+        m_fullScreenChain->setFullScreen(fullScreen);
+}
+
+void CTStageView::updateFullScreenRect() {
+    if (m_fullScreenChain == nullptr)
+        return;
+    // The screen's bounds in portrait points (the stage view has no
+    // transform of its own); a landscape stage is letterboxed across them.
+    const ioskit::DeviceProfile& device = ioskit::currentDevice();
+    const float width = float(device.screenWidth);
+    const float height = float(device.screenHeight);
+    const bool landscape = m_currentOrientation == 3 || m_currentOrientation == 4;
+    const CTViewRect screen{0, 0, width, height};
+    CTFullScreenSource source;
+    const CTFullScreenSource* sourcePointer = nullptr;
+    if (m_player != nullptr) {
+        const SRECT& rect = m_player->stageRect();
+        source = {rect.xmin, rect.xmax, rect.ymin, rect.ymax};
+        sourcePointer = &source;
+    }
+    m_fullScreenChain->setRootViewFrame(
+        fullScreenRect(screen, width, height, landscape, isFullScreen(), sourcePointer));
+}
+
 CTViewRect CTStageView::fullScreenRect(const CTViewRect& screenRect, float screenWidth, float screenHeight,
                                        bool landscape, bool fullScreen, const CTFullScreenSource* source) {
     CTViewRect rect = screenRect;

@@ -33,12 +33,36 @@ struct CTViewRect {
     bool operator==(const CTViewRect&) const = default;
 };
 
+// A view's affine transform: (x, y) shows at (a·x + c·y + tx, b·x + d·y + ty).
+struct CTViewTransform {
+    float a = 1;
+    float b = 0;
+    float c = 0;
+    float d = 1;
+    float tx = 0;
+    float ty = 0;
+    bool operator==(const CTViewTransform&) const = default;
+};
+
 // The player's full-screen source rectangle in pixels.
 struct CTFullScreenSource {
     int32_t xmin = 0;
     int32_t xmax = 0;
     int32_t ymin = 0;
     int32_t ymax = 0;
+};
+
+// Where the stage view's full-screen questions go: up to the view
+// controller that owns the status bar and the application's root view.
+class CTFullScreenChaining {
+public:
+    virtual bool isFullScreen() const = 0;
+    virtual void setFullScreen(bool fullScreen) = 0;
+    // The root view takes the frame (screen points) and lays the stage out.
+    virtual void setRootViewFrame(const CTViewRect& frame) = 0;
+
+protected:
+    ~CTFullScreenChaining() = default;
 };
 
 class CTStageView {
@@ -94,6 +118,9 @@ public:
     bool autoScalesContent() const { return m_autoScalesContent; }
     void setAutoScalesContent(bool scales) { m_autoScalesContent = scales; }
     ioskit::EAGLLayer& layer() { return m_layer; }
+    // The view's transform in its superview (the keyboard scroll's).
+    const CTViewTransform& transform() const { return m_transform; }
+    void setTransform(const CTViewTransform& transform) { m_transform = transform; }
     // Pixels per point (1 or 2).
     int32_t scale() const { return m_scale; }
     // The content size times the scale.
@@ -106,6 +133,15 @@ public:
     void setDisplayContext(DisplayContext* context) { m_displayContext = context; }
     int32_t currentOrientation() const { return m_currentOrientation; }
     void updateOrientation(int32_t orientation) { m_currentOrientation = orientation; }
+
+    // ---- Full screen ----
+    // The chain's answers; without one the view is never full screen.
+    void setFullScreenChain(CTFullScreenChaining* chain) { m_fullScreenChain = chain; }
+    bool isFullScreen() const { return m_fullScreenChain != nullptr && m_fullScreenChain->isFullScreen(); }
+    void setFullScreen(bool fullScreen);
+    // Gives the root view the screen's rectangle, letterboxed to the
+    // player's full-screen source when there is one (fullScreenRect).
+    void updateFullScreenRect();
 
     // ---- Lifecycle ----
     // The player's first frame step has run with this view attached: the
@@ -125,9 +161,11 @@ private:
     void sizeLayerToFit();
 
     CTPlayer* m_player = nullptr;
+    CTFullScreenChaining* m_fullScreenChain = nullptr;
     std::function<CTPlayer*()> m_playerSource;
     CTViewRect m_frame;
     CTViewRect m_bounds;
+    CTViewTransform m_transform;
     float m_contentWidth = 0;
     float m_contentHeight = 0;
     int32_t m_scale = 1;

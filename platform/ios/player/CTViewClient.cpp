@@ -6,6 +6,8 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/ViewDisplayContext.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/StageVideoAvailability.h"
 #include "player/view/View.h"
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
@@ -20,8 +22,15 @@ std::unique_ptr<DisplayContext> CTViewClient::createDisplayContext(coreplayer::V
         return nullptr;
     const StageViewTarget target{&view, m_player->glContext(), &stageView->layer(), &m_canvasLock,
                                  m_telemetry};
-    return createViewDisplayContext(m_player->engineType(), target, width, height,
-                                    CTPlayerConfiguration::pixelFormat());
+    std::unique_ptr<DisplayContext> context = createViewDisplayContext(
+        m_player->engineType(), target, width, height, CTPlayerConfiguration::pixelFormat());
+    // The stage hears whether stage video can show: these contexts offer no
+    // video plane, and the player gives no reason of its own.
+    if (context != nullptr) {
+        if (auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore()))
+            PlayerScript::dispatchStageVideoAvailability(core, false, "wModeIncompatible");
+    }
+    return context;
 }
 
 std::unique_ptr<Canvas> CTViewClient::createCanvas(int32_t width, int32_t height, int32_t format,
@@ -41,6 +50,17 @@ void CTViewClient::getViewBounds(SRECT& out) const {
         return;
     }
     out = {0, width, 0, height};
+}
+
+bool CTViewClient::isFullScreen() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr && stageView->isFullScreen();
+}
+
+void CTViewClient::setFullScreen(bool enter) {
+    CTStageView* stageView = m_player->getStageView();
+    if (stageView != nullptr && enter != stageView->isFullScreen())
+        stageView->setFullScreen(enter);
 }
 
 void CTViewClient::getStageViewPixelSize(int32_t* width, int32_t* height) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "memory/VMPI.h"
 #include "player/view/ViewClient.h"
@@ -28,8 +29,11 @@ public:
     // The stage view's pixel size from the origin; empty without one.
     void getViewBounds(SRECT& out) const override;
     void getStageViewPixelSize(int32_t* width, int32_t* height) const override;
-    bool isFullScreen() const override { return m_fullScreen; }
-    void setFullScreen(bool enter) override { m_fullScreen = enter; }
+    // The stage view's answer (never without one).
+    bool isFullScreen() const override;
+    // Asks the stage view only for a change.
+    void setFullScreen(bool enter) override;
+    bool takeFirstDisplayRequest() override { return !std::exchange(m_firstDisplayTaken, true); }
 
     CTPlayer* player() const { return m_player; }
 
@@ -38,5 +42,5 @@ private:
     Telemetry* m_telemetry;
     // Held around the canvases' lock bookkeeping, one for all of them.
     vmpi_spin_lock_t m_canvasLock;
-    bool m_fullScreen = false;
+    bool m_firstDisplayTaken = false;
 };

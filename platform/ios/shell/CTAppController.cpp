@@ -42,6 +42,8 @@ CTAppController::~CTAppController() {
         m_enterTimer->invalidate();
     stopPlayerTimer();
     stopRedrawTimer();
+    if (m_runtime != nullptr)
+        m_runtime->setExitHooks({});
 }
 
 bool CTAppController::didFinishLaunchingWithOptions(const ioskit::PropertyListValue* options) {
@@ -91,6 +93,12 @@ void CTAppController::applicationDidFinishLaunching() {
     if (hasDebugHost)
         debugHost = utf16OfAscii(*descriptor.debugHost());
     m_runtime = QORRuntime::instance();
+    m_runtime->setExitHooks({[this] { return m_inSystemInitiatedExitSequence; },
+                             [this](int32_t code) {
+                                 m_exitCode = code;
+                                 m_inSystemInitiatedExitSequence = false;
+                             },
+                             [this] { m_inSystemInitiatedExitSequence = false; }});
     const std::u16string applicationFolder = utf16OfAscii(m_applicationDirectory);
     const std::u16string contentFolder = utf16OfAscii(m_contentDirectory);
     m_runtime->start(applicationFolder.c_str(), contentFolder.c_str(), m_debuggerMode, m_debugBuiltin,

@@ -3,15 +3,20 @@
 #include "display/DisplayList.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
+#include "platform/ios/player/CTStageViewController.h"
 #include "platform/ios/player/CTViewClient.h"
+#include "platform/ios/player/CTViewInput.h"
 #include "platform/ios/shell/CTAppController.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/Timer.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/runtime/QORRuntime.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/view/View.h"
 
 CTStandaloneViewController::CTStandaloneViewController(CTAppController& delegate, const CTViewRect& frame)
-    : m_delegate(delegate), m_bounds{0, 0, frame.width, frame.height} {
+    : m_delegate(delegate), m_bounds{0, 0, frame.width, frame.height}, m_rootViewFrame(frame) {
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
     m_rules.aspectRatio = descriptor.wantsPortrait()    ? orientationrules::kAspectPortrait
                           : descriptor.wantsLandscape() ? orientationrules::kAspectLandscape
@@ -19,6 +24,7 @@ CTStandaloneViewController::CTStandaloneViewController(CTAppController& delegate
     m_rules.autoOrients = descriptor.autoOrients();
     m_rules.isPad = descriptor.isPadDevice();
     m_fullScreen = descriptor.wantsFullScreen();
+    ioskit::setStatusBarHidden(m_fullScreen);
     m_loadObserver = ioskit::NotificationCenter::defaultCenter().addObserver(
         CTStageView::kDidLoadNotification, [this](const void* object) {
             if (object == m_stageView.get())
@@ -26,6 +32,8 @@ CTStandaloneViewController::CTStandaloneViewController(CTAppController& delegate
         });
     m_stageView = std::make_unique<CTStageView>(frame);
     m_stageView->setAutoScalesContent(false);
+    m_stageView->setFullScreenChain(this);
+    m_stageViewController = std::make_unique<CTStageViewController>(*m_stageView);
     m_orientation = m_delegate.launchOrientation();
     m_delegate.stopListeningForLaunchRotation();
     setOrientation(m_orientation);
@@ -47,6 +55,9 @@ void CTStandaloneViewController::bindPlayer(CTPlayer* player) {
     player->attachStageView(m_stageView.get());
     m_viewClient = std::make_unique<CTViewClient>(player);
     m_playerView = std::make_unique<coreplayer::View>(player->displayList(), m_viewClient.get());
+    // Escape leaves full screen before script hears it.
+    player->viewInput().setFullScreenClient([this] { return isFullScreen(); },
+                                            [this] { m_playerView->setFullScreen(false, false); });
     updateLayout(false);
 }
 
@@ -60,6 +71,7 @@ void CTStandaloneViewController::unbindPlayer() {
         m_playerView.reset();
     }
     m_viewClient.reset();
+    m_player->viewInput().setFullScreenClient(nullptr, nullptr);
     m_player->attachStageView(nullptr);
     m_stageView->setPlayer(nullptr);
     m_player = nullptr;
@@ -176,4 +188,24 @@ void CTStandaloneViewController::setFullScreen(bool fullScreen) {
         return;
     }
     m_fullScreen = fullScreen;
+    ioskit::setStatusBarHidden(fullScreen);
+    m_stageView->updateFullScreenRect();
+    if (m_playerView != nullptr)
+        dispatchFullScreen();
+}
+
+void CTStandaloneViewController::setRootViewFrame(const CTViewRect& frame) {
+    m_rootViewFrame = frame;
+    setBounds(CTViewRect{0, 0, frame.width, frame.height});
+    updateLayout(true);
+}
+
+void CTStandaloneViewController::dispatchFullScreen() {
+    QORRuntime* runtime = m_delegate.runtime();
+    PlayerScript::PlayerAvmCore* core = runtime != nullptr ? runtime->avmCore() : nullptr;
+    if (core == nullptr || core->getStageObject() == nullptr)
+        return;
+    const bool interactive = m_playerView->isFullScreenInteractive();
+    PlayerEntryGuard guard(m_player);
+    guard.run([&] { core->dispatchFullScreen(core->getStageObject(), m_fullScreen, interactive); });
 }

@@ -17,6 +17,7 @@
 
 class CTAppController;
 class CTPlayer;
+class CTStageViewController;
 class CTViewClient;
 
 namespace coreplayer {
@@ -27,7 +28,7 @@ namespace ioskit {
 class Timer;
 }
 
-class CTStandaloneViewController {
+class CTStandaloneViewController final : public CTFullScreenChaining {
 public:
     static constexpr const char* kWillRotateNotification = "CTViewWillRotateNotification";
     static constexpr const char* kDidRotateNotification = "CTViewDidRotateNotification";
@@ -41,6 +42,8 @@ public:
     CTStandaloneViewController& operator=(const CTStandaloneViewController&) = delete;
 
     CTStageView& stageView() { return *m_stageView; }
+    // The stage view's own controller (the keyboard scroll).
+    CTStageViewController& stageViewController() { return *m_stageViewController; }
 
     // ---- The player ----
     // The platform window's making: the stage view shows the player, which
@@ -78,21 +81,31 @@ public:
     void didRotate();
 
     // ---- Full screen ----
-    bool isFullScreen() const { return m_fullScreen; }
-    // During a rotation the toggle waits for its end.
-    void setFullScreen(bool fullScreen);
+    // The application's status bar is hidden.
+    bool isFullScreen() const override { return m_fullScreen; }
+    // Hides or shows the status bar, gives the root view the full-screen
+    // rectangle and tells the stage ("fullScreen"). During a rotation the
+    // toggle waits for its end.
+    void setFullScreen(bool fullScreen) override;
+    // The root view's frame (screen points): its bounds follow, and the
+    // stage is laid out and drawn at once.
+    void setRootViewFrame(const CTViewRect& frame) override;
+    const CTViewRect& rootViewFrame() const { return m_rootViewFrame; }
 
 private:
     void updateLayout(bool stageLoading);
     void unhideView();
     void didReorientFromOrientation(int32_t oldOrientation);
+    void dispatchFullScreen();
     int32_t apiVersionCode() const;
     // Runs the work on the run loop's next turn while the controller lives.
     void onNextTurn(std::function<void()> work);
 
     CTAppController& m_delegate;
     CTViewRect m_bounds;
+    CTViewRect m_rootViewFrame;
     std::unique_ptr<CTStageView> m_stageView;
+    std::unique_ptr<CTStageViewController> m_stageViewController;
     std::unique_ptr<CTViewClient> m_viewClient;
     std::unique_ptr<coreplayer::View> m_playerView;
     CTPlayer* m_player = nullptr;

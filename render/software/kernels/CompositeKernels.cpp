@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "render/software/SpanTables.h"
+#include "render/software/kernels/WideKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,7 +62,7 @@ inline __m128i min255(__m128i x) {
 }  // namespace
 
 void compositeSpanOver(const SpanPixel* src, SpanPixel* dst, int32_t count) {
-    int32_t i = 0;
+    int32_t i = wideKernelsAvailable() ? wideCompositeOver(src, dst, count) : 0;
 #if defined(__SSE2__)
     // Four pixels a step: the two halves' multiplies overlap.
     for (; i + 4 <= count; i += 4) {
@@ -96,7 +97,7 @@ void compositeSolidOver(SpanPixel pixel, SpanPixel* dst, int32_t count) {
 }
 
 void compositeSpanAdd(const SpanPixel* src, SpanPixel* dst, int32_t count, bool constant) {
-    int32_t i = 0;
+    int32_t i = !constant && wideKernelsAvailable() ? wideCompositeAdd(src, dst, count) : 0;
 #if defined(__SSE2__)
     SpanPixel pair[2] = {src[0], src[0]};
     __m128i solid = load2(pair);
@@ -116,6 +117,9 @@ void scaleSpanLanes(SpanPixel* pixels, int32_t count, int32_t multiplier) {
     // A factor outside 0..256 wraps in 32 bits in the scalar loop, which
     // 16-bit lanes cannot follow.
     if (multiplier >= 0 && multiplier <= 256) {
+        if (wideKernelsAvailable()) {
+            i = wideScaleLanes(pixels, count, multiplier);
+        }
         __m128i factor = _mm_set1_epi16(int16_t(multiplier));
         for (; i + 2 <= count; i += 2) {
             store2(pixels + i, scaleLanes(load2(pixels + i), factor));

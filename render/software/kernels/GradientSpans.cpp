@@ -214,6 +214,7 @@ inline float spreadFloat(int spread, float t) {
 // Four float lanes at once, in the compiler's generic vector form.
 using Float4 = float __attribute__((vector_size(16)));
 using Int4 = int32_t __attribute__((vector_size(16)));
+using Short4 = uint16_t __attribute__((vector_size(8)));
 
 inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t y) {
     float p = t * 256.0f;
@@ -237,7 +238,10 @@ inline SpanPixel floatRampPixel(const RGradient& g, float t, int32_t x, int32_t 
     Int4 channels = __builtin_convertvector(clamped, Int4);
     // Float ramp entries are red, green, blue, alpha; lanes blue, green,
     // red, alpha.
-    return {{uint16_t(channels[2]), uint16_t(channels[1]), uint16_t(channels[0]), uint16_t(channels[3])}};
+    Short4 lanes = __builtin_convertvector(__builtin_shufflevector(channels, channels, 2, 1, 0, 3), Short4);
+    SpanPixel pixel;
+    std::memcpy(pixel.lane, &lanes, sizeof pixel.lane);
+    return pixel;
 }
 
 bool missing(const RGradient& g, bool floatRamp) {
@@ -390,20 +394,37 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     }
 }
 
+namespace {
+
+// One loop per spread, so that the spread is settled once a span.
+template <int Spread>
+void radialFloatSpan(const RGradient& g, FocalRow row, int32_t x0, int32_t x1, int32_t y, SpanPixel* out) {
+    for (int32_t x = x0; x < x1; x++) {
+        float t = float(row.u + std::sqrt(row.w));
+        out[x - x0] = floatRampPixel(g, spreadFloat(Spread, t), x, y);
+        row.advance();
+    }
+}
+
+}  // namespace
+
 void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
     SpanStart start;
     if (!beginSpan(fill, x0, x1, out, true, Mapping::SummedProducts, start)) {
         return;
     }
     const RGradient& g = *start.g;
-    int64_t gx = start.gx, gy = start.gy;
-    int32_t y = start.y;
-    FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
-    int spread = g.spread();
-    for (int32_t x = x0; x < x1; x++) {
-        float t = float(row.u + std::sqrt(row.w));
-        out[x - x0] = floatRampPixel(g, spreadFloat(spread, t), x, y);
-        row.advance();
+    FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, start.gx, start.gy);
+    switch (g.spread()) {
+        case kSpreadReflect:
+            radialFloatSpan<kSpreadReflect>(g, row, x0, x1, start.y, out);
+            return;
+        case kSpreadRepeat:
+            radialFloatSpan<kSpreadRepeat>(g, row, x0, x1, start.y, out);
+            return;
+        default:
+            radialFloatSpan<kSpreadPad>(g, row, x0, x1, start.y, out);
+            return;
     }
 }
 

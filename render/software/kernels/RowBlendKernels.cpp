@@ -12,6 +12,7 @@
 #include "render/software/Canvas.h"
 #include "render/software/RowTarget.h"
 #include "render/software/SpanTables.h"
+#include "render/software/kernels/WideKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,7 +50,7 @@ inline __m128i clampTo255(__m128i x) {
 int32_t overInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint32_t opaque) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaqueBits = _mm_set1_epi32(int32_t(opaque));
-    int32_t i = 0;
+    int32_t i = wideKernelsAvailable() ? wideOverIntoRow(source, row, count, opaque) : 0;
     for (; i + 4 <= count; i += 4) {
         __m128i d = _mm_or_si128(loadPixels(row + i), opaqueBits);
         __m128i low = overLowBytes(loadPixels(source + i), _mm_unpacklo_epi8(zero, d));
@@ -61,7 +62,7 @@ int32_t overInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint
 
 int32_t addInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint32_t opaque) {
     const __m128i opaqueBits = _mm_set1_epi32(int32_t(opaque));
-    int32_t i = 0;
+    int32_t i = wideKernelsAvailable() ? wideAddIntoRow(source, row, count, opaque) : 0;
     for (; i + 4 <= count; i += 4) {
         __m128i s =
             _mm_packus_epi16(clampTo255(loadPixels(source + i)), clampTo255(loadPixels(source + i + 2)));

@@ -11,6 +11,7 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/RowTarget.h"
 #include "render/software/SpanTables.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -72,6 +73,9 @@ void writeRow8888(const RowTarget& row, int32_t x0, int32_t x1, const SpanPixel*
     uint32_t opaque = forceOpaque ? 0xFF000000u : 0;
     uint32_t* dst = row32(row, x0);
     int32_t i = 0, n = x1 - x0;
+    if (wideKernelsAvailable()) {
+        i = wideWriteRow8888(pixels, n, opaque, dst);
+    }
 #if defined(__SSE2__)
     // Low bytes of the lanes, as toArgb keeps them; four pixels a step.
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
@@ -100,6 +104,9 @@ void readRow8888(const RowTarget& row, int32_t x0, int32_t x1, SpanPixel* out) {
     uint16_t opaque = row.opaqueDestination && row.format == 1 ? 255 : 0;
     const uint32_t* src = row32(row, x0);
     int32_t i = 0, n = x1 - x0;
+    if (wideKernelsAvailable()) {
+        i = wideReadRow8888(src, n, opaque, out);
+    }
 #if defined(__SSE2__)
     // Each byte widened to its lane: the byte order of a pixel is the lane order.
     const __m128i zero = _mm_setzero_si128();

@@ -142,6 +142,39 @@ TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
     }
 }
 
+TEST_F(TimelineSoundTest, ATimelinesSoundsStopByTheirExportNameAndWithTheirContent) {
+    withSoundTimeline(1000, 441000,
+                      {[](SwfGen::SwfTimelineWriter& t) {
+                           SwfGen::SwfBuffer exports;
+                           exports.ui16(1);
+                           exports.ui16(kTimelineSoundId);
+                           exports.string("Boom");
+                           t.tag(SwfTag::kExportAssets, exports);
+                           startSoundTag(t, kTimelineSoundId, 0);
+                           startSoundTag(t, kTimelineSoundId, 0);
+                       },
+                       [](SwfGen::SwfTimelineWriter& t) {
+                           startSoundTag(t, kTimelineSoundId, 0);
+                           startSoundTag(t, kTimelineSoundId, 0);
+                       }},
+                      [&](CTPlayer&, ScriptPlayer* root, SoundMix& mix) {
+                          root->advanceFrame(1, false);
+                          ASSERT_EQ(listedChannels(mix), 2);
+                          mix.stopChannelsStartedBy(root, "Bang");
+                          mix.stopChannelsStartedBy(nullptr, nullptr);
+                          EXPECT_EQ(listedChannels(mix), 2) << "another name, another timeline";
+                          mix.stopChannelsStartedBy(root, "bOOM");
+                          EXPECT_EQ(listedChannels(mix), 0);
+
+                          root->advanceFrame(1, false);
+                          ASSERT_EQ(listedChannels(mix), 2);
+                          mix.stopChannelsOfContent(nullptr);
+                          EXPECT_EQ(listedChannels(mix), 2);
+                          root->releaseContent();
+                          EXPECT_EQ(listedChannels(mix), 0) << "the content's sounds go with it";
+                      });
+}
+
 // A stream of 16-bit mono PCM: one block per frame, block k at level
 // 1000 × (k + 1), then the End tag.
 constexpr int32_t kStreamBlockSamples = 1470;
@@ -207,6 +240,44 @@ TEST_F(StreamSoundTest, TheStreamFeedsItselfBlockByBlockAndStopsWhenItsTagsEnd) 
         }
         EXPECT_TRUE(std::all_of(first, left.end(), [](int16_t v) { return v == 0; }));
     });
+}
+
+TEST_F(StreamSoundTest, AStreamThatOutrunsItsLoadingWaitsAndPlaysOnWhenTheDataComes) {
+    const std::vector<uint8_t> file = streamSwf();
+    // The header and about the first three frames.
+    const size_t part = 40 + 3 * (kStreamBlockSamples * 2 + 8);
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptPlayer* root = player.rootPlayer();
+        root->parseSwfHeader(file.data(), int32_t(part), nullptr, true);
+        ASSERT_EQ(root->status(), 0);
+        ASSERT_GT(root->framesLoaded(), 0);
+        ASSERT_LT(root->framesLoaded(), kStreamFrames);
+        SoundMix& mix = *globals.getSoundMix();
+        root->advanceFrame(1, false);
+        ASSERT_EQ(listedChannels(mix), 1);
+        play(player, 400000);
+        EXPECT_EQ(listedChannels(mix), 1) << "it waits, it does not stop";
+        const std::vector<int16_t> waited = capture.samples();
+        EXPECT_TRUE(std::all_of(waited.begin(), waited.end(), [](int16_t v) { return v == 0; }));
+
+        root->parseSwfHeader(file.data() + part, int32_t(file.size() - part), nullptr, false);
+        root->advanceFrame(1, false);
+        play(player, 600000);
+        EXPECT_EQ(listedChannels(mix), 0) << "heard to its end";
+        std::vector<int16_t> left;
+        const std::vector<int16_t> samples = capture.samples();
+        for (size_t i = waited.size(); i < samples.size(); i += 2)
+            left.push_back(samples[i]);
+        // Every block in order, each whole at its level.
+        auto first = std::find(left.begin(), left.end(), int16_t(2000));
+        ASSERT_NE(first, left.end());
+        for (int frame = 1; frame < kStreamFrames; frame++) {
+            for (int32_t n = 0; n < kStreamBlockSamples; n++, ++first) {
+                ASSERT_NE(first, left.end());
+                ASSERT_EQ(*first, int16_t(1000 * (frame + 1))) << "frame " << frame << " sample " << n;
+            }
+        }
+    }));
 }
 
 TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {

@@ -10,7 +10,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     std::string error;
     const auto options = parseRunnerOptions(
         {"/b/Game.app", "--headless", "--frames", "90", "--png", "30:/tmp/a.png", "--png", "60:/tmp/b c.png",
-         "--window-scale", "1.5", "--storage", "/s", "--", "--frames", "x"},
+         "--window-scale", "1.5", "--storage", "/s", "--seed", "4294967295", "--", "--frames", "x"},
         error);
     ASSERT_TRUE(options.has_value()) << error;
     EXPECT_EQ(options->bundlePath, "/b/Game.app");
@@ -21,6 +21,7 @@ TEST(RunnerCommandLine, ReadsTheBundleAndTheOptions) {
     EXPECT_EQ(options->screenshots[1].path, "/tmp/b c.png");
     EXPECT_DOUBLE_EQ(options->windowScale, 1.5);
     EXPECT_EQ(options->storageRoot, "/s");
+    EXPECT_EQ(options->randomSeed, 4294967295u);
     EXPECT_EQ(options->applicationArguments, (RunnerArgs{"--frames", "x"}));
 }
 
@@ -38,6 +39,9 @@ TEST(RunnerCommandLine, RefusesWhatItCannotRead) {
         {"/b", "--window-scale", "0"},
         {"/b", "--window-scale", "nan"},
         {"/b", "--storage"},
+        {"/b", "--seed", "0"},
+        {"/b", "--seed", "4294967296"},
+        {"/b", "--seed"},
         {"/b", "--fast"},
     };
     for (const RunnerArgs& arguments : refused) {

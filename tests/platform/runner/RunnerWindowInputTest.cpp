@@ -11,6 +11,7 @@
 
 #include "RunnerInputTestsGlue.h"
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/runner/BundleRunner.h"
 #include "platform/runner/RunnerOptions.h"
 #include "tests/platform/ios/shell/ShellTestBundle.h"
@@ -20,6 +21,9 @@
 namespace {
 
 using RunnerInputEntries = std::vector<std::string>;
+
+// The first frame's display context has no video plane for stage video.
+constexpr const char* kStageVideoUnavailable = "stageVideoAvailability unavailable wModeIncompatible";
 
 const Nerith::AotAbcDescriptor& kRunnerInputBlock = PlatformTests::RunnerInput::aotAbcDescriptor;
 const Nerith::AotAbcDescriptor* const kRunnerInputBlocks[] = {&kRunnerInputBlock};
@@ -70,15 +74,27 @@ TEST_F(RunnerWindowInputTest, ClicksKeysAndSwipesReachTheStagesListeners) {
     // square; the swipe's stroke, beside the square, is also the emulated
     // mouse's press and release.
     EXPECT_EQ(runner_testing::runnerInputLog(),
-              (RunnerInputEntries{"mouseDown", "root click", "click", "keyDown 38", "keyUp 38", "mouseDown",
-                                  "gestureSwipe 1,0", "click"}));
+              (RunnerInputEntries{kStageVideoUnavailable, "mouseDown", "root click", "click", "keyDown 38",
+                                  "keyUp 38", "mouseDown", "gestureSwipe 1,0", "click"}));
+}
+
+TEST_F(RunnerWindowInputTest, EscapeLeavesFullScreenAndScriptEntersItAgain) {
+    RunnerReport report;
+    // The bundle hides the status bar: the application starts full screen.
+    EXPECT_EQ(run("10 key Escape\n12 key F\n", 20, &report), 0);
+    EXPECT_EQ(runner_testing::runnerInputLog(),
+              (RunnerInputEntries{kStageVideoUnavailable, "fullScreen false", "keyDown 70", "fullScreen true",
+                                  "keyUp 70"}))
+        << "Escape in full screen never reaches script";
+    EXPECT_TRUE(ioskit::isStatusBarHidden());
+    EXPECT_TRUE(report.fullScreenWindow) << "the window follows the application into full screen";
 }
 
 TEST_F(RunnerWindowInputTest, ClosingTheWindowTerminatesOnceAndEndsTheRun) {
     RunnerReport report;
     EXPECT_EQ(run("10 close\n11 close\n", 0, &report), 0);
     EXPECT_EQ(report.frames, 10u) << "the run ended with the close";
-    EXPECT_EQ(runner_testing::runnerInputLog(), (RunnerInputEntries{"exiting"}));
+    EXPECT_EQ(runner_testing::runnerInputLog(), (RunnerInputEntries{kStageVideoUnavailable, "exiting"}));
 }
 
 TEST_F(RunnerWindowInputTest, AnUnreadableInputScriptEndsTheRunBeforeItStarts) {

@@ -270,11 +270,15 @@ TEST_F(DescriptorStartupTest, ExtensionLibrariesLoadIntoTheRootContentsParentDom
         ASSERT_NE(root, libraries);
         EXPECT_EQ(root->domain()->base(), libraries->domain());
         PlayerScript::PlayerAvmCore* core = runtime->avmCore();
-        const Nerith::TaggedValue fromRoot =
-            runtime->toplevel()->getDefinitionByNameInDomain(root, core->internCString(kLibraryClassName));
-        ASSERT_TRUE(Nerith::isObjectValue(fromRoot));
-        EXPECT_EQ(fromRoot, runtime->toplevel()->getDefinitionByNameInDomain(
-                                libraries, core->internCString(kLibraryClassName)));
+        // Script lookups run inside the player, where the core is the
+        // thread's.
+        PlayerEntryGuard(runtime->player()).run([&] {
+            const Nerith::TaggedValue fromRoot =
+                runtime->toplevel()->getDefinitionByNameInDomain(root, core->internCString(kLibraryClassName));
+            ASSERT_TRUE(Nerith::isObjectValue(fromRoot));
+            EXPECT_EQ(fromRoot, runtime->toplevel()->getDefinitionByNameInDomain(
+                                    libraries, core->internCString(kLibraryClassName)));
+        });
 
         NativeExtension* extension = findNativeExtension(*runtime->player()->globals(), c.id);
         ASSERT_NE(extension, nullptr);
@@ -321,9 +325,11 @@ TEST_F(DescriptorStartupTest, TheGamesFourLibrariesDefineTheirWrappersForTheRoot
     EXPECT_EQ(runtime->player()->traceLog, StartupLog{});
     Nerith::DomainEnv* root = runtime->player()->rootPlayer()->domainEnv();
     for (const Library& library : libraries) {
-        EXPECT_TRUE(Nerith::isObjectValue(runtime->toplevel()->getDefinitionByNameInDomain(
-            root, runtime->avmCore()->internCString(library.wrapper))))
-            << library.wrapper;
+        PlayerEntryGuard(runtime->player()).run([&] {
+            EXPECT_TRUE(Nerith::isObjectValue(runtime->toplevel()->getDefinitionByNameInDomain(
+                root, runtime->avmCore()->internCString(library.wrapper))))
+                << library.wrapper;
+        });
         EXPECT_NE(findNativeExtension(*runtime->player()->globals(), library.id), nullptr) << library.id;
     }
 }

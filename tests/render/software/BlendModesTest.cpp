@@ -162,9 +162,9 @@ TEST(BlendModesTest, SpansMatchTheOnePixelFormula) {
     };
     for (uint8_t mode : {uint8_t(kBlendNormal), uint8_t(kBlendAdd)}) {
         for (uint32_t limit : {256u, 65536u}) {
-            for (int32_t count = 1; count <= 9; count++) {
+            for (int32_t count = 1; count <= 19; count++) {
                 for (bool constant : {false, true}) {
-                    SpanPixel source[9], destination[9], expected[9];
+                    SpanPixel source[19], destination[19], expected[19];
                     for (int32_t i = 0; i < count; i++) {
                         source[i] = randomPixel(limit);
                         source[i].lane[kLaneAlpha] =
@@ -201,16 +201,16 @@ TEST(BlendModesTest, BlendingIntoARowMatchesReadBlendWrite) {
     for (int32_t format : {int32_t(kCanvasFormat555), int32_t(kCanvasFormatOpaque8888), int32_t(kCanvasFormat8888)}) {
         for (bool opaqueDestination : {false, true}) {
             for (uint8_t mode : modes) {
-                for (int32_t count = 1; count <= 9; count++) {
-                    SpanPixel source[9];
+                for (int32_t count = 1; count <= 19; count++) {
+                    SpanPixel source[19];
                     for (int32_t i = 0; i < count; i++) {
                         for (uint16_t& lane : source[i].lane) {
                             lane = uint16_t(rowRandom() % (i % 2 ? 65536 : 256));
                         }
                         source[i].lane[kLaneAlpha] = uint16_t(rowRandom() & 255);
                     }
-                    uint32_t expected[12], blended[12];
-                    for (int32_t i = 0; i < 12; i++) {
+                    uint32_t expected[22], blended[22];
+                    for (int32_t i = 0; i < 22; i++) {
                         expected[i] = blended[i] = rowRandom();
                     }
                     RowTarget row;
@@ -218,13 +218,13 @@ TEST(BlendModesTest, BlendingIntoARowMatchesReadBlendWrite) {
                     row.opaqueDestination = opaqueDestination;
                     row.xOffset = 1;
                     row.rowBits = reinterpret_cast<uint8_t*>(expected);
-                    SpanPixel buffer[9];
+                    SpanPixel buffer[19];
                     gRowReaders[format](row, 1, 1 + count, buffer);
                     blendSpan(source, buffer, count, mode, false, nullptr);
                     gRowWriters[format](row, 1, 1 + count, buffer, false);
                     row.rowBits = reinterpret_cast<uint8_t*>(blended);
                     blendSpanIntoRow(source, row, 1, count, mode, nullptr);
-                    for (int32_t i = 0; i < 12; i++) {
+                    for (int32_t i = 0; i < 22; i++) {
                         ASSERT_EQ(blended[i], expected[i]) << "format " << format << " mode " << int(mode)
                                                            << " count " << count << " word " << i;
                     }

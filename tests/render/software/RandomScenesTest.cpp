@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "tests/render/software/support/RandomScene.h"
 
@@ -70,6 +72,23 @@ const std::pair<uint32_t, uint64_t> kRandomSceneHashes[] = {
 TEST(RandomScenesTest, PaintTheBytesTheyPaintedBefore) {
     for (auto [seed, hash] : kRandomSceneHashes) {
         EXPECT_EQ(paintRandomScene(seed), hash) << "seed " << seed;
+    }
+}
+
+TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
+    // Seed 801 (with straight curves): on a dithered 16-bit canvas, empty
+    // spans ending on a pixel edge part the pixels painted on either side.
+    std::vector<uint32_t> seeds(300);
+    std::iota(seeds.begin(), seeds.end(), 0u);
+    seeds.push_back(801);
+    for (uint32_t seed : seeds) {
+        for (bool straightCurves : {false, true}) {
+            uint64_t general =
+                paintRandomScene(seed, nullptr, {.shortcuts = false, .straightCurves = straightCurves});
+            EXPECT_EQ(paintRandomScene(seed, nullptr, {.shortcuts = true, .straightCurves = straightCurves}),
+                      general)
+                << "seed " << seed << (straightCurves ? " with straight curves" : "");
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RandomScene.h"
 #include "tests/render/software/support/RenderScene.h"
 
 namespace {
@@ -126,6 +127,20 @@ TEST(RasterizerThreadsTest, OneAndManyThreadsWriteTheSameBytes) {
                 EXPECT_EQ(std::memcmp(single.memory(), threaded.memory(), size_t(single.stride()) * 150), 0)
                     << "format " << format << " aa " << aa << " version " << version;
             }
+        }
+    }
+}
+
+TEST(RasterizerThreadsTest, RandomScenesPaintTheSameBytesInBands) {
+    // The large scenes among them are painted in bands, each band starting
+    // without the rows above it to replay or copy.
+    FourProcessorPool threads;
+    for (uint32_t seed = 0; seed < 120; seed++) {
+        for (bool straightCurves : {false, true}) {
+            RandomSceneOptions options{.straightCurves = straightCurves};
+            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
+                      paintRandomScene(seed, nullptr, options))
+                << "seed " << seed << (straightCurves ? " with straight curves" : "");
         }
     }
 }

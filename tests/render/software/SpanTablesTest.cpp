@@ -100,6 +100,46 @@ TEST_F(SpanTablesFixture, OpaqueDestinationAppliesToFormatOneOnly) {
     }
 }
 
+// 32-bit rows read and written by the vector loops hold the bytes of the
+// one-pixel conversions at every length, lanes above 255 included.
+TEST_F(SpanTablesFixture, WideRowReadsAndWritesMatchOnePixelConversions) {
+    std::mt19937 rowsRandom(123);
+    for (bool opaque : {false, true}) {
+        for (int32_t count = 1; count <= 19; count++) {
+            uint32_t words[20], written[20];
+            SpanPixel pixels[19], lanes[19];
+            for (int32_t i = 0; i < 20; i++) {
+                words[i] = rowsRandom();
+                written[i] = words[i];
+            }
+            for (int32_t i = 0; i < count; i++) {
+                for (uint16_t& lane : lanes[i].lane) {
+                    lane = uint16_t(rowsRandom());
+                }
+            }
+            RowTarget row;
+            row.format = kCanvasFormatOpaque8888;
+            row.opaqueDestination = opaque;
+            row.xOffset = 1;
+            row.rowBits = reinterpret_cast<uint8_t*>(words);
+            readRow8888(row, 0, count, pixels);
+            row.rowBits = reinterpret_cast<uint8_t*>(written);
+            writeRow8888(row, 0, count, lanes, opaque);
+            for (int32_t i = 0; i < count; i++) {
+                SpanPixel expected = SpanPixel::fromArgb(words[i + 1] | (opaque ? 0xFF000000u : 0));
+                for (int k = 0; k < 4; k++) {
+                    ASSERT_EQ(pixels[i].lane[k], expected.lane[k]) << count << " " << i;
+                }
+                ASSERT_EQ(written[i + 1], lanes[i].toArgb() | (opaque ? 0xFF000000u : 0)) << count << " " << i;
+            }
+            ASSERT_EQ(written[0], words[0]);
+            if (count < 19) {
+                ASSERT_EQ(written[count + 1], words[count + 1]);
+            }
+        }
+    }
+}
+
 TEST_F(SpanTablesFixture, OverKeepsOrReplaces) {
     SpanPixel dst[2] = {{{10, 20, 30, 40}}, {{10, 20, 30, 40}}};
     SpanPixel src[2] = {{{0, 0, 0, 0}}, {{1, 2, 3, 255}}};
@@ -115,13 +155,14 @@ TEST_F(SpanTablesFixture, OverKeepsOrReplaces) {
     EXPECT_EQ(under[0].lane[kLaneAlpha], 128 + 127);
 }
 
-// The vector loop gives the 32-bit formula's bytes at every length, for
-// lanes above 255 and for factors it cannot take (which stay scalar).
+// The vector loops (of every width the processor has) give the 32-bit
+// formula's bytes at every length, for lanes above 255 and for factors
+// they cannot take (which stay scalar).
 TEST_F(SpanTablesFixture, LaneScalingMatchesTheScalarFormula) {
     std::mt19937 scaleRandom(122);
     for (int32_t multiplier : {0, 1, 128, 255, 256, -3}) {
-        for (int32_t count = 1; count <= 5; count++) {
-            SpanPixel pixels[5], expected[5];
+        for (int32_t count = 1; count <= 19; count++) {
+            SpanPixel pixels[19], expected[19];
             for (int32_t i = 0; i < count; i++) {
                 for (int k = 0; k < 4; k++) {
                     pixels[i].lane[k] = uint16_t(scaleRandom());

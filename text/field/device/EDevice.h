@@ -15,6 +15,8 @@
 #include "text/field/device/ECharFormat.h"
 
 struct EChar;
+struct GlyphImage;
+struct MATRIX;
 class FontCharacter;
 class NodeEdges;
 class RColor;
@@ -74,6 +76,9 @@ public:
                  bool drawBorder, bool drawBackground);
     // A line one pixel thick below the field-space segment (underlines).
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
+    // A line one pixel wide right of the field-space segment from (x, top)
+    // down to (x, bottom): the caret.
+    void drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color);
     // The list's solid fill of the ARGB colour after the target's colour
     // transform: one already there, else a new one at the head of the list
     // one deeper than the deepest, premultiplied below alpha 255.
@@ -102,9 +107,35 @@ private:
     // The pen's step after character i of the run (0 for a missing glyph).
     int64_t glyphStep(FontCharacter& font, const RunSpacing& spacing, uint16_t glyph, const EChar* chars,
                       int32_t i, int32_t count, uint16_t nextChar);
-    // Rasterizes one glyph's outline at the pen; false when its data is
-    // damaged.
-    bool drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, RColor* fill);
+    // Draws one glyph at the pen, from its cached image when it can, else by
+    // filling its outline with the run's solid fill (made on first need);
+    // false when its data is damaged.
+    bool drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, uint32_t color,
+                   RColor*& fill);
+    // The glyph's outline at the matrix into the list's edges, bounding the
+    // fill; false when its data is damaged.
+    bool buildGlyphEdges(NodeEdges& into, FontCharacter& font, int64_t shapeStart, const MATRIX& matrix,
+                         RColor* fill);
+    enum GlyphImageResult { kDrawn, kUseOutline };
+    // A small upright glyph drawn into a canvas target as one rectangle
+    // filled with its image from the player's glyph image cache, rendered
+    // and cached on first use; kUseOutline for a glyph that must be filled
+    // from its outline (turned, large, damaged, no canvas or no memory).
+    GlyphImageResult drawGlyphImage(FontCharacter& font, int64_t shapeStart, uint16_t glyph, const MATRIX& matrix,
+                                    uint32_t color);
+    // The glyph rendered at the matrix's sub-pixel phase into a new image
+    // (none for a glyph without outline) by the software rasterizer.
+    GlyphImageResult renderGlyphImage(FontCharacter& font, int64_t shapeStart, const MATRIX& atPhase,
+                                      uint32_t color, GlyphImage** out);
+    // The quadrilateral between the field-space segment and the same
+    // segment moved by (stepX, stepY) pixels of the target, in the glyphs'
+    // edges (embedded fonts only).
+    void fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
+                       uint32_t color);
+    // The ARGB colour after the target's colour transform, premultiplied.
+    uint32_t transformedColour(uint32_t color) const;
+    // A solid of the ARGB colour after the target's colour transform.
+    void setSolidColour(RColor& record, uint32_t color) const;
 
     RichEdit* m_owner;
     Mode m_mode = kIdle;

@@ -74,10 +74,20 @@ void mapRect(const MATRIX& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, SP
 
 }  // namespace
 
+void EDevice::setSolidColour(RColor& record, uint32_t color) const {
+    record.setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
+                    uint8_t(color), uint8_t(color >> 24));
+}
+
+uint32_t EDevice::transformedColour(uint32_t color) const {
+    RColor probe(true);
+    setSolidColour(probe, color);
+    return probe.colour.toArgb();
+}
+
 RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
     RColor probe(true);
-    probe.setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
-                   uint8_t(color), uint8_t(color >> 24));
+    setSolidColour(probe, color);
     uint32_t deepest = 0;
     for (RColor* c = list.colours; c != nullptr; c = c->chainNext) {
         deepest = std::max(deepest, c->orderKey);
@@ -86,8 +96,7 @@ RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
             return c;
     }
     RColor* record = new RColor(true);
-    record->setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
-                     uint8_t(color), uint8_t(color >> 24));
+    setSolidColour(*record, color);
     record->orderKey = list.colours ? deepest + 1 : 0;
     record->chainNext = list.colours;
     list.colours = record;
@@ -96,7 +105,20 @@ RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
     return record;
 }
 
-bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, RColor* fill) {
+bool EDevice::buildGlyphEdges(NodeEdges& into, FontCharacter& font, int64_t shapeStart, const MATRIX& matrix,
+                              RColor* fill) {
+    GlyphShapeContent content(m_owner->player(), m_swfVersion);
+    ShapeParser parser(content, font.data(), int32_t(shapeStart), font.dataLength(), matrix);
+    parser.useGlyphFill(fill);
+    if (!buildShapeEdges(into, parser, false, true)) {
+        content.setContentError();
+        return false;
+    }
+    return true;
+}
+
+bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64_t penY, uint32_t color,
+                        RColor*& fill) {
     const int64_t start = glyphShapeStart(font, glyph);
     if (start < 0)
         return false;
@@ -121,14 +143,11 @@ bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64
         matrix.tx = snapToFactor(matrix.tx, aa);
         matrix.ty = snapToFactor(matrix.ty, aa);
     }
-    GlyphShapeContent content(m_owner->player(), m_swfVersion);
-    ShapeParser parser(content, font.data(), int32_t(start), font.dataLength(), matrix);
-    parser.useGlyphFill(fill);
-    if (!buildShapeEdges(*m_target->glyphs, parser, false, true)) {
-        content.setContentError();
+    if (drawGlyphImage(font, start, glyph, matrix, color) == kDrawn)
+        return true;
+    if (fill == nullptr && (fill = findColorRecord(color, *m_target->glyphs)) == nullptr)
         return false;
-    }
-    return true;
+    return buildGlyphEdges(*m_target->glyphs, font, start, matrix, fill);
 }
 
 void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count,
@@ -148,9 +167,7 @@ void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextCha
         const uint16_t glyph = font->glyphIndex(chars[i].code);
         if (glyph == FontCharacter::kNoGlyph)
             continue;
-        if (fill == nullptr && (fill = findColorRecord(color, *m_target->glyphs)) == nullptr)
-            return;
-        if (!drawGlyph(*font, glyph, penX, penY, fill))
+        if (!drawGlyph(*font, glyph, penX, penY, color, fill))
             return;
         penX += glyphStep(*font, spacing, glyph, chars, i, count, nextChar);
     }
@@ -206,6 +223,15 @@ void EDevice::drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t b
 }
 
 void EDevice::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+    fillPixelBand(x1, y1, x2, y2, 0, 1, color);
+}
+
+void EDevice::drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color) {
+    fillPixelBand(x, top, x, bottom, 1, 0, color);
+}
+
+void EDevice::fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
+                            uint32_t color) {
     if (m_mode != kEmbeddedFonts || m_target == nullptr)
         return;
     NodeEdges& glyphs = *m_target->glyphs;
@@ -213,8 +239,8 @@ void EDevice::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t 
     SPOINT to;
     m_target->matrix.transformPoint({x1, y1}, from);
     m_target->matrix.transformPoint({x2, y2}, to);
-    // One pixel of the target below the segment.
-    const int32_t aa = m_target->antialiasFactor;
-    const SPOINT corners[4] = {from, to, {to.x, to.y + aa}, {from.x, from.y + aa}};
+    const int32_t dx = stepX * m_target->antialiasFactor;
+    const int32_t dy = stepY * m_target->antialiasFactor;
+    const SPOINT corners[4] = {from, to, {to.x + dx, to.y + dy}, {from.x + dx, from.y + dy}};
     appendPolygonEdges(corners, 4, findColorRecord(color, glyphs), &glyphs.edges, glyphs.player());
 }

@@ -1,7 +1,10 @@
 #include "text/field/glyph/GlyphEngine.h"
 
 #include "content/ScriptPlayer.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "player/CorePlayer.h"
+#include "text/field/RichEdit.h"
 #include "text/field/glyph/GlyphCache.h"
 
 GlyphEngine::GlyphEngine(CorePlayer* player, int32_t rootSwfVersion)
@@ -54,4 +57,19 @@ void GlyphEngine::purge(uint32_t stamp) {
 void GlyphEngine::frameAdvanced(uint32_t frameMs) {
     m_clock = frameMs;
     purge(m_clock < kUnusedLifetimeMs ? 0 : m_clock - kUnusedLifetimeMs);
+    RichEdit::blinkFocusedCaret(m_player, int32_t(frameMs));
+}
+
+int32_t GlyphEngine::maxLevel() const {
+    const ScriptPlayer* root = m_player->rootPlayer();
+    return root != nullptr ? root->textMaxLevel() : 4;
+}
+
+void GlyphEngine::setMaxLevel(int32_t level) {
+    ScriptPlayer* root = m_player->rootPlayer();
+    if (root == nullptr || (level != 3 && level != 4 && level != 7) || level == root->textMaxLevel())
+        return;
+    root->setTextMaxLevel(level);
+    if (DisplayList* list = m_player->displayList(); list != nullptr && list->root() != nullptr)
+        list->root()->setDirty(1);
 }

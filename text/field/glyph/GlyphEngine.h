@@ -39,12 +39,18 @@ public:
     // Drops from both caches, oldest first, every entry last used at or
     // before the stamp, under the player's lock.
     void purge(uint32_t stamp);
-    // The frame clock, then the purge of what is 30 seconds old.
+    // The frame clock, then the purge of what is 30 seconds old; the
+    // focused field's caret blinks on the same clock.
     void frameAdvanced(uint32_t frameMs) override;
 
     // Made on first use; null when memory runs out.
     GlyphCache* outlineCache();
     GlyphCache* imageCache();
+
+    // The root content's glyph quality level; only 3, 4 and 7 are stored,
+    // and a change draws the stage again.
+    int32_t maxLevel() const;
+    void setMaxLevel(int32_t level);
 
     uint32_t clock() const { return m_clock; }
     int32_t rootSwfVersion() const { return m_rootSwfVersion; }

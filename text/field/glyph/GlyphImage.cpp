@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "render/bitmap/SBitmapCore.h"
+
 namespace {
 
 uint32_t imageBytes(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount) {
@@ -24,6 +26,7 @@ GlyphImage* GlyphImage::create(uint16_t kind, uint16_t width, uint16_t height, u
     image->extraWords = reinterpret_cast<uint32_t*>(image + 1);
     image->pixels = reinterpret_cast<uint8_t*>(image->extraWords + extraWordCount);
     image->refCount = 0;
+    image->bitmap = nullptr;
     return image;
 }
 
@@ -31,6 +34,8 @@ void GlyphImage::release(GlyphImage* image) {
     if (image == nullptr)
         return;
     if (image->refCount <= 1) {
+        if (image->bitmap != nullptr)
+            SBitmapCoreHandle::release(image->bitmap, false);
         std::free(image);
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct SBitmapCoreHandle;
+
 struct GlyphImage {
     enum Kind : uint16_t { kCoverage = 0, kSubpixel = 1 };
     static constexpr uint16_t kMaxSide = 1023;
@@ -17,8 +19,13 @@ struct GlyphImage {
     uint8_t* pixels;
     // Each queued draw and the cache hold one reference.
     int32_t refCount;
+    // A four-byte image's pixels as a bitmap of the software rasterizer,
+    // made when first drawn there (null before): the image holds one count
+    // of its handle and every bitmap fill drawing it one more, so the
+    // bitmap outlives the image while fills still paint it.
+    SBitmapCoreHandle* bitmap;
 
-    // refCount 0, pixels not cleared; null for a side above kMaxSide, an
+    // refCount 0, no bitmap, pixels not cleared; null for a side above kMaxSide, an
     // unknown kind or when memory runs out.
     static GlyphImage* create(uint16_t kind, uint16_t width, uint16_t height, uint16_t extraWordCount);
     // Drops one reference and frees the image when it held the last one

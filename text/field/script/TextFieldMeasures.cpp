@@ -31,9 +31,8 @@ Nerith::ScriptInstance* newOfClass(PlayerToplevel* toplevel, uint32_t classId,
 }  // namespace
 
 bool TextFieldObject::hasKeyboardFocus() const {
-    // No node takes the keyboard focus until keyboard focus exists: every
-    // field answers with its saved selection.
-    return false;
+    const RichEdit* f = field();
+    return f != nullptr && f->hasKeyboardFocus();
 }
 
 double TextFieldObject::toPixels(int32_t twips) {

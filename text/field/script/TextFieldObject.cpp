@@ -20,6 +20,7 @@
 #include "text/field/EChar.h"
 #include "text/field/RichEdit.h"
 #include "text/field/glyph/NodeTextSettings.h"
+#include "text/field/script/FontObject.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/strings/StringText.h"
@@ -54,10 +55,7 @@ Nerith::ClassClosure* TextFieldClass::createClassClosure(Nerith::DispatchTable* 
 bool TextFieldClass::isFontCompatible(Nerith::String* fontName, Nerith::String* fontStyle) {
     if (fontName == nullptr)
         return false;
-    PlayerToplevel* toplevel = PlayerToplevel::of(this);
-    PlayerCodeContext* running = toplevel->currentPlayerContext();
-    ScriptPlayer* content =
-        running != nullptr && running->content() != nullptr ? running->content() : toplevel->getRootContent();
+    ScriptPlayer* content = runningContentOrRoot(PlayerToplevel::of(this));
     uint8_t style = 0;
     if (fontStyle != nullptr) {
         style = textIs(fontStyle, "bold")         ? FontCharacter::kBold

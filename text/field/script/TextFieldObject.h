@@ -4,9 +4,12 @@
 // pixels, reading HTML.
 #pragma once
 
+#include <string>
+
 #include "display/InteractiveObject.h"
 
 class RichEdit;
+struct SRECT;
 
 namespace PlayerScript {
 
@@ -128,7 +131,25 @@ public:
     bool get_mouseWheelEnabled() { return false; }
     void set_mouseWheelEnabled(bool) {}
 
+    // ---- Text-input interface (TextFieldTextInput.cpp) ----
+    // Each acts on the field that holds the keyboard focus, whichever
+    // object it is called on; setSelection is the native's.
+    // Replaces the focused editable field's selection with the text and
+    // raises "change": 1, else 0.
+    int insertText(const char16_t* units, int32_t count);
+    // The selection in order and whether the field can be edited; false
+    // without a focused field.
+    bool getSelection(int32_t* begin, int32_t* end, bool* editable);
+    // The units begin..end; false when begin > end or without a field.
+    bool getText(int32_t begin, int32_t end, std::u16string& out);
+    // The character's box in pixels as the view shows it.
+    bool getCharBounds(int32_t index, SRECT* out);
+    // No input method here: never a composition.
+    bool getCompositionRange(int32_t* start, int32_t* end);
+
 private:
+    // The script object of the text field holding the keyboard focus.
+    TextFieldObject* focusedTextField() const;
     // The engine's flag bit; a change marks the node dirty.
     bool flag(uint32_t bit);
     void setFlag(uint32_t bit, bool value);

@@ -2,6 +2,7 @@
 // lists, GCSignal0 and GCSignal1.
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
+#include "game/support/ScriptBodySupport.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
@@ -11,11 +12,7 @@ namespace GameServiceExtension::GameServiceLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = GameServiceExtension::GameServiceLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace scriptbodies;
 
 namespace NodeSlots = Abc::ListenerNode::Instance;
 constexpr auto kPrevious =

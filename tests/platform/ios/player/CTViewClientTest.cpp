@@ -92,4 +92,23 @@ TEST_F(CTViewClientTest, TheDisplayRefreshKeepsNoContextForAnEmptyViewAndRetries
     }));
 }
 
+TEST_F(CTViewClientTest, TheFirstFrameOnlyMakesTheDisplayAndTheNextOneDraws) {
+    if (!ioskit::GLContext::isAvailable())
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    ASSERT_TRUE(withPlayer([](CTPlayer& player, TXgc::GC&) {
+        CTStageView stageView(160, 240, 1);
+        player.attachStageView(&stageView);
+        CTViewClient client(&player);
+        coreplayer::View view(player.displayList(), &client);
+        view.renderNow();
+        EXPECT_NE(view.existingDisplayContext(), nullptr) << "the first frame made the display";
+        EXPECT_EQ(stageView.layer().presentCount(), 0) << "and drew nothing";
+        EXPECT_FALSE(client.takeFirstDisplayRequest()) << "the request is taken once";
+        view.renderNow();
+        EXPECT_EQ(stageView.layer().presentCount(), 1) << "the next frame draws the whole stage";
+        view.resetDisplayContext();
+        player.attachStageView(nullptr);
+    }));
+}
+
 }  // namespace

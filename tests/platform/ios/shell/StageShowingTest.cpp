@@ -12,7 +12,9 @@
 #include "platform/ios/shell/CTApplication.h"
 #include "platform/ios/shell/CTStandaloneViewController.h"
 #include "platform/ios/shell/OrientationRules.h"
+#include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "player/view/View.h"
 #include "tests/platform/ios/shell/ShellRuntimeTest.h"
@@ -79,6 +81,40 @@ TEST_F(StageShowingTest, OrientationFollowsTheRules) {
     EXPECT_FALSE(root->isReorienting());
     EXPECT_EQ(root->orientation(), 3);
     EXPECT_EQ(root->isFullScreen(), !fullScreen);
+}
+
+TEST_F(StageShowingTest, FullScreenHidesTheStatusBarAndLetterboxesTheRootViewToTheSource) {
+    ioskit::DeviceProfile phone;
+    phone.screenWidth = 320;
+    phone.screenHeight = 480;
+    phone.screenScale = 1;
+    const ioskit::DeviceProfile* previous = ioskit::installDeviceProfile(&phone);
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    ASSERT_TRUE(root->isStageLoaded());
+    CTPlayer* player = QORRuntime::instance()->player();
+    ASSERT_TRUE(root->isFullScreen()) << "the bundle hides the status bar";
+    EXPECT_TRUE(ioskit::isStatusBarHidden());
+
+    // Leaving through the player's view asks the client, then the stage
+    // view's controller; the stage takes the whole screen.
+    root->playerView()->setFullScreen(false, false);
+    EXPECT_FALSE(root->isFullScreen());
+    EXPECT_FALSE(ioskit::isStatusBarHidden());
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 0, 320, 480}));
+    EXPECT_FLOAT_EQ(root->stageView().contentHeight(), 480);
+
+    // Back in with a source of 480 by 320 pixels: letterboxed.
+    player->setStageRect(SRECT{0, 480, 0, 320});
+    root->playerView()->setFullScreen(true, false);
+    EXPECT_TRUE(root->isFullScreen());
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 133.5f, 320, 213}));
+    EXPECT_FLOAT_EQ(root->stageView().contentWidth(), 320);
+    EXPECT_FLOAT_EQ(root->stageView().contentHeight(), 213) << "the stage gets its full-screen size";
+    // Asking for the state it is in changes nothing.
+    root->playerView()->setFullScreen(true, false);
+    EXPECT_TRUE(root->isFullScreen());
+    ioskit::installDeviceProfile(previous);
 }
 
 TEST(OrientationRulesTable, MasksAndAspectRatios) {

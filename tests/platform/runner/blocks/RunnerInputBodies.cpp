@@ -56,7 +56,8 @@ void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedVa
 // public function RunnerInputMain() {
 //     super();
 //     addEventListener("click", noteAtRoot);
-//     for each (var type:String in ["mouseDown", "click", "keyDown", "keyUp", "gestureSwipe"])
+//     for each (var type:String in ["mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen",
+//                                   "stageVideoAvailability"])
 //         stage.addEventListener(type, note);
 //     for each (type in ["deactivate", "exiting"])
 //         NativeApplication.nativeApplication.addEventListener(type, note);
@@ -68,7 +69,8 @@ TaggedValue RunnerInputMain::constructor(ScriptInstance* self, MethodEnv* env) {
     const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
     listen(frame, self->toValue(), "click", publicProperty(frame, self->toValue(), "noteAtRoot"));
     if (!Nerith::isNull(stage)) {
-        for (const char* type : {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe"})
+        for (const char* type :
+             {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen", "stageVideoAvailability"})
             listen(frame, stage, type, note);
     }
     auto* core = static_cast<PlayerScript::PlayerAvmCore*>(frame.toplevel()->core());
@@ -88,9 +90,12 @@ TaggedValue RunnerInputMain::classInitializer(ScriptInstance*, MethodEnv* env) {
 //     var entry:String = event.type;
 //     if (event.type == "keyDown" || event.type == "keyUp") entry += " " + event.keyCode;
 //     else if (event.type == "gestureSwipe") entry += " " + event.offsetX + "," + event.offsetY;
+//     else if (event.type == "fullScreen") entry += " " + event.fullScreen;
+//     else if (event.type == "stageVideoAvailability") entry += " " + event.availability + " " + event.reason;
 //     log.push(entry);
+//     if (event.type == "keyDown" && event.keyCode == 70) stage.displayState = "fullScreen";
 // }
-TaggedValue RunnerInputMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
+TaggedValue RunnerInputMain::note(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
     const TaggedValue value = event->toValue();
     std::string entry = textOf(frame, publicProperty(frame, value, "type"));
@@ -99,7 +104,17 @@ TaggedValue RunnerInputMain::note(ScriptInstance*, ScriptInstance* event, Method
     else if (entry == "gestureSwipe")
         entry += " " + textOf(frame, publicProperty(frame, value, "offsetX")) + "," +
                  textOf(frame, publicProperty(frame, value, "offsetY"));
+    else if (entry == "fullScreen")
+        entry += " " + textOf(frame, publicProperty(frame, value, "fullScreen"));
+    else if (entry == "stageVideoAvailability")
+        entry += " " + textOf(frame, publicProperty(frame, value, "availability")) + " " +
+                 textOf(frame, publicProperty(frame, value, "reason"));
     runnerInputLog().push_back(entry);
+    if (entry == "keyDown 70") {
+        const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
+        frame.toplevel()->setPublicProperty(stage, frame.text("displayState"),
+                                            Nerith::stringValue(frame.text("fullScreen")));
+    }
     return kUndefinedValue;
 }
 

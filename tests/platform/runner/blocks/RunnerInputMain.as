@@ -1,6 +1,7 @@
 // The document class of the runner's input bundle: it notes the stage's
-// pointer and key events and the application's lifecycle events in the
-// test's log, and the clicks that land on its own content.
+// pointer, key, full-screen and stage-video events and the application's
+// lifecycle events in the test's log, and the clicks that land on its own
+// content; the F key asks for full screen.
 
 package {
     import zarvo.display.MovieClip;

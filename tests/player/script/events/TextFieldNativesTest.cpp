@@ -6,15 +6,24 @@
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfStreamParser.h"
+#include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "tests/player/script/events/EventTestSupport.h"
+#include "player/util/ZarvoKey.h"
 #include "text/field/ELine.h"
+#include "text/field/FocusedFieldKeys.h"
 #include "text/field/RichEdit.h"
+#include "text/field/glyph/CsmTables.h"
+#include "text/field/glyph/MovieCsmTables.h"
+#include "text/field/script/FontObject.h"
 #include "text/field/script/TextFieldObject.h"
+#include "text/field/script/TextRendererClass.h"
 #include "text/field/script/TextFormatObject.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"
+#include "vm/library/collections/ArrayClass.h"
+#include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/StringText.h"
 
 namespace player_script_testing {
@@ -391,6 +400,172 @@ TEST_F(TextFieldNativesTest, ScrollingAndTypingAreHeard) {
             << "the caret scrolled into view, and the text changed";
         writeAndRead(scene, field, "text", scene.string("set by script"));
         EXPECT_EQ(scene.entries(log).size(), 3u) << "script's own changes are not the user's";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, TheFocusedFieldTakesKeysAndTheTextInputAndRaisesChange) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        TextFieldObject* other = boxField(scene);
+        field->set_type(scene.core.newStringUTF8("input"));
+        writeAndRead(scene, field, "text", scene.string("abc"));
+        Nerith::ScriptInstance* log = scene.newLog();
+        scene.listen(field, "change", scene.method(scene.newRecorder("change", log), "record"));
+        EXPECT_EQ(other->insertText(u"x", 1), 0) << "no field holds the focus";
+
+        scene.player.setFocusTarget(scene.player.displayList(), field->node(), DisplayList::kFocusByRequest, 0);
+        field->setSelection(1, 2);
+        int32_t begin = -1;
+        int32_t end = -1;
+        bool editable = false;
+        ASSERT_TRUE(other->getSelection(&begin, &end, &editable)) << "any object answers for the focused one";
+        EXPECT_EQ(begin, 1);
+        EXPECT_EQ(end, 2);
+        EXPECT_TRUE(editable);
+        EXPECT_EQ(other->insertText(u"XY", 2), 1);
+        std::u16string text;
+        ASSERT_TRUE(other->getText(0, 4, text));
+        EXPECT_EQ(text, u"aXYc");
+        EXPECT_FALSE(other->getText(3, 2, text));
+        // Three-pixel boxes of 12-point glyphs from the 2-pixel gutter.
+        SRECT box;
+        ASSERT_TRUE(other->getCharBounds(1, &box));
+        EXPECT_EQ(box.xmin, 5);
+        EXPECT_EQ(box.xmax, 8);
+        EXPECT_EQ(box.ymin, 2);
+        EXPECT_EQ(box.ymax, 14);
+        EXPECT_FALSE(other->getCharBounds(9, &box));
+
+        const bool none[4] = {false, false, false, false};
+        const bool more[2] = {false, false};
+        ZarvoKey backspace(8, true, none, false, more, 0);
+        EXPECT_TRUE(typeIntoFocusedField(*scene.player.displayList(), backspace));
+        ASSERT_TRUE(other->getText(0, 10, text));
+        EXPECT_EQ(text, u"aXc");
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"change@2", "change@2"}))
+            << "the text input and the key each changed the text";
+
+        field->set_type(scene.core.newStringUTF8("dynamic"));
+        EXPECT_EQ(other->insertText(u"x", 1), 0) << "a dynamic field takes no input";
+        int32_t start = 1;
+        int32_t stop = 1;
+        EXPECT_FALSE(other->getCompositionRange(&start, &stop)) << "no input method here";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, FontListsTheEmbeddedFontsAndChecksGlyphs) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        boxField(scene);
+        const Nerith::TaggedValue fontClass =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::Font::kClassId)->toValue();
+        const Nerith::TaggedValue listed =
+            scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("enumerateFonts"), Nerith::kTrueValue});
+        auto* fonts = static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(listed));
+        ASSERT_EQ(fonts->getLength(), 1u) << "the box font, and no device fonts here";
+        Nerith::ScriptInstance* font = Nerith::scriptObjectOf(fonts->getIndexedProperty(0));
+        EXPECT_EQ(textOf(scene, scene.property(font, "fontName")), "Times New Roman");
+        EXPECT_EQ(textOf(scene, scene.property(font, "fontStyle")), "regular");
+        EXPECT_EQ(textOf(scene, scene.property(font, "fontType")), "embedded");
+        const struct {
+            const char* text;
+            bool has;
+        } cases[] = {{"", true}, {"AZ az 09", true}, {"A\xC3\xA9", false}, {"\xE4\xB8\x80", false}};
+        for (const auto& c : cases)
+            EXPECT_EQ(scene.block.call(FieldGlobals::invoke1, {font->toValue(), scene.string("hasGlyphs"),
+                                                               scene.string(c.text)}),
+                      c.has ? Nerith::kTrueValue : Nerith::kFalseValue)
+                << c.text;
+        const Raised nullText = raised(scene.core, [&] {
+            scene.block.call(FieldGlobals::invoke1,
+                             {font->toValue(), scene.string("hasGlyphs"), Nerith::kNullObjectValue});
+        });
+        EXPECT_EQ(nullText.id, 2007);
+
+        const Nerith::TaggedValue made =
+            scene.block.call(FieldGlobals::invoke0, {fontClass, scene.string("enumerateFonts")});
+        EXPECT_EQ(static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(made))->getLength(), 1u);
+        Nerith::ScriptInstance* unknown = scene.construct(PlayerScript::PlayerLibraryAbc::Font::kClassId, {});
+        EXPECT_TRUE(Nerith::isNull(scene.property(unknown, "fontName"))) << "a Font of no font character";
+        const Raised pending = raised(scene.core, [&] {
+            scene.block.call(FieldGlobals::invoke1, {fontClass, scene.string("registerFont"), fontClass});
+        });
+        EXPECT_EQ(pending.id, 1001);
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+TEST_F(TextFieldNativesTest, TextRendererKeepsItsOverridesAndTheContentsTables) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        Nerith::ScriptInstance* renderer =
+            scene.toplevel->playerClass(PlayerScript::PlayerLibraryAbc::TextRenderer::kClassId);
+        const auto assign = [&](const char* name, Nerith::TaggedValue value) {
+            scene.block.call(FieldGlobals::assign, {renderer->toValue(), scene.string(name), value});
+        };
+        EXPECT_EQ(textOf(scene, scene.property(renderer, "antiAliasType")), "default");
+        const struct {
+            const char* set;
+            const char* reads;
+        } types[] = {{"advanced", "off"}, {"on", "on"}, {"default", "default"}};
+        for (const auto& c : types) {
+            assign("antiAliasType", scene.string(c.set));
+            EXPECT_EQ(textOf(scene, scene.property(renderer, "antiAliasType")), c.reads) << c.set;
+        }
+        EXPECT_EQ(raised(scene.core, [&] { assign("antiAliasType", Nerith::kNullObjectValue); }).id, 2007);
+        assign("displayMode", scene.string("lcd"));
+        EXPECT_EQ(textOf(scene, scene.property(renderer, "displayMode")), "crt");
+        EXPECT_EQ(scene.property(renderer, "maxLevel"), scene.core.intToValue(4));
+        assign("maxLevel", scene.core.intToValue(5));
+        EXPECT_EQ(scene.property(renderer, "maxLevel"), scene.core.intToValue(4)) << "only 3, 4 and 7 are kept";
+        assign("maxLevel", scene.core.intToValue(7));
+        EXPECT_EQ(scene.property(renderer, "maxLevel"), scene.core.intToValue(7));
+
+        Nerith::ArrayObject* rows = Nerith::ArrayClass::ofToplevel(scene.toplevel)->newArray();
+        const Nerith::TaggedValue row =
+            scene.construct(PlayerScript::PlayerLibraryAbc::CSMSettings::kClassId,
+                            {scene.core.doubleToValue(12), scene.core.doubleToValue(0.5),
+                             scene.core.doubleToValue(-0.25)})
+                ->toValue();
+        rows->push(&row, 1);
+        auto* rendererClass = static_cast<PlayerScript::TextRendererClass*>(renderer);
+        const auto setTable = [&] {
+            rendererClass->setAdvancedAntiAliasingTable(scene.core.newStringUTF8("Box"),
+                                                        scene.core.newStringUTF8("bold"),
+                                                        scene.core.newStringUTF8("light"), rows);
+        };
+        setTable();
+        ScriptPlayer* content = PlayerScript::runningContentOrRoot(scene.toplevel);
+        ASSERT_NE(content, nullptr);
+        const CsmTableList* tables = findMovieCsmTables(*content);
+        ASSERT_NE(tables, nullptr);
+        const CsmTable* table = tables->find("Box", kCsmBold);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->rows.size(), 1u);
+        EXPECT_EQ(table->rows[0].fontSize, 12.0f);
+        EXPECT_EQ(table->rows[0].colorType, kCsmLight);
+        EXPECT_EQ(table->rows[0].insideCutoff, 0.5f);
+        EXPECT_EQ(table->rows[0].outsideCutoff, -0.25f);
+
+        const Nerith::TaggedValue stray = scene.string("not a row");
+        rows->push(&stray, 1);
+        EXPECT_EQ(raised(scene.core, setTable).id, 2005);
+        EXPECT_EQ(tables->find("Box", kCsmBold)->rows.size(), 1u) << "nothing changed";
     });
 }
 

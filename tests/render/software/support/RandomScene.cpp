@@ -105,14 +105,25 @@ SPOINT randomPoint(SceneDice& dice, int32_t width, int32_t height, int aa, bool 
 }
 
 void addRandomOutline(SceneDice& dice, EdgeList& list, RColor* fill, EdgeRule rule, int32_t width,
-                      int32_t height, int aa) {
+                      int32_t height, int aa, const RandomSceneOptions& options) {
     switch (dice.below(4)) {
         case 0: {
             bool aligned = dice.chance(30);
             SPOINT a = randomPoint(dice, width, height, aa, aligned);
             SPOINT b = randomPoint(dice, width, height, aa, aligned);
-            list.addRect(std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y), fill,
-                         rule);
+            int32_t xmin = std::min(a.x, b.x), xmax = std::max(a.x, b.x);
+            int32_t ymin = std::min(a.y, b.y), ymax = std::max(a.y, b.y);
+            if (options.straightCurves && dice.chance(60)) {
+                // Each side a curve whose control point is its middle.
+                SPOINT corners[] = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}};
+                for (int i = 0; i < 4; i++) {
+                    SPOINT from = corners[i], to = corners[(i + 1) % 4];
+                    list.addCurve(from, {from.x + (to.x - from.x) / 2, from.y + (to.y - from.y) / 2}, to,
+                                  fill, rule);
+                }
+                break;
+            }
+            list.addRect(xmin, xmax, ymin, ymax, fill, rule);
             break;
         }
         case 1:
@@ -156,7 +167,7 @@ uint64_t hashCanvas(const PixelCanvas& canvas) {
 
 }  // namespace
 
-uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool) {
+uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSceneOptions& options) {
     SceneDice dice(seed);
     RandomScene scene;
     static const int kVersions[] = {6, 7, 8, 12, 13, 23};
@@ -181,6 +192,7 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool) {
 
     Rasterizer rasterizer(scene.host);
     rasterizer.linearLight = dice.chance(30);
+    rasterizer.shortcuts = options.shortcuts;
     rasterizer.setDither(dice.chance(70));
     if (!canvas.lock(nullptr, 0)) {
         return 0;
@@ -209,7 +221,7 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool) {
             auto list = std::make_unique<EdgeList>();
             int outlines = dice.between(1, 3);
             for (int k = 0; k < outlines; k++) {
-                addRandomOutline(dice, *list, first, rule, width, height, aa);
+                addRandomOutline(dice, *list, first, rule, width, height, aa, options);
             }
             if (second) {
                 // Each edge bounds the second fill on its other side.

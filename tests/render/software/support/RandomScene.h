@@ -11,6 +11,15 @@
 
 class RenderThreadPool;
 
+struct RandomSceneOptions {
+    // Off: the rasterizer's shortcuts are not taken (the general path).
+    bool shortcuts = true;
+    // Rectangles drawn at times with curved sides whose control points lie
+    // on them (the scenes of the hashes have none).
+    bool straightCurves = false;
+};
+
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
 // FNV-1a hash of the canvas rows.
-uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool = nullptr);
+uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool = nullptr,
+                          const RandomSceneOptions& options = {});

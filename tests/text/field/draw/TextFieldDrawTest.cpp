@@ -3,6 +3,8 @@
 // canvas at anti-aliasing factor 4.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "content/ScriptPlayer.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"
@@ -11,6 +13,9 @@
 #include "tests/text/field/draw/TextDrawScene.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/field/RichEdit.h"
+#include "text/field/glyph/GlyphCache.h"
+#include "text/field/glyph/GlyphEngine.h"
+#include "text/field/glyph/GlyphImage.h"
 
 namespace text_testing {
 namespace {
@@ -111,17 +116,62 @@ TEST_F(TextFieldDrawTest, ARunOfMissingGlyphsDrawsNothingAndMakesNoColour) {
 }
 
 TEST_F(TextFieldDrawTest, HalfTransparentTextGetsAPremultipliedTransparentRecord) {
-    withScene(48, 32, [](TextDrawScene& scene) {
-        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("##", 0x80FF4020)), 1);
+    // Turned, the glyphs fill their outlines with one solid record.
+    withScene(48, 48, [](TextDrawScene& scene) {
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("##", 0x80FF4020)), 1, 0, 40);
+        MATRIX turned;
+        turned.setFixedRotation(-90 << 16);
+        turned.tx = 0;
+        turned.ty = 40 * 20;
+        node->setMatrix(turned);
         scene.paint({node});
         const RColor* record = node->renderCache()->edges.colours;
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->chainNext, nullptr) << "one record serves the run";
+        EXPECT_EQ(record->fillType(), FillType::Solid);
         EXPECT_EQ(record->blendMode, kFillTransparent);
         EXPECT_EQ(record->colour.lane[kLaneRed], 0xFF * 129 >> 8);
         EXPECT_EQ(record->colour.lane[kLaneGreen], 0x40 * 129 >> 8);
         EXPECT_EQ(record->colour.lane[kLaneBlue], 0x20 * 129 >> 8);
         EXPECT_EQ(record->colour.lane[kLaneAlpha], 0x80);
+    });
+    // Upright, each glyph is a transparent image fill whose covered pixels
+    // hold the same premultiplied channels.
+    withScene(48, 32, [](TextDrawScene& scene) {
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("##", 0x80FF4020)), 1);
+        scene.paint({node});
+        int fills = 0;
+        for (const RColor* record = node->renderCache()->edges.colours; record; record = record->chainNext) {
+            EXPECT_EQ(record->fillType(), FillType::Bitmap);
+            EXPECT_EQ(record->blendMode, kFillTransparent);
+            fills++;
+        }
+        EXPECT_EQ(fills, 2);
+        void* value = nullptr;
+        uint32_t stamp = 0;
+        ASSERT_TRUE(GlyphEngine::get(scene.field(node)->player())->imageCache()->entryByAge(0, &value, &stamp));
+        const auto* image = static_cast<const GlyphImage*>(value);
+        ASSERT_EQ(image->kind, GlyphImage::kSubpixel);
+        uint32_t centre;
+        std::memcpy(&centre, image->pixels + (image->height / 2 * image->width + image->width / 2) * 4, 4);
+        EXPECT_EQ(centre, 0x80u << 24 | uint32_t(0xFF * 129 >> 8) << 16 | uint32_t(0x40 * 129 >> 8) << 8 |
+                              uint32_t(0x20 * 129 >> 8));
+    });
+}
+
+TEST_F(TextFieldDrawTest, GlyphImagesAreSharedByGlyphSizeAndPhase) {
+    withScene(96, 64, [](TextDrawScene& scene) {
+        SObject* whole = scene.place(scene.defineEditText(kDrawFieldId, drawSpec("###")), 1);
+        scene.paint({whole});
+        GlyphCache* cache = GlyphEngine::get(scene.field(whole)->player())->imageCache();
+        EXPECT_EQ(cache->entryCount(), 1u) << "three draws of one image";
+        // Half a pixel to the right: another sub-pixel phase.
+        SObject* shifted = scene.place(scene.defineEditText(kDrawFieldId + 1, drawSpec("#")), 2, 10, 640);
+        scene.paint({whole, shifted});
+        EXPECT_EQ(cache->entryCount(), 2u);
+        SObject* blue = scene.place(scene.defineEditText(kDrawFieldId + 2, drawSpec("#", 0xFF00FF00)), 3, 0, 640);
+        scene.paint({whole, shifted, blue});
+        EXPECT_EQ(cache->entryCount(), 3u) << "a colour of its own";
     });
 }
 

@@ -25,4 +25,20 @@ package mediatest.sounds {
         // target.addEventListener(type, heard);
         public function listenFor(target:EventDispatcher, type:String):void;
     }
+
+    // A "sampleData" listener: each of its first `limit` requests gets
+    // `frames` stereo frames of `value`; later ones get nothing.
+    public class SampleWriter {
+        public var frames:int;
+        public var value:Number;
+        public var limit:int;
+        public var requests:int;
+        public var lastPosition:Number;
+
+        public function SampleWriter(frames:int, value:Number, limit:int);
+        // requests++; lastPosition = event.position; and the frames.
+        public function heard(event:Event):void;
+        // sound.addEventListener("sampleData", heard);
+        public function listen(sound:EventDispatcher):void;
+    }
 }

@@ -1,4 +1,6 @@
 // Compiled bodies of SoundsTest.as.
+#include <bit>
+
 #include "PlayerLibraryConstants.h"
 #include "SoundTestsConstants.h"
 #include "SoundTestsGlue.h"
@@ -6,6 +8,8 @@
 #include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/library/data/ByteArray.h"
+#include "vm/library/data/ByteArrayClass.h"
 #include "vm/objects/ClassClosure.h"
 
 namespace MediaTests::Sounds::Compiled {
@@ -21,6 +25,20 @@ using Nerith::TaggedValue;
 
 namespace CounterSlots = Block::CompletionCounter::Instance;
 constexpr auto kCount = Nerith::slotField<int32_t>(CounterSlots::kAnchor, CounterSlots::Offset::count);
+namespace WriterSlots = Block::SampleWriter::Instance;
+constexpr auto kFrames = Nerith::slotField<int32_t>(WriterSlots::kAnchor, WriterSlots::Offset::frames);
+constexpr auto kValue = Nerith::slotField<double>(WriterSlots::kAnchor, WriterSlots::Offset::value);
+constexpr auto kLimit = Nerith::slotField<int32_t>(WriterSlots::kAnchor, WriterSlots::Offset::limit);
+constexpr auto kRequests = Nerith::slotField<int32_t>(WriterSlots::kAnchor, WriterSlots::Offset::requests);
+constexpr auto kLastPosition =
+    Nerith::slotField<double>(WriterSlots::kAnchor, WriterSlots::Offset::lastPosition);
+
+// target.addEventListener(type, listener);
+void addListener(CompiledFrame& frame, ScriptInstance* target, Nerith::String* type, TaggedValue listener) {
+    const TaggedValue add =
+        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
+    frame.call(add, frame.value(target), Nerith::stringValue(type), listener);
+}
 
 }  // namespace
 
@@ -48,20 +66,51 @@ TaggedValue CompletionCounter::heard(ScriptInstance* self, ScriptInstance*, Meth
 
 TaggedValue CompletionCounter::listen(ScriptInstance* self, ScriptInstance* channel, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue heard = frame.getProperty(CounterSlots::Name::heard, self);
-    const TaggedValue add =
-        frame.toplevel()->getPublicProperty(frame.value(channel), frame.text("addEventListener"));
-    frame.call(add, frame.value(channel), frame.value(frame.text("soundComplete")), heard);
+    addListener(frame, channel, frame.text("soundComplete"),
+                frame.getProperty(CounterSlots::Name::heard, self));
     return kUndefinedValue;
 }
 
 TaggedValue CompletionCounter::listenFor(ScriptInstance* self, ScriptInstance* target, Nerith::String* type,
                                          MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue heard = frame.getProperty(CounterSlots::Name::heard, self);
-    const TaggedValue add =
-        frame.toplevel()->getPublicProperty(frame.value(target), frame.text("addEventListener"));
-    frame.call(add, frame.value(target), Nerith::stringValue(type), heard);
+    addListener(frame, target, type, frame.getProperty(CounterSlots::Name::heard, self));
+    return kUndefinedValue;
+}
+
+TaggedValue SampleWriter::constructor(ScriptInstance* self, int32_t frames, double value, int32_t limit,
+                                      MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self);
+    kFrames.set(self, frames);
+    kValue.set(self, value);
+    kLimit.set(self, limit);
+    return kUndefinedValue;
+}
+
+TaggedValue SampleWriter::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return PlayerScript::classbodies::initializeNothing(env);
+}
+
+TaggedValue SampleWriter::heard(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
+    CompiledFrame frame(env);
+    Nerith::Toplevel* toplevel = frame.toplevel();
+    kRequests.set(self, kRequests.get(self) + 1);
+    kLastPosition.set(
+        self, Nerith::aotToNumber(toplevel->getPublicProperty(frame.value(event), frame.text("position"))));
+    if (kRequests.get(self) > kLimit.get(self))
+        return kUndefinedValue;
+    auto* data = static_cast<Nerith::ByteArrayObject*>(
+        Nerith::scriptObjectOf(toplevel->getPublicProperty(frame.value(event), frame.text("data"))));
+    const uint32_t bits = std::bit_cast<uint32_t>(float(kValue.get(self)));
+    for (int32_t i = 0; i < 2 * kFrames.get(self); i++)
+        data->store().writeFloatBits(bits);
+    return kUndefinedValue;
+}
+
+TaggedValue SampleWriter::listen(ScriptInstance* self, ScriptInstance* sound, MethodEnv* env) {
+    CompiledFrame frame(env);
+    addListener(frame, sound, frame.text("sampleData"), frame.getProperty(WriterSlots::Name::heard, self));
     return kUndefinedValue;
 }
 
@@ -74,6 +123,8 @@ TaggedValue Script_SoundsTest::scriptInitializer(ScriptInstance* global, MethodE
     Nerith::ClassClosure* counter =
         Nerith::newClass(frame, Block::CompletionCounter::kClassId, scopes, object);
     frame.initProperty(Block::Script_SoundsTest::Global::Name::CompletionCounter, global->toValue(), counter);
+    Nerith::ClassClosure* writer = Nerith::newClass(frame, Block::SampleWriter::kClassId, scopes, object);
+    frame.initProperty(Block::Script_SoundsTest::Global::Name::SampleWriter, global->toValue(), writer);
     PlayerScript::definePlayerClass(
         frame, global, Block::BoundSound::kClassId, Block::Script_SoundsTest::Global::Name::BoundSound,
         {Block::Referenced::Object, Block::Referenced::EventDispatcher, Block::Referenced::Sound});

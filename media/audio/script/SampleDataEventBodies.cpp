@@ -1,0 +1,91 @@
+// The compiled bodies of SampleDataEvent: a position and the Sound's
+// sample ByteArray, stored as given behind read-write properties.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace SampleSlots = Abc::SampleDataEvent::Instance;
+constexpr auto kPosition =
+    Nerith::slotField<double, EventObject>(SampleSlots::kAnchor, SampleSlots::Offset::m_position);
+constexpr auto kData =
+    Nerith::slotField<ScriptInstance*, EventObject>(SampleSlots::kAnchor, SampleSlots::Offset::m_data);
+
+}  // namespace
+
+TaggedValue SampleDataEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                         bool cancelable, double theposition, ScriptInstance* thedata,
+                                         MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kPosition.set(self, theposition);
+    kData.set(self, thedata);
+    return kUndefinedValue;
+}
+
+TaggedValue SampleDataEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::SampleDataEvent::Static;
+    eventbodies::storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SAMPLE_DATA), "sampleData"}});
+    return kUndefinedValue;
+}
+
+// The clone shares the ByteArray.
+ScriptInstance* SampleDataEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Name = SampleSlots::Name;
+    return eventbodies::cloneEvent(
+        frame, self, Abc::SampleDataEvent::kName,
+        {frame.getProperty(Name::position, self), frame.getProperty(Name::data, self)});
+}
+
+Nerith::String* SampleDataEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::formatEvent(frame, self, "SampleDataEvent",
+                                    {"type", "bubbles", "cancelable", "eventPhase", "position", "data"});
+}
+
+double SampleDataEvent::get_position(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kPosition.get(self);
+}
+
+TaggedValue SampleDataEvent::set_position(ScriptInstance* self, double value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kPosition.set(self, value);
+    return kUndefinedValue;
+}
+
+ScriptInstance* SampleDataEvent::get_data(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kData.get(self);
+}
+
+TaggedValue SampleDataEvent::set_data(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
+    CompiledFrame frame(env);
+    kData.set(self, value);
+    return kUndefinedValue;
+}
+
+TaggedValue Script_SampleDataEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(global, Abc::SampleDataEvent::kClassId,
+                                       Abc::Script_SampleDataEvent::Global::Name::SampleDataEvent,
+                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,47 @@
+// SoundStreamLoader: the URL load of a Sound (Sound.load). It hands what
+// arrives to its Sound, which appends the bytes, finds the MP3 data and
+// raises "open", "id3", "complete" and "ioError". The load starts at the
+// player's next message drain, so a script that made the request can still
+// add its listeners; a closed load (Sound.close, a failure, the end) calls
+// nothing any more.
+//
+// It holds a counted reference to its Sound while it exists; its going
+// clears the Sound's loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "memory/RCMember.h"
+#include "net/url/URLStreamLoader.h"
+
+namespace PlayerScript {
+class SoundObject;
+}
+
+class SoundStreamLoader final : public URLStreamLoader {
+public:
+    SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObject* sound);
+
+    // Starts the load at the player's next message drain.
+    void startSoon();
+    // The Sound no longer wants the load: closed, without a last callback.
+    void close();
+
+    // ---- URLStreamProvider::Callback ----
+    bool mayStart() override;
+    void onOpen(int64_t expectedLength) override;
+    bool checkResponseUrl(const char* url) override;
+    void passResponseHeaders(const HttpHeaders&, int32_t) override {}
+    void onData(const uint8_t* bytes, int32_t length) override;
+    void onComplete() override;
+    void onError() override;
+
+private:
+    ~SoundStreamLoader() override;
+    // Whether a callback may still reach the Sound.
+    bool isLive() const;
+
+    TXgc::RCMember<PlayerScript::SoundObject> m_sound;
+    bool m_opened = false;
+};

@@ -1,0 +1,60 @@
+// CTWindow: the platform's object of a native window: the application's
+// one window, showing the player's stage. It becomes the key window when
+// activated, and closes once however often closing is asked: on the next
+// turn of the run loop, or at once while the application is in the exit
+// sequence the system began. Closing first tells the script window
+// ("close"), then marks the window closed, tells its owner (the runtime's
+// window-closed hook) and asks the player's collector for a full
+// collection.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class CTPlayer;
+
+namespace ioskit {
+class Timer;
+}
+
+class CTWindow {
+public:
+    // What a window's closing tells its owner, inside the player's entry.
+    struct Hooks {
+        // The script window's "close" event.
+        std::function<void()> dispatchCloseEvent;
+        // The window is closed (the toplevel's window-closed hook).
+        std::function<void()> windowClosed;
+        // Whether the system's exit sequence runs (a close is then not
+        // deferred).
+        std::function<bool()> inSystemInitiatedExitSequence;
+    };
+
+    CTWindow(CTPlayer* player, Hooks hooks);
+    ~CTWindow();
+    CTWindow(const CTWindow&) = delete;
+    CTWindow& operator=(const CTWindow&) = delete;
+
+    // Unless closed or closing: shown and made the key window.
+    void activate();
+    bool isActive() const { return m_keyWindow; }
+    bool isClosed() const { return m_closed; }
+    bool isClosePending() const { return m_closeRequested; }
+
+    // Closes once: a second request, or one after the close, does nothing.
+    void requestClose();
+    // The deferred close: "close" to the script window, then the close,
+    // inside the player's entry (nothing when the entry is refused).
+    void idleClose();
+
+private:
+    void close();
+
+    CTPlayer* m_player;
+    Hooks m_hooks;
+    std::shared_ptr<ioskit::Timer> m_idleClose;
+    bool m_keyWindow = false;
+    bool m_closed = false;
+    bool m_closing = false;
+    bool m_closeRequested = false;
+};

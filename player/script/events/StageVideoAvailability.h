@@ -1,0 +1,13 @@
+// The stage's "stageVideoAvailability" event, which a new display context
+// raises: stage video shows only on a context's video planes.
+#pragma once
+
+namespace PlayerScript {
+
+class PlayerAvmCore;
+
+// "available" with the reason "noError", or "unavailable" with `reason`, to
+// the main stage's script object (nothing without one).
+void dispatchStageVideoAvailability(PlayerAvmCore* core, bool available, const char* reason);
+
+}  // namespace PlayerScript

@@ -1,0 +1,80 @@
+// The compiled bodies of StageVideoAvailabilityEvent: its availability and
+// reason are stored by the constructor and read through getters.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/ClassBodies.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace Slots = Abc::StageVideoAvailabilityEvent::Instance;
+constexpr auto kAvailability =
+    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_availability);
+constexpr auto kReason =
+    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_reason);
+
+}  // namespace
+
+TaggedValue StageVideoAvailabilityEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                                     bool cancelable, Nerith::String* availability,
+                                                     Nerith::String* reason, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kAvailability.set(self, availability);
+    kReason.set(self, reason);
+    return kUndefinedValue;
+}
+
+TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::StageVideoAvailabilityEvent::Static;
+    eventbodies::storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::STAGE_VIDEO_AVAILABILITY),
+          "stageVideoAvailability"}});
+    return kUndefinedValue;
+}
+
+// return new StageVideoAvailabilityEvent(type, bubbles, cancelable, availability, reason);
+ScriptInstance* StageVideoAvailabilityEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::cloneEvent(frame, self, Abc::StageVideoAvailabilityEvent::kName,
+                                   {frame.value(kAvailability.get(self)), frame.value(kReason.get(self))});
+}
+
+Nerith::String* StageVideoAvailabilityEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::formatEvent(
+        frame, self, "StageVideoAvailabilityEvent",
+        {"type", "bubbles", "cancelable", "eventPhase", "availability", "reason"});
+}
+
+Nerith::String* StageVideoAvailabilityEvent::get_availability(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kAvailability.get(self);
+}
+
+Nerith::String* StageVideoAvailabilityEvent::get_reason(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return kReason.get(self);
+}
+
+TaggedValue Script_StageVideoAvailabilityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return classbodies::defineOneClass(
+        global, Abc::StageVideoAvailabilityEvent::kClassId,
+        Abc::Script_StageVideoAvailabilityEvent::Global::Name::StageVideoAvailabilityEvent,
+        {Abc::Referenced::Object, Abc::Event::kName}, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,0 +1,184 @@
+// 256-bit forms of the compositing loops. Four SpanPixels fill a register;
+// packing back to bytes works within each 128-bit half, so packed results are
+// put back in pixel order with one cross-half permute.
+#include "render/software/kernels/WideKernels.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TILERUNNER_WIDE_KERNELS 1
+#include <immintrin.h>
+#endif
+
+#if defined(TILERUNNER_WIDE_KERNELS)
+
+#define WIDE_TARGET __attribute__((target("avx2")))
+
+namespace {
+
+WIDE_TARGET inline __m256i loadWide(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+WIDE_TARGET inline void storeWide(void* p, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+// 256 − alpha of four pixels, spread over their lanes.
+WIDE_TARGET inline __m256i inverseAlphaWide(__m256i s) {
+    __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    return _mm256_sub_epi16(_mm256_set1_epi16(256), alpha);
+}
+
+// (d · factor) >> 8 in 16-bit lanes, the 25-bit product's halves joined.
+WIDE_TARGET inline __m256i scaleLanesWide(__m256i d, __m256i factor) {
+    __m256i low = _mm256_mullo_epi16(d, factor);
+    __m256i high = _mm256_mulhi_epu16(d, factor);
+    return _mm256_or_si256(_mm256_srli_epi16(low, 8), _mm256_slli_epi16(high, 8));
+}
+
+WIDE_TARGET inline __m256i min255Wide(__m256i x) {
+    return _mm256_min_epu16(x, _mm256_set1_epi16(255));
+}
+
+// Eight pixels' lanes (two registers, each lane 0..255) as eight 32-bit
+// pixels in order.
+WIDE_TARGET inline __m256i packPixels(__m256i first, __m256i second) {
+    return _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+}
+
+// Eight row pixels times 256 per lane (the byte in the lane's high half).
+WIDE_TARGET inline void widenTimes256(__m256i bytes, __m256i& first, __m256i& second) {
+    first = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)), 8);
+    second = _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)), 8);
+}
+
+// The low bytes of s + ((d · inverse) >> 8) from d · 256: the product's
+// high half is the shifted one.
+WIDE_TARGET inline __m256i overLowBytesWide(__m256i s, __m256i dTimes256) {
+    __m256i scaled = _mm256_mulhi_epu16(dTimes256, inverseAlphaWide(s));
+    return _mm256_and_si256(_mm256_add_epi16(s, scaled), _mm256_set1_epi16(0x00FF));
+}
+
+// Rows stream from beyond the first cache level: asking for the line a
+// kilobyte ahead hides most of the wait.
+inline void prefetchAhead(const uint32_t* pixel) {
+    _mm_prefetch(reinterpret_cast<const char*>(pixel + 256), _MM_HINT_T0);
+}
+
+}  // namespace
+
+bool wideKernelsAvailable() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+WIDE_TARGET int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha,
+                                    SpanPixel* out) {
+    const __m256i opaqueLanes = _mm256_set1_epi64x(int64_t(uint64_t(opaqueAlpha) << 48));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        prefetchAhead(src + i);
+        __m256i first = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+        __m256i second = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4)));
+        storeWide(out + i, _mm256_or_si256(first, opaqueLanes));
+        storeWide(out + i + 4, _mm256_or_si256(second, opaqueLanes));
+    }
+    return i;
+}
+
+WIDE_TARGET int32_t wideWriteRow8888(const SpanPixel* pixels, int32_t count, uint32_t opaqueBits,
+                                     uint32_t* dst) {
+    const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+    const __m256i opaque = _mm256_set1_epi32(int32_t(opaqueBits));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i packed = packPixels(_mm256_and_si256(loadWide(pixels + i), lowBytes),
+                                    _mm256_and_si256(loadWide(pixels + i + 4), lowBytes));
+        storeWide(dst + i, _mm256_or_si256(packed, opaque));
+    }
+    return i;
+}
+
+WIDE_TARGET int32_t wideCompositeOver(const SpanPixel* src, SpanPixel* dst, int32_t count) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s0 = loadWide(src + i), s1 = loadWide(src + i + 4);
+        __m256i d0 = loadWide(dst + i), d1 = loadWide(dst + i + 4);
+        storeWide(dst + i, _mm256_add_epi16(s0, scaleLanesWide(d0, inverseAlphaWide(s0))));
+        storeWide(dst + i + 4, _mm256_add_epi16(s1, scaleLanesWide(d1, inverseAlphaWide(s1))));
+    }
+    return i;
+}
+
+WIDE_TARGET int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32_t count) {
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        storeWide(dst + i, min255Wide(_mm256_adds_epu16(loadWide(src + i), loadWide(dst + i))));
+        storeWide(dst + i + 4, min255Wide(_mm256_adds_epu16(loadWide(src + i + 4), loadWide(dst + i + 4))));
+    }
+    return i;
+}
+
+WIDE_TARGET int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier) {
+    const __m256i factor = _mm256_set1_epi16(int16_t(multiplier));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        storeWide(pixels + i, scaleLanesWide(loadWide(pixels + i), factor));
+        storeWide(pixels + i + 4, scaleLanesWide(loadWide(pixels + i + 4), factor));
+    }
+    return i;
+}
+
+WIDE_TARGET int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits) {
+    const __m256i opaque = _mm256_set1_epi32(int32_t(opaqueBits));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        prefetchAhead(row + i);
+        __m256i first, second;
+        widenTimes256(_mm256_or_si256(loadWide(row + i), opaque), first, second);
+        storeWide(row + i, packPixels(overLowBytesWide(loadWide(src + i), first),
+                                      overLowBytesWide(loadWide(src + i + 4), second)));
+    }
+    return i;
+}
+
+WIDE_TARGET int32_t wideAddIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits) {
+    const __m256i opaque = _mm256_set1_epi32(int32_t(opaqueBits));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        prefetchAhead(row + i);
+        __m256i s = packPixels(min255Wide(loadWide(src + i)), min255Wide(loadWide(src + i + 4)));
+        __m256i d = _mm256_or_si256(loadWide(row + i), opaque);
+        storeWide(row + i, _mm256_adds_epu8(s, d));
+    }
+    return i;
+}
+
+#else
+
+bool wideKernelsAvailable() {
+    return false;
+}
+
+int32_t wideReadRow8888(const uint32_t*, int32_t, uint16_t, SpanPixel*) {
+    return 0;
+}
+int32_t wideWriteRow8888(const SpanPixel*, int32_t, uint32_t, uint32_t*) {
+    return 0;
+}
+int32_t wideCompositeOver(const SpanPixel*, SpanPixel*, int32_t) {
+    return 0;
+}
+int32_t wideCompositeAdd(const SpanPixel*, SpanPixel*, int32_t) {
+    return 0;
+}
+int32_t wideScaleLanes(SpanPixel*, int32_t, int32_t) {
+    return 0;
+}
+int32_t wideOverIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
+    return 0;
+}
+int32_t wideAddIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
+    return 0;
+}
+
+#endif

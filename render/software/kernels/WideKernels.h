@@ -1,0 +1,26 @@
+// The span loops of the compositing hot paths in 256-bit registers, for
+// x86-64 processors that have them (chosen at run time: the build itself
+// targets the baseline). Each routine handles the longest prefix of its span
+// that fills whole steps and returns how many pixels that was; the caller's
+// own loops (128-bit, then scalar) finish the rest. Every step computes the
+// bytes of the callers' scalar formulas, lanes above 255 included.
+#pragma once
+
+#include <cstdint>
+
+#include "render/software/SpanPixel.h"
+
+// Whether this processor runs the routines below; false where they are not
+// built (every routine then does nothing and returns 0).
+bool wideKernelsAvailable();
+
+int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha, SpanPixel* out);
+int32_t wideWriteRow8888(const SpanPixel* pixels, int32_t count, uint32_t opaqueBits, uint32_t* dst);
+int32_t wideCompositeOver(const SpanPixel* src, SpanPixel* dst, int32_t count);
+int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32_t count);
+// Lanes times multiplier >> 8, for multipliers 0..256.
+int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
+// Over and add of source pixels straight into a 32-bit row (opaqueBits is
+// ORed into every row pixel read, as a row that reads back opaque).
+int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
+int32_t wideAddIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);

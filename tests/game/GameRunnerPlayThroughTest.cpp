@@ -1,0 +1,235 @@
+// The game played through the `tilerunner` program, as a person would run
+// it: headless, seeded, with scripted mouse clicks and drags that reach the
+// player through the window's event path. The seeded game ends in the lose
+// window, the best score is kept in the storage root, and a second process
+// on that root shows it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include "tests/game/GameBundleLocation.h"
+
+extern char** environ;
+
+namespace {
+
+using game_testing::gameBundleDir;
+using game_testing::tileRunnerPath;
+
+// The seeded game that loses soonest under the swipe cycle below.
+constexpr const char* kRunnerSeed = "1";
+constexpr int kRunnerSwipes = 40;
+// Longer than the longest slide (0.4 s) at 60 frames a second.
+constexpr int kRunnerSwipeFrames = 26;
+constexpr int kRunnerLastFrame = 1150;
+
+struct RunnerResult {
+    int status = -1;
+    std::string output;
+};
+
+struct RunnerImage {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+
+    // The pixel under a stage point: the 768-wide stage fills the image.
+    const uint8_t* atStage(double x, double y) const {
+        const int32_t px = int32_t(x * width / 768);
+        const int32_t py = int32_t(y * height / 1363);
+        return &rgba[(size_t(py) * size_t(width) + size_t(px)) * 4];
+    }
+    // The bytes of a stage rectangle, row by row.
+    std::vector<uint8_t> stageArea(double x, double y, double w, double h) const {
+        std::vector<uint8_t> bytes;
+        for (double row = y; row < y + h; row += 1)
+            bytes.insert(bytes.end(), atStage(x, row), atStage(x + w, row));
+        return bytes;
+    }
+};
+
+RunnerImage readRunnerPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    RunnerImage result;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return result;
+    image.format = PNG_FORMAT_RGBA;
+    result.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, result.rgba.data(), 0, nullptr) == 0) {
+        result.rgba.clear();
+        return result;
+    }
+    result.width = int32_t(image.width);
+    result.height = int32_t(image.height);
+    return result;
+}
+
+class GameRunnerPlayThroughTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/game-runner-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::string file(const std::string& name) const { return folder + "/" + name; }
+
+    void writeInput(const std::string& name, const std::string& lines) const {
+        std::ofstream(file(name)) << lines;
+    }
+
+    // tilerunner BUNDLE --headless ARGS..., in `lang`, its output kept. The
+    // child runs without the collector's stress mode: it is a program under
+    // test, not this process's heap.
+    RunnerResult runRunner(const std::vector<std::string>& arguments, const char* lang) const {
+        std::vector<std::string> argv{tileRunnerPath(), gameBundleDir(), "--headless"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> args;
+        for (std::string& argument : argv)
+            args.push_back(argument.data());
+        args.push_back(nullptr);
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; entry++) {
+            const std::string text = *entry;
+            if (text.rfind("TXGC_", 0) != 0 && text.rfind("LANG=", 0) != 0 && text.rfind("LC_", 0) != 0)
+                environment.push_back(text);
+        }
+        environment.push_back(std::string("LANG=") + lang);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        const std::string outputPath = file("output.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        RunnerResult result;
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0)
+            return result;
+        int status = 0;
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        std::ifstream output(outputPath);
+        result.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+        return result;
+    }
+
+    // The best score in the game's local shared object under a storage
+    // root: its "maxscore" property, an AMF3 integer.
+    static int storedBest(const std::string& storage) {
+        std::ifstream in(storage + "/Library/Application Support/Local Store/#SharedObjects/gam204.sol",
+                         std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t name = bytes.find("maxscore");
+        if (name == std::string::npos || name + 9 >= bytes.size() || bytes[name + 8] != '\x04')
+            return -1;
+        int value = 0;
+        for (size_t i = name + 9; i < bytes.size() && i < name + 13; i++) {
+            const auto byte = uint8_t(bytes[i]);
+            if (i == name + 12)
+                return (value << 8) | byte;
+            value = (value << 7) | (byte & 0x7F);
+            if ((byte & 0x80) == 0)
+                return value;
+        }
+        return -1;
+    }
+
+    std::string folder;
+};
+
+// Play pressed on the menu, then up, down, up, down, left, right over and
+// over as drags below the panel, until the board fills.
+std::string seededGameInput() {
+    std::string lines = "30 click 160 285\n";
+    static const char* const cycle[] = {"up", "down", "up", "down", "left", "right"};
+    for (int i = 0; i < kRunnerSwipes; i++)
+        lines += std::to_string(80 + i * kRunnerSwipeFrames) + " swipe " + cycle[i % 6] + " 160 400\n";
+    return lines;
+}
+
+TEST_F(GameRunnerPlayThroughTest, ASeededRunEndsInTheLoseWindowAndTheNextRunShowsItsBest) {
+    writeInput("game.txt", seededGameInput());
+    const std::string storage = file("storage");
+    const RunnerResult game = runRunner(
+        {"--seed", kRunnerSeed, "--frames", std::to_string(kRunnerLastFrame), "--storage", storage, "--input",
+         file("game.txt"), "--png", std::to_string(kRunnerLastFrame - 5) + ":" + file("end.png")},
+        "C.UTF-8");
+    ASSERT_EQ(game.status, 0) << game.output;
+
+    // The reported score is read 500 ms after the end, when the last pop
+    // has added its points; the best was kept at the end, before them.
+    std::smatch reported;
+    ASSERT_TRUE(std::regex_search(game.output, reported, std::regex("score ([0-9]+) in \"Vantorel\"")))
+        << game.output;
+    EXPECT_EQ(reported[1], "164");
+    EXPECT_EQ(storedBest(storage), 156);
+
+    // The lose window over the board: its panel, and its own veil where
+    // the stage's background was (the view keeps 16-bit pixels: a blend
+    // lands within one 5-bit step).
+    const RunnerImage end = readRunnerPng(file("end.png"));
+    ASSERT_EQ(end.width, 640);
+    ASSERT_EQ(end.height, 1136);
+    const uint8_t* panel = end.atStage(130, 1000);
+    EXPECT_EQ((std::vector<int>{panel[0], panel[1], panel[2]}), (std::vector<int>{0xBB, 0xAD, 0xA0}));
+    const uint8_t* veil = end.atStage(40, 1300);
+    const int loseVeil[3] = {0xEE, 0xE4, 0xDA};
+    const int background[3] = {0xFA, 0xF8, 0xEF};
+    for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(veil[c], (loseVeil[c] * 0xB0 + background[c] * (255 - 0xB0)) / 255.0, 8) << c;
+
+    // A second process on the same storage shows that best in the panel; one
+    // on an empty storage shows 0 there. Both show the score 0.
+    writeInput("start.txt", "30 click 160 285\n");
+    const std::vector<std::string> start{"--seed", kRunnerSeed, "--frames",
+                                         "50",     "--input",   file("start.txt")};
+    auto startArgs = [&](const std::string& root, const std::string& png) {
+        std::vector<std::string> arguments = start;
+        arguments.insert(arguments.end(), {"--storage", root, "--png", "45:" + file(png)});
+        return arguments;
+    };
+    ASSERT_EQ(runRunner(startArgs(storage, "kept.png"), "C.UTF-8").status, 0);
+    ASSERT_EQ(runRunner(startArgs(file("empty"), "fresh.png"), "C.UTF-8").status, 0);
+    const RunnerImage kept = readRunnerPng(file("kept.png"));
+    const RunnerImage fresh = readRunnerPng(file("fresh.png"));
+    ASSERT_FALSE(kept.rgba.empty());
+    ASSERT_FALSE(fresh.rgba.empty());
+    EXPECT_EQ(kept.stageArea(360, 52, 180, 48), fresh.stageArea(360, 52, 180, 48));
+    EXPECT_NE(kept.stageArea(560, 52, 188, 48), fresh.stageArea(560, 52, 188, 48));
+    EXPECT_EQ(storedBest(storage), 156);
+}
+
+TEST_F(GameRunnerPlayThroughTest, AChineseSystemGetsTheChineseMenu) {
+    const std::vector<std::string> menu{"--frames",      "25",    "--storage",
+                                        file("storage"), "--png", "20:" + file("menu.png")};
+    ASSERT_EQ(runRunner(menu, "C.UTF-8").status, 0);
+    const RunnerImage english = readRunnerPng(file("menu.png"));
+    ASSERT_EQ(runRunner(menu, "zh_CN.UTF-8").status, 0);
+    const RunnerImage chinese = readRunnerPng(file("menu.png"));
+    ASSERT_FALSE(english.rgba.empty());
+    ASSERT_FALSE(chinese.rgba.empty());
+    // "WELCOME TO" becomes "欢迎来到"; the play button is artwork.
+    EXPECT_NE(english.stageArea(0, 344, 768, 70), chinese.stageArea(0, 344, 768, 70));
+    EXPECT_EQ(english.stageArea(214, 634, 340, 100), chinese.stageArea(214, 634, 340, 100));
+}
+
+}  // namespace

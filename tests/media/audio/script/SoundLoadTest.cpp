@@ -1,0 +1,135 @@
+// Sound.load: a Sound streamed from a URL (local app:/ files here, in the
+// bundle folder under the storage root), its events, buffering and
+// failures, and Sound.close.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/media/audio/codecs/AudioSignalAnalysis.h"
+#include "tests/media/audio/script/SoundScriptTestSupport.h"
+
+namespace player_script_testing {
+namespace {
+
+class SoundLoadTest : public SoundClassesTest {
+protected:
+    void SetUp() override {
+        SoundClassesTest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("sound-load-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder / "Bundle");
+        globals.storageRoot = folder.string();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        SoundClassesTest::TearDown();
+    }
+
+    void writeFile(const char* name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(folder / "Bundle" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // A Sound loading `url`, with counters of its events.
+    struct LoadingSound {
+        Nerith::ScriptInstance* sound;
+        Nerith::ScriptInstance* open;
+        Nerith::ScriptInstance* complete;
+        Nerith::ScriptInstance* ioError;
+    };
+    LoadingSound load(SoundScene& scene, const char* url) {
+        Nerith::ScriptInstance* request =
+            scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string(url)});
+        LoadingSound loading{scene.newBoundSound(), nullptr, nullptr, nullptr};
+        Nerith::ScriptInstance** counters[] = {&loading.open, &loading.complete, &loading.ioError};
+        const char* types[] = {"open", "complete", "ioError"};
+        for (int i = 0; i < 3; i++) {
+            *counters[i] = scene.construct(scene.global(SoundGlobals::CompletionCounter));
+            scene.call(*counters[i], "listenFor", {loading.sound->toValue(), scene.string(types[i])});
+        }
+        scene.call(loading.sound, "load", {request->toValue()});
+        return loading;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
+    const std::vector<uint8_t> mp3 = audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3");
+    std::vector<uint8_t> thrice;
+    for (int i = 0; i < 3; i++)
+        thrice.insert(thrice.end(), mp3.begin(), mp3.end());
+    writeFile("tone.mp3", mp3);
+    writeFile("long.mp3", thrice);
+    const struct {
+        const char* url;
+        size_t bytes;
+    } cases[] = {{"app:/tone.mp3", mp3.size()}, {"app:/long.mp3", thrice.size()}};
+    for (const auto& c : cases) {
+        withSounds([&](SoundScene& scene) {
+            LoadingSound loading = load(scene, c.url);
+            EXPECT_EQ(scene.numberOf(loading.open, "count"), 0) << "nothing before the next drain";
+            EXPECT_TRUE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering")));
+            for (int round = 0; round < 100000 && scene.numberOf(loading.complete, "count") == 0 &&
+                                scene.numberOf(loading.ioError, "count") == 0;
+                 round++) {
+                scene.player.messageQueue().processASyncMessages(1000);
+                std::this_thread::yield();
+            }
+            EXPECT_EQ(scene.numberOf(loading.open, "count"), 1) << c.url;
+            EXPECT_EQ(scene.numberOf(loading.complete, "count"), 1) << c.url;
+            EXPECT_EQ(scene.numberOf(loading.ioError, "count"), 0) << c.url;
+            EXPECT_EQ(scene.numberOf(loading.sound, "bytesLoaded"), double(c.bytes)) << c.url;
+            EXPECT_EQ(scene.numberOf(loading.sound, "bytesTotal"), double(c.bytes)) << c.url;
+            EXPECT_FALSE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering"))) << c.url;
+            EXPECT_EQ(text(scene.core.valueToString(scene.get(loading.sound, "url"))), c.url);
+            EXPECT_GT(scene.numberOf(loading.sound, "length"), 1000.0 * (c.bytes / mp3.size()) * 0.9)
+                << c.url;
+            EXPECT_EQ(raised(scene.core, [&] { scene.call(loading.sound, "close"); }).id, 2029)
+                << "the load is over";
+
+            const size_t before = capture.samples().size();
+            ASSERT_NE(scene.play(loading.sound), nullptr);
+            playFor(scene.player, 300000);
+            const std::vector<int16_t> played = capture.samples();
+            const std::vector<int16_t> fresh(played.begin() + ptrdiff_t(before), played.end());
+            const std::vector<double> left = audiotest::channelOf(fresh, 2, 0);
+            ASSERT_GT(left.size(), 4096u + 4410u);
+            EXPECT_NEAR(audiotest::toneAmplitude(left, 4096, 4096 + 4410, 1000, 44100), 16384, 1000) << c.url;
+        });
+    }
+}
+
+TEST_F(SoundLoadTest, AMissingFileEndsWithIoErrorAndACloseSilencesTheLoad) {
+    writeFile("tone.mp3", audiotest::readFile(std::string(TEST_AUDIO_FIXTURES) + "/stereo128.mp3"));
+    withSounds([&](SoundScene& scene) {
+        LoadingSound missing = load(scene, "app:/missing.mp3");
+        LoadingSound closed = load(scene, "app:/tone.mp3");
+        scene.call(closed.sound, "close");
+        EXPECT_EQ(raised(scene.core, [&] { scene.call(closed.sound, "close"); }).id, 2029);
+        for (int round = 0; round < 10; round++)
+            scene.player.messageQueue().processASyncMessages(1000);
+        EXPECT_EQ(scene.numberOf(missing.ioError, "count"), 1);
+        EXPECT_EQ(scene.numberOf(missing.complete, "count"), 0);
+        EXPECT_EQ(scene.numberOf(missing.open, "count"), 0);
+        for (Nerith::ScriptInstance* counter : {closed.open, closed.complete, closed.ioError})
+            EXPECT_EQ(scene.numberOf(counter, "count"), 0);
+        EXPECT_EQ(scene.numberOf(closed.sound, "bytesLoaded"), 0);
+
+        // A loading Sound takes no second load; a script URL is refused.
+        LoadingSound busy = load(scene, "app:/tone.mp3");
+        Nerith::ScriptInstance* again =
+            scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string("app:/tone.mp3")});
+        EXPECT_EQ(raised(scene.core, [&] { scene.call(busy.sound, "load", {again->toValue()}); }).id, 2037);
+        const Raised script = raised(scene.core, [&] { load(scene, "javascript:alert(1)"); });
+        EXPECT_EQ(script.name, "SecurityError");
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing

@@ -1,0 +1,235 @@
+// Small upright glyphs are drawn from the player's glyph image cache: the
+// glyph is rendered once, at its size, sub-pixel phase, anti-aliasing and
+// colour, into a premultiplied image by the software rasterizer itself, and
+// every later draw of it is one rectangle filled with that image at whole
+// pixels. Filling the outline again every frame is what text costs most.
+#include <algorithm>
+#include <cstring>
+
+#include "content/FontCharacter.h"
+#include "display/edges/OutlineEdges.h"
+#include "display/edges/ShapeEdges.h"
+#include "display/geometry/FixedPoint.h"
+#include "player/CorePlayer.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "text/field/RichEdit.h"
+#include "text/field/device/EDevice.h"
+#include "text/field/device/EDrawTarget.h"
+#include "text/field/glyph/GlyphCache.h"
+#include "text/field/glyph/GlyphEngine.h"
+#include "text/field/glyph/GlyphImage.h"
+#include "text/field/glyph/GlyphImageCanvas.h"
+
+namespace {
+
+// Glyphs whose image would be larger a side are filled from their outlines:
+// large text gains little from an image and would crowd the cache.
+constexpr int64_t kMaxImageSide = 256;
+// The image's extra words: its top-left pixel relative to the pen's pixel.
+constexpr uint16_t kImageExtraWords = 2;
+
+int64_t floorDiv(int64_t value, int64_t divisor) {
+    const int64_t q = value / divisor;
+    return q * divisor > value ? q - 1 : q;
+}
+
+uint32_t elementBits(const MATRIX::Element& element) {
+    uint32_t bits;
+    std::memcpy(&bits, &element, sizeof bits);
+    return bits;
+}
+
+uint32_t low32(const void* pointer) {
+    return uint32_t(reinterpret_cast<uintptr_t>(pointer));
+}
+
+uint32_t high32(const void* pointer) {
+    return uint32_t(uint64_t(reinterpret_cast<uintptr_t>(pointer)) >> 32);
+}
+
+// Up to four bytes of the glyph's shape records, little-endian.
+uint32_t shapeWord(const FontCharacter& font, int64_t shapeStart) {
+    uint32_t word = 0;
+    for (int64_t i = 0; i < 4 && shapeStart + i < font.dataLength(); i++)
+        word |= uint32_t(font.data()[shapeStart + i]) << (8 * i);
+    return word;
+}
+
+// The sub-pixel bounds of every point of the edges; false for no edges.
+bool edgeBounds(const REdge* edges, SRECT& bounds) {
+    if (edges == nullptr)
+        return false;
+    bounds = {INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN};
+    for (const REdge* edge = edges; edge != nullptr; edge = edge->next) {
+        for (const SPOINT& p : {edge->curve.anchor1, edge->curve.control, edge->curve.anchor2}) {
+            bounds.xmin = std::min(bounds.xmin, p.x);
+            bounds.xmax = std::max(bounds.xmax, p.x);
+            bounds.ymin = std::min(bounds.ymin, p.y);
+            bounds.ymax = std::max(bounds.ymax, p.y);
+        }
+    }
+    return true;
+}
+
+// Images are drawn at whole pixels without scaling: only for a matrix that
+// scales without turning.
+bool isUpright(const MATRIX& m) {
+    return m.isFloat ? m.b.real == 0 && m.c.real == 0 : m.b.fixed == 0 && m.c.fixed == 0;
+}
+
+void translateEdges(REdge* edges, int32_t dx, int32_t dy) {
+    for (REdge* edge = edges; edge != nullptr; edge = edge->next) {
+        for (SPOINT* p : {&edge->curve.anchor1, &edge->curve.control, &edge->curve.anchor2}) {
+            p->x += dx;
+            p->y += dy;
+        }
+    }
+}
+
+// The image's pixels as a bitmap the rasterizer can fill with, made once.
+// The image keeps one count of the bitmap's handle.
+SBitmapCore* imageBitmap(GlyphImage& image) {
+    if (image.bitmap != nullptr)
+        return image.bitmap->core;
+    auto* core = new SBitmapCore();
+    if (!core->setup(bm32Bit, image.width, image.height, nullptr, false, true)) {
+        delete core;
+        return nullptr;
+    }
+    const size_t rowBytes = size_t(image.width) * 4;
+    for (uint16_t y = 0; y < image.height; y++)
+        std::memcpy(core->bits() + int64_t(y) * core->rowBytes(), image.pixels + y * rowBytes, rowBytes);
+    core->setAlphaPresent(true);
+    // The handle comes with the core's own count and one for this caller:
+    // dropping one hands the core to the handle, which deletes it with the
+    // last count.
+    image.bitmap = core->acquireHandle();
+    SBitmapCoreHandle::release(image.bitmap, false);
+    return core;
+}
+
+}  // namespace
+
+EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t shapeStart, uint16_t glyph,
+                                                  const MATRIX& matrix, uint32_t color) {
+    NodeEdges& glyphs = *m_target->glyphs;
+    Rasterizer* target = glyphs.renderTarget;
+    const int32_t aa = m_target->antialiasFactor;
+    if (target == nullptr || target->canvas() == nullptr || !isUpright(matrix) || aa < 1)
+        return kUseOutline;
+    // Fills are stacked by their order keys' lower half.
+    if (glyphs.colours != nullptr && glyphs.colours->orderKey >= 0xFFFFu)
+        return kUseOutline;
+    GlyphCache* cache = GlyphEngine::get(m_owner->player())->imageCache();
+    if (cache == nullptr)
+        return kUseOutline;
+
+    const int64_t pixelX = floorDiv(matrix.tx, aa);
+    const int64_t pixelY = floorDiv(matrix.ty, aa);
+    const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
+    const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
+    const uint32_t shade = transformedColour(color);
+    // The font is known by where its data lies; the glyph's first shape
+    // bytes keep a font whose data later lands at the same place from
+    // taking its images.
+    const uint32_t key[GlyphEngine::kImageKeyWords] = {low32(font.data()),
+                                                       high32(font.data()),
+                                                       uint32_t(font.dataLength()),
+                                                       uint32_t(shapeStart),
+                                                       shapeWord(font, shapeStart),
+                                                       uint32_t(glyph) | uint32_t(aa) << 16,
+                                                       elementBits(matrix.a),
+                                                       elementBits(matrix.d),
+                                                       matrix.isFloat | uint32_t(target->linearLight) << 1,
+                                                       uint32_t(phaseX) | uint32_t(phaseY) << 16,
+                                                       shade};
+    const uint32_t now = static_cast<GlyphEngine*>(m_owner->player()->glyphEngine())->clock();
+    GlyphCache::Slot slot = cache->lookup(key, true, now);
+    auto* image = static_cast<GlyphImage*>(slot.value);
+    bool cached = slot.found;
+    if (!cached) {
+        MATRIX atPhase = matrix;
+        atPhase.tx = phaseX;
+        atPhase.ty = phaseY;
+        const GlyphImageResult rendered = renderGlyphImage(font, shapeStart, atPhase, color, &image);
+        if (rendered != kDrawn || image == nullptr)
+            return rendered;
+        cached = cache->insert(slot.link, key, image, now) == 0;
+        if (cached)
+            image->refCount = 1;
+    }
+    GlyphImageResult result = kUseOutline;
+    if (SBitmapCore* bitmap = imageBitmap(*image)) {
+        const int64_t left = pixelX + int32_t(image->extraWords[0]);
+        const int64_t top = pixelY + int32_t(image->extraWords[1]);
+        RColor* fill = new RColor(true);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Fixed);
+        fill->setBitmap(nullptr, bitmap, identity, true, false);
+        MATRIX& inverse = fill->bitmapInverse();
+        inverse.setIdentity(MatrixForm::Fixed);
+        inverse.tx = saturateToInt32(-left * 65536);
+        inverse.ty = saturateToInt32(-top * 65536);
+        fill->orderKey = glyphs.colours ? glyphs.colours->orderKey + 1 : 0;
+        fill->chainNext = glyphs.colours;
+        glyphs.colours = fill;
+        // Prepared now, the fill holds the bitmap for as long as it lives.
+        fill->buildCache(target);
+        const int32_t x0 = saturateToInt32(left * aa);
+        const int32_t y0 = saturateToInt32(top * aa);
+        const int32_t x1 = saturateToInt32((left + image->width) * aa);
+        const int32_t y1 = saturateToInt32((top + image->height) * aa);
+        const SPOINT corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        appendPolygonEdges(corners, 4, fill, &glyphs.edges, glyphs.player());
+        result = kDrawn;
+    }
+    if (!cached)
+        GlyphImage::release(image);
+    return result;
+}
+
+EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t shapeStart,
+                                                    const MATRIX& atPhase, uint32_t color, GlyphImage** out) {
+    *out = nullptr;
+    NodeEdges& glyphs = *m_target->glyphs;
+    NodeEdges outline(glyphs.player());
+    RColor* fill = findColorRecord(color, outline);
+    // Damaged data is reported by the outline path.
+    if (fill == nullptr || !buildGlyphEdges(outline, font, shapeStart, atPhase, fill))
+        return kUseOutline;
+    SRECT bounds;
+    if (!edgeBounds(outline.edges, bounds))
+        return kDrawn;  // a glyph without outline, such as a space
+    const int32_t aa = m_target->antialiasFactor;
+    const int64_t left = floorDiv(bounds.xmin, aa);
+    const int64_t top = floorDiv(bounds.ymin, aa);
+    const int64_t width = floorDiv(int64_t(bounds.xmax) + aa - 1, aa) - left;
+    const int64_t height = floorDiv(int64_t(bounds.ymax) + aa - 1, aa) - top;
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        return kUseOutline;
+    if (width <= 0 || height <= 0)
+        return kDrawn;
+    GlyphImage* image =
+        GlyphImage::create(GlyphImage::kSubpixel, uint16_t(width), uint16_t(height), kImageExtraWords);
+    if (image == nullptr)
+        return kUseOutline;
+    image->extraWords[0] = uint32_t(int32_t(left));
+    image->extraWords[1] = uint32_t(int32_t(top));
+    std::memset(image->pixels, 0, size_t(width) * size_t(height) * 4);
+    translateEdges(outline.edges, int32_t(-left * aa), int32_t(-top * aa));
+
+    GlyphImageCanvas canvas(*image);
+    Rasterizer rasterizer(glyphs.player());
+    rasterizer.linearLight = glyphs.renderTarget->linearLight;
+    canvas.lock(nullptr, 0);
+    rasterizer.setup(&canvas, nullptr, aa);
+    rasterizer.resetEdges();
+    rasterizer.beginPaint(0, Rasterizer::kBackgroundErase, nullptr, 0);
+    rasterizer.addShape(outline.edges, outline.colours);
+    rasterizer.finish();
+    canvas.unlock(0);
+    *out = image;
+    return kDrawn;
+}
