@@ -47,7 +47,6 @@
 
 struct ActionContext;
 struct ZarvoKey;
-class TextInputClient;
 class TouchPointState;
 class ActionList;
 class ApplicationDescriptor;
@@ -440,8 +439,6 @@ public:
     // `withSelection` the node first becomes the stage focus. Whether an
     // input field lost or gained it.
     bool changeFocus(DisplayList* list, SObject* field, bool withSelection);
-    // The text fields' side of the caret and typing (not owned).
-    void setTextInputClient(TextInputClient* client) { m_textInputClient = client; }
     // The application became active or inactive: "activate" or
     // "deactivate", and leaving saves the tab focus and clears the focus.
     // Inside the entry guard.
@@ -453,8 +450,8 @@ public:
     // whether a listener heard it.
     bool dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* defaultPrevented);
     // A key press: the legacy buttons waiting for the key, the focus keys
-    // (dispatchNavigationKey), then the text field holding the caret;
-    // whether one took it.
+    // (dispatchNavigationKey), then the text field holding the caret (which
+    // types it, text/field/FocusedFieldKeys.h); whether one took it.
     bool dispatchKeyPress(DisplayList* list, ZarvoKey& key);
     // The character a key types: its own code, or for the special keys
     // that type one (delete, backspace, Enter, space, Tab, escape) that
@@ -838,7 +835,6 @@ private:
     SPOINT m_mousePosition = {0, 0};
     TXgc::GCMember<TXgc::GCWeakRef> m_focusRef;
     int32_t m_lastKeyCode = 0;
-    TextInputClient* m_textInputClient = nullptr;
     int32_t m_mouseButtonState = 0;
     uint32_t m_mouseButtonsDown = 0;
     uint8_t m_inputMode = kInputModeNone;

@@ -6,10 +6,10 @@
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 #include "player/input/PointerTargets.h"
-#include "player/input/TextInputClient.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/InputEventDispatch.h"
 #include "player/util/ZarvoKey.h"
+#include "text/field/FocusedFieldKeys.h"
 
 namespace {
 
@@ -70,8 +70,7 @@ bool CorePlayer::dispatchKeyPress(DisplayList* list, ZarvoKey& key) {
     }
     if (dispatchNavigationKey(list, key))
         return true;
-    SObject* field = list->textFocus();
-    return field != nullptr && m_textInputClient != nullptr && m_textInputClient->keyPress(field, key);
+    return list->textFocus() != nullptr && typeIntoFocusedField(*list, key);
 }
 
 bool CorePlayer::changeFocus(DisplayList* list, SObject* field, bool withSelection) {
@@ -79,21 +78,11 @@ bool CorePlayer::changeFocus(DisplayList* list, SObject* field, bool withSelecti
         return false;
     if (withSelection)
         list->setStageFocus(field, 0);
-    SObject* old = list->textFocus();
-    bool changed = false;
-    if (old != nullptr) {
-        changed = DisplayList::isInputText(old);
-        if (m_textInputClient != nullptr)
-            m_textInputClient->focusChanged(old, false);
-    }
+    const bool changed = DisplayList::isInputText(list->textFocus()) || DisplayList::isInputText(field);
     list->setTextFocus(field);
-    if (field == nullptr) {
+    if (field == nullptr)
         list->setFocusRect(nullptr, SRECT::empty());
-        return changed;
-    }
-    changed = changed || DisplayList::isInputText(field);
-    if (m_textInputClient != nullptr)
-        m_textInputClient->focusChanged(field, true);
-    list->setFocusRect(field, list->surfaceBoundsOf(field));
+    else
+        list->setFocusRect(field, list->surfaceBoundsOf(field));
     return changed;
 }

@@ -12,13 +12,13 @@
 #include "display/SObject.h"
 #include "display/StageObject.h"
 #include "player/CorePlayer.h"
-#include "player/input/TextInputClient.h"
 #include "player/util/ZarvoKey.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "text/field/RichEdit.h"
 #include "text/field/script/TextFieldObject.h"
+#include "vm/strings/StringText.h"
 
 namespace player_script_testing {
 namespace {
@@ -27,17 +27,6 @@ using FocusStrings = std::vector<std::string>;
 
 // The platform's key numbers.
 constexpr int32_t kFocusTab = 18, kFocusDown = 15;
-
-// Logs what the player hands the text fields.
-class RecordingTextInput final : public TextInputClient {
-public:
-    void focusChanged(SObject*, bool focused) override { log.push_back(focused ? "caret in" : "caret out"); }
-    bool keyPress(SObject*, ZarvoKey& key) override {
-        log.push_back("typed " + std::to_string(key.key));
-        return true;
-    }
-    FocusStrings log;
-};
 
 class FocusTest : public EventTest {
 protected:
@@ -202,36 +191,34 @@ TEST_F(FocusTest, KeyEventsGoToTheFocusedObjectAndBubbleToTheStage) {
 TEST_F(FocusTest, AnInputFieldTakesTheCaretAndTheKeysUntilTheFocusMovesOn) {
     withEvents(Debugger::kNone, [&](EventScene& scene) {
         PointerScene pointer(scene);
-        RecordingTextInput input;
-        pointer.player.setTextInputClient(&input);
         PlayerScript::TextFieldObject* field = inputField(pointer, {5000, 5000});
         SObject* node = field->node();
+        auto text = [&] { return std::string(Nerith::UTF8Text(field->get_text()).c_str()); };
+        ZarvoKey backspace = keyOf(8, true);
+        EXPECT_FALSE(pointer.player.dispatchKeyPress(pointer.list, backspace)) << "no field has the caret";
+        EXPECT_EQ(text(), "abc");
 
         // Asked for by script: the caret, with the field's whole text
-        // selected.
+        // selected, so that a key replaces it.
         pointer.player.setFocusTarget(pointer.list, node, DisplayList::kFocusByRequest, 0);
         EXPECT_EQ(pointer.list->textFocus(), node);
         EXPECT_EQ(pointer.list->focusNode(), node);
         EXPECT_EQ(field->field()->selectionStart(), 0);
         EXPECT_EQ(field->field()->selectionEnd(), 3);
-        // Tab and the arrows are the field's while it has the caret.
-        ZarvoKey down = keyOf(15, true);
-        ZarvoKey typed = keyOf('q', false);
-        EXPECT_TRUE(pointer.player.dispatchKeyPress(pointer.list, down));
-        EXPECT_TRUE(pointer.player.dispatchKeyPress(pointer.list, typed));
-        EXPECT_EQ(input.log, (FocusStrings{"caret in", "typed 15", "typed 113"}));
+        // The arrows are the field's while it has the caret.
+        EXPECT_FALSE(pressKey(pointer, kFocusDown));
+        EXPECT_TRUE(pointer.player.dispatchKeyPress(pointer.list, backspace));
+        EXPECT_EQ(text(), "");
 
         // Another object's focus takes the caret away; a press on the field
         // gives it back.
         pointer.player.setFocusTarget(pointer.list, pointer.a->node(), DisplayList::kFocusByRequest, 0);
         EXPECT_EQ(pointer.list->textFocus(), nullptr);
-        EXPECT_FALSE(pointer.player.dispatchKeyPress(pointer.list, typed));
+        EXPECT_EQ(pointer.list->focusNode(), pointer.a->node());
         pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseDown, 5500, 5500, 1);
         pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseUp, 5500, 5500, 1);
         EXPECT_EQ(pointer.list->textFocus(), node);
         EXPECT_EQ(pointer.list->focusNode(), node);
-        EXPECT_EQ(input.log, (FocusStrings{"caret in", "typed 15", "typed 113", "caret out", "caret in"}));
-        pointer.player.setTextInputClient(nullptr);
     });
 }
 
