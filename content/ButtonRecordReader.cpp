@@ -22,6 +22,17 @@ constexpr int kFilterVersion = 8;
 
 }  // namespace
 
+PlaceInfo placeInfoOf(const ButtonRecord& record, SCharacter* character, int32_t buttonDepth) {
+    PlaceInfo info;
+    info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform;
+    info.character = character;
+    info.depth = buttonDepth + record.depth;
+    info.matrix = record.matrix;
+    info.colorTransform = record.colorTransform;
+    info.blendMode = record.blendMode;
+    return info;
+}
+
 bool skipFilterList(SwfStreamParser& stream) {
     const int count = stream.getUI8();
     for (int i = 0; i < count && !stream.overrun; i++) {
@@ -123,4 +134,74 @@ ButtonRecordReader::Result ButtonRecordReader::next(ButtonRecord& out) {
     if (in.overrun || in.position > in.end)
         return kTruncated;
     return kRecord;
+}
+
+namespace {
+
+// A condition record: its size (the offset of the next, 0 for the last)
+// and its condition word, then its actions.
+constexpr int32_t kConditionHeaderBytes = 4;
+// DefineButton's actions run on a release over the button (transition 3).
+constexpr uint16_t kReleaseCondition = 1 << 3;
+
+}  // namespace
+
+ButtonActionReader::ButtonActionReader(const SCharacter& button)
+    : m_button2(button.tagCode() == SwfTag::kDefineButton2) {
+    ScriptPlayer* content = button.movie();
+    if (content == nullptr || button.dataLength() <= 0) {
+        m_done = true;
+        return;
+    }
+    const int64_t end =
+        std::min<int64_t>(int64_t(button.dataPosition()) + button.dataLength(), content->parser().bufferLength());
+    m_end = int32_t(std::max<int64_t>(end, 0));
+    if (m_button2) {
+        m_data = content->parser().data();
+        m_position = button.dataPosition();
+        // The offset of the first condition record, from its own field.
+        const bool hasOffset = m_end - m_position >= 2;
+        const int32_t offset = hasOffset ? m_data[m_position] | m_data[m_position + 1] << 8 : 0;
+        m_done = offset == 0;
+        m_position += offset;
+        return;
+    }
+    // The records first; DefineButton's actions follow their terminating 0.
+    ButtonRecordReader records(button, content->cachedSwfVersion());
+    ButtonRecord record;
+    ButtonRecordReader::Result result;
+    while ((result = records.next(record)) == ButtonRecordReader::kRecord) {
+    }
+    m_done = result != ButtonRecordReader::kEnd;
+    m_position = records.position();
+}
+
+bool ButtonActionReader::next(ButtonActionList& out) {
+    if (m_done || m_position >= m_end)
+        return false;
+    if (!m_button2) {
+        m_done = true;
+        out = {kReleaseCondition, m_position, m_end - m_position};
+        return true;
+    }
+    if (m_end - m_position < kConditionHeaderBytes) {
+        m_done = true;
+        return false;
+    }
+    const uint8_t* header = m_data + m_position;
+    const int32_t size = header[0] | header[1] << 8;
+    out.conditions = uint16_t(header[2] | header[3] << 8);
+    out.position = m_position + kConditionHeaderBytes;
+    if (size == 0) {
+        m_done = true;
+        out.length = m_end - out.position;
+        return true;
+    }
+    if (size < kConditionHeaderBytes || size > m_end - m_position) {
+        m_done = true;
+        return false;
+    }
+    out.length = size - kConditionHeaderBytes;
+    m_position += size;
+    return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "display/PlaceInfo.h"
 #include "display/geometry/Matrix.h"
 #include "render/software/ColorTransform.h"
 
@@ -58,6 +59,39 @@ private:
     int m_swfVersion;
     int32_t m_cxformPosition = 0;
 };
+
+// One action list of a button: the transitions (bits of the transition
+// types 0 to 8) and key (bits 9 to 15) it runs on, and where its actions lie
+// in the content's data.
+struct ButtonActionList {
+    uint16_t conditions = 0;
+    int32_t position = 0;
+    int32_t length = 0;
+};
+
+// The action lists of a button character, in order: DefineButton2's
+// condition records, or DefineButton's one list after its records, which
+// runs on a release over the button. Nothing outside the character's data
+// is read: a record that would leave it ends the walk.
+class ButtonActionReader {
+public:
+    explicit ButtonActionReader(const SCharacter& button);
+
+    // The next list; false at the end.
+    bool next(ButtonActionList& out);
+
+private:
+    // The content's data, which the content keeps while the walk runs.
+    const uint8_t* m_data = nullptr;
+    int32_t m_position = 0;
+    int32_t m_end = 0;
+    bool m_button2 = false;
+    bool m_done = false;
+};
+
+// The placement of the record's character (its matrix, colour transform
+// and blend mode) under a button at `buttonDepth`.
+PlaceInfo placeInfoOf(const ButtonRecord& record, SCharacter* character, int32_t buttonDepth);
 
 // Skips a filter list at the stream's position; false for an unknown
 // filter (the stream's overrun flag is set then too).

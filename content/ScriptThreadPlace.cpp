@@ -98,6 +98,9 @@ bool ScriptThread::placeRecord(const PlaceInfo& info) {
     if (!(info.flags & PlaceInfo::kMove) && m_scriptPlayer->isScriptVersion3()) {
         if (auto* core = static_cast<PlayerScript::PlayerAvmCore*>(m_player->avmCore()))
             PlayerScript::queueIfParentReady(core, node);
+    } else if (!(info.flags & PlaceInfo::kMove) && node->characterKind() == SCharacter::kButton) {
+        // A legacy button shows its up state's records from the start.
+        list->setButtonState(node, 1, false);
     }
     return true;
 }

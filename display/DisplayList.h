@@ -27,6 +27,7 @@ namespace TXgc {
 class GCWeakRef;
 }
 
+struct ButtonActionList;
 class CorePlayer;
 class NodeEdges;
 class RasterTarget;
@@ -182,6 +183,10 @@ public:
     // pressed); a button of script content shows its state object as its
     // only child. Nothing when the state is shown already, unless forced.
     void setButtonState(SObject* node, int32_t state, bool force);
+    // A key press (a character code, or the number of a special key) for
+    // the enabled legacy buttons of the stage: the first whose DefineButton2
+    // condition names the key has its actions queued; whether one did.
+    bool runButtonKeyPress(int32_t key);
 
     // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
     // Why the focus moves.
@@ -225,6 +230,18 @@ public:
     SObject* savedTabFocus() const { return m_savedTabFocus; }
     // Whether the node takes part in the tab order.
     static bool isTabEnabled(SObject* node);
+    // Whether a press on the node gives it the tab focus: buttons,
+    // selectable text fields and nodes with mouse handlers whose
+    // "tabEnabled" is true.
+    static bool isTabFocusable(SObject* node);
+    // An edit-text node that is not read-only.
+    static bool isInputText(SObject* node);
+    // The edit-text node holding the caret (held weakly), or null.
+    SObject* textFocus() const;
+    void setTextFocus(SObject* field);
+    // A press or release: its focus-change question, then the tab focus
+    // moves to the pressed node when it can take it.
+    void focusFromPress(SObject* hit, bool pressed);
 
     // ---- The Stage object ----
     // The script object of the stage (a zarvo.display.Stage), or null.
@@ -391,9 +408,17 @@ private:
     TXgc::GCMember<SObject> m_savedTabFocus;
     SRECT m_savedTabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
     TXgc::GCMember<SObject> m_focusNode;
+    TXgc::GCMember<TXgc::GCWeakRef> m_textFocus;
     // Applies the transition to the node and to the tracker.
     void setTrackerState(SObject* node, int32_t type, bool trackerB);
     void buttonTransition(SObject* node, int32_t type);
+    // A legacy button's state change: the records shown only in the old
+    // state go, those shown only in the new one are placed.
+    void showRecords(SObject* node, int32_t oldState, int32_t newState);
+    bool runKeyPressIn(SObject* parent, int32_t key);
+    // Queues the list on the player's button action queue for the
+    // button's timeline.
+    void queueButtonActions(SObject* node, const ButtonActionList& actions);
     int32_t m_backgroundColor = -1;
     int32_t m_backgroundPriority = 0;
     int32_t m_touchListenerCount = 0;

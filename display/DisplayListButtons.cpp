@@ -1,10 +1,11 @@
 // The button state machines of a stage: two trackers (the pointer's, and
 // the keys' for content of SWF 9 and later), the transitions between up,
 // over, down and out-down, and showing a button's state.
-#include <cstdio>
-
+#include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/ScriptThread.h"
+#include "content/SwfRecords.h"
 #include "content/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
@@ -12,6 +13,8 @@
 #include "display/SimpleButtonObject.h"
 #include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
+#include "player/ActionList.h"
+#include "player/CorePlayer.h"
 
 namespace {
 
@@ -24,29 +27,39 @@ constexpr int32_t kStateAfter[] = {kOver, kUp, kDown, kOver, kOutDown, kDown, kU
 constexpr int32_t kSoundEntry[] = {1, 0, 2, 3, -1, -1, 0, 1, 0};
 constexpr int kTwoTrackerVersion = 8;
 
-// The node's sound character for the transition, walking the
-// DefineButtonSound entries (a character id, and a sound info after a
-// non-zero one) without leaving that tag's data; 0 for none.
-uint16_t buttonSoundOf(const SCharacter& button, int32_t entry) {
+// The DefineButtonSound entry of the transition: its sound character id
+// and start record, walking the entries (a character id, and a sound info
+// after a non-zero one) without leaving that tag's data; false for none.
+bool buttonSoundOf(const SCharacter& button, int32_t entry, uint16_t& id, SoundInfo& info) {
     const SCharacter::DataRange& sounds = button.buttonSounds;
     if (sounds.length <= 0 || button.movie() == nullptr || entry < 0)
-        return 0;
+        return false;
     SwfStreamParser in;
     in.attachShared(button.movie()->parser(), sounds.position, sounds.position + sounds.length);
     in.position = sounds.position;
     in.end = sounds.position + sounds.length;
     for (int32_t i = 0; i <= entry; i++) {
-        const uint16_t id = in.getUI16();
-        if (in.overrun || in.position > in.end)
-            return 0;
-        if (i == entry)
-            return id;
+        id = in.getUI16();
+        info = SoundInfo{};
         if (id != 0)
-            in.getSoundInfo(nullptr);
+            in.getSoundInfo(&info);
         if (in.overrun || in.position > in.end)
-            return 0;
+            return false;
     }
-    return 0;
+    return id != 0;
+}
+
+// The record states shown in each button state (up, over, down, and over
+// while pressed).
+uint8_t recordMaskOf(int32_t state) {
+    constexpr uint8_t kMasks[] = {0, ButtonRecord::kUp, ButtonRecord::kOver, ButtonRecord::kDown,
+                                  ButtonRecord::kOver};
+    return kMasks[state < 0 ? 0 : state > kOutDown ? kOutDown : state];
+}
+
+// The key a DefineButton2 condition word waits for (0: none).
+int32_t conditionKeyOf(uint16_t conditions) {
+    return conditions >> 9;
 }
 
 }  // namespace
@@ -66,18 +79,99 @@ void DisplayList::setButtonState(SObject* node, int32_t state, bool force) {
         auto* shown = static_cast<PlayerScript::DisplayObject*>(button->state(which));
         if (shown != nullptr && shown->node() != nullptr)
             insertChildAt(shown->node(), node, 0, true);
+    } else if (!node->hasFlag(SObject::kScriptVersion3)) {
+        showRecords(node, node->buttonState(), state);
     }
     node->setButtonStateBits(state);
 }
 
-void DisplayList::buttonTransition(SObject* node, int32_t type) {
+void DisplayList::showRecords(SObject* node, int32_t oldState, int32_t newState) {
     const SCharacter* character = node->character();
+    ScriptPlayer* content = character->movie();
+    if (content == nullptr || character->dataLength() <= 0)
+        return;
+    const uint8_t before = recordMaskOf(oldState), after = recordMaskOf(newState);
+    ButtonRecord record;
+    ButtonRecordReader::Result result;
+    // First what leaves, then what comes, so a depth shown in both states
+    // is taken down before its new record goes up.
+    ButtonRecordReader leaving(*character, content->cachedSwfVersion());
+    while ((result = leaving.next(record)) == ButtonRecordReader::kRecord) {
+        if ((record.flags & before) != 0 && (record.flags & after) == 0)
+            findChildAtDepth(node, node->depth() + record.depth);
+    }
+    if (result == ButtonRecordReader::kTruncated) {
+        m_player->setContentError();
+        return;
+    }
+    ButtonRecordReader coming(*character, content->cachedSwfVersion());
+    while ((result = coming.next(record)) == ButtonRecordReader::kRecord) {
+        if ((record.flags & after) == 0 || (record.flags & before) != 0)
+            continue;
+        SCharacter* shown = content->findCharacter(record.characterId);
+        if (shown == nullptr)
+            continue;
+        placeObject(node, placeInfoOf(record, shown, node->depth()));
+        if (m_player->contentError())
+            return;
+    }
+    if (result == ButtonRecordReader::kTruncated)
+        m_player->setContentError();
+}
+
+bool DisplayList::runButtonKeyPress(int32_t key) {
+    if (key <= 1)
+        return false;
+    return runKeyPressIn(m_root, key);
+}
+
+bool DisplayList::runKeyPressIn(SObject* parent, int32_t key) {
+    for (SObject* child = parent->firstChild(); child != nullptr; child = child->nextSibling()) {
+        if (child->characterKind() == SCharacter::kButton && child->scriptObject() == nullptr &&
+            child->legacyFlag(SObject::kEnabled, true)) {
+            ButtonActionReader reader(*child->character());
+            ButtonActionList actions;
+            while (reader.next(actions)) {
+                if (conditionKeyOf(actions.conditions) == key) {
+                    queueButtonActions(child, actions);
+                    return true;
+                }
+            }
+        }
+        if (runKeyPressIn(child, key))
+            return true;
+    }
+    return false;
+}
+
+void DisplayList::queueButtonActions(SObject* node, const ButtonActionList& actions) {
+    SCharacter* character = node->character();
+    ScriptPlayer* content = character->movie();
+    m_player->actionQueue(CorePlayer::kButtonActionQueue)
+        ->queueActions(m_player, content->parser().data(), actions.position, node->thread(),
+                       ActionRecord::kPlainActions, content, character, actions.length, nullptr);
+}
+
+void DisplayList::buttonTransition(SObject* node, int32_t type) {
+    SCharacter* character = node->character();
     if (character == nullptr || node->characterKind() != SCharacter::kButton)
         return;
-    // The sound mixer plays no button sounds yet: they are logged.
-    if (const uint16_t sound = buttonSoundOf(*character, kSoundEntry[type]))
-        std::fprintf(stderr, "button sound %u (transition %d) is not played: no mixer path yet\n", sound,
-                     type);
+    if (!node->hasFlag(SObject::kScriptVersion3) && node->scriptObject() == nullptr) {
+        ButtonActionReader reader(*character);
+        ButtonActionList actions;
+        while (reader.next(actions)) {
+            if ((actions.conditions & (1u << type)) != 0)
+                queueButtonActions(node, actions);
+        }
+    }
+    uint16_t id = 0;
+    SoundInfo info;
+    ScriptThread* timeline = node->thread();
+    if (timeline != nullptr && buttonSoundOf(*character, kSoundEntry[type], id, info)) {
+        SCharacter* sound = character->movie()->findCharacter(id);
+        if (sound != nullptr && sound->kind() == SCharacter::kSound)
+            timeline->startEventSound(sound, info);
+    }
 }
 
 void DisplayList::setTrackerState(SObject* node, int32_t type, bool trackerB) {
@@ -117,7 +211,7 @@ int32_t DisplayList::trackButton(SObject* node, bool pressed, bool trackerB) {
     for (int pass = 0; pass < 2; pass++) {
         if (node != nullptr && node->hasFlag(SObject::kScriptVersion3) && !node->isDescendantOf(m_root))
             return first;
-        const bool useB = trackerB && node != nullptr && node->swfVersion() > kTwoTrackerVersion;
+        const bool useB = trackerB && m_player->getContentVersion() > kTwoTrackerVersion;
         ButtonTracker& tracker = m_trackers[useB ? 1 : 0];
         SObject* tracked = tracker.object != nullptr ? tracker.object->getAs<SObject>() : nullptr;
         if (tracked == nullptr && tracker.state != kUp) {

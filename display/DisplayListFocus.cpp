@@ -12,6 +12,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SimpleButtonObject.h"
 #include "memory/GCBase.h"
+#include "memory/GCWeakRef.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/InputEventDispatch.h"
@@ -136,11 +137,7 @@ PlayerScript::EventDispatcherObject* objectOf(SObject* node) {
 
 bool DisplayList::isTabEnabled(SObject* node) {
     const int32_t kind = node->characterKind();
-    bool interactive = kind == SCharacter::kButton;
-    if (kind == SCharacter::kEditText) {
-        const RichEdit* field = RichEdit::forNode(node);
-        interactive = field != nullptr && (field->flags() & RichEdit::kReadOnly) == 0;
-    }
+    bool interactive = kind == SCharacter::kButton || isInputText(node) || node->hasMouseHandlers();
     if (isSpriteKind(kind) && node->swfVersion() >= kSpriteButtonVersion &&
         PlayerScript::SimpleButtonObject::of(node) != nullptr)
         interactive = true;
@@ -151,6 +148,63 @@ bool DisplayList::isTabEnabled(SObject* node) {
         return asked && node->legacyFlag(SObject::kTabEnabled, true);
     }
     return false;
+}
+
+bool DisplayList::isInputText(SObject* node) {
+    if (node == nullptr || node->characterKind() != SCharacter::kEditText)
+        return false;
+    const RichEdit* field = RichEdit::forNode(node);
+    return field != nullptr && (field->flags() & RichEdit::kReadOnly) == 0;
+}
+
+bool DisplayList::isTabFocusable(SObject* node) {
+    const int32_t kind = node->characterKind();
+    bool focusable = kind == SCharacter::kButton || node->hasMouseHandlers();
+    if (kind == SCharacter::kEditText) {
+        const RichEdit* field = RichEdit::forNode(node);
+        focusable = field != nullptr && (field->flags() & RichEdit::kNoSelect) == 0;
+    }
+    return focusable && node->legacyFlag(SObject::kTabEnabled, true);
+}
+
+SObject* DisplayList::textFocus() const {
+    TXgc::GCWeakRef* held = m_textFocus;
+    return held != nullptr ? held->getAs<SObject>() : nullptr;
+}
+
+void DisplayList::setTextFocus(SObject* field) {
+    m_textFocus = field != nullptr ? TXgc::GCBase::of(this)->getWeakRef(field) : nullptr;
+}
+
+void DisplayList::focusFromPress(SObject* hit, bool pressed) {
+    if (!pressed)
+        return;
+    const int version = m_player->getContentVersion();
+    const bool refused = version >= kKeyFocusVersion && notifyFocusChange(hit, kFocusByMouse, 0);
+    if (hit != nullptr && hit->characterKind() == SCharacter::kEditText) {
+        if (!refused)
+            m_player->changeFocus(this, hit, true);
+        return;
+    }
+    if (version < kKeyFocusVersion && isInputText(textFocus()))
+        m_player->changeFocus(this, nullptr, false);
+    if (refused)
+        return;
+    if (hit == nullptr) {
+        setFocusRect(nullptr, SRECT::empty());
+        m_player->setFocusTarget(this, nullptr, kFocusByKey, 0);
+        return;
+    }
+    // A container that keeps its children out of the tab order keeps them
+    // from taking the focus by a press too.
+    for (SObject* up = hit->parent(); up != nullptr; up = up->parent()) {
+        if (!up->legacyFlag(SObject::kTabChildren, true)) {
+            setFocusRect(nullptr, SRECT::empty());
+            return;
+        }
+    }
+    if (isTabFocusable(hit))
+        m_player->setFocusTarget(this, hit, kFocusByMouse, 0);
 }
 
 namespace {
@@ -314,7 +368,8 @@ void DisplayList::moveFocusByArrow(int32_t direction) {
 bool DisplayList::activateTabFocus() {
     SObject* focus = m_tabFocus;
     bool activated = false;
-    if (focus != nullptr && focus->character() != nullptr && focus->characterKind() == SCharacter::kButton) {
+    if (focus != nullptr && focus->character() != nullptr &&
+        (focus->characterKind() == SCharacter::kButton || focus->hasMouseHandlers())) {
         setFocusState(focus, true, kFocusByActivation);
         setFocusState(focus, false, kFocusByActivation);
         if (PlayerScript::EventDispatcherObject* object = objectOf(focus)) {
@@ -372,7 +427,26 @@ bool DisplayList::notifyFocusChange(SObject* next, int32_t reason, int32_t keyCo
 }
 
 void DisplayList::setFocusState(SObject* node, bool pressed, int32_t reason) {
-    (void)reason;
+    const bool asked = reason == kFocusByMouse || reason == kFocusByActivation;
+    const bool mayRefuse = asked && m_player->getContentVersion() >= kKeyFocusVersion;
+    if (isInputText(node) && node->getDisplayList() == this) {
+        if (node == textFocus())
+            return;
+        if (mayRefuse && notifyFocusChange(node, reason, m_player->lastKeyCode()))
+            return;
+        m_player->changeFocus(this, node, false);
+        // A field focused by a request shows its whole text selected when
+        // script owns it, else the caret at its end.
+        if (reason == kFocusByRequest || reason == kFocusByRestore) {
+            RichEdit* field = RichEdit::forNode(node);
+            const int32_t end = field->textLength();
+            field->setSelection(node->scriptObject() != nullptr ? 0 : end, end, false, false, false, true);
+        }
+        return;
+    }
+    if (pressed && textFocus() != nullptr &&
+        (!mayRefuse || !notifyFocusChange(nullptr, reason, m_player->lastKeyCode())))
+        m_player->changeFocus(this, nullptr, false);
     if (node != nullptr) {
         const int32_t kind = node->characterKind();
         if (kind != SCharacter::kButton && kind != SCharacter::kSprite && kind != SCharacter::kEngineSprite)
@@ -382,7 +456,8 @@ void DisplayList::setFocusState(SObject* node, bool pressed, int32_t reason) {
         m_player->setMouseButtonState(pressed ? 1 : 0);
         return;
     }
-    if (trackButton(node, pressed, true) >= 0) {
+    // The pointer's focus moves with the pointer's tracker, the keys' with their own.
+    if (trackButton(node, pressed, reason != kFocusByMouse) >= 0) {
         bool framed = false;
         if (node != nullptr) {
             const int32_t own = node->focusRect();

@@ -29,5 +29,6 @@ package zarvo.display {
         public native function get tabChildren():Boolean;
         public native function set tabChildren(value:Boolean):void;
         public native function getObjectsUnderPoint(point:Point):Array;
+        public native function areInaccessibleObjectsUnderPoint(point:Point):Boolean;
     }
 }

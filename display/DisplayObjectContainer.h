@@ -8,9 +8,15 @@
 #include "display/InteractiveObject.h"
 
 class DisplayList;
+class SObject;
 
 namespace Nerith {
 class String;
+}
+
+namespace TXgc {
+template <class T>
+class GCList;
 }
 
 namespace PlayerScript {
@@ -66,7 +72,10 @@ public:
     void set_tabChildren(bool value);
     // The display objects whose own content lies under the stage point
     // (whole pixels), in the order drawn; TypeError 2007 for null.
+    // The objects under the point that the caller may reach, and whether
+    // others lie there.
     Nerith::ScriptInstance* getObjectsUnderPoint(Nerith::ScriptInstance* point);
+    bool areInaccessibleObjectsUnderPoint(Nerith::ScriptInstance* point);
 
 private:
     // The child argument as a display object: TypeError 2007 for null.
@@ -77,6 +86,11 @@ private:
     // Whether running code may be handed the child; SecurityError 2047
     // naming `operation` when another sandbox made it out of reach.
     bool mayHandOut(Nerith::ScriptInstance* child, const char* operation);
+    // The nodes of the subtree under the point (a Point in stage pixels)
+    // that have script objects, in drawing order, this container left out.
+    void collectObjectsUnderPoint(Nerith::ScriptInstance* point, TXgc::GCList<SObject>& out);
+    // The object was made by the caller's context or one it may reach.
+    bool mayReachObject(Nerith::ScriptInstance* object);
     void insertChild(DisplayObject* child, int32_t index);
     // The list work of insertions and removals: an off-stage container uses
     // the main stage's list, which only needs the player.

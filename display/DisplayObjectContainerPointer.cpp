@@ -1,5 +1,6 @@
 // DisplayObjectContainer's natives of the pointer and the keyboard focus:
-// the objects under a point and whether navigation enters the children.
+// the objects under a point (those the caller may reach, and whether there
+// are others) and whether navigation enters the children.
 #include <algorithm>
 
 #include "display/DisplayList.h"
@@ -13,6 +14,7 @@
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/EventSecurity.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 
@@ -40,13 +42,12 @@ void ContainerObject::set_tabChildren(bool value) {
         dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringTabChildrenChange), true, false);
 }
 
-Nerith::ScriptInstance* ContainerObject::getObjectsUnderPoint(Nerith::ScriptInstance* point) {
+void ContainerObject::collectObjectsUnderPoint(Nerith::ScriptInstance* point, TXgc::GCList<SObject>& out) {
     PlayerToplevel::checkObjectParameterNotNull(this, point, "point");
-    Nerith::ArrayObject* result = Nerith::ArrayClass::ofToplevel(PlayerToplevel::of(this))->newArray();
     SObject* own = node();
     DisplayList* list = displayListOf();
     if (own == nullptr || list == nullptr)
-        return result;
+        return;
     const SPOINT stage{pixelsToTwips(geombodies::kPointX.get(point)),
                        pixelsToTwips(geombodies::kPointY.get(point))};
     MATRIX toDevice;
@@ -59,12 +60,41 @@ Nerith::ScriptInstance* ContainerObject::getObjectsUnderPoint(Nerith::ScriptInst
     own->collectHits(toDevice, list->stageToDevice(stage), hits);
     for (uint32_t i = 0; i < hits.length(); i++) {
         SObject* hit = hits.get(i);
-        if (hit == own || hit->scriptObject() == nullptr)
+        if (hit != own && hit->scriptObject() != nullptr)
+            out.add(hit);
+    }
+}
+
+bool ContainerObject::mayReachObject(Nerith::ScriptInstance* object) {
+    // Without script running, the engine itself asks.
+    SecurityContext* caller = runningSecurityContext();
+    SecurityContext* creator = static_cast<DisplayObject*>(object)->creatorContext();
+    return caller == nullptr || creator == nullptr || creator == caller ||
+           mayReach(caller, creator, kAccessListeners);
+}
+
+Nerith::ScriptInstance* ContainerObject::getObjectsUnderPoint(Nerith::ScriptInstance* point) {
+    TXgc::GCList<SObject> hits(TXgc::GCBase::gcOf(this), 8);
+    collectObjectsUnderPoint(point, hits);
+    Nerith::ArrayObject* result = Nerith::ArrayClass::ofToplevel(PlayerToplevel::of(this))->newArray();
+    for (uint32_t i = 0; i < hits.length(); i++) {
+        Nerith::ScriptInstance* object = hits.get(i)->scriptObject();
+        if (!mayReachObject(object))
             continue;
-        const Nerith::TaggedValue object = hit->scriptObject()->toValue();
-        result->push(&object, 1);
+        const Nerith::TaggedValue value = object->toValue();
+        result->push(&value, 1);
     }
     return result;
+}
+
+bool ContainerObject::areInaccessibleObjectsUnderPoint(Nerith::ScriptInstance* point) {
+    TXgc::GCList<SObject> hits(TXgc::GCBase::gcOf(this), 8);
+    collectObjectsUnderPoint(point, hits);
+    for (uint32_t i = 0; i < hits.length(); i++) {
+        if (!mayReachObject(hits.get(i)->scriptObject()))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace PlayerScript

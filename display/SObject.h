@@ -313,6 +313,10 @@ public:
     // A menu button: it is clicked by a release over it even when the
     // press began elsewhere. A button character's flag, unless set here.
     bool getTrackAsMenu() const;
+    // A legacy movie clip handling button-style clip events (press,
+    // release, roll-over and the rest); a node with a script object has
+    // its class's handlers, not clip events.
+    bool hasMouseHandlers() const;
     void setTrackAsMenu(bool on) { setLegacyFlag(kTrackAsMenu, on); }
     // The button properties script sets by name (useHandCursor, enabled,
     // trackAsMenu, tabEnabled, tabChildren); one never set reads the
@@ -341,6 +345,9 @@ public:
     bool hitTestMask(const MATRIX& parent, SPOINT point);
     // The parent is a button, by character or by script class.
     bool isInsideButton() const;
+    // A legacy button's hit area: whether the point hits one of the
+    // records of its hit-test state, each tested where the button puts it.
+    bool hitTestButtonRecords(const MATRIX& transform, SPOINT point, TouchCandidate* candidate);
     // The button state shown (1 up, 2 over, 3 down, 4 over while pressed;
     // 0 before the first).
     int32_t buttonState() const { return m_buttonState; }

@@ -3,7 +3,9 @@
 // content or a mask layer. Geometry comes from the draw step: a node builds
 // its edges for a hit test and the rasterizer's point-in-shape test decides.
 // Bitmap caches and 3D surfaces are not mapped: nodes have neither yet.
+#include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
+#include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
 #include "display/NodeRenderCache.h"
@@ -133,6 +135,17 @@ void searchChildren(SObject* node, SObject*& target, const MATRIX& transform, SP
     }
 }
 
+// The node's own test with a touch candidate: a hit makes the node the
+// target, and the candidate competes in the search.
+template <class Test>
+void offerOwnTest(SObject* node, SObject*& target, SPOINT point, TouchSearch* search, Test&& test) {
+    TouchCandidate candidate(search != nullptr ? search->point : point, search != nullptr ? search->radius : 0);
+    if (test(search != nullptr ? &candidate : nullptr))
+        target = node;
+    if (search != nullptr)
+        search->offer(node, candidate);
+}
+
 }  // namespace
 
 bool SObject::getTrackAsMenu() const {
@@ -140,6 +153,42 @@ bool SObject::getTrackAsMenu() const {
     const bool definition =
         m_characterKind == SCharacter::kButton && character != nullptr && character->trackAsMenu != 0;
     return legacyFlag(kTrackAsMenu, definition);
+}
+
+bool SObject::hasMouseHandlers() const {
+    // Press, release, release outside, roll-over, roll-out, drag-over,
+    // drag-out and key press.
+    constexpr uint32_t kButtonClipEvents = 0x3FC00;
+    if (m_characterKind != SCharacter::kSprite && m_characterKind != SCharacter::kEngineSprite)
+        return false;
+    return m_scriptObject == nullptr && (m_clipEvents & kButtonClipEvents) != 0;
+}
+
+bool SObject::hitTestButtonRecords(const MATRIX& transform, SPOINT point, TouchCandidate* candidate) {
+    SCharacter* character = m_character;
+    ScriptPlayer* content = character != nullptr ? character->movie() : nullptr;
+    DisplayList* list = getDisplayList();
+    if (content == nullptr || list == nullptr)
+        return false;
+    ButtonRecordReader reader(*character, content->cachedSwfVersion());
+    ButtonRecord record;
+    while (reader.next(record) == ButtonRecordReader::kRecord) {
+        if ((record.flags & ButtonRecord::kHitTest) == 0)
+            continue;
+        SCharacter* shown = content->findCharacter(record.characterId);
+        if (shown == nullptr)
+            continue;
+        // The hit area is no child: a node of its own stands in for it.
+        SObject* probe = list->placeObject(nullptr, placeInfoOf(record, shown, m_depth));
+        if (probe == nullptr)
+            continue;
+        MATRIX placed = record.matrix;
+        MATRIX upper = transform;
+        MATRIX::concat(placed, upper, placed);
+        if (probe->hitTestNode(placed, point, candidate))
+            return true;
+    }
+    return false;
 }
 
 bool SObject::isInsideButton() const {
@@ -252,12 +301,8 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
     if (kind == SCharacter::kEditText) {
         if (!scriptFlag(this, DisplayObject::kMouseEnabled) || !childrenAllowed(this) || isInsideButton())
             return;
-        TouchCandidate candidate(search != nullptr ? search->point : point,
-                                 search != nullptr ? search->radius : 0);
-        if (hitTestNode(transform, point, search != nullptr ? &candidate : nullptr))
-            target = this;
-        if (search != nullptr)
-            search->offer(this, candidate);
+        offerOwnTest(this, target, point, search,
+                     [&](TouchCandidate* candidate) { return hitTestNode(transform, point, candidate); });
         return;
     }
 
@@ -265,6 +310,12 @@ void SObject::findMouseTarget(SObject*& target, const MATRIX& parent, SPOINT poi
         if (!scriptFlag(this, DisplayObject::kMouseEnabled) || !childrenAllowed(this))
             return;
         auto* button = PlayerScript::SimpleButtonObject::of(this);
+        if (button == nullptr && !hasFlag(kScriptVersion3)) {
+            offerOwnTest(this, target, point, search, [&](TouchCandidate* candidate) {
+                return hitTestButtonRecords(transform, point, candidate);
+            });
+            return;
+        }
         SObject* hitState = button != nullptr ? button->hitStateNode() : nullptr;
         if (hitState == nullptr)
             return;

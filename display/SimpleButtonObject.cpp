@@ -147,13 +147,7 @@ void SimpleButtonObject::buildButtonStates() {
         for (uint32_t state = 0; state < kStateCount; state++) {
             if ((record.flags & (1u << state)) == 0)
                 continue;
-            PlaceInfo info;
-            info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform;
-            info.character = shown;
-            info.depth = button->depth() + record.depth;
-            info.matrix = record.matrix;
-            info.colorTransform = record.colorTransform;
-            info.blendMode = record.blendMode;
+            const PlaceInfo info = placeInfoOf(record, shown, button->depth());
             SObject* placed = list->placeObject(nullptr, info);
             if (placed == nullptr)
                 continue;

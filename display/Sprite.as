@@ -10,6 +10,9 @@ package zarvo.display {
         public function Sprite();
         public native function startDrag(lockCenter:Boolean = false, bounds:Rectangle = null):void;
         public native function stopDrag():void;
+        public native function startTouchDrag(touchPointID:int, lockCenter:Boolean = false,
+                                              bounds:Rectangle = null):void;
+        public native function stopTouchDrag(touchPointID:int):void;
         public native function get dropTarget():DisplayObject;
     }
 }

@@ -1,5 +1,6 @@
-// Sprite's drag natives: the player keeps the one mouse drag; the sprite
-// hands it its node and its bounds in whole pixels.
+// Sprite's drag natives: the player keeps the one mouse drag and a drag
+// per touch point; the sprite hands it its node and its bounds in whole
+// pixels.
 #include "display/SObject.h"
 #include "display/SpriteObject.h"
 #include "display/geom/GeometryBodies.h"
@@ -9,16 +10,40 @@
 
 namespace PlayerScript {
 
-void SpriteObject::startDrag(bool lockCenter, Nerith::ScriptInstance* bounds) {
+namespace {
+
+// The bounds' corners in whole pixels (left, top, right, bottom).
+struct DragBounds {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+DragBounds dragBoundsOf(Nerith::ScriptInstance* bounds) {
+    DragBounds out;
     if (bounds != nullptr) {
         const double x = geombodies::kRectX.get(bounds), y = geombodies::kRectY.get(bounds);
-        left = truncateToInt32(x);
-        top = truncateToInt32(y);
-        right = truncateToInt32(x + geombodies::kRectWidth.get(bounds));
-        bottom = truncateToInt32(y + geombodies::kRectHeight.get(bounds));
+        out.left = truncateToInt32(x);
+        out.top = truncateToInt32(y);
+        out.right = truncateToInt32(x + geombodies::kRectWidth.get(bounds));
+        out.bottom = truncateToInt32(y + geombodies::kRectHeight.get(bounds));
     }
-    playerCore()->player()->startDrag(node(), lockCenter, bounds != nullptr, left, top, right, bottom);
+    return out;
+}
+
+}  // namespace
+
+void SpriteObject::startDrag(bool lockCenter, Nerith::ScriptInstance* bounds) {
+    const DragBounds b = dragBoundsOf(bounds);
+    playerCore()->player()->startDrag(node(), lockCenter, bounds != nullptr, b.left, b.top, b.right, b.bottom);
+}
+
+void SpriteObject::startTouchDrag(int32_t touchPointID, bool lockCenter, Nerith::ScriptInstance* bounds) {
+    const DragBounds b = dragBoundsOf(bounds);
+    playerCore()->player()->startTouchDrag(touchPointID, node(), lockCenter, bounds != nullptr, b.left, b.top,
+                                           b.right, b.bottom);
+}
+
+void SpriteObject::stopTouchDrag(int32_t touchPointID) {
+    playerCore()->player()->stopTouchDrag(touchPointID);
 }
 
 void SpriteObject::stopDrag() {

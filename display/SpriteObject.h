@@ -31,6 +31,8 @@ public:
     // The bounds' corners are whole pixels, truncated towards zero.
     void startDrag(bool lockCenter, Nerith::ScriptInstance* bounds);
     void stopDrag();
+    void startTouchDrag(int32_t touchPointID, bool lockCenter, Nerith::ScriptInstance* bounds);
+    void stopTouchDrag(int32_t touchPointID);
     // What lay under the sprite when it was last dragged, or null.
     Nerith::ScriptInstance* get_dropTarget();
 };

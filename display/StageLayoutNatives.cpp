@@ -299,7 +299,8 @@ bool StageObject::isFocusInaccessible() {
 // The direction matters to tab order only, which starts from the focus.
 void StageObject::_assignFocus(Nerith::ScriptInstance* object, Nerith::String*) {
     DisplayObject* target = object != nullptr ? asDisplayObject(playerCore(), object) : nullptr;
-    m_displayList->setStageFocus(target != nullptr ? target->node() : nullptr, 0);
+    m_displayList->player()->setFocusTarget(m_displayList, target != nullptr ? target->node() : nullptr,
+                                            DisplayList::kFocusByRequest, 0);
 }
 
 }  // namespace PlayerScript

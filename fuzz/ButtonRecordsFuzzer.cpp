@@ -3,7 +3,10 @@
 // records are walked as the state builder walks them, each record's
 // character placed under the button for every state it names; the button
 // is then driven through every transition of the pointer's state machine
-// (the sound walk runs for each), and the pointer's search runs over it.
+// (the shown records change, the condition actions are walked and queued
+// and the sound walk runs for each), a key press looks for its key among
+// the conditions, and the pointer's search runs over it (the hit-test
+// records of a button without script object).
 // The first byte sets it up (bit 0 DefineButton2, bit 1 SWF 6 instead of
 // 10, bit 2 track-as-menu); two 16-bit lengths follow, of the records and
 // of the colour transforms; the sounds' data is the rest. Ids 1 to 3 name
@@ -18,7 +21,6 @@
 #include "content/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
-#include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 
@@ -69,13 +71,7 @@ void walkButton(CorePlayer& player, const uint8_t* data, int32_t length) {
         SCharacter* shown = content->findCharacter(record.characterId);
         if (shown == nullptr)
             continue;
-        PlaceInfo info;
-        info.flags = PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix | PlaceInfo::kHasColorTransform;
-        info.character = shown;
-        info.depth = 1 + record.depth;
-        info.matrix = record.matrix;
-        info.colorTransform = record.colorTransform;
-        if (SObject* child = list.placeObject(node, info)) {
+        if (SObject* child = list.placeObject(node, placeInfoOf(record, shown, 1))) {
             child->setThread(content);
             placed++;
         }
@@ -88,8 +84,10 @@ void walkButton(CorePlayer& player, const uint8_t* data, int32_t length) {
                  {false, false}, {true, true}, {false, true}, {false, false}};
     for (const auto& step : steps)
         list.trackButton(step.over ? node : nullptr, step.pressed, false);
+    list.runButtonKeyPress(data[length - 1]);
     list.invalidateHitCache();
     list.findPointerTarget({20, 20}, 0);
+    player.clearActionQueues();
 }
 
 }  // namespace

@@ -47,6 +47,7 @@
 
 struct ActionContext;
 struct ZarvoKey;
+class TouchPointState;
 class ActionList;
 class ApplicationDescriptor;
 class AuxiliaryData;
@@ -291,6 +292,8 @@ public:
     void processActionQueues(int flag);
     // The four action queues, made on first use.
     static constexpr uint32_t kActionQueueCount = 4;
+    // The queue of the actions buttons run on their transitions and keys.
+    static constexpr uint32_t kButtonActionQueue = 2;
     ActionList* actionQueue(uint32_t which);
     // Empties the four queues.
     void clearActionQueues();
@@ -433,6 +436,28 @@ public:
     // content heard the key; whether the key was used here (false: it is
     // the content's).
     bool dispatchNavigationKey(DisplayList* list, ZarvoKey& key);
+    // Gives the caret to the edit-text node (null: takes it away); with
+    // `withSelection` the node first becomes the stage focus. Whether an
+    // input field lost or gained it.
+    bool changeFocus(DisplayList* list, SObject* field, bool withSelection);
+    // The application became active or inactive: "activate" or
+    // "deactivate", and leaving saves the tab focus and clears the focus.
+    // Inside the entry guard.
+    virtual void setActive(bool active);
+
+    // ---- Key events (player/input/CorePlayerKeys.cpp) ----
+    // "keyDown" (cancelable; `defaultPrevented` receives whether it was
+    // prevented) or "keyUp" to the focus node's object, else the stage's;
+    // whether a listener heard it.
+    bool dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* defaultPrevented);
+    // A key press: the legacy buttons waiting for the key, the focus keys
+    // (dispatchNavigationKey), then the text field holding the caret (which
+    // types it, text/field/FocusedFieldKeys.h); whether one took it.
+    bool dispatchKeyPress(DisplayList* list, ZarvoKey& key);
+    // The character a key types: its own code, or for the special keys
+    // that type one (delete, backspace, Enter, space, Tab, escape) that
+    // character; 0 for the others.
+    static uint32_t keyCharCode(const ZarvoKey& key);
     // The code of the last navigation key, for the focus-change events.
     int32_t lastKeyCode() const { return m_lastKeyCode; }
     // -1 after a focus change, else whether the pointer is pressed.
@@ -485,6 +510,16 @@ public:
     // The node under the pointer with the dragged node left out.
     void updateDropTarget();
     const DragState& dragState() const { return m_drag; }
+    // A drag that follows one touch point, beside the mouse's and the other
+    // touches' (nothing when no touch point has the id).
+    void startTouchDrag(int32_t touchId, SObject* node, bool lockCenter, bool hasBounds, int32_t left,
+                        int32_t top, int32_t right, int32_t bottom);
+    // Ends the touch's drag after a last drop-target update.
+    void stopTouchDrag(int32_t touchId);
+    // Moves the touch's dragged node to the point (stage twips), which
+    // stops where a bound stopped the node; whether a drag of the touch
+    // moved.
+    bool updateTouchDrag(int32_t touchId, SPOINT& point);
 
     // ---- Render mode ----
     // Reads the descriptor once, then answers the mode.
@@ -698,6 +733,10 @@ public:
 private:
     // The guarded part of construction.
     void constructGuarded();
+    // Runs the mouse drag's work on the touch's drag: the player's drag and
+    // pointer position stand aside meanwhile.
+    template <class Work>
+    void withTouchDrag(TouchPointState* touch, Work&& work);
     // The frame step's work inside its guards.
     void runFrameWork(int32_t tickKind);
     // The window of the main stage's platform view says it is suspended.

@@ -1,11 +1,13 @@
-// CorePlayer's mouse drag: a node follows the pointer, keeping its offset
-// from it (or its origin on it), inside the drag rectangle, and the node
-// under it is its drop target.
+// CorePlayer's drags: a node follows the mouse pointer or one touch point,
+// keeping its offset from it (or its origin on it), inside the drag
+// rectangle, and the node under it is its drop target. Each touch point
+// keeps its own drag, which runs through the mouse drag's steps.
 #include <algorithm>
 
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
+#include "player/input/TouchPointState.h"
 
 namespace {
 
@@ -105,4 +107,51 @@ void CorePlayer::updateDrag(SPOINT& point) {
     list->invalidateHitCache();
     m_drag.lastPoint = point;
     updateDropTarget();
+}
+
+template <class Work>
+void CorePlayer::withTouchDrag(TouchPointState* touch, Work&& work) {
+    DragState& own = touch->drag();
+    SObject* savedTarget = m_drag.target;
+    const SPOINT savedLast = m_drag.lastPoint, savedMouse = m_mousePosition;
+    const SRECT savedRect = m_drag.rect;
+    const bool savedLock = m_drag.lockCenter;
+    m_drag.target = own.target.get();
+    m_drag.lastPoint = own.lastPoint;
+    m_drag.rect = own.rect;
+    m_drag.lockCenter = own.lockCenter;
+    m_mousePosition = touch->position();
+    work();
+    own.target = m_drag.target.get();
+    own.lastPoint = m_drag.lastPoint;
+    own.rect = m_drag.rect;
+    own.lockCenter = m_drag.lockCenter;
+    m_drag.target = savedTarget;
+    m_drag.lastPoint = savedLast;
+    m_drag.rect = savedRect;
+    m_drag.lockCenter = savedLock;
+    m_mousePosition = savedMouse;
+}
+
+void CorePlayer::startTouchDrag(int32_t touchId, SObject* node, bool lockCenter, bool hasBounds, int32_t left,
+                                int32_t top, int32_t right, int32_t bottom) {
+    TouchPointState* touch = m_pointerState.findTouch(touchId);
+    if (touch == nullptr || node == nullptr)
+        return;
+    withTouchDrag(touch, [&] { startDrag(node, lockCenter, hasBounds, left, top, right, bottom); });
+}
+
+void CorePlayer::stopTouchDrag(int32_t touchId) {
+    TouchPointState* touch = m_pointerState.findTouch(touchId);
+    if (touch == nullptr || touch->drag().target.get() == nullptr)
+        return;
+    withTouchDrag(touch, [&] { stopDrag(); });
+}
+
+bool CorePlayer::updateTouchDrag(int32_t touchId, SPOINT& point) {
+    TouchPointState* touch = m_pointerState.findTouch(touchId);
+    if (touch == nullptr || touch->drag().target.get() == nullptr)
+        return false;
+    withTouchDrag(touch, [&] { updateDrag(point); });
+    return true;
 }

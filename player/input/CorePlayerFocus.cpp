@@ -6,6 +6,8 @@
 #include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
 #include "player/CorePlayer.h"
+#include "player/input/PointerTargets.h"
+#include "player/script/PlayerAvmCore.h"
 #include "player/util/ZarvoKey.h"
 
 namespace {
@@ -45,6 +47,7 @@ void CorePlayer::setFocusTarget(DisplayList* list, SObject* node, int32_t reason
     if (list == nullptr)
         return;
     list->setFocusState(nullptr, false, reason);
+    changeFocus(list, nullptr, false);
     m_focusRef = node != nullptr ? TXgc::GCBase::of(node)->getWeakRef(node) : nullptr;
     list->setFocusState(node, false, reason);
     TXgc::GCWeakRef* held = m_focusRef;
@@ -54,6 +57,20 @@ void CorePlayer::setFocusTarget(DisplayList* list, SObject* node, int32_t reason
     list->setTabFocus(focus, focus != nullptr ? list->surfaceBoundsOf(focus) : SRECT::empty());
     list->setStageFocus(list->tabFocus(), value);
     m_mouseButtonState = -1;
+}
+
+void CorePlayer::setActive(bool active) {
+    DisplayList* list = m_displayList;
+    PlayerScript::PlayerAvmCore* core = pointerinput::scriptCoreOf(this);
+    if (list == nullptr || m_quitRequested)
+        return;
+    if (core != nullptr)
+        core->dispatchActivate(active);
+    if (active)
+        return;
+    // The next Tab continues from where the focus was.
+    list->saveTabFocus();
+    setFocusTarget(list, nullptr, DisplayList::kFocusByRestore, 0);
 }
 
 bool CorePlayer::dispatchNavigationKey(DisplayList* list, ZarvoKey& key) {
@@ -72,7 +89,7 @@ bool CorePlayer::dispatchNavigationKey(DisplayList* list, ZarvoKey& key) {
         list->tabToNext(isKeyDown(kShiftKeyCode), nullptr);
         return true;
     }
-    if (list->tabFocus() == nullptr || list->focusRectArea().isEmpty())
+    if (list->tabFocus() == nullptr || list->textFocus() != nullptr || list->focusRectArea().isEmpty())
         return false;
     list->saveTabFocus();
     if (direction >= 0) {

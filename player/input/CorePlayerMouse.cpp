@@ -17,7 +17,6 @@ using PlayerScript::PropagationPath;
 // The version from which roll-overs run from the target outwards.
 constexpr int kInsideOutRollOverVersion = 10;
 constexpr int kReleaseOutsideVersion = 16;
-constexpr int kMouseFocusChangeVersion = 9;
 
 class MouseEvents final : public PointerEvents {
 public:
@@ -83,12 +82,13 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
         m_mouseButtonsDown |= 1;
     else if (kind == kMouseUp)
         m_mouseButtonsDown &= ~1u;
-    // A press asks the focus holder first; a refusal keeps the focus
-    // where it is, and nothing here moves it.
-    if (kind == kMouseDown && getContentVersion() >= kMouseFocusChangeVersion)
-        list->notifyFocusChange(target.hit, DisplayList::kFocusByMouse, 0);
-    if (kind != kMouseDoubleClick)
-        list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false);
+    // A press asks the focus holder first; unless it refuses, a node that
+    // can take the focus takes it.
+    if (kind == kMouseDown)
+        list->focusFromPress(target.hit, true);
+    // A transition queues the buttons' actions, which run at once.
+    if (kind != kMouseDoubleClick && list->trackButton(target.hit, (m_mouseButtonsDown & 1) != 0, false) >= 0)
+        processActionQueues(0);
 
     switch (kind) {
         case kMouseMove:

@@ -101,6 +101,14 @@ bool CorePlayer::dispatchTouch(DisplayList* list, TouchEventData& data, bool* de
     const SPOINT point = list->viewToStage({truncateToInt32(data.x), truncateToInt32(data.y)});
     data.x = float(point.x);
     data.y = float(point.y);
+    // A touch's drag follows it before its events run.
+    if ((data.stage & (TouchEventData::kMove | TouchEventData::kEnd)) != 0) {
+        if (TouchPointState* touch = m_pointerState.findTouch(data.id)) {
+            touch->setData(data);
+            SPOINT dragged = point;
+            updateTouchDrag(data.id, dragged);
+        }
+    }
     const PointerTarget target = findTarget(list, point);
     if (target.object == nullptr)
         return false;

@@ -1,5 +1,6 @@
 #include "player/input/TouchPointState.h"
 
+#include "display/geometry/FixedPoint.h"
 #include "player/input/NodeRef.h"
 
 TouchPointState* TouchPointState::create(TXgc::GC* gc, const TouchEventData& data) {
@@ -26,4 +27,8 @@ SObject* TouchPointState::beginTarget() const {
 
 void TouchPointState::setBeginTarget(SObject* node) {
     m_beginTargetRef = weakNodeRef(this, node);
+}
+
+SPOINT TouchPointState::position() const {
+    return {truncateToInt32(m_data.x), truncateToInt32(m_data.y)};
 }

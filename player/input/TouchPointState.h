@@ -6,6 +6,7 @@
 
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
+#include "player/input/DragState.h"
 #include "player/input/InputRecords.h"
 
 class SObject;
@@ -32,8 +33,16 @@ public:
     SObject* beginTarget() const;
     void setBeginTarget(SObject* node);
 
+    // The touch's own drag (startTouchDrag): its node held strongly while
+    // it runs.
+    DragState& drag() { return m_drag; }
+    // The touch position, truncated toward zero.
+    SPOINT position() const;
+
 private:
     explicit TouchPointState(const TouchEventData& data) { setData(data); }
+
+    DragState m_drag;
 
     TXgc::GCMember<TXgc::GCWeakRef> m_overRef;
     TXgc::GCMember<TXgc::GCWeakRef> m_beginTargetRef;

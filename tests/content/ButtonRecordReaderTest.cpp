@@ -1,6 +1,7 @@
 // The button record reader over DefineButton and DefineButton2 data: the
 // records in order with their colour transforms, filter lists read past,
-// the end at a 0 flags byte and data cut before it.
+// the end at a 0 flags byte and data cut before it; the action reader's
+// condition records, never read past the character's data.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -123,6 +124,43 @@ TEST_F(ButtonRecordReaderTest, AnUnknownFilterEndsTheWalk) {
         ButtonRecord record;
         EXPECT_EQ(reader.next(record), ButtonRecordReader::kTruncated);
     });
+}
+
+TEST_F(ButtonRecordReaderTest, ConditionRecordsAreReadInsideTheDataOnly) {
+    // After one terminated record: condition records of the given sizes
+    // (0: the last), each with conditions 1 << i and two action bytes.
+    const struct {
+        std::vector<uint16_t> sizes;
+        std::vector<uint16_t> read;  // the conditions of the lists read
+    } cases[] = {
+        {{6, 6, 0}, {1, 2, 4}},
+        // A size past the data, or one inside its own header, ends the walk.
+        {{6, 40, 0}, {1}},
+        {{2, 0}, {}},
+    };
+    for (const auto& entry : cases) {
+        std::vector<uint8_t> data = button2Data({{ButtonRecord::kUp, 3, 1, 0}}, true);
+        data[0] = uint8_t(data.size());
+        for (size_t i = 0; i < entry.sizes.size(); i++) {
+            SwfBuffer b;
+            b.ui16(entry.sizes[i]);
+            b.ui16(1u << i);
+            b.ui8(0x07);
+            b.ui8(0);
+            data.insert(data.end(), b.bytes().begin(), b.bytes().end());
+        }
+        withButton(data, SwfTag::kDefineButton2, [&](SCharacter& button) {
+            ButtonActionReader reader(button);
+            ButtonActionList actions;
+            std::vector<uint16_t> read;
+            while (reader.next(actions)) {
+                read.push_back(actions.conditions);
+                EXPECT_EQ(data[size_t(actions.position)], 0x07);
+                EXPECT_LE(actions.position + actions.length, int32_t(data.size()));
+            }
+            EXPECT_EQ(read, entry.read);
+        });
+    }
 }
 
 }  // namespace

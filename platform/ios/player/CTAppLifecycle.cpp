@@ -41,8 +41,7 @@ void CTAppLifecycle::applicationWillResignActive() {
     m_inResignation = true;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
-        if (PlayerScript::PlayerAvmCore* core = scriptCoreOf(m_player))
-            core->dispatchActivate(false);
+        m_player->setActive(false);
         m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
         m_player->setApplicationActive(false);
     });
@@ -62,8 +61,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
             m_player->setPaused(false);
             m_playerWasPaused = false;
         }
-        if (PlayerScript::PlayerAvmCore* core = scriptCoreOf(m_player))
-            core->dispatchActivate(true);
+        m_player->setActive(true);
         dispatchInvokeEvent();
     });
 }

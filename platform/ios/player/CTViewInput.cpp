@@ -5,35 +5,11 @@
 #include "player/CorePlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/input/InputRecords.h"
-#include "player/input/PointerTargets.h"
-#include "player/script/PlayerAvmCore.h"
-#include "player/script/events/InputEventDispatch.h"
 #include "player/util/ZarvoKey.h"
 
 namespace {
 
 constexpr int32_t kTwipsPerPixel = 20;
-
-// The character a key types: its own code, or for the special keys that
-// type one, that character.
-uint32_t charCodeOf(const ZarvoKey& key) {
-    if (!key.isSpecialKey)
-        return uint32_t(key.key);
-    switch (key.key) {
-        case 6:
-            return 127;  // delete
-        case 8:
-        case 13:
-        case 32:
-            return uint32_t(key.key);
-        case 18:
-            return 9;  // tab
-        case 19:
-            return 27;  // escape
-        default:
-            return 0;
-    }
-}
 
 }  // namespace
 
@@ -107,19 +83,7 @@ bool CTViewInput::handleGesture(const GestureEventData& data) {
 }
 
 bool CTViewInput::dispatchKey(ZarvoKey& key, bool down, bool* defaultPrevented) {
-    PlayerScript::PlayerAvmCore* core = pointerinput::scriptCoreOf(m_player);
-    PlayerScript::EventDispatcherObject* target = pointerinput::objectOf(m_list->root());
-    if (core == nullptr || target == nullptr)
-        return false;
-    const int32_t keyCode = key.getKeyCode();
-    bool dispatched = false;
-    const bool prevented = PlayerScript::dispatchKeyboardEvent(
-        target,
-        core->playerString(down ? PlayerScript::kPlayerStringKeyDown : PlayerScript::kPlayerStringKeyUp),
-        true, down, charCodeOf(key), uint32_t(keyCode < 0 ? 0 : keyCode), 0, &dispatched);
-    if (defaultPrevented != nullptr)
-        *defaultPrevented = prevented;
-    return dispatched;
+    return m_player->dispatchKey(m_list, key, down, defaultPrevented);
 }
 
 bool CTViewInput::handleKeyDown(ZarvoKey& key, bool* defaultPrevented) {
@@ -131,11 +95,12 @@ bool CTViewInput::handleKeyDown(ZarvoKey& key, bool* defaultPrevented) {
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
         m_keyDownCount++;
-        m_lastCharCode = int32_t(charCodeOf(key));
+        m_lastCharCode = int32_t(CorePlayer::keyCharCode(key));
         handled = dispatchKey(key, true, defaultPrevented);
-        // The keyboard focus moves once the content heard the key.
+        // Buttons, the keyboard focus and the text field holding the caret
+        // take the key once the content heard it.
         if (defaultPrevented == nullptr || !*defaultPrevented)
-            handled = m_player->dispatchNavigationKey(m_list, key) || handled;
+            handled = m_player->dispatchKeyPress(m_list, key) || handled;
     });
     return handled;
 }

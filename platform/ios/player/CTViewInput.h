@@ -4,10 +4,9 @@
 // the script events. Points arrive in stage pixels and reach the player in
 // twips. Main thread only, inside the player's entries.
 //
-// The parts that need the focus, buttons and text fields (button
-// conditions, focus keys, the soft keyboard, key presses that edit text)
-// join these operations with those objects; until then the keys go to the
-// stage.
+// Key events go to the focused object through the player, which also
+// hands key presses to legacy buttons' key conditions and to the text
+// field holding the caret; the soft keyboard is not joined yet.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +37,9 @@ public:
     bool handleDoubleClick(int32_t x, int32_t y, int32_t clickCount);
     bool handleTouch(const TouchEventData& data);
     bool handleGesture(const GestureEventData& data);
-    // "keyDown" at the stage; `defaultPrevented` receives whether a
-    // listener prevented it.
+    // "keyDown" at the focused object (the stage without one), then, unless
+    // a listener prevented it (`defaultPrevented` receives whether one
+    // did), the player's key press.
     bool handleKeyDown(ZarvoKey& key, bool* defaultPrevented);
     // "keyUp" for a key whose key-down was seen.
     bool handleKeyUp(ZarvoKey& key);

@@ -1,5 +1,6 @@
 // The container natives of the pointer and the focus: the objects under a
-// point in drawing order, whole pixels only, and tabChildren's default,
+// point in drawing order, whole pixels only, those of another domain left
+// out and reported, and tabChildren's default,
 // its event only on a change and its hold on keyboard navigation; the
 // enabled and trackAsMenu settings SimpleButton and MovieClip share.
 #include <string>
@@ -11,6 +12,7 @@
 #include "display/InteractiveObject.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "tests/player/input/PointerSceneSupport.h"
@@ -67,6 +69,28 @@ TEST_F(ContainerPointerTest, ObjectsUnderAPointComeInDrawingOrderAtWholePixels) 
             Nerith::testing::raised(scene.core, [&] { c->getObjectsUnderPoint(nullptr); });
         EXPECT_EQ(refused.name, "TypeError");
         EXPECT_EQ(refused.id, 2007);
+    });
+}
+
+TEST_F(ContainerPointerTest, ObjectsOfADomainTheCallerMayNotReachAreLeftOutAndReported) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        Nerith::ScriptInstance* squareA = squareObjectOf(scene, pointer.a);
+        auto* c = static_cast<ContainerObject*>(pointer.c);
+        Nerith::ScriptInstance* onA = pointAt(scene, 75, 75);
+        EXPECT_FALSE(c->areInaccessibleObjectsUnderPoint(onA));
+        static_cast<PlayerScript::DisplayObject*>(squareA)->setCreatorSecurityContext(
+            SecurityContext::create(scene.core.gc(), newSandboxDomain(scene.player)));
+        // Asked by the block's code, whose domain is another.
+        auto ask = [&](const char* name, Nerith::ScriptInstance* point) {
+            return scene.block.call(PlayerTests::Events::Script_DisplayPropertiesTest::Global::Name::invoke1,
+                                    {c->toValue(), scene.string(name), point->toValue()});
+        };
+        auto* found =
+            static_cast<Nerith::ArrayObject*>(Nerith::scriptObjectOf(ask("getObjectsUnderPoint", onA)));
+        EXPECT_EQ(found->getLength(), 0u);
+        EXPECT_EQ(ask("areInaccessibleObjectsUnderPoint", onA), Nerith::kTrueValue);
+        EXPECT_EQ(ask("areInaccessibleObjectsUnderPoint", pointAt(scene, 300, 300)), Nerith::kFalseValue);
     });
 }
 

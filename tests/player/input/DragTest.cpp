@@ -1,16 +1,17 @@
 // The mouse drag: the node follows the pointer with its grab offset or its
 // origin on the pointer, stays in its rectangle (and the pointer handed
 // back stops with it), and what lies under it is its drop target, never
-// itself.
+// itself. Touch drags: one per touch point, beside the mouse's.
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
-#include "PlayerLibraryConstants.h"
 #include "display/SObject.h"
 #include "display/SpriteObject.h"
 #include "memory/GC.h"
 #include "player/CorePlayer.h"
+#include "player/input/InputRecords.h"
 #include "player/script/ContentScripts.h"
 #include "tests/player/input/PointerSceneSupport.h"
 
@@ -118,6 +119,44 @@ TEST_F(DragTest, SpriteStartDragTruncatesItsBoundsAndMouseMovesDragUntilStopDrag
         EXPECT_EQ(drop, squareObject);
         pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, 100, 100, 0);
         EXPECT_EQ(origin(sprite->node()).x, kPointOnB.x);
+    });
+}
+
+TEST_F(DragTest, TwoTouchesDragTwoNodesAtOnceAndTheMouseDragStaysItsOwn) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        SObject* a = pointer.a->node();  // at (1000, 1000)
+        SObject* b = pointer.b->node();  // at (3000, 1000)
+        auto touch = [&](int32_t id, uint8_t stage, SPOINT at) {
+            TouchEventData data;
+            data.id = id;
+            data.stage = stage;
+            data.x = float(at.x);
+            data.y = float(at.y);
+            pointer.player.dispatchTouch(pointer.list, data);
+        };
+        // An unknown touch id starts nothing.
+        pointer.player.startTouchDrag(7, a, false, false, 0, 0, 0, 0);
+        touch(1, TouchEventData::kBegin | TouchEventData::kMove, {1500, 1500});
+        touch(2, TouchEventData::kBegin | TouchEventData::kMove, {3500, 1500});
+        pointer.player.startTouchDrag(1, a, false, false, 0, 0, 0, 0);
+        // The second keeps inside x 150..200, y 0..100 pixels.
+        pointer.player.startTouchDrag(2, b, true, true, 150, 0, 200, 100);
+        touch(1, TouchEventData::kMove, {2500, 1700});
+        touch(2, TouchEventData::kMove, {6000, 1800});
+        EXPECT_EQ(origin(a).x, 2000);
+        EXPECT_EQ(origin(a).y, 1200);
+        EXPECT_EQ(origin(b).x, 4000);
+        EXPECT_EQ(origin(b).y, 1800);
+        EXPECT_EQ(pointer.player.dragState().target.get(), nullptr) << "the mouse drags nothing";
+        // A stopped touch drag leaves its node; the other goes on.
+        pointer.player.stopTouchDrag(1);
+        touch(1, TouchEventData::kMove, {500, 500});
+        touch(2, TouchEventData::kMove, {3200, 1000});
+        EXPECT_EQ(origin(a).x, 2000);
+        EXPECT_EQ(origin(b).x, 3200);
+        SPOINT moved{100, 100};
+        EXPECT_FALSE(pointer.player.updateTouchDrag(1, moved));
     });
 }
 

@@ -1,9 +1,11 @@
 // Keyboard focus over the pointer scene: the tab order by position and by
-// tabIndex, its ends, the focus events and a refused change, and the
-// arrow keys' choice.
+// tabIndex, its ends, the focus events and a refused change, the arrow
+// keys' choice, key events at the focused object, an input field's caret
+// and the application's deactivation.
 #include <string>
 #include <vector>
 
+#include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/InteractiveObject.h"
@@ -14,6 +16,9 @@
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/player/input/PointerSceneSupport.h"
+#include "text/field/RichEdit.h"
+#include "text/field/script/TextFieldObject.h"
+#include "vm/strings/StringText.h"
 
 namespace player_script_testing {
 namespace {
@@ -25,11 +30,26 @@ constexpr int32_t kFocusTab = 18, kFocusDown = 15;
 
 class FocusTest : public EventTest {
 protected:
-    static bool pressKey(PointerScene& pointer, int32_t number) {
+    static ZarvoKey keyOf(int32_t number, bool special) {
         const bool flags[4] = {};
         const bool more[2] = {};
-        ZarvoKey key(number, true, flags, false, more, 0);
+        return ZarvoKey(number, special, flags, false, more, 0);
+    }
+    static bool pressKey(PointerScene& pointer, int32_t number) {
+        ZarvoKey key = keyOf(number, true);
         return pointer.player.dispatchNavigationKey(pointer.list, key);
+    }
+    // A 100-pixel input field made by script, on the stage at the point.
+    static PlayerScript::TextFieldObject* inputField(PointerScene& pointer, SPOINT at) {
+        auto* field = static_cast<PlayerScript::TextFieldObject*>(
+            pointer.scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::TextField::kClassId));
+        field->set_type(pointer.scene.core.internCString("input"));
+        // Embedded outlines: the text is measured without device fonts.
+        field->field()->setFlags(field->field()->flags() | RichEdit::kUseOutlines);
+        field->set_text(pointer.scene.core.internCString("abc"));
+        field->node()->setTranslation(at.x, at.y);
+        pointer.list->insertChildAt(field->node(), pointer.stage->node(), 99, true);
+        return field;
     }
     static PlayerScript::InteractiveObject* interactive(PlayerScript::DisplayObject* object) {
         return static_cast<PlayerScript::InteractiveObject*>(object);
@@ -132,6 +152,91 @@ TEST_F(FocusTest, ArrowDownPrefersAnObjectOverlappingAcrossWhateverItsDistance) 
         EXPECT_FALSE(pointer.list->focusRectArea().isEmpty()) << "the focus frame is drawn";
         EXPECT_TRUE(pressKey(pointer, kFocusDown));
         EXPECT_EQ(pointer.list->tabFocus(), far->node());
+    });
+}
+
+TEST_F(FocusTest, KeyEventsGoToTheFocusedObjectAndBubbleToTheStage) {
+    const struct {
+        bool focusA;
+        FocusStrings heard;
+    } cases[] = {
+        {true, {"A keyDown@2", "C keyDown@3", "stage keyDown@3", "A keyUp@2", "C keyUp@3", "stage keyUp@3"}},
+        {false, {"stage keyDown@2", "stage keyUp@2"}},
+    };
+    for (const auto& entry : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            if (entry.focusA)
+                pointer.player.setFocusTarget(pointer.list, pointer.a->node(), DisplayList::kFocusByRequest,
+                                              0);
+            pointer.listen({"keyDown", "keyUp"});
+            ZarvoKey key = keyOf('x', false);
+            bool prevented = true;
+            EXPECT_TRUE(pointer.player.dispatchKey(pointer.list, key, true, &prevented));
+            EXPECT_FALSE(prevented);
+            EXPECT_TRUE(pointer.player.dispatchKey(pointer.list, key, false, nullptr));
+            EXPECT_EQ(pointer.take(), entry.heard);
+            EXPECT_EQ(pointer.field(entry.heard.front().substr(0, entry.heard.front().find('@')), "charCode"),
+                      "120");
+
+            // A listener that prevents "keyDown" is reported.
+            Nerith::ScriptInstance* refuser = scene.newRecorder("refuser", scene.newLog());
+            scene.listen(pointer.stage, "keyDown", scene.method(refuser, "recordAndPrevent"));
+            pointer.player.dispatchKey(pointer.list, key, true, &prevented);
+            EXPECT_TRUE(prevented);
+        });
+    }
+}
+
+TEST_F(FocusTest, AnInputFieldTakesTheCaretAndTheKeysUntilTheFocusMovesOn) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        PlayerScript::TextFieldObject* field = inputField(pointer, {5000, 5000});
+        SObject* node = field->node();
+        auto text = [&] { return std::string(Nerith::UTF8Text(field->get_text()).c_str()); };
+        ZarvoKey backspace = keyOf(8, true);
+        EXPECT_FALSE(pointer.player.dispatchKeyPress(pointer.list, backspace)) << "no field has the caret";
+        EXPECT_EQ(text(), "abc");
+
+        // Asked for by script: the caret, with the field's whole text
+        // selected, so that a key replaces it.
+        pointer.player.setFocusTarget(pointer.list, node, DisplayList::kFocusByRequest, 0);
+        EXPECT_EQ(pointer.list->textFocus(), node);
+        EXPECT_EQ(pointer.list->focusNode(), node);
+        EXPECT_EQ(field->field()->selectionStart(), 0);
+        EXPECT_EQ(field->field()->selectionEnd(), 3);
+        // The arrows are the field's while it has the caret.
+        EXPECT_FALSE(pressKey(pointer, kFocusDown));
+        EXPECT_TRUE(pointer.player.dispatchKeyPress(pointer.list, backspace));
+        EXPECT_EQ(text(), "");
+
+        // Another object's focus takes the caret away; a press on the field
+        // gives it back.
+        pointer.player.setFocusTarget(pointer.list, pointer.a->node(), DisplayList::kFocusByRequest, 0);
+        EXPECT_EQ(pointer.list->textFocus(), nullptr);
+        EXPECT_EQ(pointer.list->focusNode(), pointer.a->node());
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseDown, 5500, 5500, 1);
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseUp, 5500, 5500, 1);
+        EXPECT_EQ(pointer.list->textFocus(), node);
+        EXPECT_EQ(pointer.list->focusNode(), node);
+    });
+}
+
+TEST_F(FocusTest, DeactivatingSavesTheTabFocusAndTheNextTabContinuesFromIt) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        interactive(pointer.a)->set_tabEnabled(true);
+        interactive(pointer.b)->set_tabEnabled(true);
+        pressKey(pointer, kFocusTab);
+        ASSERT_EQ(focusName(pointer), "A");
+        pointer.listen({"focusOut"});
+        pointer.player.setActive(false);
+        EXPECT_EQ(pointer.take(), (FocusStrings{"A focusOut@2", "C focusOut@3", "stage focusOut@3"}));
+        EXPECT_EQ(pointer.list->focusNode(), nullptr);
+        EXPECT_EQ(focusName(pointer), "none");
+        pointer.player.setActive(true);
+        pressKey(pointer, kFocusTab);
+        EXPECT_EQ(focusName(pointer), "B");
     });
 }
 

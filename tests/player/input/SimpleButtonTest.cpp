@@ -175,5 +175,45 @@ TEST_F(SimpleButtonTest, AButtonListensForContextMenuEventsAndAContainerDoesNot)
     });
 }
 
+TEST_F(SimpleButtonTest, APressGivesTheButtonTheFocusUnlessTheHolderRefusesAndAPressOnNothingClearsIt) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        SCharacter* shape = pointer.square(400);
+        SimpleButtonObject* first =
+            placeButton(pointer, {{ButtonRecord::kUp | ButtonRecord::kHitTest, shape->id(), 1}});
+        SimpleButtonObject* second =
+            placeButton(pointer, {{ButtonRecord::kUp | ButtonRecord::kHitTest, shape->id(), 1}}, true, 11);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        first->node()->setTranslation(7000, 7000);
+        second->node()->setTranslation(5000, 7000);
+        pointer.list->invalidateHitCache();
+        auto press = [&](SPOINT at) {
+            pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseDown, at.x, at.y, 1);
+            pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseUp, at.x, at.y, 1);
+        };
+        Nerith::ScriptInstance* log = scene.newLog();
+        for (const char* type : {"focusIn", "focusOut", "mouseFocusChange"})
+            scene.listen(first, type, scene.method(scene.newRecorder(type, log), "recordAndKeep"));
+        press({7200, 7200});
+        EXPECT_EQ(pointer.list->focusNode(), first->node());
+
+        // The focus holder is asked; a refusal keeps the focus.
+        Nerith::ScriptInstance* prevent =
+            scene.method(scene.newRecorder("refuser", scene.newLog()), "recordAndPrevent");
+        scene.listen(first, "mouseFocusChange", prevent);
+        press({5200, 7200});
+        EXPECT_EQ(pointer.list->focusNode(), first->node());
+        scene.unlisten(first, "mouseFocusChange", prevent);
+        press({5200, 7200});
+        EXPECT_EQ(pointer.list->focusNode(), second->node());
+        EXPECT_EQ(scene.entries(log), (std::vector<std::string>{"focusIn@2", "mouseFocusChange@2",
+                                                                "mouseFocusChange@2", "focusOut@2"}));
+        // A press on nothing takes the focus away.
+        press(kPointOnNothing);
+        EXPECT_EQ(pointer.list->focusNode(), nullptr);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing

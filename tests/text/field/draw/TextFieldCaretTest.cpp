@@ -49,13 +49,15 @@ TEST_F(TextFieldCaretTest, TheFocusedFieldShowsItsCaretAndKeysMoveAndEdit) {
         spec.text = "# #";
         SObject* node = scene.place(scene.defineEditText(10, spec), 1);
         RichEdit* field = scene.field(node);
-        field->setSelection(1, 1, true, false, false, true);
         scene.paint({node});
         // Squares of 10 px from (2, 8); the line from y 2 to 22.
         EXPECT_EQ(blueColumns(scene, 8, 18), "..xxxxxxxxxx..........xxxxxxxxxx........")
             << "no focus, no caret";
 
         player.setFocusTarget(&list, node, DisplayList::kFocusByRequest, 0);
+        // A requested focus puts the caret at the end: it goes after the
+        // first glyph here.
+        field->setSelection(1, 1, true, false, false, true);
         GlyphEngine::get(&player)->frameAdvanced(uint32_t(player.tickTimeMs()));
         scene.paint({node});
         EXPECT_EQ(blueColumns(scene, 2, 22), "............x...........................")

@@ -1,0 +1,88 @@
+// CorePlayer's key events: "keyDown" and "keyUp" go to the object holding
+// the keyboard focus (the stage without one) and bubble to the stage; a
+// key press reaches the legacy buttons that wait for that key, then the
+// focus keys, then the text field holding the caret.
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "player/CorePlayer.h"
+#include "player/input/PointerTargets.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/script/events/InputEventDispatch.h"
+#include "player/util/ZarvoKey.h"
+#include "text/field/FocusedFieldKeys.h"
+
+namespace {
+
+// The platform's numbers of the special keys that type a character.
+constexpr int32_t kDeleteKey = 6, kBackspaceKey = 8, kEnterKey = 13, kSpaceKey = 32, kTabKey = 18,
+                  kEscapeKey = 19;
+
+}  // namespace
+
+uint32_t CorePlayer::keyCharCode(const ZarvoKey& key) {
+    if (!key.isSpecialKey)
+        return uint32_t(key.key);
+    switch (key.key) {
+        case kDeleteKey:
+            return 127;
+        case kBackspaceKey:
+        case kEnterKey:
+        case kSpaceKey:
+            return uint32_t(key.key);
+        case kTabKey:
+            return 9;
+        case kEscapeKey:
+            return 27;
+        default:
+            return 0;
+    }
+}
+
+bool CorePlayer::dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* defaultPrevented) {
+    if (defaultPrevented != nullptr)
+        *defaultPrevented = false;
+    PlayerScript::PlayerAvmCore* core = pointerinput::scriptCoreOf(this);
+    if (list == nullptr || core == nullptr)
+        return false;
+    SObject* focus = list->focusNode();
+    PlayerScript::EventDispatcherObject* target = pointerinput::objectOf(focus);
+    if (target == nullptr)
+        target = pointerinput::objectOf(list->root());
+    if (target == nullptr)
+        return false;
+    const int32_t keyCode = key.getKeyCode();
+    bool dispatched = false;
+    const bool prevented = PlayerScript::dispatchKeyboardEvent(
+        target,
+        core->playerString(down ? PlayerScript::kPlayerStringKeyDown : PlayerScript::kPlayerStringKeyUp),
+        true, down, keyCharCode(key), uint32_t(keyCode < 0 ? 0 : keyCode), 0, &dispatched);
+    if (defaultPrevented != nullptr)
+        *defaultPrevented = prevented;
+    return dispatched;
+}
+
+bool CorePlayer::dispatchKeyPress(DisplayList* list, ZarvoKey& key) {
+    if (list == nullptr || m_paused)
+        return false;
+    if (list->runButtonKeyPress(key.key)) {
+        processActionQueues(0);
+        return true;
+    }
+    if (dispatchNavigationKey(list, key))
+        return true;
+    return list->textFocus() != nullptr && typeIntoFocusedField(*list, key);
+}
+
+bool CorePlayer::changeFocus(DisplayList* list, SObject* field, bool withSelection) {
+    if (list == nullptr || field == list->textFocus())
+        return false;
+    if (withSelection)
+        list->setStageFocus(field, 0);
+    const bool changed = DisplayList::isInputText(list->textFocus()) || DisplayList::isInputText(field);
+    list->setTextFocus(field);
+    if (field == nullptr)
+        list->setFocusRect(nullptr, SRECT::empty());
+    else
+        list->setFocusRect(field, list->surfaceBoundsOf(field));
+    return changed;
+}
