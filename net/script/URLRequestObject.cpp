@@ -19,6 +19,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerErrorIds.h"
 #include "player/script/PlayerToplevel.h"
+#include "player/util/HexDigits.h"
 #include "vm/core/AvmCore.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/exec/TryFrame.h"
@@ -43,14 +44,8 @@ constexpr int32_t kErrorHeadersTooLong = 2145;
 // Header texts of this many characters or more are not sent.
 constexpr size_t kMaxHeaderText = 8192;
 
-int hexDigitValue(char16_t unit) {
-    if (unit >= '0' && unit <= '9')
-        return unit - '0';
-    if (unit >= 'a' && unit <= 'f')
-        return unit - 'a' + 10;
-    if (unit >= 'A' && unit <= 'F')
-        return unit - 'A' + 10;
-    return -1;
+int hexDigitOfUnit(char16_t unit) {
+    return unit < 0x80 ? hexDigitValue(uint8_t(unit)) : -1;
 }
 
 bool isByteArray(PlayerToplevel* toplevel, Nerith::TaggedValue value) {
@@ -179,8 +174,8 @@ void URLRequestObject::set_digest(Nerith::String* value) {
     uint8_t digest[kDigestBytes];
     bool valid = value->length() == int32_t(kDigestBytes * 2);
     for (size_t i = 0; valid && i < kDigestBytes; i++) {
-        const int high = hexDigitValue(value->charAt(int32_t(2 * i)));
-        const int low = hexDigitValue(value->charAt(int32_t(2 * i + 1)));
+        const int high = hexDigitOfUnit(value->charAt(int32_t(2 * i)));
+        const int low = hexDigitOfUnit(value->charAt(int32_t(2 * i + 1)));
         valid = high >= 0 && low >= 0;
         digest[i] = uint8_t(high * 16 + low);
     }

@@ -1,5 +1,7 @@
 #include "net/script/UrlEncoding.h"
 
+#include "player/util/HexDigits.h"
+
 namespace urlencoding {
 
 namespace {
@@ -8,20 +10,9 @@ bool isAsciiAlphanumeric(unsigned char byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-int hexValue(unsigned char byte) {
-    if (byte >= '0' && byte <= '9')
-        return byte - '0';
-    if (byte >= 'A' && byte <= 'F')
-        return byte - 'A' + 10;
-    if (byte >= 'a' && byte <= 'f')
-        return byte - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string escapeBytes(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string escaped;
     escaped.reserve(bytes.size());
     for (const char character : bytes) {
@@ -30,8 +21,8 @@ std::string escapeBytes(std::string_view bytes) {
             escaped += character;
         } else {
             escaped += '%';
-            escaped += kDigits[byte >> 4];
-            escaped += kDigits[byte & 15];
+            escaped += hexDigitUpper(byte >> 4);
+            escaped += hexDigitUpper(byte);
         }
     }
     return escaped;
@@ -48,12 +39,12 @@ std::string unescapeBytes(std::string_view text, RunConverter convertRun) {
         }
         std::string run;
         while (at < text.size() && text[at] == '%') {
-            const int high = at + 1 < text.size() ? hexValue(static_cast<unsigned char>(text[at + 1])) : -1;
+            const int high = at + 1 < text.size() ? hexDigitValue(static_cast<uint8_t>(text[at + 1])) : -1;
             if (high < 0) {
                 at += 2;
                 break;
             }
-            const int low = at + 2 < text.size() ? hexValue(static_cast<unsigned char>(text[at + 2])) : -1;
+            const int low = at + 2 < text.size() ? hexDigitValue(static_cast<uint8_t>(text[at + 2])) : -1;
             if (low < 0) {
                 at += 3;
                 break;
