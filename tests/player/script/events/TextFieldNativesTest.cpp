@@ -1,6 +1,6 @@
 // TextField's natives driven by compiled content code: a field made by
 // script, its enumerated and clamped properties, scrolling, restrict, line
-// text and its text written and read back.
+// text and its text written and read back; a field showing a style sheet.
 #include <limits>
 
 #include "PlayerLibraryConstants.h"
@@ -8,12 +8,14 @@
 #include "content/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "legacy/TextFormatData.h"
 #include "memory/SystemMalloc.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "player/util/ZarvoKey.h"
 #include "text/field/ELine.h"
 #include "text/field/FocusedFieldKeys.h"
 #include "text/field/RichEdit.h"
+#include "text/field/TextFormatGlue.h"
 #include "text/field/glyph/CsmTables.h"
 #include "text/field/glyph/MovieCsmTables.h"
 #include "text/field/script/FontObject.h"
@@ -566,6 +568,76 @@ TEST_F(TextFieldNativesTest, TextRendererKeepsItsOverridesAndTheContentsTables) 
         rows->push(&stray, 1);
         EXPECT_EQ(raised(scene.core, setTable).id, 2005);
         EXPECT_EQ(tables->find("Box", kCsmBold)->rows.size(), 1u) << "nothing changed";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+namespace TextAbc = PlayerScript::PlayerLibraryAbc;
+
+Nerith::TaggedValue callStyledMethod(EventScene& scene, Nerith::ScriptInstance* target, const char* name,
+                                     std::initializer_list<Nerith::TaggedValue> args = {}) {
+    const Nerith::TaggedValue method = scene.property(target, name);
+    Nerith::TaggedValue argv[4] = {target->toValue()};
+    uint32_t count = 0;
+    for (Nerith::TaggedValue arg : args)
+        argv[++count] = arg;
+    return Nerith::scriptObjectOf(method)->call(count, argv);
+}
+
+std::string styledText(EventScene& scene, Nerith::TaggedValue value) {
+    return Nerith::isNull(value) ? "null" : Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
+}
+
+TEST_F(TextFieldNativesTest, AStyledFieldKeepsItsHtmlRefusesChangesAndFollowsTheSheet) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        ASSERT_NE(scene.player.rootPlayer()->rootNode(), nullptr);
+        scene.player.rootPlayer()->rootNode()->addChild(field->node());
+        Nerith::ScriptInstance* sheet = scene.construct(TextAbc::StyleSheet::kClassId, {});
+        scene.keep(sheet);
+        callStyledMethod(scene, sheet, "parseCSS", {scene.string(".hot {color:#FF0000}")});
+        scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("styleSheet"),
+                                          sheet->toValue());
+        EXPECT_EQ(Nerith::scriptObjectOf(scene.property(field, "styleSheet")), sheet);
+
+        const char* html = "<span class='hot'>ab</span><tile>cd</tile>";
+        scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("htmlText"),
+                                          scene.string(html));
+        EXPECT_EQ(styledText(scene, scene.property(field, "htmlText")), html);
+        EXPECT_EQ(styledText(scene, scene.property(field, "text")), "abcd");
+        TextFormatData range;
+        collectRange(range, *field->field(), 0, 2);
+        EXPECT_EQ(range.color, 0xFF0000);
+
+        for (const char* method : {"replaceText", "replaceSelectedText", "setTextFormat"}) {
+            const Raised refused = raised(scene.core, [&] {
+                if (std::string(method) == "replaceText")
+                    callStyledMethod(scene, field, method,
+                                    {scene.core.intToValue(0), scene.core.intToValue(1), scene.string("x")});
+                else if (std::string(method) == "replaceSelectedText")
+                    callStyledMethod(scene, field, method, {scene.string("x")});
+                else
+                    callStyledMethod(scene, field, method,
+                                    {scene.construct(TextAbc::TextFormat::kClassId, {})->toValue()});
+            });
+            EXPECT_EQ(refused.id, 2009) << method;
+        }
+
+        callStyledMethod(scene, sheet, "parseCSS", {scene.string("tile {color:#0000FF}")});
+        collectRange(range, *field->field(), 2, 4);
+        EXPECT_EQ(range.color, 0x0000FF) << "the sheet's change re-reads the field";
+
+        scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("styleSheet"),
+                                          Nerith::kNullObjectValue);
+        EXPECT_EQ(styledText(scene, scene.property(field, "styleSheet")), "null");
+        callStyledMethod(scene, field, "replaceText",
+                         {scene.core.intToValue(0), scene.core.intToValue(1), scene.string("x")});
+        EXPECT_EQ(styledText(scene, scene.property(field, "text")), "xbcd") << "detached: editable again";
     });
 }
 
