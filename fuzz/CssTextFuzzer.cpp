@@ -2,7 +2,8 @@
 // font-family lists and colours). The whole input goes through each reader.
 // Selectors come back unique, lower-cased and free of the characters that
 // end them; values hold none of the characters that end them; colours fit
-// in 24 bits.
+// in 24 bits. (A property name may hold anything: it keeps the comments
+// between it and its colon.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 style.selector.find_first_of("\t\n\r ,{ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
                 std::abort();
             for (const auto& property : style.properties) {
-                if (property.first.find(':') != std::string::npos ||
-                    property.second.find_first_of(";}\r\n") != std::string::npos)
+                if (property.second.find_first_of(";}\r\n") != std::string::npos)
                     std::abort();
             }
         }

@@ -22,16 +22,6 @@ StyleSheetObject* newStyleSheet(EventScene& scene) {
     return sheet;
 }
 
-Nerith::TaggedValue callSheetMethod(EventScene& scene, Nerith::ScriptInstance* target, const char* name,
-                                    std::initializer_list<Nerith::TaggedValue> args = {}) {
-    const Nerith::TaggedValue method = scene.property(target, name);
-    Nerith::TaggedValue argv[4] = {target->toValue()};
-    uint32_t count = 0;
-    for (Nerith::TaggedValue arg : args)
-        argv[++count] = arg;
-    return Nerith::scriptObjectOf(method)->call(count, argv);
-}
-
 std::string sheetText(EventScene& scene, Nerith::TaggedValue value) {
     return Nerith::isNull(value) ? "null" : Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
 }
@@ -49,21 +39,21 @@ std::string sortedStyleNames(EventScene& scene, StyleSheetObject* sheet) {
 TEST_F(StyleSheetClassTest, ParsedCssTransformsIntoTextFormats) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         StyleSheetObject* sheet = newStyleSheet(scene);
-        callSheetMethod(scene, sheet, "parseCSS",
-                        {scene.string("h1, H2 {color:#FF0000; font-size: 12px}\n"
-                                      "p { font-family: Sans-Serif, Times; font-weight: bold; "
-                                      "text-align: center; margin-left: 4; kerning: true; "
-                                      "letter-spacing: 1.5; text-decoration: underline; "
-                                      "font-style: italic; display: inline }")});
+        scene.callMethod(sheet, "parseCSS",
+                         {scene.string("h1, H2 {color:#FF0000; font-size: 12px}\n"
+                                       "p { font-family: Sans-Serif, Times; font-weight: bold; "
+                                       "text-align: center; margin-left: 4; kerning: true; "
+                                       "letter-spacing: 1.5; text-decoration: underline; "
+                                       "font-style: italic; display: inline }")});
         EXPECT_EQ(sortedStyleNames(scene, sheet), "h1,h2,p");
 
         Nerith::ScriptInstance* h1 =
-            Nerith::scriptObjectOf(callSheetMethod(scene, sheet, "getStyle", {scene.string("H1")}));
+            Nerith::scriptObjectOf(scene.callMethod(sheet, "getStyle", {scene.string("H1")}));
         EXPECT_EQ(sheetText(scene, scene.property(h1, "fontSize")), "12px");
         scene.toplevel->setPublicProperty(h1->toValue(), scene.core.internCString("fontSize"),
                                           scene.string("99"));
         Nerith::ScriptInstance* again =
-            Nerith::scriptObjectOf(callSheetMethod(scene, sheet, "getStyle", {scene.string("h1")}));
+            Nerith::scriptObjectOf(scene.callMethod(sheet, "getStyle", {scene.string("h1")}));
         EXPECT_EQ(sheetText(scene, scene.property(again, "fontSize")), "12px") << "getStyle answers a copy";
 
         const TextFormatData* heading = sheet->lookupStyleFormat("H2");
@@ -89,21 +79,20 @@ TEST_F(StyleSheetClassTest, ParsedCssTransformsIntoTextFormats) {
 TEST_F(StyleSheetClassTest, MalformedCssChangesNothingAndClearEmptiesTheSheet) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         StyleSheetObject* sheet = newStyleSheet(scene);
-        callSheetMethod(scene, sheet, "parseCSS", {scene.string("a {color:#00FF00}")});
-        callSheetMethod(scene, sheet, "parseCSS", {scene.string("b { color: red")});
+        scene.callMethod(sheet, "parseCSS", {scene.string("a {color:#00FF00}")});
+        scene.callMethod(sheet, "parseCSS", {scene.string("b { color: red")});
         EXPECT_EQ(sortedStyleNames(scene, sheet), "a");
 
         Nerith::ScriptInstance* style = scene.toplevel->objectClass()->constructNoArguments();
         scene.toplevel->setPublicProperty(style->toValue(), scene.core.internCString("fontWeight"),
                                           scene.string("bold"));
-        callSheetMethod(scene, sheet, "setStyle", {scene.string("Em"), style->toValue()});
+        scene.callMethod(sheet, "setStyle", {scene.string("Em"), style->toValue()});
         EXPECT_EQ(sortedStyleNames(scene, sheet), "a,em");
         ASSERT_NE(sheet->lookupStyleFormat("EM"), nullptr);
         EXPECT_TRUE(sheet->lookupStyleFormat("em")->bold);
-        EXPECT_EQ(sheetText(scene, callSheetMethod(scene, sheet, "transform", {Nerith::kNullObjectValue})),
-                  "null");
+        EXPECT_EQ(sheetText(scene, scene.callMethod(sheet, "transform", {Nerith::kNullObjectValue})), "null");
 
-        callSheetMethod(scene, sheet, "clear");
+        scene.callMethod(sheet, "clear");
         EXPECT_EQ(sortedStyleNames(scene, sheet), "");
         EXPECT_EQ(sheet->lookupStyleFormat("a"), nullptr);
     });

@@ -1,6 +1,7 @@
 // TextField's natives driven by compiled content code: a field made by
 // script, its enumerated and clamped properties, scrolling, restrict, line
 // text and its text written and read back; a field showing a style sheet.
+#include <functional>
 #include <limits>
 
 #include "PlayerLibraryConstants.h"
@@ -579,16 +580,6 @@ namespace {
 
 namespace TextAbc = PlayerScript::PlayerLibraryAbc;
 
-Nerith::TaggedValue callStyledMethod(EventScene& scene, Nerith::ScriptInstance* target, const char* name,
-                                     std::initializer_list<Nerith::TaggedValue> args = {}) {
-    const Nerith::TaggedValue method = scene.property(target, name);
-    Nerith::TaggedValue argv[4] = {target->toValue()};
-    uint32_t count = 0;
-    for (Nerith::TaggedValue arg : args)
-        argv[++count] = arg;
-    return Nerith::scriptObjectOf(method)->call(count, argv);
-}
-
 std::string styledText(EventScene& scene, Nerith::TaggedValue value) {
     return Nerith::isNull(value) ? "null" : Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
 }
@@ -600,7 +591,7 @@ TEST_F(TextFieldNativesTest, AStyledFieldKeepsItsHtmlRefusesChangesAndFollowsThe
         scene.player.rootPlayer()->rootNode()->addChild(field->node());
         Nerith::ScriptInstance* sheet = scene.construct(TextAbc::StyleSheet::kClassId, {});
         scene.keep(sheet);
-        callStyledMethod(scene, sheet, "parseCSS", {scene.string(".hot {color:#FF0000}")});
+        scene.callMethod(sheet, "parseCSS", {scene.string(".hot {color:#FF0000}")});
         scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("styleSheet"),
                                           sheet->toValue());
         EXPECT_EQ(Nerith::scriptObjectOf(scene.property(field, "styleSheet")), sheet);
@@ -614,29 +605,33 @@ TEST_F(TextFieldNativesTest, AStyledFieldKeepsItsHtmlRefusesChangesAndFollowsThe
         collectRange(range, *field->field(), 0, 2);
         EXPECT_EQ(range.color, 0xFF0000);
 
-        for (const char* method : {"replaceText", "replaceSelectedText", "setTextFormat"}) {
-            const Raised refused = raised(scene.core, [&] {
-                if (std::string(method) == "replaceText")
-                    callStyledMethod(scene, field, method,
-                                    {scene.core.intToValue(0), scene.core.intToValue(1), scene.string("x")});
-                else if (std::string(method) == "replaceSelectedText")
-                    callStyledMethod(scene, field, method, {scene.string("x")});
-                else
-                    callStyledMethod(scene, field, method,
-                                    {scene.construct(TextAbc::TextFormat::kClassId, {})->toValue()});
-            });
-            EXPECT_EQ(refused.id, 2009) << method;
-        }
+        const Nerith::TaggedValue format = scene.construct(TextAbc::TextFormat::kClassId, {})->toValue();
+        const Nerith::TaggedValue zero = scene.core.intToValue(0);
+        const Nerith::TaggedValue x = scene.string("x");
+        const std::pair<const char*, std::function<void()>> refusedCalls[] = {
+            {"replaceText",
+             [&] {
+                 scene.callMethod(field, "replaceText", {zero, zero, x});
+             }},
+            {"replaceSelectedText", [&] { scene.callMethod(field, "replaceSelectedText", {x}); }},
+            {"setTextFormat", [&] { scene.callMethod(field, "setTextFormat", {format}); }},
+            {"defaultTextFormat",
+             [&] {
+                 scene.toplevel->setPublicProperty(field->toValue(),
+                                                   scene.core.internCString("defaultTextFormat"), format);
+             }},
+        };
+        for (const auto& [method, call] : refusedCalls)
+            EXPECT_EQ(raised(scene.core, call).id, 2009) << method;
 
-        callStyledMethod(scene, sheet, "parseCSS", {scene.string("tile {color:#0000FF}")});
+        scene.callMethod(sheet, "parseCSS", {scene.string("tile {color:#0000FF}")});
         collectRange(range, *field->field(), 2, 4);
         EXPECT_EQ(range.color, 0x0000FF) << "the sheet's change re-reads the field";
 
         scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("styleSheet"),
                                           Nerith::kNullObjectValue);
         EXPECT_EQ(styledText(scene, scene.property(field, "styleSheet")), "null");
-        callStyledMethod(scene, field, "replaceText",
-                         {scene.core.intToValue(0), scene.core.intToValue(1), scene.string("x")});
+        scene.callMethod(field, "replaceText", {zero, scene.core.intToValue(1), x});
         EXPECT_EQ(styledText(scene, scene.property(field, "text")), "xbcd") << "detached: editable again";
     });
 }

@@ -54,6 +54,7 @@ TEST(CssRulesTest, ParsesTheSubsetAndRefusesMalformedText) {
         {"p {a:1} q {b:2} P {c:3}", "p{c=3}q{b=2}"},
         {"p {margin-left:1;text-:2;-x:3}", "p{marginLeft=1|text-=2|X=3}"},
         {"p {a:b}  /* tail", "p{a=b}"},
+        {"p {a /* x:y */ :b}", "p{a /* x:y */ =b}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(cssRulesShape(c.css), c.shape) << c.css;
