@@ -50,16 +50,11 @@ Nerith::ClassClosure* StyleSheetClass::createClassClosure(Nerith::DispatchTable*
     return Nerith::createNativeClassObject<StyleSheetClass>(classTable);
 }
 
-StyleSheetObject::~StyleSheetObject() {
-    m_css = nullptr;
-    m_styles = nullptr;
-}
-
 bool StyleSheetObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
     const bool more = EventDispatcherObject::traceExact(gc, cursor);
     if (cursor == 0) {
-        gc->markReachable(m_styles.get());
-        gc->markReachable(m_css.get());
+        gc->markReachable(m_styles.value());
+        gc->markReachable(m_css.value());
     }
     return more;
 }

@@ -4,7 +4,7 @@
 // TextFormat of a style to those fields (StyleSheetRef).
 #pragma once
 
-#include "memory/GCMember.h"
+#include "memory/RCMember.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "text/field/style/StyleSheetImpl.h"
 #include "vm/objects/ClassClosure.h"
@@ -24,16 +24,15 @@ public:
 class StyleSheetObject final : public EventDispatcherObject {
 public:
     using EventDispatcherObject::EventDispatcherObject;
-    ~StyleSheetObject() override;
     bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // The TextFormat of the style named `name` (any case), or null. What a
     // broken style raises is reported, not passed on to the field.
     const TextFormatData* lookupStyleFormat(const char* name);
     // The styles transformed into TextFormats, by lower-cased name.
-    Nerith::ScriptInstance* styles() const { return m_styles.get(); }
+    Nerith::ScriptInstance* styles() const { return m_styles.value(); }
     // The styles as given, by lower-cased name.
-    Nerith::ScriptInstance* css() const { return m_css.get(); }
+    Nerith::ScriptInstance* css() const { return m_css.value(); }
     void setCss(Nerith::ScriptInstance* css) { m_css = css; }
 
     // ---- Natives ----
@@ -50,21 +49,21 @@ public:
     uint32_t _parseColor(Nerith::String* color);
 
 private:
-    TXgc::GCMember<Nerith::ScriptInstance> m_styles;
-    TXgc::GCMember<Nerith::ScriptInstance> m_css;
+    TXgc::RCMember<Nerith::ScriptInstance> m_styles;
+    TXgc::RCMember<Nerith::ScriptInstance> m_css;
 };
 
 // The field's reach to a script StyleSheet.
 class StyleSheetRef final : public StyleSheetImpl {
 public:
     static StyleSheetRef* create(TXgc::GC* gc, StyleSheetObject* sheet);
-    StyleSheetObject* sheet() const { return m_sheet.get(); }
+    StyleSheetObject* sheet() const { return m_sheet.value(); }
     const TextFormatData* lookup(const char* key) override;
 
 private:
     explicit StyleSheetRef(StyleSheetObject* sheet) : m_sheet(sheet) {}
 
-    TXgc::GCMember<StyleSheetObject> m_sheet;
+    TXgc::RCMember<StyleSheetObject> m_sheet;
 };
 
 }  // namespace PlayerScript
