@@ -13,6 +13,7 @@ enum PlayerErrorId : int32_t {
     kErrorNoActiveSecurityContext = 2000,
     kErrorTooFewArguments = 2001,
     kErrorParameterOfWrongType = 2005,
+    kErrorFieldHasStyleSheet = 2009,
     kErrorParameterNegative = 2027,
     kErrorStreamNotOpen = 2029,
     kErrorCalledInWrongSequence = 2037,

@@ -17,6 +17,8 @@ namespace {
 constexpr uint16_t kTab = 9;
 constexpr int32_t kMinHeight = 20;
 constexpr int32_t kMaxHeight = 2540;
+// The open-element name of a tag styled only by the style sheet.
+constexpr const char* kStyledTag = "styled";
 
 bool isHtmlBlank(char c) {
     return c == 9 || c == 10 || c == 13 || c == ' ';
@@ -158,6 +160,9 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
         push("p");
         if (const char* align = token.getAttribute("align"))
             m_field.m_paraFormat.alignment = alignmentOf(align);
+        if (!m_field.applyNamedStyle("p", true))
+            m_field.applyNamedStyle("body", true);
+        applyClassStyle(token);
         m_paragraphOpen = true;
     } else if (playerStrEqualNoCase(name, "/p")) {
         closeParagraph();
@@ -171,6 +176,11 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
             format.setUrl(href, m_swfVersion >= 8);
         if (const char* target = token.getAttribute("target"))
             format.setTarget(target);
+        m_field.applyNamedStyle("a", true);
+        if (const char* styleClass = token.getAttribute("class"))
+            m_field.applyNamedStyle(styleClass, false);
+        else
+            m_field.applyNamedStyle("a:link", true);
     } else if (playerStrEqualNoCase(name, "font")) {
         push("font");
         readFont(token);
@@ -200,6 +210,8 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
             insertParagraphBreak();
         push("li");
         m_field.m_paraFormat.bullet = true;
+        m_field.applyNamedStyle("li", true);
+        applyClassStyle(token);
     } else if (playerStrEqualNoCase(name, "/li")) {
         if (topIs("li")) {
             insertParagraphBreak();
@@ -224,7 +236,27 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
             Nerith::notBuiltYet("inline images (img) in text fields");
     } else if (playerStrEqualNoCase(name, "span")) {
         push("span");
+        applyClassStyle(token);
+    } else if (m_field.hasStyleSheet()) {
+        applyTagStyle(name);
     }
+}
+
+void HtmlTextReader::applyClassStyle(const XMLToken& token) {
+    if (const char* styleClass = token.getAttribute("class"))
+        m_field.applyNamedStyle(styleClass, false);
+}
+
+void HtmlTextReader::applyTagStyle(const char* name) {
+    // Tags of no meaning of their own: a sheet's style applies until their
+    // end tag, matched as any styled tag.
+    if (name[0] == '/') {
+        popIf(kStyledTag);
+        return;
+    }
+    push(kStyledTag);
+    if (!m_field.applyNamedStyle(name, true))
+        pop();
 }
 
 void HtmlTextReader::readFont(const XMLToken& token) {

@@ -5,8 +5,8 @@
 // restores them; elements never closed keep theirs, so the formats after
 // reading are those of the innermost open elements. Malformed HTML ends the
 // reading quietly with what was read so far; unknown tags and attributes
-// are ignored (style sheets, which give unknown tags a meaning, come
-// later).
+// are ignored unless the field's style sheet names them. With a style
+// sheet, p, li, a and span also take the styles of their tag and class.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,11 @@ private:
     void pop();
     bool topIs(const char* name) const;
     void popIf(const char* name);
+
+    // A style sheet's style for the element's class attribute, or for a
+    // tag outside the ones above.
+    void applyClassStyle(const XMLToken& token);
+    void applyTagStyle(const char* name);
 
     void insertText(const char* text);
     void insertUnit(uint16_t unit);

@@ -42,6 +42,7 @@ struct NodeRenderCache;
 class RestrictSet;
 class RunWidthList;
 class ScriptPlayer;
+class StyleSheetImpl;
 class SObject;
 class StringRep16;
 
@@ -141,8 +142,24 @@ public:
     bool wordWrap() const { return (m_flags & kWordWrap) != 0; }
     bool isMultiline() const { return (m_flags & kMultiline) != 0; }
     bool isPassword() const { return (m_flags & kPassword) != 0; }
-    // Such fields take no typing (style sheets come later).
-    bool isReadOnlyOrStyled() const { return (m_flags & kReadOnly) != 0; }
+    // Such fields take no typing.
+    bool isReadOnlyOrStyled() const { return (m_flags & kReadOnly) != 0 || hasStyleSheet(); }
+
+    // ---- Style sheets ----
+    // A field with a sheet reads every text it is given as HTML, keeps that
+    // HTML as given, and takes no editing.
+    bool hasStyleSheet() const { return m_styleSheet != nullptr; }
+    StyleSheetImpl* getStyleSheet() const { return m_styleSheet; }
+    // Attaching reads the text again through the sheet; null detaches and
+    // leaves the text as it is.
+    void setStyleSheet(StyleSheetImpl* styleSheet);
+    // Reads again the HTML last given (else the text written as HTML).
+    void refreshStyles();
+    // The HTML last given while a sheet was attached; cleared when none.
+    const ZarvoString& rawHtml() const { return m_rawHtml; }
+    // Merges the sheet's style for a tag name or a class name (any case)
+    // into the current formats; false when the sheet has no such style.
+    bool applyNamedStyle(const char* name, bool isTag);
     int32_t maxChars() const { return m_maxChars; }
     void setMaxChars(int32_t maxChars) { m_maxChars = maxChars; }
     bool condenseWhite() const { return m_condenseWhite; }
@@ -531,6 +548,8 @@ private:
 
     CorePlayer* m_player;
     TXgc::GCMember<SObject> m_object;
+    TXgc::GCMember<StyleSheetImpl> m_styleSheet;
+    ZarvoString m_rawHtml;
     uint32_t m_flags = 0;
     int m_swfVersion = 0;
 

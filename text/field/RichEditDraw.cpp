@@ -93,13 +93,9 @@ void RichEdit::draw(const EDrawTarget& target) {
         y += metrics.height();
     }
     drawCaret(first);
-    // Glyphs show only inside the view. A turned field's view is no
-    // rectangle of the target: its glyphs stay whole.
-    if (!target.matrix.isNonAxisAligned()) {
-        SRECT clip;
-        target.matrix.transformRect(m_viewRect, clip);
-        clipEdgesToRect(&target.glyphs->edges, before, clip, target.glyphs->player().edgeAllocator());
-    }
+    // Glyphs show only inside the view.
+    clipEdgesToView(&target.glyphs->edges, before, m_viewRect, target.matrix,
+                    target.glyphs->player().edgeAllocator());
 }
 
 int32_t RichEdit::drawnRunEnd(const ELine& line, int32_t start, int32_t end, bool justified) const {

@@ -35,9 +35,16 @@ bool RichEdit::plainEquals(const char* text) {
 int RichEdit::setText(const char* text, bool asHtml) {
     if (text == nullptr)
         text = "";
-    const bool html = asHtml && (m_flags & kHtml) != 0;
+    // With a style sheet every text is HTML, kept as given, and read again
+    // even when it equals the current text (the sheet may have changed).
+    const bool styled = hasStyleSheet();
+    const bool html = styled || (asHtml && (m_flags & kHtml) != 0);
+    if (styled)
+        m_rawHtml.assign(text);
     bool equal = false;
-    if (asHtml) {
+    if (styled) {
+        m_charFormat.setUrl("", true);
+    } else if (asHtml) {
         equal = html ? htmlEquals(text) : plainEquals(text);
         m_charFormat.setUrl("", true);
     } else if (m_selStart == 0 && m_selEnd == 0) {

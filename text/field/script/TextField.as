@@ -1,7 +1,7 @@
 // TextField: a display object showing a classic text field. Its behaviour
 // is the field engine's (RichEdit); the natives validate script values,
-// convert units and call the engine. Style sheets, the rich-text clipboard
-// and the input-method composition are not declared yet.
+// convert units and call the engine. The rich-text clipboard and the
+// input-method composition are not declared yet.
 
 package zarvo.text {
     import zarvo.display.DisplayObject;
@@ -30,6 +30,10 @@ package zarvo.text {
         public native function getParagraphLength(charIndex:int):int;
         public native function get condenseWhite():Boolean;
         public native function set condenseWhite(value:Boolean):void;
+        // A field with a style sheet reads every text as HTML styled by it
+        // and refuses script changes of text and formats (Error 2009).
+        public native function get styleSheet():StyleSheet;
+        public native function set styleSheet(value:StyleSheet):void;
         public native function get useRichTextClipboard():Boolean;
         public native function set useRichTextClipboard(value:Boolean):void;
 

@@ -60,6 +60,7 @@ Nerith::ScriptInstance* TextFieldObject::get_defaultTextFormat() {
 
 void TextFieldObject::set_defaultTextFormat(Nerith::ScriptInstance* format) {
     TextFormatObject* record = formatArgument(PlayerToplevel::of(this), format);
+    refuseWhenStyled();
     RichEdit* f = field();
     applyToCurrentFormat(record->data(), *f, formatContext(*f, core()));
     markDirty();
@@ -76,6 +77,7 @@ Nerith::ScriptInstance* TextFieldObject::getTextFormat(int32_t beginIndex, int32
 
 void TextFieldObject::setTextFormat(Nerith::ScriptInstance* format, int32_t beginIndex, int32_t endIndex) {
     TextFormatObject* record = formatArgument(PlayerToplevel::of(this), format);
+    refuseWhenStyled();
     int32_t from;
     int32_t to;
     formatRange(beginIndex, endIndex, &from, &to);

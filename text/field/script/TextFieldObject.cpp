@@ -161,6 +161,8 @@ void TextFieldObject::set_text(Nerith::String* value) {
 
 Nerith::String* TextFieldObject::get_htmlText() {
     RichEdit* f = field();
+    if (f->hasStyleSheet() && f->rawHtml().c_str() != nullptr)
+        return playerCore()->newStringUTF8(f->rawHtml().c_str());
     if (!(f->flags() & RichEdit::kHtml))
         return get_text();
     const ZarvoString html = f->getHtmlText();
@@ -222,6 +224,7 @@ int32_t TextFieldObject::getLineIndexOfChar(int32_t charIndex) {
 void TextFieldObject::replaceText(int32_t beginIndex, int32_t endIndex, Nerith::String* newText) {
     if (newText == nullptr)
         PlayerToplevel::of(this)->throwNullParameterError("text");
+    refuseWhenStyled();
     if (endIndex < beginIndex || beginIndex < 0 || endIndex < 0)
         return;
     RichEdit* f = field();
@@ -237,6 +240,7 @@ void TextFieldObject::replaceText(int32_t beginIndex, int32_t endIndex, Nerith::
 void TextFieldObject::replaceSelectedText(Nerith::String* value) {
     if (value == nullptr)
         PlayerToplevel::of(this)->throwNullParameterError("text");
+    refuseWhenStyled();
     RichEdit* f = field();
     const Nerith::UTF16Text units(value);
     const auto* text = reinterpret_cast<const uint16_t*>(units.units());

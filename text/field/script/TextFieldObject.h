@@ -53,6 +53,9 @@ public:
     int32_t getParagraphLength(int32_t charIndex);
     bool get_condenseWhite();
     void set_condenseWhite(bool value);
+    // The sheet attached, or null.
+    Nerith::ScriptInstance* get_styleSheet();
+    void set_styleSheet(Nerith::ScriptInstance* value);
     bool get_useRichTextClipboard();
     void set_useRichTextClipboard(bool value);
 
@@ -154,6 +157,8 @@ private:
     bool flag(uint32_t bit);
     void setFlag(uint32_t bit, bool value);
     void markDirty();
+    // IllegalOperationError 2009 while a style sheet is attached.
+    void refuseWhenStyled();
     // Whether the field holds the player's keyboard focus: it decides
     // whether the shown or the saved selection answers.
     bool hasKeyboardFocus() const;

@@ -123,6 +123,16 @@ Raised EventScene::raisedBy(uint32_t name, std::initializer_list<Nerith::TaggedV
     return raised(core, [&] { block.call(name, args); });
 }
 
+Nerith::TaggedValue EventScene::callMethod(Nerith::ScriptInstance* target, const char* name,
+                                           std::initializer_list<Nerith::TaggedValue> args) {
+    const Nerith::TaggedValue method = property(target, name);
+    Nerith::TaggedValue argv[4] = {target->toValue()};
+    uint32_t count = 0;
+    for (Nerith::TaggedValue arg : args)
+        argv[++count] = arg;
+    return Nerith::scriptObjectOf(method)->call(count, argv);
+}
+
 Nerith::TaggedValue EventScene::string(const char* text) const {
     return text != nullptr ? Nerith::stringValue(core.internCString(text)) : Nerith::kNullObjectValue;
 }

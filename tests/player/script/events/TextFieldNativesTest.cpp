@@ -1,6 +1,7 @@
 // TextField's natives driven by compiled content code: a field made by
 // script, its enumerated and clamped properties, scrolling, restrict, line
-// text and its text written and read back.
+// text and its text written and read back; a field showing a style sheet.
+#include <functional>
 #include <limits>
 
 #include "PlayerLibraryConstants.h"
@@ -8,12 +9,14 @@
 #include "content/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
+#include "legacy/TextFormatData.h"
 #include "memory/SystemMalloc.h"
 #include "tests/player/script/events/EventTestSupport.h"
 #include "player/util/ZarvoKey.h"
 #include "text/field/ELine.h"
 #include "text/field/FocusedFieldKeys.h"
 #include "text/field/RichEdit.h"
+#include "text/field/TextFormatGlue.h"
 #include "text/field/glyph/CsmTables.h"
 #include "text/field/glyph/MovieCsmTables.h"
 #include "text/field/script/FontObject.h"
@@ -566,6 +569,70 @@ TEST_F(TextFieldNativesTest, TextRendererKeepsItsOverridesAndTheContentsTables) 
         rows->push(&stray, 1);
         EXPECT_EQ(raised(scene.core, setTable).id, 2005);
         EXPECT_EQ(tables->find("Box", kCsmBold)->rows.size(), 1u) << "nothing changed";
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
+
+namespace player_script_testing {
+namespace {
+
+namespace TextAbc = PlayerScript::PlayerLibraryAbc;
+
+std::string styledText(EventScene& scene, Nerith::TaggedValue value) {
+    return Nerith::isNull(value) ? "null" : Nerith::UTF8Text(scene.core.valueToString(value)).c_str();
+}
+
+TEST_F(TextFieldNativesTest, AStyledFieldKeepsItsHtmlRefusesChangesAndFollowsTheSheet) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        TextFieldObject* field = boxField(scene);
+        ASSERT_NE(scene.player.rootPlayer()->rootNode(), nullptr);
+        scene.player.rootPlayer()->rootNode()->addChild(field->node());
+        Nerith::ScriptInstance* sheet = scene.construct(TextAbc::StyleSheet::kClassId, {});
+        scene.keep(sheet);
+        scene.callMethod(sheet, "parseCSS", {scene.string(".hot {color:#FF0000}")});
+        scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("styleSheet"),
+                                          sheet->toValue());
+        EXPECT_EQ(Nerith::scriptObjectOf(scene.property(field, "styleSheet")), sheet);
+
+        const char* html = "<span class='hot'>ab</span><tile>cd</tile>";
+        scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("htmlText"),
+                                          scene.string(html));
+        EXPECT_EQ(styledText(scene, scene.property(field, "htmlText")), html);
+        EXPECT_EQ(styledText(scene, scene.property(field, "text")), "abcd");
+        TextFormatData range;
+        collectRange(range, *field->field(), 0, 2);
+        EXPECT_EQ(range.color, 0xFF0000);
+
+        const Nerith::TaggedValue format = scene.construct(TextAbc::TextFormat::kClassId, {})->toValue();
+        const Nerith::TaggedValue zero = scene.core.intToValue(0);
+        const Nerith::TaggedValue x = scene.string("x");
+        const std::pair<const char*, std::function<void()>> refusedCalls[] = {
+            {"replaceText",
+             [&] {
+                 scene.callMethod(field, "replaceText", {zero, zero, x});
+             }},
+            {"replaceSelectedText", [&] { scene.callMethod(field, "replaceSelectedText", {x}); }},
+            {"setTextFormat", [&] { scene.callMethod(field, "setTextFormat", {format}); }},
+            {"defaultTextFormat",
+             [&] {
+                 scene.toplevel->setPublicProperty(field->toValue(),
+                                                   scene.core.internCString("defaultTextFormat"), format);
+             }},
+        };
+        for (const auto& [method, call] : refusedCalls)
+            EXPECT_EQ(raised(scene.core, call).id, 2009) << method;
+
+        scene.callMethod(sheet, "parseCSS", {scene.string("tile {color:#0000FF}")});
+        collectRange(range, *field->field(), 2, 4);
+        EXPECT_EQ(range.color, 0x0000FF) << "the sheet's change re-reads the field";
+
+        scene.toplevel->setPublicProperty(field->toValue(), scene.core.internCString("styleSheet"),
+                                          Nerith::kNullObjectValue);
+        EXPECT_EQ(styledText(scene, scene.property(field, "styleSheet")), "null");
+        scene.callMethod(field, "replaceText", {zero, scene.core.intToValue(1), x});
+        EXPECT_EQ(styledText(scene, scene.property(field, "text")), "xbcd") << "detached: editable again";
     });
 }
 

@@ -3,7 +3,10 @@
 // canvas at anti-aliasing factor 4.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "content/ScriptPlayer.h"
 #include "display/NodeRenderCache.h"
@@ -237,6 +240,70 @@ TEST_F(TextFieldDrawTest, ABulletShowsOnTheFirstLineOfItsParagraphOnly) {
         EXPECT_EQ(scene.pixel(bulletPixelX, 13), kDrawBlue) << "first line";
         EXPECT_EQ(scene.pixel(bulletPixelX, 33), kDrawWhite) << "second line";
         EXPECT_EQ(scene.pixel(textX / 20 + 5, 33), kDrawBlue) << "the second line's text";
+    });
+}
+
+}  // namespace
+}  // namespace text_testing
+
+namespace text_testing {
+namespace {
+
+// A turned or skewed field: pixels well outside its view stay background
+// though a glyph runs past the view there; pixels well inside both the view
+// and a glyph are the glyph's colour.
+TEST_F(TextFieldDrawTest, GlyphsOfATurnedOrSkewedFieldShowOnlyInsideItsView) {
+    withScene(48, 48, [](TextDrawScene& scene) {
+        const double turn = std::numbers::pi / 6;
+        const struct {
+            const char* name;
+            double a, b, c, d;
+            int32_t tx, ty;  // twips
+        } cases[] = {
+            {"turned", std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 400, 40},
+            {"skewed", 1, 0, 0.5, 1, 60, 60},
+        };
+        // The third square (440 .. 640 twips) runs past the view's right
+        // side (460).
+        const SRECT view{40, 460, 40, 600};
+        const SRECT squares{40, 640, 160, 360};
+        uint16_t id = kDrawFieldId;
+        for (const auto& c : cases) {
+            EditTextSpec spec = drawSpec("###");
+            spec.bounds = {0, 500, 0, 640};
+            SObject* node = scene.place(scene.defineEditText(id, spec), id);
+            MATRIX matrix;
+            matrix.setIdentity(MatrixForm::Float);
+            matrix.setValues(c.a, c.b, c.c, c.d, c.tx, c.ty);
+            node->setMatrix(matrix);
+            scene.paint({node});
+
+            const double det = c.a * c.d - c.b * c.c;
+            int shownInside = 0;
+            for (int32_t y = 0; y < 48; y++) {
+                for (int32_t x = 0; x < 48; x++) {
+                    // The pixel's centre in the field's twips.
+                    const double px = (x + 0.5) * 20 - c.tx;
+                    const double py = (y + 0.5) * 20 - c.ty;
+                    const double fx = (c.d * px - c.c * py) / det;
+                    const double fy = (-c.b * px + c.a * py) / det;
+                    // Distance inside (positive) or outside (negative) a
+                    // rectangle, in twips along the field's axes.
+                    const auto depth = [&](const SRECT& r) {
+                        return std::min({fx - r.xmin, r.xmax - fx, fy - r.ymin, r.ymax - fy});
+                    };
+                    constexpr double kMargin = 40;  // two pixels
+                    if (depth(view) < -kMargin) {
+                        EXPECT_EQ(scene.pixel(x, y), kDrawWhite) << c.name << " at " << x << ", " << y;
+                    } else if (depth(view) > kMargin && depth(squares) > kMargin) {
+                        EXPECT_EQ(scene.pixel(x, y), kDrawBlue) << c.name << " at " << x << ", " << y;
+                        shownInside++;
+                    }
+                }
+            }
+            EXPECT_GT(shownInside, 20) << c.name;
+            id++;
+        }
     });
 }
 

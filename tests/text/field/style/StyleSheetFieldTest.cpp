@@ -1,0 +1,135 @@
+// A field with a style sheet: which styles the HTML reader asks for, how
+// they merge into the text, the HTML kept as given, the refusal of editing
+// and the re-reading after the sheet changes.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "legacy/TextFormatData.h"
+#include "tests/text/support/TextFieldTestSupport.h"
+#include "text/field/RichEdit.h"
+#include "text/field/TextFormatGlue.h"
+#include "text/field/style/StyleSheetImpl.h"
+
+namespace text_testing {
+namespace {
+
+// Styles by key; every key asked for is logged.
+class LoggingStyleSheet final : public StyleSheetImpl {
+public:
+    static LoggingStyleSheet* create(TXgc::GC& gc) { return new (&gc, kAllocFlags) LoggingStyleSheet(); }
+    const TextFormatData* lookup(const char* key) override {
+        asked.push_back(key);
+        const auto found = styles.find(key);
+        return found != styles.end() ? &found->second : nullptr;
+    }
+    std::map<std::string, TextFormatData> styles;
+    std::vector<std::string> asked;
+};
+
+TextFormatData colourStyle(int32_t color) {
+    TextFormatData style;
+    style.color = color;
+    style.mark(TextFormatData::kColor, true);
+    return style;
+}
+
+TextFormatData boldStyle() {
+    TextFormatData style;
+    style.bold = true;
+    style.mark(TextFormatData::kBold, true);
+    return style;
+}
+
+// What the characters from .. to - 1 agree on.
+TextFormatData styledRange(RichEdit* field, int32_t from, int32_t to) {
+    TextFormatData data;
+    collectRange(data, *field, from, to);
+    return data;
+}
+
+std::string joinedKeys(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const auto& key : keys)
+        out += (out.empty() ? "" : " ") + key;
+    return out;
+}
+
+using StyleSheetFieldTest = TextFieldTest;
+
+TEST_F(StyleSheetFieldTest, ReaderAsksForTagAndClassStylesInOrder) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        defineFont(movie, fontTag(boxFont(u"abcdefgh")), kBoxFace);
+        const struct {
+            const char* html;
+            const char* asked;
+        } cases[] = {
+            {"<p class='Big'>a</p>", "p body .big"}, {"<li>a</li>", "li"},
+            {"<a href='x'>a</a>", "a a:link"},       {"<a href='x' class='K'>a</a>", "a .k"},
+            {"<span class='s'>a</span>", ".s"},      {"<Quote>a</Quote><b>b</b>", "quote"},
+        };
+        for (const auto& c : cases) {
+            RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
+            auto* sheet = LoggingStyleSheet::create(*player.gc());
+            field->setStyleSheet(sheet);
+            sheet->asked.clear();
+            field->setText(c.html, true);
+            EXPECT_EQ(joinedKeys(sheet->asked), c.asked) << c.html;
+        }
+    });
+}
+
+TEST_F(StyleSheetFieldTest, ClassStyleLiesOverTagStyleAndUnknownTagsEndTheirStyle) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        defineFont(movie, fontTag(boxFont(u"abcdefgh")), kBoxFace);
+        RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
+        auto* sheet = LoggingStyleSheet::create(*player.gc());
+        sheet->styles["p"] = colourStyle(0x112233);
+        sheet->styles[".hot"] = colourStyle(0xFF0000);
+        sheet->styles["em"] = boldStyle();
+        field->setStyleSheet(sheet);
+        const char* html = "<p class='hot'>ab</p><p>cd<em>ef</em>gh</p>";
+        field->setText(html, true);
+
+        ASSERT_EQ(field->textLength(), 8 + 2) << "a break closes each paragraph";
+        EXPECT_EQ(styledRange(field, 0, 2).color, 0xFF0000) << "the class on top of p";
+        EXPECT_EQ(styledRange(field, 3, 5).color, 0x112233);
+        EXPECT_TRUE(styledRange(field, 5, 7).bold);
+        EXPECT_FALSE(styledRange(field, 7, 9).bold) << "</em> restores";
+        EXPECT_EQ(std::string(field->rawHtml().c_str()), html) << "the HTML as given";
+    });
+}
+
+TEST_F(StyleSheetFieldTest, StyledFieldTakesNoEditingAndReReadsItsHtmlWhenRefreshed) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        defineFont(movie, fontTag(boxFont(u"abcdefgh")), kBoxFace);
+        RichEdit* field = makeField(player, movie);
+        field->setText("<b>ab</b>", true);
+        EXPECT_TRUE(field->isEditable());
+
+        auto* sheet = LoggingStyleSheet::create(*player.gc());
+        field->setStyleSheet(sheet);
+        EXPECT_FALSE(field->isEditable());
+        EXPECT_TRUE(field->isReadOnlyOrStyled());
+        field->setText("abc", false);
+        EXPECT_EQ(std::string(field->rawHtml().c_str()), "abc") << "plain text is kept as HTML too";
+
+        field->setText("<x>ab</x>c", true);
+        EXPECT_EQ(styledRange(field, 0, 2).color, 0);
+        sheet->styles["x"] = colourStyle(0x00FF00);
+        field->refreshStyles();
+        EXPECT_EQ(styledRange(field, 0, 2).color, 0x00FF00);
+        EXPECT_EQ(styledRange(field, 2, 3).color, 0);
+        EXPECT_EQ(std::string(field->rawHtml().c_str()), "<x>ab</x>c");
+
+        field->setStyleSheet(nullptr);
+        EXPECT_TRUE(field->isEditable());
+        EXPECT_EQ(field->rawHtml().c_str(), nullptr);
+        EXPECT_EQ(styledRange(field, 0, 2).color, 0x00FF00) << "detaching leaves the text";
+    });
+}
+
+}  // namespace
+}  // namespace text_testing
