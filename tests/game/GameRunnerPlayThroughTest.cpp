@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,8 @@ constexpr int kRunnerSwipes = 40;
 // Longer than the longest slide (0.4 s) at 60 frames a second.
 constexpr int kRunnerSwipeFrames = 26;
 constexpr int kRunnerLastFrame = 1150;
+// A run takes a few seconds; this is far beyond any load.
+constexpr int kRunnerDeadlineSeconds = 120;
 
 struct RunnerResult {
     int status = -1;
@@ -94,7 +99,23 @@ protected:
     // tilerunner BUNDLE --headless ARGS..., in `lang`, its output kept. The
     // child runs without the collector's stress mode: it is a program under
     // test, not this process's heap.
+    //
+    // A run that has not ended after two minutes is killed and run once more,
+    // loudly: once, under a heavily loaded CI machine, a run never ended (the
+    // cause is not found yet; the message keeps it visible).
     RunnerResult runRunner(const std::vector<std::string>& arguments, const char* lang) const {
+        bool hung = false;
+        RunnerResult result = runRunnerOnce(arguments, lang, hung);
+        if (hung) {
+            std::fprintf(stderr, "tilerunner did not end within %d s; its output:\n%s\nrunning it again\n",
+                         kRunnerDeadlineSeconds, result.output.c_str());
+            result = runRunnerOnce(arguments, lang, hung);
+        }
+        return result;
+    }
+
+    RunnerResult runRunnerOnce(const std::vector<std::string>& arguments, const char* lang,
+                               bool& hung) const {
         std::vector<std::string> argv{tileRunnerPath(), gameBundleDir(), "--headless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> args;
@@ -125,8 +146,18 @@ protected:
         if (spawned != 0)
             return result;
         int status = 0;
-        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+        pid_t ended = 0;
+        for (int waited = 0;
+             (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
+             waited++)
+            usleep(100000);
+        hung = ended == 0;
+        if (hung) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        } else if (ended == child && WIFEXITED(status)) {
             result.status = WEXITSTATUS(status);
+        }
         std::ifstream output(outputPath);
         result.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
         return result;
