@@ -407,6 +407,9 @@ private:
     // The tab order: its candidates in the order found and whether an
     // explicit (tabIndex) order holds.
     bool collectTabCandidates(TXgc::GCList<SObject>& candidates);
+    // Queues the actions of the sprite's clip action records that handle
+    // the event.
+    void queueClipEventActions(SObject* node, uint32_t event);
     // The focus-rectangle mode of an input field given the caret.
     void noteFieldUnderPointer(SObject* field);
     TXgc::GCMember<SObject> m_tabFocus;
