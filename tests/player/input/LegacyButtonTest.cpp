@@ -324,5 +324,40 @@ TEST_F(LegacyButtonTest, ASpriteUsedAsAButtonQueuesTheClipActionsOfEachTransitio
     });
 }
 
+TEST_F(LegacyButtonTest, EveryTransitionQueuesTheConditionOfItsOwnBit) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        SCharacter* up = pointer.square(1000);
+        // One condition record for each transition type, its action byte
+        // 'a' + type.
+        std::vector<LegacyCondition> conditions;
+        for (uint16_t type = 0; type <= 8; type++)
+            conditions.push_back({uint16_t(1u << type), uint8_t('a' + type)});
+        SObject* button =
+            placeLegacyButton(pointer, SwfTag::kDefineButton2,
+                              button2Data({{ButtonRecord::kUp | ButtonRecord::kHitTest, up, 1}}, conditions));
+        const struct {
+            bool menu, under, pressed;
+            char type;
+        } steps[] = {
+            {false, true, false, 'a'},   // idle to over, on a move
+            {false, true, true, 'c'},    // over to down
+            {false, false, true, 'e'},   // dragged off: out-down
+            {false, true, true, 'f'},    // dragged back: down
+            {false, true, false, 'd'},   // released over: over
+            {false, false, false, 'b'},  // moved off: idle
+            {false, true, false, 'a'},  {false, true, true, 'c'},
+            {false, false, true, 'e'},  {false, false, false, 'g'},  // released outside
+            {true, true, true, 'h'},                                 // a menu button entered pressed: down
+            {true, false, true, 'i'},                                // and left pressed: idle
+        };
+        for (const auto& step : steps) {
+            button->setTrackAsMenu(step.menu);
+            pointer.list->trackButton(step.under ? button : nullptr, step.pressed, false);
+            EXPECT_EQ(takeQueued(pointer.player), std::string(1, step.type));
+        }
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
