@@ -49,8 +49,11 @@ struct PlaceInfo {
     uint8_t blendMode = 1;
     // With kHasVisible: 0 hides the node.
     uint8_t visible = 1;
-    // The events the record's clip actions handle.
+    // The events the record's clip actions handle, and where their
+    // records lie in the content's data (from .. end).
     uint32_t clipEvents = 0;
+    int32_t clipActionsStart = 0;
+    int32_t clipActionsEnd = 0;
     // The script object to bind to the new node, or null.
     Nerith::ScriptInstance* scriptObject = nullptr;
 

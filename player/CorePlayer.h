@@ -452,9 +452,15 @@ public:
     // whether a listener heard it.
     bool dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* defaultPrevented);
     // A key press: the legacy buttons waiting for the key, the focus keys
-    // (dispatchNavigationKey), then the text field holding the caret (which
-    // types it, text/field/FocusedFieldKeys.h); whether one took it.
+    // (dispatchNavigationKey), a typed character's "textInput"
+    // (dispatchTextInput: cancelled, the key is used up), then the text
+    // field holding the caret (which types it,
+    // text/field/FocusedFieldKeys.h); whether one took it.
     bool dispatchKeyPress(DisplayList* list, ZarvoKey& key);
+    // "textInput" with the key's character to the focused interactive
+    // object (an input field, or an object that is no text field); whether
+    // a listener cancelled it.
+    bool dispatchTextInput(DisplayList* list, const ZarvoKey& key);
     // The character a key types: its own code, or for the special keys
     // that type one (delete, backspace, Enter, space, Tab, escape) that
     // character; 0 for the others.
