@@ -2,12 +2,15 @@
 // it: headless, seeded, with scripted mouse clicks and drags that reach the
 // player through the window's event path. The seeded game ends in the lose
 // window, the best score is kept in the storage root, and a second process
-// on that root shows it.
+// on that root shows it. Screenshots at named steps match images stored
+// under tests/game/reference, made by this build (GAME_UPDATE_REFERENCES=1
+// in the environment rewrites them).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,7 @@ extern char** environ;
 namespace {
 
 using game_testing::gameBundleDir;
+using game_testing::gameReferenceImagesDir;
 using game_testing::tileRunnerPath;
 
 // The seeded game that loses soonest under the swipe cycle below.
@@ -36,6 +40,15 @@ constexpr int kRunnerSwipes = 40;
 // Longer than the longest slide (0.4 s) at 60 frames a second.
 constexpr int kRunnerSwipeFrames = 26;
 constexpr int kRunnerLastFrame = 1150;
+// The refreshes of the named screenshots: the menu, the board after the
+// third move has settled, the lose window.
+constexpr int kRunnerMenuFrame = 25;
+constexpr int kRunnerMovesFrame = 80 + 3 * kRunnerSwipeFrames - 2;
+constexpr int kRunnerEndFrame = kRunnerLastFrame - 5;
+// A stored screenshot's tolerance: each channel of each pixel within 2 of
+// the stored one. The frame is exact integer arithmetic but for the text
+// and gradient paths that call libm.
+constexpr int kRunnerReferenceTolerance = 2;
 // A run takes a few seconds; this is far beyond any load.
 constexpr int kRunnerDeadlineSeconds = 120;
 
@@ -79,6 +92,33 @@ RunnerImage readRunnerPng(const std::string& path) {
     result.width = int32_t(image.width);
     result.height = int32_t(image.height);
     return result;
+}
+
+// The screenshot at `path` against the stored image of that name, or, with
+// GAME_UPDATE_REFERENCES set, stored as it.
+void expectRunnerReference(const std::string& path, const std::string& name) {
+    const std::string reference = gameReferenceImagesDir() + "/" + name + ".png";
+    if (std::getenv("GAME_UPDATE_REFERENCES") != nullptr)
+        std::filesystem::copy_file(path, reference, std::filesystem::copy_options::overwrite_existing);
+    const RunnerImage shot = readRunnerPng(path);
+    const RunnerImage expected = readRunnerPng(reference);
+    ASSERT_FALSE(expected.rgba.empty()) << reference;
+    ASSERT_EQ(shot.width, expected.width) << name;
+    ASSERT_EQ(shot.height, expected.height) << name;
+    size_t outside = 0;
+    int largest = 0;
+    for (size_t i = 0; i < shot.rgba.size(); i++) {
+        const int difference = std::abs(int(shot.rgba[i]) - int(expected.rgba[i]));
+        largest = std::max(largest, difference);
+        outside += difference > kRunnerReferenceTolerance ? 1 : 0;
+    }
+    if (outside != 0) {
+        const std::string kept = ::testing::TempDir() + "game-" + name + ".png";
+        std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << outside << " channel values of the " << name << " screenshot differ from " << reference
+                      << " by more than " << kRunnerReferenceTolerance << " (at most " << largest
+                      << "); the screenshot is kept as " << kept;
+    }
 }
 
 class GameRunnerPlayThroughTest : public ::testing::Test {
@@ -202,9 +242,14 @@ TEST_F(GameRunnerPlayThroughTest, ASeededRunEndsInTheLoseWindowAndTheNextRunShow
     const std::string storage = file("storage");
     const RunnerResult game = runRunner(
         {"--seed", kRunnerSeed, "--frames", std::to_string(kRunnerLastFrame), "--storage", storage, "--input",
-         file("game.txt"), "--png", std::to_string(kRunnerLastFrame - 5) + ":" + file("end.png")},
+         file("game.txt"), "--png", std::to_string(kRunnerMenuFrame) + ":" + file("menu.png"), "--png",
+         std::to_string(kRunnerMovesFrame) + ":" + file("moves.png"), "--png",
+         std::to_string(kRunnerEndFrame) + ":" + file("end.png")},
         "C.UTF-8");
     ASSERT_EQ(game.status, 0) << game.output;
+    expectRunnerReference(file("menu.png"), "menu");
+    expectRunnerReference(file("moves.png"), "three-moves");
+    expectRunnerReference(file("end.png"), "lose-window");
 
     // The reported score is read 500 ms after the end, when the last pop
     // has added its points; the best was kept at the end, before them.
