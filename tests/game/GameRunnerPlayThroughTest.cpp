@@ -115,8 +115,8 @@ void expectRunnerReference(const std::string& path, const std::string& name) {
     if (outside != 0) {
         const std::string kept = ::testing::TempDir() + "game-" + name + ".png";
         std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
-        ADD_FAILURE() << outside << " channel values of the " << name << " screenshot differ from " << reference
-                      << " by more than " << kRunnerReferenceTolerance << " (at most " << largest
+        ADD_FAILURE() << outside << " channel values of the " << name << " screenshot differ from "
+                      << reference << " by more than " << kRunnerReferenceTolerance << " (at most " << largest
                       << "); the screenshot is kept as " << kept;
     }
 }
