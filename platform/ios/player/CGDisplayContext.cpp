@@ -144,6 +144,9 @@ void CGDisplayContext::setupGL(int32_t width, int32_t height) {
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The texels are shown as they are: modulating them by the white
+    // current colour gives the same bytes at more cost a pixel.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     m_textureWidth = nextPowerOfTwo(width);
     m_textureHeight = nextPowerOfTwo(height);
     // The phone takes RGBA storage for BGRA data; OpenGL ES proper wants the
