@@ -224,4 +224,48 @@ TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
     EXPECT_EQ(layer->presentedFrame(), expected);
 }
 
+// A present redraws only the rows uploaded since the last one; whatever the
+// layer's scale, the frame equals a whole redraw of the same canvas.
+TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
+    // Rows 4 and 5 of a locked canvas change.
+    auto changeRows = [](Canvas& canvas) {
+        for (int32_t y = 4; y < 6; y++)
+            std::memset(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y), 0x5a,
+                        size_t(canvas.rowBytes()));
+    };
+    for (int32_t layerHeight : {10, 23, 7, 31, 3}) {
+        auto bandLayer = std::make_unique<ioskit::EAGLLayer>(20, layerHeight);
+        StageViewTarget bandTarget = target();
+        bandTarget.layer = bandLayer.get();
+        CGDisplayContext band(bandTarget, 20, 10, kCanvasFormatOpaque8888);
+        ASSERT_TRUE(band.initSurface());
+        paintCanvas(*band.stageCanvas(), 0);
+        band.stageCanvas()->unlock(0);
+        band.present();
+        const std::vector<uint8_t> before = bandLayer->presentedFrame();
+        band.present();
+        EXPECT_EQ(bandLayer->presentedFrame(), before)
+            << layerHeight << ": nothing uploaded, nothing changes";
+        // A lock narrower than the canvas.
+        const SRECT rows{3, 9, 4, 6};
+        ASSERT_TRUE(band.stageCanvas()->lock(&rows, 0));
+        changeRows(*band.stageCanvas());
+        band.stageCanvas()->unlock(0);
+        band.present();
+        EXPECT_EQ(bandLayer->presentCount(), 3);
+
+        auto wholeLayer = std::make_unique<ioskit::EAGLLayer>(20, layerHeight);
+        StageViewTarget wholeTarget = target();
+        wholeTarget.layer = wholeLayer.get();
+        CGDisplayContext whole(wholeTarget, 20, 10, kCanvasFormatOpaque8888);
+        ASSERT_TRUE(whole.initSurface());
+        paintCanvas(*whole.stageCanvas(), 0);
+        changeRows(*whole.stageCanvas());
+        whole.stageCanvas()->unlock(0);
+        whole.present();
+        EXPECT_NE(bandLayer->presentedFrame(), before) << layerHeight;
+        EXPECT_EQ(bandLayer->presentedFrame(), wholeLayer->presentedFrame()) << layerHeight;
+    }
+}
+
 }  // namespace
