@@ -138,24 +138,9 @@ protected:
 
     // tilerunner BUNDLE --headless ARGS..., in `lang`, its output kept. The
     // child runs without the collector's stress mode: it is a program under
-    // test, not this process's heap.
-    //
-    // A run that has not ended after two minutes is killed and run once more,
-    // loudly: once, under a heavily loaded CI machine, a run never ended (the
-    // cause is not found yet; the message keeps it visible).
+    // test, not this process's heap. A run that has not ended after two
+    // minutes hangs: it is killed and fails the test with its output.
     RunnerResult runRunner(const std::vector<std::string>& arguments, const char* lang) const {
-        bool hung = false;
-        RunnerResult result = runRunnerOnce(arguments, lang, hung);
-        if (hung) {
-            std::fprintf(stderr, "tilerunner did not end within %d s; its output:\n%s\nrunning it again\n",
-                         kRunnerDeadlineSeconds, result.output.c_str());
-            result = runRunnerOnce(arguments, lang, hung);
-        }
-        return result;
-    }
-
-    RunnerResult runRunnerOnce(const std::vector<std::string>& arguments, const char* lang,
-                               bool& hung) const {
         std::vector<std::string> argv{tileRunnerPath(), gameBundleDir(), "--headless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> args;
@@ -191,10 +176,10 @@ protected:
              (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
              waited++)
             usleep(100000);
-        hung = ended == 0;
-        if (hung) {
+        if (ended == 0) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
+            ADD_FAILURE() << "tilerunner did not end within " << kRunnerDeadlineSeconds << " s";
         } else if (ended == child && WIFEXITED(status)) {
             result.status = WEXITSTATUS(status);
         }
