@@ -227,6 +227,20 @@ TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
 // A present redraws only the rows uploaded since the last one; whatever the
 // layer's scale, the frame equals a whole redraw of the same canvas.
 TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
+    struct ScaledStage {
+        std::unique_ptr<ioskit::EAGLLayer> layer;
+        std::unique_ptr<CGDisplayContext> context;
+    };
+    // A 20 x 10 stage on a layer of the height, its canvas painted and locked.
+    auto presentScaled = [this](int32_t layerHeight) {
+        ScaledStage stage{std::make_unique<ioskit::EAGLLayer>(20, layerHeight), nullptr};
+        StageViewTarget scaled = target();
+        scaled.layer = stage.layer.get();
+        stage.context = std::make_unique<CGDisplayContext>(scaled, 20, 10, kCanvasFormatOpaque8888);
+        EXPECT_TRUE(stage.context->initSurface());
+        paintCanvas(*stage.context->stageCanvas(), 0);
+        return stage;
+    };
     // Rows 4 and 5 of a locked canvas change.
     auto changeRows = [](Canvas& canvas) {
         for (int32_t y = 4; y < 6; y++)
@@ -234,37 +248,27 @@ TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
                         size_t(canvas.rowBytes()));
     };
     for (int32_t layerHeight : {10, 23, 7, 31, 3}) {
-        auto bandLayer = std::make_unique<ioskit::EAGLLayer>(20, layerHeight);
-        StageViewTarget bandTarget = target();
-        bandTarget.layer = bandLayer.get();
-        CGDisplayContext band(bandTarget, 20, 10, kCanvasFormatOpaque8888);
-        ASSERT_TRUE(band.initSurface());
-        paintCanvas(*band.stageCanvas(), 0);
-        band.stageCanvas()->unlock(0);
-        band.present();
-        const std::vector<uint8_t> before = bandLayer->presentedFrame();
-        band.present();
-        EXPECT_EQ(bandLayer->presentedFrame(), before)
+        ScaledStage band = presentScaled(layerHeight);
+        band.context->stageCanvas()->unlock(0);
+        band.context->present();
+        const std::vector<uint8_t> before = band.layer->presentedFrame();
+        band.context->present();
+        EXPECT_EQ(band.layer->presentedFrame(), before)
             << layerHeight << ": nothing uploaded, nothing changes";
         // A lock narrower than the canvas.
         const SRECT rows{3, 9, 4, 6};
-        ASSERT_TRUE(band.stageCanvas()->lock(&rows, 0));
-        changeRows(*band.stageCanvas());
-        band.stageCanvas()->unlock(0);
-        band.present();
-        EXPECT_EQ(bandLayer->presentCount(), 3);
+        ASSERT_TRUE(band.context->stageCanvas()->lock(&rows, 0));
+        changeRows(*band.context->stageCanvas());
+        band.context->stageCanvas()->unlock(0);
+        band.context->present();
+        EXPECT_EQ(band.layer->presentCount(), 3);
 
-        auto wholeLayer = std::make_unique<ioskit::EAGLLayer>(20, layerHeight);
-        StageViewTarget wholeTarget = target();
-        wholeTarget.layer = wholeLayer.get();
-        CGDisplayContext whole(wholeTarget, 20, 10, kCanvasFormatOpaque8888);
-        ASSERT_TRUE(whole.initSurface());
-        paintCanvas(*whole.stageCanvas(), 0);
-        changeRows(*whole.stageCanvas());
-        whole.stageCanvas()->unlock(0);
-        whole.present();
-        EXPECT_NE(bandLayer->presentedFrame(), before) << layerHeight;
-        EXPECT_EQ(bandLayer->presentedFrame(), wholeLayer->presentedFrame()) << layerHeight;
+        ScaledStage whole = presentScaled(layerHeight);
+        changeRows(*whole.context->stageCanvas());
+        whole.context->stageCanvas()->unlock(0);
+        whole.context->present();
+        EXPECT_NE(band.layer->presentedFrame(), before) << layerHeight;
+        EXPECT_EQ(band.layer->presentedFrame(), whole.layer->presentedFrame()) << layerHeight;
     }
 }
 
