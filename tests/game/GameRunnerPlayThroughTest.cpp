@@ -49,8 +49,9 @@ constexpr int kRunnerEndFrame = kRunnerLastFrame - 5;
 // the stored one. The frame is exact integer arithmetic but for the text
 // and gradient paths that call libm.
 constexpr int kRunnerReferenceTolerance = 2;
-// A run takes a few seconds; this is far beyond any load.
-constexpr int kRunnerDeadlineSeconds = 120;
+// A run takes a few seconds; twelve runs at once on one busy core took up
+// to 154 s. Below the test's own time-out, so a hang shows the run's output.
+constexpr int kRunnerDeadlineSeconds = 200;
 
 struct RunnerResult {
     int status = -1;
@@ -138,8 +139,8 @@ protected:
 
     // tilerunner BUNDLE --headless ARGS..., in `lang`, its output kept. The
     // child runs without the collector's stress mode: it is a program under
-    // test, not this process's heap. A run that has not ended after two
-    // minutes hangs: it is killed and fails the test with its output.
+    // test, not this process's heap. A run that has not ended by the
+    // deadline hangs: it is killed and fails the test with its output.
     RunnerResult runRunner(const std::vector<std::string>& arguments, const char* lang) const {
         std::vector<std::string> argv{tileRunnerPath(), gameBundleDir(), "--headless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
