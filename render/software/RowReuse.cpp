@@ -111,8 +111,8 @@ void PixelMask::Keeper::finish() {
     m_decided = m_mask.m_pixels;
 }
 
-void PixelMask::keepCoveredAlike(const SpanKey* a, size_t countA, const SpanKey* b, size_t countB, int32_t start,
-                                 int32_t firstPixel, int shift) {
+void PixelMask::keepCoveredAlike(const SpanKey* a, size_t countA, const SpanKey* b, size_t countB,
+                                 int32_t start, int32_t firstPixel, int shift) {
     Keeper keeper(*this, firstPixel, shift);
     size_t i = 0, j = 0;
     int32_t startA = start, startB = start;
