@@ -139,9 +139,10 @@ void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift
     to.stacks -= name * uint64_t(weight);
     from.keys += key * uint64_t(weight);
     to.keys -= key * uint64_t(weight);
-    from.depths = int16_t(from.depths + span.depth * weight);
-    to.depths = int16_t(to.depths - span.depth * weight);
     if (span.blends) {
+        // Depths are read only where every sub-row's stack blends.
+        from.depths = int16_t(from.depths + span.depth * weight);
+        to.depths = int16_t(to.depths - span.depth * weight);
         from.blending = int16_t(from.blending + weight);
         to.blending = int16_t(to.blending - weight);
     }

@@ -31,7 +31,7 @@ struct alignas(64) PixelCell {
     uint32_t total[4];  // from here on: their colours, each times its sub-rows
     uint64_t stacks;    // from here on: the stacks' names, each times its sub-rows
     uint64_t keys;      // from here on: the names mixed, each times its sub-rows
-    int16_t depths;     // from here on: the depths, each times its sub-rows
+    int16_t depths;     // from here on: the depths of stacks that blend, each times its sub-rows
     int16_t blending;   // from here on: the sub-rows whose stack blends
 };
 static_assert(sizeof(PixelCell) == 64, "a cell is one cache line");
