@@ -384,6 +384,7 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     int32_t origin = m_clip.xmin;
     int32_t firstPixel = m_clip.xmin >> m_aaShift;
     bool reuse = compareWithKeptRow(pixelRow);
+    bool keepable = rowBytesComeFromSpans();  // the row below may copy from this one
     for (int k = 0; k < m_segmentCount; k++) {
         int32_t x = m_clip.xmin;
         for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
@@ -426,7 +427,9 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     auto paintPixels = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
         int32_t x0 = from + firstPixel, x1 = to + firstPixel;
         written += x1 - x0;
-        m_writtenMask.setRange(from, to);
+        if (keepable) {
+            m_writtenMask.setRange(from, to);
+        }
         SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
                        uint16_t(coverage.total[3])}};
         const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
@@ -478,7 +481,9 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
             return;
         }
         written++;
-        m_writtenMask.setRange(pixel, pixel + 1);
+        if (keepable) {
+            m_writtenMask.setRange(pixel, pixel + 1);
+        }
         Accumulator acc;
         acc.x = pixel + firstPixel;
         for (int k = 0; k < 4; k++) {
