@@ -105,6 +105,10 @@ void PixelMask::Keeper::close() {
     }
 }
 
+void PixelMask::Keeper::part() {
+    close();
+}
+
 void PixelMask::Keeper::finish() {
     close();
     m_mask.clearRange(m_decided, m_mask.m_pixels);
@@ -113,25 +117,30 @@ void PixelMask::Keeper::finish() {
 
 void PixelMask::keepCoveredAlike(const SpanKey* a, size_t countA, const SpanKey* b, size_t countB,
                                  int32_t start, int32_t firstPixel, int shift) {
+    // The two lists are cut at every end of either: a piece is alike where
+    // both name one stack. An end that only one list has marks its pixel
+    // crossed in one row and not the other, which paints it otherwise: the
+    // stretches alike are parted there, and only a pixel edge keeps both
+    // sides. Past a list's last span nothing is painted.
+    constexpr int32_t kFar = INT32_MAX / 2;
+    const SpanKey nothing{kFar, nullptr, 0};
     Keeper keeper(*this, firstPixel, shift);
     size_t i = 0, j = 0;
-    int32_t startA = start, startB = start;
-    while (i < countA && j < countB) {
-        int32_t endA = a[i].x, endB = b[j].x;
-        if (startA == startB && endA == endB && a[i].top == b[j].top && a[i].key == b[j].key) {
-            keeper.keep(startA, endA);
+    int32_t at = start;
+    while (i < countA || j < countB) {
+        const SpanKey& spanA = i < countA ? a[i] : nothing;
+        const SpanKey& spanB = j < countB ? b[j] : nothing;
+        int32_t end = std::min(spanA.x, spanB.x);
+        if (end > at && spanA.top == spanB.top && spanA.key == spanB.key) {
+            keeper.keep(at, end);
         }
-        if (endA <= endB) {
-            startA = endA;
-            i++;
+        if (spanA.x != spanB.x) {
+            keeper.part();
         }
-        if (endB <= endA) {
-            startB = endB;
-            j++;
-        }
+        at = std::max(at, end);
+        i += i < countA && spanA.x == end;
+        j += j < countB && spanB.x == end;
     }
-    int32_t lastA = countA ? a[countA - 1].x : start, lastB = countB ? b[countB - 1].x : start;
-    // Past both lists nothing is painted in either.
-    keeper.keep(std::max({lastA, lastB, start}), INT32_MAX / 2);
+    keeper.keep(at, kFar);
     keeper.finish();
 }

@@ -54,6 +54,9 @@ public:
         Keeper(PixelMask& mask, int32_t firstPixel, int shift)
             : m_mask(mask), m_firstPixel(firstPixel), m_shift(shift) {}
         void keep(int32_t from, int32_t to);
+        // The next stretch does not continue the last one, even where it
+        // starts at its end.
+        void part();
         // Clears the pixels after the last stretch.
         void finish();
 
@@ -69,7 +72,8 @@ public:
     };
 
     // Keeps set only the pixels that the sub-rows `a` and `b` (each a list
-    // of spans from sub-pixel `start`) cover alike.
+    // of spans from sub-pixel `start`) cover alike: the same stack on every
+    // sub-pixel, and the same span ends inside the pixel.
     void keepCoveredAlike(const SpanKey* a, size_t countA, const SpanKey* b, size_t countB, int32_t start,
                           int32_t firstPixel, int shift);
 
