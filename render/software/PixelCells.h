@@ -148,7 +148,8 @@ inline void addLaneProducts(uint32_t* sums, const SpanPixel& colour, uint32_t fa
 
 }  // namespace pixel_cells_detail
 
-[[gnu::always_inline]] inline void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift) {
+[[gnu::always_inline]] inline void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span,
+                                                       int shift) {
     int32_t weight = span.weight;
     int32_t mask = (1 << shift) - 1;
     int32_t left = x0 >> shift, right = x1 >> shift;

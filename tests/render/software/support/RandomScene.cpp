@@ -217,7 +217,7 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
             // order key, and stacks holding both go into runs.
             EdgeRule rule = options.solidRectangles ? EdgeRule(1 + dice.below(2)) : EdgeRule(dice.below(3));
             if (rule == kRuleTwoSided) {
-                second = makeFill(dice, scene, width, height, options.solidRectangles);
+                second = makeFill(dice, scene, width, height, false);
                 first->chainNext = second;
             }
             auto list = std::make_unique<EdgeList>();
