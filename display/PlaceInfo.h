@@ -30,8 +30,10 @@ struct PlaceInfo {
     static constexpr uint32_t kEngineInit = 0x20000;
 
     // Clip events of the record's clip actions that the display list
-    // itself looks at.
-    static constexpr uint32_t kClipEventUnload = 0x2;
+    // itself looks at: bit n is the event of handler name n (load, enter
+    // frame, unload, ...).
+    static constexpr uint32_t kClipEventEnterFrame = 0x2;
+    static constexpr uint32_t kClipEventUnload = 0x4;
 
     MATRIX matrix;
     ColorTransform colorTransform;
