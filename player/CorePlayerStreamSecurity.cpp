@@ -50,7 +50,11 @@ void CorePlayer::checkUrlStreamSecurity(UrlAccessCheck* check) {
         return;
     }
     const SecurityContext::SandboxType type = requester->getSandboxType();
-    if (type == SecurityContext::kLocalTrusted || type == SecurityContext::kLocalWithFile) {
+    // Application and runtime code reach every URL, as their domains'
+    // policies say (also for a domain made without a URL, which has none);
+    // the local file rules were applied when the load was asked for.
+    if (type == SecurityContext::kApplication || type == SecurityContext::kRuntime ||
+        type == SecurityContext::kLocalTrusted || type == SecurityContext::kLocalWithFile) {
         check->complete(1);
         return;
     }

@@ -146,7 +146,11 @@ CocoaURLStreamProvider::~CocoaURLStreamProvider() {
 }
 
 bool CocoaURLStreamProvider::start() {
-    return isLocalUrl(url()) ? startLocal() : startNetwork();
+    if (isLocalUrl(url()))
+        return startLocal();
+    // Asked once per load: a redirect followed later starts no new load.
+    callback()->mayStart();
+    return startNetwork();
 }
 
 bool CocoaURLStreamProvider::resolveLocalPath(std::string& path) {
@@ -243,7 +247,6 @@ void CocoaURLStreamProvider::readerMain(PlatformFile* file, uint32_t generation)
 }
 
 bool CocoaURLStreamProvider::startNetwork() {
-    callback()->mayStart();
     if (url().kind != kUrlHttp)
         return false;
     ZarvoString escaped;

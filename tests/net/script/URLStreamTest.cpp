@@ -176,18 +176,26 @@ TEST_F(URLStreamClassTest, MissingFilesEndInIoErrorAndRefusedUrlsInSecurityError
 
 TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) {
     struct Case {
-        const char* policy;  // null: none
+        const char* host;  // asked: "localhost" another host, "127.0.0.1" its own
+        const char* path;  // "/moved" redirects to localhost's /data.txt
+        const char* policy;  // of localhost; null: none
         const char* events;
     };
+    constexpr const char* kGrants =
+        "<cross-domain-policy><allow-access-from domain=\"127.0.0.1\"/></cross-domain-policy>";
+    constexpr const char* kGrantsOthers =
+        "<cross-domain-policy><allow-access-from domain=\"example.com\"/></cross-domain-policy>";
     const Case cases[] = {
-        {"<cross-domain-policy><allow-access-from domain=\"127.0.0.1\"/></cross-domain-policy>",
-         "open,progress,httpStatus,complete"},
-        {"<cross-domain-policy><allow-access-from domain=\"example.com\"/></cross-domain-policy>", "securityError"},
-        {nullptr, "securityError"},
+        {"localhost", "/data.txt", kGrants, "open,progress,httpStatus,complete"},
+        {"localhost", "/data.txt", kGrantsOthers, "securityError"},
+        {"localhost", "/data.txt", nullptr, "securityError"},
+        {"127.0.0.1", "/moved", kGrants, "open,progress,httpStatus,complete"},
+        {"127.0.0.1", "/moved", nullptr, "open,securityError"},
     };
     for (const Case& c : cases) {
         net_testing::LoopbackHttpServer server;
         server.serve("/data.txt", "text/plain", "data");
+        server.redirect("/moved", server.url("localhost", "/data.txt"));
         if (c.policy != nullptr)
             server.serve("/crossdomain.xml", "text/x-cross-domain-policy", c.policy);
         const std::string movie = server.url("127.0.0.1", "/movie.swf");
@@ -207,7 +215,7 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
                 Nerith::ScriptInstance* log =
                     logOf(core, loaded, stream, {"open", "progress", "httpStatus", "complete", "securityError"});
                 call(toplevel, stream->toValue(), "load",
-                     {requestFor(core, toplevel, server.url("localhost", "/data.txt"))});
+                     {requestFor(core, toplevel, server.url(c.host, c.path))});
                 player.startQueuedUrlStreams();
                 for (int round = 0; round < 200000; round++) {
                     const std::string events = joined(core, toplevel, log, "types");
@@ -217,7 +225,8 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
                     player.messageQueue().processASyncMessages(100);
                     std::this_thread::yield();
                 }
-                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events) << (c.policy ? c.policy : "none");
+                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events)
+                    << c.host << c.path << " " << (c.policy ? c.policy : "no policy");
             });
     }
 }
