@@ -60,6 +60,7 @@ public:
     void onData(const uint8_t* bytes, int32_t length) override;
     void onComplete() override;
     void onError() override;
+    void onSecurityFailure() override {}
     void reset() override;
     void release() override;
 
@@ -87,8 +88,6 @@ protected:
     // While a response check is pending: keeps the bytes (or, with null
     // bytes, the completion) and answers true.
     bool holdWhileChecking(const uint8_t* bytes, int32_t length);
-    // What a refused response check reports before onError.
-    virtual void onSecurityFailure() {}
 
 private:
     static void onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict);
