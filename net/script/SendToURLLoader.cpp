@@ -27,11 +27,8 @@ bool SendToURLLoader::start() {
 }
 
 void SendToURLLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* loader = static_cast<SendToURLLoader*>(check.owner());
+    auto* loader = static_cast<SendToURLLoader*>(loaderOfVerdict(check));
     if (loader == nullptr)
-        return;
-    loader->accessCheckDone();
-    if (loader->isEndpointClosed())
         return;
     if (verdict == 1)
         loader->ScriptRequestLoader::start();

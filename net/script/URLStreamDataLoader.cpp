@@ -39,11 +39,8 @@ bool URLStreamDataLoader::start() {
 }
 
 void URLStreamDataLoader::onAccessVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* loader = static_cast<URLStreamDataLoader*>(check.owner());
+    auto* loader = static_cast<URLStreamDataLoader*>(loaderOfVerdict(check));
     if (loader == nullptr)
-        return;
-    loader->accessCheckDone();
-    if (loader->isEndpointClosed())
         return;
     if (verdict != 1) {
         loader->m_access = Access::kRefused;

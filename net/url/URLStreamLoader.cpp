@@ -173,12 +173,17 @@ bool URLStreamLoader::holdWhileChecking(const uint8_t* bytes, int32_t length) {
     return true;
 }
 
-void URLStreamLoader::onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict) {
+URLStreamLoader* URLStreamLoader::loaderOfVerdict(UrlAccessCheck& check) {
     auto* loader = static_cast<URLStreamLoader*>(check.owner());
     if (loader == nullptr)
-        return;
-    loader->accessCheckDone();
-    if (loader->isEndpointClosed())
+        return nullptr;
+    loader->m_pendingCheck = nullptr;
+    return loader->isEndpointClosed() ? nullptr : loader;
+}
+
+void URLStreamLoader::onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict) {
+    URLStreamLoader* loader = loaderOfVerdict(check);
+    if (loader == nullptr)
         return;
     if (verdict != 1) {
         loader->onSecurityFailure();

@@ -77,8 +77,9 @@ protected:
     // security check; the loader forgets it when it completes, and a loader
     // that goes first leaves it without an owner.
     void runAccessCheck(UrlAccessCheck* check);
-    // Called first by the completion of a check run that way.
-    void accessCheckDone() { m_pendingCheck = nullptr; }
+    // The loader a completion of such a check acts on: its owner, which no
+    // longer waits for it, while its endpoint is open; else null.
+    static URLStreamLoader* loaderOfVerdict(UrlAccessCheck& check);
     // The asynchronous check of the URL a response comes from: until its
     // verdict the bytes and the completion are held (holdWhileChecking),
     // then released in order; a refusal reports onSecurityFailure, then
