@@ -87,3 +87,17 @@ void CorePlayer::checkUrlStreamSecurity(UrlAccessCheck* check) {
     }
     m_policyFiles.checkAccess(check);
 }
+
+int32_t CorePlayer::checkUrlStreamSecuritySync(SecurityContext* context, const char* url) {
+    int32_t result = 0;
+    auto* check = new UrlAccessCheck(
+        this, context, url,
+        [](UrlAccessCheck& done, int32_t verdict) { *done.resultCell = verdict == 1 ? 1 : 4; }, nullptr);
+    check->isSynchronous = true;
+    check->resultCell = &result;
+    checkUrlStreamSecurity(check);
+    // A check left undecided is still there, and is ours to delete.
+    if (result == 3)
+        delete check;
+    return result;
+}

@@ -172,6 +172,32 @@ TEST_F(PolicyCheckTest, AMasterThatForbidsPoliciesButListsRulesGrantsNothing) {
     }));
 }
 
+TEST_F(PolicyCheckTest, ReadingAnotherHostsDataWaitsForItsPolicyFileWithoutFetchingIt) {
+    struct Case {
+        const char* policy;
+        int32_t level;
+    };
+    const std::string refusing =
+        "<cross-domain-policy><allow-access-from domain=\"www.example.com\"/></cross-domain-policy>";
+    for (const Case& c : {Case{kGrantingPolicy, 1}, Case{refusing.c_str(), 4}}) {
+        LoopbackHttpServer server;
+        server.serve("/crossdomain.xml", kPolicyType, c.policy);
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+            SecurityContext* requester = remoteRequester(player, gc, server.url("127.0.0.1", "/movie.swf"));
+            UrlResolution dataUrl;
+            ASSERT_TRUE(dataUrl.set(server.url("localhost", "/image.png").c_str()));
+            SecurityContext* data = player.securityContexts().getContextForContent(&gc, dataUrl, 0);
+            ASSERT_TRUE(data->isDataContext());
+            EXPECT_EQ(requester->getAccessLevel(data, &player), 3);
+            EXPECT_EQ(player.policyFiles().firstFile(), nullptr) << "a synchronous check fetches nothing";
+            EXPECT_EQ(decide(player, requester, server.url("localhost", "/other.txt")), c.level == 1 ? 1 : 0);
+            EXPECT_EQ(requester->getAccessLevel(data, &player), c.level);
+            data->setAccessOverride(2);
+            EXPECT_EQ(requester->getAccessLevel(data, &player), 2) << "an override passes through";
+        }));
+    }
+}
+
 TEST_F(PolicyCheckTest, ScriptHeadersFollowARedirectToAnotherDomainOnlyWhereItsPolicyAcceptsThem) {
     struct Case {
         const char* headerRule;  // null: no header rule
