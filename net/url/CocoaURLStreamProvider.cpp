@@ -417,6 +417,7 @@ void CocoaURLStreamProvider::checkRedirect(int32_t status, const std::string& he
     check->needsHeaderAccess = true;
     HttpHeaders(headerText().c_str(), HttpHeaders::kRequestText).getHeaderNames(check->headerNames);
     m_redirectCheck = check;
+    check->setHolder(&m_redirectCheck);
     player()->checkUrlStreamSecurity(check);
 }
 
@@ -424,7 +425,6 @@ void CocoaURLStreamProvider::onRedirectVerdict(UrlAccessCheck& check, int32_t ve
     auto* provider = static_cast<CocoaURLStreamProvider*>(check.owner());
     if (provider == nullptr)
         return;
-    provider->m_redirectCheck = nullptr;
     if (provider->isClosed() || !provider->m_transferRunning)
         return;
     if (verdict != 1) {

@@ -153,6 +153,7 @@ void URLStreamLoader::passResponseHeaders(const HttpHeaders&, int32_t) {
 
 void URLStreamLoader::runAccessCheck(UrlAccessCheck* check) {
     m_pendingCheck = check;
+    check->setHolder(&m_pendingCheck);
     m_player->checkUrlStreamSecurity(check);
 }
 
@@ -177,7 +178,6 @@ URLStreamLoader* URLStreamLoader::loaderOfVerdict(UrlAccessCheck& check) {
     auto* loader = static_cast<URLStreamLoader*>(check.owner());
     if (loader == nullptr)
         return nullptr;
-    loader->m_pendingCheck = nullptr;
     return loader->isEndpointClosed() ? nullptr : loader;
 }
 
