@@ -3,6 +3,7 @@
 #include "memory/GCBase.h"
 #include "memory/GCWeakRef.h"
 #include "net/SandboxDomain.h"
+#include "player/CorePlayer.h"
 
 SecurityContext* SecurityContext::create(TXgc::GC* gc, SandboxDomain* domain) {
     return new (gc, kAllocFlags) SecurityContext(domain, nullptr);
@@ -148,6 +149,18 @@ bool SecurityContext::canAccess(const SecurityContext* other, int32_t mode) cons
         return false;
     const AllowList* lists[2] = {&other->m_allowList, &theirs->allowList()};
     return mine->canAccessDomain(theirs, lists, other->m_swfVersion <= 7 ? 2 : 1);
+}
+
+int32_t SecurityContext::getAccessLevel(const SecurityContext* target, CorePlayer* player) const {
+    if (target == nullptr)
+        return 2;
+    if (target->accessOverride() != 0)
+        return target->accessOverride();
+    if (!target->isDataContext())
+        return canAccess(target, 1) ? 1 : 2;
+    if (getSandboxType() == kLocalWithNetwork && target->getSandboxType() != kRemote)
+        return 5;
+    return player->checkUrlStreamSecuritySync(const_cast<SecurityContext*>(this), target->getUrl());
 }
 
 bool SecurityContext::canAccessContent(const SecurityContext* other) const {

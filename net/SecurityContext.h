@@ -13,6 +13,7 @@
 #include "net/AllowList.h"
 #include "net/url/UrlResolution.h"
 
+class CorePlayer;
 class SandboxDomain;
 class ScriptPlayer;
 
@@ -68,6 +69,12 @@ public:
     // Neither context is script-3 content and both are SWF 8 or earlier:
     // always; else canAccess.
     bool canAccessContent(const SecurityContext* other) const;
+    // May code of this context read what `target` holds: 1 allowed, 2
+    // denied, 3 not yet known (a policy file is still loading), 4 denied by
+    // policy files, 5 a localWithNetwork context reading non-remote data;
+    // a target's access override passes through. Data contexts are decided
+    // by the policy files `player` already knows (nothing is fetched).
+    int32_t getAccessLevel(const SecurityContext* target, CorePlayer* player) const;
 
     // The URL of the content the context belongs to ("" until the content
     // loader sets it).

@@ -33,7 +33,16 @@ void UrlAccessCheck::setTargetUrl(const char* url) {
     m_targetUrl = normalized(url);
 }
 
+UrlAccessCheck::~UrlAccessCheck() {
+    if (m_holder != nullptr)
+        *m_holder = nullptr;
+}
+
 void UrlAccessCheck::complete(int32_t verdict) {
+    // The completion may start another check that the same field holds.
+    if (m_holder != nullptr)
+        *m_holder = nullptr;
+    m_holder = nullptr;
     if (m_completion != nullptr && !m_player->isClosing() && !m_player->isTearingDown())
         m_completion(*this, verdict == 1 ? 1 : 0);
     delete this;

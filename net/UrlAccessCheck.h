@@ -26,7 +26,9 @@ public:
     // completion needs (a collected object is kept alive by the record).
     UrlAccessCheck(CorePlayer* player, SecurityContext* requester, const char* targetUrl,
                    Completion completion, void* owner);
-    ~UrlAccessCheck() override = default;
+    // A record deleted undecided (its policy file went first) clears its
+    // holder's field, so that no owner keeps it.
+    ~UrlAccessCheck() override;
 
     // Calls the completion (unless the player is closing), then deletes the
     // record: the caller must not touch it afterwards.
@@ -37,7 +39,13 @@ public:
     void* owner() const { return m_owner; }
     // The owner went away before the verdict: the completion then sees a
     // null owner.
-    void forgetOwner() { m_owner = nullptr; }
+    void forgetOwner() {
+        m_owner = nullptr;
+        m_holder = nullptr;
+    }
+    // The owner's field that holds the record while it waits: cleared when
+    // the record completes or goes.
+    void setHolder(UrlAccessCheck** holder) { m_holder = holder; }
 
     // Normalized (an explicit default port removed).
     const std::string& requesterUrl() const { return m_requesterUrl; }
@@ -70,6 +78,7 @@ private:
     SecurityContext* m_requester;
     Completion m_completion;
     void* m_owner;
+    UrlAccessCheck** m_holder = nullptr;
     std::string m_requesterUrl;
     std::string m_requesterTopUrl;
     std::string m_targetUrl;

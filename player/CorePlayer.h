@@ -665,6 +665,9 @@ public:
     // Decides whether a URL request may start without a policy file, or
     // hands the check to the policy files: it completes now or later.
     void checkUrlStreamSecurity(UrlAccessCheck* check);
+    // The same decided now for `context` reading `url` (data access): 1
+    // allowed, 3 pending (no policy file has answered yet), 4 denied.
+    int32_t checkUrlStreamSecuritySync(SecurityContext* context, const char* url);
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }

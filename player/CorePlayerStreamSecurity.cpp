@@ -50,7 +50,11 @@ void CorePlayer::checkUrlStreamSecurity(UrlAccessCheck* check) {
         return;
     }
     const SecurityContext::SandboxType type = requester->getSandboxType();
-    if (type == SecurityContext::kLocalTrusted || type == SecurityContext::kLocalWithFile) {
+    // Application and runtime code reach every URL, as their domains'
+    // policies say (also for a domain made without a URL, which has none);
+    // the local file rules were applied when the load was asked for.
+    if (type == SecurityContext::kApplication || type == SecurityContext::kRuntime ||
+        type == SecurityContext::kLocalTrusted || type == SecurityContext::kLocalWithFile) {
         check->complete(1);
         return;
     }
@@ -82,4 +86,18 @@ void CorePlayer::checkUrlStreamSecurity(UrlAccessCheck* check) {
         }
     }
     m_policyFiles.checkAccess(check);
+}
+
+int32_t CorePlayer::checkUrlStreamSecuritySync(SecurityContext* context, const char* url) {
+    int32_t result = 0;
+    auto* check = new UrlAccessCheck(
+        this, context, url,
+        [](UrlAccessCheck& done, int32_t verdict) { *done.resultCell = verdict == 1 ? 1 : 4; }, nullptr);
+    check->isSynchronous = true;
+    check->resultCell = &result;
+    checkUrlStreamSecurity(check);
+    // A check left undecided is still there, and is ours to delete.
+    if (result == 3)
+        delete check;
+    return result;
 }

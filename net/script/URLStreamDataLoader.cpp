@@ -1,8 +1,8 @@
 #include "net/script/URLStreamDataLoader.h"
 
+#include "net/UrlAccessCheck.h"
 #include "net/script/URLStreamObject.h"
 #include "net/url/CocoaURLStreamProvider.h"
-#include "net/UrlAccessCheck.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 
@@ -31,24 +31,20 @@ bool URLStreamDataLoader::start() {
         return false;
     }
     if (m_access == Access::kNeedsPolicyFile) {
-        m_pendingCheck = new UrlAccessCheck(player(), m_securityContext, requestUrl().c_str(), onAccessVerdict, this);
-        player()->checkUrlStreamSecurity(m_pendingCheck);
+        runAccessCheck(
+            new UrlAccessCheck(player(), m_securityContext, requestUrl().c_str(), onAccessVerdict, this));
         return true;
     }
     return ScriptRequestLoader::start();
 }
 
 void URLStreamDataLoader::onAccessVerdict(UrlAccessCheck& check, int32_t verdict) {
-    auto* loader = static_cast<URLStreamDataLoader*>(check.owner());
+    auto* loader = static_cast<URLStreamDataLoader*>(loaderOfVerdict(check));
     if (loader == nullptr)
-        return;
-    loader->m_pendingCheck = nullptr;
-    if (loader->isEndpointClosed())
         return;
     if (verdict != 1) {
         loader->m_access = Access::kRefused;
-        if (URLStreamObject* stream = loader->m_stream.value())
-            stream->refuse();
+        loader->onSecurityFailure();
         return;
     }
     loader->m_access = Access::kAllowed;
@@ -77,17 +73,25 @@ bool URLStreamDataLoader::checkResponseUrl(const char* url) {
         onError();
         return false;
     }
-    return true;
+    // Where a redirect ended is checked again before any byte arrives.
+    return checkResponseUrlAccess(m_securityContext, url);
+}
+
+void URLStreamDataLoader::onSecurityFailure() {
+    if (URLStreamObject* stream = m_stream.value())
+        stream->refuse();
 }
 
 void URLStreamDataLoader::onData(const uint8_t* bytes, int32_t length) {
-    if (isEndpointClosed())
+    if (holdWhileChecking(bytes, length) || isEndpointClosed())
         return;
     if (URLStreamObject* stream = m_stream.value())
         stream->receive(bytes, length);
 }
 
 void URLStreamDataLoader::onComplete() {
+    if (holdWhileChecking(nullptr, 0))
+        return;
     if (!isEndpointClosed()) {
         if (URLStreamObject* stream = m_stream.value())
             stream->finish();
@@ -106,8 +110,6 @@ void URLStreamDataLoader::onError() {
 }
 
 void URLStreamDataLoader::release() {
-    if (m_pendingCheck != nullptr)
-        m_pendingCheck->forgetOwner();
     if (URLStreamObject* stream = m_stream.value())
         stream->loaderGone(this);
     m_stream = nullptr;

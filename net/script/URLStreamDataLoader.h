@@ -42,12 +42,11 @@ public:
 private:
     ~URLStreamDataLoader() override = default;
     static void onAccessVerdict(UrlAccessCheck& check, int32_t verdict);
+    void onSecurityFailure() override;
 
     TXgc::RCMember<URLStreamObject> m_stream;
     SecurityContext* m_securityContext;
     Access m_access;
-    // The check that decides a load needing a policy file, while it waits.
-    UrlAccessCheck* m_pendingCheck = nullptr;
 };
 
 }  // namespace PlayerScript

@@ -4,9 +4,13 @@
 
 #include <cstring>
 
+#include "net/SandboxDomain.h"
+#include "net/SecurityContext.h"
+#include "net/UrlAccessCheck.h"
 #include "net/security/UrlDomainKey.h"
 #include "net/url/HttpHeaders.h"
 #include "net/url/HttpTransfer.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/CTFileManager.h"
 #include "player/util/NetworkASyncMessage.h"
@@ -140,13 +144,19 @@ CocoaURLStreamProvider::CocoaURLStreamProvider(CorePlayer* player, Callback* cal
     : URLStreamProvider(player, callback) {}
 
 CocoaURLStreamProvider::~CocoaURLStreamProvider() {
+    if (m_redirectCheck != nullptr)
+        m_redirectCheck->forgetOwner();
     cancel();
     joinWorker();
     callback()->release();
 }
 
 bool CocoaURLStreamProvider::start() {
-    return isLocalUrl(url()) ? startLocal() : startNetwork();
+    if (isLocalUrl(url()))
+        return startLocal();
+    // Asked once per load: a redirect followed later starts no new load.
+    callback()->mayStart();
+    return startNetwork();
 }
 
 bool CocoaURLStreamProvider::resolveLocalPath(std::string& path) {
@@ -243,7 +253,6 @@ void CocoaURLStreamProvider::readerMain(PlatformFile* file, uint32_t generation)
 }
 
 bool CocoaURLStreamProvider::startNetwork() {
-    callback()->mayStart();
     if (url().kind != kUrlHttp)
         return false;
     ZarvoString escaped;
@@ -374,14 +383,62 @@ void CocoaURLStreamProvider::handleRedirect(uint32_t generation, int32_t status,
     const bool resolved = target.set(location.c_str(), &url(), 1) && target.kind == kUrlHttp &&
                           (strncasecmp(target.url.c_str(), "http://", 7) == 0 ||
                            strncasecmp(target.url.c_str(), "https://", 8) == 0);
-    // Requests that carry script headers follow only redirects within the
-    // domain first asked: no check can clear the headers for another one.
-    const bool carriesHeaders = HttpHeaders(headerText().c_str(), HttpHeaders::kRequestText).hasHeaders();
-    if (!resolved || ++m_redirects > kMaxRedirects ||
-        (carriesHeaders && !isSameUrlDomain(target.url.c_str(), firstUrl(), true))) {
+    if (!resolved || ++m_redirects > kMaxRedirects) {
         finishWith(false);
         return;
     }
+    // Script headers go to another domain only when its policy files
+    // accept them from the requester (privileged requesters need none).
+    const UrlStreamSecurity* security = requester();
+    SecurityContext* context = security != nullptr ? security->context() : nullptr;
+    const SandboxDomain* domain = context != nullptr ? context->getSandboxDomain() : nullptr;
+    const bool privileged = domain != nullptr && (domain->isApplicationDomain() || domain->isPrivileged());
+    if (HttpHeaders(headerText().c_str(), HttpHeaders::kRequestText).hasHeaders() && !privileged &&
+        !isSameUrlDomain(target.url.c_str(), firstUrl(), true)) {
+        checkRedirect(status, headers, target);
+        return;
+    }
+    followTo(status, headers, target);
+}
+
+void CocoaURLStreamProvider::checkRedirect(int32_t status, const std::string& headers,
+                                           const UrlResolution& target) {
+    const UrlStreamSecurity* security = requester();
+    if (security == nullptr || security->context() == nullptr) {
+        finishWith(false);
+        return;
+    }
+    m_redirectStatus = status;
+    m_redirectHeaders = headers;
+    m_redirectTarget = target;
+    auto* check =
+        new UrlAccessCheck(player(), security->context(), target.url.c_str(), onRedirectVerdict, this);
+    check->needsDataAccess = false;
+    check->needsHeaderAccess = true;
+    HttpHeaders(headerText().c_str(), HttpHeaders::kRequestText).getHeaderNames(check->headerNames);
+    m_redirectCheck = check;
+    check->setHolder(&m_redirectCheck);
+    player()->checkUrlStreamSecurity(check);
+}
+
+void CocoaURLStreamProvider::onRedirectVerdict(UrlAccessCheck& check, int32_t verdict) {
+    auto* provider = static_cast<CocoaURLStreamProvider*>(check.owner());
+    if (provider == nullptr)
+        return;
+    if (provider->isClosed() || !provider->m_transferRunning)
+        return;
+    if (verdict != 1) {
+        provider->callback()->onSecurityFailure();
+        provider->finishWith(false);
+        return;
+    }
+    const UrlResolution target = provider->m_redirectTarget;
+    provider->followTo(provider->m_redirectStatus, provider->m_redirectHeaders, target);
+}
+
+void CocoaURLStreamProvider::followTo(int32_t status, const std::string& headers,
+                                      const UrlResolution& target) {
+    const uint32_t generation = m_generation;
     setHttpStatus(status);
     if (!prepareRedirect(status)) {
         // The redirect answer itself ends the load.

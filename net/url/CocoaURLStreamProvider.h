@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 class HttpTransfer;
 class PlatformFile;
+class UrlAccessCheck;
 
 class CocoaURLStreamProvider final : public URLStreamProvider {
 public:
@@ -72,12 +74,22 @@ private:
     void joinWorker();
     // The load ends with one final event.
     void finishWith(bool success);
+    // A redirect to another domain of a request with header lines waits
+    // for the requester's check that the target accepts the headers.
+    void checkRedirect(int32_t status, const std::string& headers, const UrlResolution& target);
+    static void onRedirectVerdict(UrlAccessCheck& check, int32_t verdict);
+    // Sends the request again to the redirect's target.
+    void followTo(int32_t status, const std::string& headers, const UrlResolution& target);
 
     std::mutex m_monitor;
     std::condition_variable m_drained;
     int32_t m_pendingData = 0;
     // Messages of an earlier transfer (before a redirect) are dropped.
     uint32_t m_generation = 0;
+    UrlAccessCheck* m_redirectCheck = nullptr;
+    int32_t m_redirectStatus = 0;
+    UrlResolution m_redirectTarget;
+    std::string m_redirectHeaders;
     bool m_cancelled = false;
     bool m_transferRunning = false;
     int m_redirects = 0;

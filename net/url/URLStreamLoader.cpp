@@ -8,6 +8,7 @@
 #include "content/ScriptPlayer.h"
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
+#include "net/UrlAccessCheck.h"
 #include "net/url/CocoaURLStreamProvider.h"
 #include "net/url/ScriptScheme.h"
 #include "net/url/UrlStreamSecurity.h"
@@ -113,7 +114,7 @@ bool URLStreamLoader::checkResponseUrl(const char* url) {
     if (requester == nullptr)
         return true;
     if (requester->checksFinalUrl())
-        Nerith::notBuiltYet("the asynchronous security check of a loaded URL");
+        return checkResponseUrlAccess(requester->context(), checked.c_str());
     UrlResolution resolved;
     if (!resolved.set(checked.c_str()) || !passesLocalRules(resolved)) {
         onError();
@@ -150,7 +151,58 @@ void URLStreamLoader::passResponseHeaders(const HttpHeaders&, int32_t) {
     // A content keeps no response headers yet.
 }
 
+void URLStreamLoader::runAccessCheck(UrlAccessCheck* check) {
+    m_pendingCheck = check;
+    check->setHolder(&m_pendingCheck);
+    m_player->checkUrlStreamSecurity(check);
+}
+
+bool URLStreamLoader::checkResponseUrlAccess(SecurityContext* requester, const char* checkedUrl) {
+    auto* check = new UrlAccessCheck(m_player, requester, checkedUrl, onResponseAccessVerdict, this);
+    check->domainMode = requester == nullptr || requester->usesExactDomain() ? 1 : 2;
+    runAccessCheck(check);
+    return !isEndpointClosed();
+}
+
+bool URLStreamLoader::holdWhileChecking(const uint8_t* bytes, int32_t length) {
+    if (m_pendingCheck == nullptr)
+        return false;
+    if (bytes == nullptr)
+        m_completionHeld = true;
+    else if (length > 0)
+        m_heldBytes.insert(m_heldBytes.end(), bytes, bytes + length);
+    return true;
+}
+
+URLStreamLoader* URLStreamLoader::loaderOfVerdict(UrlAccessCheck& check) {
+    auto* loader = static_cast<URLStreamLoader*>(check.owner());
+    if (loader == nullptr)
+        return nullptr;
+    return loader->isEndpointClosed() ? nullptr : loader;
+}
+
+void URLStreamLoader::onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict) {
+    URLStreamLoader* loader = loaderOfVerdict(check);
+    if (loader == nullptr)
+        return;
+    if (verdict != 1) {
+        loader->onSecurityFailure();
+        loader->onError();
+        return;
+    }
+    std::vector<uint8_t> held;
+    held.swap(loader->m_heldBytes);
+    if (!held.empty())
+        loader->onData(held.data(), int32_t(held.size()));
+    if (loader->m_completionHeld) {
+        loader->m_completionHeld = false;
+        loader->onComplete();
+    }
+}
+
 void URLStreamLoader::onData(const uint8_t* bytes, int32_t length) {
+    if (holdWhileChecking(bytes, length))
+        return;
     if (isEndpointClosed() || m_player->isClosing() || m_player->isTearingDown() || m_target == nullptr)
         return;
     m_target->parseSwfHeader(bytes, length, nullptr, true);
@@ -158,6 +210,8 @@ void URLStreamLoader::onData(const uint8_t* bytes, int32_t length) {
 }
 
 void URLStreamLoader::onComplete() {
+    if (holdWhileChecking(nullptr, 0))
+        return;
     if (!isEndpointClosed()) {
         if (m_target != nullptr && !m_player->isClosing())
             m_target->checkLoadedFrames();
@@ -176,5 +230,7 @@ void URLStreamLoader::reset() {
 }
 
 void URLStreamLoader::release() {
+    if (m_pendingCheck != nullptr)
+        m_pendingCheck->forgetOwner();
     delete this;
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "memory/GCRoot.h"
 #include "net/url/URLStreamProvider.h"
@@ -22,6 +23,8 @@
 class CocoaURLStreamProvider;
 class CorePlayer;
 class ScriptPlayer;
+class SecurityContext;
+class UrlAccessCheck;
 class UrlStreamSecurity;
 
 class URLStreamLoader : public TXgc::GCRoot, public URLStreamProvider::Callback {
@@ -57,6 +60,7 @@ public:
     void onData(const uint8_t* bytes, int32_t length) override;
     void onComplete() override;
     void onError() override;
+    void onSecurityFailure() override {}
     void reset() override;
     void release() override;
 
@@ -68,7 +72,27 @@ protected:
     // Only release deletes a loader: its provider calls back until then.
     ~URLStreamLoader() override = default;
 
+    // ---- Checks the loader waits for ----
+    // Hands a check whose owner is this loader to the player's stream
+    // security check; the loader forgets it when it completes, and a loader
+    // that goes first leaves it without an owner.
+    void runAccessCheck(UrlAccessCheck* check);
+    // The loader a completion of such a check acts on: its owner, which no
+    // longer waits for it, while its endpoint is open; else null.
+    static URLStreamLoader* loaderOfVerdict(UrlAccessCheck& check);
+    // The asynchronous check of the URL a response comes from: until its
+    // verdict the bytes and the completion are held (holdWhileChecking),
+    // then released in order; a refusal reports onSecurityFailure, then
+    // onError. Answers whether the endpoint is still open.
+    bool checkResponseUrlAccess(SecurityContext* requester, const char* checkedUrl);
+    bool isAccessCheckPending() const { return m_pendingCheck != nullptr; }
+    // While a response check is pending: keeps the bytes (or, with null
+    // bytes, the completion) and answers true.
+    bool holdWhileChecking(const uint8_t* bytes, int32_t length);
+
 private:
+    static void onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict);
+
     // The local-file and settings-service rules of loads whose requester
     // applies them; false refuses the URL.
     bool passesLocalRules(const UrlResolution& checked);
@@ -76,4 +100,7 @@ private:
     CorePlayer* m_player;
     ScriptPlayer* m_target = nullptr;
     CocoaURLStreamProvider* m_provider;
+    UrlAccessCheck* m_pendingCheck = nullptr;
+    std::vector<uint8_t> m_heldBytes;
+    bool m_completionHeld = false;
 };

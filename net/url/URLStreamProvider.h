@@ -33,6 +33,9 @@ public:
         virtual void onData(const uint8_t* bytes, int32_t length) = 0;
         virtual void onComplete() = 0;
         virtual void onError() = 0;
+        // A security check refused where the load goes (reported before
+        // the onError that ends it).
+        virtual void onSecurityFailure() {}
         // The provider let its request data go.
         virtual void reset() = 0;
         // The provider is being deleted (its endpoint was reaped): nothing

@@ -76,6 +76,18 @@ private:
                     break;
                 request.append(buffer, size_t(got));
             }
+            // A body is read whole before the answer.
+            const size_t headerEnd = request.find("\r\n\r\n");
+            const size_t lengthAt = request.find("Content-Length: ");
+            if (headerEnd != std::string::npos && lengthAt != std::string::npos && lengthAt < headerEnd) {
+                const size_t bodyLength = std::stoul(request.substr(lengthAt + 16));
+                while (request.size() < headerEnd + 4 + bodyLength) {
+                    const ssize_t got = recv(client, buffer, sizeof buffer, 0);
+                    if (got <= 0)
+                        break;
+                    request.append(buffer, size_t(got));
+                }
+            }
             const std::string line = request.substr(0, request.find("\r\n"));
             const size_t pathStart = line.find(' ') + 1;
             const std::string path = line.substr(pathStart, line.find(' ', pathStart) - pathStart);

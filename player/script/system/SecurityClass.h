@@ -25,6 +25,10 @@ public:
     // "localWithNetwork", "localTrusted", "runtime" or "application".
     // SecurityError 2000 when no content's code is running.
     Nerith::String* get_sandboxType();
+    // Names a policy file (an HTTP URL, a text without a scheme counting as
+    // http) or a socket policy location for the player's policy files.
+    // TypeError 2007 for null.
+    void loadPolicyFile(Nerith::String* url);
 };
 inline const uint32_t SecurityClass::kScriptSlotOffset = sizeof(SecurityClass);
 

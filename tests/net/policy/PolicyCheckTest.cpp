@@ -10,9 +10,12 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/UrlAccessCheck.h"
+#include "net/url/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "tests/net/LoopbackHttpServer.h"
+#include "tests/net/url/provider/ProviderTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_policy_testing {
@@ -167,6 +170,78 @@ TEST_F(PolicyCheckTest, AMasterThatForbidsPoliciesButListsRulesGrantsNothing) {
         EXPECT_EQ(decide(player, requester, server.url("localhost", "/data.txt")), 0);
         EXPECT_TRUE(logHas(player, "IDS_CONSOLE_MASTER_SELF_INVALIDATED"));
     }));
+}
+
+TEST_F(PolicyCheckTest, ReadingAnotherHostsDataWaitsForItsPolicyFileWithoutFetchingIt) {
+    struct Case {
+        const char* policy;
+        int32_t level;
+    };
+    const std::string refusing =
+        "<cross-domain-policy><allow-access-from domain=\"www.example.com\"/></cross-domain-policy>";
+    for (const Case& c : {Case{kGrantingPolicy, 1}, Case{refusing.c_str(), 4}}) {
+        LoopbackHttpServer server;
+        server.serve("/crossdomain.xml", kPolicyType, c.policy);
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+            SecurityContext* requester = remoteRequester(player, gc, server.url("127.0.0.1", "/movie.swf"));
+            UrlResolution dataUrl;
+            ASSERT_TRUE(dataUrl.set(server.url("localhost", "/image.png").c_str()));
+            SecurityContext* data = player.securityContexts().getContextForContent(&gc, dataUrl, 0);
+            ASSERT_TRUE(data->isDataContext());
+            EXPECT_EQ(requester->getAccessLevel(data, &player), 3);
+            EXPECT_EQ(player.policyFiles().firstFile(), nullptr) << "a synchronous check fetches nothing";
+            EXPECT_EQ(decide(player, requester, server.url("localhost", "/other.txt")), c.level == 1 ? 1 : 0);
+            EXPECT_EQ(requester->getAccessLevel(data, &player), c.level);
+            data->setAccessOverride(2);
+            EXPECT_EQ(requester->getAccessLevel(data, &player), 2) << "an override passes through";
+        }));
+    }
+}
+
+TEST_F(PolicyCheckTest, ScriptHeadersFollowARedirectToAnotherDomainOnlyWhereItsPolicyAcceptsThem) {
+    struct Case {
+        const char* headerRule;  // null: no header rule
+        const char* events;
+    };
+    const Case cases[] = {
+        {"<allow-http-request-headers-from domain=\"127.0.0.1\" headers=\"X-Game\"/>", "complete"},
+        {"<allow-http-request-headers-from domain=\"127.0.0.1\" headers=\"X-Other\"/>", "refused,error"},
+        {nullptr, "refused,error"},
+    };
+    struct RefusalCallback : net_provider_testing::RecordingCallback {
+        void onSecurityFailure() override { events.push_back("refused"); }
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer server;
+        server.redirect("/moved", server.url("localhost", "/data.txt"));
+        server.serve("/data.txt", "text/plain", "data");
+        server.serve("/crossdomain.xml", kPolicyType,
+                     std::string("<cross-domain-policy>") + (c.headerRule != nullptr ? c.headerRule : "") +
+                         "</cross-domain-policy>");
+        ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC& gc) {
+            SecurityContext* requester = remoteRequester(player, gc, server.url("127.0.0.1", "/movie.swf"));
+            RefusalCallback callback;
+            CocoaURLStreamProvider* provider = CocoaURLStreamProvider::create(&player, &callback);
+            URLStreamProvider::Request request;
+            ASSERT_TRUE(request.url.set(server.url("127.0.0.1", "/moved").c_str()));
+            request.headerText = "text/plain\r\nX-Game: 1\r\n";
+            provider->setRequest(request, std::make_unique<UrlStreamSecurity>(
+                                              &gc, requester, UrlStreamSecurity::kCheckedLoad));
+            ASSERT_TRUE(provider->start());
+            for (int round = 0; !callback.ended && round < 200000; round++) {
+                player.policyFiles().poll();
+                player.messageQueue().processASyncMessages(100);
+                std::this_thread::yield();
+            }
+            std::string events;
+            for (const std::string& event : callback.events) {
+                if (event == "complete" || event == "error" || event == "refused")
+                    events += (events.empty() ? "" : ",") + event;
+            }
+            EXPECT_EQ(events, c.events) << (c.headerRule != nullptr ? c.headerRule : "no header rule");
+            net_provider_testing::closeAndReap(provider, player.messageQueue(), callback);
+        }));
+    }
 }
 
 }  // namespace

@@ -12,9 +12,10 @@
 #include "CoreLibraryConstants.h"
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
-#include "net/script/URLStreamObject.h"
+#include "net/PolicyFile.h"
 #include "net/PolicyFileManager.h"
 #include "net/SecurityContextTable.h"
+#include "net/script/URLStreamObject.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 #include "tests/net/LoopbackHttpServer.h"
@@ -176,18 +177,26 @@ TEST_F(URLStreamClassTest, MissingFilesEndInIoErrorAndRefusedUrlsInSecurityError
 
 TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) {
     struct Case {
-        const char* policy;  // null: none
+        const char* host;    // asked: "localhost" another host, "127.0.0.1" its own
+        const char* path;    // "/moved" redirects to localhost's /data.txt
+        const char* policy;  // of localhost; null: none
         const char* events;
     };
+    constexpr const char* kGrants =
+        "<cross-domain-policy><allow-access-from domain=\"127.0.0.1\"/></cross-domain-policy>";
+    constexpr const char* kGrantsOthers =
+        "<cross-domain-policy><allow-access-from domain=\"example.com\"/></cross-domain-policy>";
     const Case cases[] = {
-        {"<cross-domain-policy><allow-access-from domain=\"127.0.0.1\"/></cross-domain-policy>",
-         "open,progress,httpStatus,complete"},
-        {"<cross-domain-policy><allow-access-from domain=\"example.com\"/></cross-domain-policy>", "securityError"},
-        {nullptr, "securityError"},
+        {"localhost", "/data.txt", kGrants, "open,progress,httpStatus,complete"},
+        {"localhost", "/data.txt", kGrantsOthers, "securityError"},
+        {"localhost", "/data.txt", nullptr, "securityError"},
+        {"127.0.0.1", "/moved", kGrants, "open,progress,httpStatus,complete"},
+        {"127.0.0.1", "/moved", nullptr, "open,securityError"},
     };
     for (const Case& c : cases) {
         net_testing::LoopbackHttpServer server;
         server.serve("/data.txt", "text/plain", "data");
+        server.redirect("/moved", server.url("localhost", "/data.txt"));
         if (c.policy != nullptr)
             server.serve("/crossdomain.xml", "text/x-cross-domain-policy", c.policy);
         const std::string movie = server.url("127.0.0.1", "/movie.swf");
@@ -204,10 +213,10 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
             [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
                 PlayerToplevel* toplevel = loaded.toplevel;
                 Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
-                Nerith::ScriptInstance* log =
-                    logOf(core, loaded, stream, {"open", "progress", "httpStatus", "complete", "securityError"});
+                Nerith::ScriptInstance* log = logOf(
+                    core, loaded, stream, {"open", "progress", "httpStatus", "complete", "securityError"});
                 call(toplevel, stream->toValue(), "load",
-                     {requestFor(core, toplevel, server.url("localhost", "/data.txt"))});
+                     {requestFor(core, toplevel, server.url(c.host, c.path))});
                 player.startQueuedUrlStreams();
                 for (int round = 0; round < 200000; round++) {
                     const std::string events = joined(core, toplevel, log, "types");
@@ -217,9 +226,38 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
                     player.messageQueue().processASyncMessages(100);
                     std::this_thread::yield();
                 }
-                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events) << (c.policy ? c.policy : "none");
+                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events)
+                    << c.host << c.path << " " << (c.policy ? c.policy : "no policy");
             });
     }
+}
+
+TEST_F(URLStreamClassTest, APlayerStoppingWhileALoadWaitsForItsPolicyFileEndsCleanly) {
+    net_testing::LoopbackHttpServer server;
+    const std::string movie = server.url("127.0.0.1", "/movie.swf");
+    withLoadedContentOf(
+        [&](CTPlayer& player) {
+            UrlResolution url;
+            EXPECT_TRUE(url.set(movie.c_str()));
+            ScriptPlayer* content = ScriptPlayer::create(&player);
+            content->setSecurityContext(player.securityContexts().getContext(
+                player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
+            return content;
+        },
+        kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
+        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+            PlayerToplevel* toplevel = loaded.toplevel;
+            Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+            call(toplevel, stream->toValue(), "load",
+                 {requestFor(core, toplevel, server.url("localhost", "/data.txt"))});
+            player.startQueuedUrlStreams();
+            ASSERT_NE(player.policyFiles().firstFile(), nullptr);
+            EXPECT_TRUE(player.policyFiles().firstFile()->hasWaiting());
+            // The policy file goes with its waiting check; the loader then
+            // goes without a verdict.
+            player.policyFiles().clear();
+            call(toplevel, stream->toValue(), "close");
+        });
 }
 
 TEST_F(URLStreamClassTest, URLLoaderHandsOverTextBytesOrVariables) {

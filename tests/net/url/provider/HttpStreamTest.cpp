@@ -1,12 +1,5 @@
 // http through a loopback server: responses, statuses and redirects.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,92 +7,29 @@
 #include "net/url/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/url/provider/ProviderTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
 
 namespace net_provider_testing {
 namespace {
 
-// Answers each request on 127.0.0.1 by its path: /moved redirects with 302
-// to /target, /kept with 307 to /target, /missing is 404, anything else 200
-// with "hello". Records each request line.
+// Answers on 127.0.0.1: /moved redirects with 302 to /target, /kept with
+// 307 to /target, /missing is 404, /target 200 with "hello".
 class LoopbackServer {
 public:
     LoopbackServer() {
-        m_socket = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        listen(m_socket, 8);
-        m_thread = std::thread([this] { serve(); });
+        m_server.respond("/moved", "HTTP/1.1 302 Found\r\nLocation: /target\r\nContent-Length: 3\r\n\r\nold");
+        m_server.respond("/kept",
+                         "HTTP/1.1 307 Temporary Redirect\r\nLocation: /target\r\nContent-Length: 0\r\n\r\n");
+        m_server.respond("/missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone");
+        m_server.serve("/target", "text/plain", "hello");
     }
-    ~LoopbackServer() {
-        m_stopping = true;
-        shutdown(m_socket, SHUT_RDWR);
-        close(m_socket);
-        m_thread.join();
-    }
-
-    std::string url(const char* path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
-    std::vector<std::string> requestLines() {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_requestLines;
-    }
+    std::string url(const char* path) const { return m_server.url("127.0.0.1", path); }
+    std::vector<std::string> requestLines() { return m_server.requestLines(); }
 
 private:
-    void serve() {
-        while (!m_stopping) {
-            const int client = accept(m_socket, nullptr, nullptr);
-            if (client < 0)
-                return;
-            std::string request;
-            char buffer[4096];
-            while (request.find("\r\n\r\n") == std::string::npos) {
-                const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-                if (got <= 0)
-                    break;
-                request.append(buffer, got);
-            }
-            const size_t headerEnd = request.find("\r\n\r\n");
-            const size_t lengthAt = request.find("Content-Length: ");
-            if (headerEnd != std::string::npos && lengthAt != std::string::npos && lengthAt < headerEnd) {
-                const size_t bodyLength = std::stoul(request.substr(lengthAt + 16));
-                while (request.size() < headerEnd + 4 + bodyLength) {
-                    const ssize_t got = recv(client, buffer, sizeof buffer, 0);
-                    if (got <= 0)
-                        break;
-                    request.append(buffer, got);
-                }
-            }
-            const std::string line = request.substr(0, request.find("\r\n"));
-            {
-                std::lock_guard<std::mutex> lock(m_lock);
-                m_requestLines.push_back(line);
-            }
-            std::string answer;
-            if (line.find(" /moved ") != std::string::npos)
-                answer = "HTTP/1.1 302 Found\r\nLocation: /target\r\nContent-Length: 3\r\n\r\nold";
-            else if (line.find(" /kept ") != std::string::npos)
-                answer = "HTTP/1.1 307 Temporary Redirect\r\nLocation: /target\r\nContent-Length: 0\r\n\r\n";
-            else if (line.find(" /missing ") != std::string::npos)
-                answer = "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone";
-            else
-                answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello";
-            send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-            close(client);
-        }
-    }
-
-    int m_socket = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stopping{false};
-    std::thread m_thread;
-    std::mutex m_lock;
-    std::vector<std::string> m_requestLines;
+    net_testing::LoopbackHttpServer m_server;
 };
 
 using HttpStreamTest = player_testing::PlayerTest;
