@@ -25,6 +25,7 @@ class SCharacter;
 class SceneData;
 struct SoundInfo;
 struct StreamSound;
+struct SoundXform;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
@@ -194,8 +195,15 @@ public:
     void stopStreamSound();
     // Tells the stream sound's feeder how far the content has loaded.
     void refreshStreamLoading();
-    // The stream sound's state, once a SoundStreamHead declared it.
+    // The stream sound's state, once a SoundStreamHead declared it or its
+    // transform was set (null before).
     StreamSound* streamSound() const { return m_streamSound; }
+    // The stream sound's state, made on first use.
+    StreamSound* getStreamSound();
+    // The transform the timeline's sounds take from their clips: the
+    // transforms of the timelines whose display objects enclose this one's,
+    // from its own up to its content's root, in that order.
+    SoundXform clipSoundTransform() const;
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }

@@ -13,6 +13,7 @@
 #include "content/StreamSound.h"
 #include "content/SwfRecords.h"
 #include "content/SwfTagCodes.h"
+#include "display/SObject.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/CharacterSound.h"
 #include "media/audio/SoundFormat.h"
@@ -67,6 +68,7 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info)
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->setCharacter(character);
     channel->setStartedBy(this);
+    channel->clipTransform = clipSoundTransform();
     channel->sound = sound;
     channel->syncFlags = info.startFlags & (CSoundChannel::kSyncNoMultiple | CSoundChannel::kSyncStop);
     if (info.inPoint != 0)
@@ -89,14 +91,35 @@ void ScriptThread::soundStreamHead() {
     if (soundformat::codec(format) == soundformat::kMp3)
         latency = m_parser.getSI16();
     stopStreamSound();
+    getStreamSound()->readHead(playback, format, samples, latency);
+}
+
+StreamSound* ScriptThread::getStreamSound() {
     if (m_streamSound == nullptr)
         m_streamSound = new StreamSound();
-    m_streamSound->readHead(playback, format, samples, latency);
+    return m_streamSound;
+}
+
+SoundXform ScriptThread::clipSoundTransform() const {
+    const SObject* contentRoot = m_scriptPlayer != nullptr ? m_scriptPlayer->rootNode() : nullptr;
+    if (m_rootNode == nullptr)
+        return m_streamSound != nullptr ? m_streamSound->transform : SoundXform();
+    SoundXform chain;
+    for (const SObject* node = m_rootNode; node != nullptr; node = node->parent()) {
+        // Only a node with a timeline of its own has a transform; the
+        // others share their parent's timeline.
+        const ScriptThread* own = node->thread();
+        if (own != nullptr && own->rootNode() == node && own->m_streamSound != nullptr)
+            chain = SoundXform::concat(chain, own->m_streamSound->transform);
+        if (node == contentRoot)
+            break;
+    }
+    return chain;
 }
 
 void ScriptThread::soundStreamBlock() {
     StreamSound* stream = m_streamSound;
-    if (stream == nullptr || !isPlaying() || isSeeking() ||
+    if (stream == nullptr || !stream->declared || !isPlaying() || isSeeking() ||
         soundformat::codec(uint32_t(stream->record.format)) > kLastStreamCodec)
         return;
     refreshStreamLoading();
@@ -116,6 +139,7 @@ void ScriptThread::soundStreamBlock() {
     channel->sound = &stream->record;
     channel->supplier = &StreamSound::feed;
     channel->setStreamTimeline(this);
+    channel->clipTransform = clipSoundTransform();
     // The stream's place in 44.1 kHz samples, which keeps the timeline's
     // frame and the sound in step.
     if (m_currentFrame > 0)

@@ -33,6 +33,7 @@ StreamSound::~StreamSound() {
 
 void StreamSound::readHead(uint8_t playback, uint8_t streamFormat, uint16_t blockSamples, int16_t latency) {
     playbackFormat = playback;
+    declared = 1;
     record.reset();
     record.format = streamFormat;
     record.sampleCount = blockSamples;

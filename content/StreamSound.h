@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "media/audio/SoundRecord.h"
+#include "media/audio/SoundXform.h"
 
 class CSoundChannel;
 class RefCountedBuffer;
@@ -51,6 +52,14 @@ struct StreamSound {
     static int feed(CSoundChannel* channel);
 
     uint8_t playbackFormat = 0x0B;  // 22 kHz, 16-bit, stereo
+    // A SoundStreamHead declared the stream (the state also exists for its
+    // transform alone).
+    uint8_t declared = 0;
+    // The timeline's sound transform (its display object's soundTransform):
+    // it applies to the stream and to the event sounds the timeline starts,
+    // and to those of the timelines below it. Main thread only: the player
+    // hands each channel its chain of transforms.
+    SoundXform transform;
     // The stream source: its format, samples per block and the current
     // block's data.
     SoundRecord record;
