@@ -193,6 +193,11 @@ public:
     void soundStreamBlock();
     // Stops the stream's channel, when one plays.
     void stopStreamSound();
+    // While its stream plays, the stream's feeder meets the timeline's
+    // event sounds in step with the sound, and the timeline leaves them to
+    // it: the main thread starts those the feeder met.
+    bool streamSoundPlays() const;
+    void startFeederSounds();
     // Tells the stream sound's feeder how far the content has loaded.
     void refreshStreamLoading();
     // The stream sound's state, once a SoundStreamHead declared it or its

@@ -19,6 +19,7 @@
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
@@ -131,6 +132,8 @@ void ScriptThread::soundStreamBlock() {
     // A root timeline's stream lets its buffer fill before it plays.
     stream->waiting = m_scriptPlayer == this ? 1 : 0;
     stream->skipPending = 1;
+    // What the feeder of an earlier start met and nobody took is stale.
+    stream->feederTagCount = 0;
     stream->framesFed = m_currentFrame;
     stream->nextPosition = m_parser.position - kLongTagHeaderBytes;
     CSoundChannel* channel = new CSoundChannel(m_player, m_scriptPlayer->securityContext());
@@ -156,6 +159,48 @@ void ScriptThread::stopStreamSound() {
         return;
     if (SoundMix* mix = m_player->globals()->soundMixIfMade())
         mix->stopStream(this);
+}
+
+bool ScriptThread::streamSoundPlays() const {
+    if (m_streamSound == nullptr)
+        return false;
+    SoundMix* mix = m_player->globals()->soundMixIfMade();
+    return mix != nullptr && mix->isStreamPlaying(this);
+}
+
+void ScriptThread::startFeederSounds() {
+    if (m_streamSound == nullptr)
+        return;
+    StreamSound::FeederTag tags[StreamSound::kMaxFeederTags];
+    int32_t count = 0;
+    {
+        CriticalSectionHolder hold(&m_player->globals()->soundLock);
+        count = m_streamSound->feederTagCount;
+        std::copy_n(m_streamSound->feederTags, count, tags);
+        m_streamSound->feederTagCount = 0;
+    }
+    // The tags are read where the feeder found them, then the timeline's
+    // own reading goes on where it stood.
+    const int32_t position = m_parser.position;
+    const int32_t end = m_parser.end;
+    for (int32_t i = 0; i < count; i++) {
+        m_parser.position = tags[i].body;
+        m_parser.end = tags[i].end;
+        m_parser.initBits();
+        if (tags[i].code == SwfTag::kStartSound)
+            startSound();
+        else if (tags[i].code == SwfTag::kStartSound2)
+            startSound2();
+        else
+            runDefinitionTag(tags[i].code);
+    }
+    m_parser.position = position;
+    m_parser.end = end;
+    m_parser.initBits();
+    if (m_parser.overrun) {
+        m_parser.overrun = 0;
+        m_player->setContentError();
+    }
 }
 
 void ScriptThread::refreshStreamLoading() {

@@ -126,6 +126,15 @@ int StreamSound::feedBlock(CSoundChannel* channel) {
                 return 1;
             case SwfTag::kSoundStreamBlock:
                 break;
+            case SwfTag::kDefineSound:
+            case SwfTag::kInternalSound:
+            case SwfTag::kStartSound:
+            case SwfTag::kStartSound2:
+                // Past the queue's room (a burst the main thread has not
+                // taken yet) a sound is not started twice, only not at all.
+                if (feederTagCount < kMaxFeederTags)
+                    feederTags[feederTagCount++] = FeederTag{uint16_t(code), at, end};
+                continue;
             default:
                 continue;
         }

@@ -74,6 +74,17 @@ struct StreamSound {
     // The feeder ran out of loaded tags and waits for the buffer to fill;
     // a root timeline's stream starts waiting.
     uint8_t waiting = 0;
+    // Event sounds the feeder met on its way (DefineSound, StartSound and
+    // StartSound2, in order): the main thread runs them on its next idle
+    // pass, since starting a sound may run script. Under the sound lock.
+    struct FeederTag {
+        uint16_t code;
+        int32_t body;  // where the tag's body starts and ends
+        int32_t end;
+    };
+    static constexpr int32_t kMaxFeederTags = 32;
+    FeederTag feederTags[kMaxFeederTags] = {};
+    int32_t feederTagCount = 0;
     std::atomic<int32_t> available{0};
     std::atomic<int32_t> framesLoaded{0};
     std::atomic<bool> allLoaded{false};

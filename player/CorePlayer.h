@@ -599,6 +599,8 @@ public:
     bool isHeldBackByStreamSound(ScriptThread* timeline);
     // Hands the player's timeline sounds their clips' transforms.
     void refreshClipSoundTransforms();
+    // Starts the event sounds the feeders of the player's streams met.
+    void startStreamEventSounds();
 
     // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
     // Starts frame timing once; nothing while the content is not ready.

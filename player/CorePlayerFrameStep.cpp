@@ -116,6 +116,7 @@ int CorePlayer::idle(int checkDue) {
     m_tickTimeMs = getTimeMs();
     m_framesDue = m_paused ? 0 : 1;
     serviceSounds();
+    startStreamEventSounds();
     refreshClipSoundTransforms();
     const int pacedBySound = syncToStreamSound();
     if (pacedBySound >= 0)

@@ -77,3 +77,14 @@ void CorePlayer::refreshClipSoundTransforms() {
         mix->refreshClipTransforms(
             this, [](const ScriptThread* timeline) { return timeline->clipSoundTransform(); });
 }
+
+void CorePlayer::startStreamEventSounds() {
+    SoundMix* mix = m_globals->soundMixIfMade();
+    if (mix == nullptr)
+        return;
+    // On the stack, where the collector sees them while the sounds start.
+    ScriptThread* timelines[SoundMix::kMaxLiveChannels];
+    const int32_t count = mix->streamTimelinesOf(this, timelines, SoundMix::kMaxLiveChannels);
+    for (int32_t i = 0; i < count; i++)
+        timelines[i]->startFeederSounds();
+}

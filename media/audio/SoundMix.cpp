@@ -377,6 +377,16 @@ bool SoundMix::streamFrameOf(const ScriptThread* timeline, int32_t* frame) {
     return false;
 }
 
+int32_t SoundMix::streamTimelinesOf(const CorePlayer* player, ScriptThread** timelines, int32_t room) {
+    CriticalSectionHolder hold(&soundLock());
+    int32_t count = 0;
+    for (CSoundChannel* channel = m_channels; channel != nullptr && count < room; channel = channel->next) {
+        if (channel->player == player && channel->streamTimeline() != nullptr)
+            timelines[count++] = channel->streamTimeline();
+    }
+    return count;
+}
+
 void SoundMix::refreshClipTransforms(const CorePlayer* player,
                                      SoundXform (*chain)(const ScriptThread* timeline)) {
     CriticalSectionHolder hold(&soundLock());

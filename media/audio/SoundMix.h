@@ -133,6 +133,8 @@ public:
     // The current frame of the timeline's stream, when one plays: false
     // when none does.
     bool streamFrameOf(const ScriptThread* timeline, int32_t* frame);
+    // The timelines of the player's listed streams, up to `room` of them.
+    int32_t streamTimelinesOf(const CorePlayer* player, ScriptThread** timelines, int32_t room);
     // Hands each of the player's timeline sounds the transforms of its
     // timeline's clips, as `chain` computes them.
     void refreshClipTransforms(const CorePlayer* player, SoundXform (*chain)(const ScriptThread* timeline));

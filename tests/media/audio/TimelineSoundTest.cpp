@@ -205,6 +205,9 @@ std::vector<uint8_t> streamSwf(uint16_t framesPerSecond = 24) {
     return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
 }
 
+// A content slow enough that only its sound moves it on.
+constexpr uint16_t kSlowFramesPerSecondForFeeder = 1;
+
 class StreamSoundTest : public TimelineSoundTest {
 protected:
     template <class Body>
@@ -296,6 +299,62 @@ TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {
         root->gotoFrame(0);
         EXPECT_EQ(listedChannels(mix), 0);
     });
+}
+
+TEST_F(StreamSoundTest, TheFeederStartsTheEventSoundsItMeetsOnce) {
+    // The stream of streamSwf, whose third frame defines and starts a long
+    // quiet event sound after its block.
+    SwfGen::SwfTimelineWriter timeline;
+    const uint8_t format =
+        uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
+    SwfGen::SwfBuffer head;
+    head.ui8(format);
+    head.ui8(format);
+    head.ui16(kStreamBlockSamples);
+    timeline.tag(SwfTag::kSoundStreamHead, head);
+    for (int frame = 0; frame < kStreamFrames; frame++) {
+        SwfGen::SwfBuffer block;
+        for (int32_t n = 0; n < kStreamBlockSamples; n++)
+            block.ui16(uint16_t(1000 * (frame + 1)));
+        timeline.tag(SwfTag::kSoundStreamBlock, block, SwfGen::TagHeaderForm::Long);
+        if (frame == 2) {
+            timeline.defineSound(kTimelineSoundId, format, 441000, std::vector<uint8_t>(2 * 441000, 0));
+            startSoundTag(timeline, kTimelineSoundId, 0);
+        }
+        timeline.showFrame();
+    }
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameCount = kStreamFrames;
+    header.frameRate = uint16_t(kSlowFramesPerSecondForFeeder << 8);
+    const std::vector<uint8_t> file =
+        SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptPlayer* root = player.rootPlayer();
+        content_testing::feedSwf(root, file);
+        ASSERT_EQ(root->status(), 0);
+        SoundMix& mix = *globals.getSoundMix();
+        auto eventSounds = [&mix] {
+            int count = 0;
+            for (CSoundChannel* channel = mix.firstChannel(); channel != nullptr; channel = channel->next)
+                count += channel->character() != nullptr && !channel->stopping ? 1 : 0;
+            return count;
+        };
+        root->advanceFrame(1, false);
+        // The timeline stands at its first frame; the sound reaches the
+        // third.
+        for (int block = 0; block < 6; block++) {
+            CapturedMixerTest::play(kBlockMicroseconds);
+            player.startStreamEventSounds();
+        }
+        EXPECT_EQ(root->currentFrame(), 0);
+        EXPECT_EQ(eventSounds(), 1) << "started by the feeder";
+        // The timeline catching up through the third frame leaves it to the
+        // feeder.
+        while (root->currentFrame() < 5)
+            root->advanceFrame(1, false);
+        EXPECT_EQ(eventSounds(), 1);
+    }));
 }
 
 // Steps the player as its frame timer would, a block of sound at a time:
