@@ -114,6 +114,18 @@ TEST_F(TimelineSoundTest, StartSoundPlaysTheCharacterAsOftenAsItsLoopsSay) {
         });
 }
 
+TEST_F(TimelineSoundTest, AnEventSoundTakesItsTimelinesSoundTransform) {
+    withSoundTimeline(8000, 44100,
+                      {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }},
+                      [&](CTPlayer& player, ScriptPlayer* root, SoundMix&) {
+                          root->getStreamSound()->transform.volume = 50;
+                          root->advanceFrame(1, false);
+                          play(player, 100000);
+                          const std::vector<int16_t> samples = capture.samples();
+                          EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 4000);
+                      });
+}
+
 TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
     using Frame = void (*)(SwfGen::SwfTimelineWriter&);
     const struct {
