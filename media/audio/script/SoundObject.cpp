@@ -503,7 +503,7 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
     m_loader->setRequest(load, caller != nullptr ? std::make_unique<UrlStreamSecurity>(
                                                        player->gc(), caller, UrlStreamSecurity::kLocalRules)
                                                  : nullptr);
-    m_loader->startSoon();
+    m_loader->startSoon(caller, load.url.url.c_str(), checkPolicyFile);
     TXgc::GC* gc = player->gc();
     m_contentContext.set(
         TXgc::GCBase::of(this), this,

@@ -1,6 +1,7 @@
 #include "media/audio/script/SoundStreamLoader.h"
 
 #include "media/audio/script/SoundObject.h"
+#include "net/UrlAccessCheck.h"
 #include "net/url/CocoaURLStreamProvider.h"
 #include "player/CorePlayer.h"
 #include "player/util/NetworkASyncMessage.h"
@@ -26,15 +27,40 @@ SoundStreamLoader::SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObje
 }
 
 SoundStreamLoader::~SoundStreamLoader() {
+    if (m_pendingCheck != nullptr)
+        m_pendingCheck->forgetOwner();
     if (PlayerScript::SoundObject* sound = m_sound.value())
         sound->forgetLoader(this);
 }
 
-void SoundStreamLoader::startSoon() {
+void SoundStreamLoader::startSoon(SecurityContext* requester, const char* url, bool checkPolicyFile) {
+    if (!checkPolicyFile || requester == nullptr) {
+        postStart();
+        return;
+    }
+    // The check may be decided at once, inside the call.
+    m_pendingCheck = new UrlAccessCheck(player(), requester, url, onPolicyVerdict, this);
+    player()->checkUrlStreamSecurity(m_pendingCheck);
+}
+
+void SoundStreamLoader::postStart() {
     provider()->postMessage(new StartMessage(this));
 }
 
+void SoundStreamLoader::onPolicyVerdict(UrlAccessCheck& check, int32_t) {
+    auto* loader = static_cast<SoundStreamLoader*>(check.owner());
+    if (loader == nullptr)
+        return;
+    loader->m_pendingCheck = nullptr;
+    if (loader->isLive())
+        loader->postStart();
+}
+
 void SoundStreamLoader::close() {
+    if (m_pendingCheck != nullptr) {
+        m_pendingCheck->forgetOwner();
+        m_pendingCheck = nullptr;
+    }
     if (PlayerScript::SoundObject* sound = m_sound.value())
         sound->forgetLoader(this);
     closeEndpoint();

@@ -15,6 +15,9 @@
 #include "memory/RCMember.h"
 #include "net/url/URLStreamLoader.h"
 
+class SecurityContext;
+class UrlAccessCheck;
+
 namespace PlayerScript {
 class SoundObject;
 }
@@ -23,8 +26,11 @@ class SoundStreamLoader final : public URLStreamLoader {
 public:
     SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObject* sound);
 
-    // Starts the load at the player's next message drain.
-    void startSoon();
+    // Starts the load at the player's next message drain; with a policy
+    // check, once the requester's policy-file check of `url` is decided,
+    // whatever its verdict: the sound plays either way, the policy files
+    // only decide what script may read of it.
+    void startSoon(SecurityContext* requester, const char* url, bool checkPolicyFile);
     // The Sound no longer wants the load: closed, without a last callback.
     void close();
 
@@ -41,7 +47,11 @@ private:
     ~SoundStreamLoader() override;
     // Whether a callback may still reach the Sound.
     bool isLive() const;
+    void postStart();
+    static void onPolicyVerdict(UrlAccessCheck& check, int32_t verdict);
 
     TXgc::RCMember<PlayerScript::SoundObject> m_sound;
     bool m_opened = false;
+    // The policy-file check the start waits for.
+    UrlAccessCheck* m_pendingCheck = nullptr;
 };

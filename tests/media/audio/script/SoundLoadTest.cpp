@@ -43,7 +43,9 @@ protected:
         Nerith::ScriptInstance* ioError;
         Nerith::ScriptInstance* progress;
     };
-    LoadingSound load(SoundScene& scene, const char* url) {
+    // With checkPolicyFile, through a SoundLoaderContext that asks for the
+    // policy-file check.
+    LoadingSound load(SoundScene& scene, const char* url, bool checkPolicyFile = false) {
         Nerith::ScriptInstance* request =
             scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string(url)});
         LoadingSound loading{scene.newBoundSound(), nullptr, nullptr, nullptr, nullptr};
@@ -54,7 +56,13 @@ protected:
             *counters[i] = scene.construct(scene.global(SoundGlobals::CompletionCounter));
             scene.call(*counters[i], "listenFor", {loading.sound->toValue(), scene.string(types[i])});
         }
-        scene.call(loading.sound, "load", {request->toValue()});
+        if (checkPolicyFile) {
+            Nerith::ScriptInstance* context = scene.constructPlayerClass(
+                Library::SoundLoaderContext::kClassId, {scene.number(1000), Nerith::kTrueValue});
+            scene.call(loading.sound, "load", {request->toValue(), context->toValue()});
+        } else {
+            scene.call(loading.sound, "load", {request->toValue()});
+        }
         return loading;
     }
 
@@ -71,10 +79,13 @@ TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
     const struct {
         const char* url;
         size_t bytes;
-    } cases[] = {{"app:/tone.mp3", mp3.size()}, {"app:/long.mp3", thrice.size()}};
+        bool checkPolicyFile;
+    } cases[] = {{"app:/tone.mp3", mp3.size(), false},
+                 {"app:/long.mp3", thrice.size(), false},
+                 {"app:/tone.mp3", mp3.size(), true}};
     for (const auto& c : cases) {
         withSounds([&](SoundScene& scene) {
-            LoadingSound loading = load(scene, c.url);
+            LoadingSound loading = load(scene, c.url, c.checkPolicyFile);
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 0) << "nothing before the next drain";
             EXPECT_TRUE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering")));
             for (int round = 0; round < 100000 && scene.numberOf(loading.complete, "count") == 0 &&
