@@ -198,6 +198,9 @@ public:
     // it: the main thread starts those the feeder met.
     bool streamSoundPlays() const;
     void startFeederSounds();
+    // Moves the tag reader to `position`, reading up to `end`; a tag read
+    // past its end sets the player's content error.
+    void resumeParserAt(int32_t position, int32_t end);
     // Tells the stream sound's feeder how far the content has loaded.
     void refreshStreamLoading();
     // The stream sound's state, once a SoundStreamHead declared it or its

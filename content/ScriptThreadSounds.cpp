@@ -194,13 +194,7 @@ void ScriptThread::startFeederSounds() {
         else
             runDefinitionTag(tags[i].code);
     }
-    m_parser.position = position;
-    m_parser.end = end;
-    m_parser.initBits();
-    if (m_parser.overrun) {
-        m_parser.overrun = 0;
-        m_player->setContentError();
-    }
+    resumeParserAt(position, end);
 }
 
 void ScriptThread::refreshStreamLoading() {

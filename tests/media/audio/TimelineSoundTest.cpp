@@ -193,8 +193,10 @@ TEST_F(TimelineSoundTest, ATimelinesSoundsStopByTheirExportNameAndWithTheirConte
 constexpr int32_t kStreamBlockSamples = 1470;
 constexpr int kStreamFrames = 10;
 
-// At `framesPerSecond` (24 by default).
-std::vector<uint8_t> streamSwf(uint16_t framesPerSecond = 24) {
+// At `framesPerSecond` (24 by default); `afterBlock` adds tags to a frame
+// after its block.
+using StreamFrameTags = void (*)(SwfGen::SwfTimelineWriter& timeline, int frame);
+std::vector<uint8_t> streamSwf(uint16_t framesPerSecond = 24, StreamFrameTags afterBlock = nullptr) {
     SwfGen::SwfTimelineWriter timeline;
     const uint8_t format =
         uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
@@ -208,6 +210,8 @@ std::vector<uint8_t> streamSwf(uint16_t framesPerSecond = 24) {
         for (int32_t n = 0; n < kStreamBlockSamples; n++)
             block.ui16(uint16_t(1000 * (frame + 1)));
         timeline.tag(SwfTag::kSoundStreamBlock, block, SwfGen::TagHeaderForm::Long);
+        if (afterBlock != nullptr)
+            afterBlock(timeline, frame);
         timeline.showFrame();
     }
     timeline.end();
@@ -314,33 +318,17 @@ TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {
 }
 
 TEST_F(StreamSoundTest, TheFeederStartsTheEventSoundsItMeetsOnce) {
-    // The stream of streamSwf, whose third frame defines and starts a long
-    // quiet event sound after its block.
-    SwfGen::SwfTimelineWriter timeline;
-    const uint8_t format =
-        uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
-    SwfGen::SwfBuffer head;
-    head.ui8(format);
-    head.ui8(format);
-    head.ui16(kStreamBlockSamples);
-    timeline.tag(SwfTag::kSoundStreamHead, head);
-    for (int frame = 0; frame < kStreamFrames; frame++) {
-        SwfGen::SwfBuffer block;
-        for (int32_t n = 0; n < kStreamBlockSamples; n++)
-            block.ui16(uint16_t(1000 * (frame + 1)));
-        timeline.tag(SwfTag::kSoundStreamBlock, block, SwfGen::TagHeaderForm::Long);
-        if (frame == 2) {
+    // The third frame defines and starts a long quiet event sound after its
+    // block.
+    const std::vector<uint8_t> file =
+        streamSwf(kSlowFramesPerSecondForFeeder, [](SwfGen::SwfTimelineWriter& timeline, int frame) {
+            if (frame != 2)
+                return;
+            const uint8_t format = uint8_t(
+                soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
             timeline.defineSound(kTimelineSoundId, format, 441000, std::vector<uint8_t>(2 * 441000, 0));
             startSoundTag(timeline, kTimelineSoundId, 0);
-        }
-        timeline.showFrame();
-    }
-    timeline.end();
-    SwfGen::SwfHeader header;
-    header.frameCount = kStreamFrames;
-    header.frameRate = uint16_t(kSlowFramesPerSecondForFeeder << 8);
-    const std::vector<uint8_t> file =
-        SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+        });
     ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
         ScriptPlayer* root = player.rootPlayer();
         content_testing::feedSwf(root, file);
