@@ -1,8 +1,12 @@
 #include "media/audio/script/SoundStreamLoader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "media/audio/script/SoundObject.h"
 #include "net/UrlAccessCheck.h"
 #include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/NetworkASyncMessage.h"
 
@@ -19,6 +23,16 @@ private:
     URLStreamLoader* m_loader;
 };
 
+// Runs the policy-file check of a load whose header lines were granted.
+class PolicyCheckMessage final : public NetworkASyncMessageImpl {
+public:
+    explicit PolicyCheckMessage(SoundStreamLoader* loader) : m_loader(loader) {}
+    void deliver(NetworkASync*) override { m_loader->checkPolicyThenStart(); }
+
+private:
+    SoundStreamLoader* m_loader;
+};
+
 }  // namespace
 
 SoundStreamLoader::SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObject* sound)
@@ -33,18 +47,66 @@ SoundStreamLoader::~SoundStreamLoader() {
         sound->forgetLoader(this);
 }
 
-void SoundStreamLoader::startSoon(SecurityContext* requester, const char* url, bool checkPolicyFile) {
-    if (!checkPolicyFile || requester == nullptr) {
+void SoundStreamLoader::startSoon(bool checkPolicyFile, const std::string& headerText) {
+    m_checkPolicyFile = checkPolicyFile;
+    const UrlStreamSecurity* requester = provider()->requester();
+    // The names of the lines after the content type.
+    std::vector<std::string> names;
+    for (size_t line = headerText.find("\r\n"); line != std::string::npos;) {
+        const size_t start = line + 2;
+        line = headerText.find("\r\n", start);
+        const size_t colon = headerText.find(':', start);
+        if (colon != std::string::npos && colon < std::min(line, headerText.size()))
+            names.push_back(headerText.substr(start, colon - start));
+    }
+    if (names.empty() || requester == nullptr || requester->context() == nullptr) {
+        checkPolicyThenStart();
+        return;
+    }
+    auto* check = new UrlAccessCheck(player(), requester->context(), provider()->firstUrl().url.c_str(),
+                                     onHeaderVerdict, this);
+    check->needsDataAccess = false;
+    check->needsHeaderAccess = true;
+    check->headerNames = std::move(names);
+    runCheck(check);
+}
+
+void SoundStreamLoader::runCheck(UrlAccessCheck* check) {
+    // The check may be decided at once, inside the call.
+    m_pendingCheck = check;
+    player()->checkUrlStreamSecurity(check);
+}
+
+void SoundStreamLoader::checkPolicyThenStart() {
+    const UrlStreamSecurity* requester = provider()->requester();
+    if (!m_checkPolicyFile || requester == nullptr || requester->context() == nullptr) {
         postStart();
         return;
     }
-    // The check may be decided at once, inside the call.
-    m_pendingCheck = new UrlAccessCheck(player(), requester, url, onPolicyVerdict, this);
-    player()->checkUrlStreamSecurity(m_pendingCheck);
+    runCheck(new UrlAccessCheck(player(), requester->context(), provider()->firstUrl().url.c_str(),
+                                onPolicyVerdict, this));
 }
 
 void SoundStreamLoader::postStart() {
     provider()->postMessage(new StartMessage(this));
+}
+
+void SoundStreamLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) {
+    auto* loader = static_cast<SoundStreamLoader*>(check.owner());
+    if (loader == nullptr)
+        return;
+    loader->m_pendingCheck = nullptr;
+    if (!loader->isLive())
+        return;
+    if (verdict != 1) {
+        PlayerScript::SoundObject* sound = loader->m_sound.value();
+        loader->close();
+        sound->onLoadHeadersRefused(check.requesterUrl(), check.targetText());
+        return;
+    }
+    // The next check starts from the message drain, not from inside the
+    // policy files' verdicts.
+    loader->provider()->postMessage(new PolicyCheckMessage(loader));
 }
 
 void SoundStreamLoader::onPolicyVerdict(UrlAccessCheck& check, int32_t) {

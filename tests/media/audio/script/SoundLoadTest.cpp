@@ -11,6 +11,7 @@
 
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
+#include "vm/library/collections/ArrayClass.h"
 
 namespace player_script_testing {
 namespace {
@@ -44,10 +45,20 @@ protected:
         Nerith::ScriptInstance* progress;
     };
     // With checkPolicyFile, through a SoundLoaderContext that asks for the
-    // policy-file check.
-    LoadingSound load(SoundScene& scene, const char* url, bool checkPolicyFile = false) {
+    // policy-file check; with a header, the request carries one line.
+    LoadingSound load(SoundScene& scene, const char* url, bool checkPolicyFile = false, bool header = false) {
         Nerith::ScriptInstance* request =
             scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string(url)});
+        if (header) {
+            Nerith::TaggedValue line = scene
+                                           .constructPlayerClass(Library::URLRequestHeader::kClassId,
+                                                                 {scene.string("X-Sound"), scene.string("1")})
+                                           ->toValue();
+            scene.set(request, "requestHeaders",
+                      Nerith::ArrayClass::ofToplevel(scene.block.toplevel)
+                          ->newArrayFromValues(&line, 1)
+                          ->toValue());
+        }
         LoadingSound loading{scene.newBoundSound(), nullptr, nullptr, nullptr, nullptr};
         Nerith::ScriptInstance** counters[] = {&loading.open, &loading.complete, &loading.ioError,
                                                &loading.progress};
@@ -80,12 +91,14 @@ TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
         const char* url;
         size_t bytes;
         bool checkPolicyFile;
-    } cases[] = {{"app:/tone.mp3", mp3.size(), false},
-                 {"app:/long.mp3", thrice.size(), false},
-                 {"app:/tone.mp3", mp3.size(), true}};
+        bool header;
+    } cases[] = {{"app:/tone.mp3", mp3.size(), false, false},
+                 {"app:/long.mp3", thrice.size(), false, false},
+                 {"app:/tone.mp3", mp3.size(), true, false},
+                 {"app:/tone.mp3", mp3.size(), true, true}};
     for (const auto& c : cases) {
         withSounds([&](SoundScene& scene) {
-            LoadingSound loading = load(scene, c.url, c.checkPolicyFile);
+            LoadingSound loading = load(scene, c.url, c.checkPolicyFile, c.header);
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 0) << "nothing before the next drain";
             EXPECT_TRUE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering")));
             for (int round = 0; round < 100000 && scene.numberOf(loading.complete, "count") == 0 &&
