@@ -12,25 +12,18 @@
 
 namespace {
 
-// Starts the loader's provider once the message drain reaches it (never
-// delivered once the provider's endpoint closed).
-class StartMessage final : public NetworkASyncMessageImpl {
+// Runs the loader's next step once the message drain reaches it (never
+// delivered once the provider's endpoint closed): the policy-file check of
+// a load whose header lines were granted, or the start.
+class StepMessage final : public NetworkASyncMessageImpl {
 public:
-    explicit StartMessage(URLStreamLoader* loader) : m_loader(loader) {}
-    void deliver(NetworkASync*) override { m_loader->start(); }
-
-private:
-    URLStreamLoader* m_loader;
-};
-
-// Runs the policy-file check of a load whose header lines were granted.
-class PolicyCheckMessage final : public NetworkASyncMessageImpl {
-public:
-    explicit PolicyCheckMessage(SoundStreamLoader* loader) : m_loader(loader) {}
-    void deliver(NetworkASync*) override { m_loader->checkPolicyThenStart(); }
+    using Step = void (*)(SoundStreamLoader* loader);
+    StepMessage(SoundStreamLoader* loader, Step step) : m_loader(loader), m_step(step) {}
+    void deliver(NetworkASync*) override { m_step(m_loader); }
 
 private:
     SoundStreamLoader* m_loader;
+    Step m_step;
 };
 
 }  // namespace
@@ -88,7 +81,7 @@ void SoundStreamLoader::checkPolicyThenStart() {
 }
 
 void SoundStreamLoader::postStart() {
-    provider()->postMessage(new StartMessage(this));
+    provider()->postMessage(new StepMessage(this, [](SoundStreamLoader* loader) { loader->start(); }));
 }
 
 void SoundStreamLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) {
@@ -106,7 +99,8 @@ void SoundStreamLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) 
     }
     // The next check starts from the message drain, not from inside the
     // policy files' verdicts.
-    loader->provider()->postMessage(new PolicyCheckMessage(loader));
+    loader->provider()->postMessage(
+        new StepMessage(loader, [](SoundStreamLoader* next) { next->checkPolicyThenStart(); }));
 }
 
 void SoundStreamLoader::onPolicyVerdict(UrlAccessCheck& check, int32_t) {
