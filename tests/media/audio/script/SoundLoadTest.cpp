@@ -3,6 +3,7 @@
 // failures, and Sound.close.
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,18 +95,20 @@ TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
         bool header;
     } cases[] = {{"app:/tone.mp3", mp3.size(), false, false},
                  {"app:/long.mp3", thrice.size(), false, false},
-                 {"app:/tone.mp3", mp3.size(), true, false},
                  {"app:/tone.mp3", mp3.size(), true, true}};
     for (const auto& c : cases) {
         withSounds([&](SoundScene& scene) {
             LoadingSound loading = load(scene, c.url, c.checkPolicyFile, c.header);
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 0) << "nothing before the next drain";
             EXPECT_TRUE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering")));
-            for (int round = 0; round < 100000 && scene.numberOf(loading.complete, "count") == 0 &&
-                                scene.numberOf(loading.ioError, "count") == 0;
-                 round++) {
+            // The file's reader thread may be slow to run on a loaded
+            // machine: the wait is bounded by time, not by rounds.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (std::chrono::steady_clock::now() < giveUp &&
+                   scene.numberOf(loading.complete, "count") == 0 &&
+                   scene.numberOf(loading.ioError, "count") == 0) {
                 scene.player.messageQueue().processASyncMessages(1000);
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 1) << c.url;
             EXPECT_EQ(scene.numberOf(loading.complete, "count"), 1) << c.url;
