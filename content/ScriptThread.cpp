@@ -117,18 +117,23 @@ int ScriptThread::processTag() {
         if (code == 76)
             processFrameAbcTags();
     }
-    m_parser.position = tagEnd;
-    m_parser.end = m_streamLength;
-    m_parser.initBits();
-    if (m_parser.overrun) {
-        m_parser.overrun = 0;
-        m_player->setContentError();
-    }
+    resumeParserAt(tagEnd, m_streamLength);
     if (m_player->isQuitRequested()) {
         m_status = kStatusContentError;
         return kStatusContentError;
     }
     return m_status;
+}
+
+void ScriptThread::resumeParserAt(int32_t position, int32_t end) {
+    m_parser.position = position;
+    m_parser.end = end;
+    m_parser.initBits();
+    // A tag that read past its end spoils the content.
+    if (m_parser.overrun) {
+        m_parser.overrun = 0;
+        m_player->setContentError();
+    }
 }
 
 int ScriptThread::runToFrame(int32_t target) {

@@ -25,6 +25,7 @@ class SCharacter;
 class SceneData;
 struct SoundInfo;
 struct StreamSound;
+struct SoundXform;
 class ScriptObject;
 class ScriptPlayer;
 class SObject;
@@ -192,10 +193,25 @@ public:
     void soundStreamBlock();
     // Stops the stream's channel, when one plays.
     void stopStreamSound();
+    // While its stream plays, the stream's feeder meets the timeline's
+    // event sounds in step with the sound, and the timeline leaves them to
+    // it: the main thread starts those the feeder met.
+    bool streamSoundPlays() const;
+    void startFeederSounds();
+    // Moves the tag reader to `position`, reading up to `end`; a tag read
+    // past its end sets the player's content error.
+    void resumeParserAt(int32_t position, int32_t end);
     // Tells the stream sound's feeder how far the content has loaded.
     void refreshStreamLoading();
-    // The stream sound's state, once a SoundStreamHead declared it.
+    // The stream sound's state, once a SoundStreamHead declared it or its
+    // transform was set (null before).
     StreamSound* streamSound() const { return m_streamSound; }
+    // The stream sound's state, made on first use.
+    StreamSound* getStreamSound();
+    // The transform the timeline's sounds take from their clips: the
+    // transforms of the timelines whose display objects enclose this one's,
+    // from its own up to its content's root, in that order.
+    SoundXform clipSoundTransform() const;
 
     // ---- The legacy object ----
     ScriptObject* legacyObject() const { return m_legacyObject.value(); }

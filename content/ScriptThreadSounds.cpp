@@ -13,11 +13,13 @@
 #include "content/StreamSound.h"
 #include "content/SwfRecords.h"
 #include "content/SwfTagCodes.h"
+#include "display/SObject.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/CharacterSound.h"
 #include "media/audio/SoundFormat.h"
 #include "media/audio/SoundMix.h"
 #include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/system/PlatformCriticalSection.h"
 #include "player/CorePlayer.h"
 #include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
@@ -67,6 +69,7 @@ bool ScriptThread::startEventSound(SCharacter* character, const SoundInfo& info)
     channel->setContentContext(m_scriptPlayer->securityContext());
     channel->setCharacter(character);
     channel->setStartedBy(this);
+    channel->clipTransform = clipSoundTransform();
     channel->sound = sound;
     channel->syncFlags = info.startFlags & (CSoundChannel::kSyncNoMultiple | CSoundChannel::kSyncStop);
     if (info.inPoint != 0)
@@ -89,14 +92,35 @@ void ScriptThread::soundStreamHead() {
     if (soundformat::codec(format) == soundformat::kMp3)
         latency = m_parser.getSI16();
     stopStreamSound();
+    getStreamSound()->readHead(playback, format, samples, latency);
+}
+
+StreamSound* ScriptThread::getStreamSound() {
     if (m_streamSound == nullptr)
         m_streamSound = new StreamSound();
-    m_streamSound->readHead(playback, format, samples, latency);
+    return m_streamSound;
+}
+
+SoundXform ScriptThread::clipSoundTransform() const {
+    const SObject* contentRoot = m_scriptPlayer != nullptr ? m_scriptPlayer->rootNode() : nullptr;
+    if (m_rootNode == nullptr)
+        return m_streamSound != nullptr ? m_streamSound->transform : SoundXform();
+    SoundXform chain;
+    for (const SObject* node = m_rootNode; node != nullptr; node = node->parent()) {
+        // Only a node with a timeline of its own has a transform; the
+        // others share their parent's timeline.
+        const ScriptThread* own = node->thread();
+        if (own != nullptr && own->rootNode() == node && own->m_streamSound != nullptr)
+            chain = SoundXform::concat(chain, own->m_streamSound->transform);
+        if (node == contentRoot)
+            break;
+    }
+    return chain;
 }
 
 void ScriptThread::soundStreamBlock() {
     StreamSound* stream = m_streamSound;
-    if (stream == nullptr || !isPlaying() || isSeeking() ||
+    if (stream == nullptr || !stream->declared || !isPlaying() || isSeeking() ||
         soundformat::codec(uint32_t(stream->record.format)) > kLastStreamCodec)
         return;
     refreshStreamLoading();
@@ -108,6 +132,8 @@ void ScriptThread::soundStreamBlock() {
     // A root timeline's stream lets its buffer fill before it plays.
     stream->waiting = m_scriptPlayer == this ? 1 : 0;
     stream->skipPending = 1;
+    // What the feeder of an earlier start met and nobody took is stale.
+    stream->feederTagCount = 0;
     stream->framesFed = m_currentFrame;
     stream->nextPosition = m_parser.position - kLongTagHeaderBytes;
     CSoundChannel* channel = new CSoundChannel(m_player, m_scriptPlayer->securityContext());
@@ -116,6 +142,7 @@ void ScriptThread::soundStreamBlock() {
     channel->sound = &stream->record;
     channel->supplier = &StreamSound::feed;
     channel->setStreamTimeline(this);
+    channel->clipTransform = clipSoundTransform();
     // The stream's place in 44.1 kHz samples, which keeps the timeline's
     // frame and the sound in step.
     if (m_currentFrame > 0)
@@ -132,6 +159,42 @@ void ScriptThread::stopStreamSound() {
         return;
     if (SoundMix* mix = m_player->globals()->soundMixIfMade())
         mix->stopStream(this);
+}
+
+bool ScriptThread::streamSoundPlays() const {
+    if (m_streamSound == nullptr)
+        return false;
+    SoundMix* mix = m_player->globals()->soundMixIfMade();
+    return mix != nullptr && mix->isStreamPlaying(this);
+}
+
+void ScriptThread::startFeederSounds() {
+    if (m_streamSound == nullptr)
+        return;
+    StreamSound::FeederTag tags[StreamSound::kMaxFeederTags];
+    int32_t count = 0;
+    {
+        CriticalSectionHolder hold(&m_player->globals()->soundLock);
+        count = m_streamSound->feederTagCount;
+        std::copy_n(m_streamSound->feederTags, count, tags);
+        m_streamSound->feederTagCount = 0;
+    }
+    // The tags are read where the feeder found them, then the timeline's
+    // own reading goes on where it stood.
+    const int32_t position = m_parser.position;
+    const int32_t end = m_parser.end;
+    for (int32_t i = 0; i < count; i++) {
+        m_parser.position = tags[i].body;
+        m_parser.end = tags[i].end;
+        m_parser.initBits();
+        if (tags[i].code == SwfTag::kStartSound)
+            startSound();
+        else if (tags[i].code == SwfTag::kStartSound2)
+            startSound2();
+        else
+            runDefinitionTag(tags[i].code);
+    }
+    resumeParserAt(position, end);
 }
 
 void ScriptThread::refreshStreamLoading() {

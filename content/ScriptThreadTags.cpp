@@ -313,12 +313,13 @@ void ScriptThread::runControlTag(int code) {
             setTabIndex();
             break;
         case kStartSound:
-            // Frames replayed by a seek start no sounds.
-            if (!isSeeking())
+            // Frames replayed by a seek start no sounds, nor do those whose
+            // stream's feeder starts them.
+            if (!isSeeking() && !streamSoundPlays())
                 startSound();
             break;
         case kStartSound2:
-            if (!isSeeking())
+            if (!isSeeking() && !streamSoundPlays())
                 startSound2();
             break;
         case kSoundStreamHead:

@@ -33,6 +33,7 @@ StreamSound::~StreamSound() {
 
 void StreamSound::readHead(uint8_t playback, uint8_t streamFormat, uint16_t blockSamples, int16_t latency) {
     playbackFormat = playback;
+    declared = 1;
     record.reset();
     record.format = streamFormat;
     record.sampleCount = blockSamples;
@@ -125,6 +126,15 @@ int StreamSound::feedBlock(CSoundChannel* channel) {
                 return 1;
             case SwfTag::kSoundStreamBlock:
                 break;
+            case SwfTag::kDefineSound:
+            case SwfTag::kInternalSound:
+            case SwfTag::kStartSound:
+            case SwfTag::kStartSound2:
+                // Past the queue's room (a burst the main thread has not
+                // taken yet) a sound is not started twice, only not at all.
+                if (feederTagCount < kMaxFeederTags)
+                    feederTags[feederTagCount++] = FeederTag{uint16_t(code), at, end};
+                continue;
             default:
                 continue;
         }

@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "media/audio/SoundRecord.h"
+#include "media/audio/SoundXform.h"
 
 class CSoundChannel;
 class RefCountedBuffer;
@@ -51,6 +52,14 @@ struct StreamSound {
     static int feed(CSoundChannel* channel);
 
     uint8_t playbackFormat = 0x0B;  // 22 kHz, 16-bit, stereo
+    // A SoundStreamHead declared the stream (the state also exists for its
+    // transform alone).
+    uint8_t declared = 0;
+    // The timeline's sound transform (its display object's soundTransform):
+    // it applies to the stream and to the event sounds the timeline starts,
+    // and to those of the timelines below it. Main thread only: the player
+    // hands each channel its chain of transforms.
+    SoundXform transform;
     // The stream source: its format, samples per block and the current
     // block's data.
     SoundRecord record;
@@ -65,6 +74,17 @@ struct StreamSound {
     // The feeder ran out of loaded tags and waits for the buffer to fill;
     // a root timeline's stream starts waiting.
     uint8_t waiting = 0;
+    // Event sounds the feeder met on its way (DefineSound, StartSound and
+    // StartSound2, in order): the main thread runs them on its next idle
+    // pass, since starting a sound may run script. Under the sound lock.
+    struct FeederTag {
+        uint16_t code;
+        int32_t body;  // where the tag's body starts and ends
+        int32_t end;
+    };
+    static constexpr int32_t kMaxFeederTags = 32;
+    FeederTag feederTags[kMaxFeederTags] = {};
+    int32_t feederTagCount = 0;
     std::atomic<int32_t> available{0};
     std::atomic<int32_t> framesLoaded{0};
     std::atomic<bool> allLoaded{false};

@@ -4,6 +4,7 @@
 
 package zarvo.display {
     import zarvo.geom.Rectangle;
+    import zarvo.media.SoundTransform;
 
     [native(class = "SpriteClass", instance = "SpriteObject", gc = "exact")]
     public class Sprite extends DisplayObjectContainer {
@@ -14,5 +15,7 @@ package zarvo.display {
                                               bounds:Rectangle = null):void;
         public native function stopTouchDrag(touchPointID:int):void;
         public native function get dropTarget():DisplayObject;
+        public native function get soundTransform():SoundTransform;
+        public native function set soundTransform(sndTransform:SoundTransform):void;
     }
 }

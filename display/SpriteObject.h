@@ -35,6 +35,13 @@ public:
     void stopTouchDrag(int32_t touchPointID);
     // What lay under the sprite when it was last dragged, or null.
     Nerith::ScriptInstance* get_dropTarget();
+
+    // ---- Natives: sound (SpriteSoundTransform.cpp) ----
+    // The transform of the sprite's own timeline, which its timeline's
+    // sounds and those of the timelines below take; a sprite without a
+    // timeline of its own reads the identity and keeps no transform.
+    Nerith::ScriptInstance* get_soundTransform();
+    void set_soundTransform(Nerith::ScriptInstance* sndTransform);
 };
 
 }  // namespace PlayerScript

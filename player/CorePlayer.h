@@ -594,6 +594,21 @@ public:
     // The root movie's frame period in ms (0 without a root).
     double framePeriodMs() const;
 
+    // ---- Timeline sounds (CorePlayerTimelineSounds.cpp) ----
+    // The idle pass with a stream sound playing: the player's first
+    // playing stream sets the frames due to the frames its sound is ahead
+    // of its timeline (with a catch-up for frames that keep coming late);
+    // 1 when a frame is due, 0 when not, -1 when no stream decides and the
+    // frame clock does.
+    int syncToStreamSound();
+    // A timeline whose stream plays and is not the one that sets the pace
+    // waits while it is ahead of its sound.
+    bool isHeldBackByStreamSound(ScriptThread* timeline);
+    // Hands the player's timeline sounds their clips' transforms.
+    void refreshClipSoundTransforms();
+    // Starts the event sounds the feeders of the player's streams met.
+    void startStreamEventSounds();
+
     // ---- Statistics and frame timing (CorePlayerStatistics.cpp) ----
     // Starts frame timing once; nothing while the content is not ready.
     void startFrameTiming();
@@ -875,6 +890,11 @@ private:
     double m_nextFrameDueMs = 0;
     int32_t m_tickTimeMs = 0;
     int32_t m_framesDue = 0;
+    // How late the last frames came, in ms, while a stream sound set the
+    // pace.
+    static constexpr int32_t kFrameLatenessSlots = 5;
+    int32_t m_frameLateness[kFrameLatenessSlots] = {};
+    int32_t m_frameLatenessIndex = 0;
     int32_t m_lastFrameTimeMs = 0;
     int32_t m_lastRenderTimeMs = 0;
     RunningAverage m_frameIntervalAverage;

@@ -117,6 +117,11 @@ int CorePlayer::idle(int checkDue) {
     m_tickTimeMs = getTimeMs();
     m_framesDue = m_paused ? 0 : 1;
     serviceSounds();
+    startStreamEventSounds();
+    refreshClipSoundTransforms();
+    const int pacedBySound = syncToStreamSound();
+    if (pacedBySound >= 0)
+        return pacedBySound;
     if (checkDue == 1 && frameclock::difference(m_tickTimeMs, m_nextFrameDueMs) < 0) {
         if (m_intervalMgr != nullptr)
             m_intervalMgr->runFastTimers();
@@ -138,7 +143,8 @@ int CorePlayer::advanceFrame() {
     while (m_framesDue > 0) {
         m_framesDue--;
         for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
-            movie->advanceFrame();
+            if (!isHeldBackByStreamSound(movie))
+                movie->advanceFrame();
         enterFramePass();
         afterEnterFrame();
         if (m_intervalMgr != nullptr)

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "media/audio/SoundEnvelope.h"
+#include "media/audio/SoundXform.h"
 #include "memory/GCMember.h"
 #include "memory/GCRoot.h"
 #include "memory/RCMember.h"
@@ -32,7 +33,6 @@ class SecurityContext;
 class SoundDecoder;
 class SoundMix;
 struct SoundRecord;
-struct SoundXform;
 
 namespace TXgc {
 class RCObject;
@@ -101,6 +101,10 @@ public:
     // keeps it alive while it exists.
     ScriptThread* streamTimeline() const { return m_streamTimeline; }
     void setStreamTimeline(ScriptThread* timeline) { m_streamTimeline = timeline; }
+    // The timeline whose clips' transforms a timeline sound takes: the one
+    // that started an event sound or whose stream it plays; null for the
+    // other sounds.
+    ScriptThread* clipTimeline() const { return m_startedBy != nullptr ? m_startedBy : m_streamTimeline; }
     SecurityContext* creatorContext() const { return m_creatorContext; }
     SecurityContext* contentContext() const { return m_contentContext; }
     void setContentContext(SecurityContext* context) { m_contentContext = context; }
@@ -141,6 +145,10 @@ public:
     uint8_t lastFrame[4] = {};        // last source frame of the previous block
     SoundDecoder* decoder = nullptr;  // owned
     SoundXform* transform = nullptr;  // owned, null until set
+    // A timeline sound's chain of clip transforms, which the main thread
+    // refreshes under the sound lock (the output thread never walks the
+    // display tree).
+    SoundXform clipTransform;
     uint8_t deferredStart = 0;
     uint8_t trackPeaks = 0;
     int32_t leftPeak = 0;

@@ -344,6 +344,58 @@ void SoundMix::stopStream(const ScriptThread* timeline) {
     stopMatching([timeline](CSoundChannel* channel) { return channel->streamTimeline() == timeline; });
 }
 
+namespace {
+
+// A streaming channel whose sound still plays on and tells frames.
+bool playsOn(const CSoundChannel* channel) {
+    return channel->supplier != nullptr && channel->streamTimeline() != nullptr && !channel->stopping &&
+           !channel->deferredStart && !channel->sourceEnded && channel->sound != nullptr &&
+           channel->sound->samplesPerFrame != 0;
+}
+
+}  // namespace
+
+ScriptThread* SoundMix::firstPlayingStream(const CorePlayer* player, int32_t* frame) {
+    CriticalSectionHolder hold(&soundLock());
+    for (CSoundChannel* channel = m_channels; channel != nullptr; channel = channel->next) {
+        if (channel->player == player && playsOn(channel)) {
+            *frame = channel->streamFrame();
+            return channel->streamTimeline();
+        }
+    }
+    return nullptr;
+}
+
+bool SoundMix::streamFrameOf(const ScriptThread* timeline, int32_t* frame) {
+    CriticalSectionHolder hold(&soundLock());
+    for (CSoundChannel* channel = m_channels; channel != nullptr; channel = channel->next) {
+        if (channel->streamTimeline() == timeline && playsOn(channel)) {
+            *frame = channel->streamFrame();
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t SoundMix::streamTimelinesOf(const CorePlayer* player, ScriptThread** timelines, int32_t room) {
+    CriticalSectionHolder hold(&soundLock());
+    int32_t count = 0;
+    for (CSoundChannel* channel = m_channels; channel != nullptr && count < room; channel = channel->next) {
+        if (channel->player == player && channel->streamTimeline() != nullptr)
+            timelines[count++] = channel->streamTimeline();
+    }
+    return count;
+}
+
+void SoundMix::refreshClipTransforms(const CorePlayer* player,
+                                     SoundXform (*chain)(const ScriptThread* timeline)) {
+    CriticalSectionHolder hold(&soundLock());
+    for (CSoundChannel* channel = m_channels; channel != nullptr; channel = channel->next) {
+        if (channel->player == player && !channel->stopping && channel->clipTimeline() != nullptr)
+            channel->clipTransform = chain(channel->clipTimeline());
+    }
+}
+
 void SoundMix::startDeferredChannels(CorePlayer* player) {
     // The player's sounds that script generates, topped up below, outside
     // the lock: their "sampleData" listeners run script.

@@ -124,6 +124,20 @@ public:
     // plays it; stops it.
     bool isStreamPlaying(const ScriptThread* timeline);
     void stopStream(const ScriptThread* timeline);
+    // Keeping timelines in step with their stream sounds (under the sound
+    // lock, since the output thread moves the channels' counts). The
+    // player's first stream that plays on (listed, started, not stopping,
+    // its tags not ended, with a format): its timeline, and its current
+    // frame in `frame`; null when none.
+    ScriptThread* firstPlayingStream(const CorePlayer* player, int32_t* frame);
+    // The current frame of the timeline's stream, when one plays: false
+    // when none does.
+    bool streamFrameOf(const ScriptThread* timeline, int32_t* frame);
+    // The timelines of the player's listed streams, up to `room` of them.
+    int32_t streamTimelinesOf(const CorePlayer* player, ScriptThread** timelines, int32_t room);
+    // Hands each of the player's timeline sounds the transforms of its
+    // timeline's clips, as `chain` computes them.
+    void refreshClipTransforms(const CorePlayer* player, SoundXform (*chain)(const ScriptThread* timeline));
     // The player's idle pass: purges what the output thread stopped and
     // starts deferred channels whose sounds now have a format.
     void startDeferredChannels(CorePlayer* player);

@@ -327,9 +327,11 @@ void SoundMix::convertToOutput(CSoundChannel* channel, uint8_t* block, int32_t n
 
 void SoundMix::applyTransforms(CSoundChannel* channel, uint8_t* block) {
     PlayerSoundState& state = channel->player->soundState();
-    const SoundXform xform = channel->transform != nullptr
-                                 ? SoundXform::concat(state.transform(), *channel->transform)
-                                 : state.transform();
+    SoundXform xform = state.transform();
+    if (channel->transform != nullptr)
+        xform = SoundXform::concat(state.transform(), *channel->transform);
+    else if (channel->clipTimeline() != nullptr)
+        xform = SoundXform::concat(channel->clipTransform, state.transform());
     // A mono sound, now the same in both outputs, takes only the volume: its
     // block is transformed as mono samples, twice as many.
     if (soundformat::isStereo(uint32_t(channel->sound->format)))

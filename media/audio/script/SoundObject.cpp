@@ -76,6 +76,7 @@ constexpr int32_t kExtractBlockSamples = 2048;
 // A starved load looks at its length again after this many bytes.
 constexpr int32_t kBufferCheckBytes = 2304;
 constexpr int32_t kErrorDigestNotSupported = 2042;
+constexpr int32_t kErrorHeadersRefused = 2170;
 // The format word of found MP3 data: 44.1 kHz, 16-bit, stereo.
 constexpr int32_t kMp3DataFormat = 0x2F;
 // A leading ID3v2 tag is looked for once this many bytes are there.
@@ -483,6 +484,9 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
             {toplevel->errorArg("Sound.load"), toplevel->errorArg(caller != nullptr ? caller->getUrl() : ""),
              toplevel->errorArg(url.c_str())});
     }
+    std::string headerText;
+    if (request->buildHeaderText(headerText))
+        load.headerText = headerText;
     load.method = request->methodText();
     load.userAgent = request->userAgentText();
     load.binaryBody = request->getBody(load.body);
@@ -503,7 +507,7 @@ void SoundObject::loadUrl(Nerith::ScriptInstance* stream, bool checkPolicyFile, 
     m_loader->setRequest(load, caller != nullptr ? std::make_unique<UrlStreamSecurity>(
                                                        player->gc(), caller, UrlStreamSecurity::kLocalRules)
                                                  : nullptr);
-    m_loader->startSoon();
+    m_loader->startSoon(checkPolicyFile, load.headerText);
     TXgc::GC* gc = player->gc();
     m_contentContext.set(
         TXgc::GCBase::of(this), this,
@@ -584,6 +588,14 @@ void SoundObject::onLoadFailed() {
         return;
     dispatchIOErrorEvent(this, core->playerString(kPlayerStringIoError), false, false, kErrorStreamError,
                          m_url ? m_url.value() : nullptr);
+}
+
+void SoundObject::onLoadHeadersRefused(const std::string& requesterUrl, const std::string& targetUrl) {
+    PlayerAvmCore* core = playerCore();
+    if (core->player()->isClosing() || core->player()->isTearingDown())
+        return;
+    dispatchSecurityErrorEvent(this, kErrorHeadersRefused, core->newStringUTF8(requesterUrl.c_str()),
+                               core->newStringUTF8(targetUrl.c_str()));
 }
 
 void SoundObject::checkBuffering(int32_t count) {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "media/audio/SoundRecord.h"
 #include "memory/GCMember.h"
@@ -74,6 +75,9 @@ public:
     bool onLoadFinalUrl(const char* url, const UrlResolution& requested);
     void onLoadComplete();
     void onLoadFailed();
+    // The requester may not send the request's header lines to the URL:
+    // "securityError" 2170 naming both.
+    void onLoadHeadersRefused(const std::string& requesterUrl, const std::string& targetUrl);
 
     // ---- Natives ----
     // IllegalOperationError 2037 for a Sound with data or a load; without a

@@ -1,21 +1,29 @@
 #include "media/audio/script/SoundStreamLoader.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "media/audio/script/SoundObject.h"
+#include "net/UrlAccessCheck.h"
 #include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/NetworkASyncMessage.h"
 
 namespace {
 
-// Starts the loader's provider once the message drain reaches it (never
-// delivered once the provider's endpoint closed).
-class StartMessage final : public NetworkASyncMessageImpl {
+// Runs the loader's next step once the message drain reaches it (never
+// delivered once the provider's endpoint closed): the policy-file check of
+// a load whose header lines were granted, or the start.
+class StepMessage final : public NetworkASyncMessageImpl {
 public:
-    explicit StartMessage(URLStreamLoader* loader) : m_loader(loader) {}
-    void deliver(NetworkASync*) override { m_loader->start(); }
+    using Step = void (*)(SoundStreamLoader* loader);
+    StepMessage(SoundStreamLoader* loader, Step step) : m_loader(loader), m_step(step) {}
+    void deliver(NetworkASync*) override { m_step(m_loader); }
 
 private:
-    URLStreamLoader* m_loader;
+    SoundStreamLoader* m_loader;
+    Step m_step;
 };
 
 }  // namespace
@@ -26,15 +34,89 @@ SoundStreamLoader::SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObje
 }
 
 SoundStreamLoader::~SoundStreamLoader() {
+    if (m_pendingCheck != nullptr)
+        m_pendingCheck->forgetOwner();
     if (PlayerScript::SoundObject* sound = m_sound.value())
         sound->forgetLoader(this);
 }
 
-void SoundStreamLoader::startSoon() {
-    provider()->postMessage(new StartMessage(this));
+void SoundStreamLoader::startSoon(bool checkPolicyFile, const std::string& headerText) {
+    m_checkPolicyFile = checkPolicyFile;
+    const UrlStreamSecurity* requester = provider()->requester();
+    // The names of the lines after the content type.
+    std::vector<std::string> names;
+    for (size_t line = headerText.find("\r\n"); line != std::string::npos;) {
+        const size_t start = line + 2;
+        line = headerText.find("\r\n", start);
+        const size_t colon = headerText.find(':', start);
+        if (colon != std::string::npos && colon < std::min(line, headerText.size()))
+            names.push_back(headerText.substr(start, colon - start));
+    }
+    if (names.empty() || requester == nullptr || requester->context() == nullptr) {
+        checkPolicyThenStart();
+        return;
+    }
+    auto* check = new UrlAccessCheck(player(), requester->context(), provider()->firstUrl().url.c_str(),
+                                     onHeaderVerdict, this);
+    check->needsDataAccess = false;
+    check->needsHeaderAccess = true;
+    check->headerNames = std::move(names);
+    runCheck(check);
+}
+
+void SoundStreamLoader::runCheck(UrlAccessCheck* check) {
+    // The check may be decided at once, inside the call.
+    m_pendingCheck = check;
+    player()->checkUrlStreamSecurity(check);
+}
+
+void SoundStreamLoader::checkPolicyThenStart() {
+    const UrlStreamSecurity* requester = provider()->requester();
+    if (!m_checkPolicyFile || requester == nullptr || requester->context() == nullptr) {
+        postStart();
+        return;
+    }
+    runCheck(new UrlAccessCheck(player(), requester->context(), provider()->firstUrl().url.c_str(),
+                                onPolicyVerdict, this));
+}
+
+void SoundStreamLoader::postStart() {
+    provider()->postMessage(new StepMessage(this, [](SoundStreamLoader* loader) { loader->start(); }));
+}
+
+void SoundStreamLoader::onHeaderVerdict(UrlAccessCheck& check, int32_t verdict) {
+    auto* loader = static_cast<SoundStreamLoader*>(check.owner());
+    if (loader == nullptr)
+        return;
+    loader->m_pendingCheck = nullptr;
+    if (!loader->isLive())
+        return;
+    if (verdict != 1) {
+        PlayerScript::SoundObject* sound = loader->m_sound.value();
+        loader->close();
+        sound->onLoadHeadersRefused(check.requesterUrl(), check.targetText());
+        return;
+    }
+    // The next check starts from the message drain, not from inside the
+    // policy files' verdicts.
+    loader->provider()->postMessage(
+        new StepMessage(loader, [](SoundStreamLoader* next) { next->checkPolicyThenStart(); }));
+}
+
+void SoundStreamLoader::onPolicyVerdict(UrlAccessCheck& check, int32_t) {
+    auto* loader = static_cast<SoundStreamLoader*>(check.owner());
+    if (loader == nullptr)
+        return;
+    loader->m_pendingCheck = nullptr;
+    if (loader->isLive())
+        loader->postStart();
 }
 
 void SoundStreamLoader::close() {
+    if (m_pendingCheck != nullptr) {
+        m_pendingCheck->forgetOwner();
+        m_pendingCheck = nullptr;
+    }
     if (PlayerScript::SoundObject* sound = m_sound.value())
         sound->forgetLoader(this);
     closeEndpoint();

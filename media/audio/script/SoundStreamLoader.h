@@ -15,6 +15,8 @@
 #include "memory/RCMember.h"
 #include "net/url/URLStreamLoader.h"
 
+class UrlAccessCheck;
+
 namespace PlayerScript {
 class SoundObject;
 }
@@ -23,8 +25,16 @@ class SoundStreamLoader final : public URLStreamLoader {
 public:
     SoundStreamLoader(CorePlayer* player, PlayerScript::SoundObject* sound);
 
-    // Starts the load at the player's next message drain.
-    void startSoon();
+    // Starts the load at a later message drain, after its checks: the
+    // request's header lines (`headerText`: the content type, then the
+    // lines) must be granted to the requester, or the load ends with
+    // "securityError"; then, with `checkPolicyFile`, the requester's
+    // policy-file check of the URL is decided, whatever its verdict (the
+    // sound plays either way; the policy files only decide what script may
+    // read of it).
+    void startSoon(bool checkPolicyFile, const std::string& headerText);
+    // The policy-file check when asked for, then the start.
+    void checkPolicyThenStart();
     // The Sound no longer wants the load: closed, without a last callback.
     void close();
 
@@ -41,7 +51,15 @@ private:
     ~SoundStreamLoader() override;
     // Whether a callback may still reach the Sound.
     bool isLive() const;
+    void postStart();
+    static void onHeaderVerdict(UrlAccessCheck& check, int32_t verdict);
+    static void onPolicyVerdict(UrlAccessCheck& check, int32_t verdict);
+    // A check of the load's URL for its requester, made pending.
+    void runCheck(UrlAccessCheck* check);
 
     TXgc::RCMember<PlayerScript::SoundObject> m_sound;
     bool m_opened = false;
+    bool m_checkPolicyFile = false;
+    // The policy-file check the start waits for.
+    UrlAccessCheck* m_pendingCheck = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/ScriptPlayer.h"
+#include "content/StreamSound.h"
 #include "content/SwfTagCodes.h"
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
@@ -113,6 +114,18 @@ TEST_F(TimelineSoundTest, StartSoundPlaysTheCharacterAsOftenAsItsLoopsSay) {
         });
 }
 
+TEST_F(TimelineSoundTest, AnEventSoundTakesItsTimelinesSoundTransform) {
+    withSoundTimeline(8000, 44100,
+                      {[](SwfGen::SwfTimelineWriter& t) { startSoundTag(t, kTimelineSoundId, 0); }},
+                      [&](CTPlayer& player, ScriptPlayer* root, SoundMix&) {
+                          root->getStreamSound()->transform.volume = 50;
+                          root->advanceFrame(1, false);
+                          play(player, 100000);
+                          const std::vector<int16_t> samples = capture.samples();
+                          EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 4000);
+                      });
+}
+
 TEST_F(TimelineSoundTest, SyncFlagsOfASecondStartDecideWhatPlays) {
     using Frame = void (*)(SwfGen::SwfTimelineWriter&);
     const struct {
@@ -180,7 +193,10 @@ TEST_F(TimelineSoundTest, ATimelinesSoundsStopByTheirExportNameAndWithTheirConte
 constexpr int32_t kStreamBlockSamples = 1470;
 constexpr int kStreamFrames = 10;
 
-std::vector<uint8_t> streamSwf() {
+// At `framesPerSecond` (24 by default); `afterBlock` adds tags to a frame
+// after its block.
+using StreamFrameTags = void (*)(SwfGen::SwfTimelineWriter& timeline, int frame);
+std::vector<uint8_t> streamSwf(uint16_t framesPerSecond = 24, StreamFrameTags afterBlock = nullptr) {
     SwfGen::SwfTimelineWriter timeline;
     const uint8_t format =
         uint8_t(soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
@@ -194,19 +210,25 @@ std::vector<uint8_t> streamSwf() {
         for (int32_t n = 0; n < kStreamBlockSamples; n++)
             block.ui16(uint16_t(1000 * (frame + 1)));
         timeline.tag(SwfTag::kSoundStreamBlock, block, SwfGen::TagHeaderForm::Long);
+        if (afterBlock != nullptr)
+            afterBlock(timeline, frame);
         timeline.showFrame();
     }
     timeline.end();
     SwfGen::SwfHeader header;
     header.frameCount = kStreamFrames;
+    header.frameRate = uint16_t(framesPerSecond << 8);
     return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
 }
+
+// A content slow enough that only its sound moves it on.
+constexpr uint16_t kSlowFramesPerSecondForFeeder = 1;
 
 class StreamSoundTest : public TimelineSoundTest {
 protected:
     template <class Body>
-    void withStream(Body&& body) {
-        const std::vector<uint8_t> file = streamSwf();
+    void withStream(Body&& body, uint16_t framesPerSecond = 24) {
+        const std::vector<uint8_t> file = streamSwf(framesPerSecond);
         ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
             ScriptPlayer* root = player.rootPlayer();
             content_testing::feedSwf(root, file);
@@ -292,6 +314,127 @@ TEST_F(StreamSoundTest, StoppingTheTimelineStopsItsStream) {
         EXPECT_EQ(listedChannels(mix), 1) << "the next block it reaches starts it again";
         root->gotoFrame(0);
         EXPECT_EQ(listedChannels(mix), 0);
+    });
+}
+
+TEST_F(StreamSoundTest, TheFeederStartsTheEventSoundsItMeetsOnce) {
+    // The third frame defines and starts a long quiet event sound after its
+    // block.
+    const std::vector<uint8_t> file =
+        streamSwf(kSlowFramesPerSecondForFeeder, [](SwfGen::SwfTimelineWriter& timeline, int frame) {
+            if (frame != 2)
+                return;
+            const uint8_t format = uint8_t(
+                soundformat::make(soundformat::kPcmLittleEndian, soundformat::kRate44100, true, false));
+            timeline.defineSound(kTimelineSoundId, format, 441000, std::vector<uint8_t>(2 * 441000, 0));
+            startSoundTag(timeline, kTimelineSoundId, 0);
+        });
+    ASSERT_TRUE(withPlayer([&](CTPlayer& player, TXgc::GC&) {
+        ScriptPlayer* root = player.rootPlayer();
+        content_testing::feedSwf(root, file);
+        ASSERT_EQ(root->status(), 0);
+        SoundMix& mix = *globals.getSoundMix();
+        auto eventSounds = [&mix] {
+            int count = 0;
+            for (CSoundChannel* channel = mix.firstChannel(); channel != nullptr; channel = channel->next)
+                count += channel->character() != nullptr && !channel->stopping ? 1 : 0;
+            return count;
+        };
+        root->advanceFrame(1, false);
+        // The timeline stands at its first frame; the sound reaches the
+        // third.
+        for (int block = 0; block < 6; block++) {
+            CapturedMixerTest::play(kBlockMicroseconds);
+            player.startStreamEventSounds();
+        }
+        EXPECT_EQ(root->currentFrame(), 0);
+        EXPECT_EQ(eventSounds(), 1) << "started by the feeder";
+        // The timeline catching up through the third frame leaves it to the
+        // feeder.
+        while (root->currentFrame() < 5)
+            root->advanceFrame(1, false);
+        EXPECT_EQ(eventSounds(), 1);
+    }));
+}
+
+// Steps the player as its frame timer would, a block of sound at a time:
+// the idle pass decides whether a frame is due.
+void stepPlayer(CTPlayer& player) {
+    if (player.idle(1) == 1)
+        player.advanceFrame();
+}
+
+// The frame clock of a content at 2 frames a second would give a frame
+// every 500 ms; the stream's blocks last 1470 samples, 33 ms.
+constexpr uint16_t kSlowFramesPerSecond = 2;
+
+TEST_F(StreamSoundTest, TheTimelineKeepsInStepWithItsStream) {
+    withStream(
+        [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+            root->advanceFrame(1, false);
+            ASSERT_EQ(listedChannels(mix), 1);
+            for (int block = 0; block < 9; block++) {
+                CapturedMixerTest::play(kBlockMicroseconds);
+                stepPlayer(player);
+                int32_t soundFrame = 0;
+                ASSERT_EQ(mix.firstPlayingStream(&player, &soundFrame), root);
+                // The sound leads; the timeline follows within a frame (and a
+                // frame of catching up with frames that came late).
+                EXPECT_GE(root->currentFrame(), soundFrame - 1) << "block " << block;
+                EXPECT_LE(root->currentFrame(), soundFrame + 1) << "block " << block;
+            }
+            EXPECT_GE(root->currentFrame(), 4) << "nine blocks are over six frames of sound";
+        },
+        kSlowFramesPerSecond);
+}
+
+TEST_F(StreamSoundTest, ATimelineBehindItsStreamSkipsTheFramesBetween) {
+    withStream(
+        [&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+            root->advanceFrame(1, false);
+            ASSERT_EQ(root->currentFrame(), 0);
+            // Four frames of sound play while the timeline stands still.
+            CapturedMixerTest::play(6 * kBlockMicroseconds);
+            int32_t soundFrame = 0;
+            ASSERT_EQ(mix.firstPlayingStream(&player, &soundFrame), root);
+            ASSERT_GE(soundFrame, 4);
+            const int32_t skippedBefore = player.framesSkipped();
+            ASSERT_EQ(player.idle(1), 1);
+            EXPECT_EQ(player.framesDue(), soundFrame);
+            player.advanceFrame();
+            EXPECT_EQ(root->currentFrame(), soundFrame) << "one step reaches the sound's frame";
+            EXPECT_EQ(player.framesSkipped() - skippedBefore, soundFrame - 1)
+                << "the frames between are skipped";
+            EXPECT_EQ(player.idle(1), 0) << "no frame is due before the sound moves on";
+        },
+        kSlowFramesPerSecond);
+}
+
+TEST_F(StreamSoundTest, TheTimelinesSoundTransformAppliesToItsStream) {
+    withStream([&](CTPlayer& player, ScriptPlayer* root, SoundMix& mix) {
+        root->getStreamSound()->transform.volume = 50;
+        root->advanceFrame(1, false);
+        ASSERT_EQ(listedChannels(mix), 1);
+        play(player, 100000);
+        // A change reaches the playing stream at the next idle pass.
+        root->getStreamSound()->transform.volume = 25;
+        const size_t before = capture.samples().size();
+        player.refreshClipSoundTransforms();
+        play(player, 500000);
+        const std::vector<int16_t> samples = capture.samples();
+        bool halfHeard = false;
+        for (size_t i = 0; i < before; i += 2)
+            halfHeard = halfHeard || samples[i] == 1000;  // frame 1 (2000) at half volume
+        EXPECT_TRUE(halfHeard);
+        std::vector<int16_t> later;
+        for (size_t i = before; i < samples.size(); i += 2)
+            if (samples[i] != 0)
+                later.push_back(samples[i]);
+        ASSERT_FALSE(later.empty());
+        for (int16_t v : later)
+            EXPECT_EQ(v % 250, 0) << "a quarter of a level of 1000 x (k + 1): " << v;
+        EXPECT_TRUE(std::find(later.begin(), later.end(), int16_t(2500)) != later.end())
+            << "frame 9 (10000) at a quarter";
     });
 }
 

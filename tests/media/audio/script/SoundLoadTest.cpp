@@ -3,6 +3,7 @@
 // failures, and Sound.close.
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "tests/media/audio/codecs/AudioSignalAnalysis.h"
 #include "tests/media/audio/script/SoundScriptTestSupport.h"
+#include "vm/library/collections/ArrayClass.h"
 
 namespace player_script_testing {
 namespace {
@@ -43,9 +45,21 @@ protected:
         Nerith::ScriptInstance* ioError;
         Nerith::ScriptInstance* progress;
     };
-    LoadingSound load(SoundScene& scene, const char* url) {
+    // With checkPolicyFile, through a SoundLoaderContext that asks for the
+    // policy-file check; with a header, the request carries one line.
+    LoadingSound load(SoundScene& scene, const char* url, bool checkPolicyFile = false, bool header = false) {
         Nerith::ScriptInstance* request =
             scene.constructPlayerClass(Library::URLRequest::kClassId, {scene.string(url)});
+        if (header) {
+            Nerith::TaggedValue line = scene
+                                           .constructPlayerClass(Library::URLRequestHeader::kClassId,
+                                                                 {scene.string("X-Sound"), scene.string("1")})
+                                           ->toValue();
+            scene.set(request, "requestHeaders",
+                      Nerith::ArrayClass::ofToplevel(scene.block.toplevel)
+                          ->newArrayFromValues(&line, 1)
+                          ->toValue());
+        }
         LoadingSound loading{scene.newBoundSound(), nullptr, nullptr, nullptr, nullptr};
         Nerith::ScriptInstance** counters[] = {&loading.open, &loading.complete, &loading.ioError,
                                                &loading.progress};
@@ -54,7 +68,13 @@ protected:
             *counters[i] = scene.construct(scene.global(SoundGlobals::CompletionCounter));
             scene.call(*counters[i], "listenFor", {loading.sound->toValue(), scene.string(types[i])});
         }
-        scene.call(loading.sound, "load", {request->toValue()});
+        if (checkPolicyFile) {
+            Nerith::ScriptInstance* context = scene.constructPlayerClass(
+                Library::SoundLoaderContext::kClassId, {scene.number(1000), Nerith::kTrueValue});
+            scene.call(loading.sound, "load", {request->toValue(), context->toValue()});
+        } else {
+            scene.call(loading.sound, "load", {request->toValue()});
+        }
         return loading;
     }
 
@@ -71,17 +91,24 @@ TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
     const struct {
         const char* url;
         size_t bytes;
-    } cases[] = {{"app:/tone.mp3", mp3.size()}, {"app:/long.mp3", thrice.size()}};
+        bool checkPolicyFile;
+        bool header;
+    } cases[] = {{"app:/tone.mp3", mp3.size(), false, false},
+                 {"app:/long.mp3", thrice.size(), false, false},
+                 {"app:/tone.mp3", mp3.size(), true, true}};
     for (const auto& c : cases) {
         withSounds([&](SoundScene& scene) {
-            LoadingSound loading = load(scene, c.url);
+            LoadingSound loading = load(scene, c.url, c.checkPolicyFile, c.header);
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 0) << "nothing before the next drain";
             EXPECT_TRUE(Nerith::aotToBoolean(scene.get(loading.sound, "isBuffering")));
-            for (int round = 0; round < 100000 && scene.numberOf(loading.complete, "count") == 0 &&
-                                scene.numberOf(loading.ioError, "count") == 0;
-                 round++) {
+            // The file's reader thread may be slow to run on a loaded
+            // machine: the wait is bounded by time, not by rounds.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (std::chrono::steady_clock::now() < giveUp &&
+                   scene.numberOf(loading.complete, "count") == 0 &&
+                   scene.numberOf(loading.ioError, "count") == 0) {
                 scene.player.messageQueue().processASyncMessages(1000);
-                std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
             EXPECT_EQ(scene.numberOf(loading.open, "count"), 1) << c.url;
             EXPECT_EQ(scene.numberOf(loading.complete, "count"), 1) << c.url;
