@@ -152,8 +152,10 @@ bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64
 
 void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count,
                       uint32_t color) {
-    // Device fonts draw nothing until they exist: such a field shows its
-    // border and background only.
+    if (m_mode == kDeviceFonts) {
+        drawDeviceRun(x, y, chars, count, color);
+        return;
+    }
     if (m_mode != kEmbeddedFonts || m_target == nullptr || count <= 0)
         return;
     FontCharacter* font = currentFont();
@@ -232,13 +234,20 @@ void EDevice::drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color) 
 
 void EDevice::fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
                             uint32_t color) {
-    if (m_mode != kEmbeddedFonts || m_target == nullptr)
+    if (m_mode == kIdle || m_target == nullptr)
         return;
     NodeEdges& glyphs = *m_target->glyphs;
+    // Device fonts lay out in device pixels.
+    MATRIX matrix = m_target->matrix;
+    if (m_mode == kDeviceFonts) {
+        MATRIX toField = m_owner->deviceMatrix();
+        MATRIX drawing = m_target->matrix;
+        MATRIX::concat(toField, drawing, matrix);
+    }
     SPOINT from;
     SPOINT to;
-    m_target->matrix.transformPoint({x1, y1}, from);
-    m_target->matrix.transformPoint({x2, y2}, to);
+    matrix.transformPoint({x1, y1}, from);
+    matrix.transformPoint({x2, y2}, to);
     const int32_t dx = stepX * m_target->antialiasFactor;
     const int32_t dy = stepY * m_target->antialiasFactor;
     const SPOINT corners[4] = {from, to, {to.x + dx, to.y + dy}, {from.x + dx, from.y + dy}};
