@@ -76,8 +76,10 @@ DeviceFont::~DeviceFont() {
 
 std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t styleKey) {
     const std::string name(family);
+    int characters = 0;
+    int width = 0;
     if (fontConfig() == nullptr ||
-        !FcUtf8Len(reinterpret_cast<const FcChar8*>(name.data()), int(name.size()), nullptr, nullptr))
+        !FcUtf8Len(reinterpret_cast<const FcChar8*>(name.data()), int(name.size()), &characters, &width))
         return nullptr;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));

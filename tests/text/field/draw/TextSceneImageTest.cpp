@@ -30,58 +30,83 @@ struct SceneTile {
     int32_t y;
 };
 
+// The tiles and score of the scene: with the fonts' outlines, or in the
+// platform's DejaVu Sans when outlined is false.
+std::vector<SObject*> placeTileScene(TextDrawScene& scene, bool outlined) {
+    const uint16_t fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
+    const SceneTile tiles[] = {
+        {"2", 0xFFEEE4DA, 0xFF776E65, 200, 600},
+        {"64", 0xFFF65E3B, 0xFFF9F6F2, 1100, 600},
+        {"512", 0xFFEDC850, 0xFFF9F6F2, 2000, 600},
+        {"2048", 0xFFEDC22E, 0xFFF9F6F2, 2900, 600},
+    };
+    std::vector<SObject*> nodes;
+    uint16_t id = 10;
+    const uint16_t outlines = outlined ? 0 : kEditUseOutlines;
+    for (const SceneTile& tile : tiles) {
+        EditTextSpec spec;
+        spec.flags = (spec.flags & ~outlines) | kEditHasLayout | kEditBorder;
+        spec.fontId = fontId;
+        spec.height = 280;
+        spec.argb = tile.textColour;
+        spec.align = 2;  // centre
+        spec.text = tile.number;
+        spec.bounds = {0, 800, 0, 800};
+        SObject* node = scene.place(scene.defineEditText(id, spec), id, tile.x, tile.y);
+        RichEdit* field = scene.field(node);
+        field->setBackgroundColor(tile.background);
+        field->setBorderColor(0xFFBBADA0);
+        nodes.push_back(node);
+        id++;
+    }
+    EditTextSpec score;
+    score.flags &= ~outlines;
+    score.fontId = fontId;
+    score.height = 300;
+    score.argb = 0xFF776E65;
+    score.text = "123456";
+    score.bounds = {0, 2400, 0, 480};
+    nodes.push_back(scene.place(scene.defineEditText(id, score), id, 200, 60));
+    return nodes;
+}
+
+// Bytes of the canvas that differ from the reference image by more than
+// the tolerance.
+size_t bytesOffTheReference(const TextDrawScene& scene, const char* name, int tolerance) {
+    const RgbaImage image = imageOfCanvas(scene.canvas());
+    EXPECT_TRUE(writePng(::testing::TempDir() + name, image));
+    const std::string reference = std::string(TEXT_DRAW_REFERENCES) + "/" + name;
+    if (std::getenv("TEXT_UPDATE_REFERENCES") != nullptr) {
+        EXPECT_TRUE(writePng(reference, image));
+    }
+    RgbaImage expected;
+    if (!readPng(reference, expected) || expected.width != image.width || expected.height != image.height) {
+        ADD_FAILURE() << "no reference of that size: " << reference;
+        return image.pixels.size();
+    }
+    size_t differing = 0;
+    for (size_t i = 0; i < image.pixels.size(); i++)
+        differing += std::abs(int(image.pixels[i]) - int(expected.pixels[i])) > tolerance ? 1 : 0;
+    return differing;
+}
+
 TEST_F(TextSceneImageTest, TilesAndScoreMatchTheReferenceImage) {
     withDisplayList([](CorePlayer& player, DisplayList& list) {
         TextDrawScene scene(player, list, 10, 200, 120);
         scene.defineFont(dejaVuSansTag(), kDejaVuFace);
-        const uint16_t fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
-        const SceneTile tiles[] = {
-            {"2", 0xFFEEE4DA, 0xFF776E65, 200, 600},
-            {"64", 0xFFF65E3B, 0xFFF9F6F2, 1100, 600},
-            {"512", 0xFFEDC850, 0xFFF9F6F2, 2000, 600},
-            {"2048", 0xFFEDC22E, 0xFFF9F6F2, 2900, 600},
-        };
-        std::vector<SObject*> nodes;
-        uint16_t id = 10;
-        for (const SceneTile& tile : tiles) {
-            EditTextSpec spec;
-            spec.flags |= kEditHasLayout | kEditBorder;
-            spec.fontId = fontId;
-            spec.height = 280;
-            spec.argb = tile.textColour;
-            spec.align = 2;  // centre
-            spec.text = tile.number;
-            spec.bounds = {0, 800, 0, 800};
-            SObject* node = scene.place(scene.defineEditText(id, spec), id, tile.x, tile.y);
-            RichEdit* field = scene.field(node);
-            field->setBackgroundColor(tile.background);
-            field->setBorderColor(0xFFBBADA0);
-            nodes.push_back(node);
-            id++;
-        }
-        EditTextSpec score;
-        score.fontId = fontId;
-        score.height = 300;
-        score.argb = 0xFF776E65;
-        score.text = "123456";
-        score.bounds = {0, 2400, 0, 480};
-        nodes.push_back(scene.place(scene.defineEditText(id, score), id, 200, 60));
-        scene.paint(nodes, 0xFFFAF8EF);
+        scene.paint(placeTileScene(scene, true), 0xFFFAF8EF);
+        EXPECT_EQ(bytesOffTheReference(scene, "text-scene.png", 0), 0u);
+    });
+}
 
-        const RgbaImage image = imageOfCanvas(scene.canvas());
-        ASSERT_TRUE(writePng(::testing::TempDir() + "text-scene.png", image));
-        const std::string reference = std::string(TEXT_DRAW_REFERENCES) + "/text-scene.png";
-        if (std::getenv("TEXT_UPDATE_REFERENCES") != nullptr) {
-            ASSERT_TRUE(writePng(reference, image));
-        }
-        RgbaImage expected;
-        ASSERT_TRUE(readPng(reference, expected)) << reference;
-        ASSERT_EQ(expected.width, image.width);
-        ASSERT_EQ(expected.height, image.height);
-        size_t differing = 0;
-        for (size_t i = 0; i < image.pixels.size(); i++)
-            differing += image.pixels[i] != expected.pixels[i] ? 1 : 0;
-        EXPECT_EQ(differing, 0u) << "bytes that differ from " << reference;
+// The same scene in the platform's font: FreeType renders the glyphs, so
+// the tolerance is 1.
+TEST_F(TextSceneImageTest, DeviceFontTilesAndScoreMatchTheReferenceImage) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        TextDrawScene scene(player, list, 10, 200, 120);
+        scene.defineFont(dejaVuSansTag(), kDejaVuFace);
+        scene.paint(placeTileScene(scene, false), 0xFFFAF8EF);
+        EXPECT_EQ(bytesOffTheReference(scene, "device-text-scene.png", 1), 0u);
     });
 }
 
