@@ -158,8 +158,9 @@ public:
     // The HTML last given while a sheet was attached; cleared when none.
     const ZarvoString& rawHtml() const { return m_rawHtml; }
     // Merges the sheet's style for a tag name or a class name (any case)
-    // into the current formats; false when the sheet has no such style.
-    bool applyNamedStyle(const char* name, bool isTag);
+    // into the current formats, and its display kind into `display` when
+    // given; false when the sheet has no such style.
+    bool applyNamedStyle(const char* name, bool isTag, int32_t* display = nullptr);
     int32_t maxChars() const { return m_maxChars; }
     void setMaxChars(int32_t maxChars) { m_maxChars = maxChars; }
     bool condenseWhite() const { return m_condenseWhite; }

@@ -88,7 +88,9 @@ TEST_F(StyleSheetFieldTest, ClassStyleLiesOverTagStyleAndUnknownTagsEndTheirStyl
         auto* sheet = LoggingStyleSheet::create(*player.gc());
         sheet->styles["p"] = colourStyle(0x112233);
         sheet->styles[".hot"] = colourStyle(0xFF0000);
-        sheet->styles["em"] = boldStyle();
+        TextFormatData em = boldStyle();
+        em.display = TextFormatData::kInline;
+        sheet->styles["em"] = em;
         field->setStyleSheet(sheet);
         const char* html = "<p class='hot'>ab</p><p>cd<em>ef</em>gh</p>";
         field->setText(html, true);
@@ -129,6 +131,34 @@ TEST_F(StyleSheetFieldTest, StyledFieldTakesNoEditingAndReReadsItsHtmlWhenRefres
         EXPECT_EQ(field->rawHtml().c_str(), nullptr);
         EXPECT_EQ(styledRange(field, 0, 2).color, 0x00FF00) << "detaching leaves the text";
     });
+}
+
+TEST_F(StyleSheetFieldTest, DisplayKindsOfStyledTagsBreakJoinOrHideTheirText) {
+    struct Case {
+        int32_t display;
+        const char* html;
+        const char* text;
+    } const cases[] = {
+        // A block element ends its paragraph with a break at its end tag.
+        {TextFormatData::kBlock, "ab<x>cd</x>ef", "abcd\nef"},
+        {TextFormatData::kInline, "ab<x>cd</x>ef", "abcdef"},
+        // Nothing inside a hidden element is inserted, breaks neither; its
+        // end closes the open paragraph as any block element's does.
+        {TextFormatData::kNone, "ab<x>c<br/>d<tab/></x>ef", "ab\nef"},
+        {TextFormatData::kNone, "<p>ab<x>cd</x></p>ef", "ab\nef"},
+    };
+    for (const Case& c : cases) {
+        withMovie(10, [&](CorePlayer& player, ScriptPlayer* movie) {
+            RichEdit* field = makeField(player, movie, {.flags = RichEdit::kMultiline});
+            auto* sheet = LoggingStyleSheet::create(*player.gc());
+            TextFormatData style = boldStyle();
+            style.display = c.display;
+            sheet->styles["x"] = style;
+            field->setStyleSheet(sheet);
+            field->setText(c.html, true);
+            EXPECT_EQ(storedText(*field), c.text) << c.html;
+        });
+    }
 }
 
 }  // namespace
