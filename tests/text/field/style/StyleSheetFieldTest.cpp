@@ -161,5 +161,40 @@ TEST_F(StyleSheetFieldTest, DisplayKindsOfStyledTagsBreakJoinOrHideTheirText) {
     }
 }
 
+TEST_F(StyleSheetFieldTest, ALinkUnderThePointerTakesTheHoverAndActiveStylesAndGivesThemBack) {
+    withMovie(10, [](CorePlayer& player, ScriptPlayer* movie) {
+        RichEdit* field = makeField(player, movie);
+        auto* sheet = LoggingStyleSheet::create(*player.gc());
+        sheet->styles["A:hover"] = colourStyle(0x00FF00);
+        sheet->styles["A:active"] = colourStyle(0xFF0000);
+        field->setStyleSheet(sheet);
+        // Two links of one URL side by side count as one.
+        field->setText("ab<a href='u'>cd</a><a href='u'><b>ef</b></a><a href='v'>gh</a>ij", true);
+        ASSERT_EQ(field->textLength(), 10);
+        auto centreOf = [&](int32_t index) {
+            SRECT box;
+            EXPECT_TRUE(field->getCharBoundaries(index, &box, false));
+            return SPOINT{(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2};
+        };
+        const SPOINT overD = centreOf(3);
+        field->updateLinkHover(overD.x, overD.y, false);
+        EXPECT_EQ(field->linkHoverState(), RichEdit::kLinkHover);
+        EXPECT_EQ(field->linkHoverStart(), 2);
+        EXPECT_EQ(field->linkHoverEnd(), 6);
+        EXPECT_EQ(styledRange(field, 2, 6).color, 0x00FF00);
+        EXPECT_EQ(styledRange(field, 6, 10).color, 0) << "another URL and plain text keep theirs";
+
+        field->updateLinkHover(overD.x, overD.y, true);
+        EXPECT_EQ(field->linkHoverState(), RichEdit::kLinkActive);
+        EXPECT_EQ(styledRange(field, 2, 6).color, 0xFF0000);
+
+        const SPOINT overI = centreOf(8);
+        field->updateLinkHover(overI.x, overI.y, false);
+        EXPECT_EQ(field->linkHoverState(), RichEdit::kNoLink);
+        EXPECT_EQ(styledRange(field, 2, 6).color, 0) << "the formats as they were";
+        EXPECT_TRUE(styledRange(field, 4, 6).bold);
+    });
+}
+
 }  // namespace
 }  // namespace text_testing
