@@ -55,7 +55,8 @@ void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
         const ECharFormat* linkFormat = getCharFormat(at.format);
         auto partOfLink = [&](int32_t index) {
             EChar c;
-            return charAt(index, &c) && (c.format == at.format || sameUrl(getCharFormat(c.format), linkFormat));
+            return charAt(index, &c) &&
+                   (c.format == at.format || sameUrl(getCharFormat(c.format), linkFormat));
         };
         hover.start = link;
         while (hover.start > 0 && partOfLink(hover.start - 1))
@@ -88,7 +89,8 @@ void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
     }
     if (!hasStyleSheet())
         return;
-    if (const TextFormatData* style = m_styleSheet->lookup(hover.state == kLinkActive ? "A:active" : "A:hover"))
+    if (const TextFormatData* style =
+            m_styleSheet->lookup(hover.state == kLinkActive ? "A:active" : "A:hover"))
         applyToRange(*style, *this, hover.start, hover.end, TextFormatContext{swfVersion(), false});
 }
 

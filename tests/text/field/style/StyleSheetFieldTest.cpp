@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "legacy/ScriptObject.h"
 #include "legacy/TextFormatData.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/field/RichEdit.h"
 #include "text/field/TextFormatGlue.h"
+#include "text/field/style/LegacyStyleSheetImpl.h"
 #include "text/field/style/StyleSheetImpl.h"
 
 namespace text_testing {
@@ -193,6 +195,38 @@ TEST_F(StyleSheetFieldTest, ALinkUnderThePointerTakesTheHoverAndActiveStylesAndG
         EXPECT_EQ(field->linkHoverState(), RichEdit::kNoLink);
         EXPECT_EQ(styledRange(field, 2, 6).color, 0) << "the formats as they were";
         EXPECT_TRUE(styledRange(field, 4, 6).bold);
+    });
+}
+
+TEST_F(StyleSheetFieldTest, ALegacySheetServesTheTextFormatObjectsOfItsStylesMember) {
+    withMovie(8, [](CorePlayer& player, ScriptPlayer* movie) {
+        TextFormatData green = colourStyle(0x00FF00);
+        ScriptObject* format = player.newScriptObject(0);
+        format->setKind(LegacyStyleSheetImpl::kTextFormatKind);
+        format->setNativeData(&green);
+        ScriptObject* plain = player.newScriptObject(0);
+        ScriptObject* styles = player.newScriptObject(0);
+        styles->setMemberByName("p", ScriptAtom::ofObject(format), 0);
+        styles->setMemberByName("span", ScriptAtom::ofObject(plain), 0);
+        styles->setNumberMember("li", 1);
+        ScriptObject* sheetObject = player.newScriptObject(0);
+        sheetObject->setMemberByName("_styles", ScriptAtom::ofObject(styles), 0);
+        auto* sheet = LegacyStyleSheetImpl::create(player.gc(), sheetObject);
+        EXPECT_EQ(sheet->scriptObject(), sheetObject);
+        EXPECT_EQ(sheet->lookup("p"), &green);
+        EXPECT_EQ(sheet->lookup("span"), nullptr) << "not a TextFormat";
+        EXPECT_EQ(sheet->lookup("li"), nullptr) << "not an object";
+        EXPECT_EQ(sheet->lookup("h1"), nullptr);
+
+        RichEdit* field = makeField(player, movie);
+        field->setStyleSheet(sheet);
+        field->setText("<p>ab</p>", true);
+        EXPECT_EQ(styledRange(field, 0, 2).color, 0x00FF00);
+
+        ScriptObject* empty = player.newScriptObject(0);
+        empty->setNumberMember("_styles", 3);
+        EXPECT_EQ(LegacyStyleSheetImpl::create(player.gc(), empty)->lookup("p"), nullptr)
+            << "\"_styles\" is no object";
     });
 }
 
