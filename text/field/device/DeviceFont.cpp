@@ -74,6 +74,19 @@ DeviceFont::~DeviceFont() {
     FT_Done_Face(m_face);
 }
 
+std::shared_ptr<DeviceFont> DeviceFont::fromPattern(FcPattern* pattern) {
+    FcPattern* match = bestMatch(pattern);
+    FcPatternDestroy(pattern);
+    std::string found;
+    uint32_t identity = 0;
+    FT_Face face = openMatch(match, found, identity);
+    if (match != nullptr)
+        FcPatternDestroy(match);
+    if (face == nullptr)
+        return nullptr;
+    return std::shared_ptr<DeviceFont>(new DeviceFont(face, std::move(found), identity));
+}
+
 std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t styleKey) {
     const std::string name(family);
     int characters = 0;
@@ -85,16 +98,7 @@ std::shared_ptr<DeviceFont> DeviceFont::open(std::string_view family, int32_t st
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, styleKey & kBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, styleKey & kItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPattern* match = bestMatch(pattern);
-    FcPatternDestroy(pattern);
-    std::string found;
-    uint32_t identity = 0;
-    FT_Face face = openMatch(match, found, identity);
-    if (match != nullptr)
-        FcPatternDestroy(match);
-    if (face == nullptr)
-        return nullptr;
-    return std::shared_ptr<DeviceFont>(new DeviceFont(face, std::move(found), identity));
+    return fromPattern(pattern);
 }
 
 std::shared_ptr<DeviceFont> DeviceFont::withCharacter(uint32_t code, std::string_view language) {
@@ -109,17 +113,8 @@ std::shared_ptr<DeviceFont> DeviceFont::withCharacter(uint32_t code, std::string
         const std::string tag(language);
         FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(tag.c_str()));
     }
-    FcPattern* match = bestMatch(pattern);
-    FcPatternDestroy(pattern);
-    std::string found;
-    uint32_t identity = 0;
-    FT_Face face = openMatch(match, found, identity);
-    if (match != nullptr)
-        FcPatternDestroy(match);
-    if (face == nullptr)
-        return nullptr;
-    std::shared_ptr<DeviceFont> font(new DeviceFont(face, std::move(found), identity));
-    return font->glyphIndex(code) != 0 ? font : nullptr;
+    std::shared_ptr<DeviceFont> font = fromPattern(pattern);
+    return font != nullptr && font->glyphIndex(code) != 0 ? font : nullptr;
 }
 
 uint32_t DeviceFont::glyphIndex(uint32_t code) const {

@@ -11,6 +11,7 @@
 #include <vector>
 
 struct FT_FaceRec_;
+struct _FcPattern;
 
 class DeviceFont {
 public:
@@ -61,6 +62,8 @@ public:
 
 private:
     DeviceFont(FT_FaceRec_* face, std::string family, uint32_t identity);
+    // The face of the best match for the pattern, which it destroys.
+    static std::shared_ptr<DeviceFont> fromPattern(_FcPattern* pattern);
 
     FT_FaceRec_* m_face;
     std::string m_family;

@@ -1,8 +1,8 @@
-// A tile scene's texts drawn with the DejaVu Sans outlines the build writes:
-// numbered tiles (background, border, centred number) and a six-digit
-// score, compared with an image of this renderer's own build. The path is
-// integer and single-precision arithmetic only: the tolerance is 0.
-// TEXT_UPDATE_REFERENCES=1 writes the reference anew.
+// A tile scene's texts drawn with the DejaVu Sans outlines the build writes,
+// and in the platform's DejaVu Sans: numbered tiles (background, border,
+// centred number) and a six-digit score, compared with images of this
+// renderer's own build. TEXT_UPDATE_REFERENCES=1 writes the references
+// anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,24 +90,23 @@ size_t bytesOffTheReference(const TextDrawScene& scene, const char* name, int to
     return differing;
 }
 
+// The scene with the fonts' outlines is integer and single-precision
+// arithmetic only: tolerance 0. In the platform's font FreeType renders the
+// glyphs: tolerance 1.
 TEST_F(TextSceneImageTest, TilesAndScoreMatchTheReferenceImage) {
-    withDisplayList([](CorePlayer& player, DisplayList& list) {
-        TextDrawScene scene(player, list, 10, 200, 120);
-        scene.defineFont(dejaVuSansTag(), kDejaVuFace);
-        scene.paint(placeTileScene(scene, true), 0xFFFAF8EF);
-        EXPECT_EQ(bytesOffTheReference(scene, "text-scene.png", 0), 0u);
-    });
-}
-
-// The same scene in the platform's font: FreeType renders the glyphs, so
-// the tolerance is 1.
-TEST_F(TextSceneImageTest, DeviceFontTilesAndScoreMatchTheReferenceImage) {
-    withDisplayList([](CorePlayer& player, DisplayList& list) {
-        TextDrawScene scene(player, list, 10, 200, 120);
-        scene.defineFont(dejaVuSansTag(), kDejaVuFace);
-        scene.paint(placeTileScene(scene, false), 0xFFFAF8EF);
-        EXPECT_EQ(bytesOffTheReference(scene, "device-text-scene.png", 1), 0u);
-    });
+    struct Case {
+        bool outlined;
+        const char* reference;
+        int tolerance;
+    } const cases[] = {{true, "text-scene.png", 0}, {false, "device-text-scene.png", 1}};
+    for (const Case& c : cases) {
+        withDisplayList([&](CorePlayer& player, DisplayList& list) {
+            TextDrawScene scene(player, list, 10, 200, 120);
+            scene.defineFont(dejaVuSansTag(), kDejaVuFace);
+            scene.paint(placeTileScene(scene, c.outlined), 0xFFFAF8EF);
+            EXPECT_EQ(bytesOffTheReference(scene, c.reference, c.tolerance), 0u) << c.reference;
+        });
+    }
 }
 
 bool withinOneCoverageStep(uint32_t a, uint32_t b) {
