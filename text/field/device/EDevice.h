@@ -72,6 +72,7 @@ public:
     // font draw nothing; damaged glyph data is the player's content error
     // and ends the run. Device text needs a canvas target.
     void drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count, uint32_t color);
+    // Device fonts fill opaque, without the colour transform.
     void fillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
     // The background fill and the one-pixel border, each when asked.
     void drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t borderColor, uint32_t backgroundColor,
@@ -82,9 +83,10 @@ public:
     // down to (x, bottom): the caret.
     void drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color);
     // The list's solid fill of the ARGB colour after the target's colour
-    // transform: one already there, else a new one at the head of the list
-    // one deeper than the deepest, premultiplied below alpha 255.
-    RColor* findColorRecord(uint32_t color, NodeEdges& list);
+    // transform (unless not transformed): one already there, else a new one
+    // at the head of the list one deeper than the deepest, premultiplied
+    // below alpha 255.
+    RColor* findColorRecord(uint32_t color, NodeEdges& list, bool transformed = true);
 
     // ---- Device fonts ----
     // The pixel size of device text of that height (twips, stored negated)
@@ -177,7 +179,7 @@ private:
     // The ARGB colour after the target's colour transform, premultiplied.
     uint32_t transformedColour(uint32_t color) const;
     // A solid of the ARGB colour after the target's colour transform.
-    void setSolidColour(RColor& record, uint32_t color) const;
+    void setSolidColour(RColor& record, uint32_t color, bool transformed = true) const;
 
     RichEdit* m_owner;
     Mode m_mode = kIdle;

@@ -74,8 +74,8 @@ void mapRect(const MATRIX& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, SP
 
 }  // namespace
 
-void EDevice::setSolidColour(RColor& record, uint32_t color) const {
-    record.setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
+void EDevice::setSolidColour(RColor& record, uint32_t color, bool transformed) const {
+    record.setSolid(m_target && transformed ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
                     uint8_t(color), uint8_t(color >> 24));
 }
 
@@ -85,9 +85,9 @@ uint32_t EDevice::transformedColour(uint32_t color) const {
     return probe.colour.toArgb();
 }
 
-RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
+RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list, bool transformed) {
     RColor probe(true);
-    setSolidColour(probe, color);
+    setSolidColour(probe, color, transformed);
     uint32_t deepest = 0;
     for (RColor* c = list.colours; c != nullptr; c = c->chainNext) {
         deepest = std::max(deepest, c->orderKey);
@@ -96,7 +96,7 @@ RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
             return c;
     }
     RColor* record = new RColor(true);
-    setSolidColour(*record, color);
+    setSolidColour(*record, color, transformed);
     record->orderKey = list.colours ? deepest + 1 : 0;
     record->chainNext = list.colours;
     list.colours = record;
@@ -183,7 +183,11 @@ void EDevice::fillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t 
     NodeEdges& boxes = *m_target->boxes;
     SPOINT corners[4];
     mapRect(m_target->matrix, x1, y1, x2, y2, corners);
-    appendPolygonEdges(corners, 4, findColorRecord(color, boxes), &boxes.edges, boxes.player());
+    // The platform fills device text's rectangles opaque, past the colour
+    // transform.
+    const bool device = m_mode == kDeviceFonts;
+    RColor* fill = findColorRecord(device ? color | 0xFF000000u : color, boxes, !device);
+    appendPolygonEdges(corners, 4, fill, &boxes.edges, boxes.player());
 }
 
 void EDevice::drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t borderColor,
