@@ -23,9 +23,26 @@ FT_Library freeType() {
     return library;
 }
 
+// The configuration is given back at exit: it holds blocks that only its
+// own destruction frees.
+class FontConfiguration {
+public:
+    FontConfiguration() : m_config(FcInitLoadConfigAndFonts()) {}
+    ~FontConfiguration() {
+        if (m_config != nullptr) {
+            FcConfigDestroy(m_config);
+            FcFini();
+        }
+    }
+    FcConfig* config() const { return m_config; }
+
+private:
+    FcConfig* m_config;
+};
+
 FcConfig* fontConfig() {
-    static FcConfig* config = FcInitLoadConfigAndFonts();
-    return config;
+    static const FontConfiguration configuration;
+    return configuration.config();
 }
 
 // The match's file opened as a face; null when it cannot be.
