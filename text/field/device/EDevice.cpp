@@ -142,13 +142,17 @@ int64_t EDevice::glyphStep(FontCharacter& font, const RunSpacing& spacing, uint1
 
 void EDevice::fontMetrics(int32_t* ascent, int32_t* descent, int32_t* tabUnit) {
     if (m_mode == kDeviceFonts) {
-        // In device pixels; without a font the caller's values stay.
-        if (DeviceFont* font = deviceFont()) {
-            const double scale = double(m_fontSize) / double(font->unitsPerEm());
-            *ascent = int32_t(double(font->ascender()) * scale);
-            *descent = int32_t(double(font->descender()) * scale);
-            *tabUnit = int32_t(m_fontSize);
+        // In device pixels; nothing without a font (no font is installed),
+        // as for an embedded font that is missing.
+        DeviceFont* font = deviceFont();
+        if (font == nullptr) {
+            *ascent = *descent = *tabUnit = 0;
+            return;
         }
+        const double scale = double(m_fontSize) / double(font->unitsPerEm());
+        *ascent = int32_t(double(font->ascender()) * scale);
+        *descent = int32_t(double(font->descender()) * scale);
+        *tabUnit = int32_t(m_fontSize);
         return;
     }
     FontCharacter* font = m_mode == kEmbeddedFonts ? currentFont() : nullptr;
