@@ -87,8 +87,16 @@ float EDevice::deviceFontPixelSize(int32_t height, const MATRIX& drawing, int sw
 }
 
 DeviceFont* EDevice::deviceFont() {
-    if (!m_deviceFontKnown)
+    // The size follows the field's matrix, which a new transform changes
+    // while a format stays selected.
+    const MATRIX& matrix = m_owner->textMatrix();
+    uint32_t d;
+    std::memcpy(&d, &matrix.d, sizeof d);
+    const uint64_t scale = uint64_t(d) | uint64_t(matrix.isFloat) << 32;
+    if (!m_deviceFontKnown || scale != m_deviceFontScale) {
+        m_deviceFontScale = scale;
         chooseDeviceFont();
+    }
     return m_deviceFont.get();
 }
 

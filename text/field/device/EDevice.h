@@ -194,6 +194,8 @@ private:
     // The last face that had a character the chosen one lacked.
     std::shared_ptr<DeviceFont> m_fallbackFont;
     bool m_deviceFontKnown = false;
+    // The field matrix's y scale the font was chosen for.
+    uint64_t m_deviceFontScale = 0;
     float m_fontSize = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "tests/render/software/support/PngFile.h"
 #include "tests/text/field/draw/TextDrawScene.h"
 #include "tests/text/support/TextFieldTestSupport.h"
+#include "text/field/ELine.h"
 #include "text/field/RichEdit.h"
 
 namespace text_testing {
@@ -107,6 +108,63 @@ TEST_F(TextSceneImageTest, TilesAndScoreMatchTheReferenceImage) {
             EXPECT_EQ(bytesOffTheReference(scene, c.reference, c.tolerance), 0u) << c.reference;
         });
     }
+}
+
+// The columns between the first and the last that hold ink darker than
+// the background.
+int32_t inkWidth(const TextDrawScene& scene) {
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t x = 0; x < scene.canvas().width(); x++) {
+        for (int32_t y = 0; y < scene.canvas().height(); y++) {
+            if ((scene.pixel(x, y) & 0xFF) < 0x80) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(TextSceneImageTest, ADeviceFontFieldScaledByItsParentLaysItsTextOutAgain) {
+    withDisplayList([](CorePlayer& player, DisplayList& list) {
+        TextDrawScene scene(player, list, 10, 240, 80);
+        // On the stage: the field's matrix follows its node's.
+        scene.movie()->attachDisplayList(&list, false);
+        scene.defineFont(dejaVuSansTag(), kDejaVuFace);
+        EditTextSpec spec;
+        spec.flags &= ~kEditUseOutlines;
+        spec.fontId = scene.movie()->findFontCharacter(kDejaVuFace, 0, false)->id();
+        spec.height = 240;
+        spec.argb = 0xFF000000;
+        spec.text = "2048 tiles";
+        spec.bounds = {0, 2400, 0, 600};
+        SObject* node = scene.place(scene.defineEditText(10, spec), 10, 100, 100);
+        RichEdit* field = scene.field(node);
+        scene.paint({node});
+        const int32_t width = inkWidth(scene);
+        const int32_t ascent = field->lineMetrics(0).ascent();
+        ASSERT_GT(width, 40);
+
+        MATRIX moved;
+        moved.setIdentity(MatrixForm::Float);
+        moved.setValues(1, 0, 0, 1, 300, 200);
+        node->setMatrix(moved);
+        scene.paint({node});
+        EXPECT_EQ(inkWidth(scene), width) << "moved only";
+        EXPECT_EQ(field->lineMetrics(0).ascent(), ascent);
+
+        MATRIX doubled;
+        doubled.setIdentity(MatrixForm::Float);
+        doubled.setValues(2, 0, 0, 2, 100, 100);
+        node->setMatrix(doubled);
+        scene.paint({node});
+        // Laid out again at the doubled pixel size, whose whole pixels
+        // differ a little from twice the old ones.
+        EXPECT_NEAR(field->lineMetrics(0).ascent(), 2 * ascent, 1);
+        EXPECT_NEAR(inkWidth(scene), 2 * width, 4);
+    });
 }
 
 bool withinOneCoverageStep(uint32_t a, uint32_t b) {
