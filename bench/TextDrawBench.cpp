@@ -2,7 +2,8 @@
 // outlines the build writes: a six-digit score changing every frame, a
 // tile number with its background and border, and a whole 768 × 1024 frame
 // of the game's scene (20 numbered tiles and the score), beside the same
-// frame without text. Each iteration
+// frame without text, and the scene in the platform's DejaVu Sans (device
+// fonts: glyph images FreeType renders). Each iteration
 // builds the fields' edges and paints them into the canvas, as a frame's
 // render pass would. Beside them, the floor of the glyph path: the same
 // score's edges built without painting.
@@ -48,7 +49,8 @@ public:
     }
 
     // A field of the font at (x, y) twips; its node stays on the stage.
-    RichEdit* addField(const SRECT& bounds, int32_t x, int32_t y, int32_t height, uint32_t flags) {
+    RichEdit* addField(const SRECT& bounds, int32_t x, int32_t y, int32_t height, uint32_t flags,
+                       bool outlines = true) {
         SCharacter* character = m_movie->createCharacter(uint16_t(100 + m_nodes.size()));
         character->setKind(SCharacter::kEditText);
         character->setData(0, 0, 0);
@@ -63,7 +65,7 @@ public:
         format.set(m_font.name(), -height, 0, 0xFF776E65, 10);
         RichEdit* field = RichEdit::create(m_list.player(), node, format);
         node->setEditText(field);
-        field->setFlags(RichEdit::kUseOutlines | RichEdit::kHtml | flags);
+        field->setFlags((outlines ? uint32_t(RichEdit::kUseOutlines) : 0u) | RichEdit::kHtml | flags);
         field->setBounds(bounds);
         field->currentParaFormat().alignment = EParaFormat::kCenter;
         m_nodes.push_back(node);
@@ -151,14 +153,14 @@ void tileNumberDraw(benchmark::State& state) {
 
 // The game's scene: a 4 × 5 board of numbered tiles and the score over a
 // 768 × 1024 frame; a one-tile move and a score change between frames.
-void sceneFrame(benchmark::State& state) {
+void sceneFrames(benchmark::State& state, bool outlines) {
     withFontPlayer(state, [&](CorePlayer& player, FontCharacter& font) {
         TextStage stage(player, font, 768, 1024);
-        RichEdit* score = stage.addField({0, 6000, 0, 1600}, 4800, 1000, 800, 0);
+        RichEdit* score = stage.addField({0, 6000, 0, 1600}, 4800, 1000, 800, 0, outlines);
         RichEdit* tiles[20];
         for (int i = 0; i < 20; i++) {
             tiles[i] = stage.addField({0, 3000, 0, 3000}, 600 + (i % 4) * 3400, 4000 + (i / 4) * 3400, 1000,
-                                      RichEdit::kBorder | RichEdit::kBackground);
+                                      RichEdit::kBorder | RichEdit::kBackground, outlines);
             tiles[i]->setBackgroundColor(0xFFEEE4DA);
             tiles[i]->setText(std::to_string(2 << (i % 11)).c_str(), false);
         }
@@ -170,6 +172,14 @@ void sceneFrame(benchmark::State& state) {
             stage.paint();
         }
     });
+}
+
+void sceneFrame(benchmark::State& state) {
+    sceneFrames(state, true);
+}
+
+void deviceFontSceneFrame(benchmark::State& state) {
+    sceneFrames(state, false);
 }
 
 BENCHMARK(scoreDraw);
@@ -191,5 +201,6 @@ void sceneWithoutText(benchmark::State& state) {
 
 BENCHMARK(sceneWithoutText)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(sceneFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(deviceFontSceneFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

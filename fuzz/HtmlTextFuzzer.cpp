@@ -2,11 +2,11 @@
 // makes on a stage node, and its HTML text: read into the field, laid out,
 // queried, written back, and read again. The first byte sets the movie up
 // (bits 0..2 the SWF version 5..12, bit 5 condense white, bit 6 a narrow
-// view); the rest is the record after the character id and bounds (flags,
-// font, colour, limits, layout, variable name, initial text), whose font id
-// 1 names the box font; the record always asks for embedded fonts (device
-// fonts are not built). The rounds after the first keep the record's
-// multiline and word-wrap flags. From SWF 8, without condensing, the HTML is stable
+// view, bit 7 the platform's fonts); the rest is the record after the
+// character id and bounds (flags, font, colour, limits, layout, variable
+// name, initial text), whose font id 1 names the box font; the record asks
+// for embedded fonts unless bit 7 says device fonts. The rounds after the
+// first keep the record's multiline and word-wrap flags. From SWF 8, without condensing, the HTML is stable
 // after one round of reading and writing: reading and writing it again
 // gives it back. (The first round may add a break after the last paragraph
 // of a multiline field, or move the format of a paragraph's closing break,
@@ -32,7 +32,7 @@ RichEdit* makeFuzzField(CorePlayer& player, uint8_t setup, uint32_t recordFlags)
     ECharFormat format;
     format.set(playerfuzz::kFuzzFontFace, -240, 0, 0xFF000000, player.rootPlayer()->getSwfVersion());
     RichEdit* field = RichEdit::create(&player, node, format);
-    uint32_t flags = RichEdit::kHtml | RichEdit::kUseOutlines;
+    uint32_t flags = RichEdit::kHtml | (setup & 0x80 ? 0 : RichEdit::kUseOutlines);
     flags |= recordFlags & (RichEdit::kMultiline | RichEdit::kWordWrap);
     field->setFlags(flags);
     field->setCondenseWhite(setup & 0x20);
@@ -70,10 +70,13 @@ RichEdit* fieldOfRecord(CorePlayer& player, uint8_t setup, const uint8_t* record
     if (size < 2)
         return nullptr;
     ScriptPlayer* movie = player.rootPlayer();
-    // The movie owns a copy whose flags ask for embedded fonts.
+    // The movie owns a copy whose flags ask for the fonts of the setup.
     auto* bytes = static_cast<uint8_t*>(TXgc::systemMalloc(size_t(size)));
     std::memcpy(bytes, record, size_t(size));
-    bytes[1] |= uint8_t(RichEdit::kUseOutlines >> 8);
+    if (setup & 0x80)
+        bytes[1] &= uint8_t(~(RichEdit::kUseOutlines >> 8));
+    else
+        bytes[1] |= uint8_t(RichEdit::kUseOutlines >> 8);
     movie->parser().attach(bytes, 0, size);
     movie->parser().buffer()->owned = 1;
     SCharacter* character = movie->createCharacter(kFieldId);

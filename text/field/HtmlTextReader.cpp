@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/geometry/FixedPoint.h"
+#include "legacy/TextFormatData.h"
 #include "legacy/xml/XMLTokenizer.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
@@ -17,8 +18,6 @@ namespace {
 constexpr uint16_t kTab = 9;
 constexpr int32_t kMinHeight = 20;
 constexpr int32_t kMaxHeight = 2540;
-// The open-element name of a tag styled only by the style sheet.
-constexpr const char* kStyledTag = "styled";
 
 bool isHtmlBlank(char c) {
     return c == 9 || c == 10 || c == 13 || c == ' ';
@@ -74,7 +73,8 @@ int32_t alignmentOf(const char* value) {
 HtmlTextReader::HtmlTextReader(RichEdit& field) : m_field(field), m_swfVersion(field.swfVersion()) {}
 
 void HtmlTextReader::push(const char* name) {
-    m_stack.push_back({name, m_field.m_charFormat, m_field.m_paraFormat});
+    m_stack.push_back({name != nullptr ? name : "", m_field.m_charFormat, m_field.m_paraFormat,
+                       TextFormatData::kBlock});
 }
 
 void HtmlTextReader::pop() {
@@ -86,7 +86,11 @@ void HtmlTextReader::pop() {
 }
 
 bool HtmlTextReader::topIs(const char* name) const {
-    return !m_stack.empty() && m_stack.back().name != nullptr && std::strcmp(m_stack.back().name, name) == 0;
+    return !m_stack.empty() && !m_stack.back().name.empty() && m_stack.back().name == name;
+}
+
+bool HtmlTextReader::hidden() const {
+    return !m_stack.empty() && m_stack.back().display == TextFormatData::kNone;
 }
 
 void HtmlTextReader::popIf(const char* name) {
@@ -120,6 +124,8 @@ void HtmlTextReader::read(const char* text) {
 }
 
 void HtmlTextReader::insertText(const char* text) {
+    if (hidden())
+        return;
     if (m_swfVersion >= 8 && m_field.m_condenseWhite) {
         // Blanks that would follow blanks (or start the text) are dropped.
         const int32_t lines = m_field.lineCount();
@@ -138,19 +144,27 @@ void HtmlTextReader::insertUnit(uint16_t unit) {
 }
 
 void HtmlTextReader::insertParagraphBreak() {
-    if (m_swfVersion < 7 || m_field.isMultiline())
+    if (!hidden() && (m_swfVersion < 7 || m_field.isMultiline()))
         insertUnit(kLineFeed);
 }
 
-void HtmlTextReader::closeParagraph() {
+void HtmlTextReader::endParagraph() {
+    if (m_styledParagraph)
+        m_paragraphEnd = m_field.m_charFormat;
+    // The break is made in an entry of its own, which is never hidden.
     if (m_paragraphOpen) {
         m_field.m_charFormat = m_paragraphEnd;
         push(nullptr);
         insertParagraphBreak();
         pop();
     }
+}
+
+void HtmlTextReader::closeParagraph() {
+    endParagraph();
     popIf("p");
     m_paragraphOpen = false;
+    m_styledParagraph = false;
 }
 
 void HtmlTextReader::handleTag(const XMLToken& token) {
@@ -160,16 +174,17 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
         push("p");
         if (const char* align = token.getAttribute("align"))
             m_field.m_paraFormat.alignment = alignmentOf(align);
-        if (!m_field.applyNamedStyle("p", true))
-            m_field.applyNamedStyle("body", true);
-        applyClassStyle(token);
+        m_styledParagraph = m_field.applyNamedStyle("p", true) || m_field.applyNamedStyle("body", true);
+        if (const char* styleClass = token.getAttribute("class"))
+            m_styledParagraph = m_field.applyNamedStyle(styleClass, false) || m_styledParagraph;
         m_paragraphOpen = true;
     } else if (playerStrEqualNoCase(name, "/p")) {
         closeParagraph();
     } else if (playerStrEqualNoCase(name, "br")) {
         insertParagraphBreak();
     } else if (playerStrEqualNoCase(name, "sbr")) {
-        insertUnit(kCarriageReturn);
+        if (!hidden())
+            insertUnit(kCarriageReturn);
     } else if (playerStrEqualNoCase(name, "a")) {
         push("a");
         if (const char* href = token.getAttribute("href"))
@@ -221,7 +236,8 @@ void HtmlTextReader::handleTag(const XMLToken& token) {
         push("textformat");
         readTextFormat(token);
     } else if (playerStrEqualNoCase(name, "tab")) {
-        insertUnit(kTab);
+        if (!hidden())
+            insertUnit(kTab);
     } else if (playerStrEqualNoCase(name, "img")) {
         // Content in the application or runtime sandbox shows no inline
         // images; the others come with embedded images.
@@ -249,14 +265,34 @@ void HtmlTextReader::applyClassStyle(const XMLToken& token) {
 
 void HtmlTextReader::applyTagStyle(const char* name) {
     // Tags of no meaning of their own: a sheet's style applies until their
-    // end tag, matched as any styled tag.
+    // end tag. A block element ends its paragraph there; an inline one
+    // only hands its format to the paragraph's end.
     if (name[0] == '/') {
-        popIf(kStyledTag);
+        // An end tag that closes nothing open is ignored.
+        if (!topIs(name + 1))
+            return;
+        switch (m_stack.back().display) {
+        case TextFormatData::kOther:
+            break;
+        case TextFormatData::kInline:
+            m_paragraphEnd = m_field.m_charFormat;
+            break;
+        default:
+            endParagraph();
+            m_paragraphOpen = false;
+            m_styledParagraph = false;
+        }
+        pop();
         return;
     }
-    push(kStyledTag);
-    if (!m_field.applyNamedStyle(name, true))
+    push(name);
+    if (m_field.applyNamedStyle(name, true, &m_stack.back().display)) {
+        m_paragraphOpen = true;
+        m_styledParagraph = true;
+    } else {
+        m_stack.back().display = TextFormatData::kOther;
         pop();
+    }
 }
 
 void HtmlTextReader::readFont(const XMLToken& token) {

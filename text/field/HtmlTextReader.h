@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "text/field/EParaFormat.h"
@@ -26,15 +27,20 @@ public:
 
 private:
     struct Element {
-        const char* name;  // a static tag name; null for an internal entry
+        std::string name;  // empty for an internal entry
         ECharFormat charFormat;
         EParaFormat paraFormat;
+        // How a style sheet shows the element (TextFormatData::Display):
+        // the text inside one that shows as none is not inserted.
+        int32_t display;
     };
 
     void push(const char* name);
     void pop();
     bool topIs(const char* name) const;
     void popIf(const char* name);
+    // The innermost element shows as none.
+    bool hidden() const;
 
     // A style sheet's style for the element's class attribute, or for a
     // tag outside the ones above.
@@ -44,8 +50,12 @@ private:
     void insertText(const char* text);
     void insertUnit(uint16_t unit);
     // A paragraph break: inserted by older content always, by SWF 7 and
-    // later content in multiline fields only.
+    // later content in multiline fields only; never inside a hidden
+    // element.
     void insertParagraphBreak();
+    // The break that ends an open paragraph, in the format the paragraph
+    // ends with.
+    void endParagraph();
     void handleTag(const XMLToken& token);
     void closeParagraph();
     void readFont(const XMLToken& token);
@@ -58,4 +68,6 @@ private:
     // the paragraph.
     ECharFormat m_paragraphEnd;
     bool m_paragraphOpen = false;
+    // A style sheet's style applied to the open paragraph.
+    bool m_styledParagraph = false;
 };

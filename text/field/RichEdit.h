@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
@@ -158,8 +159,9 @@ public:
     // The HTML last given while a sheet was attached; cleared when none.
     const ZarvoString& rawHtml() const { return m_rawHtml; }
     // Merges the sheet's style for a tag name or a class name (any case)
-    // into the current formats; false when the sheet has no such style.
-    bool applyNamedStyle(const char* name, bool isTag);
+    // into the current formats, and its display kind into `display` when
+    // given; false when the sheet has no such style.
+    bool applyNamedStyle(const char* name, bool isTag, int32_t* display = nullptr);
     int32_t maxChars() const { return m_maxChars; }
     void setMaxChars(int32_t maxChars) { m_maxChars = maxChars; }
     bool condenseWhite() const { return m_condenseWhite; }
@@ -179,6 +181,17 @@ public:
     // mode's anchor, the height follows the text; a refit resets the
     // scroll positions. The field's bounds.
     const SRECT& computeAutoSizeBounds();
+
+    // ---- Hyperlinks under the pointer ----
+    enum LinkHoverState : int32_t { kNoLink = 0, kLinkHover = 1, kLinkActive = 2 };
+    // The pointer at a point of the field (twips) with the primary button
+    // up or down: the link under it (its characters with one format or one
+    // URL) takes the style sheet's "A:hover" or "A:active" style; the
+    // characters of the link it left get their formats back.
+    void updateLinkHover(int32_t x, int32_t y, bool buttonDown);
+    int32_t linkHoverState() const { return m_linkHover.state; }
+    int32_t linkHoverStart() const { return m_linkHover.start; }
+    int32_t linkHoverEnd() const { return m_linkHover.end; }
 
     // ---- Formats ----
     // The formats new text takes.
@@ -456,6 +469,13 @@ private:
     int32_t insertPieces(const EChar* chars, int32_t count, int32_t caret, bool typed);
     void buildRestrictSet(RestrictSet& set);
     void dropLayoutCaches();
+    // The position of the character with a link under the point (layout
+    // units), or -1.
+    int32_t linkAtPoint(int32_t x, int32_t y);
+    // The saved formats written back over the hovered link's characters.
+    void restoreLinkFormats();
+    // No link hovered, nothing saved (the text was replaced).
+    void resetLinkHover();
 
     // ---- Measuring ----
     // The end of the run that starts at `start`, within the first `count`
@@ -550,6 +570,14 @@ private:
     TXgc::GCMember<SObject> m_object;
     TXgc::GCMember<StyleSheetImpl> m_styleSheet;
     ZarvoString m_rawHtml;
+    struct AnchorStyleInfo {
+        int32_t state = kNoLink;
+        int32_t start = -1;
+        int32_t end = -1;  // exclusive
+        // The hovered characters as they were.
+        std::vector<EChar> saved;
+    };
+    AnchorStyleInfo m_linkHover;
     uint32_t m_flags = 0;
     int m_swfVersion = 0;
 

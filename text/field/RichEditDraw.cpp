@@ -76,7 +76,9 @@ void RichEdit::draw(const EDrawTarget& target) {
         m_device.drawBox(m_bounds.xmin, m_bounds.ymin, m_bounds.xmax, m_bounds.ymax, m_borderColor,
                          m_backgroundColor, border, background);
     }
-    if (!usesEmbeddedFonts() || m_viewRect.isEmpty() || m_lineCount == 0)
+    // Device text lays out in device pixels: a field whose matrix cannot
+    // be inverted shows no text.
+    if (m_viewRect.isEmpty() || m_lineCount == 0 || (!usesEmbeddedFonts() && !m_matrixValid))
         return;
 
     REdge* const before = target.glyphs->edges;
@@ -94,7 +96,13 @@ void RichEdit::draw(const EDrawTarget& target) {
     }
     drawCaret(first);
     // Glyphs show only inside the view.
-    clipEdgesToView(&target.glyphs->edges, before, m_viewRect, target.matrix,
+    MATRIX viewToTarget = target.matrix;
+    if (!usesEmbeddedFonts()) {
+        MATRIX toField = m_deviceMatrix;
+        MATRIX drawing = target.matrix;
+        MATRIX::concat(toField, drawing, viewToTarget);
+    }
+    clipEdgesToView(&target.glyphs->edges, before, m_viewRect, viewToTarget,
                     target.glyphs->player().edgeAllocator());
 }
 

@@ -39,8 +39,10 @@ int RichEdit::setText(const char* text, bool asHtml) {
     // even when it equals the current text (the sheet may have changed).
     const bool styled = hasStyleSheet();
     const bool html = styled || (asHtml && (m_flags & kHtml) != 0);
-    if (styled)
+    if (styled) {
         m_rawHtml.assign(text);
+        resetLinkHover();
+    }
     bool equal = false;
     if (styled) {
         m_charFormat.setUrl("", true);

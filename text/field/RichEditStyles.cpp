@@ -27,7 +27,7 @@ void RichEdit::refreshStyles() {
     setText(html.c_str(), true);
 }
 
-bool RichEdit::applyNamedStyle(const char* name, bool isTag) {
+bool RichEdit::applyNamedStyle(const char* name, bool isTag, int32_t* display) {
     if (!hasStyleSheet())
         return false;
     std::string key = isTag ? name : std::string(".") + name;
@@ -37,5 +37,7 @@ bool RichEdit::applyNamedStyle(const char* name, bool isTag) {
     if (style == nullptr)
         return false;
     applyToCurrentFormat(*style, *this, TextFormatContext{swfVersion(), false});
+    if (display != nullptr)
+        *display = style->display;
     return true;
 }

@@ -7,8 +7,8 @@
 #include "player/CorePlayer.h"
 #include "text/field/EChar.h"
 #include "text/field/RichEdit.h"
+#include "text/field/device/DeviceFont.h"
 #include "text/field/device/TwipSnapping.h"
-#include "vm/core/NotBuiltYet.h"
 
 using namespace text_twips;
 
@@ -52,6 +52,7 @@ void EDevice::selectFormat(const ECharFormat& format, int swfVersion) {
     m_format = format;
     m_swfVersion = swfVersion;
     m_formatSelected = true;
+    m_deviceFontKnown = false;
 }
 
 FontCharacter* EDevice::currentFont() {
@@ -94,7 +95,7 @@ double EDevice::measureRun(const EChar* chars, uint16_t nextChar, int32_t count,
     if (lastKerning != nullptr)
         *lastKerning = 0;
     if (m_mode == kDeviceFonts)
-        Nerith::notBuiltYet("measuring text in device fonts (text fields without embedded fonts)");
+        return deviceGlyphRun(chars, count, ends, x, nullptr);
     FontCharacter* font = m_mode == kEmbeddedFonts ? currentFont() : nullptr;
     if (font == nullptr || count <= 0) {
         for (int32_t i = 0; ends != nullptr && i < count; i++)
@@ -140,8 +141,20 @@ int64_t EDevice::glyphStep(FontCharacter& font, const RunSpacing& spacing, uint1
 }
 
 void EDevice::fontMetrics(int32_t* ascent, int32_t* descent, int32_t* tabUnit) {
-    if (m_mode == kDeviceFonts)
-        Nerith::notBuiltYet("the metrics of device fonts (text fields without embedded fonts)");
+    if (m_mode == kDeviceFonts) {
+        // In device pixels; nothing without a font (no font is installed),
+        // as for an embedded font that is missing.
+        DeviceFont* font = deviceFont();
+        if (font == nullptr) {
+            *ascent = *descent = *tabUnit = 0;
+            return;
+        }
+        const double scale = double(m_fontSize) / double(font->unitsPerEm());
+        *ascent = int32_t(double(font->ascender()) * scale);
+        *descent = int32_t(double(font->descender()) * scale);
+        *tabUnit = int32_t(m_fontSize);
+        return;
+    }
     FontCharacter* font = m_mode == kEmbeddedFonts ? currentFont() : nullptr;
     if (font == nullptr) {
         *ascent = *descent = *tabUnit = 0;

@@ -2,18 +2,20 @@
 // text and learns font metrics (its drawing comes with text drawing). It
 // works in one of two modes, fixed by the outermost begin: embedded fonts,
 // when the field uses outlines (the SWF font's layout tables give advances,
-// kerning and metrics), or device fonts (platform fonts, which come later:
-// measuring with them stops with "not built yet").
+// kerning and metrics, in field twips), or device fonts (the platform's
+// fonts, measured in device pixels and drawn as rendered glyph images).
 //
 // Every measuring query of the field runs between begin and endDrawing,
 // which nest.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "memory/GCMember.h"
 #include "text/field/device/ECharFormat.h"
 
+class DeviceFont;
 struct EChar;
 struct GlyphImage;
 struct MATRIX;
@@ -66,10 +68,11 @@ public:
     // the target alive until it is reset.
     void setDrawTarget(const EDrawTarget* target) { m_target = target; }
     // Draws a run of the current format with its origin (left end of the
-    // baseline) at x, y in field twips. Glyphs missing from the font draw
-    // nothing; damaged glyph data is the player's content error and ends
-    // the run. Device fonts draw nothing yet.
+    // baseline) at x, y in layout units. Glyphs missing from an embedded
+    // font draw nothing; damaged glyph data is the player's content error
+    // and ends the run. Device text needs a canvas target.
     void drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count, uint32_t color);
+    // Device fonts fill opaque, without the colour transform.
     void fillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color);
     // The background fill and the one-pixel border, each when asked.
     void drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t borderColor, uint32_t backgroundColor,
@@ -80,9 +83,20 @@ public:
     // down to (x, bottom): the caret.
     void drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color);
     // The list's solid fill of the ARGB colour after the target's colour
-    // transform: one already there, else a new one at the head of the list
-    // one deeper than the deepest, premultiplied below alpha 255.
-    RColor* findColorRecord(uint32_t color, NodeEdges& list);
+    // transform (unless not transformed): one already there, else a new one
+    // at the head of the list one deeper than the deepest, premultiplied
+    // below alpha 255.
+    RColor* findColorRecord(uint32_t color, NodeEdges& list, bool transformed = true);
+
+    // ---- Device fonts ----
+    // The pixel size of device text of that height (twips, stored negated)
+    // under the field's drawing matrix: rounded in float from SWF 8 with a
+    // player of float matrices, else truncated in 16.16; from SWF 8 at
+    // least 1.
+    static float deviceFontPixelSize(int32_t height, const MATRIX& drawing, int swfVersion,
+                                     bool floatMatrices);
+    // The platform font the current format chose (null without one).
+    DeviceFont* deviceFont();
 
     // ---- Embedded fonts ----
     // The font a format draws with: the one exported under the format's face
@@ -117,6 +131,20 @@ private:
     bool buildGlyphEdges(NodeEdges& into, FontCharacter& font, int64_t shapeStart, const MATRIX& matrix,
                          RColor* fill);
     enum GlyphImageResult { kDrawn, kUseOutline };
+    // Renders a glyph image that the cache lacks.
+    struct ImageSource {
+        virtual GlyphImageResult render(GlyphImage** out) = 0;
+
+    protected:
+        ~ImageSource() = default;
+    };
+    // A canvas target whose glyph list can take one more image fill.
+    bool canDrawImages() const;
+    // The image cached under the key (rendered by the source and cached on
+    // a miss) filled with its placement relative to the pixel.
+    GlyphImageResult drawCachedImage(const uint32_t* key, int64_t pixelX, int64_t pixelY, ImageSource& source);
+    // One rectangle of the glyph list filled with the image at whole pixels.
+    bool fillWithImage(GlyphImage& image, int64_t pixelX, int64_t pixelY);
     // A small upright glyph drawn into a canvas target as one rectangle
     // filled with its image from the player's glyph image cache, rendered
     // and cached on first use; kUseOutline for a glyph that must be filled
@@ -129,13 +157,29 @@ private:
                                       uint32_t color, GlyphImage** out);
     // The quadrilateral between the field-space segment and the same
     // segment moved by (stepX, stepY) pixels of the target, in the glyphs'
-    // edges (embedded fonts only).
+    // edges; in device pixels with device fonts.
     void fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
                        uint32_t color);
+    // Device fonts: the run's pen steps in device pixels, from the current
+    // format's font or, for a character it lacks, a face that has it; each
+    // glyph (font, glyph, pen before it) goes to the sink; the width, whole
+    // pixels.
+    struct DeviceGlyphSink {
+        virtual void glyph(DeviceFont& font, uint32_t glyph, double pen) = 0;
+
+    protected:
+        ~DeviceGlyphSink() = default;
+    };
+    double deviceGlyphRun(const EChar* chars, int32_t count, double* ends, int32_t x, DeviceGlyphSink* sink);
+    // Chooses the current format's platform font: the first face of its
+    // (alias-mapped, comma-separated) list the platform opens, else the
+    // fallback family of the content's version and language.
+    void chooseDeviceFont();
+    void drawDeviceRun(int32_t x, int32_t y, const EChar* chars, int32_t count, uint32_t color);
     // The ARGB colour after the target's colour transform, premultiplied.
     uint32_t transformedColour(uint32_t color) const;
     // A solid of the ARGB colour after the target's colour transform.
-    void setSolidColour(RColor& record, uint32_t color) const;
+    void setSolidColour(RColor& record, uint32_t color, bool transformed = true) const;
 
     RichEdit* m_owner;
     Mode m_mode = kIdle;
@@ -146,6 +190,13 @@ private:
     bool m_fontKnown = false;
     TXgc::GCMember<FontCharacter> m_font;
     const EDrawTarget* m_target = nullptr;
+    std::shared_ptr<DeviceFont> m_deviceFont;
+    // The last face that had a character the chosen one lacked.
+    std::shared_ptr<DeviceFont> m_fallbackFont;
+    bool m_deviceFontKnown = false;
+    // The field matrix's y scale the font was chosen for.
+    uint64_t m_deviceFontScale = 0;
+    float m_fontSize = 0;
 };
 
 // Holds one level of the device for its life.

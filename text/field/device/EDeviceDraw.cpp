@@ -74,8 +74,8 @@ void mapRect(const MATRIX& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, SP
 
 }  // namespace
 
-void EDevice::setSolidColour(RColor& record, uint32_t color) const {
-    record.setSolid(m_target ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
+void EDevice::setSolidColour(RColor& record, uint32_t color, bool transformed) const {
+    record.setSolid(m_target && transformed ? m_target->colorTransform : nullptr, uint8_t(color >> 16), uint8_t(color >> 8),
                     uint8_t(color), uint8_t(color >> 24));
 }
 
@@ -85,9 +85,9 @@ uint32_t EDevice::transformedColour(uint32_t color) const {
     return probe.colour.toArgb();
 }
 
-RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
+RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list, bool transformed) {
     RColor probe(true);
-    setSolidColour(probe, color);
+    setSolidColour(probe, color, transformed);
     uint32_t deepest = 0;
     for (RColor* c = list.colours; c != nullptr; c = c->chainNext) {
         deepest = std::max(deepest, c->orderKey);
@@ -96,7 +96,7 @@ RColor* EDevice::findColorRecord(uint32_t color, NodeEdges& list) {
             return c;
     }
     RColor* record = new RColor(true);
-    setSolidColour(*record, color);
+    setSolidColour(*record, color, transformed);
     record->orderKey = list.colours ? deepest + 1 : 0;
     record->chainNext = list.colours;
     list.colours = record;
@@ -152,8 +152,10 @@ bool EDevice::drawGlyph(FontCharacter& font, uint16_t glyph, int64_t penX, int64
 
 void EDevice::drawRun(int32_t x, int32_t y, const EChar* chars, uint16_t nextChar, int32_t count,
                       uint32_t color) {
-    // Device fonts draw nothing until they exist: such a field shows its
-    // border and background only.
+    if (m_mode == kDeviceFonts) {
+        drawDeviceRun(x, y, chars, count, color);
+        return;
+    }
     if (m_mode != kEmbeddedFonts || m_target == nullptr || count <= 0)
         return;
     FontCharacter* font = currentFont();
@@ -181,7 +183,11 @@ void EDevice::fillRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t 
     NodeEdges& boxes = *m_target->boxes;
     SPOINT corners[4];
     mapRect(m_target->matrix, x1, y1, x2, y2, corners);
-    appendPolygonEdges(corners, 4, findColorRecord(color, boxes), &boxes.edges, boxes.player());
+    // The platform fills device text's rectangles opaque, past the colour
+    // transform.
+    const bool device = m_mode == kDeviceFonts;
+    RColor* fill = findColorRecord(device ? color | 0xFF000000u : color, boxes, !device);
+    appendPolygonEdges(corners, 4, fill, &boxes.edges, boxes.player());
 }
 
 void EDevice::drawBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t borderColor,
@@ -232,13 +238,20 @@ void EDevice::drawCaret(int32_t x, int32_t top, int32_t bottom, uint32_t color) 
 
 void EDevice::fillPixelBand(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t stepX, int32_t stepY,
                             uint32_t color) {
-    if (m_mode != kEmbeddedFonts || m_target == nullptr)
+    if (m_mode == kIdle || m_target == nullptr)
         return;
     NodeEdges& glyphs = *m_target->glyphs;
+    // Device fonts lay out in device pixels.
+    MATRIX matrix = m_target->matrix;
+    if (m_mode == kDeviceFonts) {
+        MATRIX toField = m_owner->deviceMatrix();
+        MATRIX drawing = m_target->matrix;
+        MATRIX::concat(toField, drawing, matrix);
+    }
     SPOINT from;
     SPOINT to;
-    m_target->matrix.transformPoint({x1, y1}, from);
-    m_target->matrix.transformPoint({x2, y2}, to);
+    matrix.transformPoint({x1, y1}, from);
+    matrix.transformPoint({x2, y2}, to);
     const int32_t dx = stepX * m_target->antialiasFactor;
     const int32_t dy = stepY * m_target->antialiasFactor;
     const SPOINT corners[4] = {from, to, {to.x + dx, to.y + dy}, {from.x + dx, from.y + dy}};

@@ -112,25 +112,23 @@ SBitmapCore* imageBitmap(GlyphImage& image) {
 
 }  // namespace
 
+bool EDevice::canDrawImages() const {
+    const NodeEdges& glyphs = *m_target->glyphs;
+    const Rasterizer* target = glyphs.renderTarget;
+    // Fills are stacked by their order keys' lower half.
+    return target != nullptr && target->canvas() != nullptr && m_target->antialiasFactor >= 1 &&
+           !(glyphs.colours != nullptr && glyphs.colours->orderKey >= 0xFFFFu);
+}
+
 EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t shapeStart, uint16_t glyph,
                                                   const MATRIX& matrix, uint32_t color) {
-    NodeEdges& glyphs = *m_target->glyphs;
-    Rasterizer* target = glyphs.renderTarget;
     const int32_t aa = m_target->antialiasFactor;
-    if (target == nullptr || target->canvas() == nullptr || !isUpright(matrix) || aa < 1)
+    if (!canDrawImages() || !isUpright(matrix))
         return kUseOutline;
-    // Fills are stacked by their order keys' lower half.
-    if (glyphs.colours != nullptr && glyphs.colours->orderKey >= 0xFFFFu)
-        return kUseOutline;
-    GlyphCache* cache = GlyphEngine::get(m_owner->player())->imageCache();
-    if (cache == nullptr)
-        return kUseOutline;
-
     const int64_t pixelX = floorDiv(matrix.tx, aa);
     const int64_t pixelY = floorDiv(matrix.ty, aa);
     const int32_t phaseX = int32_t(matrix.tx - pixelX * aa);
     const int32_t phaseY = int32_t(matrix.ty - pixelY * aa);
-    const uint32_t shade = transformedColour(color);
     // The font is known by where its data lies; the glyph's first shape
     // bytes keep a font whose data later lands at the same place from
     // taking its images.
@@ -142,52 +140,79 @@ EDevice::GlyphImageResult EDevice::drawGlyphImage(FontCharacter& font, int64_t s
                                                        uint32_t(glyph) | uint32_t(aa) << 16,
                                                        elementBits(matrix.a),
                                                        elementBits(matrix.d),
-                                                       matrix.isFloat | uint32_t(target->linearLight) << 1,
+                                                       matrix.isFloat | uint32_t(m_target->glyphs->renderTarget->linearLight) << 1,
                                                        uint32_t(phaseX) | uint32_t(phaseY) << 16,
-                                                       shade};
+                                                       transformedColour(color)};
+    struct OutlineImage final : ImageSource {
+        EDevice& device;
+        FontCharacter& font;
+        int64_t shapeStart;
+        MATRIX atPhase;
+        uint32_t color;
+        OutlineImage(EDevice& d, FontCharacter& f, int64_t s, const MATRIX& m, uint32_t c)
+            : device(d), font(f), shapeStart(s), atPhase(m), color(c) {}
+        GlyphImageResult render(GlyphImage** out) override {
+            return device.renderGlyphImage(font, shapeStart, atPhase, color, out);
+        }
+    };
+    MATRIX atPhase = matrix;
+    atPhase.tx = phaseX;
+    atPhase.ty = phaseY;
+    OutlineImage source(*this, font, shapeStart, atPhase, color);
+    return drawCachedImage(key, pixelX, pixelY, source);
+}
+
+EDevice::GlyphImageResult EDevice::drawCachedImage(const uint32_t* key, int64_t pixelX, int64_t pixelY,
+                                                   ImageSource& source) {
+    GlyphCache* cache = GlyphEngine::get(m_owner->player())->imageCache();
+    if (cache == nullptr)
+        return kUseOutline;
     const uint32_t now = static_cast<GlyphEngine*>(m_owner->player()->glyphEngine())->clock();
     GlyphCache::Slot slot = cache->lookup(key, true, now);
     auto* image = static_cast<GlyphImage*>(slot.value);
     bool cached = slot.found;
     if (!cached) {
-        MATRIX atPhase = matrix;
-        atPhase.tx = phaseX;
-        atPhase.ty = phaseY;
-        const GlyphImageResult rendered = renderGlyphImage(font, shapeStart, atPhase, color, &image);
+        const GlyphImageResult rendered = source.render(&image);
         if (rendered != kDrawn || image == nullptr)
             return rendered;
         cached = cache->insert(slot.link, key, image, now) == 0;
         if (cached)
             image->refCount = 1;
     }
-    GlyphImageResult result = kUseOutline;
-    if (SBitmapCore* bitmap = imageBitmap(*image)) {
-        const int64_t left = pixelX + int32_t(image->extraWords[0]);
-        const int64_t top = pixelY + int32_t(image->extraWords[1]);
-        RColor* fill = new RColor(true);
-        MATRIX identity;
-        identity.setIdentity(MatrixForm::Fixed);
-        fill->setBitmap(nullptr, bitmap, identity, true, false);
-        MATRIX& inverse = fill->bitmapInverse();
-        inverse.setIdentity(MatrixForm::Fixed);
-        inverse.tx = saturateToInt32(-left * 65536);
-        inverse.ty = saturateToInt32(-top * 65536);
-        fill->orderKey = glyphs.colours ? glyphs.colours->orderKey + 1 : 0;
-        fill->chainNext = glyphs.colours;
-        glyphs.colours = fill;
-        // Prepared now, the fill holds the bitmap for as long as it lives.
-        fill->buildCache(target);
-        const int32_t x0 = saturateToInt32(left * aa);
-        const int32_t y0 = saturateToInt32(top * aa);
-        const int32_t x1 = saturateToInt32((left + image->width) * aa);
-        const int32_t y1 = saturateToInt32((top + image->height) * aa);
-        const SPOINT corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-        appendPolygonEdges(corners, 4, fill, &glyphs.edges, glyphs.player());
-        result = kDrawn;
-    }
+    const GlyphImageResult result = fillWithImage(*image, pixelX, pixelY) ? kDrawn : kUseOutline;
     if (!cached)
         GlyphImage::release(image);
     return result;
+}
+
+bool EDevice::fillWithImage(GlyphImage& image, int64_t pixelX, int64_t pixelY) {
+    SBitmapCore* bitmap = imageBitmap(image);
+    if (bitmap == nullptr)
+        return false;
+    NodeEdges& glyphs = *m_target->glyphs;
+    const int32_t aa = m_target->antialiasFactor;
+    const int64_t left = pixelX + int32_t(image.extraWords[0]);
+    const int64_t top = pixelY + int32_t(image.extraWords[1]);
+    RColor* fill = new RColor(true);
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Fixed);
+    fill->setBitmap(nullptr, bitmap, identity, true, false);
+    MATRIX& inverse = fill->bitmapInverse();
+    inverse.setIdentity(MatrixForm::Fixed);
+    inverse.tx = saturateToInt32(-left * 65536);
+    inverse.ty = saturateToInt32(-top * 65536);
+    fill->orderKey = glyphs.colours ? glyphs.colours->orderKey + 1 : 0;
+    fill->chainNext = glyphs.colours;
+    glyphs.colours = fill;
+    // Prepared now, the fill holds the bitmap for as long as it lives.
+    fill->buildCache(glyphs.renderTarget);
+    const int32_t x0 = saturateToInt32(left * aa);
+    const int32_t y0 = saturateToInt32(top * aa);
+    const int32_t x1 = saturateToInt32((left + image.width) * aa);
+    const int32_t y1 = saturateToInt32((top + image.height) * aa);
+    const SPOINT corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    appendPolygonEdges(corners, 4, fill, &glyphs.edges, glyphs.player());
+    return true;
 }
 
 EDevice::GlyphImageResult EDevice::renderGlyphImage(FontCharacter& font, int64_t shapeStart,

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "player/PlayerGlyphEngine.h"
+#include "text/field/device/DeviceFontCache.h"
 #include "text/field/glyph/CsmTables.h"
 
 class CorePlayer;
@@ -52,6 +53,9 @@ public:
     int32_t maxLevel() const;
     void setMaxLevel(int32_t level);
 
+    // The player's most recently used device fonts.
+    DeviceFontCache& deviceFonts() { return m_deviceFonts; }
+
     uint32_t clock() const { return m_clock; }
     int32_t rootSwfVersion() const { return m_rootSwfVersion; }
     const CsmTableList& builtinTables() const { return m_builtinTables; }
@@ -71,4 +75,5 @@ private:
     int32_t m_defaultGridFit = kGridFitPixelDefault;
     uint8_t m_fontAnalysis = 0;
     uint32_t m_clock = 0;
+    DeviceFontCache m_deviceFonts;
 };

@@ -222,6 +222,21 @@ TEST_F(TextFieldDrawTest, BorderAndBackgroundDrawOnlyWhatIsAsked) {
     });
 }
 
+TEST_F(TextFieldDrawTest, ADeviceFontFieldFillsItsBackgroundOpaque) {
+    withScene(32, 24, [](TextDrawScene& scene) {
+        EditTextSpec spec;
+        spec.flags = kEditHasFont;
+        spec.bounds = {0, 400, 0, 200};
+        SObject* node = scene.place(scene.defineEditText(kDrawFieldId, spec), 1);
+        RichEdit* field = scene.field(node);
+        field->setBackgroundColor(0x80FF0000);
+        field->setFlags(field->flags() | RichEdit::kBackground);
+        scene.paint({node}, 0xFF808080);
+        EXPECT_EQ(scene.pixel(5, 5), 0xFFFF0000) << "half-transparent red fills opaque red";
+        EXPECT_EQ(scene.pixel(25, 5), 0xFF808080);
+    });
+}
+
 TEST_F(TextFieldDrawTest, ABulletShowsOnTheFirstLineOfItsParagraphOnly) {
     withScene(64, 64, [](TextDrawScene& scene) {
         EditTextSpec spec;
