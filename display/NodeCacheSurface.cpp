@@ -219,9 +219,13 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformReco
     TransformRecord inside(surfaceMatrix.form());
     inside.matrix = surfaceMatrix;
     inside.colorTransform = state.colorTransform;
+    DisplayList* list = node.getDisplayList();
+    Rasterizer* outer = list->cacheRasterizer();
+    list->setCacheRasterizer(&rasterizer);
     m_redrawing = true;
     node.update(rasterizer, inside, nullptr, nullptr);
     m_redrawing = false;
+    list->setCacheRasterizer(outer);
     rasterizer.finish();
     rasterizer.releaseFills();
     rasterizer.setup(nullptr, nullptr, 0);
