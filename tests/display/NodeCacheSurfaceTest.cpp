@@ -78,8 +78,8 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteDrawsItsPixelsOnceAndPaintsThemAfterWh
             int32_t x, y;
             uint32_t argb;
         };
-        const Probe first[] = {{8, 8, kCacheRed},          {27, 27, kCacheRed},         {28, 28, kCacheStageWhite},
-                               {38, 38, kCacheBlue},       {47, 47, kCacheBlue},        {48, 48, kCacheStageWhite},
+        const Probe first[] = {{8, 8, kCacheRed},       {27, 27, kCacheRed},  {28, 28, kCacheStageWhite},
+                               {38, 38, kCacheBlue},    {47, 47, kCacheBlue}, {48, 48, kCacheStageWhite},
                                {7, 7, kCacheStageWhite}};
         for (const Probe& p : first)
             EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
