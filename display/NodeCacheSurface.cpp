@@ -48,7 +48,7 @@ void freeSubtreeCaches(SObject& node) {
 
 }  // namespace
 
-NodeCacheSurface::NodeCacheSurface() : m_bitmapFill(true) {}
+NodeCacheSurface::NodeCacheSurface() = default;
 
 NodeCacheSurface::~NodeCacheSurface() {
     // The fill holds a lock on the view, the view the canvas's pixels.
