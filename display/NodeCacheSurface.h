@@ -22,7 +22,7 @@ class RasterTarget;
 class Rasterizer;
 class RenderHost;
 class SObject;
-class Scale9Transform;
+struct Scale9Transform;
 struct TransformRecord;
 
 class NodeCacheSurface {
