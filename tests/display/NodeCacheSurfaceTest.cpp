@@ -172,4 +172,30 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteTakesItsColourTransformIntoTheBitmap) 
     });
 }
 
+TEST_F(NodeCacheSurfaceTest, ACachedSpriteInsideACachedSpriteIsPaintedIntoTheOuterBitmap) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        // The sprite goes into an outer sprite at (2, 2) pixels.
+        SObject* outer = scene.content.place(list, list.root(), scene.content.sprite(11), 2, 2 * 20, 2 * 20);
+        SObject* inner = scene.content.place(list, outer, scene.content.sprite(12), 1);
+        SObject* square = scene.content.place(
+            list, inner, scene.content.rect(3, 0, 0, 4 * 20, 4 * 20, kCacheBlue), 1, 50 * 20, 50 * 20);
+        outer->setCacheAsBitmap(true);
+        inner->setCacheAsBitmap(true);
+        scene.frame();
+        EXPECT_EQ(scene.at(52, 52), kCacheBlue);
+        EXPECT_EQ(scene.at(56, 56), kCacheStageWhite);
+        EXPECT_EQ(outer->cacheSurface()->redrawCount(), 1u);
+        EXPECT_EQ(inner->cacheSurface()->redrawCount(), 1u);
+
+        // A change deep inside draws both bitmaps again.
+        CachedSpriteScene::moveTo(square, 54 * 20, 50 * 20);
+        scene.frame();
+        EXPECT_EQ(outer->cacheSurface()->redrawCount(), 2u);
+        EXPECT_EQ(inner->cacheSurface()->redrawCount(), 2u);
+        EXPECT_EQ(scene.at(52, 53), kCacheStageWhite);
+        EXPECT_EQ(scene.at(57, 53), kCacheBlue);
+    });
+}
+
 }  // namespace
