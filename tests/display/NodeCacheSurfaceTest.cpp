@@ -172,6 +172,32 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteTakesItsColourTransformIntoTheBitmap) 
     });
 }
 
+TEST_F(NodeCacheSurfaceTest, ACachedSpriteBlendsAsOneLikeTheGroupItDrawsAsUncached) {
+    // Multiply, difference, add and layer over a grey square.
+    for (uint8_t mode : {uint8_t(3), uint8_t(7), uint8_t(8), uint8_t(2)}) {
+        SCOPED_TRACE(int(mode));
+        uint32_t drawn[2][4];
+        for (int cached = 0; cached < 2; cached++) {
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                CachedSpriteScene scene(player, list);
+                scene.content.place(list, list.root(),
+                                    scene.content.rect(4, 0, 0, 30 * 20, 30 * 20, 0xFF808080), 0, 20 * 20,
+                                    20 * 20);
+                scene.sprite->setBlendMode(mode);
+                scene.sprite->setCacheAsBitmap(cached != 0);
+                scene.frame();
+                const int32_t probes[4][2] = {{10, 10}, {24, 24}, {40, 40}, {46, 30}};
+                for (int i = 0; i < 4; i++)
+                    drawn[cached][i] = scene.at(probes[i][0], probes[i][1]);
+            });
+        }
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(drawn[1][i], drawn[0][i]) << i;
+        // Over the grey the red square blends: only the layer leaves it red.
+        EXPECT_EQ(drawn[1][1] == kCacheRed, mode == 2);
+    }
+}
+
 TEST_F(NodeCacheSurfaceTest, ACachedSpriteInsideACachedSpriteIsPaintedIntoTheOuterBitmap) {
     withDisplayList([](CTPlayer& player, DisplayList& list) {
         CachedSpriteScene scene(player, list);
