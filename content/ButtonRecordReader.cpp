@@ -153,8 +153,8 @@ ButtonActionReader::ButtonActionReader(const SCharacter& button)
         m_done = true;
         return;
     }
-    const int64_t end =
-        std::min<int64_t>(int64_t(button.dataPosition()) + button.dataLength(), content->parser().bufferLength());
+    const int64_t end = std::min<int64_t>(int64_t(button.dataPosition()) + button.dataLength(),
+                                          content->parser().bufferLength());
     m_end = int32_t(std::max<int64_t>(end, 0));
     if (m_button2) {
         m_data = content->parser().data();
@@ -203,5 +203,33 @@ bool ButtonActionReader::next(ButtonActionList& out) {
     }
     out.length = size - kConditionHeaderBytes;
     m_position += size;
+    return true;
+}
+
+ClipActionReader::ClipActionReader(const uint8_t* data, int32_t start, int32_t end, int swfVersion)
+    : m_data(data), m_position(start), m_end(data != nullptr ? end : start), m_wideEvents(swfVersion >= 6) {}
+
+bool ClipActionReader::next(uint32_t& events, ButtonActionList& out) {
+    const int32_t eventBytes = m_wideEvents ? 4 : 2;
+    if (m_position < 0 || m_end - m_position < eventBytes)
+        return false;
+    const uint8_t* at = m_data + m_position;
+    events = uint32_t(at[0]) | uint32_t(at[1]) << 8;
+    if (m_wideEvents)
+        events |= uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    if (events == 0 || m_end - m_position - eventBytes < 4)
+        return false;
+    at += eventBytes;
+    const uint32_t size =
+        uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+    const int32_t body = m_position + eventBytes + 4;
+    if (size > uint32_t(m_end - body))
+        return false;
+    // A key-press record names its key before its actions.
+    const int32_t key = m_wideEvents && (events & kKeyPressEvent) != 0 && size > 0 ? 1 : 0;
+    out.conditions = 0;
+    out.position = body + key;
+    out.length = int32_t(size) - key;
+    m_position = body + int32_t(size);
     return true;
 }

@@ -89,6 +89,26 @@ private:
     bool m_done = false;
 };
 
+// The clip action records a PlaceObject2 or PlaceObject3 tag gave a
+// sprite, in order: the events each handles (32 bits from SWF 6 on, else
+// 16) and where its actions lie. Nothing outside the records' range is
+// read: a record that would leave it ends the walk.
+class ClipActionReader {
+public:
+    static constexpr uint32_t kKeyPressEvent = 0x20000;
+
+    ClipActionReader(const uint8_t* data, int32_t start, int32_t end, int swfVersion);
+
+    // The next record (its conditions are its events); false at the end.
+    bool next(uint32_t& events, ButtonActionList& out);
+
+private:
+    const uint8_t* m_data;
+    int32_t m_position;
+    int32_t m_end;
+    bool m_wideEvents;
+};
+
 // The placement of the record's character (its matrix, colour transform
 // and blend mode) under a button at `buttonDepth`.
 PlaceInfo placeInfoOf(const ButtonRecord& record, SCharacter* character, int32_t buttonDepth);

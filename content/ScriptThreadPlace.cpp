@@ -194,9 +194,15 @@ bool readPlaceObject2(SwfStreamParser& in, ScriptPlayer* content, CorePlayer* pl
         // The events the clip's actions handle: after a reserved u16, all
         // the events (32 bits from SWF 6 on, else 16).
         tagUI16(in);
-        info.clipEvents = content->getSwfVersion() >= 6
-                              ? (uint32_t(tagUI16(in)) | uint32_t(tagUI16(in)) << 16)
-                              : tagUI16(in);
+        // The low half comes first: two reads in one expression could run
+        // in either order.
+        info.clipEvents = tagUI16(in);
+        if (content->getSwfVersion() >= 6)
+            info.clipEvents |= uint32_t(tagUI16(in)) << 16;
+        if (!in.overrun) {
+            info.clipActionsStart = in.position;
+            info.clipActionsEnd = in.end;
+        }
     }
     return true;
 }

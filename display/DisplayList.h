@@ -224,6 +224,10 @@ public:
     // Makes the node the focus node: "focusOut" to the old one's object,
     // "focusIn" to the new one's.
     void setStageFocus(SObject* node, int32_t value);
+    // kFocusRectOverField while the pointer was inside the focused input
+    // field when it took the focus, else 0.
+    static constexpr int32_t kFocusRectOverField = 2;
+    int32_t focusRectMode() const { return m_focusRectMode; }
     // Kept across a deactivation and before navigation.
     void saveTabFocus();
     void restoreSavedTabFocus();
@@ -408,12 +412,18 @@ private:
     // The tab order: its candidates in the order found and whether an
     // explicit (tabIndex) order holds.
     bool collectTabCandidates(TXgc::GCList<SObject>& candidates);
+    // Queues the actions of the sprite's clip action records that handle
+    // the event.
+    void queueClipEventActions(SObject* node, uint32_t event);
+    // The focus-rectangle mode of an input field given the caret.
+    void noteFieldUnderPointer(SObject* field);
     TXgc::GCMember<SObject> m_tabFocus;
     SRECT m_tabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
     TXgc::GCMember<SObject> m_savedTabFocus;
     SRECT m_savedTabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
     TXgc::GCMember<SObject> m_focusNode;
     TXgc::GCMember<TXgc::GCWeakRef> m_textFocus;
+    int32_t m_focusRectMode = 0;
     // Applies the transition to the node and to the tracker.
     void setTrackerState(SObject* node, int32_t type, bool trackerB);
     void buttonTransition(SObject* node, int32_t type);

@@ -1,6 +1,8 @@
 // The button state machines of a stage: two trackers (the pointer's, and
 // the keys' for content of SWF 9 and later), the transitions between up,
 // over, down and out-down, and showing a button's state.
+#include <algorithm>
+
 #include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -26,6 +28,10 @@ constexpr int32_t kStateAfter[] = {kOver, kUp, kDown, kOver, kOutDown, kDown, kU
 // The button sound entry each transition plays (-1: none).
 constexpr int32_t kSoundEntry[] = {1, 0, 2, 3, -1, -1, 0, 1, 0};
 constexpr int kTwoTrackerVersion = 8;
+// The clip event each transition sends to a sprite used as a button
+// (roll-over, roll-out, press, release, drag-out, drag-over, release
+// outside; the menu forms drag over and out).
+constexpr uint32_t kClipEventOf[] = {0x2000, 0x4000, 0x400, 0x800, 0x10000, 0x8000, 0x1000, 0x8000, 0x10000};
 
 // The DefineButtonSound entry of the transition: its sound character id
 // and start record, walking the entries (a character id, and a sound info
@@ -152,9 +158,36 @@ void DisplayList::queueButtonActions(SObject* node, const ButtonActionList& acti
                        ActionRecord::kPlainActions, content, character, actions.length, nullptr);
 }
 
+void DisplayList::queueClipEventActions(SObject* node, uint32_t event) {
+    ScriptThread* timeline = node->thread();
+    ScriptPlayer* content = timeline != nullptr ? timeline->scriptPlayer() : nullptr;
+    if (content == nullptr || (node->clipEvents() & event) == 0)
+        return;
+    const int32_t end = std::min(node->clipActionsEnd(), content->parser().bufferLength());
+    ClipActionReader reader(content->parser().data(), node->clipActionsStart(), end,
+                            content->getSwfVersion());
+    uint32_t events = 0;
+    ButtonActionList actions;
+    while (reader.next(events, actions)) {
+        if ((events & event) != 0)
+            m_player->actionQueue(CorePlayer::kButtonActionQueue)
+                ->queueActions(m_player, content->parser().data(), actions.position, timeline,
+                               ActionRecord::kPlainActions, content, node->character(), actions.length,
+                               nullptr);
+    }
+}
+
 void DisplayList::buttonTransition(SObject* node, int32_t type) {
     SCharacter* character = node->character();
-    if (character == nullptr || node->characterKind() != SCharacter::kButton)
+    const int32_t kind = node->characterKind();
+    // A sprite used as a button hears the transition as its clip event;
+    // script content's sprites have no clip actions.
+    if (character != nullptr && (kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite)) {
+        if (!node->hasFlag(SObject::kScriptVersion3))
+            queueClipEventActions(node, kClipEventOf[type]);
+        return;
+    }
+    if (character == nullptr || kind != SCharacter::kButton)
         return;
     if (!node->hasFlag(SObject::kScriptVersion3) && node->scriptObject() == nullptr) {
         ButtonActionReader reader(*character);

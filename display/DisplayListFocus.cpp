@@ -176,14 +176,26 @@ void DisplayList::setTextFocus(SObject* field) {
     m_textFocus = field != nullptr ? TXgc::GCBase::of(this)->getWeakRef(field) : nullptr;
 }
 
+void DisplayList::noteFieldUnderPointer(SObject* field) {
+    if (!isInputText(field))
+        return;
+    const SRECT bounds = surfaceBoundsOf(field);
+    const SPOINT pointer = stageToDevice(m_player->mousePosition());
+    if (pointer.x >= bounds.xmin && pointer.x <= bounds.xmax && pointer.y >= bounds.ymin &&
+        pointer.y <= bounds.ymax)
+        m_focusRectMode = kFocusRectOverField;
+}
+
 void DisplayList::focusFromPress(SObject* hit, bool pressed) {
     if (!pressed)
         return;
     const int version = m_player->getContentVersion();
     const bool refused = version >= kKeyFocusVersion && notifyFocusChange(hit, kFocusByMouse, 0);
     if (hit != nullptr && hit->characterKind() == SCharacter::kEditText) {
-        if (!refused)
+        if (!refused) {
             m_player->changeFocus(this, hit, true);
+            noteFieldUnderPointer(hit);
+        }
         return;
     }
     if (version < kKeyFocusVersion && isInputText(textFocus()))
@@ -442,8 +454,10 @@ void DisplayList::setFocusState(SObject* node, bool pressed, int32_t reason) {
             const int32_t end = field->textLength();
             field->setSelection(node->scriptObject() != nullptr ? 0 : end, end, false, false, false, true);
         }
+        noteFieldUnderPointer(node);
         return;
     }
+    m_focusRectMode = 0;
     if (pressed && textFocus() != nullptr &&
         (!mayRefuse || !notifyFocusChange(nullptr, reason, m_player->lastKeyCode())))
         m_player->changeFocus(this, nullptr, false);

@@ -172,6 +172,7 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     node->setThread(parent != nullptr ? parent->thread() : nullptr);
     node->setClipDepth((info.flags & PlaceInfo::kHasClipDepth) ? info.clipDepth : 0);
     node->setClipEvents(info.clipEvents);
+    node->setClipActions(info.clipActionsStart, info.clipActionsEnd);
     node->setChildCount(0);
     node->setFlag(SObject::kChildIndexStale, false);
     node->setDirty(SObject::kNeedsRedraw);

@@ -3,6 +3,7 @@
 
 package zarvo.display {
     import zarvo.events.Event;
+    import zarvo.geom.Rectangle;
     [native(class = "InteractiveObjectClass", instance = "InteractiveObject", gc = "exact", construct = "abstract-restricted")]
     public class InteractiveObject extends DisplayObject {
         public function InteractiveObject();
@@ -16,6 +17,11 @@ package zarvo.display {
         public native function set tabIndex(value:int):void;
         public native function get focusRect():Object;
         public native function set focusRect(value:Object):void;
+        public native function get needsSoftKeyboard():Boolean;
+        public native function set needsSoftKeyboard(value:Boolean):void;
+        public native function get softKeyboardInputAreaOfInterest():Rectangle;
+        public native function set softKeyboardInputAreaOfInterest(value:Rectangle):void;
+        public native function requestSoftKeyboard():Boolean;
         private function onContextMenuEvent(event:Event):void;
     }
 }

@@ -1,13 +1,16 @@
 #include "display/InteractiveObject.h"
 
+#include "PlayerLibraryConstants.h"
 #include "content/SCharacter.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
+#include "memory/GCBase.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EngineEventDispatch.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "vm/library/NativeClassCreation.h"
 #include "vm/values/TaggedValue.h"
 
@@ -18,6 +21,13 @@ InteractiveObjectClass::InteractiveObjectClass(Nerith::DispatchTable* classTable
 
 Nerith::ClassClosure* InteractiveObjectClass::createClassClosure(Nerith::DispatchTable* classTable) {
     return Nerith::createNativeClassObject<InteractiveObjectClass>(classTable);
+}
+
+bool InteractiveObject::traceExact(TXgc::GCBase* gc, size_t cursor) {
+    const bool more = DisplayObject::traceExact(gc, cursor);
+    if (cursor == 0)
+        gc->markReachable(m_softKeyboardArea.value());
+    return more;
 }
 
 void InteractiveObject::set_mouseEnabled(bool value) {
@@ -74,6 +84,43 @@ void InteractiveObject::set_focusRect(Nerith::TaggedValue value) {
         node()->setFocusRect(-1);
     else
         node()->setFocusRect(value == Nerith::kTrueValue ? 1 : 0);
+}
+
+void InteractiveObject::set_needsSoftKeyboard(bool value) {
+    if (isPlayerClassInstance(playerCore(), this, PlayerLibraryAbc::TextField::kClassId))
+        return;
+    setFlags(value ? flags() | kNeedsSoftKeyboard : flags() & ~kNeedsSoftKeyboard);
+}
+
+void InteractiveObject::set_softKeyboardInputAreaOfInterest(Nerith::ScriptInstance* area) {
+    m_softKeyboardArea.set(this, area);
+}
+
+bool InteractiveObject::requestSoftKeyboard() {
+    // The keyboard is the desktop's own: no input-method controller holds a
+    // soft keyboard that could be asked to come up, and without one the
+    // request neither shows anything nor moves the focus.
+    return false;
+}
+
+namespace {
+
+// A listener that types into a field would send its own "textInput":
+// one is sent at a time, process-wide.
+bool g_sendingTextInput = false;
+
+}  // namespace
+
+bool InteractiveObject::dispatchTextInput(Nerith::String* text) {
+    if (g_sendingTextInput)
+        return false;
+    g_sendingTextInput = true;
+    struct Reset {
+        ~Reset() { g_sendingTextInput = false; }
+    } reset;
+    return dispatchEventOfClass(this, PlayerLibraryAbc::TextEvent::kClassId,
+                                playerCore()->playerString(kPlayerStringTextInput), true, true,
+                                {text != nullptr ? Nerith::stringValue(text) : Nerith::kNullObjectValue});
 }
 
 bool InteractiveObject::buttonEnabled() {

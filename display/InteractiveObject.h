@@ -18,8 +18,10 @@ public:
 class InteractiveObject : public DisplayObject {
 public:
     static constexpr uint32_t kDoubleClickEnabled = 1u << 6;
+    static constexpr uint32_t kNeedsSoftKeyboard = 1u << 7;
 
     using DisplayObject::DisplayObject;
+    bool traceExact(TXgc::GCBase* gc, size_t cursor) override;
 
     // ---- Natives ----
     bool get_mouseEnabled() { return (flags() & kMouseEnabled) != 0; }
@@ -40,6 +42,18 @@ public:
     // Null and undefined unset it; any other value stores whether it is
     // true.
     void set_focusRect(Nerith::TaggedValue value);
+    bool get_needsSoftKeyboard() { return (flags() & kNeedsSoftKeyboard) != 0; }
+    // A text field's keyboard follows its type: the setter leaves it.
+    void set_needsSoftKeyboard(bool value);
+    Nerith::ScriptInstance* get_softKeyboardInputAreaOfInterest() { return m_softKeyboardArea.value(); }
+    void set_softKeyboardInputAreaOfInterest(Nerith::ScriptInstance* area);
+    // Whether a soft keyboard came up for the object: never here, where
+    // the view has no soft keyboard to show, so the focus stays.
+    bool requestSoftKeyboard();
+
+    // "textInput" (a TextEvent, bubbling, cancelable) with the typed text,
+    // unless one is already being sent; true when a listener cancelled it.
+    bool dispatchTextInput(Nerith::String* text);
 
     // The button properties a SimpleButton and a MovieClip share: enabled
     // (default true; a change forgets the stage's pointer target) and
@@ -48,6 +62,9 @@ public:
     void setButtonEnabled(bool value);
     bool buttonTrackAsMenu();
     void setButtonTrackAsMenu(bool value);
+
+private:
+    TXgc::RCMember<Nerith::ScriptInstance> m_softKeyboardArea;
 };
 
 }  // namespace PlayerScript

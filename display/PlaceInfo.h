@@ -32,8 +32,10 @@ struct PlaceInfo {
     static constexpr uint32_t kEngineInit = 0x20000;
 
     // Clip events of the record's clip actions that the display list
-    // itself looks at.
-    static constexpr uint32_t kClipEventUnload = 0x2;
+    // itself looks at: bit n is the event of handler name n (load, enter
+    // frame, unload, ...).
+    static constexpr uint32_t kClipEventEnterFrame = 0x2;
+    static constexpr uint32_t kClipEventUnload = 0x4;
 
     MATRIX matrix;
     ColorTransform colorTransform;
@@ -55,8 +57,11 @@ struct PlaceInfo {
     uint8_t cacheAsBitmap = 0;
     // With kHasOpaqueBackground: 0xAARRGGBB; alpha 0 draws no background.
     uint32_t opaqueBackground = 0;
-    // The events the record's clip actions handle.
+    // The events the record's clip actions handle, and where their
+    // records lie in the content's data (from .. end).
     uint32_t clipEvents = 0;
+    int32_t clipActionsStart = 0;
+    int32_t clipActionsEnd = 0;
     // The script object to bind to the new node, or null.
     Nerith::ScriptInstance* scriptObject = nullptr;
 

@@ -316,6 +316,14 @@ public:
     // The clip events the node's clip actions handle (PlaceInfo).
     uint32_t clipEvents() const { return m_clipEvents; }
     void setClipEvents(uint32_t events) { m_clipEvents = events; }
+    // Where the clip action records lie in the placing timeline's content
+    // data (from .. end; empty: none).
+    int32_t clipActionsStart() const { return m_clipActionsStart; }
+    int32_t clipActionsEnd() const { return m_clipActionsEnd; }
+    void setClipActions(int32_t start, int32_t end) {
+        m_clipActionsStart = start;
+        m_clipActionsEnd = end;
+    }
 
     // ---- Pointer ----
     // Whether hit tests may find the node; a dragged node is left out of
@@ -416,6 +424,8 @@ private:
     bool m_childrenConstructed = false;
     TXgc::GCMember<char> m_name;
     uint32_t m_clipEvents = 0;
+    int32_t m_clipActionsStart = 0;
+    int32_t m_clipActionsEnd = 0;
     bool m_hitTestable = true;
     int8_t m_legacyFlags[kLegacyFlags] = {-1, -1, -1, -1, -1};
     uint8_t m_buttonState = 0;

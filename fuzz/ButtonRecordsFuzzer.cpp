@@ -6,7 +6,9 @@
 // (the shown records change, the condition actions are walked and queued
 // and the sound walk runs for each), a key press looks for its key among
 // the conditions, and the pointer's search runs over it (the hit-test
-// records of a button without script object).
+// records of a button without script object). A sprite used as a button
+// then takes the sounds' data as its clip action records and runs the same
+// transitions, walking and queuing them.
 // The first byte sets it up (bit 0 DefineButton2, bit 1 SWF 6 instead of
 // 10, bit 2 track-as-menu); two 16-bit lengths follow, of the records and
 // of the colour transforms; the sounds' data is the rest. Ids 1 to 3 name
@@ -84,6 +86,13 @@ void walkButton(CorePlayer& player, const uint8_t* data, int32_t length) {
                  {false, false}, {true, true}, {false, true}, {false, false}};
     for (const auto& step : steps)
         list.trackButton(step.over ? node : nullptr, step.pressed, false);
+    if (SObject* sprite = list.placeObject(list.root(), content->findCharacter(1), 2, nullptr)) {
+        sprite->setThread(content);
+        sprite->setClipEvents(0xFFFFFFFF);
+        sprite->setClipActions(sounds, length);
+        for (const auto& step : steps)
+            list.trackButton(step.over ? sprite : nullptr, step.pressed, false);
+    }
     list.runButtonKeyPress(data[length - 1]);
     list.invalidateHitCache();
     list.findPointerTarget({20, 20}, 0);

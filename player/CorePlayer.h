@@ -70,6 +70,7 @@ class ScriptObject;
 class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
+class UrlAccessCheck;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
@@ -451,9 +452,15 @@ public:
     // whether a listener heard it.
     bool dispatchKey(DisplayList* list, ZarvoKey& key, bool down, bool* defaultPrevented);
     // A key press: the legacy buttons waiting for the key, the focus keys
-    // (dispatchNavigationKey), then the text field holding the caret (which
-    // types it, text/field/FocusedFieldKeys.h); whether one took it.
+    // (dispatchNavigationKey), a typed character's "textInput"
+    // (dispatchTextInput: cancelled, the key is used up), then the text
+    // field holding the caret (which types it,
+    // text/field/FocusedFieldKeys.h); whether one took it.
     bool dispatchKeyPress(DisplayList* list, ZarvoKey& key);
+    // "textInput" with the key's character to the focused interactive
+    // object (an input field, or an object that is no text field); whether
+    // a listener cancelled it.
+    bool dispatchTextInput(DisplayList* list, const ZarvoKey& key);
     // The character a key types: its own code, or for the special keys
     // that type one (delete, backspace, Enter, space, Tab, escape) that
     // character; 0 for the others.
@@ -655,6 +662,9 @@ public:
     PlayerGlyphEngine* glyphEngine() const { return m_glyphEngine; }
     void setGlyphEngine(PlayerGlyphEngine* engine);
     PolicyFileManager& policyFiles() { return m_policyFiles; }
+    // Decides whether a URL request may start without a policy file, or
+    // hands the check to the policy files: it completes now or later.
+    void checkUrlStreamSecurity(UrlAccessCheck* check);
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }

@@ -88,10 +88,14 @@ void ClockedAudioOutput::run() {
         m_woken = false;
         pthread_mutex_unlock(&m_lock);
         const uint32_t bytes = std::min(m_queue->playableBytes(), m_blockCapacity);
-        const uint64_t now = clock.monotonicMicroseconds();
         pthread_mutex_lock(&m_lock);
         if (m_stopRequested)
             break;
+        // The time is read under the lock that a move of the clock takes to
+        // wake this thread: a move between this reading and the wait below
+        // would otherwise wake no one, and settle() would wait for a thread
+        // that waits for the clock.
+        const uint64_t now = clock.monotonicMicroseconds();
         if (bytes == 0) {
             playing = false;
             m_waiting = true;

@@ -3,6 +3,7 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ioskit/GLContext.h"
@@ -21,21 +22,33 @@ bool EAGLLayer::renderbufferStorageFromDrawable() {
         return false;
     m_storageWidth = m_width;
     m_storageHeight = m_height;
+    m_presentedWhole = false;
     return true;
 }
 
-bool EAGLLayer::presentRenderbuffer() {
+bool EAGLLayer::presentRenderbuffer(int32_t changedTop, int32_t changedBottom) {
     if (GLContext::currentContext() == nullptr || m_storageWidth == 0)
         return false;
     const size_t rowBytes = size_t(m_storageWidth) * 4;
-    std::vector<uint8_t> bottomUp(rowBytes * size_t(m_storageHeight));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, m_storageWidth, m_storageHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    // GL counts rows from the bottom; the screen from the top.
-    m_presented.resize(bottomUp.size());
-    for (int32_t row = 0; row < m_storageHeight; row++)
-        std::memcpy(&m_presented[rowBytes * size_t(row)],
-                    &bottomUp[rowBytes * size_t(m_storageHeight - 1 - row)], rowBytes);
+    int32_t top = std::clamp(changedTop, 0, m_storageHeight);
+    int32_t bottom = std::clamp(changedBottom, top, m_storageHeight);
+    if (!m_presentedWhole) {
+        top = 0;
+        bottom = m_storageHeight;
+        m_presented.resize(rowBytes * size_t(m_storageHeight));
+        m_presentedWhole = true;
+    }
+    if (top < bottom) {
+        const int32_t rows = bottom - top;
+        m_readRows.resize(rowBytes * size_t(rows));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        // GL counts rows from the bottom; the screen from the top.
+        glReadPixels(0, m_storageHeight - bottom, m_storageWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                     m_readRows.data());
+        for (int32_t row = 0; row < rows; row++)
+            std::memcpy(&m_presented[rowBytes * size_t(top + row)],
+                        &m_readRows[rowBytes * size_t(rows - 1 - row)], rowBytes);
+    }
     m_presentCount++;
     if (m_presentSink)
         m_presentSink(m_presented, m_storageWidth, m_storageHeight);

@@ -1,7 +1,9 @@
 // EAGLLayer: the layer a GL context draws the screen into (the phone's
 // CAEAGLLayer). Its drawable gives a renderbuffer its storage at the layer's
 // size; presenting keeps a copy of that renderbuffer's pixels, which a
-// headless run reads back (a window shows it later).
+// headless run reads back (a window shows it later). The renderbuffer keeps
+// its pixels between presents here, so a present reads back only the rows
+// its drawing changed.
 #pragma once
 
 #include <cstdint>
@@ -61,9 +63,11 @@ public:
     // Gives the renderbuffer bound in the current OpenGL ES 1 context storage
     // of the layer's size and colour format. False when GL refuses.
     bool renderbufferStorageFromDrawable();
-    // Reads the bound renderbuffer into the presented frame. False without a
+    // Presents the bound renderbuffer, whose rows top..bottom (exclusive,
+    // from the top) changed since the last present: those rows are read into
+    // the presented frame (all of them after new storage). False without a
     // current context or storage.
-    bool presentRenderbuffer();
+    bool presentRenderbuffer(int32_t changedTop, int32_t changedBottom);
 
     // The last presented frame: rows from the top, 4 bytes a pixel
     // (red, green, blue, alpha).
@@ -85,6 +89,10 @@ private:
     int32_t m_storageWidth = 0;
     int32_t m_storageHeight = 0;
     std::vector<uint8_t> m_presented;
+    // False until the presented frame holds the whole of the storage.
+    bool m_presentedWhole = false;
+    // GL's bottom-up rows, before they are turned; kept between presents.
+    std::vector<uint8_t> m_readRows;
     int32_t m_presentCount = 0;
 };
 

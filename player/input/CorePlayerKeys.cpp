@@ -1,13 +1,18 @@
 // CorePlayer's key events: "keyDown" and "keyUp" go to the object holding
 // the keyboard focus (the stage without one) and bubble to the stage; a
 // key press reaches the legacy buttons that wait for that key, then the
-// focus keys, then the text field holding the caret.
+// focus keys, then, as typed text, the focused object's "textInput"
+// listeners, and last the text field holding the caret.
+#include "PlayerLibraryConstants.h"
+#include "content/SCharacter.h"
 #include "display/DisplayList.h"
+#include "display/InteractiveObject.h"
 #include "display/SObject.h"
 #include "player/CorePlayer.h"
 #include "player/input/PointerTargets.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/InputEventDispatch.h"
+#include "player/script/events/PlayerClassCheck.h"
 #include "player/util/ZarvoKey.h"
 #include "text/field/FocusedFieldKeys.h"
 
@@ -16,6 +21,13 @@ namespace {
 // The platform's numbers of the special keys that type a character.
 constexpr int32_t kDeleteKey = 6, kBackspaceKey = 8, kEnterKey = 13, kSpaceKey = 32, kTabKey = 18,
                   kEscapeKey = 19;
+
+// Whether a key types text: a character that is no control code, without
+// the command modifier (such keys run commands; the record's modifiers are
+// shift, control, option and command).
+bool typesText(const ZarvoKey& key) {
+    return !key.isSpecialKey && key.key >= 0x20 && key.key != 0x7F && key.key <= 0xFFFF && !key.flags[3];
+}
 
 }  // namespace
 
@@ -70,7 +82,26 @@ bool CorePlayer::dispatchKeyPress(DisplayList* list, ZarvoKey& key) {
     }
     if (dispatchNavigationKey(list, key))
         return true;
+    if (typesText(key) && dispatchTextInput(list, key))
+        return true;
     return list->textFocus() != nullptr && typeIntoFocusedField(*list, key);
+}
+
+bool CorePlayer::dispatchTextInput(DisplayList* list, const ZarvoKey& key) {
+    PlayerScript::PlayerAvmCore* core = pointerinput::scriptCoreOf(this);
+    SObject* focus = list->focusNode();
+    if (core == nullptr || focus == nullptr)
+        return false;
+    // A text field that is not for input takes no typing.
+    if (focus->characterKind() == SCharacter::kEditText && !DisplayList::isInputText(focus))
+        return false;
+    Nerith::ScriptInstance* object = focus->scriptObject();
+    if (!PlayerScript::isPlayerClassInstance(core, object,
+                                             PlayerScript::PlayerLibraryAbc::InteractiveObject::kClassId))
+        return false;
+    const char16_t unit = char16_t(key.key);
+    return static_cast<PlayerScript::InteractiveObject*>(object)->dispatchTextInput(
+        core->newStringUTF16(&unit, 1));
 }
 
 bool CorePlayer::changeFocus(DisplayList* list, SObject* field, bool withSelection) {

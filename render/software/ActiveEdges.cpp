@@ -291,6 +291,7 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         if (m_recordingSpans) {
             m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
             m_segmentWeight[m_segmentCount] = m_subRowWeight;
+            m_segmentReplayed[m_segmentCount] = false;
             m_aboveCursor = m_segmentCount > 0 ? size_t(m_segmentStart[m_segmentCount - 1]) : 0;
             m_aboveEnd = m_spanEnds.size();
             m_segmentCount++;

@@ -14,6 +14,10 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/StackColourCache.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The copies of cached stacks one pass keeps before it writes them row by
 // row again.
 constexpr size_t kPassStackBudget = size_t(1) << 20;
@@ -94,6 +98,30 @@ SpanPixel over(SpanPixel upper, SpanPixel c) {
         c.lane[k] = uint16_t(upper.lane[k] + ((c.lane[k] * inverse) >> 8));
     }
     return c;
+}
+
+// The stack's solids composited bottom-up, as `over` would, in one register
+// where the processor has them: lanes (c · (256 − upper alpha)) >> 8 from
+// the 32-bit products' middle bits, plus the upper lanes, modulo 2^16.
+SpanPixel composeSolids(RColor* const* fills, int depth) {
+#if defined(__SSE2__)
+    __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(fills[depth - 1]->colour.lane));
+    for (int j = depth - 2; j >= 0; j--) {
+        __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(fills[j]->colour.lane));
+        __m128i inverse = _mm_set1_epi16(int16_t(256 - fills[j]->colour.lane[kLaneAlpha]));
+        __m128i low = _mm_mullo_epi16(c, inverse), high = _mm_mulhi_epu16(c, inverse);
+        c = _mm_add_epi16(upper, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
+    }
+    SpanPixel out;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), c);
+    return out;
+#else
+    SpanPixel c = fills[depth - 1]->colour;
+    for (int j = depth - 2; j >= 0; j--) {
+        c = over(fills[j]->colour, c);
+    }
+    return c;
+#endif
 }
 
 bool isSameStack(const RRun* run, int entry, const Rasterizer::SubRowStack& s) {
@@ -293,6 +321,7 @@ bool Rasterizer::replaySegment(int32_t y) {
     }
     m_segmentStart[m_segmentCount] = int32_t(spanMark);
     m_segmentWeight[m_segmentCount] = m_subRowWeight;
+    m_segmentReplayed[m_segmentCount] = true;
     m_segmentCount++;
     if (!m_runs) {
         newRunList();
@@ -354,9 +383,8 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     PixelCells& cells = *m_cells;
     int32_t origin = m_clip.xmin;
     int32_t firstPixel = m_clip.xmin >> m_aaShift;
-    auto segmentEnd = [&](int k) {
-        return k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
-    };
+    bool reuse = compareWithKeptRow(pixelRow);
+    bool keepable = rowBytesComeFromSpans();  // the row below may copy from this one
     for (int k = 0; k < m_segmentCount; k++) {
         int32_t x = m_clip.xmin;
         for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
@@ -372,8 +400,10 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     for (int k = m_segmentCount - 1; k >= 0; k--) {
         for (size_t i = size_t(m_segmentStart[k]); i < segmentEnd(k); i++) {
             const RecordedSpanEnd& span = m_spanEnds[i];
-            if (span.from == span.to) {
-                continue;
+            if (span.from == span.to ||
+                (reuse && m_copyMask.allSet(((span.from - origin) >> m_aaShift),
+                                            ((span.to - origin - 1) >> m_aaShift) + 1))) {
+                continue;  // its pixels are copied from the row above
             }
             if (span.sameAs >= 0) {
                 RecordedSpanEnd& above = m_spanEnds[size_t(span.sameAs)];
@@ -394,12 +424,12 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     }
     alignas(16) SpanPixel span[kMaxSpan];
     int32_t written = 0;  // pixels painted, to tell whether the row is whole
-    auto paintStretch = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
-        if (coverage.count == 0) {
-            return;
-        }
+    auto paintPixels = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
         int32_t x0 = from + firstPixel, x1 = to + firstPixel;
         written += x1 - x0;
+        if (keepable) {
+            m_writtenMask.setRange(from, to);
+        }
         SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
                        uint16_t(coverage.total[3])}};
         const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
@@ -428,11 +458,32 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
             }
         }
     };
+    auto paintStretch = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
+        if (coverage.count == 0) {
+            return;
+        }
+        if (!reuse) {
+            paintPixels(from, to, coverage);
+            return;
+        }
+        // Only the pixels not copied from the row above.
+        while (from < to) {
+            from = m_copyMask.runEnd(from, to, true);
+            int32_t end = m_copyMask.runEnd(from, to, false);
+            if (from < end) {
+                paintPixels(from, end, coverage);
+            }
+            from = end;
+        }
+    };
     auto paintCrossed = [&](int32_t pixel, const PixelCell& cell, const PixelCoverage& coverage) {
-        if (cell.samples + coverage.count * m_aa == 0) {
+        if (cell.samples + coverage.count * m_aa == 0 || (reuse && m_copyMask.test(pixel))) {
             return;
         }
         written++;
+        if (keepable) {
+            m_writtenMask.setRange(pixel, pixel + 1);
+        }
         Accumulator acc;
         acc.x = pixel + firstPixel;
         for (int k = 0; k < 4; k++) {
@@ -441,7 +492,11 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         flushPixel(acc);
     };
     cells.resolve(paintStretch, paintCrossed);
+    if (reuse) {
+        written += copyPixelsFromAbove(pixelRow);
+    }
     m_rowComplete = written == m_bounds.xmax - m_bounds.xmin;
+    keepRow(pixelRow);
 }
 
 void Rasterizer::buildSubRowStack() {
@@ -499,10 +554,7 @@ void Rasterizer::buildSubRowStack() {
     if (!s.summable) {
         return;
     }
-    SpanPixel c = s.fills[s.depth - 1]->colour;
-    for (int j = s.depth - 2; j >= 0; j--) {
-        c = over(s.fills[j]->colour, c);
-    }
+    SpanPixel c = composeSolids(s.fills, s.depth);
     s.colour = c;
     entry = m_stackCache && !tied && m_stackKey != 0 ? m_stackCache->claim(m_stackKey, m_rowSerial) : nullptr;
     if (entry) {
@@ -763,6 +815,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         resolveRecordedRow(pixelRow);
         return;
     }
+    m_keptRow.forget();
     m_rowComplete = false;
     setRowDestination(pixelRow);
     int32_t m = m_aa - 1;

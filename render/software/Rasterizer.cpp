@@ -481,6 +481,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
     m_movingEdges = 0;
     m_replayReady = m_replayed = m_keptRowComplete = false;
+    m_keptRow.forget();
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
     m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
@@ -564,7 +565,14 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             keepSegmentForReplay(changesBefore);
             m_subRowWeight = 1;
             if (copyAbove) {
-                copyRowAbove((y - 1) >> m_aaShift);
+                int32_t pixelRow = (y - 1) >> m_aaShift;
+                copyRowAbove(pixelRow);
+                // The same spans and bytes as the row above.
+                if (m_keptRow.isAbove(pixelRow)) {
+                    m_keptRow.pixelRow = pixelRow;
+                } else {
+                    m_keptRow.forget();
+                }
             } else {
                 resolveRow((y - 1) >> m_aaShift);
             }
@@ -607,6 +615,7 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_aa = 1;
     m_fastPath = true;
     m_replayReady = false;
+    m_keptRow.forget();
     if (m_activeEdges) {
         sortActiveEdges();
         for (; y < stop; y += aa) {

@@ -21,6 +21,7 @@
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
 #include "render/software/RRun.h"
+#include "render/software/RowReuse.h"
 #include "render/software/RowTarget.h"
 #include "render/software/SpanTables.h"
 
@@ -197,6 +198,15 @@ private:
     void copyRowAbove(int32_t pixelRow);
     void replayRecordedSpans();
     void resolveRecordedRow(int32_t pixelRow);
+    // Reuse of the row above (RasterizerRowReuse.cpp).
+    bool compareWithKeptRow(int32_t pixelRow);
+    size_t segmentEnd(int k) const {
+        return k + 1 < m_segmentCount ? size_t(m_segmentStart[k + 1]) : m_spanEnds.size();
+    }
+    void spanKeysOf(int k, std::vector<SpanKey>& keys) const;
+    bool rowBytesComeFromSpans() const;
+    int32_t copyPixelsFromAbove(int32_t pixelRow);
+    void keepRow(int32_t pixelRow);
     void buildSubRowStack();
     bool walkSubRowStack();
     void addStack(RRun* run);
@@ -300,6 +310,7 @@ private:
     std::vector<RecordedStack> m_spanStacks;
     int32_t m_segmentStart[RRun::kMaxEntries] = {};
     int32_t m_segmentWeight[RRun::kMaxEntries] = {};
+    bool m_segmentReplayed[RRun::kMaxEntries] = {};  // the spans of the row above's last sub-rows
     int m_segmentCount = 0;
     size_t m_aboveCursor = 0, m_aboveEnd = 0;  // the spans of the sub-rows above
     std::unique_ptr<PixelCells> m_cells;  // a recorded row's coverage
@@ -314,6 +325,13 @@ private:
     bool m_keptRowComplete = false;  // ... which wrote every pixel of the clip from them alone
     bool m_rowComplete = false;      // the row just resolved wrote every pixel of the clip
     uint64_t m_replayChanges = 0;
+    // The row resolved last from recorded spans, and this row's masks: the
+    // pixels copied from it, and those painted.
+    KeptRow m_keptRow;
+    std::vector<SpanKey> m_spanKeys;  // beside m_spanEnds while a row is resolved
+    PixelMask m_copyMask;
+    PixelMask m_alikeMask;  // pixels every sub-row of this row covers alike
+    PixelMask m_writtenMask;
     uint64_t m_activeEdgeChanges = 0;  // edges entered or left the active list
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built

@@ -144,8 +144,13 @@ TEST_F(DisplayListPlaceTest, ASpriteWithAnUnloadHandlerIsParkedBelowZero) {
         PlaceInfo withUnload = placeOf(sprite, 4, "leaving");
         withUnload.clipEvents = PlaceInfo::kClipEventUnload;
         SObject* leaving = list.placeObject(parent, withUnload);
+        PlaceInfo withEnterFrame = placeOf(sprite, 3, "entering");
+        withEnterFrame.clipEvents = PlaceInfo::kClipEventEnterFrame;
+        SObject* entering = list.placeObject(parent, withEnterFrame);
         SObject* plain = list.placeObject(parent, placeOf(sprite, 2, "plain"));
         EXPECT_EQ(list.findChildAtDepth(parent, 4), nullptr) << "kept for its handler";
+        EXPECT_EQ(list.findChildAtDepth(parent, 3), entering) << "an enter-frame handler keeps nothing";
+        EXPECT_EQ(entering->parent(), nullptr);
         EXPECT_EQ(leaving->depth(), -5);
         EXPECT_EQ(leaving->parent(), parent);
         EXPECT_EQ(list.findChildAtDepth(parent, 2), plain);

@@ -14,4 +14,8 @@ std::string tileRunnerPath() {
     return TILERUNNER_PATH;
 }
 
+std::string gameReferenceImagesDir() {
+    return GAME_REFERENCE_IMAGES;
+}
+
 }  // namespace game_testing

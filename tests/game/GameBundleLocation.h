@@ -1,5 +1,5 @@
 // Where the build put the game's bundle, its root SWF and the program that
-// runs it.
+// runs it, and where the stored screenshots of the play-through are.
 #pragma once
 
 #include <string>
@@ -9,5 +9,6 @@ namespace game_testing {
 std::string gameBundleDir();
 std::string gameRootSwfPath();
 std::string tileRunnerPath();
+std::string gameReferenceImagesDir();
 
 }  // namespace game_testing

@@ -2,12 +2,15 @@
 // it: headless, seeded, with scripted mouse clicks and drags that reach the
 // player through the window's event path. The seeded game ends in the lose
 // window, the best score is kept in the storage root, and a second process
-// on that root shows it.
+// on that root shows it. Screenshots at named steps match images stored
+// under tests/game/reference, made by this build (GAME_UPDATE_REFERENCES=1
+// in the environment rewrites them).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +31,7 @@ extern char** environ;
 namespace {
 
 using game_testing::gameBundleDir;
+using game_testing::gameReferenceImagesDir;
 using game_testing::tileRunnerPath;
 
 // The seeded game that loses soonest under the swipe cycle below.
@@ -36,8 +40,18 @@ constexpr int kRunnerSwipes = 40;
 // Longer than the longest slide (0.4 s) at 60 frames a second.
 constexpr int kRunnerSwipeFrames = 26;
 constexpr int kRunnerLastFrame = 1150;
-// A run takes a few seconds; this is far beyond any load.
-constexpr int kRunnerDeadlineSeconds = 120;
+// The refreshes of the named screenshots: the menu, the board after the
+// third move has settled, the lose window.
+constexpr int kRunnerMenuFrame = 25;
+constexpr int kRunnerMovesFrame = 80 + 3 * kRunnerSwipeFrames - 2;
+constexpr int kRunnerEndFrame = kRunnerLastFrame - 5;
+// A stored screenshot's tolerance: each channel of each pixel within 2 of
+// the stored one. The frame is exact integer arithmetic but for the text
+// and gradient paths that call libm.
+constexpr int kRunnerReferenceTolerance = 2;
+// A run takes a few seconds; twelve runs at once on one busy core took up
+// to 154 s. Below the test's own time-out, so a hang shows the run's output.
+constexpr int kRunnerDeadlineSeconds = 200;
 
 struct RunnerResult {
     int status = -1;
@@ -81,6 +95,33 @@ RunnerImage readRunnerPng(const std::string& path) {
     return result;
 }
 
+// The screenshot at `path` against the stored image of that name, or, with
+// GAME_UPDATE_REFERENCES set, stored as it.
+void expectRunnerReference(const std::string& path, const std::string& name) {
+    const std::string reference = gameReferenceImagesDir() + "/" + name + ".png";
+    if (std::getenv("GAME_UPDATE_REFERENCES") != nullptr)
+        std::filesystem::copy_file(path, reference, std::filesystem::copy_options::overwrite_existing);
+    const RunnerImage shot = readRunnerPng(path);
+    const RunnerImage expected = readRunnerPng(reference);
+    ASSERT_FALSE(expected.rgba.empty()) << reference;
+    ASSERT_EQ(shot.width, expected.width) << name;
+    ASSERT_EQ(shot.height, expected.height) << name;
+    size_t outside = 0;
+    int largest = 0;
+    for (size_t i = 0; i < shot.rgba.size(); i++) {
+        const int difference = std::abs(int(shot.rgba[i]) - int(expected.rgba[i]));
+        largest = std::max(largest, difference);
+        outside += difference > kRunnerReferenceTolerance ? 1 : 0;
+    }
+    if (outside != 0) {
+        const std::string kept = ::testing::TempDir() + "game-" + name + ".png";
+        std::filesystem::copy_file(path, kept, std::filesystem::copy_options::overwrite_existing);
+        ADD_FAILURE() << outside << " channel values of the " << name << " screenshot differ from "
+                      << reference << " by more than " << kRunnerReferenceTolerance << " (at most " << largest
+                      << "); the screenshot is kept as " << kept;
+    }
+}
+
 class GameRunnerPlayThroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,24 +139,9 @@ protected:
 
     // tilerunner BUNDLE --headless ARGS..., in `lang`, its output kept. The
     // child runs without the collector's stress mode: it is a program under
-    // test, not this process's heap.
-    //
-    // A run that has not ended after two minutes is killed and run once more,
-    // loudly: once, under a heavily loaded CI machine, a run never ended (the
-    // cause is not found yet; the message keeps it visible).
+    // test, not this process's heap. A run that has not ended by the
+    // deadline hangs: it is killed and fails the test with its output.
     RunnerResult runRunner(const std::vector<std::string>& arguments, const char* lang) const {
-        bool hung = false;
-        RunnerResult result = runRunnerOnce(arguments, lang, hung);
-        if (hung) {
-            std::fprintf(stderr, "tilerunner did not end within %d s; its output:\n%s\nrunning it again\n",
-                         kRunnerDeadlineSeconds, result.output.c_str());
-            result = runRunnerOnce(arguments, lang, hung);
-        }
-        return result;
-    }
-
-    RunnerResult runRunnerOnce(const std::vector<std::string>& arguments, const char* lang,
-                               bool& hung) const {
         std::vector<std::string> argv{tileRunnerPath(), gameBundleDir(), "--headless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> args;
@@ -151,10 +177,10 @@ protected:
              (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
              waited++)
             usleep(100000);
-        hung = ended == 0;
-        if (hung) {
+        if (ended == 0) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
+            ADD_FAILURE() << "tilerunner did not end within " << kRunnerDeadlineSeconds << " s";
         } else if (ended == child && WIFEXITED(status)) {
             result.status = WEXITSTATUS(status);
         }
@@ -202,9 +228,14 @@ TEST_F(GameRunnerPlayThroughTest, ASeededRunEndsInTheLoseWindowAndTheNextRunShow
     const std::string storage = file("storage");
     const RunnerResult game = runRunner(
         {"--seed", kRunnerSeed, "--frames", std::to_string(kRunnerLastFrame), "--storage", storage, "--input",
-         file("game.txt"), "--png", std::to_string(kRunnerLastFrame - 5) + ":" + file("end.png")},
+         file("game.txt"), "--png", std::to_string(kRunnerMenuFrame) + ":" + file("menu.png"), "--png",
+         std::to_string(kRunnerMovesFrame) + ":" + file("moves.png"), "--png",
+         std::to_string(kRunnerEndFrame) + ":" + file("end.png")},
         "C.UTF-8");
     ASSERT_EQ(game.status, 0) << game.output;
+    expectRunnerReference(file("menu.png"), "menu");
+    expectRunnerReference(file("moves.png"), "three-moves");
+    expectRunnerReference(file("end.png"), "lose-window");
 
     // The reported score is read 500 ms after the end, when the last pop
     // has added its points; the best was kept at the end, before them.

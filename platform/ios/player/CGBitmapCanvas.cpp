@@ -52,6 +52,7 @@ void CGBitmapCanvas::unlockPixels(uint32_t flag) {
     // Whole rows go up even when the lock was narrower.
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, top, width(), bottom - top, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                     rowsForUpload(top, bottom));
+    m_displayContext->rowsUploaded(top, bottom);
 }
 
 const uint8_t* CGBitmapCanvas::rowsForUpload(int32_t top, int32_t bottom) {

@@ -3,6 +3,8 @@
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 
+#include <algorithm>
+
 #include "diagnostics/Telemetry.h"
 #include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ioskit/EAGLLayer.h"
@@ -75,6 +77,37 @@ void CGDisplayContext::makeCurrent() const {
     ioskit::GLContext::setCurrentContext(m_target.glContext);
 }
 
+void CGDisplayContext::rowsUploaded(int32_t top, int32_t bottom) {
+    if (top >= bottom)
+        return;
+    if (m_uploadedTop >= m_uploadedBottom) {
+        m_uploadedTop = top;
+        m_uploadedBottom = bottom;
+        return;
+    }
+    m_uploadedTop = std::min(m_uploadedTop, top);
+    m_uploadedBottom = std::max(m_uploadedBottom, bottom);
+}
+
+void CGDisplayContext::changedScreenRows(int32_t& top, int32_t& bottom) const {
+    const int32_t screenHeight = m_screenHeight;
+    if (m_uploadedTop >= m_uploadedBottom || m_height <= 0) {
+        top = bottom = 0;
+        return;
+    }
+    if (screenHeight == m_height) {
+        top = m_uploadedTop;
+        bottom = m_uploadedBottom;
+        return;
+    }
+    // Nearest sampling shows canvas row floor((row + 0.5) * height / screen)
+    // on screen row `row`: a row more on each side covers every rounding.
+    const int64_t scaledTop = int64_t(m_uploadedTop) * screenHeight / m_height - 1;
+    const int64_t scaledBottom = (int64_t(m_uploadedBottom) * screenHeight + m_height - 1) / m_height + 1;
+    top = int32_t(std::max<int64_t>(scaledTop, 0));
+    bottom = int32_t(std::min<int64_t>(scaledBottom, screenHeight));
+}
+
 float CGDisplayContext::textureRight() const {
     return float(m_width) / float(m_textureWidth);
 }
@@ -111,13 +144,21 @@ void CGDisplayContext::setupGL(int32_t width, int32_t height) {
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // The texels are shown as they are: modulating them by the white
+    // current colour gives the same bytes at more cost a pixel.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     m_textureWidth = nextPowerOfTwo(width);
     m_textureHeight = nextPowerOfTwo(height);
     // The phone takes RGBA storage for BGRA data; OpenGL ES proper wants the
     // two formats equal, and the texels read back the same either way.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_textureWidth, m_textureHeight, 0, GL_BGRA_EXT,
                  GL_UNSIGNED_BYTE, nullptr);
+    m_screenWidth = renderbufferWidth;
+    m_screenHeight = renderbufferHeight;
     glViewport(0, 0, renderbufferWidth, renderbufferHeight);
+    // The new renderbuffer holds nothing yet: the first present draws it all.
+    m_uploadedTop = 0;
+    m_uploadedBottom = height;
 }
 
 void CGDisplayContext::deleteGLObjects() {
@@ -137,24 +178,34 @@ void CGDisplayContext::present() {
     const ioskit::GLES1Extensions& gl = ioskit::GLES1Extensions::get();
     makeCurrent();
     gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
-    glClearColor(0, 0, 0, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    int32_t top = 0;
+    int32_t bottom = 0;
+    changedScreenRows(top, bottom);
+    m_uploadedTop = m_uploadedBottom = 0;
+    if (top < bottom) {
+        // GL counts rows from the bottom.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, m_screenHeight - bottom, m_screenWidth, bottom - top);
+        glClearColor(0, 0, 0, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
 
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    const GLfloat vertices[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
-    const GLfloat right = textureRight();
-    const GLfloat bottom = textureBottom();
-    // Canvas row 0 at the top of the screen.
-    const GLfloat coordinates[] = {0, 0, right, 0, 0, bottom, right, bottom};
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_TEXTURE_2D);
-    glVertexPointer(3, GL_FLOAT, 0, vertices);
-    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        const GLfloat vertices[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0};
+        const GLfloat right = textureRight();
+        const GLfloat textureBottomEdge = textureBottom();
+        // Canvas row 0 at the top of the screen.
+        const GLfloat coordinates[] = {0, 0, right, 0, 0, textureBottomEdge, right, textureBottomEdge};
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glEnable(GL_TEXTURE_2D);
+        glVertexPointer(3, GL_FLOAT, 0, vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisable(GL_SCISSOR_TEST);
+    }
 
     gl.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
     if (gl.discardFramebuffer != nullptr) {
@@ -162,7 +213,7 @@ void CGDisplayContext::present() {
         gl.discardFramebuffer(GL_FRAMEBUFFER_OES, 1, &depth);
     }
     gl.bindRenderbuffer(GL_RENDERBUFFER_OES, m_renderbuffer);
-    m_target.layer->presentRenderbuffer();
+    m_target.layer->presentRenderbuffer(top, bottom);
     gl.bindRenderbuffer(GL_RENDERBUFFER_OES, 0);
     gl.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
 }

@@ -1,7 +1,9 @@
 // CGDisplayContext: the display context of the cpu render mode. The stage
 // is rasterised in software into its stage canvas, whose changed rows reach
 // one OpenGL ES 1 texture at each last unlock; present draws that texture
-// as one quad into the stage view's layer.
+// as one quad into the stage view's layer. The renderbuffer keeps what was
+// drawn, so a present redraws only the band of the texture's rows uploaded
+// since the last one (none: nothing is drawn).
 #pragma once
 
 #include <cstdint>
@@ -52,6 +54,9 @@ public:
 
     // Makes the player's GL context current (the stage canvas's upload).
     void makeCurrent() const;
+    // The stage canvas uploaded its rows top..bottom (exclusive) to the
+    // texture: the next present redraws them.
+    void rowsUploaded(int32_t top, int32_t bottom);
 
     int32_t textureWidth() const { return m_textureWidth; }
     int32_t textureHeight() const { return m_textureHeight; }
@@ -62,14 +67,23 @@ public:
 private:
     void setupGL(int32_t width, int32_t height);
     void deleteGLObjects();
+    // The renderbuffer's rows (from the top) that show the uploaded band,
+    // widened by a row on each side where the quad scales the canvas.
+    void changedScreenRows(int32_t& top, int32_t& bottom) const;
 
     StageViewTarget m_target;
     uint32_t m_framebuffer = 0;
     uint32_t m_renderbuffer = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    // The renderbuffer's size.
+    int32_t m_screenWidth = 0;
+    int32_t m_screenHeight = 0;
     int32_t m_textureWidth = 0;
     int32_t m_textureHeight = 0;
     uint32_t m_texture = 0;
+    // Canvas rows uploaded since the last present; empty when top >= bottom.
+    int32_t m_uploadedTop = 0;
+    int32_t m_uploadedBottom = 0;
     std::unique_ptr<CGBitmapCanvas> m_stageCanvas;
 };

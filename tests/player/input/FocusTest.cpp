@@ -1,7 +1,8 @@
 // Keyboard focus over the pointer scene: the tab order by position and by
 // tabIndex, its ends, the focus events and a refused change, the arrow
-// keys' choice, key events at the focused object, an input field's caret
-// and the application's deactivation.
+// keys' choice, key events at the focused object, an input field's caret,
+// the typed text's "textInput", the focus-rectangle mode over a field and
+// the application's deactivation.
 #include <string>
 #include <vector>
 
@@ -237,6 +238,79 @@ TEST_F(FocusTest, DeactivatingSavesTheTabFocusAndTheNextTabContinuesFromIt) {
         pointer.player.setActive(true);
         pressKey(pointer, kFocusTab);
         EXPECT_EQ(focusName(pointer), "B");
+    });
+}
+
+TEST_F(FocusTest, ATypedCharacterSendsTextInputFirstAndACancelledOneIsNotTyped) {
+    // A key of the table, with the command modifier or not: the events the
+    // stage heard of those two types, and the text "textInput" carried.
+    const struct {
+        int32_t character;
+        bool command;
+        bool prevent;
+        FocusStrings heard;
+        const char* text;
+    } cases[] = {
+        {'x', false, false, {"stage textInput@3", "stage change@3"}, "x"},
+        {'y', false, true, {"stage textInput@3"}, "y"},
+        // A command key types nothing, so sends no "textInput".
+        {'c', true, false, {}, nullptr},
+    };
+    for (const auto& entry : cases) {
+        withEvents(Debugger::kNone, [&](EventScene& scene) {
+            PointerScene pointer(scene);
+            PlayerScript::TextFieldObject* field = inputField(pointer, {5000, 5000});
+            pointer.player.setFocusTarget(pointer.list, field->node(), DisplayList::kFocusByRequest, 0);
+            pointer.listen({"textInput", "change"});
+            if (entry.prevent) {
+                Nerith::ScriptInstance* refuser = scene.newRecorder("refuser", scene.newLog());
+                scene.listen(pointer.stage, "textInput", scene.method(refuser, "recordAndPrevent"));
+            }
+            const bool flags[4] = {false, false, false, entry.command};
+            const bool more[2] = {};
+            ZarvoKey key(entry.character, false, flags, false, more, 0);
+            pointer.player.dispatchKeyPress(pointer.list, key);
+            EXPECT_EQ(pointer.take(), entry.heard);
+            if (entry.text != nullptr) {
+                EXPECT_EQ(pointer.field("stage textInput", "text"), entry.text);
+                EXPECT_EQ(pointer.field("stage textInput", "cancelable"), "true");
+            }
+            // Cancelled, the selection is still the whole text.
+            if (entry.prevent) {
+                EXPECT_EQ(std::string(Nerith::UTF8Text(field->get_text()).c_str()), "abc");
+            }
+        });
+    }
+}
+
+TEST_F(FocusTest, AnObjectThatIsNoTextFieldHearsTheTypedTextToo) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        pointer.player.setFocusTarget(pointer.list, pointer.a->node(), DisplayList::kFocusByRequest, 0);
+        pointer.listen({"textInput"});
+        ZarvoKey key = keyOf('q', false);
+        EXPECT_FALSE(pointer.player.dispatchKeyPress(pointer.list, key));
+        EXPECT_EQ(pointer.take(), (FocusStrings{"A textInput@2", "C textInput@3", "stage textInput@3"}));
+        EXPECT_EQ(pointer.field("A textInput", "text"), "q");
+    });
+}
+
+TEST_F(FocusTest, TheFocusRectangleModeMarksAFieldFocusedUnderThePointer) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        PlayerScript::TextFieldObject* field = inputField(pointer, {5000, 5000});
+        // Focused by script while the pointer is elsewhere.
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, 100, 100, 0);
+        pointer.player.setFocusTarget(pointer.list, field->node(), DisplayList::kFocusByRequest, 0);
+        EXPECT_EQ(pointer.list->focusRectMode(), 0);
+        // Pressed: the pointer is inside the field.
+        pointer.player.setFocusTarget(pointer.list, nullptr, DisplayList::kFocusByRequest, 0);
+        pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseDown, 5500, 5500, 1);
+        EXPECT_EQ(pointer.list->textFocus(), field->node());
+        EXPECT_EQ(pointer.list->focusRectMode(), DisplayList::kFocusRectOverField);
+        // Another object's focus ends it.
+        pointer.player.setFocusTarget(pointer.list, pointer.a->node(), DisplayList::kFocusByRequest, 0);
+        EXPECT_EQ(pointer.list->focusRectMode(), 0);
     });
 }
 

@@ -1,6 +1,8 @@
 // InteractiveObject's natives: the tab index's range and its change event,
 // tabEnabled's default by kind and its event only on a change, the focus
-// rectangle's three states, and mouseEnabled forgetting the pointer target.
+// rectangle's three states, mouseEnabled forgetting the pointer target, and
+// the soft keyboard's flag, area and request.
+#include "PlayerLibraryConstants.h"
 #include "display/DisplayList.h"
 #include "display/InteractiveObject.h"
 #include "display/SObject.h"
@@ -71,6 +73,37 @@ TEST_F(InteractiveObjectTest, ClearingMouseEnabledForgetsTheCachedTarget) {
         static_cast<InteractiveObject*>(pointer.a)->set_mouseEnabled(false);
         // Searched again: A's shape now makes C the target.
         EXPECT_EQ(pointer.list->findPointerTarget(onA, 0), pointer.c->node());
+    });
+}
+
+TEST_F(InteractiveObjectTest, TheSoftKeyboardFlagAndAreaAreKeptAndARequestShowsNoKeyboard) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        auto* a = static_cast<InteractiveObject*>(pointer.a);
+        auto* field = static_cast<InteractiveObject*>(
+            scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::TextField::kClassId));
+        EXPECT_FALSE(a->get_needsSoftKeyboard());
+        a->set_needsSoftKeyboard(true);
+        EXPECT_TRUE(a->get_needsSoftKeyboard());
+        // A text field's keyboard follows its type.
+        field->set_needsSoftKeyboard(true);
+        EXPECT_FALSE(field->get_needsSoftKeyboard());
+
+        EXPECT_EQ(a->get_softKeyboardInputAreaOfInterest(), nullptr);
+        a->set_softKeyboardInputAreaOfInterest(pointer.b);
+        EXPECT_EQ(a->get_softKeyboardInputAreaOfInterest(), pointer.b);
+        a->set_softKeyboardInputAreaOfInterest(nullptr);
+        EXPECT_EQ(a->get_softKeyboardInputAreaOfInterest(), nullptr);
+
+        // No soft keyboard here: asked for or not, none comes and the
+        // focus stays where it was.
+        pointer.listen({"focusIn", "softKeyboardActivating", "softKeyboardActivate"});
+        for (bool needs : {false, true}) {
+            a->set_needsSoftKeyboard(needs);
+            EXPECT_FALSE(a->requestSoftKeyboard());
+        }
+        EXPECT_EQ(pointer.list->focusNode(), nullptr);
+        EXPECT_TRUE(pointer.take().empty());
     });
 }
 

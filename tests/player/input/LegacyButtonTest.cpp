@@ -1,13 +1,16 @@
 // Legacy buttons (no script object): the records shown in each state as the
 // pointer's tracker moves, the condition actions queued on the transitions
 // and on a key, DefineButton's actions on a release, the hit-test records as
-// the pointer's target and the button sounds started in the mixer.
+// the pointer's target, the button sounds started in the mixer, and a
+// sprite used as a button queuing its clip actions.
 #include <string>
 #include <vector>
 
 #include "content/ButtonRecordReader.h"
+#include "content/PlaceRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"
@@ -253,6 +256,107 @@ TEST_F(LegacyButtonTest, ATransitionStartsItsButtonSoundAndTheWalkStaysInsideThe
             mix->stopChannelsOfPlayer(&pointer.player);
         });
     }
+}
+
+TEST_F(LegacyButtonTest, ASpriteUsedAsAButtonQueuesTheClipActionsOfEachTransition) {
+    // Clip events of SWF 6 and later content, 32 bits each.
+    constexpr uint32_t kPress = 0x400, kRelease = 0x800, kRollOver = 0x2000, kRollOut = 0x4000,
+                       kDragOut = 0x10000, kReleaseOutside = 0x1000, kKeyPress = 0x20000;
+    const struct {
+        uint32_t events;
+        uint8_t action;
+    } handlers[] = {{kRollOver, kActionStop},
+                    {kPress | kRelease, kActionPlay},
+                    // A key-press record names its key before its actions.
+                    {kKeyPress | kDragOut, kActionNextFrame},
+                    {kRollOut | kReleaseOutside, kActionStop}};
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        pointer.content()->setSwfVersion(8);
+        SCharacter* sprite = pointer.define(SCharacter::kSprite, SwfTag::kDefineSprite, {});
+        // A PlaceObject2 body: flags (clip actions, character), depth, id,
+        // then the reserved word, every event, the records and their end.
+        SwfGen::SwfBuffer b;
+        b.ui8(PlaceInfo::kHasClipActions | PlaceInfo::kHasCharacter);
+        b.ui16(kLegacyButtonDepth);
+        b.ui16(sprite->id());
+        b.ui16(0);
+        uint32_t every = 0;
+        for (const auto& h : handlers)
+            every |= h.events;
+        b.ui32(every);
+        for (const auto& h : handlers) {
+            b.ui32(h.events);
+            const bool keyed = (h.events & kKeyPress) != 0;
+            b.ui32(keyed ? 3 : 2);
+            if (keyed)
+                b.ui8('k');
+            b.ui8(h.action);
+            b.ui8(0);
+        }
+        b.ui32(0);
+        SCharacter* tag = pointer.define(SCharacter::kSprite, SwfTag::kPlaceObject2, b.bytes());
+        SwfStreamParser in;
+        in.attachShared(pointer.content()->parser(), tag->dataPosition(),
+                        tag->dataPosition() + tag->dataLength());
+        in.position = tag->dataPosition();
+        in.end = tag->dataPosition() + tag->dataLength();
+        PlaceInfo info;
+        ASSERT_TRUE(readPlaceObject2(in, pointer.content(), &pointer.player, 2, info));
+        EXPECT_EQ(info.clipEvents, every);
+        SObject* node = pointer.list->placeObject(pointer.stage->node(), info);
+        ASSERT_NE(node, nullptr);
+        node->setThread(pointer.content());
+        EXPECT_TRUE(node->hasMouseHandlers());
+
+        // Over, pressed, released over it, pressed, dragged off, released
+        // outside.
+        const struct {
+            bool under, pressed;
+            std::string queued;
+        } steps[] = {{true, false, {char(kActionStop)}},      {true, true, {char(kActionPlay)}},
+                     {true, false, {char(kActionPlay)}},      {true, true, {char(kActionPlay)}},
+                     {false, true, {char(kActionNextFrame)}}, {false, false, {char(kActionStop)}}};
+        for (const auto& step : steps) {
+            pointer.list->trackButton(step.under ? node : nullptr, step.pressed, false);
+            EXPECT_EQ(takeQueued(pointer.player), step.queued) << step.under << step.pressed;
+        }
+    });
+}
+
+TEST_F(LegacyButtonTest, EveryTransitionQueuesTheConditionOfItsOwnBit) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        SCharacter* up = pointer.square(1000);
+        // One condition record for each transition type, its action byte
+        // 'a' + type.
+        std::vector<LegacyCondition> conditions;
+        for (uint16_t type = 0; type <= 8; type++)
+            conditions.push_back({uint16_t(1u << type), uint8_t('a' + type)});
+        SObject* button =
+            placeLegacyButton(pointer, SwfTag::kDefineButton2,
+                              button2Data({{ButtonRecord::kUp | ButtonRecord::kHitTest, up, 1}}, conditions));
+        const struct {
+            bool menu, under, pressed;
+            char type;
+        } steps[] = {
+            {false, true, false, 'a'},   // idle to over, on a move
+            {false, true, true, 'c'},    // over to down
+            {false, false, true, 'e'},   // dragged off: out-down
+            {false, true, true, 'f'},    // dragged back: down
+            {false, true, false, 'd'},   // released over: over
+            {false, false, false, 'b'},  // moved off: idle
+            {false, true, false, 'a'},  {false, true, true, 'c'},
+            {false, false, true, 'e'},  {false, false, false, 'g'},  // released outside
+            {true, true, true, 'h'},                                 // a menu button entered pressed: down
+            {true, false, true, 'i'},                                // and left pressed: idle
+        };
+        for (const auto& step : steps) {
+            button->setTrackAsMenu(step.menu);
+            pointer.list->trackButton(step.under ? button : nullptr, step.pressed, false);
+            EXPECT_EQ(takeQueued(pointer.player), std::string(1, step.type));
+        }
+    });
 }
 
 }  // namespace

@@ -92,4 +92,19 @@ TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
     }
 }
 
+TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
+    // Translucent solid rectangles over a background: rows find most of the
+    // row above alike and copy it, some with curved straight sides.
+    for (uint32_t seed = 0; seed < 60; seed++) {
+        for (bool straightCurves : {false, true}) {
+            RandomSceneOptions general{
+                .shortcuts = false, .straightCurves = straightCurves, .solidRectangles = true};
+            RandomSceneOptions shortcuts = general;
+            shortcuts.shortcuts = true;
+            EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
+                << "seed " << seed << (straightCurves ? " with straight curves" : "");
+        }
+    }
+}
+
 }  // namespace

@@ -224,4 +224,52 @@ TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
     EXPECT_EQ(layer->presentedFrame(), expected);
 }
 
+// A present redraws only the rows uploaded since the last one; whatever the
+// layer's scale, the frame equals a whole redraw of the same canvas.
+TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
+    struct ScaledStage {
+        std::unique_ptr<ioskit::EAGLLayer> layer;
+        std::unique_ptr<CGDisplayContext> context;
+    };
+    // A 20 x 10 stage on a layer of the height, its canvas painted and locked.
+    auto presentScaled = [this](int32_t layerHeight) {
+        ScaledStage stage{std::make_unique<ioskit::EAGLLayer>(20, layerHeight), nullptr};
+        StageViewTarget scaled = target();
+        scaled.layer = stage.layer.get();
+        stage.context = std::make_unique<CGDisplayContext>(scaled, 20, 10, kCanvasFormatOpaque8888);
+        EXPECT_TRUE(stage.context->initSurface());
+        paintCanvas(*stage.context->stageCanvas(), 0);
+        return stage;
+    };
+    // Rows 4 and 5 of a locked canvas change.
+    auto changeRows = [](Canvas& canvas) {
+        for (int32_t y = 4; y < 6; y++)
+            std::memset(canvas.bits() + size_t(canvas.rowBytes()) * size_t(y), 0x5a,
+                        size_t(canvas.rowBytes()));
+    };
+    for (int32_t layerHeight : {10, 23, 7, 31, 3}) {
+        ScaledStage band = presentScaled(layerHeight);
+        band.context->stageCanvas()->unlock(0);
+        band.context->present();
+        const std::vector<uint8_t> before = band.layer->presentedFrame();
+        band.context->present();
+        EXPECT_EQ(band.layer->presentedFrame(), before)
+            << layerHeight << ": nothing uploaded, nothing changes";
+        // A lock narrower than the canvas.
+        const SRECT rows{3, 9, 4, 6};
+        ASSERT_TRUE(band.context->stageCanvas()->lock(&rows, 0));
+        changeRows(*band.context->stageCanvas());
+        band.context->stageCanvas()->unlock(0);
+        band.context->present();
+        EXPECT_EQ(band.layer->presentCount(), 3);
+
+        ScaledStage whole = presentScaled(layerHeight);
+        changeRows(*whole.context->stageCanvas());
+        whole.context->stageCanvas()->unlock(0);
+        whole.context->present();
+        EXPECT_NE(band.layer->presentedFrame(), before) << layerHeight;
+        EXPECT_EQ(band.layer->presentedFrame(), whole.layer->presentedFrame()) << layerHeight;
+    }
+}
+
 }  // namespace

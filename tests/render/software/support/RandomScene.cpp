@@ -75,9 +75,9 @@ void makeGradient(SceneDice& dice, RColor& fill, int32_t width, int32_t height) 
     inverse.ty = -int32_t(int64_t(dice.below(height + 1)) * inverse.d.fixed >> 8);
 }
 
-RColor* makeFill(SceneDice& dice, RandomScene& scene, int32_t width, int32_t height) {
+RColor* makeFill(SceneDice& dice, RandomScene& scene, int32_t width, int32_t height, bool solid) {
     auto fill = std::make_unique<RColor>();
-    int kind = dice.below(20);
+    int kind = solid ? 0 : dice.below(20);
     if (kind < 14) {
         uint32_t rgb = dice.bits();
         fill->setSolid(nullptr, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), randomAlpha(dice));
@@ -106,7 +106,7 @@ SPOINT randomPoint(SceneDice& dice, int32_t width, int32_t height, int aa, bool 
 
 void addRandomOutline(SceneDice& dice, EdgeList& list, RColor* fill, EdgeRule rule, int32_t width,
                       int32_t height, int aa, const RandomSceneOptions& options) {
-    switch (dice.below(4)) {
+    switch (options.solidRectangles && dice.chance(95) ? 0 : dice.below(4)) {
         case 0: {
             bool aligned = dice.chance(30);
             SPOINT a = randomPoint(dice, width, height, aa, aligned);
@@ -176,7 +176,7 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
     static const int kFactors[] = {1, 2, 4, 8, 16};
     int aa = kFactors[dice.below(5)];
     int32_t format = dice.below(3);
-    bool large = dice.chance(15);
+    bool large = options.solidRectangles || dice.chance(15);
     int32_t width = large ? dice.between(150, 260) : dice.between(1, 80);
     int32_t height = large ? dice.between(100, 200) : dice.between(1, 60);
     scene.canvas = std::make_unique<PixelCanvas>(width, height, format);
@@ -201,7 +201,7 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
                dice.between(height / 2, height + 5)};
     rasterizer.setup(&canvas, dice.chance(25) ? &clip : nullptr, aa);
     rasterizer.resetEdges();
-    int background = dice.below(4);
+    int background = options.solidRectangles ? 0 : dice.below(4);
     if (background < 3) {
         rasterizer.beginPaint(dice.bits() & 0xFFFFFF,
                               background == 2 ? Rasterizer::kBackgroundErase : Rasterizer::kBackgroundSolid,
@@ -209,13 +209,15 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
     }
     int batches = dice.between(1, 3);
     for (int batch = 0; batch < batches; batch++) {
-        int shapes = dice.between(1, 30);
+        int shapes = options.solidRectangles ? dice.between(20, 120) : dice.between(1, 30);
         for (int i = 0; i < shapes; i++) {
-            RColor* first = makeFill(dice, scene, width, height);
+            RColor* first = makeFill(dice, scene, width, height, options.solidRectangles);
             RColor* second = nullptr;
-            EdgeRule rule = EdgeRule(dice.below(3));
+            // No two-sided edges among the rectangles: their two fills share an
+            // order key, and stacks holding both go into runs.
+            EdgeRule rule = options.solidRectangles ? EdgeRule(1 + dice.below(2)) : EdgeRule(dice.below(3));
             if (rule == kRuleTwoSided) {
-                second = makeFill(dice, scene, width, height);
+                second = makeFill(dice, scene, width, height, false);
                 first->chainNext = second;
             }
             auto list = std::make_unique<EdgeList>();

@@ -17,6 +17,10 @@ struct RandomSceneOptions {
     // Rectangles drawn at times with curved sides whose control points lie
     // on them (the scenes of the hashes have none).
     bool straightCurves = false;
+    // Mostly translucent solid rectangles, and some other outlines, over a
+    // solid background, so that pixel rows resolve from recorded spans and
+    // find much of the row above alike.
+    bool solidRectangles = false;
 };
 
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
