@@ -25,10 +25,8 @@ namespace {
 
 // Flag bits of PlaceObject2 to 4 that the place record does not name.
 constexpr uint32_t kHasFilters = 0x100;
-constexpr uint32_t kHasCacheAsBitmap = 0x400;
 constexpr uint32_t kHasClassName = 0x800;
 constexpr uint32_t kHasImage = 0x1000;
-constexpr uint32_t kHasOpaqueBackground = 0x4000;
 
 bool fits(const SwfStreamParser& in, int32_t count) {
     return in.position >= 0 && int64_t(in.position) + count <= in.end;
@@ -179,16 +177,18 @@ bool readPlaceObject2(SwfStreamParser& in, ScriptPlayer* content, CorePlayer* pl
     }
     if (flags & PlaceInfo::kHasBlendMode)
         info.blendMode = tagUI8(in);
-    if (flags & kHasCacheAsBitmap)
-        tagUI8(in);
+    if (flags & PlaceInfo::kHasCacheAsBitmap)
+        info.cacheAsBitmap = tagUI8(in);
     if (flags & PlaceInfo::kHasVisible)
         info.visible = tagUI8(in);
-    if (flags & kHasOpaqueBackground) {
+    if (flags & PlaceInfo::kHasOpaqueBackground) {
         if (!fits(in, 4)) {
             in.overrun = 1;
             return false;
         }
-        in.skipBytes(4);
+        // Red, green, blue, alpha.
+        const uint32_t red = tagUI8(in), green = tagUI8(in), blue = tagUI8(in), alpha = tagUI8(in);
+        info.opaqueBackground = alpha << 24 | red << 16 | green << 8 | blue;
     }
     if ((flags & PlaceInfo::kHasClipActions) && !script) {
         // The events the clip's actions handle: after a reserved u16, all

@@ -314,6 +314,11 @@ public:
     coreplayer::View* view() const { return m_view; }
     void setView(coreplayer::View* view) { m_view = view; }
 
+    // While a cached node's bitmap is drawn, the rasterizer that draws it:
+    // the fills of its subtree are prepared for that one. Null otherwise.
+    Rasterizer* cacheRasterizer() const { return m_cacheRasterizer; }
+    void setCacheRasterizer(Rasterizer* rasterizer) { m_cacheRasterizer = rasterizer; }
+
     // ---- Frame update (DisplayListRender.cpp) ----
     static constexpr int32_t kMaxPresentRects = 4;
     static constexpr int32_t kMaxContentRegions = 256;
@@ -439,6 +444,7 @@ private:
     bool m_showMenu = true;
     int32_t m_scaleMode = 0;
     coreplayer::View* m_view = nullptr;
+    Rasterizer* m_cacheRasterizer = nullptr;
     bool m_rendering = false;
     int32_t m_presentCount = 0;
     SRECT m_presentRects[kMaxPresentRects] = {};

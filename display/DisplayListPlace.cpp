@@ -58,6 +58,16 @@ bool appliesVisibility(CorePlayer* player, const PlaceInfo& info) {
     return (info.flags & PlaceInfo::kHasVisible) != 0 && player->getContentVersion() >= 11;
 }
 
+// The record's cache-as-bitmap byte and opaque background (read from
+// content version 11 on); a background of alpha 0 is none.
+void applyCacheOptions(CorePlayer* player, SObject* node, const PlaceInfo& info) {
+    if (info.flags & PlaceInfo::kHasCacheAsBitmap)
+        node->setCacheAsBitmap(info.cacheAsBitmap != 0);
+    if ((info.flags & PlaceInfo::kHasOpaqueBackground) && player->getContentVersion() >= 11)
+        node->setOpaqueBackground((info.opaqueBackground >> 24) != 0 ? int32_t(info.opaqueBackground & 0xFFFFFF)
+                                                                     : -1);
+}
+
 void unbindScriptObject(CorePlayer* player, SObject* node) {
     PlayerScript::PlayerAvmCore* core = playerScriptCore(player);
     if (core != nullptr && node->scriptObject() != nullptr) {
@@ -145,6 +155,7 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     }
     if (info.flags & PlaceInfo::kHasColorTransform)
         node->setColorTransform(info.colorTransform);
+    applyCacheOptions(m_player, node, info);
 
     const int32_t kind = node->characterKind();
     const bool namedByPlayer = kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite ||
@@ -186,6 +197,7 @@ SObject* DisplayList::moveObject(SObject* parent, const PlaceInfo& info) {
         node->setRatio(info.ratio);
     if (info.flags & PlaceInfo::kHasBlendMode)
         node->setBlendMode(info.blendMode);
+    applyCacheOptions(m_player, node, info);
     if (appliesVisibility(m_player, info))
         m_player->setNodeProperty(node, kPropertyVisible, info.visible != 0 ? 1 : 0);
     return node;

@@ -77,6 +77,13 @@ package zarvo.display {
         public native function set filters(value:Array):void;
         public native function get blendMode():String;
         public native function set blendMode(value:String):void;
+        // Drawn from a bitmap of the object that is redrawn only when the
+        // object or what it holds changes.
+        public native function get cacheAsBitmap():Boolean;
+        public native function set cacheAsBitmap(value:Boolean):void;
+        // A colour (0xRRGGBB) filling the object's bounds under it, or null.
+        public native function get opaqueBackground():Object;
+        public native function set opaqueBackground(value:Object):void;
 
         // ---- Coordinates, bounds and hit tests ----
         public native function globalToLocal(point:Point):Point;

@@ -156,6 +156,13 @@ public:
     Nerith::String* get_blendMode();
     // TypeError 2007 for null, ArgumentError 2008 for an unknown name.
     void set_blendMode(Nerith::String* mode);
+    bool get_cacheAsBitmap();
+    void set_cacheAsBitmap(bool on);
+    // The colour as an integer, or null for none.
+    Nerith::TaggedValue get_opaqueBackground();
+    // Null and undefined clear it; anything else is converted to an
+    // integer whose low 24 bits are the colour.
+    void set_opaqueBackground(Nerith::TaggedValue value);
 
     // ---- Coordinates, bounds and hit tests (DisplayObjectBounds.cpp) ----
     // TypeError 2007 for a null point; pixels truncated to twips.

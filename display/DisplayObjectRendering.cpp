@@ -3,6 +3,7 @@
 // yet.
 #include "PlayerLibraryConstants.h"
 #include "display/DisplayObject.h"
+#include "display/NodeCacheSurface.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/filters/DisplayFilter.h"
@@ -107,6 +108,34 @@ void DisplayObject::set_blendMode(Nerith::String* mode) {
         node->setBlendMode(uint8_t(code));
         node->setDirty(SObject::kNeedsRedraw);
     }
+    node->setFlag(SObject::kScriptControlled, true);
+}
+
+bool DisplayObject::get_cacheAsBitmap() {
+    SObject* node = m_node;
+    return node != nullptr && node->getCacheAsBitmap();
+}
+
+void DisplayObject::set_cacheAsBitmap(bool on) {
+    if (SObject* node = m_node)
+        node->setCacheAsBitmap(on);
+}
+
+Nerith::TaggedValue DisplayObject::get_opaqueBackground() {
+    SObject* node = m_node;
+    const NodeCacheSurface* surface = node != nullptr ? node->cacheSurface() : nullptr;
+    if (surface == nullptr || (surface->options() & NodeCacheSurface::kOpaqueBackground) == 0)
+        return Nerith::kNullObjectValue;
+    return playerCore()->intToValue(int32_t(surface->background()));
+}
+
+void DisplayObject::set_opaqueBackground(Nerith::TaggedValue value) {
+    const bool none = Nerith::isNullOrUndefined(value);
+    const int32_t rgb = none ? -1 : int32_t(uint32_t(playerCore()->valueToInt32(value)) & 0xFFFFFF);
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    node->setOpaqueBackground(rgb);
     node->setFlag(SObject::kScriptControlled, true);
 }
 

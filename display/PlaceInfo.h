@@ -26,7 +26,9 @@ struct PlaceInfo {
     static constexpr uint32_t kHasClipDepth = 0x40;
     static constexpr uint32_t kHasClipActions = 0x80;
     static constexpr uint32_t kHasBlendMode = 0x200;
+    static constexpr uint32_t kHasCacheAsBitmap = 0x400;
     static constexpr uint32_t kHasVisible = 0x2000;
+    static constexpr uint32_t kHasOpaqueBackground = 0x4000;
     static constexpr uint32_t kEngineInit = 0x20000;
 
     // Clip events of the record's clip actions that the display list
@@ -51,6 +53,10 @@ struct PlaceInfo {
     uint8_t blendMode = 1;
     // With kHasVisible: 0 hides the node.
     uint8_t visible = 1;
+    // With kHasCacheAsBitmap: non-zero caches the node as a bitmap.
+    uint8_t cacheAsBitmap = 0;
+    // With kHasOpaqueBackground: 0xAARRGGBB; alpha 0 draws no background.
+    uint32_t opaqueBackground = 0;
     // The events the record's clip actions handle, and where their
     // records lie in the content's data (from .. end).
     uint32_t clipEvents = 0;

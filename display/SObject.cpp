@@ -5,6 +5,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "display/NodeCacheSurface.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
 #include "display/filters/FilterList.h"
@@ -27,6 +28,7 @@ SObject::SObject() : m_bounds(SRECT::empty()) {
 SObject::~SObject() {
     freeRenderCache();
     delete m_filters;
+    delete m_cacheSurface;
 }
 
 FilterList& SObject::ensureFilters() {
@@ -200,6 +202,8 @@ void SObject::invalidateArea() {
 
 void SObject::destroy() {
     freeRenderCache();
+    if (m_cacheSurface != nullptr)
+        m_cacheSurface->releaseCanvas();
     unlinkMaskPartner();
     // The display node of a timeline (not a content's root) takes the
     // timeline with it.

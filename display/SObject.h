@@ -27,6 +27,7 @@ class DisplayList;
 class SCharacter;
 class SObjectChildIndex;
 class FilterList;
+class NodeCacheSurface;
 class Rasterizer;
 class RichEdit;
 struct NodeRenderCache;
@@ -301,6 +302,17 @@ public:
     // The list, made empty on first use.
     FilterList& ensureFilters();
 
+    // ---- Bitmap caching and opaque background (NodeCacheSurface.cpp) ----
+    // The node's cache surface (its cache options and cached pixels), or
+    // null; made on first use.
+    NodeCacheSurface* cacheSurface() const { return m_cacheSurface; }
+    NodeCacheSurface& ensureCacheSurface();
+    // Cache option 0x02, marking the node changed when it changes.
+    bool getCacheAsBitmap() const;
+    void setCacheAsBitmap(bool on);
+    // 0xRRGGBB, or -1 to draw none; marks the node changed.
+    void setOpaqueBackground(int32_t rgb);
+
     // The clip events the node's clip actions handle (PlaceInfo).
     uint32_t clipEvents() const { return m_clipEvents; }
     void setClipEvents(uint32_t events) { m_clipEvents = events; }
@@ -419,6 +431,7 @@ private:
     uint8_t m_buttonState = 0;
     NodeRenderCache* m_renderCache = nullptr;  // owned
     FilterList* m_filters = nullptr;           // owned
+    NodeCacheSurface* m_cacheSurface = nullptr;  // owned
     TXgc::GCMember<RichEdit> m_editText;
 
     // Builds an edit-text node's glyphs (EditTextDraw.cpp).

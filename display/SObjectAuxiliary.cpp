@@ -23,19 +23,8 @@ void SObject::setBlendMode(uint8_t mode) {
         ownAuxiliaryData().blendMode = mode;
 }
 
-namespace {
-
-bool sameColorTransform(const ColorTransform& x, const ColorTransform& y) {
-    return x.kind == y.kind && x.alphaMultiplier == y.alphaMultiplier && x.alphaOffset == y.alphaOffset &&
-           x.redMultiplier == y.redMultiplier && x.redOffset == y.redOffset &&
-           x.greenMultiplier == y.greenMultiplier && x.greenOffset == y.greenOffset &&
-           x.blueMultiplier == y.blueMultiplier && x.blueOffset == y.blueOffset;
-}
-
-}  // namespace
-
 void SObject::setColorTransform(const ColorTransform& transform) {
-    if (!sameColorTransform(aux().colorTransform, transform))
+    if (!sameColorTerms(aux().colorTransform, transform))
         ownAuxiliaryData().colorTransform = transform;
 }
 

@@ -1,5 +1,6 @@
 // The dirty pass: new device bounds for what changed, and the areas a
 // frame must repaint.
+#include "display/NodeCacheSurface.h"
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
 #include "render/software/Scale9Transform.h"
@@ -34,6 +35,9 @@ void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform*
         if (visible && surface != nullptr && !device.isEmpty())
             surface->addDirtyRect(device, true);
     }
+    if (m_cacheSurface != nullptr)
+        m_cacheSurface->noteChanges(*this, matrix, changed, hasFlag(kNeedsRedraw), hasFlag(kDescendantChanged),
+                                    visible, m_renderSurface.get());
     if (changed || hasFlag(kDescendantChanged)) {
         for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
             child->calcDirtyCached(matrix, grid, changed, visible);

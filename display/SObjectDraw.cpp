@@ -60,6 +60,10 @@ bool isDegenerate(const MATRIX& m) {
 }  // namespace
 
 Rasterizer* SObject::getRenderTarget() const {
+    if (DisplayList* list = getDisplayList()) {
+        if (Rasterizer* drawingCache = list->cacheRasterizer())
+            return drawingCache;
+    }
     return m_renderSurface ? m_renderSurface->canvasRasterizer() : nullptr;
 }
 

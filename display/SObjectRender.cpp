@@ -3,6 +3,7 @@
 // children. Clip brackets are not drawn yet: a child with a clip depth
 // draws nothing and the siblings it would mask draw unclipped.
 #include "content/SCharacter.h"
+#include "display/NodeCacheSurface.h"
 #include "display/NodeRenderCache.h"
 #include "display/NodeScale9.h"
 #include "display/SObject.h"
@@ -57,6 +58,9 @@ void SObject::renderChild(Rasterizer& rasterizer, const TransformRecord& parent,
 
 void SObject::update(Rasterizer& rasterizer, const TransformRecord& state, const Scale9Transform* scale9,
                      const SRECT* parentGridBounds) {
+    // A cached node draws as its bitmap; a background goes under the node.
+    if (m_cacheSurface != nullptr && m_cacheSurface->draw(*this, rasterizer, state, scale9))
+        return;
     bool toDraw = !m_bounds.isEmpty() && rasterizer.intersectsDirty(m_bounds);
     // A shape under a grid is laid out by the grid's bounds, not its own.
     if (!toDraw && parentGridBounds != nullptr && drawsShapesUnderAGrid(m_character))

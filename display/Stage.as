@@ -114,6 +114,8 @@ package zarvo.display {
         override public function set name(value:String):void;
         override public function set filters(value:Array):void;
         override public function set blendMode(value:String):void;
+        override public function set cacheAsBitmap(value:Boolean):void;
+        override public function set opaqueBackground(value:Object):void;
         override public function set transform(value:Transform):void;
         override public function set accessibilityProperties(value:Object):void;
         override public function set tabEnabled(value:Boolean):void;

@@ -270,6 +270,12 @@ TaggedValue Stage::set_filters(ScriptInstance* self, ScriptInstance*, MethodEnv*
 TaggedValue Stage::set_blendMode(ScriptInstance* self, Nerith::String*, MethodEnv* env) {
     refuse(self, env);
 }
+TaggedValue Stage::set_cacheAsBitmap(ScriptInstance* self, bool, MethodEnv* env) {
+    refuse(self, env);
+}
+TaggedValue Stage::set_opaqueBackground(ScriptInstance* self, TaggedValue, MethodEnv* env) {
+    refuse(self, env);
+}
 TaggedValue Stage::set_transform(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
     refuse(self, env);
 }

@@ -11,6 +11,7 @@
 #include "render/software/kernels/BitmapRunWalker.h"
 #include "render/software/kernels/BitmapSource.h"
 #include "render/software/kernels/MapPointFixed.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -107,7 +108,9 @@ void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer)
         return;
     }
     const uint8_t* pixels = source.row(rowIndex) + int64_t(column) * 4;
-    for (int32_t i = 0; i < count; i++) {
+    int32_t i = wideKernelsAvailable() ? wideOverPixels32(reinterpret_cast<const uint32_t*>(pixels), buffer, count)
+                                       : 0;
+    for (; i < count; i++) {
         SpanPixel src = SpanPixel::fromArgb(loadPixel32(pixels + 4 * i));
         uint32_t alpha = src.lane[kLaneAlpha];
         if (alpha == 255) {

@@ -27,6 +27,13 @@ struct ColorTransform {
     int16_t blueOffset = 0;
 
     bool hasTerms() const { return kind != kIdentity; }
+    // The same kind word and terms.
+    friend bool sameColorTerms(const ColorTransform& x, const ColorTransform& y) {
+        return x.kind == y.kind && x.alphaMultiplier == y.alphaMultiplier && x.alphaOffset == y.alphaOffset &&
+               x.redMultiplier == y.redMultiplier && x.redOffset == y.redOffset &&
+               x.greenMultiplier == y.greenMultiplier && x.greenOffset == y.greenOffset &&
+               x.blueMultiplier == y.blueMultiplier && x.blueOffset == y.blueOffset;
+    }
     // Sets the kind word from the terms.
     void classify();
 

@@ -11,6 +11,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
+#include "display/NodeCacheSurface.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
@@ -33,7 +34,7 @@ protected:
     // A timeline that defines a shape (id 1) and a bitmap (id 2), then runs
     // the given frames: each a list of tags before its ShowFrame.
     void playFrames(const std::vector<std::function<void(SwfTimelineWriter&)>>& frames,
-                    const std::function<void(CorePlayer&, ScriptPlayer*)>& check) {
+                    const std::function<void(CorePlayer&, ScriptPlayer*)>& check, uint8_t version = 8) {
         SwfTimelineWriter timeline;
         timeline.defineShape(kPlaceShapeId, SRECT{0, 200, 0, 200});
         timeline.defineBits(kPlaceBitmapId, {});
@@ -43,7 +44,7 @@ protected:
         }
         timeline.end();
         SwfHeader header;
-        header.version = 8;  // no script content
+        header.version = version;  // no script content
         header.frameCount = uint16_t(frames.size());
         const std::vector<uint8_t> file = writeSwfFile(header, timeline.tags(), SwfCompression::None);
         ASSERT_TRUE(withPlayer([&](CorePlayer& player, TXgc::GC&) {
@@ -218,6 +219,47 @@ TEST_F(PlaceTagsTest, FiltersAreReadPastToTheBlendModeAfterThem) {
                    EXPECT_EQ(node->aux().blendMode, 8);
                    EXPECT_FALSE(player.contentError());
                });
+}
+
+// PlaceObject3 placing the shape at depth 5 (or moving it) with a
+// cache-as-bitmap byte and an opaque background of red, green, blue, alpha.
+void placeCachedShape(SwfTimelineWriter& timeline, bool move, uint8_t cache, uint32_t rgba) {
+    SwfBuffer body;
+    body.ui16(uint16_t((move ? PlaceInfo::kMove : PlaceInfo::kHasCharacter) | PlaceInfo::kHasCacheAsBitmap |
+                       PlaceInfo::kHasOpaqueBackground));
+    body.ui16(5);
+    if (!move)
+        body.ui16(kPlaceShapeId);
+    body.ui8(cache);
+    body.ui32(__builtin_bswap32(rgba));  // red first
+    timeline.tag(SwfTag::kPlaceObject3, body);
+}
+
+TEST_F(PlaceTagsTest, PlaceObject3CachesAsBitmapAndFromVersion11DrawsAnOpaqueBackground) {
+    for (uint8_t version : {uint8_t(10), uint8_t(11)}) {
+        SCOPED_TRACE(version);
+        playFrames({[](SwfTimelineWriter& timeline) { placeCachedShape(timeline, false, 1, 0x12345680); },
+                    [](SwfTimelineWriter& timeline) { placeCachedShape(timeline, true, 0, 0x12345600); }},
+                   [version](CorePlayer& player, ScriptPlayer* root) {
+                       root->advanceFrame(1, false);
+                       SObject* node = nodeAtDepth(root, 5);
+                       ASSERT_NE(node, nullptr);
+                       EXPECT_TRUE(node->getCacheAsBitmap());
+                       const bool background =
+                           (node->cacheSurface()->options() & NodeCacheSurface::kOpaqueBackground) != 0;
+                       EXPECT_EQ(background, version >= 11);
+                       if (background) {
+                           EXPECT_EQ(node->cacheSurface()->background(), 0x123456u);
+                       }
+                       // A move with a zero byte and a background of alpha 0
+                       // clears both.
+                       root->advanceFrame(2, false);
+                       EXPECT_FALSE(node->getCacheAsBitmap());
+                       EXPECT_EQ(node->cacheSurface()->options(), 0u);
+                       EXPECT_FALSE(player.contentError());
+                   },
+                   version);
+    }
 }
 
 TEST_F(PlaceTagsTest, RemoveObjectAndSetTabIndexFindTheirDepth) {

@@ -1,5 +1,7 @@
 #include "render/software/kernels/NearestSpan32.h"
 
+#include <cstring>
+
 #include "render/software/kernels/BitmapSource.h"
 #include "render/software/kernels/FourPositions.h"
 
@@ -16,6 +18,14 @@ struct PackedOutput {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(pixels, mask));
     }
     void one(int32_t i, uint32_t pixel) const { out[i] = pixel | scalarMask; }
+    // A run read one to one with nothing to OR in is the bitmap's bytes:
+    // the library's copy moves them fastest.
+    bool copyAll(const uint8_t* pixels, int32_t n) const {
+        if (scalarMask != 0)
+            return false;
+        std::memcpy(out, pixels, size_t(n) * 4);
+        return true;
+    }
 };
 
 struct WideOutput {
@@ -27,6 +37,7 @@ struct WideOutput {
         _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(pixels, zero));
     }
     void one(int32_t i, uint32_t pixel) const { out[i] = SpanPixel::fromArgb(pixel); }
+    bool copyAll(const uint8_t*, int32_t) const { return false; }
 };
 
 [[gnu::always_inline]] inline __m128i gatherFour(const uint8_t* a, const uint8_t* b, const uint8_t* c,
@@ -47,6 +58,8 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         if (int64_t(first) + n == walk.uAt(n) >> 16) {
             // One to one: the row read straight.
             const uint8_t* pixels = row + 4 * int64_t(first);
+            if (output.copyAll(pixels, n))
+                return;
             int32_t i = 0;
             // Sixteen pixels a step, all four loads ahead of the stores.
             for (; i + 16 <= n; i += 16) {

@@ -118,6 +118,26 @@ WIDE_TARGET int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32
     return i;
 }
 
+WIDE_TARGET int32_t wideOverPixels32(const uint32_t* src, SpanPixel* dst, int32_t count) {
+    const __m256i opaque = _mm256_set1_epi16(255);
+    const __m256i clear = _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (int half = 0; half < 8; half += 4) {
+            __m256i s = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + half)));
+            __m256i d = loadWide(dst + i + half);
+            __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+            __m256i over = _mm256_add_epi16(s, scaleLanesWide(d, inverseAlphaWide(s)));
+            __m256i isOpaque = _mm256_cmpeq_epi16(alpha, opaque);
+            __m256i isClear = _mm256_cmpeq_epi16(alpha, clear);
+            __m256i result = _mm256_or_si256(_mm256_and_si256(isOpaque, s), _mm256_andnot_si256(isOpaque, over));
+            result = _mm256_or_si256(_mm256_and_si256(isClear, d), _mm256_andnot_si256(isClear, result));
+            storeWide(dst + i + half, result);
+        }
+    }
+    return i;
+}
+
 WIDE_TARGET int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier) {
     const __m256i factor = _mm256_set1_epi16(int16_t(multiplier));
     int32_t i = 0;
@@ -169,6 +189,9 @@ int32_t wideCompositeOver(const SpanPixel*, SpanPixel*, int32_t) {
     return 0;
 }
 int32_t wideCompositeAdd(const SpanPixel*, SpanPixel*, int32_t) {
+    return 0;
+}
+int32_t wideOverPixels32(const uint32_t*, SpanPixel*, int32_t) {
     return 0;
 }
 int32_t wideScaleLanes(SpanPixel*, int32_t, int32_t) {

@@ -18,6 +18,10 @@ int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha
 int32_t wideWriteRow8888(const SpanPixel* pixels, int32_t count, uint32_t opaqueBits, uint32_t* dst);
 int32_t wideCompositeOver(const SpanPixel* src, SpanPixel* dst, int32_t count);
 int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32_t count);
+// 32-bit premultiplied source pixels over the buffer as a transparent
+// bitmap drawn one to one composites them: an opaque pixel replaces the
+// buffer's, a clear one leaves it, others add (d · (256 − alpha)) >> 8.
+int32_t wideOverPixels32(const uint32_t* src, SpanPixel* dst, int32_t count);
 // Lanes times multiplier >> 8, for multipliers 0..256.
 int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
 // Over and add of source pixels straight into a 32-bit row (opaqueBits is

@@ -238,6 +238,33 @@ TEST_F(DisplayOptionsTest, BlendModeNamesAndCodes) {
     });
 }
 
+TEST_F(DisplayOptionsTest, CacheAsBitmapAndOpaqueBackgroundReadBackWhatWasSet) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        OptionsScript s{scene};
+        DisplayObject* tile = boxedSprite(scene, 0, 0, 10, 10);
+        const Nerith::TaggedValue v = tile->toValue();
+        EXPECT_EQ(s.get(v, "cacheAsBitmap"), Nerith::kFalseValue);
+        EXPECT_TRUE(Nerith::isNull(s.get(v, "opaqueBackground")));
+        EXPECT_EQ(s.assign(v, "cacheAsBitmap", Nerith::kTrueValue), Nerith::kTrueValue);
+        EXPECT_TRUE(tile->node()->getCacheAsBitmap());
+        struct Case {
+            Nerith::TaggedValue value;
+            double reads;  // -1: null
+        };
+        for (const Case& c : {Case{s.number(0x1FF8040), 0xFF8040}, Case{s.number(-1), 0xFFFFFF},
+                              Case{scene.string("255"), 255}, Case{Nerith::kUndefinedValue, -1},
+                              Case{s.number(0), 0}, Case{Nerith::kNullObjectValue, -1}}) {
+            const Nerith::TaggedValue read = s.assign(v, "opaqueBackground", c.value);
+            if (c.reads < 0)
+                EXPECT_TRUE(Nerith::isNull(read));
+            else
+                EXPECT_EQ(scene.core.valueToNumber(read), c.reads);
+        }
+        EXPECT_EQ(s.assign(v, "cacheAsBitmap", Nerith::kFalseValue), Nerith::kFalseValue);
+        EXPECT_FALSE(tile->node()->getCacheAsBitmap());
+    });
+}
+
 TEST_F(DisplayOptionsTest, FilterListsAreCopiedBothWays) {
     withEvents(Debugger::kAttached, [](EventScene& scene) {
         OptionsScript s{scene};

@@ -116,7 +116,7 @@ TEST_F(StageNativesTest, LayoutQualityFrameRateAndColour) {
 TEST_F(StageNativesTest, StageRefusesDisplayPropertiesAndGuardsItsOwner) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         StageScript s{scene, scene.stage()->toValue()};
-        for (const char* name : {"x", "alpha", "rotation"}) {
+        for (const char* name : {"x", "alpha", "rotation", "cacheAsBitmap", "opaqueBackground"}) {
             const Raised refused = s.writeRaises(name, Nerith::integerValue(1));
             EXPECT_EQ(refused.id, 2071) << name;
         }

@@ -1,0 +1,306 @@
+#include "display/NodeCacheSurface.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "display/SObjectAuxiliaryData.h"
+#include "display/SObjectDraw.h"
+#include "display/edges/RectEdges.h"
+#include "player/view/View.h"
+#include "render/software/Canvas.h"
+#include "render/software/RasterTarget.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/TransformRecord.h"
+
+namespace {
+
+// Creation flags of a cached bitmap's canvas: a software canvas is allowed.
+constexpr uint32_t kCacheCanvasFlags = 0x4100;
+// Every node of a subtree drawn into its bitmap meets this dirty area
+// (pixels; the rasterizer scales it by at most 16).
+constexpr int32_t kEverywhere = 1 << 22;
+// Bitmap positions are 16.16 pixels.
+constexpr int32_t kMaxPixelCoordinate = 32767;
+
+int32_t floorDiv(int32_t value, int32_t divisor) {
+    int32_t q = value / divisor;
+    return (value % divisor != 0 && value < 0) ? q - 1 : q;
+}
+
+int32_t ceilDiv(int32_t value, int32_t divisor) {
+    return -floorDiv(-value, divisor);
+}
+
+bool sameMatrix(const MATRIX& x, const MATRIX& y) {
+    return x.isFloat == y.isFloat && x.a.fixed == y.a.fixed && x.b.fixed == y.b.fixed &&
+           x.c.fixed == y.c.fixed && x.d.fixed == y.d.fixed && x.tx == y.tx && x.ty == y.ty;
+}
+
+// The subtree's render caches were built for the bitmap's matrix: a hit
+// test or a later uncached draw builds them again for the stage.
+void freeSubtreeCaches(SObject& node) {
+    node.freeRenderCache();
+    for (SObject* child = node.firstChild(); child != nullptr; child = child->nextSibling())
+        freeSubtreeCaches(*child);
+}
+
+}  // namespace
+
+NodeCacheSurface::NodeCacheSurface() = default;
+
+NodeCacheSurface::~NodeCacheSurface() {
+    // The fill holds a lock on the view, the view the canvas's pixels.
+    m_bitmapFill.freeFillData();
+    releaseCanvas();
+}
+
+void NodeCacheSurface::setOption(uint32_t option, bool on) {
+    const uint32_t options = on ? m_options | option : m_options & ~option;
+    if (options != m_options)
+        m_stale = true;
+    m_options = options;
+}
+
+void NodeCacheSurface::setBackground(uint32_t rgb) {
+    rgb &= 0xFFFFFF;
+    if (rgb != m_background)
+        m_stale = true;
+    m_background = rgb;
+}
+
+void NodeCacheSurface::releaseCanvas() {
+    m_bitmapFill.freeFillData();
+    if (m_bitmapEdges)
+        m_bitmapEdges->clear();
+    m_view.wrapCanvas(nullptr, 0, 0);
+    if (m_canvas && m_canvasLocked)
+        m_canvas->unlock(0);
+    m_canvasLocked = false;
+    m_canvas.reset();
+    m_placement.setEmpty();
+    m_stale = true;
+}
+
+void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool changed, bool ownChange,
+                                   bool descendantChanged, bool visible, RasterTarget* target) {
+    if (!changed && !descendantChanged)
+        return;
+    if (descendantChanged) {
+        m_stale = true;
+    } else if (ownChange) {
+        // A container that only moved keeps its bitmap; the draw compares
+        // matrices. What the node draws itself may have changed.
+        SRECT own;
+        node.localBounds(true, own);
+        if (!own.isEmpty())
+            m_stale = true;
+    }
+    // The background covers the whole subtree, beyond the node's own
+    // bounds that the dirty pass puts on the list.
+    if (target != nullptr && !m_lastScreenBounds.isEmpty())
+        target->addDirtyRect(m_lastScreenBounds, true);
+    m_lastScreenBounds.setEmpty();
+    if ((m_options & kOpaqueBackground) != 0 && visible) {
+        node.subtreeBounds(matrix, m_lastScreenBounds, false);
+        if (target != nullptr && !m_lastScreenBounds.isEmpty())
+            target->addDirtyRect(m_lastScreenBounds, true);
+    }
+}
+
+bool NodeCacheSurface::bindHost(SObject& node) {
+    if (m_host)
+        return true;
+    DisplayList* list = node.getDisplayList();
+    if (list == nullptr)
+        return false;
+    m_host = list->sharedRenderHost();
+    m_bitmapEdges = std::make_unique<NodeEdges>(*m_host);
+    m_backgroundEdges = std::make_unique<NodeEdges>(*m_host);
+    m_rasterizer = std::make_unique<Rasterizer>(*m_host);
+    return true;
+}
+
+bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRecord& state,
+                            const Scale9Transform* scale9) {
+    if (m_redrawing || m_options == 0 || !bindHost(node))
+        return false;
+    SRECT screen;
+    node.subtreeBounds(state.matrix, screen, false);
+    if (screen.isEmpty() || !caller.intersectsDirty(screen))
+        return (m_options & kCacheAsBitmap) != 0;
+    // A grid lays its shapes out in stage space: such a node draws uncached.
+    const bool caches =
+        (m_options & kCacheAsBitmap) != 0 && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
+    if (caches) {
+        const int32_t factor = std::max(caller.aa(), 1);
+        const SRECT pixels{floorDiv(screen.xmin, factor), ceilDiv(screen.xmax, factor),
+                           floorDiv(screen.ymin, factor), ceilDiv(screen.ymax, factor)};
+        if (bringUpToDate(node, caller, state, pixels)) {
+            addBitmap(caller, state);
+            node.setFlag(SObject::kDrawn, true);
+            return true;
+        }
+    }
+    if ((m_options & kOpaqueBackground) != 0)
+        addBackground(node, caller, state);
+    return false;
+}
+
+bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
+                                     const SRECT& pixels) {
+    const int32_t width = pixels.xmax - pixels.xmin;
+    const int32_t height = pixels.ymax - pixels.ymin;
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
+        int64_t(width) * height > kMaxPixels)
+        return false;
+    if (pixels.xmin < -kMaxPixelCoordinate || pixels.xmax > kMaxPixelCoordinate ||
+        pixels.ymin < -kMaxPixelCoordinate || pixels.ymax > kMaxPixelCoordinate)
+        return false;
+    const int32_t factor = std::max(caller.aa(), 1);
+    // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
+    // as it was.
+    MATRIX surfaceMatrix = state.matrix;
+    surfaceMatrix.tx -= pixels.xmin * factor;
+    surfaceMatrix.ty -= pixels.ymin * factor;
+    const bool sameSize = !m_placement.isEmpty() && m_placement.xmax - m_placement.xmin == width &&
+                          m_placement.ymax - m_placement.ymin == height;
+    const bool current = m_canvas && !m_stale && sameSize && m_drawnFactor == factor &&
+                         sameMatrix(m_drawnMatrix, surfaceMatrix) &&
+                         sameColorTerms(m_drawnColour, state.colorTransform);
+    if (!current) {
+        if (!ensureCanvas(node, width, height))
+            return false;
+        redraw(node, factor, state, surfaceMatrix);
+    }
+    m_placement = pixels;
+    return true;
+}
+
+bool NodeCacheSurface::ensureCanvas(SObject& node, int32_t width, int32_t height) {
+    if (m_canvas) {
+        const int64_t area = int64_t(m_canvas->width()) * m_canvas->height();
+        // A canvas the bitmap fills three quarters of is kept.
+        if (m_canvas->width() >= width && m_canvas->height() >= height &&
+            int64_t(width) * height * 4 >= area * 3)
+            return true;
+        releaseCanvas();
+    }
+    DisplayList* list = node.getDisplayList();
+    coreplayer::View* view = list != nullptr ? list->view() : nullptr;
+    if (view == nullptr)
+        return false;
+    std::unique_ptr<Canvas> canvas = view->createSurface(width, height, kCanvasFormat8888, kCacheCanvasFlags);
+    if (!canvas || !canvas->hasPixels() || !canvas->lock(nullptr, 0))
+        return false;
+    m_canvas = std::move(canvas);
+    m_canvasLocked = true;
+    return true;
+}
+
+void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformRecord& state,
+                              const MATRIX& surfaceMatrix) {
+    Rasterizer& rasterizer = *m_rasterizer;
+    m_bitmapFill.freeFillData();
+    freeSubtreeCaches(node);
+
+    const SRECT clip{0, m_canvas->width(), 0, m_canvas->height()};
+    rasterizer.setup(m_canvas.get(), &clip, factor);
+    rasterizer.resetEdges();
+    const SRECT everywhere{-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
+    rasterizer.setDirtyRects(&everywhere, 1);
+    if ((m_options & kOpaqueBackground) != 0)
+        rasterizer.beginPaint(m_background, Rasterizer::kBackgroundSolid, nullptr, 0);
+    else
+        rasterizer.beginPaint(0, Rasterizer::kBackgroundErase, nullptr, 0);
+
+    // The subtree without the node's blend groups: the bitmap blends as one.
+    TransformRecord inside(surfaceMatrix.form());
+    inside.matrix = surfaceMatrix;
+    inside.colorTransform = state.colorTransform;
+    DisplayList* list = node.getDisplayList();
+    Rasterizer* outer = list->cacheRasterizer();
+    list->setCacheRasterizer(&rasterizer);
+    m_redrawing = true;
+    node.update(rasterizer, inside, nullptr, nullptr);
+    m_redrawing = false;
+    list->setCacheRasterizer(outer);
+    rasterizer.finish();
+    rasterizer.releaseFills();
+    rasterizer.setup(nullptr, nullptr, 0);
+    freeSubtreeCaches(node);
+
+    m_drawnMatrix = surfaceMatrix;
+    m_drawnColour = state.colorTransform;
+    m_drawnFactor = factor;
+    m_stale = false;
+    m_redrawCount++;
+}
+
+void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& state) {
+    const int32_t width = m_placement.xmax - m_placement.xmin;
+    const int32_t height = m_placement.ymax - m_placement.ymin;
+    m_bitmapFill.freeFillData();
+    m_bitmapEdges->clear();
+    m_view.wrapCanvas(m_canvas.get(), width, height);
+    MATRIX identity;
+    identity.setIdentity(MatrixForm::Fixed);
+    m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, false);
+    m_bitmapFill.orderKey = 0;
+    m_bitmapFill.chainNext = nullptr;
+    // Destination pixels onto the bitmap's: one to one, moved to its corner.
+    m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,
+                                                MatrixForm::Fixed);
+    const int32_t factor = std::max(caller.aa(), 1);
+    const SRECT area{m_placement.xmin * factor, m_placement.xmax * factor, m_placement.ymin * factor,
+                     m_placement.ymax * factor};
+    makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
+    caller.addShape(m_bitmapEdges->edges, &m_bitmapFill,
+                    state.layerStack.count > 0 ? &state.layerStack : nullptr);
+}
+
+void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state) {
+    m_backgroundEdges->clear();
+    SRECT local;
+    MATRIX identity;
+    identity.setIdentity(state.matrix.form());
+    node.subtreeBounds(identity, local, false);
+    if (local.isEmpty())
+        return;
+    RColor* colour = addSolidColour(*m_backgroundEdges, 0xFF000000u | m_background, nullptr, &caller, 0);
+    makeRectEdges(local, state.matrix, colour, *m_host, &m_backgroundEdges->edges);
+    caller.addShape(m_backgroundEdges->edges, colour,
+                    state.layerStack.count > 0 ? &state.layerStack : nullptr);
+}
+
+// ---- The node's side ----
+
+NodeCacheSurface& SObject::ensureCacheSurface() {
+    if (m_cacheSurface == nullptr)
+        m_cacheSurface = new NodeCacheSurface();
+    return *m_cacheSurface;
+}
+
+bool SObject::getCacheAsBitmap() const {
+    return m_cacheSurface != nullptr && (m_cacheSurface->options() & NodeCacheSurface::kCacheAsBitmap) != 0;
+}
+
+void SObject::setCacheAsBitmap(bool on) {
+    if (getCacheAsBitmap() == on)
+        return;
+    ensureCacheSurface().setOption(NodeCacheSurface::kCacheAsBitmap, on);
+    setDirty(kNeedsRedraw);
+}
+
+void SObject::setOpaqueBackground(int32_t rgb) {
+    if (rgb < 0) {
+        if (m_cacheSurface != nullptr)
+            m_cacheSurface->setOption(NodeCacheSurface::kOpaqueBackground, false);
+    } else {
+        NodeCacheSurface& surface = ensureCacheSurface();
+        surface.setBackground(uint32_t(rgb));
+        surface.setOption(NodeCacheSurface::kOpaqueBackground, true);
+    }
+    setDirty(kNeedsRedraw);
+}

@@ -1,0 +1,104 @@
+// NodeCacheSurface: what a display node keeps to be drawn from a bitmap of
+// its own (cacheAsBitmap) and under a background of one colour
+// (opaqueBackground). A caching node draws its subtree once into a canvas
+// the size of its pixel bounds and then paints that canvas, placed pixel for
+// pixel, until the subtree, its matrix (beyond whole-pixel moves) or its
+// colour transform changes. A background alone is a solid quadrilateral of
+// the subtree's bounds under the node.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "display/edges/ShapeEdges.h"
+#include "display/geometry/Matrix.h"
+#include "display/geometry/Rect.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/ColorTransform.h"
+#include "render/software/RColor.h"
+
+class Canvas;
+class RasterTarget;
+class Rasterizer;
+class RenderHost;
+class SObject;
+struct Scale9Transform;
+struct TransformRecord;
+
+class NodeCacheSurface {
+public:
+    // Cache options.
+    static constexpr uint32_t kCacheAsBitmap = 0x02;
+    static constexpr uint32_t kOpaqueBackground = 0x04;
+    // The largest cached bitmap: a side of 8191 pixels and 16777215 pixels
+    // in all. A larger one draws uncached.
+    static constexpr int32_t kMaxSide = 8191;
+    static constexpr int64_t kMaxPixels = 16777215;
+
+    NodeCacheSurface();
+    ~NodeCacheSurface();
+    NodeCacheSurface(const NodeCacheSurface&) = delete;
+    NodeCacheSurface& operator=(const NodeCacheSurface&) = delete;
+
+    uint32_t options() const { return m_options; }
+    // 0xRRGGBB of the opaque background.
+    uint32_t background() const { return m_background; }
+    // Sets or clears option bits; a change redraws the bitmap.
+    void setOption(uint32_t option, bool on);
+    void setBackground(uint32_t rgb);
+
+    // The dirty pass reached the node: `changed` for the node or an
+    // ancestor, `ownChange` for the node itself, `descendantChanged` for
+    // something below it. Marks the bitmap stale when what it shows may
+    // differ, and puts the old and new areas of the background on the
+    // node's render target.
+    void noteChanges(SObject& node, const MATRIX& matrix, bool changed, bool ownChange,
+                     bool descendantChanged, bool visible, RasterTarget* target);
+
+    // The render pass reached the node with `state` (the node's matrix and
+    // colour transform included): adds the background, and for a caching
+    // node the bitmap (redrawn when stale) to the caller. True when the
+    // node and its subtree are drawn that way; false when the pass must
+    // draw them itself (no caching, or the bitmap cannot be had).
+    bool draw(SObject& node, Rasterizer& caller, const TransformRecord& state, const Scale9Transform* scale9);
+
+    // Drops the canvas: the next draw makes it again.
+    void releaseCanvas();
+
+    // What the last draw cached: the bitmap's pixel rectangle on the stage,
+    // and how often the subtree has been drawn into it.
+    const SRECT& placement() const { return m_placement; }
+    uint32_t redrawCount() const { return m_redrawCount; }
+    Canvas* canvas() const { return m_canvas.get(); }
+
+private:
+    // Makes the bitmap current for the pixel rectangle; false when it
+    // cannot be had.
+    // The stage's render host, which the bitmap's rasterizer and the edges
+    // come from; false when the node is on no stage.
+    bool bindHost(SObject& node);
+    bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state, const SRECT& pixels);
+    bool ensureCanvas(SObject& node, int32_t width, int32_t height);
+    void redraw(SObject& node, int32_t factor, const TransformRecord& state, const MATRIX& surfaceMatrix);
+    void addBitmap(Rasterizer& caller, const TransformRecord& state);
+    void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state);
+
+    std::shared_ptr<RenderHost> m_host;  // declared first: it goes after the edges
+    std::unique_ptr<NodeEdges> m_bitmapEdges;
+    std::unique_ptr<NodeEdges> m_backgroundEdges;
+    std::unique_ptr<Rasterizer> m_rasterizer;
+    uint32_t m_options = 0;
+    uint32_t m_background = 0;
+    bool m_stale = true;
+    bool m_redrawing = false;
+    uint32_t m_redrawCount = 0;
+    SRECT m_lastScreenBounds = SRECT::empty();  // of the background, in sub-pixels
+    SRECT m_placement = SRECT::empty();         // of the bitmap, in pixels
+    MATRIX m_drawnMatrix{};                     // node to bitmap sub-pixels
+    ColorTransform m_drawnColour;
+    int32_t m_drawnFactor = 0;
+    std::unique_ptr<Canvas> m_canvas;
+    bool m_canvasLocked = false;
+    SBitmapCore m_view;
+    RColor m_bitmapFill;
+};

@@ -1,0 +1,227 @@
+// Nodes drawn from a bitmap of their own (cacheAsBitmap) and over an opaque
+// background, on a headless view: the pixels they give, when the bitmap is
+// drawn again and when it is only painted, and what a change repaints.
+#include <gtest/gtest.h>
+
+#include "display/NodeCacheSurface.h"
+#include "player/view/View.h"
+#include "render/software/ColorTransform.h"
+#include "tests/display/support/DisplayTreeFixture.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tests/display/support/TileScene.h"
+
+namespace {
+
+using display_testing::DisplayTreeTest;
+using display_testing::HeadlessViewClient;
+using display_testing::SceneContent;
+using NodeCacheSurfaceTest = DisplayTreeTest;
+
+constexpr int32_t kCacheStageSide = 64;
+constexpr uint32_t kCacheStageWhite = 0xFFFFFFFF;
+constexpr uint32_t kCacheRed = 0xFFFF0000;
+constexpr uint32_t kCacheBlue = 0xFF0000FF;
+constexpr uint32_t kCacheGrey = 0x808080;
+
+// A 64 × 64 pixel white stage at 4× anti-aliasing holding a sprite at
+// (8, 8) pixels with a red 20 × 20 square at its origin and a blue 10 × 10
+// square at (30, 30) inside it: the sprite's bounds are (8..48, 8..48).
+struct CachedSpriteScene {
+    CachedSpriteScene(CorePlayer& player, DisplayList& list)
+        : list(list), content(player, 10), client(kCacheStageSide, kCacheStageSide) {
+        list.setBackgroundColor(0xFFFFFF, -1);
+        list.setStageRect({0, kCacheStageSide * 20, 0, kCacheStageSide * 20});
+        list.setCamera({0, kCacheStageSide * 20, 0, kCacheStageSide * 20},
+                       {0, kCacheStageSide, 0, kCacheStageSide}, 2, StageCamera::kShowAll);
+        sprite = content.place(list, list.root(), content.sprite(10), 1, 8 * 20, 8 * 20);
+        content.place(list, sprite, content.rect(1, 0, 0, 20 * 20, 20 * 20, kCacheRed), 1);
+        blue = content.place(list, sprite, content.rect(2, 0, 0, 10 * 20, 10 * 20, kCacheBlue), 2, 30 * 20,
+                             30 * 20);
+        view = new coreplayer::View(&list, &client);
+    }
+    ~CachedSpriteScene() { delete view; }
+
+    uint32_t at(int32_t x, int32_t y) const { return client.lastContext->pixels().pixel32(x, y); }
+    void frame() {
+        list.render();
+        list.clearPresentRects();
+    }
+    static void moveTo(SObject* node, int32_t xTwips, int32_t yTwips) {
+        MATRIX m;
+        m.setTranslation(xTwips, yTwips, MatrixForm::Float);
+        node->setMatrix(m);
+        node->setDirty(SObject::kNeedsRedraw);
+    }
+    uint32_t redraws() const { return sprite->cacheSurface()->redrawCount(); }
+
+    DisplayList& list;
+    SceneContent content;
+    HeadlessViewClient client;
+    coreplayer::View* view = nullptr;
+    SObject* sprite = nullptr;
+    SObject* blue = nullptr;
+};
+
+TEST_F(NodeCacheSurfaceTest, ACachedSpriteDrawsItsPixelsOnceAndPaintsThemAfterWholePixelMoves) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        scene.sprite->setCacheAsBitmap(true);
+        scene.frame();
+        ASSERT_NE(scene.sprite->cacheSurface()->canvas(), nullptr);
+        EXPECT_EQ(scene.redraws(), 1u);
+        const SRECT placed = scene.sprite->cacheSurface()->placement();
+        EXPECT_EQ(placed.xmin, 8);
+        EXPECT_EQ(placed.xmax, 48);
+        EXPECT_EQ(placed.ymin, 8);
+        EXPECT_EQ(placed.ymax, 48);
+        struct Probe {
+            int32_t x, y;
+            uint32_t argb;
+        };
+        const Probe first[] = {{8, 8, kCacheRed},       {27, 27, kCacheRed},  {28, 28, kCacheStageWhite},
+                               {38, 38, kCacheBlue},    {47, 47, kCacheBlue}, {48, 48, kCacheStageWhite},
+                               {7, 7, kCacheStageWhite}};
+        for (const Probe& p : first)
+            EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
+
+        // Five whole pixels right: painted from the bitmap, not drawn.
+        CachedSpriteScene::moveTo(scene.sprite, 13 * 20, 8 * 20);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 1u);
+        const Probe moved[] = {{8, 8, kCacheStageWhite}, {12, 20, kCacheStageWhite}, {13, 8, kCacheRed},
+                               {32, 27, kCacheRed},      {43, 38, kCacheBlue},       {52, 47, kCacheBlue}};
+        for (const Probe& p : moved)
+            EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
+
+        // Half a pixel: the sub-pixel phase changed, so it is drawn again.
+        CachedSpriteScene::moveTo(scene.sprite, 13 * 20 + 10, 8 * 20);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, AChangeInsideTheCachedSpriteDrawsItAgain) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        scene.sprite->setCacheAsBitmap(true);
+        scene.frame();
+        CachedSpriteScene::moveTo(scene.blue, 0, 30 * 20);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(scene.at(38, 38), kCacheStageWhite);
+        EXPECT_EQ(scene.at(8, 38), kCacheBlue);
+
+        // Nothing changed: nothing is drawn or painted.
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(list.presentRectCount(), 0);
+
+        // Caching turned off draws the sprite as before, from its shapes.
+        scene.sprite->setCacheAsBitmap(false);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(scene.at(8, 38), kCacheBlue);
+        EXPECT_EQ(scene.at(20, 20), kCacheRed);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, AnOpaqueBackgroundFillsTheSubtreeBoundsCachedOrNot) {
+    for (bool cached : {false, true}) {
+        SCOPED_TRACE(cached ? "cached" : "drawn");
+        withDisplayList([cached](CTPlayer& player, DisplayList& list) {
+            CachedSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(cached);
+            scene.sprite->setOpaqueBackground(int32_t(kCacheGrey));
+            scene.frame();
+            EXPECT_EQ(scene.at(8, 8), kCacheRed);
+            EXPECT_EQ(scene.at(40, 40), kCacheBlue);
+            // Between the squares and to their sides, inside the bounds.
+            EXPECT_EQ(scene.at(30, 30), 0xFF000000u | kCacheGrey);
+            EXPECT_EQ(scene.at(47, 8), 0xFF000000u | kCacheGrey);
+            EXPECT_EQ(scene.at(8, 47), 0xFF000000u | kCacheGrey);
+            EXPECT_EQ(scene.at(48, 8), kCacheStageWhite);
+            EXPECT_EQ(scene.at(7, 30), kCacheStageWhite);
+
+            // A new colour, then none: the whole area is repainted each time.
+            scene.sprite->setOpaqueBackground(0x00FF00);
+            scene.frame();
+            EXPECT_EQ(scene.at(47, 8), 0xFF00FF00u);
+            scene.sprite->setOpaqueBackground(-1);
+            scene.frame();
+            EXPECT_EQ(scene.at(47, 8), kCacheStageWhite);
+            EXPECT_EQ(scene.at(30, 30), kCacheStageWhite);
+            EXPECT_EQ(scene.at(8, 8), kCacheRed);
+        });
+    }
+}
+
+TEST_F(NodeCacheSurfaceTest, ACachedSpriteTakesItsColourTransformIntoTheBitmap) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        scene.sprite->setCacheAsBitmap(true);
+        scene.frame();
+        ColorTransform noRed;
+        noRed.redMultiplier = 0;
+        noRed.classify();
+        scene.sprite->setColorTransform(noRed);
+        scene.sprite->setDirty(SObject::kNeedsRedraw);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(scene.at(8, 8), 0xFF000000u);
+        EXPECT_EQ(scene.at(40, 40), kCacheBlue);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, ACachedSpriteBlendsAsOneLikeTheGroupItDrawsAsUncached) {
+    // Multiply, difference, add and layer over a grey square.
+    for (uint8_t mode : {uint8_t(3), uint8_t(7), uint8_t(8), uint8_t(2)}) {
+        SCOPED_TRACE(int(mode));
+        uint32_t drawn[2][4];
+        for (int cached = 0; cached < 2; cached++) {
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                CachedSpriteScene scene(player, list);
+                scene.content.place(list, list.root(),
+                                    scene.content.rect(4, 0, 0, 30 * 20, 30 * 20, 0xFF808080), 0, 20 * 20,
+                                    20 * 20);
+                scene.sprite->setBlendMode(mode);
+                scene.sprite->setCacheAsBitmap(cached != 0);
+                scene.frame();
+                const int32_t probes[4][2] = {{10, 10}, {24, 24}, {40, 40}, {46, 30}};
+                for (int i = 0; i < 4; i++)
+                    drawn[cached][i] = scene.at(probes[i][0], probes[i][1]);
+            });
+        }
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(drawn[1][i], drawn[0][i]) << i;
+        // Over the grey the red square blends: only the layer leaves it red.
+        EXPECT_EQ(drawn[1][1] == kCacheRed, mode == 2);
+    }
+}
+
+TEST_F(NodeCacheSurfaceTest, ACachedSpriteInsideACachedSpriteIsPaintedIntoTheOuterBitmap) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        // The sprite goes into an outer sprite at (2, 2) pixels.
+        SObject* outer = scene.content.place(list, list.root(), scene.content.sprite(11), 2, 2 * 20, 2 * 20);
+        SObject* inner = scene.content.place(list, outer, scene.content.sprite(12), 1);
+        SObject* square = scene.content.place(
+            list, inner, scene.content.rect(3, 0, 0, 4 * 20, 4 * 20, kCacheBlue), 1, 50 * 20, 50 * 20);
+        outer->setCacheAsBitmap(true);
+        inner->setCacheAsBitmap(true);
+        scene.frame();
+        EXPECT_EQ(scene.at(52, 52), kCacheBlue);
+        EXPECT_EQ(scene.at(56, 56), kCacheStageWhite);
+        EXPECT_EQ(outer->cacheSurface()->redrawCount(), 1u);
+        EXPECT_EQ(inner->cacheSurface()->redrawCount(), 1u);
+
+        // A change deep inside draws both bitmaps again.
+        CachedSpriteScene::moveTo(square, 54 * 20, 50 * 20);
+        scene.frame();
+        EXPECT_EQ(outer->cacheSurface()->redrawCount(), 2u);
+        EXPECT_EQ(inner->cacheSurface()->redrawCount(), 2u);
+        EXPECT_EQ(scene.at(52, 53), kCacheStageWhite);
+        EXPECT_EQ(scene.at(57, 53), kCacheBlue);
+    });
+}
+
+}  // namespace
