@@ -28,9 +28,6 @@ constexpr int32_t kMetaPolicyHeaderFtp = 68;
 constexpr int32_t kMetaPolicyHeaderConflict = 69;
 constexpr int32_t kMetaPolicyHeaderPrevious = 70;
 
-const char* const kMetaPolicyNames[] = {"",    "all", "by-content-type", "by-ftp-filename", "master-only",
-                                        "none"};
-
 bool same(const char* text, const char* name) {
     return text != nullptr && strcasecmp(text, name) == 0;
 }
@@ -263,7 +260,8 @@ void PolicyFileManager::applyMetaPolicyElement(PolicyFile* file, const char* val
         policy.value = meta;
         policy.state = 5;
     } else if (policy.state == 4 && policy.value != meta) {
-        log(kError, kMetaPolicyPrevious, {value, file->finalUrl.c_str(), kMetaPolicyNames[policy.value]});
+        log(kError, kMetaPolicyPrevious,
+            {value, file->finalUrl.c_str(), SandboxDomain::MetaPolicy::nameOf(policy.value)});
     }
 }
 
@@ -309,7 +307,8 @@ void PolicyFileManager::applyMetaPolicyHeader(PolicyFile* file, const char* valu
                 policy.value = meta;
                 policy.state = 4;
             }
-            log(kError, kMetaPolicyHeaderPrevious, {value, finalUrl, kMetaPolicyNames[earlier]});
+            log(kError, kMetaPolicyHeaderPrevious,
+                {value, finalUrl, SandboxDomain::MetaPolicy::nameOf(earlier)});
         }
     }
     if (unknown)

@@ -43,9 +43,6 @@ constexpr int32_t kHighByteInTarget = 104;
 
 constexpr int32_t kRetryAfterMs = 10000;
 
-const char* const kMetaPolicyNames[] = {"",    "all", "by-content-type", "by-ftp-filename", "master-only",
-                                        "none"};
-
 // The identifiers of the message ids 55 to 94 (ids without one are "IDS_<?>").
 const char* identifierOf(int32_t id) {
     static const char* const kIdentifiers[] = {
@@ -414,7 +411,8 @@ void PolicyFileManager::applyMetaPolicy(PolicyFile* file) {
             file->state = PolicyFile::kRefused;
             const bool grantsRules = !file->accessRules.empty() || !file->headerRules.empty();
             if (!file->isMaster || meta.value != 5)
-                log(kError, kMetaPolicyReject, {file->finalUrl.c_str(), kMetaPolicyNames[meta.value]});
+                log(kError, kMetaPolicyReject,
+                    {file->finalUrl.c_str(), SandboxDomain::MetaPolicy::nameOf(meta.value)});
             else if (meta.state != 5)
                 log(kError, kMetaPolicyReject, {file->finalUrl.c_str(), "none"});
             else if (grantsRules)

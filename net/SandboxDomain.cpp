@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "memory/GCBase.h"
 #include "net/DomainPolicy.h"
@@ -123,4 +124,10 @@ void SandboxDomain::addAllowedDomain(const UrlResolution& url, bool insecure) {
     entry.url = url;
     entry.insecure = insecure;
     m_allowList.push_back(entry);
+}
+
+const char* SandboxDomain::MetaPolicy::nameOf(int32_t value) {
+    static const char* const kNames[] = {"",    "all", "by-content-type", "by-ftp-filename", "master-only",
+                                         "none"};
+    return value >= 0 && value < int32_t(std::size(kNames)) ? kNames[value] : "";
 }

@@ -95,6 +95,9 @@ public:
     struct MetaPolicy {
         int32_t value = 0;
         int32_t state = 0;
+
+        // The text of a meta-policy value ("" for 0).
+        static const char* nameOf(int32_t value);
     };
     MetaPolicy& httpMetaPolicy() { return m_httpMetaPolicy; }
     // The host's master policy file (not owned), or null.

@@ -78,6 +78,17 @@ protected:
                                           const std::string& url) {
         return make(toplevel, Abc::URLRequest::kClassId, {textValue(core, url.c_str())})->toValue();
     }
+    // Makes the content under test one loaded from `movie` (remote, SWF 10).
+    static auto contentLoadedFrom(const std::string& movie) {
+        return [movie](CTPlayer& player) {
+            UrlResolution url;
+            EXPECT_TRUE(url.set(movie.c_str()));
+            ScriptPlayer* content = ScriptPlayer::create(&player);
+            content->setSecurityContext(player.securityContexts().getContext(
+                player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
+            return content;
+        };
+    }
 
 private:
     std::filesystem::path m_folder;
@@ -200,64 +211,47 @@ TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) 
         if (c.policy != nullptr)
             server.serve("/crossdomain.xml", "text/x-cross-domain-policy", c.policy);
         const std::string movie = server.url("127.0.0.1", "/movie.swf");
-        withLoadedContentOf(
-            [&](CTPlayer& player) {
-                UrlResolution url;
-                EXPECT_TRUE(url.set(movie.c_str()));
-                ScriptPlayer* content = ScriptPlayer::create(&player);
-                content->setSecurityContext(player.securityContexts().getContext(
-                    player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
-                return content;
-            },
-            kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
-            [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-                PlayerToplevel* toplevel = loaded.toplevel;
-                Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
-                Nerith::ScriptInstance* log = logOf(
-                    core, loaded, stream, {"open", "progress", "httpStatus", "complete", "securityError"});
-                call(toplevel, stream->toValue(), "load",
-                     {requestFor(core, toplevel, server.url(c.host, c.path))});
-                player.startQueuedUrlStreams();
-                for (int round = 0; round < 200000; round++) {
-                    const std::string events = joined(core, toplevel, log, "types");
-                    if (events.ends_with("complete") || events.ends_with("securityError"))
-                        break;
-                    player.policyFiles().poll();
-                    player.messageQueue().processASyncMessages(100);
-                    std::this_thread::yield();
-                }
-                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events)
-                    << c.host << c.path << " " << (c.policy ? c.policy : "no policy");
-            });
+        withLoadedContentOf(contentLoadedFrom(movie), kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
+                            [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                                PlayerToplevel* toplevel = loaded.toplevel;
+                                Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+                                Nerith::ScriptInstance* log =
+                                    logOf(core, loaded, stream,
+                                          {"open", "progress", "httpStatus", "complete", "securityError"});
+                                call(toplevel, stream->toValue(), "load",
+                                     {requestFor(core, toplevel, server.url(c.host, c.path))});
+                                player.startQueuedUrlStreams();
+                                for (int round = 0; round < 200000; round++) {
+                                    const std::string events = joined(core, toplevel, log, "types");
+                                    if (events.ends_with("complete") || events.ends_with("securityError"))
+                                        break;
+                                    player.policyFiles().poll();
+                                    player.messageQueue().processASyncMessages(100);
+                                    std::this_thread::yield();
+                                }
+                                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events)
+                                    << c.host << c.path << " " << (c.policy ? c.policy : "no policy");
+                            });
     }
 }
 
 TEST_F(URLStreamClassTest, APlayerStoppingWhileALoadWaitsForItsPolicyFileEndsCleanly) {
     net_testing::LoopbackHttpServer server;
     const std::string movie = server.url("127.0.0.1", "/movie.swf");
-    withLoadedContentOf(
-        [&](CTPlayer& player) {
-            UrlResolution url;
-            EXPECT_TRUE(url.set(movie.c_str()));
-            ScriptPlayer* content = ScriptPlayer::create(&player);
-            content->setSecurityContext(player.securityContexts().getContext(
-                player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
-            return content;
-        },
-        kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
-        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
-            PlayerToplevel* toplevel = loaded.toplevel;
-            Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
-            call(toplevel, stream->toValue(), "load",
-                 {requestFor(core, toplevel, server.url("localhost", "/data.txt"))});
-            player.startQueuedUrlStreams();
-            ASSERT_NE(player.policyFiles().firstFile(), nullptr);
-            EXPECT_TRUE(player.policyFiles().firstFile()->hasWaiting());
-            // The policy file goes with its waiting check; the loader then
-            // goes without a verdict.
-            player.policyFiles().clear();
-            call(toplevel, stream->toValue(), "close");
-        });
+    withLoadedContentOf(contentLoadedFrom(movie), kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
+                        [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                            PlayerToplevel* toplevel = loaded.toplevel;
+                            Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+                            call(toplevel, stream->toValue(), "load",
+                                 {requestFor(core, toplevel, server.url("localhost", "/data.txt"))});
+                            player.startQueuedUrlStreams();
+                            ASSERT_NE(player.policyFiles().firstFile(), nullptr);
+                            EXPECT_TRUE(player.policyFiles().firstFile()->hasWaiting());
+                            // The policy file goes with its waiting check; the loader then
+                            // goes without a verdict.
+                            player.policyFiles().clear();
+                            call(toplevel, stream->toValue(), "close");
+                        });
 }
 
 TEST_F(URLStreamClassTest, URLLoaderHandsOverTextBytesOrVariables) {
