@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -26,6 +27,11 @@ public:
     }
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
+
+    void resize(int32_t width, int32_t height) {
+        SDL_SetWindowSize(m_window, width, height);
+        SDL_RenderSetLogicalSize(m_renderer, width, height);
+    }
 
     void show(const uint8_t* rgba, int32_t width, int32_t height) {
         if (m_texture == nullptr || width != m_textureWidth || height != m_textureHeight) {
@@ -126,16 +132,38 @@ void Window::setFullScreen(bool on) {
         m_backend->setFullScreen(on);
 }
 
-void Window::present(const uint8_t* rgba, int32_t width, int32_t height) {
+void Window::resize(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || (width == m_width && height == m_height))
+        return;
+    m_width = width;
+    m_height = height;
+    if (m_backend != nullptr)
+        m_backend->resize(width, height);
+}
+
+void Window::present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows) {
     if (width <= 0 || height <= 0)
         return;
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    m_lastFrame.assign(rgba, rgba + bytes);
+    const size_t rowBytes = size_t(width) * 4;
+    const size_t bytes = rowBytes * size_t(height);
+    scrolledRows = std::clamp(scrolledRows, 0, height);
+    if (scrolledRows == 0) {
+        m_lastFrame.assign(rgba, rgba + bytes);
+    } else {
+        constexpr uint8_t kBackdrop = 51;
+        m_lastFrame.resize(bytes);
+        const size_t moved = rowBytes * size_t(height - scrolledRows);
+        std::memcpy(m_lastFrame.data(), rgba + rowBytes * size_t(scrolledRows), moved);
+        for (size_t i = moved; i < bytes; i += 4) {
+            m_lastFrame[i] = m_lastFrame[i + 1] = m_lastFrame[i + 2] = kBackdrop;
+            m_lastFrame[i + 3] = 255;
+        }
+    }
     m_lastFrameWidth = width;
     m_lastFrameHeight = height;
     m_presentCount++;
     if (m_backend != nullptr)
-        m_backend->show(rgba, width, height);
+        m_backend->show(m_lastFrame.data(), width, height);
 }
 
 bool isWindowInputEvent(const SDL_Event& event) {

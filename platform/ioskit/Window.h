@@ -53,8 +53,12 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
 
     // Shows a frame: rows from the top, 4 bytes a pixel (red, green, blue,
-    // alpha). The window scales it to its own size.
-    void present(const uint8_t* rgba, int32_t width, int32_t height);
+    // alpha). The window scales it to its own size. `scrolledRows` moves it
+    // up by that many of its rows (the stage slid up above a keyboard); the
+    // rows it leaves show the backdrop, grey 0.2.
+    void present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows = 0);
+    // The window's new size in pixels (the screen turned).
+    void resize(int32_t width, int32_t height);
     // The last frame shown, in that form, and its size.
     const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
     int32_t lastFrameWidth() const { return m_lastFrameWidth; }

@@ -21,9 +21,11 @@ CTInputHandler::CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle)
     : m_player(player), m_lifecycle(lifecycle), m_touchInput(player) {}
 
 void CTInputHandler::touchesBegan(const Touches& touches, size_t touchesForView) {
-    if (m_stageView != nullptr)
+    if (m_stageView != nullptr) {
         m_touchInput.setGeometry(float(m_stageView->scale()), m_stageView->scaleFactorX(),
                                  m_stageView->scaleFactorY(), m_stageView->bounds().height);
+        m_touchInput.setViewTransform(m_stageView->transform());
+    }
     m_touchInput.touchesBegan(touches, touchesForView);
 }
 

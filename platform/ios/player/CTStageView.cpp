@@ -130,6 +130,29 @@ void CTStageView::didLoad() {
     ioskit::NotificationCenter::defaultCenter().post(kDidLoadNotification, this);
 }
 
+int32_t CTStageView::pendingOrientation() const {
+    return m_orientationChain != nullptr ? m_orientationChain->pendingOrientation() : 0;
+}
+
+int32_t CTStageView::deviceOrientation() const {
+    return m_orientationChain != nullptr ? m_orientationChain->deviceOrientation() : 0;
+}
+
+void CTStageView::setOrientation(int32_t orientation) {
+    if (m_orientationChain != nullptr)
+        m_orientationChain->setOrientation(orientation);
+}
+
+void CTStageView::setAutoOrients(bool on) {
+    if (m_orientationChain != nullptr)
+        m_orientationChain->setAutoOrients(on);
+}
+
+void CTStageView::setAspectRatio(int32_t aspectRatio) {
+    if (m_orientationChain != nullptr)
+        m_orientationChain->setAspectRatio(aspectRatio);
+}
+
 void CTStageView::setFullScreen(bool fullScreen) {
     if (m_fullScreenChain != nullptr)
         m_fullScreenChain->setFullScreen(fullScreen);

@@ -28,7 +28,8 @@ void CTTouchInput::setHoverDelegate(std::function<bool(ioskit::Touch*)> mayHover
     m_touchDidHover = std::move(didHover);
 }
 
-ioskit::Point CTTouchInput::scaledPoint(ioskit::Point viewPoint) const {
+ioskit::Point CTTouchInput::scaledPoint(ioskit::Point windowPoint) const {
+    const ioskit::Point viewPoint = m_viewTransform.inverseMap(windowPoint.x, windowPoint.y);
     return {viewPoint.x * m_deviceScale / m_scaleFactorX, viewPoint.y * m_deviceScale / m_scaleFactorY};
 }
 

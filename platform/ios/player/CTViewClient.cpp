@@ -1,5 +1,9 @@
 #include "platform/ios/player/CTViewClient.h"
 
+#include <cstring>
+
+#include "platform/ios/app/CTAppDescriptor.h"
+
 #include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ios/player/CGDisplayContext.h"
@@ -10,8 +14,54 @@
 #include "player/script/events/StageVideoAvailability.h"
 #include "player/view/View.h"
 
+namespace {
+
+// The stage's names of interface orientations.
+const char* stageOrientationName(int32_t orientation) {
+    switch (orientation) {
+        case 0:
+            return "unknown";
+        case 2:
+            return "upsideDown";
+        case 3:
+            return "rotatedRight";
+        case 4:
+            return "rotatedLeft";
+        default:
+            return "default";
+    }
+}
+
+// A device turned to its left shows the interface turned to its right.
+const char* deviceOrientationName(int32_t orientation) {
+    switch (orientation) {
+        case 3:
+            return "rotatedLeft";
+        case 4:
+            return "rotatedRight";
+        default:
+            return stageOrientationName(orientation);
+    }
+}
+
+int32_t interfaceOrientationOf(const char* name) {
+    for (int32_t orientation = 1; orientation <= 4; orientation++) {
+        if (std::strcmp(name, stageOrientationName(orientation)) == 0)
+            return orientation;
+    }
+    return 0;
+}
+
+}  // namespace
+
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
-    : m_player(player), m_telemetry(telemetry) {}
+    : m_player(player), m_telemetry(telemetry) {
+    CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
+    setAspectRatio(descriptor.wantsPortrait()    ? "portrait"
+                   : descriptor.wantsLandscape() ? "landscape"
+                                                 : "any");
+    setAutoOrients(descriptor.autoOrients());
+}
 
 CTViewClient::~CTViewClient() = default;
 
@@ -67,4 +117,50 @@ void CTViewClient::getStageViewPixelSize(int32_t* width, int32_t* height) const 
     *width = *height = 0;
     if (CTStageView* stageView = m_player->getStageView())
         stageView->getPixelSize(width, height);
+}
+
+const char* CTViewClient::getOrientation() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageOrientationName(stageView != nullptr ? stageView->orientation() : 0);
+}
+
+void CTViewClient::setOrientation(const char* orientation) {
+    if (CTStageView* stageView = m_player->getStageView())
+        stageView->setOrientation(interfaceOrientationOf(orientation));
+}
+
+const char* CTViewClient::getDeviceOrientation() const {
+    CTStageView* stageView = m_player->getStageView();
+    return deviceOrientationName(stageView != nullptr ? stageView->deviceOrientation() : 0);
+}
+
+int32_t CTViewClient::getAspectRatio() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr ? stageView->aspectRatio() : kAspectAny;
+}
+
+// A stage that must keep an aspect turns to it, except that from API code
+// 21 on it stays when its pending orientation already has that aspect.
+void CTViewClient::setAspectRatio(const char* aspectRatio) {
+    CTStageView* stageView = m_player->getStageView();
+    if (stageView == nullptr)
+        return;
+    const int32_t code = aspectRatioCode(aspectRatio);
+    stageView->setAspectRatio(code);
+    const bool keepsPending = m_player->minApiVersion() >= 21;
+    const int32_t pending = stageView->pendingOrientation();
+    if (code == kAspectPortrait && !(keepsPending && pending != 3 && pending != 4))
+        stageView->setOrientation(1);
+    else if (code == kAspectLandscape && !(keepsPending && pending != 1 && pending != 2))
+        stageView->setOrientation(3);
+}
+
+bool CTViewClient::getAutoOrients() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr && stageView->autoOrients();
+}
+
+void CTViewClient::setAutoOrients(bool on) {
+    if (CTStageView* stageView = m_player->getStageView())
+        stageView->setAutoOrients(on);
 }
