@@ -1,6 +1,8 @@
 #include "player/script/events/StageOrientation.h"
 
 #include "PlayerLibraryConstants.h"
+#include "display/DisplayList.h"
+#include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/EngineEventDispatch.h"
 #include "player/script/events/EventDispatcherObject.h"
@@ -11,7 +13,8 @@ namespace {
 
 bool dispatchOrientationEvent(PlayerAvmCore* core, PlayerStringId type, bool cancelable, const char* before,
                               const char* after) {
-    auto* stage = static_cast<EventDispatcherObject*>(core->getStageObject());
+    DisplayList* list = core->player()->displayList();
+    auto* stage = static_cast<EventDispatcherObject*>(list != nullptr ? list->stageObject() : nullptr);
     if (stage == nullptr)
         return false;
     return dispatchEventOfClass(

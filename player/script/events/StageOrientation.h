@@ -8,7 +8,7 @@ namespace PlayerScript {
 class PlayerAvmCore;
 
 // Each answers whether a listener prevented the event's default (false
-// when the main stage has no script object).
+// when the player's stage has no script object).
 bool dispatchOrientationChanging(PlayerAvmCore* core, const char* before, const char* after);
 bool dispatchOrientationChange(PlayerAvmCore* core, const char* before, const char* after);
 
