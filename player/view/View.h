@@ -67,6 +67,8 @@ public:
     // as long as the view lives.
     void setFullScreen(bool enter, bool interactive);
     bool hasLeftInteractiveFullScreen() const { return m_leftInteractiveFullScreen; }
+    // Tells the client that the full-screen source rectangle changed.
+    void fullScreenSourceChanged();
     // The orientation state the client keeps (ViewClient's names and
     // aspect-ratio codes).
     int32_t aspectRatio() const;

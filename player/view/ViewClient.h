@@ -37,6 +37,9 @@ public:
     // Enters or leaves the platform's full screen; isFullScreen answers the
     // new state from then on.
     virtual void setFullScreen(bool enter) = 0;
+    // The player's full-screen source rectangle changed while the view is
+    // full screen: the platform fits what shows the stage to it.
+    virtual void fullScreenSourceChanged() {}
     // True once, for the frame that should only make the display (the view
     // draws from the next frame on); the default client never asks.
     virtual bool takeFirstDisplayRequest() { return false; }

@@ -12,6 +12,10 @@ void View::setFullScreen(bool enter, bool interactive) {
     m_client->setFullScreen(enter);
 }
 
+void View::fullScreenSourceChanged() {
+    m_client->fullScreenSourceChanged();
+}
+
 int32_t View::aspectRatio() const {
     return m_client->getAspectRatio();
 }

@@ -113,6 +113,11 @@ void CTViewClient::setFullScreen(bool enter) {
         stageView->setFullScreen(enter);
 }
 
+void CTViewClient::fullScreenSourceChanged() {
+    if (CTStageView* stageView = m_player->getStageView())
+        stageView->updateFullScreenRect();
+}
+
 void CTViewClient::getStageViewPixelSize(int32_t* width, int32_t* height) const {
     *width = *height = 0;
     if (CTStageView* stageView = m_player->getStageView())

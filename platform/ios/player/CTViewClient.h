@@ -33,6 +33,8 @@ public:
     bool isFullScreen() const override;
     // Asks the stage view only for a change.
     void setFullScreen(bool enter) override;
+    // The root view is letterboxed to the new source again.
+    void fullScreenSourceChanged() override;
     bool takeFirstDisplayRequest() override { return !std::exchange(m_firstDisplayTaken, true); }
 
     // The orientation through the stage view, up to its root view

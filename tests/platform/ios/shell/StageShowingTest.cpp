@@ -224,6 +224,11 @@ TEST_F(StageShowingTest, FullScreenHidesTheStatusBarAndLetterboxesTheRootViewToT
     // Asking for the state it is in changes nothing.
     root->playerView()->setFullScreen(true, false);
     EXPECT_TRUE(root->isFullScreen());
+    // A new source while full screen letterboxes the root view to it.
+    player->setStageRect(SRECT{0, 320, 0, 240});
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 120, 320, 240}));
+    player->setStageRect(SRECT{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF});
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 0, 320, 480})) << "without one the screen is whole";
     ioskit::installDeviceProfile(previous);
 }
 
