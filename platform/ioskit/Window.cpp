@@ -33,7 +33,7 @@ public:
         SDL_RenderSetLogicalSize(m_renderer, width, height);
     }
 
-    void show(const uint8_t* rgba, int32_t width, int32_t height) {
+    void show(const uint8_t* rgba, int32_t width, int32_t height, const ContentRect& place) {
         if (m_texture == nullptr || width != m_textureWidth || height != m_textureHeight) {
             if (m_texture != nullptr)
                 SDL_DestroyTexture(m_texture);
@@ -45,8 +45,11 @@ public:
                 return;
         }
         SDL_UpdateTexture(m_texture, nullptr, rgba, width * 4);
+        constexpr uint8_t kBackdrop = 51;
+        SDL_SetRenderDrawColor(m_renderer, kBackdrop, kBackdrop, kBackdrop, 255);
         SDL_RenderClear(m_renderer);
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        const SDL_Rect destination{place.x, place.y, place.width, place.height};
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, &destination);
         SDL_RenderPresent(m_renderer);
     }
 
@@ -94,7 +97,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
 }
 
 Window::Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend)
-    : m_width(width), m_height(height), m_backend(std::move(backend)) {}
+    : m_width(width), m_height(height), m_backend(std::move(backend)), m_contentRect{0, 0, width, height} {}
 
 Window::~Window() = default;
 
@@ -137,6 +140,7 @@ void Window::resize(int32_t width, int32_t height) {
         return;
     m_width = width;
     m_height = height;
+    m_contentRect = {0, 0, width, height};
     if (m_backend != nullptr)
         m_backend->resize(width, height);
 }
@@ -163,7 +167,7 @@ void Window::present(const uint8_t* rgba, int32_t width, int32_t height, int32_t
     m_lastFrameHeight = height;
     m_presentCount++;
     if (m_backend != nullptr)
-        m_backend->show(m_lastFrame.data(), width, height);
+        m_backend->show(m_lastFrame.data(), width, height, m_contentRect);
 }
 
 bool isWindowInputEvent(const SDL_Event& event) {

@@ -103,10 +103,17 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         *delegate, CTViewRect{0, 0, float(device.screenWidth), float(device.screenHeight)});
     delegate->setStandaloneViewController(root.get());
     CTStageView& stageView = root->stageView();
-    stageView.layer().setPresentSink([&window, &result, &stageView, launchStart](const std::vector<uint8_t>& frame,
-                                                                                int32_t width, int32_t height) {
+    const float windowScale = float(options.windowScale);
+    stageView.layer().setPresentSink([&window, &result, &stageView, windowScale, launchStart](
+                                         const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
         if (result.presentedFrames++ == 0)
             result.firstPresentMilliseconds = millisecondsSince(launchStart);
+        // The frame shows where the stage view is: the root view's frame,
+        // letterboxed in full screen.
+        const CTViewRect place = stageView.frameInWindow();
+        window->setContentRect({int32_t(std::lround(place.x * windowScale)), int32_t(std::lround(place.y * windowScale)),
+                                int32_t(std::lround(place.width * windowScale)),
+                                int32_t(std::lround(place.height * windowScale))});
         // The keyboard scroll slides the stage view up: the window shows
         // the frame moved by as many of its rows.
         const float viewHeight = stageView.bounds().height;
@@ -123,10 +130,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     // A turned interface turns the window: it takes the root view's turned
     // size.
     const uint64_t rotationToken = ioskit::NotificationCenter::defaultCenter().addObserver(
-        CTStandaloneViewController::kDidRotateNotification, [&window, &root, &options](const void*) {
+        CTStandaloneViewController::kDidRotateNotification, [&window, &root, windowScale](const void*) {
             const CTViewRect& frame = root->rootViewFrame();
-            window->resize(int32_t(frame.width * float(options.windowScale)),
-                           int32_t(frame.height * float(options.windowScale)));
+            window->resize(int32_t(frame.width * windowScale), int32_t(frame.height * windowScale));
         });
     const uint64_t loadToken = ioskit::NotificationCenter::defaultCenter().addObserver(
         CTStageView::kDidLoadNotification, [&result, launchStart](const void*) {

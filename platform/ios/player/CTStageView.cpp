@@ -158,6 +158,10 @@ void CTStageView::setFullScreen(bool fullScreen) {
         m_fullScreenChain->setFullScreen(fullScreen);
 }
 
+CTViewRect CTStageView::frameInWindow() const {
+    return m_fullScreenChain != nullptr ? m_fullScreenChain->rootViewFrame() : m_frame;
+}
+
 void CTStageView::updateFullScreenRect() {
     if (m_fullScreenChain == nullptr)
         return;

@@ -50,6 +50,7 @@ public:
     virtual void setFullScreen(bool fullScreen) = 0;
     // The root view takes the frame (screen points) and lays the stage out.
     virtual void setRootViewFrame(const CTViewRect& frame) = 0;
+    virtual const CTViewRect& rootViewFrame() const = 0;
 
 protected:
     ~CTFullScreenChaining() = default;
@@ -165,6 +166,9 @@ public:
     void setFullScreenChain(CTFullScreenChaining* chain) { m_fullScreenChain = chain; }
     bool isFullScreen() const { return m_fullScreenChain != nullptr && m_fullScreenChain->isFullScreen(); }
     void setFullScreen(bool fullScreen);
+    // Where the view shows in the window (screen points): the root view's
+    // frame, which it fills; its own frame without a chain.
+    CTViewRect frameInWindow() const;
     // Gives the root view the screen's rectangle, letterboxed to the
     // player's full-screen source when there is one (fullScreenRect).
     void updateFullScreenRect();

@@ -42,9 +42,18 @@ public:
     // The view's geometry: the device scale (pixels per point), the view's
     // scale factor (bounds size over content size) and its height in points.
     void setGeometry(float deviceScale, float scaleFactorX, float scaleFactorY, float viewHeight);
-    // The view's transform in the window (the keyboard scroll's): touches
-    // come in window points and reach the view through its inverse.
+    // The view's transform in the window (its place, and the keyboard
+    // scroll's slide): touches come in window points and reach the view
+    // through its inverse.
     void setViewTransform(const CTViewTransform& transform) { m_viewTransform = transform; }
+    // Full screen with a source rectangle shows the source over the screen
+    // (pixels) letterboxed: a view pixel is `pixelsPerSourcePixel` source
+    // pixels. 0: no correction.
+    void setFullScreenScale(float pixelsPerSourcePixel) { m_fullScreenScale = pixelsPerSourcePixel; }
+    // The screen's pixels per source pixel: the smaller of the two axes'
+    // ratios, the screen turned with a landscape interface.
+    static float fullScreenScale(float screenWidth, float screenHeight, bool landscape, float sourceWidth,
+                                 float sourceHeight);
     // The delegate's hover questions; without them no touch may hover.
     void setHoverDelegate(std::function<bool(ioskit::Touch*)> mayHover,
                           std::function<void(ioskit::Touch*)> didHover);
@@ -114,6 +123,7 @@ private:
 
     float m_deviceScale = 1;
     CTViewTransform m_viewTransform;
+    float m_fullScreenScale = 0;
     float m_scaleFactorX = 1;
     float m_scaleFactorY = 1;
     float m_viewHeight = 0;

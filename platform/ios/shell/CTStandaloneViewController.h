@@ -105,7 +105,7 @@ public:
     // The root view's frame (screen points): its bounds follow, and the
     // stage is laid out and drawn at once.
     void setRootViewFrame(const CTViewRect& frame) override;
-    const CTViewRect& rootViewFrame() const { return m_rootViewFrame; }
+    const CTViewRect& rootViewFrame() const override { return m_rootViewFrame; }
 
 private:
     void updateLayout(bool stageLoading);
