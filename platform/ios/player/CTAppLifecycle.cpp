@@ -1,8 +1,10 @@
 #include "platform/ios/player/CTAppLifecycle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ioskit/ApplicationState.h"
@@ -68,8 +70,16 @@ void CTAppLifecycle::applicationDidBecomeActive() {
 
 void CTAppLifecycle::applicationDidEnterBackground() {
     applicationWillResignActive();
+    // An application that exits on suspend is ended by the platform: its
+    // termination.
+    if (CTAppDescriptor::activeDescriptor().exitsOnSuspend()) {
+        applicationWillTerminate();
+        return;
+    }
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (runsInBackgroundMode())
+            return;
         // A player that runs in the background keeps running inside a
         // background task until the platform ends it.
         if (m_player->isBackgroundTaskActive()) {
@@ -80,6 +90,15 @@ void CTAppLifecycle::applicationDidEnterBackground() {
         m_playerWasPaused = true;
         m_player->setPaused(true);
     });
+}
+
+// Audio keeps the player running while it plays a sound; location never
+// does here (there is no location source to listen to).
+bool CTAppLifecycle::runsInBackgroundMode() const {
+    const std::vector<std::string>* modes = CTAppDescriptor::activeDescriptor().backgroundModes();
+    if (modes == nullptr)
+        return false;
+    return std::find(modes->begin(), modes->end(), "audio") != modes->end() && m_player->soundState().isActive();
 }
 
 void CTAppLifecycle::endBackgroundTask() {
