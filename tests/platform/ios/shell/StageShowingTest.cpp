@@ -86,22 +86,25 @@ TEST_F(StageShowingTest, OrientationFollowsTheRules) {
 }
 
 // The aspect ratio through the player's view client: from API code 21 on a
-// stage whose pending orientation already has no other aspect stays put.
+// stage whose pending orientation already has the aspect stays put.
 TEST_F(StageShowingTest, AnAspectRatioTurnsTheStageByTheApiVersion) {
     delegate->didFinishLaunchingWithOptions(nullptr);
     runFor(200);
     ASSERT_TRUE(root->isStageLoaded());
     CTPlayer* player = QORRuntime::instance()->player();
     coreplayer::View* view = root->playerView();
+    // Turned to landscape with portrait asked for during the turn: portrait
+    // is pending.
     root->setOrientation(3);
+    root->setOrientation(1);
     runFor(1);
     ASSERT_EQ(root->orientation(), 3);
+    ASSERT_EQ(root->pendingOrientation(), 1);
     EXPECT_EQ(std::string(view->getOrientation()), "rotatedRight");
-    root->setOrientation(0);
 
     player->setMinApiVersion(21);
     view->setAspectRatio("portrait");
-    EXPECT_FALSE(root->isReorienting()) << "nothing pending to turn from";
+    EXPECT_FALSE(root->isReorienting()) << "portrait is pending already";
     EXPECT_EQ(root->aspectRatio(), orientationrules::kAspectPortrait);
     player->setMinApiVersion(20);
     view->setAspectRatio("portrait");
