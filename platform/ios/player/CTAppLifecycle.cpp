@@ -7,8 +7,11 @@
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
+#include "platform/ios/player/CTStageView.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "content/ScriptPlayer.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/script/PlayerCompatibilityFlags.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 
@@ -43,6 +46,7 @@ void CTAppLifecycle::applicationWillResignActive() {
     m_inResignation = true;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        restartFrameDrive(true);
         m_player->setActive(false);
         m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
         m_player->setApplicationActive(false);
@@ -56,6 +60,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
     m_inResignation = false;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        restartFrameDrive(false);
         m_player->setApplicationActive(true);
         m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
         m_backgroundTaskRunning = false;
@@ -90,6 +95,18 @@ void CTAppLifecycle::applicationDidEnterBackground() {
         m_playerWasPaused = true;
         m_player->setPaused(true);
     });
+}
+
+// Content of a compatibility level with the resting drive's flag drives its
+// frames four times a second while the application rests.
+void CTAppLifecycle::restartFrameDrive(bool slow) {
+    constexpr uint32_t kSlowDriveWhileResting = 1u << 22;
+    ScriptPlayer* root = m_player->rootPlayer();
+    CTStageView* stageView = m_player->getStageView();
+    if (root == nullptr || stageView == nullptr)
+        return;
+    if ((PlayerScript::PlayerCompatibilityFlags::forLevel(root->getSwfVersion()).word & kSlowDriveWhileResting) != 0)
+        stageView->restartAnimation(slow);
 }
 
 // Audio keeps the player running while it plays a sound; location never

@@ -41,6 +41,9 @@ private:
     // The bundle's background modes keep the player running: "audio" while
     // a sound plays.
     bool runsInBackgroundMode() const;
+    // The stage view's frame drive, slow while resting (by the root
+    // content's compatibility level).
+    void restartFrameDrive(bool slow);
     void dispatchSuspendEvent();
     void dispatchInvokeEvent();
 

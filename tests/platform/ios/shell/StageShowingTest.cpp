@@ -6,6 +6,7 @@
 
 #include "content/ScriptPlayer.h"
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTAppLifecycle.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/shell/CTAppController.h"
@@ -58,6 +59,23 @@ TEST_F(StageShowingTest, TheDisplayLinkTicks60TimesWhileTheRootAdvances24Frames)
     root->setBounds(CTViewRect{0, 0, 480, 320});
     EXPECT_FLOAT_EQ(root->stageView().contentWidth(), 480);
     EXPECT_FLOAT_EQ(root->stageView().contentHeight(), 320);
+}
+
+// Resigning the active state slows the frame drive of content whose level
+// asks for it to four ticks a second; becoming active brings the display
+// link back.
+TEST_F(StageShowingTest, AResignedApplicationDrivesItsFramesFourTimesASecond) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    CTPlayer* player = QORRuntime::instance()->player();
+    CTAppLifecycle lifecycle(player);
+    lifecycle.applicationWillResignActive();
+    EXPECT_TRUE(root->stageView().isDrivenByTimer());
+    const int32_t ticksBefore = player->timerGlue()->doPlayInvocations();
+    runFor(1000);
+    EXPECT_EQ(player->timerGlue()->doPlayInvocations() - ticksBefore, 4);
+    lifecycle.applicationDidBecomeActive();
+    EXPECT_TRUE(root->stageView().isDrivenByDisplayLink());
 }
 
 TEST_F(StageShowingTest, OrientationFollowsTheRules) {
