@@ -165,8 +165,9 @@ CTViewRect CTStageView::frameInWindow() const {
 void CTStageView::updateFullScreenRect() {
     if (m_fullScreenChain == nullptr)
         return;
-    // The screen's bounds in portrait points (the stage view has no
-    // transform of its own); a landscape stage is letterboxed across them.
+    // The screen's bounds in portrait points (the keyboard scroll's
+    // transform leaves the screen alone); a landscape stage is letterboxed
+    // across them.
     const ioskit::DeviceProfile& device = ioskit::currentDevice();
     const float width = float(device.screenWidth);
     const float height = float(device.screenHeight);
@@ -179,8 +180,14 @@ void CTStageView::updateFullScreenRect() {
         source = {rect.xmin, rect.xmax, rect.ymin, rect.ymax};
         sourcePointer = &source;
     }
-    m_fullScreenChain->setRootViewFrame(
-        fullScreenRect(screen, width, height, landscape, isFullScreen(), sourcePointer));
+    CTViewRect frame = fullScreenRect(screen, width, height, landscape, isFullScreen(), sourcePointer);
+    // The desktop's window turned with the interface: the root view's frame
+    // is in its turned axes.
+    if (landscape) {
+        std::swap(frame.x, frame.y);
+        std::swap(frame.width, frame.height);
+    }
+    m_fullScreenChain->setRootViewFrame(frame);
 }
 
 CTViewRect CTStageView::fullScreenRect(const CTViewRect& screenRect, float screenWidth, float screenHeight,

@@ -269,6 +269,9 @@ void CTStandaloneViewController::didReorientFromOrientation(int32_t oldOrientati
             guard.run([&] { m_player->displayList()->invalidateAll(); });
         }
         m_stageView->updateOrientation(m_orientation);
+        // Full screen letterboxes the turned screen.
+        if (m_fullScreen)
+            m_stageView->updateFullScreenRect();
         dispatchOrientationChange(oldOrientation, m_orientation);
         ioskit::NotificationCenter::defaultCenter().post(kDidRotateNotification, this);
     } else if (m_stageLoadCodeReady) {

@@ -26,10 +26,22 @@ namespace {
 
 class StageShowingTest : public shell_testing::ShellRuntimeTest {
 protected:
+    // The root view controller's screen: 320 by 480 points.
     void SetUp() override {
         ShellRuntimeTest::SetUp();
+        m_phone.screenWidth = 320;
+        m_phone.screenHeight = 480;
+        m_previousDevice = ioskit::installDeviceProfile(&m_phone);
         makeDelegate({}, true);
     }
+    void TearDown() override {
+        ShellRuntimeTest::TearDown();
+        ioskit::installDeviceProfile(m_previousDevice);
+    }
+
+private:
+    ioskit::DeviceProfile m_phone;
+    const ioskit::DeviceProfile* m_previousDevice = nullptr;
 };
 
 TEST_F(StageShowingTest, TheDisplayLinkTicks60TimesWhileTheRootAdvances24Frames) {
@@ -250,6 +262,11 @@ TEST_F(StageShowingTest, FullScreenHidesTheStatusBarAndLetterboxesTheRootViewToT
     EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 120, 320, 240}));
     player->setStageRect(SRECT{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF});
     EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 0, 320, 480})) << "without one the screen is whole";
+    // Turned to landscape, the screen is letterboxed across its turned axes.
+    player->setStageRect(SRECT{0, 320, 0, 320});
+    root->setOrientation(3);
+    runFor(1);
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{80, 0, 320, 320}));
     ioskit::installDeviceProfile(previous);
 }
 
