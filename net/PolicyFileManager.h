@@ -1,15 +1,108 @@
 // PolicyFileManager: the cross-domain policy files of a player's requests.
-// The player embeds one and resets it at its stop; policy files come with
-// networking, so for now it only knows its owner.
+// Content may read data from, or send headers to, a host other than its own
+// only when that host publishes a policy file that grants it. The manager
+// keeps every policy file the player knows of, fetches them through the
+// player's URL loads, applies the meta-policy a host's master file or its
+// response headers set, and decides each pending check by walking the
+// loaded files; a check that needs a file not loaded yet waits on it.
+//
+// Main thread only. Socket policy files need the socket layer, which this
+// player does not have: locations announced for them are kept, and a check
+// of a socket target is refused.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 class CorePlayer;
+class HttpHeaders;
+class PolicyFile;
+class SecurityContext;
+class UrlAccessCheck;
+struct PolicyPortRange;
 
 class PolicyFileManager {
 public:
+    // Log levels.
+    enum Level : int32_t { kInfo = 0, kWarning = 2, kError = 3 };
+
     explicit PolicyFileManager(CorePlayer* owner) : m_owner(owner) {}
+    ~PolicyFileManager();
+    PolicyFileManager(const PolicyFileManager&) = delete;
+    PolicyFileManager& operator=(const PolicyFileManager&) = delete;
+
     CorePlayer* owner() const { return m_owner; }
 
+    // Security.loadPolicyFile: "xmlsocket://host:port" or
+    // "tlssocket://host:port" announces a socket location; anything else
+    // adds an HTTP file.
+    void loadPolicyFile(const char* urlText, SecurityContext* requester);
+    // Decides the check (completing it) or keeps it waiting on a file.
+    void checkAccess(UrlAccessCheck* check);
+    // Every frame step: starts fetches and releases checks of loaded files.
+    void poll();
+    // The fetch of a policy file ended. `headers` is null when the response
+    // had none.
+    void onHttpPolicyLoaded(const char* requestedUrl, const char* finalUrl, bool success, const char* body,
+                            const HttpHeaders* headers);
+    // Deletes every file and location (player stop and destruction).
+    void clear();
+
+    // One policy log line: the prefix of the level and the message id's
+    // identifier with the texts.
+    void log(Level level, int32_t id, std::initializer_list<const char*> texts = {});
+    // The newest log lines (at most kKeptLogLines).
+    const std::vector<std::string>& logLines() const { return m_logLines; }
+    static constexpr size_t kKeptLogLines = 64;
+
+    // ---- The document (the parser and the rules) ----
+    // True when the document was accepted; the file's rule lists are
+    // filled, or emptied on failure.
+    bool parse(PolicyFile* file, const char* text);
+    bool addAllowRule(PolicyFile* file, int32_t kind, const char* domain, const char* secure,
+                      const char* headers, const char* toPorts);
+    void applyMetaPolicyElement(PolicyFile* file, const char* value);
+    void applyMetaPolicyHeader(PolicyFile* file, const char* value, bool* noneThisResponse);
+
+    // ---- URL forms ----
+    // kind 0: scheme, host and port followed by "/crossdomain.xml"; kind 2:
+    // the URL itself.
+    static std::string policyUrlFor(const char* url, int32_t kind);
+    // The directory a file of the URL governs, ending in "/".
+    static std::string directoryOf(const char* url);
+
+    // The files, newest first.
+    PolicyFile* firstFile() const { return m_files; }
+
 private:
+    struct SocketLocation {
+        std::string url;
+        std::string host;
+        int32_t port;
+    };
+
+    // A new HTTP file for the URL at the front of the list; null when the
+    // URL has no policy domain or the player is shutting down.
+    PolicyFile* addHttpFile(const char* url, bool isExplicit);
+    PolicyFile* findFile(const char* url) const;
+    void startFetch(PolicyFile* file);
+    void releaseWaiting(PolicyFile* file);
+    void purgeFailed();
+    void applyMetaPolicy(PolicyFile* file);
+    void removeFile(PolicyFile* file);
+    bool isIdle() const;
+
     CorePlayer* m_owner;
+    PolicyFile* m_files = nullptr;
+    std::vector<SocketLocation> m_socketLocations;
+    bool m_noHeadersWarned = false;
+    std::vector<std::string> m_logLines;
 };
+
+// ---- The document's value forms ----
+bool isValidHostPattern(const char* text);
+// A comma-separated list of names (each may end in "*"), or "*"; false when
+// invalid.
+bool parseHeaderList(const char* text, std::vector<std::string>& out);

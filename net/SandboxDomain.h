@@ -20,6 +20,7 @@
 #include "net/url/UrlResolution.h"
 
 class DomainPolicy;
+class PolicyFile;
 class SecurityContextTable;
 
 namespace Nerith {
@@ -86,6 +87,20 @@ public:
     bool isExactSettingsLocked() const { return m_exactSettingsLocked; }
     void lockExactSettings() { m_exactSettingsLocked = true; }
 
+    // ---- The policy files of the domain's host ----
+    // Meta-policy values: 1 "all", 2 "by-content-type", 3 "by-ftp-filename",
+    // 4 "master-only", 5 "none". States: 0 unknown, 1 assumed "all" (no
+    // response headers), 2 assumed by default, 3 implied by the content
+    // type, 4 set by a response header, 5 set by the master file.
+    struct MetaPolicy {
+        int32_t value = 0;
+        int32_t state = 0;
+    };
+    MetaPolicy& httpMetaPolicy() { return m_httpMetaPolicy; }
+    // The host's master policy file (not owned), or null.
+    PolicyFile* masterPolicyFile() const { return m_masterPolicyFile; }
+    void setMasterPolicyFile(PolicyFile* file) { m_masterPolicyFile = file; }
+
     // ---- What script made for the domain ----
     // The domain's own toplevel, else the nearest enclosing domain's, which
     // is then cached here; null when none has one.
@@ -112,6 +127,8 @@ private:
     AllowList m_allowList;
     const DomainPolicy* m_policy = nullptr;
     SecurityContextTable* m_table = nullptr;
+    MetaPolicy m_httpMetaPolicy;
+    PolicyFile* m_masterPolicyFile = nullptr;
     bool m_isExact = true;
     bool m_isApplicationDomain = false;
     bool m_exactSettings = true;

@@ -9,6 +9,7 @@
 #include "net/DomainPolicy.h"
 #include "net/SandboxDomain.h"
 #include "net/SecurityContext.h"
+#include "net/security/IPAddress.h"
 #include "net/url/UrlResolution.h"
 
 namespace {
@@ -246,6 +247,15 @@ bool SecurityContextTable::isTrustedLocalPath(const UrlResolution& url) const {
             return true;
     }
     return false;
+}
+
+SandboxDomain* SecurityContextTable::getPolicyDomain(TXgc::GC* gc, const char* urlText) {
+    ZarvoString text(urlText != nullptr ? urlText : "");
+    canonicalizeHostUrl(text);
+    UrlResolution url;
+    if (!url.set(text.c_str()) || (url.kind != kUrlHttp && url.kind != kUrlFtp))
+        return nullptr;
+    return findOrCreateDomain(gc, url, SecurityContext::kRemote, true);
 }
 
 SandboxDomain* SecurityContextTable::findOrCreateDomain(TXgc::GC* gc, const UrlResolution& url,

@@ -85,6 +85,9 @@ public:
                                                    SandboxHint hint);
     SandboxDomain* findOrCreateDomain(TXgc::GC* gc, const UrlResolution& url,
                                       SecurityContext::SandboxType type, bool exact);
+    // The remote exact domain of a policy file's URL (a text without a
+    // scheme counts as http), or null when it is no http or ftp URL.
+    SandboxDomain* getPolicyDomain(TXgc::GC* gc, const char* urlText);
 
     // ---- Local security settings ----
     LocalSecurityEnforcement& localSecurity() { return m_localSecurity; }

@@ -70,6 +70,7 @@ class ScriptObject;
 class ScriptPlayer;
 class ScriptThread;
 class SecurityContext;
+class UrlAccessCheck;
 class SettingsManager;
 class SharedObjectList;
 class SObject;
@@ -655,6 +656,9 @@ public:
     PlayerGlyphEngine* glyphEngine() const { return m_glyphEngine; }
     void setGlyphEngine(PlayerGlyphEngine* engine);
     PolicyFileManager& policyFiles() { return m_policyFiles; }
+    // Decides whether a URL request may start without a policy file, or
+    // hands the check to the policy files: it completes now or later.
+    void checkUrlStreamSecurity(UrlAccessCheck* check);
     SettingsManager* settingsManager() const { return m_settingsManager; }
     CameraInstanceManager* cameraManager() const { return m_cameraManager; }
     MicrophoneInstanceManager* microphoneManager() const { return m_microphoneManager; }

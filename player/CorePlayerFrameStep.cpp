@@ -94,6 +94,7 @@ int CorePlayer::prepareFrame() {
     // Before the reap: a queued loader closed since the last step is still
     // there to be skipped.
     startQueuedUrlStreams();
+    m_policyFiles.poll();
     m_globals->asyncManager.reap(&m_messageQueue);
     if (!m_contentReady)
         return 0;

@@ -101,6 +101,7 @@ void CorePlayer::stop() {
     // outlive this, and the purge drops what they posted.
     m_globals->asyncManager.shutdownPlayer(&m_messageQueue);
 
+    m_policyFiles.clear();
     m_securityContexts.reset();
     m_propertyNames = nullptr;
     unloadAllMovies();

@@ -2,7 +2,9 @@
 
 #include "net/script/URLStreamObject.h"
 #include "net/url/CocoaURLStreamProvider.h"
+#include "net/UrlAccessCheck.h"
 #include "net/url/UrlResolution.h"
+#include "player/CorePlayer.h"
 
 namespace PlayerScript {
 
@@ -28,7 +30,29 @@ bool URLStreamDataLoader::start() {
         onError();
         return false;
     }
+    if (m_access == Access::kNeedsPolicyFile) {
+        m_pendingCheck = new UrlAccessCheck(player(), m_securityContext, requestUrl().c_str(), onAccessVerdict, this);
+        player()->checkUrlStreamSecurity(m_pendingCheck);
+        return true;
+    }
     return ScriptRequestLoader::start();
+}
+
+void URLStreamDataLoader::onAccessVerdict(UrlAccessCheck& check, int32_t verdict) {
+    auto* loader = static_cast<URLStreamDataLoader*>(check.owner());
+    if (loader == nullptr)
+        return;
+    loader->m_pendingCheck = nullptr;
+    if (loader->isEndpointClosed())
+        return;
+    if (verdict != 1) {
+        loader->m_access = Access::kRefused;
+        if (URLStreamObject* stream = loader->m_stream.value())
+            stream->refuse();
+        return;
+    }
+    loader->m_access = Access::kAllowed;
+    loader->ScriptRequestLoader::start();
 }
 
 bool URLStreamDataLoader::mayStart() {
@@ -82,6 +106,8 @@ void URLStreamDataLoader::onError() {
 }
 
 void URLStreamDataLoader::release() {
+    if (m_pendingCheck != nullptr)
+        m_pendingCheck->forgetOwner();
     if (URLStreamObject* stream = m_stream.value())
         stream->loaderGone(this);
     m_stream = nullptr;

@@ -8,6 +8,7 @@
 #include "net/script/ScriptRequestLoader.h"
 
 class SecurityContext;
+class UrlAccessCheck;
 
 namespace PlayerScript {
 
@@ -17,7 +18,9 @@ class URLStreamDataLoader final : public ScriptRequestLoader {
 public:
     // The verdict of the requester's rights on the URL, taken when the
     // load was asked for and acted on when it starts.
-    enum class Access { kAllowed, kRefused };
+    // kNeedsPolicyFile: the player's stream security check decides when
+    // the load starts.
+    enum class Access { kAllowed, kRefused, kNeedsPolicyFile };
 
     URLStreamDataLoader(CorePlayer* player, URLStreamObject* stream, SecurityContext* context, Access access);
 
@@ -38,10 +41,13 @@ public:
 
 private:
     ~URLStreamDataLoader() override = default;
+    static void onAccessVerdict(UrlAccessCheck& check, int32_t verdict);
 
     TXgc::RCMember<URLStreamObject> m_stream;
     SecurityContext* m_securityContext;
     Access m_access;
+    // The check that decides a load needing a policy file, while it waits.
+    UrlAccessCheck* m_pendingCheck = nullptr;
 };
 
 }  // namespace PlayerScript

@@ -137,8 +137,8 @@ void URLStreamObject::load(Nerith::ScriptInstance* requestObject) {
                 access = URLStreamDataLoader::Access::kRefused;
                 break;
             case Verdict::kNeedsPolicyFile:
-                toplevel->throwError(Nerith::kErrorNotImplemented,
-                                     toplevel->errorArg("cross-domain policy files (URLStream.load)"));
+                access = URLStreamDataLoader::Access::kNeedsPolicyFile;
+                break;
         }
     }
     m_bytesLoaded = 0;

@@ -2,7 +2,6 @@
 // sample ByteArray, stored as given behind read-write properties.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -60,32 +59,13 @@ Nerith::String* SampleDataEvent::toString(ScriptInstance* self, MethodEnv* env) 
                                     {"type", "bubbles", "cancelable", "eventPhase", "position", "data"});
 }
 
-double SampleDataEvent::get_position(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kPosition.get(self);
-}
+EVENT_FIELD_PROPERTY(SampleDataEvent, position, double, kPosition)
 
-TaggedValue SampleDataEvent::set_position(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kPosition.set(self, value);
-    return kUndefinedValue;
-}
-
-ScriptInstance* SampleDataEvent::get_data(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kData.get(self);
-}
-
-TaggedValue SampleDataEvent::set_data(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kData.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(SampleDataEvent, data, ScriptInstance*, kData)
 
 TaggedValue Script_SampleDataEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::SampleDataEvent::kClassId,
-                                       Abc::Script_SampleDataEvent::Global::Name::SampleDataEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::SampleDataEvent::kClassId,
+                                         Abc::Script_SampleDataEvent::Global::Name::SampleDataEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -60,21 +60,11 @@ Nerith::String* ActivityEvent::toString(ScriptInstance* self, MethodEnv* env) {
                                     {"type", "bubbles", "cancelable", "eventPhase", "activating"});
 }
 
-bool ActivityEvent::get_activating(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kActivating.get(self);
-}
-
-TaggedValue ActivityEvent::set_activating(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kActivating.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(ActivityEvent, activating, bool, kActivating)
 
 TaggedValue Script_ActivityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::ActivityEvent::kClassId,
-                                       Abc::Script_ActivityEvent::Global::Name::ActivityEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::ActivityEvent::kClassId,
+                                         Abc::Script_ActivityEvent::Global::Name::ActivityEvent, env);
 }
 
 // ---- FullScreenEvent ----
@@ -115,15 +105,9 @@ Nerith::String* FullScreenEvent::toString(ScriptInstance* self, MethodEnv* env) 
         {"type", "bubbles", "cancelable", "eventPhase", "fullScreen", "interactive"});
 }
 
-bool FullScreenEvent::get_fullScreen(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kFullScreen.get(self);
-}
+EVENT_FIELD_GETTER(FullScreenEvent, fullScreen, bool, kFullScreen)
 
-bool FullScreenEvent::get_interactive(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kInteractive.get(self);
-}
+EVENT_FIELD_GETTER(FullScreenEvent, interactive, bool, kInteractive)
 
 TaggedValue Script_FullScreenEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(

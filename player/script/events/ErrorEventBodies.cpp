@@ -44,8 +44,8 @@ constexpr auto kExceptionValue =
     Nerith::slotField<TaggedValue, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::exceptionValue);
 constexpr auto kStackTrace =
     Nerith::slotField<ScriptInstance*, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTrace);
-constexpr auto kStackTraceToCopy =
-    Nerith::slotField<ScriptInstance*, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTraceToCopy);
+constexpr auto kStackTraceToCopy = Nerith::slotField<ScriptInstance*, EventObject>(
+    HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTraceToCopy);
 
 template <class Anchor>
 consteval eventbodies::StringConstant constant(Anchor anchor, std::uint32_t offset, const char* text) {
@@ -113,10 +113,11 @@ TaggedValue TextEvent::constructor(ScriptInstance* self, Nerith::String* type, b
 TaggedValue TextEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::TextEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::LINK), "link"},
-                    {Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::TEXT_INPUT),
-                     "textInput"}});
+    storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::LINK), "link"},
+         {Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::TEXT_INPUT),
+          "textInput"}});
     return kUndefinedValue;
 }
 
@@ -132,21 +133,11 @@ Nerith::String* TextEvent::toString(ScriptInstance* self, MethodEnv* env) {
     return formatEvent(frame, self, "TextEvent", {"type", "bubbles", "cancelable", "eventPhase", "text"});
 }
 
-Nerith::String* TextEvent::get_text(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kText.get(self);
-}
-
-TaggedValue TextEvent::set_text(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kText.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TextEvent, text, Nerith::String*, kText)
 
 TaggedValue Script_TextEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::TextEvent::kClassId,
-                                       Abc::Script_TextEvent::Global::Name::TextEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::TextEvent::kClassId,
+                                         Abc::Script_TextEvent::Global::Name::TextEvent, env);
 }
 
 // ---- ErrorEvent ----
@@ -180,10 +171,7 @@ Nerith::String* ErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "text", "errorID"});
 }
 
-std::int32_t ErrorEvent::get_errorID(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kErrorId.get(self);
-}
+EVENT_FIELD_GETTER(ErrorEvent, errorID, std::int32_t, kErrorId)
 
 TaggedValue Script_ErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(
@@ -334,10 +322,7 @@ Nerith::String* UncaughtErrorEvent::toString(ScriptInstance* self, MethodEnv* en
     return formatEvent(frame, self, "UncaughtErrorEvent", {"type", "bubbles", "cancelable", "eventPhase"});
 }
 
-TaggedValue UncaughtErrorEvent::get_error(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUncaughtError.get(self);
-}
+EVENT_FIELD_GETTER(UncaughtErrorEvent, error, TaggedValue, kUncaughtError)
 
 TaggedValue Script_UncaughtErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return defineErrorSubclass(global, Abc::UncaughtErrorEvent::kClassId,
@@ -436,10 +421,9 @@ TaggedValue HTMLUncaughtScriptExceptionEvent::set_stackTrace(ScriptInstance* sel
 
 TaggedValue Script_HTMLUncaughtScriptExceptionEvent::scriptInitializer(ScriptInstance* global,
                                                                        MethodEnv* env) {
-    return classbodies::defineOneClass(
+    return eventbodies::defineEventClass(
         global, Abc::HTMLUncaughtScriptExceptionEvent::kClassId,
-        Abc::Script_HTMLUncaughtScriptExceptionEvent::Global::Name::HTMLUncaughtScriptExceptionEvent,
-        {Abc::Referenced::Object, Abc::Event::kName}, env);
+        Abc::Script_HTMLUncaughtScriptExceptionEvent::Global::Name::HTMLUncaughtScriptExceptionEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -1,6 +1,7 @@
 #include "player/script/events/EventBodySupport.h"
 
 #include "PlayerLibraryConstants.h"
+#include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/strings/VmString.h"
 
@@ -35,8 +36,8 @@ void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classO
         constant.slot.set(classObject, frame.text(constant.text));
 }
 
-Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, uint32_t className,
-                                   std::initializer_list<Nerith::TaggedValue> extra) {
+Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self,
+                                   uint32_t className, std::initializer_list<Nerith::TaggedValue> extra) {
     namespace Name = PlayerLibraryAbc::Event::Instance::Name;
     const Nerith::TaggedValue cls = frame.getDefinition(className);
     // The call's count takes the class in.
@@ -47,6 +48,13 @@ Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptI
     for (Nerith::TaggedValue value : extra)
         argv[count++] = value;
     return Nerith::scriptObjectOf(Nerith::aotConstruct(frame.rec(), cls, count, argv));
+}
+
+Nerith::TaggedValue defineEventClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
+                                     Nerith::MethodEnv* env) {
+    return classbodies::defineOneClass(global, classId, bindName,
+                                       {PlayerLibraryAbc::Referenced::Object, PlayerLibraryAbc::Event::kName},
+                                       env);
 }
 
 }  // namespace PlayerScript::eventbodies

@@ -10,6 +10,7 @@
 
 namespace Nerith {
 class CompiledFrame;
+class MethodEnv;
 class ScriptInstance;
 class String;
 }  // namespace Nerith
@@ -20,6 +21,12 @@ namespace PlayerScript::eventbodies {
 // subclass's override is called).
 Nerith::String* formatEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, const char* className,
                             std::initializer_list<const char*> names);
+
+// The class object of an event class whose base is Event, stored under its
+// name in the script's global object: what each event script's initializer
+// does.
+Nerith::TaggedValue defineEventClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
+                                     Nerith::MethodEnv* env);
 
 // A static String constant of a class whose static slots follow a plain
 // class object, and its text.
@@ -33,7 +40,26 @@ void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classO
 // new C(type, bubbles, cancelable, extra...) for the class named
 // `className`, the first three read through the receiver's getters: what
 // clone() answers.
-Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self, uint32_t className,
-                                   std::initializer_list<Nerith::TaggedValue> extra = {});
+Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self,
+                                   uint32_t className, std::initializer_list<Nerith::TaggedValue> extra = {});
 
 }  // namespace PlayerScript::eventbodies
+
+// The compiled getter and setter of a property kept in one private field,
+// which most event properties are: `Type` is the property's type as the
+// glue declares it, `field` the SlotField that holds it.
+#define EVENT_FIELD_GETTER(Class, name, Type, field)                               \
+    Type Class::get_##name(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        Nerith::CompiledFrame frame(env);                                          \
+        return field.get(self);                                                    \
+    }
+#define EVENT_FIELD_SETTER(Class, name, Type, field)                                \
+    Nerith::TaggedValue Class::set_##name(Nerith::ScriptInstance* self, Type value, \
+                                          Nerith::MethodEnv* env) {                 \
+        Nerith::CompiledFrame frame(env);                                           \
+        field.set(self, value);                                                     \
+        return Nerith::kUndefinedValue;                                             \
+    }
+#define EVENT_FIELD_PROPERTY(Class, name, Type, field) \
+    EVENT_FIELD_GETTER(Class, name, Type, field)       \
+    EVENT_FIELD_SETTER(Class, name, Type, field)

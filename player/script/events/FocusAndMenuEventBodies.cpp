@@ -118,15 +118,9 @@ Nerith::String* ScreenMouseEvent::toString(ScriptInstance* self, MethodEnv* env)
                         "shiftKey", "buttonDown", "commandKey", "controlKey"});
 }
 
-double ScreenMouseEvent::get_screenX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kScreenX.get(self);
-}
+EVENT_FIELD_GETTER(ScreenMouseEvent, screenX, double, kScreenX)
 
-double ScreenMouseEvent::get_screenY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kScreenY.get(self);
-}
+EVENT_FIELD_GETTER(ScreenMouseEvent, screenY, double, kScreenY)
 
 TaggedValue Script_ScreenMouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(
@@ -178,65 +172,19 @@ Nerith::String* FocusEvent::toString(ScriptInstance* self, MethodEnv* env) {
         {"type", "bubbles", "cancelable", "eventPhase", "relatedObject", "shiftKey", "keyCode", "direction"});
 }
 
-ScriptInstance* FocusEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kFocusRelatedObject.get(self);
-}
+EVENT_FIELD_PROPERTY(FocusEvent, relatedObject, ScriptInstance*, kFocusRelatedObject)
 
-TaggedValue FocusEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kFocusRelatedObject.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(FocusEvent, shiftKey, bool, kFocusShiftKey)
 
-bool FocusEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kFocusShiftKey.get(self);
-}
+EVENT_FIELD_PROPERTY(FocusEvent, keyCode, std::uint32_t, kFocusKeyCode)
 
-TaggedValue FocusEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kFocusShiftKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(FocusEvent, isRelatedObjectInaccessible, bool, kFocusIsRelatedObjectInaccessible)
 
-std::uint32_t FocusEvent::get_keyCode(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kFocusKeyCode.get(self);
-}
-
-TaggedValue FocusEvent::set_keyCode(ScriptInstance* self, std::uint32_t value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kFocusKeyCode.set(self, value);
-    return kUndefinedValue;
-}
-
-bool FocusEvent::get_isRelatedObjectInaccessible(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kFocusIsRelatedObjectInaccessible.get(self);
-}
-
-TaggedValue FocusEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kFocusIsRelatedObjectInaccessible.set(self, value);
-    return kUndefinedValue;
-}
-
-Nerith::String* FocusEvent::get_direction(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kFocusDirection.get(self);
-}
-
-TaggedValue FocusEvent::set_direction(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kFocusDirection.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(FocusEvent, direction, Nerith::String*, kFocusDirection)
 
 TaggedValue Script_FocusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::FocusEvent::kClassId,
-                                       Abc::Script_FocusEvent::Global::Name::FocusEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::FocusEvent::kClassId,
+                                         Abc::Script_FocusEvent::Global::Name::FocusEvent, env);
 }
 
 // ---- SoftKeyboardEvent ----
@@ -279,27 +227,13 @@ Nerith::String* SoftKeyboardEvent::toString(ScriptInstance* self, MethodEnv* env
                        {"type", "bubbles", "cancelable", "relatedObject", "triggerType"});
 }
 
-ScriptInstance* SoftKeyboardEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSoftKeyboardRelatedObject.get(self);
-}
+EVENT_FIELD_PROPERTY(SoftKeyboardEvent, relatedObject, ScriptInstance*, kSoftKeyboardRelatedObject)
 
-TaggedValue SoftKeyboardEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value,
-                                                 MethodEnv* env) {
-    CompiledFrame frame(env);
-    kSoftKeyboardRelatedObject.set(self, value);
-    return kUndefinedValue;
-}
-
-Nerith::String* SoftKeyboardEvent::get_triggerType(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSoftKeyboardTriggerType.get(self);
-}
+EVENT_FIELD_GETTER(SoftKeyboardEvent, triggerType, Nerith::String*, kSoftKeyboardTriggerType)
 
 TaggedValue Script_SoftKeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::SoftKeyboardEvent::kClassId,
-                                       Abc::Script_SoftKeyboardEvent::Global::Name::SoftKeyboardEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::SoftKeyboardEvent::kClassId,
+                                         Abc::Script_SoftKeyboardEvent::Global::Name::SoftKeyboardEvent, env);
 }
 
 // ---- SoftKeyboardTrigger ----
@@ -362,45 +296,15 @@ Nerith::String* ContextMenuEvent::toString(ScriptInstance* self, MethodEnv* env)
                        {"type", "bubbles", "cancelable", "eventPhase", "mouseTarget", "contextMenuOwner"});
 }
 
-ScriptInstance* ContextMenuEvent::get_mouseTarget(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kMouseTarget.get(self);
-}
+EVENT_FIELD_PROPERTY(ContextMenuEvent, mouseTarget, ScriptInstance*, kMouseTarget)
 
-TaggedValue ContextMenuEvent::set_mouseTarget(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kMouseTarget.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(ContextMenuEvent, contextMenuOwner, ScriptInstance*, kContextMenuOwner)
 
-ScriptInstance* ContextMenuEvent::get_contextMenuOwner(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kContextMenuOwner.get(self);
-}
-
-TaggedValue ContextMenuEvent::set_contextMenuOwner(ScriptInstance* self, ScriptInstance* value,
-                                                   MethodEnv* env) {
-    CompiledFrame frame(env);
-    kContextMenuOwner.set(self, value);
-    return kUndefinedValue;
-}
-
-bool ContextMenuEvent::get_isMouseTargetInaccessible(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kIsMouseTargetInaccessible.get(self);
-}
-
-TaggedValue ContextMenuEvent::set_isMouseTargetInaccessible(ScriptInstance* self, bool value,
-                                                            MethodEnv* env) {
-    CompiledFrame frame(env);
-    kIsMouseTargetInaccessible.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(ContextMenuEvent, isMouseTargetInaccessible, bool, kIsMouseTargetInaccessible)
 
 TaggedValue Script_ContextMenuEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::ContextMenuEvent::kClassId,
-                                       Abc::Script_ContextMenuEvent::Global::Name::ContextMenuEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::ContextMenuEvent::kClassId,
+                                         Abc::Script_ContextMenuEvent::Global::Name::ContextMenuEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -119,71 +119,17 @@ Nerith::String* GestureEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
 }
 
-Nerith::String* GestureEvent::get_phase(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kPhase.get(self);
-}
+EVENT_FIELD_PROPERTY(GestureEvent, phase, Nerith::String*, kPhase)
 
-TaggedValue GestureEvent::set_phase(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kPhase.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(GestureEvent, ctrlKey, bool, kCtrlKey)
 
-bool GestureEvent::get_ctrlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCtrlKey.get(self);
-}
+EVENT_FIELD_PROPERTY(GestureEvent, altKey, bool, kAltKey)
 
-TaggedValue GestureEvent::set_ctrlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCtrlKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(GestureEvent, shiftKey, bool, kShiftKey)
 
-bool GestureEvent::get_altKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kAltKey.get(self);
-}
+EVENT_FIELD_PROPERTY(GestureEvent, commandKey, bool, kCommandKey)
 
-TaggedValue GestureEvent::set_altKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kAltKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool GestureEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kShiftKey.get(self);
-}
-
-TaggedValue GestureEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kShiftKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool GestureEvent::get_commandKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCommandKey.get(self);
-}
-
-TaggedValue GestureEvent::set_commandKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCommandKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool GestureEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kControlKey.get(self);
-}
-
-TaggedValue GestureEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kControlKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(GestureEvent, controlKey, bool, kControlKey)
 
 double GestureEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -198,9 +144,8 @@ double GestureEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_GestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::GestureEvent::kClassId,
-                                       Abc::Script_GestureEvent::Global::Name::GestureEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::GestureEvent::kClassId,
+                                         Abc::Script_GestureEvent::Global::Name::GestureEvent, env);
 }
 
 // ---- TransformGestureEvent ----
@@ -257,60 +202,15 @@ Nerith::String* TransformGestureEvent::toString(ScriptInstance* self, MethodEnv*
          "rotation", "offsetX", "offsetY", "ctrlKey", "altKey", "shiftKey", "commandKey", "controlKey"});
 }
 
-double TransformGestureEvent::get_scaleX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kScaleX.get(self);
-}
+EVENT_FIELD_PROPERTY(TransformGestureEvent, scaleX, double, kScaleX)
 
-TaggedValue TransformGestureEvent::set_scaleX(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kScaleX.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TransformGestureEvent, scaleY, double, kScaleY)
 
-double TransformGestureEvent::get_scaleY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kScaleY.get(self);
-}
+EVENT_FIELD_PROPERTY(TransformGestureEvent, rotation, double, kRotation)
 
-TaggedValue TransformGestureEvent::set_scaleY(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kScaleY.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TransformGestureEvent, offsetX, double, kOffsetX)
 
-double TransformGestureEvent::get_rotation(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kRotation.get(self);
-}
-
-TaggedValue TransformGestureEvent::set_rotation(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kRotation.set(self, value);
-    return kUndefinedValue;
-}
-
-double TransformGestureEvent::get_offsetX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kOffsetX.get(self);
-}
-
-TaggedValue TransformGestureEvent::set_offsetX(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kOffsetX.set(self, value);
-    return kUndefinedValue;
-}
-
-double TransformGestureEvent::get_offsetY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kOffsetY.get(self);
-}
-
-TaggedValue TransformGestureEvent::set_offsetY(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kOffsetY.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TransformGestureEvent, offsetY, double, kOffsetY)
 
 TaggedValue Script_TransformGestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(global, Abc::TransformGestureEvent::kClassId,

@@ -64,16 +64,7 @@ Nerith::String* IMEEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "text", "imeClient"});
 }
 
-ScriptInstance* IMEEvent::get_imeClient(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kImeClient.get(self);
-}
-
-TaggedValue IMEEvent::set_imeClient(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kImeClient.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(IMEEvent, imeClient, ScriptInstance*, kImeClient)
 
 TaggedValue Script_IMEEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return classbodies::defineOneClass(

@@ -2,7 +2,6 @@
 // its constructor stores, read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -54,25 +53,15 @@ ScriptInstance* InvokeEvent::clone(ScriptInstance* self, MethodEnv* env) {
         {frame.value(kDir.get(self)), frame.value(kArgv.get(self)), frame.value(kReason.get(self))});
 }
 
-ScriptInstance* InvokeEvent::get_currentDirectory(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kDir.get(self);
-}
+EVENT_FIELD_GETTER(InvokeEvent, currentDirectory, ScriptInstance*, kDir)
 
-ScriptInstance* InvokeEvent::get_arguments(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kArgv.get(self);
-}
+EVENT_FIELD_GETTER(InvokeEvent, arguments, ScriptInstance*, kArgv)
 
-Nerith::String* InvokeEvent::get_reason(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kReason.get(self);
-}
+EVENT_FIELD_GETTER(InvokeEvent, reason, Nerith::String*, kReason)
 
 TaggedValue Script_InvokeEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::InvokeEvent::kClassId,
-                                       Abc::Script_InvokeEvent::Global::Name::InvokeEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::InvokeEvent::kClassId,
+                                         Abc::Script_InvokeEvent::Global::Name::InvokeEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

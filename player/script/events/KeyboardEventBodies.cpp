@@ -2,7 +2,6 @@
 // through the property's setter, the engine's natives included.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/KeyboardEventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -76,43 +75,15 @@ Nerith::String* KeyboardEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "ctrlKey", "altKey", "shiftKey", "controlKey", "commandKey"});
 }
 
-std::uint32_t KeyboardEvent::get_keyCode(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kKeyCode.get(self);
-}
+EVENT_FIELD_PROPERTY(KeyboardEvent, keyCode, std::uint32_t, kKeyCode)
 
-TaggedValue KeyboardEvent::set_keyCode(ScriptInstance* self, std::uint32_t value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kKeyCode.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(KeyboardEvent, keyLocation, std::uint32_t, kKeyLocation)
 
-std::uint32_t KeyboardEvent::get_keyLocation(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kKeyLocation.get(self);
-}
-
-TaggedValue KeyboardEvent::set_keyLocation(ScriptInstance* self, std::uint32_t value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kKeyLocation.set(self, value);
-    return kUndefinedValue;
-}
-
-bool KeyboardEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kControlKey.get(self);
-}
-
-TaggedValue KeyboardEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kControlKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(KeyboardEvent, controlKey, bool, kControlKey)
 
 TaggedValue Script_KeyboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::KeyboardEvent::kClassId,
-                                       Abc::Script_KeyboardEvent::Global::Name::KeyboardEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::KeyboardEvent::kClassId,
+                                         Abc::Script_KeyboardEvent::Global::Name::KeyboardEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

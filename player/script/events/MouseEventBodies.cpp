@@ -3,7 +3,6 @@
 // follows the stage-coordinate rule.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/PointerEventObjects.h"
 #include "vm/exec/CompiledBody.h"
@@ -139,109 +138,25 @@ Nerith::String* MouseEvent::toString(ScriptInstance* self, MethodEnv* env) {
                         "controlKey", "clickCount"});
 }
 
-ScriptInstance* MouseEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kRelatedObject.get(self);
-}
+EVENT_FIELD_PROPERTY(MouseEvent, relatedObject, ScriptInstance*, kRelatedObject)
 
-TaggedValue MouseEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kRelatedObject.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(MouseEvent, ctrlKey, bool, kCtrlKey)
 
-bool MouseEvent::get_ctrlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCtrlKey.get(self);
-}
+EVENT_FIELD_PROPERTY(MouseEvent, altKey, bool, kAltKey)
 
-TaggedValue MouseEvent::set_ctrlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCtrlKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(MouseEvent, shiftKey, bool, kShiftKey)
 
-bool MouseEvent::get_altKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kAltKey.get(self);
-}
+EVENT_FIELD_PROPERTY(MouseEvent, buttonDown, bool, kButtonDown)
 
-TaggedValue MouseEvent::set_altKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kAltKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(MouseEvent, delta, std::int32_t, kDelta)
 
-bool MouseEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kShiftKey.get(self);
-}
+EVENT_FIELD_PROPERTY(MouseEvent, commandKey, bool, kCommandKey)
 
-TaggedValue MouseEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kShiftKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(MouseEvent, controlKey, bool, kControlKey)
 
-bool MouseEvent::get_buttonDown(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kButtonDown.get(self);
-}
+EVENT_FIELD_GETTER(MouseEvent, clickCount, std::int32_t, kClickCount)
 
-TaggedValue MouseEvent::set_buttonDown(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kButtonDown.set(self, value);
-    return kUndefinedValue;
-}
-
-std::int32_t MouseEvent::get_delta(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kDelta.get(self);
-}
-
-TaggedValue MouseEvent::set_delta(ScriptInstance* self, std::int32_t value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kDelta.set(self, value);
-    return kUndefinedValue;
-}
-
-bool MouseEvent::get_commandKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCommandKey.get(self);
-}
-
-TaggedValue MouseEvent::set_commandKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCommandKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool MouseEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kControlKey.get(self);
-}
-
-TaggedValue MouseEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kControlKey.set(self, value);
-    return kUndefinedValue;
-}
-
-std::int32_t MouseEvent::get_clickCount(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kClickCount.get(self);
-}
-
-bool MouseEvent::get_isRelatedObjectInaccessible(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kIsRelatedObjectInaccessible.get(self);
-}
-
-TaggedValue MouseEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kIsRelatedObjectInaccessible.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kIsRelatedObjectInaccessible)
 
 double MouseEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -256,9 +171,8 @@ double MouseEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_MouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::MouseEvent::kClassId,
-                                       Abc::Script_MouseEvent::Global::Name::MouseEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::MouseEvent::kClassId,
+                                         Abc::Script_MouseEvent::Global::Name::MouseEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

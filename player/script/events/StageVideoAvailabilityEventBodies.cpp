@@ -2,7 +2,6 @@
 // reason are stored by the constructor and read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -60,21 +59,14 @@ Nerith::String* StageVideoAvailabilityEvent::toString(ScriptInstance* self, Meth
         {"type", "bubbles", "cancelable", "eventPhase", "availability", "reason"});
 }
 
-Nerith::String* StageVideoAvailabilityEvent::get_availability(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kAvailability.get(self);
-}
+EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, availability, Nerith::String*, kAvailability)
 
-Nerith::String* StageVideoAvailabilityEvent::get_reason(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kReason.get(self);
-}
+EVENT_FIELD_GETTER(StageVideoAvailabilityEvent, reason, Nerith::String*, kReason)
 
 TaggedValue Script_StageVideoAvailabilityEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(
+    return eventbodies::defineEventClass(
         global, Abc::StageVideoAvailabilityEvent::kClassId,
-        Abc::Script_StageVideoAvailabilityEvent::Global::Name::StageVideoAvailabilityEvent,
-        {Abc::Referenced::Object, Abc::Event::kName}, env);
+        Abc::Script_StageVideoAvailabilityEvent::Global::Name::StageVideoAvailabilityEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -3,7 +3,6 @@
 // properties.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -33,26 +32,6 @@ namespace SyncSlots = Abc::SyncEvent::Instance;
 constexpr auto kChangeList =
     Nerith::slotField<ScriptInstance*, EventObject>(SyncSlots::kAnchor, SyncSlots::Offset::m_changeList);
 
-// new C(type, bubbles, cancelable, value) with the first three read
-// through the getters.
-ScriptInstance* cloneWith(CompiledFrame& frame, ScriptInstance* self, std::uint32_t className,
-                          TaggedValue first, TaggedValue second = Nerith::kUndefinedValue,
-                          bool hasSecond = false) {
-    namespace Name = Abc::Event::Instance::Name;
-    const TaggedValue type = frame.getProperty(Name::type, self);
-    const TaggedValue bubbles = frame.getProperty(Name::bubbles, self);
-    const TaggedValue cancelable = frame.getProperty(Name::cancelable, self);
-    const TaggedValue cls = frame.getDefinition(className);
-    return Nerith::scriptObjectOf(hasSecond ? frame.construct(cls, type, bubbles, cancelable, first, second)
-                                            : frame.construct(cls, type, bubbles, cancelable, first));
-}
-
-TaggedValue defineEventSubclass(ScriptInstance* global, std::uint32_t classId, std::uint32_t bindName,
-                                MethodEnv* env) {
-    return classbodies::defineOneClass(global, classId, bindName,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
-}
-
 }  // namespace
 
 // ---- StatusEvent ----
@@ -77,8 +56,8 @@ TaggedValue StatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) 
 
 ScriptInstance* StatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return cloneWith(frame, self, Abc::StatusEvent::kName, frame.value(kCode.get(self)),
-                     frame.value(kLevel.get(self)), true);
+    return eventbodies::cloneEvent(frame, self, Abc::StatusEvent::kName,
+                                   {frame.value(kCode.get(self)), frame.value(kLevel.get(self))});
 }
 
 Nerith::String* StatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -87,31 +66,13 @@ Nerith::String* StatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "code", "level"});
 }
 
-Nerith::String* StatusEvent::get_code(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCode.get(self);
-}
+EVENT_FIELD_PROPERTY(StatusEvent, code, Nerith::String*, kCode)
 
-TaggedValue StatusEvent::set_code(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCode.set(self, value);
-    return kUndefinedValue;
-}
-
-Nerith::String* StatusEvent::get_level(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kLevel.get(self);
-}
-
-TaggedValue StatusEvent::set_level(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kLevel.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(StatusEvent, level, Nerith::String*, kLevel)
 
 TaggedValue Script_StatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineEventSubclass(global, Abc::StatusEvent::kClassId,
-                               Abc::Script_StatusEvent::Global::Name::StatusEvent, env);
+    return eventbodies::defineEventClass(global, Abc::StatusEvent::kClassId,
+                                         Abc::Script_StatusEvent::Global::Name::StatusEvent, env);
 }
 
 // ---- NetStatusEvent ----
@@ -135,7 +96,7 @@ TaggedValue NetStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* en
 
 ScriptInstance* NetStatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return cloneWith(frame, self, Abc::NetStatusEvent::kName, kInfo.get(self));
+    return eventbodies::cloneEvent(frame, self, Abc::NetStatusEvent::kName, {kInfo.get(self)});
 }
 
 Nerith::String* NetStatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -144,20 +105,11 @@ Nerith::String* NetStatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "info"});
 }
 
-TaggedValue NetStatusEvent::get_info(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kInfo.get(self);
-}
-
-TaggedValue NetStatusEvent::set_info(ScriptInstance* self, TaggedValue value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kInfo.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(NetStatusEvent, info, TaggedValue, kInfo)
 
 TaggedValue Script_NetStatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineEventSubclass(global, Abc::NetStatusEvent::kClassId,
-                               Abc::Script_NetStatusEvent::Global::Name::NetStatusEvent, env);
+    return eventbodies::defineEventClass(global, Abc::NetStatusEvent::kClassId,
+                                         Abc::Script_NetStatusEvent::Global::Name::NetStatusEvent, env);
 }
 
 // ---- SyncEvent ----
@@ -180,7 +132,7 @@ TaggedValue SyncEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
 
 ScriptInstance* SyncEvent::clone(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    return cloneWith(frame, self, Abc::SyncEvent::kName, frame.value(kChangeList.get(self)));
+    return eventbodies::cloneEvent(frame, self, Abc::SyncEvent::kName, {frame.value(kChangeList.get(self))});
 }
 
 Nerith::String* SyncEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -189,20 +141,11 @@ Nerith::String* SyncEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "changeList"});
 }
 
-ScriptInstance* SyncEvent::get_changeList(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kChangeList.get(self);
-}
-
-TaggedValue SyncEvent::set_changeList(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kChangeList.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(SyncEvent, changeList, ScriptInstance*, kChangeList)
 
 TaggedValue Script_SyncEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineEventSubclass(global, Abc::SyncEvent::kClassId,
-                               Abc::Script_SyncEvent::Global::Name::SyncEvent, env);
+    return eventbodies::defineEventClass(global, Abc::SyncEvent::kClassId,
+                                         Abc::Script_SyncEvent::Global::Name::SyncEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -2,7 +2,6 @@
 // stored by the constructor and read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -59,20 +58,13 @@ Nerith::String* ThrottleEvent::toString(ScriptInstance* self, MethodEnv* env) {
         {"type", "bubbles", "cancelable", "eventPhase", "state", "targetFrameRate"});
 }
 
-Nerith::String* ThrottleEvent::get_state(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kState.get(self);
-}
+EVENT_FIELD_GETTER(ThrottleEvent, state, Nerith::String*, kState)
 
-double ThrottleEvent::get_targetFrameRate(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kTargetFrameRate.get(self);
-}
+EVENT_FIELD_GETTER(ThrottleEvent, targetFrameRate, double, kTargetFrameRate)
 
 TaggedValue Script_ThrottleEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::ThrottleEvent::kClassId,
-                                       Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::ThrottleEvent::kClassId,
+                                         Abc::Script_ThrottleEvent::Global::Name::ThrottleEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -8,8 +8,8 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/PointerEventObjects.h"
-#include "vm/library/data/ByteArrayClass.h"
 #include "vm/exec/CompiledBody.h"
+#include "vm/library/data/ByteArrayClass.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -174,170 +174,35 @@ Nerith::String* TouchEvent::toString(ScriptInstance* self, MethodEnv* env) {
                                                    "touchIntent",  "isTouchPointCanceled"});
 }
 
-std::int32_t TouchEvent::get_touchPointID(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kTouchPointID.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, touchPointID, std::int32_t, kTouchPointID)
 
-TaggedValue TouchEvent::set_touchPointID(ScriptInstance* self, std::int32_t value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kTouchPointID.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, isPrimaryTouchPoint, bool, kIsPrimaryTouchPoint)
 
-bool TouchEvent::get_isPrimaryTouchPoint(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kIsPrimaryTouchPoint.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, sizeX, double, kSizeX)
 
-TaggedValue TouchEvent::set_isPrimaryTouchPoint(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kIsPrimaryTouchPoint.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, sizeY, double, kSizeY)
 
-double TouchEvent::get_sizeX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSizeX.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, pressure, double, kPressure)
 
-TaggedValue TouchEvent::set_sizeX(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kSizeX.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, relatedObject, ScriptInstance*, kRelatedObject)
 
-double TouchEvent::get_sizeY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kSizeY.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, ctrlKey, bool, kCtrlKey)
 
-TaggedValue TouchEvent::set_sizeY(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kSizeY.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, altKey, bool, kAltKey)
 
-double TouchEvent::get_pressure(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kPressure.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, shiftKey, bool, kShiftKey)
 
-TaggedValue TouchEvent::set_pressure(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kPressure.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, commandKey, bool, kCommandKey)
 
-ScriptInstance* TouchEvent::get_relatedObject(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kRelatedObject.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, controlKey, bool, kControlKey)
 
-TaggedValue TouchEvent::set_relatedObject(ScriptInstance* self, ScriptInstance* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kRelatedObject.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, isRelatedObjectInaccessible, bool, kIsRelatedObjectInaccessible)
 
-bool TouchEvent::get_ctrlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCtrlKey.get(self);
-}
+EVENT_FIELD_PROPERTY(TouchEvent, timestamp, double, kTimestamp)
 
-TaggedValue TouchEvent::set_ctrlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCtrlKey.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, touchIntent, Nerith::String*, kTouchIntent)
 
-bool TouchEvent::get_altKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kAltKey.get(self);
-}
-
-TaggedValue TouchEvent::set_altKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kAltKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool TouchEvent::get_shiftKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kShiftKey.get(self);
-}
-
-TaggedValue TouchEvent::set_shiftKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kShiftKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool TouchEvent::get_commandKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kCommandKey.get(self);
-}
-
-TaggedValue TouchEvent::set_commandKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kCommandKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool TouchEvent::get_controlKey(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kControlKey.get(self);
-}
-
-TaggedValue TouchEvent::set_controlKey(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kControlKey.set(self, value);
-    return kUndefinedValue;
-}
-
-bool TouchEvent::get_isRelatedObjectInaccessible(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kIsRelatedObjectInaccessible.get(self);
-}
-
-TaggedValue TouchEvent::set_isRelatedObjectInaccessible(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kIsRelatedObjectInaccessible.set(self, value);
-    return kUndefinedValue;
-}
-
-double TouchEvent::get_timestamp(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kTimestamp.get(self);
-}
-
-TaggedValue TouchEvent::set_timestamp(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kTimestamp.set(self, value);
-    return kUndefinedValue;
-}
-
-Nerith::String* TouchEvent::get_touchIntent(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kTouchIntent.get(self);
-}
-
-TaggedValue TouchEvent::set_touchIntent(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kTouchIntent.set(self, value);
-    return kUndefinedValue;
-}
-
-bool TouchEvent::get_isTouchPointCanceled(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kIsTouchPointCanceled.get(self);
-}
-
-TaggedValue TouchEvent::set_isTouchPointCanceled(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kIsTouchPointCanceled.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(TouchEvent, isTouchPointCanceled, bool, kIsTouchPointCanceled)
 
 double TouchEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -352,9 +217,8 @@ double TouchEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_TouchEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::TouchEvent::kClassId,
-                                       Abc::Script_TouchEvent::Global::Name::TouchEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(global, Abc::TouchEvent::kClassId,
+                                         Abc::Script_TouchEvent::Global::Name::TouchEvent, env);
 }
 
 // ---- TouchEventIntent ----

@@ -3,7 +3,6 @@
 // properties.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -37,11 +36,6 @@ constexpr auto kResponseUrl =
     Nerith::slotField<Nerith::String*, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_responseUrl);
 constexpr auto kResponseHeaders = Nerith::slotField<ScriptInstance*, EventObject>(
     StatusSlots::kAnchor, StatusSlots::Offset::m_responseHeaders);
-
-TaggedValue defineEventSubclass(ScriptInstance* global, uint32_t classId, uint32_t bindName, MethodEnv* env) {
-    return classbodies::defineOneClass(global, classId, bindName,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
-}
 
 }  // namespace
 
@@ -84,31 +78,13 @@ Nerith::String* ProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
                        {"type", "bubbles", "cancelable", "eventPhase", "bytesLoaded", "bytesTotal"});
 }
 
-double ProgressEvent::get_bytesLoaded(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kBytesLoaded.get(self);
-}
+EVENT_FIELD_PROPERTY(ProgressEvent, bytesLoaded, double, kBytesLoaded)
 
-TaggedValue ProgressEvent::set_bytesLoaded(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kBytesLoaded.set(self, value);
-    return kUndefinedValue;
-}
-
-double ProgressEvent::get_bytesTotal(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kBytesTotal.get(self);
-}
-
-TaggedValue ProgressEvent::set_bytesTotal(ScriptInstance* self, double value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kBytesTotal.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(ProgressEvent, bytesTotal, double, kBytesTotal)
 
 TaggedValue Script_ProgressEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineEventSubclass(global, Abc::ProgressEvent::kClassId,
-                               Abc::Script_ProgressEvent::Global::Name::ProgressEvent, env);
+    return eventbodies::defineEventClass(global, Abc::ProgressEvent::kClassId,
+                                         Abc::Script_ProgressEvent::Global::Name::ProgressEvent, env);
 }
 
 // ---- HTTPStatusEvent ----
@@ -156,48 +132,17 @@ Nerith::String* HTTPStatusEvent::toString(ScriptInstance* self, MethodEnv* env) 
         {"type", "bubbles", "cancelable", "eventPhase", "status", "redirected", "responseURL"});
 }
 
-int32_t HTTPStatusEvent::get_status(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kStatus.get(self);
-}
+EVENT_FIELD_GETTER(HTTPStatusEvent, status, int32_t, kStatus)
 
-Nerith::String* HTTPStatusEvent::get_responseURL(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kResponseUrl.get(self);
-}
+EVENT_FIELD_PROPERTY(HTTPStatusEvent, responseURL, Nerith::String*, kResponseUrl)
 
-TaggedValue HTTPStatusEvent::set_responseURL(ScriptInstance* self, Nerith::String* value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kResponseUrl.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(HTTPStatusEvent, responseHeaders, ScriptInstance*, kResponseHeaders)
 
-ScriptInstance* HTTPStatusEvent::get_responseHeaders(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kResponseHeaders.get(self);
-}
-
-TaggedValue HTTPStatusEvent::set_responseHeaders(ScriptInstance* self, ScriptInstance* value,
-                                                 MethodEnv* env) {
-    CompiledFrame frame(env);
-    kResponseHeaders.set(self, value);
-    return kUndefinedValue;
-}
-
-bool HTTPStatusEvent::get_redirected(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kRedirected.get(self);
-}
-
-TaggedValue HTTPStatusEvent::set_redirected(ScriptInstance* self, bool value, MethodEnv* env) {
-    CompiledFrame frame(env);
-    kRedirected.set(self, value);
-    return kUndefinedValue;
-}
+EVENT_FIELD_PROPERTY(HTTPStatusEvent, redirected, bool, kRedirected)
 
 TaggedValue Script_HTTPStatusEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineEventSubclass(global, Abc::HTTPStatusEvent::kClassId,
-                               Abc::Script_HTTPStatusEvent::Global::Name::HTTPStatusEvent, env);
+    return eventbodies::defineEventClass(global, Abc::HTTPStatusEvent::kClassId,
+                                         Abc::Script_HTTPStatusEvent::Global::Name::HTTPStatusEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

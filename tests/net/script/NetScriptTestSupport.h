@@ -52,9 +52,17 @@ protected:
     template <class Body>
     void withLoadedContent(int32_t sandbox, const Nerith::AotAbcDescriptorTable& blocks,
                            const Nerith::AotAbcDescriptor& block, Body&& body) {
+        withLoadedContentOf([&](CTPlayer& player) { return newContent(player, newSandboxDomain(player, sandbox)); },
+                            blocks, block, body);
+    }
+
+    // The same with the content that makeContent(player) gives.
+    template <class MakeContent, class Body>
+    void withLoadedContentOf(MakeContent&& makeContent, const Nerith::AotAbcDescriptorTable& blocks,
+                             const Nerith::AotAbcDescriptor& block, Body&& body) {
         withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
             ContentBlock loaded;
-            ScriptPlayer* content = newContent(player, newSandboxDomain(player, sandbox));
+            ScriptPlayer* content = makeContent(player);
             const Raised loading = loadContentBlock(core, content, blocks, block, loaded);
             ASSERT_EQ(loading.name, "") << loading.id << " " << loading.message;
             core.setRuntimeHooks(QORRuntimeHooks::create(&core, loaded.toplevel));

@@ -6,13 +6,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CoreLibraryConstants.h"
 #include "NetLoadTestsConstants.h"
 #include "NetLoadTestsGlue.h"
 #include "net/script/URLStreamObject.h"
+#include "net/PolicyFileManager.h"
+#include "net/SecurityContextTable.h"
+#include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
+#include "tests/net/LoopbackHttpServer.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/data/ByteArrayClass.h"
@@ -169,18 +174,52 @@ TEST_F(URLStreamClassTest, MissingFilesEndInIoErrorAndRefusedUrlsInSecurityError
     }
 }
 
-TEST_F(URLStreamClassTest, RemoteContentNeedsPolicyFilesForOtherHosts) {
-    withStreamContent(kRemote, [&](CTPlayer&, PlayerAvmCore& core, PlayerToplevel* toplevel, ContentBlock&) {
-        Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
-        EXPECT_EQ(raised(core,
-                         [&] {
-                             call(toplevel, stream->toValue(), "load",
-                                  {requestFor(core, toplevel, "http://other.invalid/x")});
-                         })
-                      .id,
-                  1001);
-        EXPECT_FALSE(get(toplevel, stream->toValue(), "connected") == Nerith::kTrueValue);
-    });
+TEST_F(URLStreamClassTest, RemoteContentReadsOtherHostsThatItsPolicyFilesGrant) {
+    struct Case {
+        const char* policy;  // null: none
+        const char* events;
+    };
+    const Case cases[] = {
+        {"<cross-domain-policy><allow-access-from domain=\"127.0.0.1\"/></cross-domain-policy>",
+         "open,progress,httpStatus,complete"},
+        {"<cross-domain-policy><allow-access-from domain=\"example.com\"/></cross-domain-policy>", "securityError"},
+        {nullptr, "securityError"},
+    };
+    for (const Case& c : cases) {
+        net_testing::LoopbackHttpServer server;
+        server.serve("/data.txt", "text/plain", "data");
+        if (c.policy != nullptr)
+            server.serve("/crossdomain.xml", "text/x-cross-domain-policy", c.policy);
+        const std::string movie = server.url("127.0.0.1", "/movie.swf");
+        withLoadedContentOf(
+            [&](CTPlayer& player) {
+                UrlResolution url;
+                EXPECT_TRUE(url.set(movie.c_str()));
+                ScriptPlayer* content = ScriptPlayer::create(&player);
+                content->setSecurityContext(player.securityContexts().getContext(
+                    player.gc(), url, 10, true, SecurityContextTable::kDefaultHint, content));
+                return content;
+            },
+            kLoadTestBlockTable, LoadsBlock::aotAbcDescriptor,
+            [&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& loaded) {
+                PlayerToplevel* toplevel = loaded.toplevel;
+                Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+                Nerith::ScriptInstance* log =
+                    logOf(core, loaded, stream, {"open", "progress", "httpStatus", "complete", "securityError"});
+                call(toplevel, stream->toValue(), "load",
+                     {requestFor(core, toplevel, server.url("localhost", "/data.txt"))});
+                player.startQueuedUrlStreams();
+                for (int round = 0; round < 200000; round++) {
+                    const std::string events = joined(core, toplevel, log, "types");
+                    if (events.ends_with("complete") || events.ends_with("securityError"))
+                        break;
+                    player.policyFiles().poll();
+                    player.messageQueue().processASyncMessages(100);
+                    std::this_thread::yield();
+                }
+                EXPECT_EQ(joined(core, toplevel, log, "types"), c.events) << (c.policy ? c.policy : "none");
+            });
+    }
 }
 
 TEST_F(URLStreamClassTest, URLLoaderHandsOverTextBytesOrVariables) {
