@@ -1,58 +1,16 @@
 #include "platform/ios/player/CTViewClient.h"
 
-#include <cstring>
-
 #include "platform/ios/app/CTAppDescriptor.h"
-
 #include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/StageOrientationNames.h"
 #include "platform/ios/player/ViewDisplayContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/StageVideoAvailability.h"
 #include "player/view/View.h"
-
-namespace {
-
-// The stage's names of interface orientations.
-const char* stageOrientationName(int32_t orientation) {
-    switch (orientation) {
-        case 0:
-            return "unknown";
-        case 2:
-            return "upsideDown";
-        case 3:
-            return "rotatedRight";
-        case 4:
-            return "rotatedLeft";
-        default:
-            return "default";
-    }
-}
-
-// A device turned to its left shows the interface turned to its right.
-const char* deviceOrientationName(int32_t orientation) {
-    switch (orientation) {
-        case 3:
-            return "rotatedLeft";
-        case 4:
-            return "rotatedRight";
-        default:
-            return stageOrientationName(orientation);
-    }
-}
-
-int32_t interfaceOrientationOf(const char* name) {
-    for (int32_t orientation = 1; orientation <= 4; orientation++) {
-        if (std::strcmp(name, stageOrientationName(orientation)) == 0)
-            return orientation;
-    }
-    return 0;
-}
-
-}  // namespace
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
     : m_player(player), m_telemetry(telemetry) {

@@ -8,6 +8,7 @@
 #include "platform/ios/player/CTStageViewController.h"
 #include "platform/ios/player/CTViewClient.h"
 #include "platform/ios/player/CTViewInput.h"
+#include "platform/ios/player/StageOrientationNames.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTViewRotationContext.h"
 #include "platform/ioskit/ApplicationState.h"
@@ -147,12 +148,6 @@ namespace {
 
 // The last device orientation seen, for the whole process.
 std::atomic<int32_t> g_deviceOrientation{0};
-
-// The stage's names of interface orientations.
-const char* stageOrientationName(int32_t orientation) {
-    constexpr const char* kNames[] = {"unknown", "default", "upsideDown", "rotatedRight", "rotatedLeft"};
-    return orientation >= 0 && orientation <= 4 ? kNames[orientation] : "default";
-}
 
 // The mask bit of an interface orientation.
 int32_t maskOf(int32_t orientation) {

@@ -2,7 +2,6 @@
 // stored by the constructor and read through getters.
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "vm/exec/CompiledBody.h"
@@ -62,20 +61,14 @@ Nerith::String* StageOrientationEvent::toString(ScriptInstance* self, MethodEnv*
         {"type", "bubbles", "cancelable", "eventPhase", "beforeOrientation", "afterOrientation"});
 }
 
-Nerith::String* StageOrientationEvent::get_beforeOrientation(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kBefore.get(self);
-}
+EVENT_FIELD_GETTER(StageOrientationEvent, beforeOrientation, Nerith::String*, kBefore)
 
-Nerith::String* StageOrientationEvent::get_afterOrientation(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kAfter.get(self);
-}
+EVENT_FIELD_GETTER(StageOrientationEvent, afterOrientation, Nerith::String*, kAfter)
 
 TaggedValue Script_StageOrientationEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::StageOrientationEvent::kClassId,
-                                       Abc::Script_StageOrientationEvent::Global::Name::StageOrientationEvent,
-                                       {Abc::Referenced::Object, Abc::Event::kName}, env);
+    return eventbodies::defineEventClass(
+        global, Abc::StageOrientationEvent::kClassId,
+        Abc::Script_StageOrientationEvent::Global::Name::StageOrientationEvent, env);
 }
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled
