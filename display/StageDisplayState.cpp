@@ -12,6 +12,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/view/View.h"
+#include "player/view/ViewClient.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
 
@@ -29,13 +30,6 @@ const PlayerToplevel::EnumEntry kDisplayStates[] = {
     {"fullScreen", kStateFullScreen},
     {"fullScreenInteractive", kStateFullScreenInteractive},
     {"normal", kStateNormal},
-    {nullptr, 0},
-};
-
-const PlayerToplevel::EnumEntry kAspectRatios[] = {
-    {"any", coreplayer::View::kAspectAny},
-    {"portrait", coreplayer::View::kAspectPortrait},
-    {"landscape", coreplayer::View::kAspectLandscape},
     {nullptr, 0},
 };
 
@@ -119,11 +113,11 @@ uint32_t StageObject::fullScreenSize(bool width) {
     const int32_t w = int32_t(std::nearbyint(pixelWidth / scale));
     const int32_t h = int32_t(std::nearbyint(pixelHeight / scale));
     switch (v->aspectRatio()) {
-        case coreplayer::View::kAspectAny:
+        case coreplayer::ViewClient::kAspectAny:
             return uint32_t(width ? w : h);
-        case coreplayer::View::kAspectPortrait:
+        case coreplayer::ViewClient::kAspectPortrait:
             return uint32_t(width ? std::min(w, h) : std::max(w, h));
-        case coreplayer::View::kAspectLandscape:
+        case coreplayer::ViewClient::kAspectLandscape:
             return uint32_t(width ? std::max(w, h) : std::min(w, h));
         default:
             return 0;
@@ -171,11 +165,17 @@ void StageObject::set__orientation(Nerith::String* orientation) {
     toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorInvalidParameter);
 }
 
+// The script setAspectRatio checked the name against the three.
 void StageObject::set__aspectRatio(Nerith::String* aspectRatio) {
-    const int32_t ratio =
-        PlayerToplevel::of(this)->lookupEnumString(kAspectRatios, "aspectRatio", aspectRatio);
-    if (coreplayer::View* v = view())
-        v->setAspectRatio(ratio);
+    PlayerToplevel::of(this)->checkNullParameter(aspectRatio, "aspectRatio");
+    const Nerith::UTF8Text text(aspectRatio);
+    for (const char* name : {"portrait", "landscape", "any"}) {
+        if (std::strcmp(text.c_str(), name) == 0) {
+            if (coreplayer::View* v = view())
+                v->setAspectRatio(name);
+            return;
+        }
+    }
 }
 
 }  // namespace PlayerScript

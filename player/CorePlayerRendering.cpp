@@ -59,8 +59,10 @@ void CorePlayer::setStageRect(const SRECT& rect) {
                          clamped.ymin != m_stageRect.ymin || clamped.ymax != m_stageRect.ymax;
     m_stageRect = clamped;
     coreplayer::View* view = m_displayList != nullptr ? m_displayList->view() : nullptr;
-    if (changed && view != nullptr && view->isFullScreen())
+    if (changed && view != nullptr && view->isFullScreen()) {
+        view->fullScreenSourceChanged();
         view->updateLayout(2);
+    }
 }
 
 void CorePlayer::adaptRenderRate() {

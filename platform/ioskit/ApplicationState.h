@@ -18,6 +18,8 @@ void setIdleTimerDisabled(bool disabled);
 // Posted (with no object) when the status bar is hidden or shown.
 inline constexpr const char* kStatusBarDidChangeNotification = "UIApplicationDidChangeStatusBarFrameNotification";
 bool isStatusBarHidden();
+// How long the status bar takes to turn a quarter (seconds).
+inline constexpr double kStatusBarOrientationAnimationDuration = 0.3;
 // Main thread only.
 void setStatusBarHidden(bool hidden);
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -27,7 +28,12 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    void show(const uint8_t* rgba, int32_t width, int32_t height) {
+    void resize(int32_t width, int32_t height) {
+        SDL_SetWindowSize(m_window, width, height);
+        SDL_RenderSetLogicalSize(m_renderer, width, height);
+    }
+
+    void show(const uint8_t* rgba, int32_t width, int32_t height, const ContentRect& place) {
         if (m_texture == nullptr || width != m_textureWidth || height != m_textureHeight) {
             if (m_texture != nullptr)
                 SDL_DestroyTexture(m_texture);
@@ -39,8 +45,11 @@ public:
                 return;
         }
         SDL_UpdateTexture(m_texture, nullptr, rgba, width * 4);
+        constexpr uint8_t kBackdrop = 51;
+        SDL_SetRenderDrawColor(m_renderer, kBackdrop, kBackdrop, kBackdrop, 255);
         SDL_RenderClear(m_renderer);
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+        const SDL_Rect destination{place.x, place.y, place.width, place.height};
+        SDL_RenderCopy(m_renderer, m_texture, nullptr, &destination);
         SDL_RenderPresent(m_renderer);
     }
 
@@ -88,7 +97,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
 }
 
 Window::Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend)
-    : m_width(width), m_height(height), m_backend(std::move(backend)) {}
+    : m_width(width), m_height(height), m_backend(std::move(backend)), m_contentRect{0, 0, width, height} {}
 
 Window::~Window() = default;
 
@@ -126,16 +135,39 @@ void Window::setFullScreen(bool on) {
         m_backend->setFullScreen(on);
 }
 
-void Window::present(const uint8_t* rgba, int32_t width, int32_t height) {
+void Window::resize(int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || (width == m_width && height == m_height))
+        return;
+    m_width = width;
+    m_height = height;
+    m_contentRect = {0, 0, width, height};
+    if (m_backend != nullptr)
+        m_backend->resize(width, height);
+}
+
+void Window::present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows) {
     if (width <= 0 || height <= 0)
         return;
-    const size_t bytes = size_t(width) * size_t(height) * 4;
-    m_lastFrame.assign(rgba, rgba + bytes);
+    const size_t rowBytes = size_t(width) * 4;
+    const size_t bytes = rowBytes * size_t(height);
+    scrolledRows = std::clamp(scrolledRows, 0, height);
+    if (scrolledRows == 0) {
+        m_lastFrame.assign(rgba, rgba + bytes);
+    } else {
+        constexpr uint8_t kBackdrop = 51;
+        m_lastFrame.resize(bytes);
+        const size_t moved = rowBytes * size_t(height - scrolledRows);
+        std::memcpy(m_lastFrame.data(), rgba + rowBytes * size_t(scrolledRows), moved);
+        for (size_t i = moved; i < bytes; i += 4) {
+            m_lastFrame[i] = m_lastFrame[i + 1] = m_lastFrame[i + 2] = kBackdrop;
+            m_lastFrame[i + 3] = 255;
+        }
+    }
     m_lastFrameWidth = width;
     m_lastFrameHeight = height;
     m_presentCount++;
     if (m_backend != nullptr)
-        m_backend->show(rgba, width, height);
+        m_backend->show(m_lastFrame.data(), width, height, m_contentRect);
 }
 
 bool isWindowInputEvent(const SDL_Event& event) {

@@ -53,8 +53,24 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
 
     // Shows a frame: rows from the top, 4 bytes a pixel (red, green, blue,
-    // alpha). The window scales it to its own size.
-    void present(const uint8_t* rgba, int32_t width, int32_t height);
+    // alpha). The window scales it to its own size. `scrolledRows` moves it
+    // up by that many of its rows (the stage slid up above a keyboard); the
+    // rows it leaves show the backdrop, grey 0.2.
+    void present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows = 0);
+    // The window's new size in pixels (the screen turned).
+    void resize(int32_t width, int32_t height);
+    // Where frames show (window pixels of the window's own size, which full
+    // screen scales): the whole window unless a letterboxed view takes less.
+    // The rest shows the backdrop.
+    struct ContentRect {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        bool operator==(const ContentRect&) const = default;
+    };
+    void setContentRect(const ContentRect& rect) { m_contentRect = rect; }
+    const ContentRect& contentRect() const { return m_contentRect; }
     // The last frame shown, in that form, and its size.
     const std::vector<uint8_t>& lastFrame() const { return m_lastFrame; }
     int32_t lastFrameWidth() const { return m_lastFrameWidth; }
@@ -72,6 +88,7 @@ private:
     CloseHandler m_closeHandler;
     bool m_closed = false;
     bool m_fullScreen = false;
+    ContentRect m_contentRect;
     std::vector<uint8_t> m_lastFrame;
     int32_t m_lastFrameWidth = 0;
     int32_t m_lastFrameHeight = 0;

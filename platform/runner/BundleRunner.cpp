@@ -1,5 +1,7 @@
 #include "platform/runner/BundleRunner.h"
 
+#include <cmath>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,18 +102,38 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     auto root = std::make_unique<CTStandaloneViewController>(
         *delegate, CTViewRect{0, 0, float(device.screenWidth), float(device.screenHeight)});
     delegate->setStandaloneViewController(root.get());
-    root->stageView().layer().setPresentSink(
-        [&window, &result, launchStart](const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
-            if (result.presentedFrames++ == 0)
-                result.firstPresentMilliseconds = millisecondsSince(launchStart);
-            window->present(frame.data(), width, height);
-        });
+    CTStageView& stageView = root->stageView();
+    const float windowScale = float(options.windowScale);
+    stageView.layer().setPresentSink([&window, &result, &stageView, windowScale, launchStart](
+                                         const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
+        if (result.presentedFrames++ == 0)
+            result.firstPresentMilliseconds = millisecondsSince(launchStart);
+        // The frame shows where the stage view is: the root view's frame,
+        // letterboxed in full screen.
+        const CTViewRect place = stageView.frameInWindow();
+        window->setContentRect({int32_t(std::lround(place.x * windowScale)), int32_t(std::lround(place.y * windowScale)),
+                                int32_t(std::lround(place.width * windowScale)),
+                                int32_t(std::lround(place.height * windowScale))});
+        // The keyboard scroll slides the stage view up: the window shows
+        // the frame moved by as many of its rows.
+        const float viewHeight = stageView.bounds().height;
+        const int32_t scrolledRows =
+            viewHeight > 0 ? int32_t(std::lround(-stageView.transform().ty * float(height) / viewHeight)) : 0;
+        window->present(frame.data(), width, height, scrolledRows);
+    });
     // The application entering or leaving full screen (its status bar hidden
     // or shown) takes the window with it; the state it starts in is the
     // window's ordinary one.
     const uint64_t statusBarToken = ioskit::NotificationCenter::defaultCenter().addObserver(
         ioskit::kStatusBarDidChangeNotification,
         [&window](const void*) { window->setFullScreen(ioskit::isStatusBarHidden()); });
+    // A turned interface turns the window: it takes the root view's turned
+    // size.
+    const uint64_t rotationToken = ioskit::NotificationCenter::defaultCenter().addObserver(
+        CTStandaloneViewController::kDidRotateNotification, [&window, &root, windowScale](const void*) {
+            const CTViewRect& frame = root->rootViewFrame();
+            window->resize(int32_t(frame.width * windowScale), int32_t(frame.height * windowScale));
+        });
     const uint64_t loadToken = ioskit::NotificationCenter::defaultCenter().addObserver(
         CTStageView::kDidLoadNotification, [&result, launchStart](const void*) {
             if (result.firstFrameStepMilliseconds < 0)
@@ -158,6 +180,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
 
     ioskit::NotificationCenter::defaultCenter().removeObserver(loadToken);
     ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);
+    ioskit::NotificationCenter::defaultCenter().removeObserver(rotationToken);
     loop.setEventPump(nullptr);
     const int32_t exitCode = input != nullptr ? input->exitCode() : 0;
     input.reset();
@@ -167,6 +190,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     delegate.reset();
     QORRuntime::runExitCallback();
     result.fullScreenWindow = window->isFullScreen();
+    result.windowWidth = window->width();
+    result.windowHeight = window->height();
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);

@@ -21,8 +21,10 @@ struct RunnerReport {
     double firstFrameStepMilliseconds = -1;
     double firstPresentMilliseconds = -1;
     bool headless = true;
-    // The window was full screen when the run ended.
+    // The window was full screen when the run ended, and its size then.
     bool fullScreenWindow = false;
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
     // Every screenshot asked for was written.
     bool screenshotsWritten = true;
 };

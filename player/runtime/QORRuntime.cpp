@@ -193,6 +193,8 @@ void QORRuntime::reset() {
 
 void QORRuntime::setApplicationDescriptorXML(Nerith::ScriptInstance* xml) {
     m_descriptorXML = xml;
+    if (m_avmCore != nullptr)
+        m_avmCore->setApplicationDescriptor(xml);
 }
 
 Nerith::ScriptInstance* QORRuntime::applicationDescriptorXML() const {

@@ -19,6 +19,9 @@ package zarvo.desktop {
         public static native function get supportsStartAtLogin():Boolean;
 
         public native function get applicationID():String;
+        public native function get publisherID():String;
+        // The descriptor as the runtime read it at its start.
+        public native function get applicationDescriptor():XML;
         public native function get runtimeVersion():String;
         public native function get runtimePatchLevel():uint;
         public native function get systemIdleMode():String;

@@ -33,6 +33,14 @@ Nerith::String* NativeApplicationObject::get_applicationID() {
     return id != nullptr ? id : core()->emptyString();
 }
 
+Nerith::String* NativeApplicationObject::get_publisherID() {
+    return playerCoreOf(this)->getPublisherId();
+}
+
+Nerith::ScriptInstance* NativeApplicationObject::get_applicationDescriptor() {
+    return playerCoreOf(this)->getApplicationDescriptor();
+}
+
 uint32_t NativeApplicationObject::get_runtimePatchLevel() {
     return uint32_t(m_runtimeVersionNumber);
 }

@@ -47,6 +47,10 @@ public:
     // ---- Natives (NativeApplicationNatives.cpp) ----
     // The identifier of the application descriptor.
     Nerith::String* get_applicationID();
+    // The publisher's identifier the runtime knows, else null.
+    Nerith::String* get_publisherID();
+    // The application descriptor's XML, once the runtime has read it.
+    Nerith::ScriptInstance* get_applicationDescriptor();
     Nerith::String* get_runtimeVersion() { return runtimeVersion(); }
     uint32_t get_runtimePatchLevel();
     // "keepAwake" while the device is kept from dimming, else "normal".

@@ -141,6 +141,9 @@ public:
     Nerith::String* getApplicationId() const { return m_applicationId.value(); }
     void setPublisherId(Nerith::String* id) { m_publisherId = id; }
     Nerith::String* getPublisherId() const { return m_publisherId.value(); }
+    // The application descriptor's XML object, as the runtime read it.
+    void setApplicationDescriptor(Nerith::ScriptInstance* xml) { m_applicationDescriptor = xml; }
+    Nerith::ScriptInstance* getApplicationDescriptor() const { return m_applicationDescriptor.value(); }
     // The player of a script object's or class object's core.
     static CorePlayer* getCorePlayerOfObject(Nerith::ScriptInstance* object);
     static CorePlayer* getCorePlayerOfClass(Nerith::ClassClosure* cls);
@@ -310,6 +313,7 @@ private:
     TXgc::RCMember<Nerith::ScriptInstance> m_applicationObject;
     TXgc::RCMember<Nerith::String> m_applicationId;
     TXgc::RCMember<Nerith::String> m_publisherId;
+    TXgc::RCMember<Nerith::ScriptInstance> m_applicationDescriptor;
     TraceSettings m_traceSettings;
     SObject* m_nodeBeingBound = nullptr;
     TXgc::GCList<SObject> m_constructionQueue;

@@ -67,20 +67,17 @@ public:
     // as long as the view lives.
     void setFullScreen(bool enter, bool interactive);
     bool hasLeftInteractiveFullScreen() const { return m_leftInteractiveFullScreen; }
-    // The aspect ratio the stage keeps: kAspectAny, kAspectPortrait or
-    // kAspectLandscape.
-    static constexpr int32_t kAspectAny = 0;
-    static constexpr int32_t kAspectPortrait = 1;
-    static constexpr int32_t kAspectLandscape = 2;
-    int32_t aspectRatio() const { return m_aspectRatio; }
-    void setAspectRatio(int32_t ratio) { m_aspectRatio = ratio; }
-    // The stage's orientation ("default", "rotatedRight", "rotatedLeft",
-    // "upsideDown"); the device's is the one the stage shows.
-    const char* getOrientation() const { return m_orientation; }
-    void setOrientation(const char* orientation) { m_orientation = orientation; }
-    const char* getDeviceOrientation() const { return m_orientation; }
-    bool getAutoOrients() const { return m_autoOrients; }
-    void setAutoOrients(bool on) { m_autoOrients = on; }
+    // Tells the client that the full-screen source rectangle changed.
+    void fullScreenSourceChanged();
+    // The orientation state the client keeps (ViewClient's names and
+    // aspect-ratio codes).
+    int32_t aspectRatio() const;
+    void setAspectRatio(const char* aspectRatio);
+    const char* getOrientation() const;
+    void setOrientation(const char* orientation);
+    const char* getDeviceOrientation() const;
+    bool getAutoOrients() const;
+    void setAutoOrients(bool on);
 
     // ---- Display context ----
     // The display refresh: makes the context at the view's bounds, or fits
@@ -130,10 +127,6 @@ private:
     bool m_canvasIsNew = false;
     bool m_fullScreenInteractive = false;
     bool m_leftInteractiveFullScreen = false;
-    int32_t m_aspectRatio = kAspectAny;
-    // One of the orientation names, a static string.
-    const char* m_orientation = "default";
-    bool m_autoOrients = false;
 };
 
 }  // namespace coreplayer

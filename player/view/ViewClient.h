@@ -37,9 +37,37 @@ public:
     // Enters or leaves the platform's full screen; isFullScreen answers the
     // new state from then on.
     virtual void setFullScreen(bool enter) = 0;
+    // The player's full-screen source rectangle changed while the view is
+    // full screen: the platform fits what shows the stage to it.
+    virtual void fullScreenSourceChanged() {}
     // True once, for the frame that should only make the display (the view
     // draws from the next frame on); the default client never asks.
     virtual bool takeFirstDisplayRequest() { return false; }
+
+    // ---- Orientation ----
+    // Orientations are the static names "default", "upsideDown",
+    // "rotatedLeft", "rotatedRight" and "unknown"; aspect ratios the codes
+    // below, given by the names "portrait", "landscape" and "any". A client
+    // without a screen that turns keeps what it is told: its device shows
+    // the stage's orientation.
+    static constexpr int32_t kAspectPortrait = 1;
+    static constexpr int32_t kAspectLandscape = 2;
+    static constexpr int32_t kAspectAny = 3;
+    virtual const char* getOrientation() const { return m_orientation; }
+    virtual void setOrientation(const char* orientation) { m_orientation = orientation; }
+    virtual const char* getDeviceOrientation() const { return m_orientation; }
+    virtual int32_t getAspectRatio() const { return m_aspectRatio; }
+    virtual void setAspectRatio(const char* aspectRatio);
+    virtual bool getAutoOrients() const { return m_autoOrients; }
+    virtual void setAutoOrients(bool on) { m_autoOrients = on; }
+
+    // The code of an aspect-ratio name; any for another name.
+    static int32_t aspectRatioCode(const char* aspectRatio);
+
+private:
+    const char* m_orientation = "default";
+    int32_t m_aspectRatio = kAspectAny;
+    bool m_autoOrients = false;
 };
 
 }  // namespace coreplayer

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "player/view/View.h"
 #include "player/view/ViewClient.h"
 
@@ -8,6 +10,50 @@ void View::setFullScreen(bool enter, bool interactive) {
         m_leftInteractiveFullScreen = true;
     m_fullScreenInteractive = enter && interactive;
     m_client->setFullScreen(enter);
+}
+
+void View::fullScreenSourceChanged() {
+    m_client->fullScreenSourceChanged();
+}
+
+int32_t View::aspectRatio() const {
+    return m_client->getAspectRatio();
+}
+
+void View::setAspectRatio(const char* aspectRatio) {
+    m_client->setAspectRatio(aspectRatio);
+}
+
+const char* View::getOrientation() const {
+    return m_client->getOrientation();
+}
+
+void View::setOrientation(const char* orientation) {
+    m_client->setOrientation(orientation);
+}
+
+const char* View::getDeviceOrientation() const {
+    return m_client->getDeviceOrientation();
+}
+
+bool View::getAutoOrients() const {
+    return m_client->getAutoOrients();
+}
+
+void View::setAutoOrients(bool on) {
+    m_client->setAutoOrients(on);
+}
+
+void ViewClient::setAspectRatio(const char* aspectRatio) {
+    m_aspectRatio = aspectRatioCode(aspectRatio);
+}
+
+int32_t ViewClient::aspectRatioCode(const char* aspectRatio) {
+    if (std::strcmp(aspectRatio, "portrait") == 0)
+        return kAspectPortrait;
+    if (std::strcmp(aspectRatio, "landscape") == 0)
+        return kAspectLandscape;
+    return kAspectAny;
 }
 
 }  // namespace coreplayer

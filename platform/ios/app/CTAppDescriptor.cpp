@@ -217,19 +217,28 @@ const std::string* CTAppDescriptor::displayModeExcludedDevices() {
                               "CTDisplayResolutionExcludedDevices");
 }
 
-const std::vector<std::string>* CTAppDescriptor::extensions() {
-    if (!m_extensions.has_value()) {
-        const ioskit::PropertyListValue* found = infoValue("Extensions");
+const std::vector<std::string>* CTAppDescriptor::readStringList(StringListField field, std::string_view key) {
+    std::optional<std::vector<std::string>>& list = this->*field;
+    if (!list.has_value()) {
+        const ioskit::PropertyListValue* found = infoValue(key);
         if (found != nullptr && found->isArray()) {
-            std::vector<std::string> ids;
-            for (const ioskit::PropertyListValue& id : found->items()) {
-                if (id.isString())
-                    ids.push_back(id.text());
+            std::vector<std::string> texts;
+            for (const ioskit::PropertyListValue& item : found->items()) {
+                if (item.isString())
+                    texts.push_back(item.text());
             }
-            m_extensions = std::move(ids);
+            list = std::move(texts);
         }
     }
-    return m_extensions.has_value() ? &*m_extensions : nullptr;
+    return list.has_value() ? &*list : nullptr;
+}
+
+const std::vector<std::string>* CTAppDescriptor::extensions() {
+    return readStringList(&CTAppDescriptor::m_extensions, "Extensions");
+}
+
+const std::vector<std::string>* CTAppDescriptor::backgroundModes() {
+    return readStringList(&CTAppDescriptor::m_backgroundModes, "UIBackgroundModes");
 }
 
 bool CTAppDescriptor::wantsLandscape() {

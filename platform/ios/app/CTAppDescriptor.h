@@ -64,6 +64,9 @@ public:
     const std::string* displayModeExcludedDevices();  // "CTDisplayResolutionExcludedDevices"
     // "Extensions": the extension ids (the strings of the array).
     const std::vector<std::string>* extensions();
+    // "UIBackgroundModes": the modes the application runs on in the
+    // background ("audio", "location"...); null without the key.
+    const std::vector<std::string>* backgroundModes();
 
     // ---- Derived settings, decided on the first call ----
     bool wantsLandscape();         // "CTAspectRatio" is "landscape"
@@ -103,6 +106,10 @@ private:
     bool readFlag(NumberField field, std::string_view key) {
         return (readNumber(field, key, Reading::Boolean) & 0xFF) != 0;
     }
+    using StringListField = std::optional<std::vector<std::string>> CTAppDescriptor::*;
+    // The strings of the array under the key (others skipped); null
+    // without an array there.
+    const std::vector<std::string>* readStringList(StringListField field, std::string_view key);
     // The string under the key, while none has been found.
     const std::string* readOptionalString(StringField field, std::string_view key);
     // Whether the string under "CTAspectRatio" is `ratio`, kept in `field`.
@@ -134,6 +141,7 @@ private:
     int32_t m_debugMode = kNotRead;
     int32_t m_enablePingback = kNotRead;
     std::optional<std::vector<std::string>> m_extensions;
+    std::optional<std::vector<std::string>> m_backgroundModes;
     int32_t m_exitsOnSuspend = kNotRead;
 
     mutable pthread_mutex_t m_launchLock = PTHREAD_MUTEX_INITIALIZER;

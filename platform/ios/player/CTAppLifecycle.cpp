@@ -1,12 +1,17 @@
 #include "platform/ios/player/CTAppLifecycle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
+#include "platform/ios/player/CTStageView.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "content/ScriptPlayer.h"
 #include "player/PlayerEntryGuard.h"
+#include "player/script/PlayerCompatibilityFlags.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 
@@ -41,6 +46,7 @@ void CTAppLifecycle::applicationWillResignActive() {
     m_inResignation = true;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        restartFrameDrive(true);
         m_player->setActive(false);
         m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
         m_player->setApplicationActive(false);
@@ -54,6 +60,7 @@ void CTAppLifecycle::applicationDidBecomeActive() {
     m_inResignation = false;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        restartFrameDrive(false);
         m_player->setApplicationActive(true);
         m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
         m_backgroundTaskRunning = false;
@@ -68,8 +75,16 @@ void CTAppLifecycle::applicationDidBecomeActive() {
 
 void CTAppLifecycle::applicationDidEnterBackground() {
     applicationWillResignActive();
+    // An application that exits on suspend is ended by the platform: its
+    // termination.
+    if (CTAppDescriptor::activeDescriptor().exitsOnSuspend()) {
+        applicationWillTerminate();
+        return;
+    }
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (runsInBackgroundMode())
+            return;
         // A player that runs in the background keeps running inside a
         // background task until the platform ends it.
         if (m_player->isBackgroundTaskActive()) {
@@ -80,6 +95,27 @@ void CTAppLifecycle::applicationDidEnterBackground() {
         m_playerWasPaused = true;
         m_player->setPaused(true);
     });
+}
+
+// Content of a compatibility level with the resting drive's flag drives its
+// frames four times a second while the application rests.
+void CTAppLifecycle::restartFrameDrive(bool slow) {
+    constexpr uint32_t kSlowDriveWhileResting = 1u << 22;
+    ScriptPlayer* root = m_player->rootPlayer();
+    CTStageView* stageView = m_player->getStageView();
+    if (root == nullptr || stageView == nullptr)
+        return;
+    if ((PlayerScript::PlayerCompatibilityFlags::forLevel(root->getSwfVersion()).word & kSlowDriveWhileResting) != 0)
+        stageView->restartAnimation(slow);
+}
+
+// Audio keeps the player running while it plays a sound; location never
+// does here (there is no location source to listen to).
+bool CTAppLifecycle::runsInBackgroundMode() const {
+    const std::vector<std::string>* modes = CTAppDescriptor::activeDescriptor().backgroundModes();
+    if (modes == nullptr)
+        return false;
+    return std::find(modes->begin(), modes->end(), "audio") != modes->end() && m_player->soundState().isActive();
 }
 
 void CTAppLifecycle::endBackgroundTask() {

@@ -2,7 +2,9 @@
 // state after launch: resigning and regaining the active state, entering
 // the background and returning to the foreground, and termination. The
 // script side sees, on the application object: "deactivate" on
-// resigning; then "suspend" when the player is paused in the background;
+// resigning; then "suspend" when the player is paused in the background
+// (not while a background mode or task keeps it running; an application
+// that exits on suspend terminates instead);
 // "activate" and an "invoke" without arguments on becoming active again;
 // "exiting" once on termination.
 //
@@ -36,6 +38,12 @@ public:
     void setExitHooks(std::function<void()> closeStandardOutput, std::function<void(int32_t)> exit);
 
 private:
+    // The bundle's background modes keep the player running: "audio" while
+    // a sound plays.
+    bool runsInBackgroundMode() const;
+    // The stage view's frame drive, slow while resting (by the root
+    // content's compatibility level).
+    void restartFrameDrive(bool slow);
     void dispatchSuspendEvent();
     void dispatchInvokeEvent();
 

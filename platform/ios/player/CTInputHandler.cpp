@@ -4,6 +4,7 @@
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/player/CTViewInput.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/util/ZarvoKey.h"
 
@@ -22,9 +23,32 @@ CTInputHandler::CTInputHandler(CTPlayer* player, CTAppLifecycle* lifecycle)
 
 void CTInputHandler::touchesBegan(const Touches& touches, size_t touchesForView) {
     if (m_stageView != nullptr)
-        m_touchInput.setGeometry(float(m_stageView->scale()), m_stageView->scaleFactorX(),
-                                 m_stageView->scaleFactorY(), m_stageView->bounds().height);
+        takeStageViewGeometry();
     m_touchInput.touchesBegan(touches, touchesForView);
+}
+
+void CTInputHandler::takeStageViewGeometry() {
+    const float scale = float(m_stageView->scale());
+    m_touchInput.setGeometry(scale, m_stageView->scaleFactorX(), m_stageView->scaleFactorY(),
+                             m_stageView->bounds().height);
+    // The view fills the root view: its place in the window moves it.
+    CTViewTransform placed = m_stageView->transform();
+    const CTViewRect frame = m_stageView->frameInWindow();
+    placed.tx += frame.x;
+    placed.ty += frame.y;
+    m_touchInput.setViewTransform(placed);
+    const SRECT& source = m_player->stageRect();
+    float fullScreenScale = 0;
+    if (m_stageView->isFullScreen() && !source.isEmpty() && source.xmax > source.xmin && source.ymax > source.ymin) {
+        const ioskit::DeviceProfile& device = ioskit::currentDevice();
+        const int32_t orientation = m_stageView->currentOrientation();
+        fullScreenScale = CTTouchInput::fullScreenScale(float(device.screenWidth) * scale,
+                                                        float(device.screenHeight) * scale,
+                                                        orientation == 3 || orientation == 4,
+                                                        float(source.xmax - source.xmin),
+                                                        float(source.ymax - source.ymin));
+    }
+    m_touchInput.setFullScreenScale(fullScreenScale);
 }
 
 void CTInputHandler::touchesMoved(const Touches& touches) {

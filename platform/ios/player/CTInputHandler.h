@@ -34,6 +34,10 @@ public:
     void windowClosed() override;
 
 private:
+    // The stage view's geometry, its place in the window and the full-screen
+    // source's scale, taken by the touch handling for a new contact.
+    void takeStageViewGeometry();
+
     CTPlayer* m_player;
     CTAppLifecycle* m_lifecycle;
     CTStageView* m_stageView = nullptr;

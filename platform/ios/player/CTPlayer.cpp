@@ -1,9 +1,11 @@
 #include "platform/ios/player/CTPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "media/audio/CSoundChannel.h"
 #include "media/audio/SoundMix.h"
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/RootContent.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
@@ -20,25 +22,12 @@
 
 namespace {
 
-// Whether the bundle lists an audio or location background mode: -1 until
-// read, once per process.
-std::atomic<int> g_listedBackgroundMode{-1};
-
+// Whether the bundle lists an audio or location background mode.
 bool bundleListsBackgroundMode() {
-    int listed = g_listedBackgroundMode.load();
-    if (listed < 0) {
-        listed = 0;
-        const ioskit::PropertyListValue* modes =
-            ioskit::Bundle::main().objectForInfoDictionaryKey("UIBackgroundModes");
-        if (modes != nullptr && modes->isArray()) {
-            for (const ioskit::PropertyListValue& mode : modes->items()) {
-                if (mode.isString() && (mode.text() == "audio" || mode.text() == "location"))
-                    listed = 1;
-            }
-        }
-        g_listedBackgroundMode.store(listed);
-    }
-    return listed != 0;
+    const std::vector<std::string>* modes = CTAppDescriptor::activeDescriptor().backgroundModes();
+    return modes != nullptr &&
+           std::any_of(modes->begin(), modes->end(),
+                       [](const std::string& mode) { return mode == "audio" || mode == "location"; });
 }
 
 }  // namespace

@@ -130,16 +130,44 @@ void CTStageView::didLoad() {
     ioskit::NotificationCenter::defaultCenter().post(kDidLoadNotification, this);
 }
 
+int32_t CTStageView::pendingOrientation() const {
+    return m_orientationChain != nullptr ? m_orientationChain->pendingOrientation() : 0;
+}
+
+int32_t CTStageView::deviceOrientation() const {
+    return m_orientationChain != nullptr ? m_orientationChain->deviceOrientation() : 0;
+}
+
+void CTStageView::setOrientation(int32_t orientation) {
+    if (m_orientationChain != nullptr)
+        m_orientationChain->setOrientation(orientation);
+}
+
+void CTStageView::setAutoOrients(bool on) {
+    if (m_orientationChain != nullptr)
+        m_orientationChain->setAutoOrients(on);
+}
+
+void CTStageView::setAspectRatio(int32_t aspectRatio) {
+    if (m_orientationChain != nullptr)
+        m_orientationChain->setAspectRatio(aspectRatio);
+}
+
 void CTStageView::setFullScreen(bool fullScreen) {
     if (m_fullScreenChain != nullptr)
         m_fullScreenChain->setFullScreen(fullScreen);
 }
 
+CTViewRect CTStageView::frameInWindow() const {
+    return m_fullScreenChain != nullptr ? m_fullScreenChain->rootViewFrame() : m_frame;
+}
+
 void CTStageView::updateFullScreenRect() {
     if (m_fullScreenChain == nullptr)
         return;
-    // The screen's bounds in portrait points (the stage view has no
-    // transform of its own); a landscape stage is letterboxed across them.
+    // The screen's bounds in portrait points (the keyboard scroll's
+    // transform leaves the screen alone); a landscape stage is letterboxed
+    // across them.
     const ioskit::DeviceProfile& device = ioskit::currentDevice();
     const float width = float(device.screenWidth);
     const float height = float(device.screenHeight);
@@ -152,8 +180,14 @@ void CTStageView::updateFullScreenRect() {
         source = {rect.xmin, rect.xmax, rect.ymin, rect.ymax};
         sourcePointer = &source;
     }
-    m_fullScreenChain->setRootViewFrame(
-        fullScreenRect(screen, width, height, landscape, isFullScreen(), sourcePointer));
+    CTViewRect frame = fullScreenRect(screen, width, height, landscape, isFullScreen(), sourcePointer);
+    // The desktop's window turned with the interface: the root view's frame
+    // is in its turned axes.
+    if (landscape) {
+        std::swap(frame.x, frame.y);
+        std::swap(frame.width, frame.height);
+    }
+    m_fullScreenChain->setRootViewFrame(frame);
 }
 
 CTViewRect CTStageView::fullScreenRect(const CTViewRect& screenRect, float screenWidth, float screenHeight,

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ios/player/CTViewTransform.h"
 #include "platform/ioskit/EAGLLayer.h"
 
 class CTPlayer;
@@ -33,17 +34,6 @@ struct CTViewRect {
     bool operator==(const CTViewRect&) const = default;
 };
 
-// A view's affine transform: (x, y) shows at (a·x + c·y + tx, b·x + d·y + ty).
-struct CTViewTransform {
-    float a = 1;
-    float b = 0;
-    float c = 0;
-    float d = 1;
-    float tx = 0;
-    float ty = 0;
-    bool operator==(const CTViewTransform&) const = default;
-};
-
 // The player's full-screen source rectangle in pixels.
 struct CTFullScreenSource {
     int32_t xmin = 0;
@@ -60,9 +50,31 @@ public:
     virtual void setFullScreen(bool fullScreen) = 0;
     // The root view takes the frame (screen points) and lays the stage out.
     virtual void setRootViewFrame(const CTViewRect& frame) = 0;
+    virtual const CTViewRect& rootViewFrame() const = 0;
 
 protected:
     ~CTFullScreenChaining() = default;
+};
+
+// Where the stage view's orientation questions go: up to the root view
+// controller that owns the orientation. Interface orientations: 1 portrait,
+// 2 upside down, 3 landscape left, 4 landscape right; aspect ratios:
+// 1 portrait, 2 landscape, 3 any.
+class CTOrientationChaining {
+public:
+    virtual int32_t orientation() const = 0;
+    virtual int32_t pendingOrientation() const = 0;
+    virtual bool autoOrients() const = 0;
+    virtual int32_t aspectRatio() const = 0;
+    virtual bool isReorienting() const = 0;
+    // The device's orientation as last seen (0 before any).
+    virtual int32_t deviceOrientation() const = 0;
+    virtual void setOrientation(int32_t orientation) = 0;
+    virtual void setAutoOrients(bool on) = 0;
+    virtual void setAspectRatio(int32_t aspectRatio) = 0;
+
+protected:
+    ~CTOrientationChaining() = default;
 };
 
 class CTStageView {
@@ -134,11 +146,29 @@ public:
     int32_t currentOrientation() const { return m_currentOrientation; }
     void updateOrientation(int32_t orientation) { m_currentOrientation = orientation; }
 
+    // ---- Orientation ----
+    // The chain's answers; without one: orientation, pending orientation
+    // and device orientation 0, no auto-orientation, aspect ratio any, never
+    // reorienting; the setters then do nothing.
+    void setOrientationChain(CTOrientationChaining* chain) { m_orientationChain = chain; }
+    int32_t orientation() const { return m_orientationChain != nullptr ? m_orientationChain->orientation() : 0; }
+    int32_t pendingOrientation() const;
+    bool autoOrients() const { return m_orientationChain != nullptr && m_orientationChain->autoOrients(); }
+    int32_t aspectRatio() const { return m_orientationChain != nullptr ? m_orientationChain->aspectRatio() : 3; }
+    bool isReorienting() const { return m_orientationChain != nullptr && m_orientationChain->isReorienting(); }
+    int32_t deviceOrientation() const;
+    void setOrientation(int32_t orientation);
+    void setAutoOrients(bool on);
+    void setAspectRatio(int32_t aspectRatio);
+
     // ---- Full screen ----
     // The chain's answers; without one the view is never full screen.
     void setFullScreenChain(CTFullScreenChaining* chain) { m_fullScreenChain = chain; }
     bool isFullScreen() const { return m_fullScreenChain != nullptr && m_fullScreenChain->isFullScreen(); }
     void setFullScreen(bool fullScreen);
+    // Where the view shows in the window (screen points): the root view's
+    // frame, which it fills; its own frame without a chain.
+    CTViewRect frameInWindow() const;
     // Gives the root view the screen's rectangle, letterboxed to the
     // player's full-screen source when there is one (fullScreenRect).
     void updateFullScreenRect();
@@ -162,6 +192,7 @@ private:
 
     CTPlayer* m_player = nullptr;
     CTFullScreenChaining* m_fullScreenChain = nullptr;
+    CTOrientationChaining* m_orientationChain = nullptr;
     std::function<CTPlayer*()> m_playerSource;
     CTViewRect m_frame;
     CTViewRect m_bounds;

@@ -1,5 +1,8 @@
 #include "platform/ios/player/CTTouchInput.h"
 
+#include <cmath>
+#include <utility>
+
 #include <algorithm>
 
 #include "platform/ios/player/CTInputSink.h"
@@ -28,8 +31,21 @@ void CTTouchInput::setHoverDelegate(std::function<bool(ioskit::Touch*)> mayHover
     m_touchDidHover = std::move(didHover);
 }
 
-ioskit::Point CTTouchInput::scaledPoint(ioskit::Point viewPoint) const {
-    return {viewPoint.x * m_deviceScale / m_scaleFactorX, viewPoint.y * m_deviceScale / m_scaleFactorY};
+ioskit::Point CTTouchInput::scaledPoint(ioskit::Point windowPoint) const {
+    const ioskit::Point viewPoint = m_viewTransform.inverseMap(windowPoint.x, windowPoint.y);
+    ioskit::Point pixels{viewPoint.x * m_deviceScale, viewPoint.y * m_deviceScale};
+    if (m_fullScreenScale > 0)
+        pixels = {float(std::lrint(pixels.x / m_fullScreenScale)), float(std::lrint(pixels.y / m_fullScreenScale))};
+    return {pixels.x / m_scaleFactorX, pixels.y / m_scaleFactorY};
+}
+
+float CTTouchInput::fullScreenScale(float screenWidth, float screenHeight, bool landscape, float sourceWidth,
+                                    float sourceHeight) {
+    if (landscape)
+        std::swap(screenWidth, screenHeight);
+    const float kx = screenWidth / sourceWidth;
+    const float ky = screenHeight / sourceHeight;
+    return kx < ky ? kx : ky;
 }
 
 CTTouchInfo* CTTouchInput::infoForTouch(ioskit::Touch* touch) const {

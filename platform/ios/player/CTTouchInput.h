@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/ios/player/CTGestureState.h"
+#include "platform/ios/player/CTViewTransform.h"
 #include "platform/ioskit/Touch.h"
 
 class CTInputSink;
@@ -41,6 +42,18 @@ public:
     // The view's geometry: the device scale (pixels per point), the view's
     // scale factor (bounds size over content size) and its height in points.
     void setGeometry(float deviceScale, float scaleFactorX, float scaleFactorY, float viewHeight);
+    // The view's transform in the window (its place, and the keyboard
+    // scroll's slide): touches come in window points and reach the view
+    // through its inverse.
+    void setViewTransform(const CTViewTransform& transform) { m_viewTransform = transform; }
+    // Full screen with a source rectangle shows the source over the screen
+    // (pixels) letterboxed: a view pixel is `pixelsPerSourcePixel` source
+    // pixels. 0: no correction.
+    void setFullScreenScale(float pixelsPerSourcePixel) { m_fullScreenScale = pixelsPerSourcePixel; }
+    // The screen's pixels per source pixel: the smaller of the two axes'
+    // ratios, the screen turned with a landscape interface.
+    static float fullScreenScale(float screenWidth, float screenHeight, bool landscape, float sourceWidth,
+                                 float sourceHeight);
     // The delegate's hover questions; without them no touch may hover.
     void setHoverDelegate(std::function<bool(ioskit::Touch*)> mayHover,
                           std::function<void(ioskit::Touch*)> didHover);
@@ -54,7 +67,7 @@ public:
     // Cancelled touches end like lifted ones.
     void touchesCancelled(const Touches& touches) { touchesEnded(touches); }
 
-    // The stage point in pixels of a point of the view.
+    // The stage point in pixels of a touch's point in the window.
     ioskit::Point scaledPoint(ioskit::Point viewPoint) const;
 
     size_t touchInfoCount() const { return m_touchInfo.size(); }
@@ -109,6 +122,8 @@ private:
     CTGestureState m_gestureState;
 
     float m_deviceScale = 1;
+    CTViewTransform m_viewTransform;
+    float m_fullScreenScale = 0;
     float m_scaleFactorX = 1;
     float m_scaleFactorY = 1;
     float m_viewHeight = 0;

@@ -1,17 +1,25 @@
 #include "platform/ios/player/CTViewClient.h"
 
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/app/CTPlayerConfiguration.h"
 #include "platform/ios/player/CGBitmapCanvas.h"
 #include "platform/ios/player/CGDisplayContext.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
+#include "platform/ios/player/StageOrientationNames.h"
 #include "platform/ios/player/ViewDisplayContext.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/StageVideoAvailability.h"
 #include "player/view/View.h"
 
 CTViewClient::CTViewClient(CTPlayer* player, Telemetry* telemetry)
-    : m_player(player), m_telemetry(telemetry) {}
+    : m_player(player), m_telemetry(telemetry) {
+    CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
+    setAspectRatio(descriptor.wantsPortrait()    ? "portrait"
+                   : descriptor.wantsLandscape() ? "landscape"
+                                                 : "any");
+    setAutoOrients(descriptor.autoOrients());
+}
 
 CTViewClient::~CTViewClient() = default;
 
@@ -63,8 +71,59 @@ void CTViewClient::setFullScreen(bool enter) {
         stageView->setFullScreen(enter);
 }
 
+void CTViewClient::fullScreenSourceChanged() {
+    if (CTStageView* stageView = m_player->getStageView())
+        stageView->updateFullScreenRect();
+}
+
 void CTViewClient::getStageViewPixelSize(int32_t* width, int32_t* height) const {
     *width = *height = 0;
     if (CTStageView* stageView = m_player->getStageView())
         stageView->getPixelSize(width, height);
+}
+
+const char* CTViewClient::getOrientation() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageOrientationName(stageView != nullptr ? stageView->orientation() : 0);
+}
+
+void CTViewClient::setOrientation(const char* orientation) {
+    if (CTStageView* stageView = m_player->getStageView())
+        stageView->setOrientation(interfaceOrientationOf(orientation));
+}
+
+const char* CTViewClient::getDeviceOrientation() const {
+    CTStageView* stageView = m_player->getStageView();
+    return deviceOrientationName(stageView != nullptr ? stageView->deviceOrientation() : 0);
+}
+
+int32_t CTViewClient::getAspectRatio() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr ? stageView->aspectRatio() : kAspectAny;
+}
+
+// A stage that must keep an aspect turns to it, except that from API code
+// 21 on it stays when its pending orientation already has that aspect.
+void CTViewClient::setAspectRatio(const char* aspectRatio) {
+    CTStageView* stageView = m_player->getStageView();
+    if (stageView == nullptr)
+        return;
+    const int32_t code = aspectRatioCode(aspectRatio);
+    stageView->setAspectRatio(code);
+    const bool keepsPending = m_player->minApiVersion() >= 21;
+    const int32_t pending = stageView->pendingOrientation();
+    if (code == kAspectPortrait && !(keepsPending && pending != 3 && pending != 4))
+        stageView->setOrientation(1);
+    else if (code == kAspectLandscape && !(keepsPending && pending != 1 && pending != 2))
+        stageView->setOrientation(3);
+}
+
+bool CTViewClient::getAutoOrients() const {
+    CTStageView* stageView = m_player->getStageView();
+    return stageView != nullptr && stageView->autoOrients();
+}
+
+void CTViewClient::setAutoOrients(bool on) {
+    if (CTStageView* stageView = m_player->getStageView())
+        stageView->setAutoOrients(on);
 }

@@ -33,7 +33,20 @@ public:
     bool isFullScreen() const override;
     // Asks the stage view only for a change.
     void setFullScreen(bool enter) override;
+    // The root view is letterboxed to the new source again.
+    void fullScreenSourceChanged() override;
     bool takeFirstDisplayRequest() override { return !std::exchange(m_firstDisplayTaken, true); }
+
+    // The orientation through the stage view, up to its root view
+    // controller; the constructor applies the descriptor's aspect ratio and
+    // auto-orientation.
+    const char* getOrientation() const override;
+    void setOrientation(const char* orientation) override;
+    const char* getDeviceOrientation() const override;
+    int32_t getAspectRatio() const override;
+    void setAspectRatio(const char* aspectRatio) override;
+    bool getAutoOrients() const override;
+    void setAutoOrients(bool on) override;
 
     CTPlayer* player() const { return m_player; }
 

@@ -3,8 +3,11 @@
 // controller), binds the runtime's player to it with the player's view and
 // view client, shows the stage once it has loaded (the launch view then
 // goes), keeps the player's content size equal to its bounds, and owns the
-// orientation and full-screen state. Rotations complete at once: the layer
-// has no animations.
+// orientation and full-screen state. Rotations complete at once, on the
+// next turn of the run loop: the view takes its turned bounds (a desktop
+// window turns by resizing) and the stage hears "orientationChange"; the
+// system's rotations, which follow the device while the stage turns with
+// it, first ask script ("orientationChanging").
 #pragma once
 
 #include <cstdint>
@@ -28,7 +31,11 @@ namespace ioskit {
 class Timer;
 }
 
-class CTStandaloneViewController final : public CTFullScreenChaining {
+namespace PlayerScript {
+class PlayerAvmCore;
+}
+
+class CTStandaloneViewController final : public CTFullScreenChaining, public CTOrientationChaining {
 public:
     static constexpr const char* kWillRotateNotification = "CTViewWillRotateNotification";
     static constexpr const char* kDidRotateNotification = "CTViewDidRotateNotification";
@@ -64,21 +71,29 @@ public:
     const CTViewRect& bounds() const { return m_bounds; }
 
     // ---- Orientation ----
-    int32_t orientation() const { return m_orientation; }
-    int32_t pendingOrientation() const { return m_pendingOrientation; }
-    bool isReorienting() const { return m_reorienting; }
-    int32_t aspectRatio() const { return m_rules.aspectRatio; }
-    void setAspectRatio(int32_t ratio) { m_rules.aspectRatio = ratio; }
-    bool autoOrients() const { return m_rules.autoOrients; }
-    void setAutoOrients(bool on) { m_rules.autoOrients = on; }
+    int32_t orientation() const override { return m_orientation; }
+    int32_t pendingOrientation() const override { return m_pendingOrientation; }
+    bool isReorienting() const override { return m_reorienting; }
+    int32_t aspectRatio() const override { return m_rules.aspectRatio; }
+    void setAspectRatio(int32_t ratio) override { m_rules.aspectRatio = ratio; }
+    bool autoOrients() const override { return m_rules.autoOrients; }
+    void setAutoOrients(bool on) override { m_rules.autoOrients = on; }
+    // The device's orientation last seen, for the whole process.
+    int32_t deviceOrientation() const override;
     int32_t supportedInterfaceOrientations() const;
     bool shouldAutorotateAsPerAspectRatio(int32_t orientation) const;
+    // Whether the system may turn the interface to the orientation now; an
+    // allowed one becomes the stage view's current orientation.
+    bool shouldAutorotateToInterfaceOrientation(int32_t orientation);
     // Turns the stage when it is shown, no rotation runs and the
     // orientation is new; always makes it the pending one.
-    void setOrientation(int32_t orientation);
+    void setOrientation(int32_t orientation) override;
     // A rotation the system began (it ends with didRotate).
     void willRotate(int32_t orientation);
     void didRotate();
+    // The device turned: its orientation is noted, and while the stage
+    // turns with the device the system turns the interface when allowed.
+    void deviceDidRotate();
 
     // ---- Full screen ----
     // The application's status bar is hidden.
@@ -90,12 +105,19 @@ public:
     // The root view's frame (screen points): its bounds follow, and the
     // stage is laid out and drawn at once.
     void setRootViewFrame(const CTViewRect& frame) override;
-    const CTViewRect& rootViewFrame() const { return m_rootViewFrame; }
+    const CTViewRect& rootViewFrame() const override { return m_rootViewFrame; }
 
 private:
     void updateLayout(bool stageLoading);
     void unhideView();
+    void startListeningForRotation();
+    void stopListeningForRotation();
     void didReorientFromOrientation(int32_t oldOrientation);
+    // The stage's orientation events; changing answers whether script
+    // prevented the turn.
+    bool dispatchOrientationChanging(int32_t before, int32_t after);
+    void dispatchOrientationChange(int32_t before, int32_t after);
+    PlayerScript::PlayerAvmCore* avmCore() const;
     void dispatchFullScreen();
     int32_t apiVersionCode() const;
     // Runs the work on the run loop's next turn while the controller lives.
@@ -112,6 +134,8 @@ private:
     orientationrules::OrientationState m_rules;
     std::vector<std::shared_ptr<ioskit::Timer>> m_nextTurns;
     uint64_t m_loadObserver = 0;
+    uint64_t m_rotationObserver = 0;
+    bool m_listeningForRotation = false;
     int32_t m_orientation = 1;
     int32_t m_pendingOrientation = 0;
     bool m_stageLoaded = false;

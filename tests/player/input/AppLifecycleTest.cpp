@@ -3,14 +3,20 @@
 // restored, and closed, through the window's input translation.
 #include <SDL.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTAppLifecycle.h"
 #include "platform/ios/player/CTInputHandler.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/Bundle.h"
 #include "platform/ioskit/SdlInput.h"
 #include "platform/ioskit/Window.h"
 #include "player/script/PlayerAvmCore.h"
@@ -119,6 +125,60 @@ TEST_F(AppLifecycleTest, APlayerThatRunsInTheBackgroundIsNotSuspended) {
         rig.lifecycle.endBackgroundTask();
         EXPECT_EQ(rig.take(), (LifecycleLog{"suspend@2"}));
         EXPECT_TRUE(scene.player.isPaused());
+    });
+}
+
+// A main bundle whose Info.plist holds the entries, for one test.
+class LifecycleBundleScope {
+public:
+    explicit LifecycleBundleScope(const std::string& entries) : m_previous(ioskit::Bundle::main().path()) {
+        char pattern[] = "/tmp/lifecycle-bundle-XXXXXX";
+        m_folder = mkdtemp(pattern) != nullptr ? pattern : "";
+        std::ofstream(m_folder + "/Info.plist")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+            << entries << "\n</dict>\n</plist>\n";
+        ioskit::Bundle::setMainBundlePath(m_folder);
+        CTAppDescriptor::resetForTesting();
+    }
+    ~LifecycleBundleScope() {
+        ioskit::Bundle::setMainBundlePath(m_previous);
+        CTAppDescriptor::resetForTesting();
+        std::filesystem::remove_all(m_folder);
+    }
+
+private:
+    std::string m_previous;
+    std::string m_folder;
+};
+
+// The audio background mode keeps a player that plays a sound running; one
+// that plays none is suspended.
+TEST_F(AppLifecycleTest, TheAudioBackgroundModeKeepsAPlayingPlayerRunning) {
+    LifecycleBundleScope bundle("<key>UIBackgroundModes</key><array><string>audio</string></array>");
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        scene.player.soundState().noteActivity(true);
+        rig.window(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"deactivate@2"}));
+        EXPECT_FALSE(scene.player.isPaused());
+        rig.window(SDL_WINDOWEVENT_RESTORED);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"activate@2", "invoke@2"}));
+
+        scene.player.soundState().noteActivity(false);
+        rig.window(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"deactivate@2", "suspend@2"}));
+        EXPECT_TRUE(scene.player.isPaused());
+    });
+}
+
+TEST_F(AppLifecycleTest, AnApplicationThatExitsOnSuspendTerminatesInTheBackground) {
+    LifecycleBundleScope bundle("<key>UIApplicationExitsOnSuspend</key><true/>");
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        AppLifecycleRig rig(scene);
+        rig.window(SDL_WINDOWEVENT_MINIMIZED);
+        EXPECT_EQ(rig.take(), (LifecycleLog{"deactivate@2", "exiting@2"}));
+        EXPECT_EQ(rig.exits, (std::vector<int32_t>{0}));
+        EXPECT_FALSE(scene.player.isPaused());
     });
 }
 

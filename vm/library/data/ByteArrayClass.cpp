@@ -302,7 +302,9 @@ String* ByteArrayObject::_toString() {
         if (littleEndianMark || (bytes[0] == 0xFE && bytes[1] == 0xFF)) {
             const uint32_t units = (length - 2) / 2;
             std::vector<char16_t> text(units);
-            std::memcpy(text.data(), bytes + 2, size_t(units) * 2);
+            // A mark and one byte leave no unit (and no storage to copy into).
+            if (units != 0)
+                std::memcpy(text.data(), bytes + 2, size_t(units) * 2);
             const bool hostLittleEndian = std::endian::native == std::endian::little;
             const int32_t order = littleEndianMark == hostLittleEndian ? AvmCore::kNativeByteOrder : 0;
             return avm->makeStringUTF16Ordered(order, text.data(), int32_t(units));

@@ -137,6 +137,34 @@ TEST_F(CTTouchInputTest, ATapIsAPressAndReleaseOfTheMouseAroundItsTouchRecords) 
     EXPECT_EQ(input.activeTouchCount(), 0);
 }
 
+// Window points reach the stage through the view's place in the window (a
+// letterboxed root view, a keyboard scroll) and, in full screen with a
+// source rectangle, the source's scale over the screen.
+TEST_F(CTTouchInputTest, WindowPointsMapThroughTheViewsPlaceAndTheFullScreenSource) {
+    struct Case {
+        float tx, ty, fullScreenScale;
+        ioskit::Point window, stage;
+    } cases[] = {
+        {0, 0, 0, {10, 20}, {20, 40}},
+        // The stage slid up by 100 points above a keyboard.
+        {0, -100, 0, {10, 20}, {20, 240}},
+        // The root view letterboxed at y 133.5 of a 640 by 960 pixel
+        // screen showing a 480 by 320 source: 4/3 screen pixels a source
+        // pixel, rounded.
+        {0, 133.5f, 4.0f / 3, {160, 240}, {240, 160}},
+        {0, 133.5f, 4.0f / 3, {0, 133.5f}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        input.setViewTransform(CTViewTransform{1, 0, 0, 1, c.tx, c.ty});
+        input.setFullScreenScale(c.fullScreenScale);
+        const ioskit::Point stage = input.scaledPoint(c.window);
+        EXPECT_FLOAT_EQ(stage.x, c.stage.x) << c.window.x << "," << c.window.y;
+        EXPECT_FLOAT_EQ(stage.y, c.stage.y) << c.window.x << "," << c.window.y;
+    }
+    EXPECT_FLOAT_EQ(CTTouchInput::fullScreenScale(640, 960, false, 480, 320), 4.0f / 3);
+    EXPECT_FLOAT_EQ(CTTouchInput::fullScreenScale(640, 960, true, 480, 320), 2) << "the screen turned";
+}
+
 TEST_F(CTTouchInputTest, TheEarlierOfTwoTouchesInOneEventIsTheMouse) {
     ioskit::Touch* earlier = land(50, 50);
     clock.advanceMilliseconds(1);

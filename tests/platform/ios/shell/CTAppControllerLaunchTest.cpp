@@ -17,6 +17,8 @@
 #include "platform/ioskit/Bundle.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/script/NativeApplicationObject.h"
+#include "player/script/PlayerAvmCore.h"
 #include "tests/platform/ios/shell/ShellRuntimeTest.h"
 
 namespace {
@@ -52,6 +54,11 @@ TEST_F(LaunchTest, TheRuntimeIsEnteredOnTheNextTurnWithTheDescriptorFileRead) {
         code = appdescriptorfile::descriptorNamespaceCode(*runtime, runtime->applicationDescriptorXML());
     });
     EXPECT_EQ(code, 23);
+    // NativeApplication.applicationDescriptor answers the XML read.
+    auto* application =
+        static_cast<PlayerScript::NativeApplicationObject*>(runtime->avmCore()->getApplicationObject());
+    ASSERT_NE(application, nullptr);
+    EXPECT_EQ(application->get_applicationDescriptor(), runtime->applicationDescriptorXML());
     EXPECT_GE(runtime->player()->rootPlayer()->framesLoaded(), shell_testing::kShapeFrameCount);
     EXPECT_NE(delegate->launchViewController(), nullptr) << "the launch view stays until the stage loads";
     delegate->stageLoaded();

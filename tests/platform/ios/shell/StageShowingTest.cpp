@@ -6,14 +6,17 @@
 
 #include "content/ScriptPlayer.h"
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTAppLifecycle.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
 #include "platform/ios/shell/CTStandaloneViewController.h"
+#include "platform/ios/shell/CTViewRotationContext.h"
 #include "platform/ios/shell/OrientationRules.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/Bundle.h"
+#include "platform/ioskit/DeviceOrientation.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "platform/ioskit/NotificationCenter.h"
 #include "player/view/View.h"
@@ -23,10 +26,22 @@ namespace {
 
 class StageShowingTest : public shell_testing::ShellRuntimeTest {
 protected:
+    // The root view controller's screen: 320 by 480 points.
     void SetUp() override {
         ShellRuntimeTest::SetUp();
+        m_phone.screenWidth = 320;
+        m_phone.screenHeight = 480;
+        m_previousDevice = ioskit::installDeviceProfile(&m_phone);
         makeDelegate({}, true);
     }
+    void TearDown() override {
+        ShellRuntimeTest::TearDown();
+        ioskit::installDeviceProfile(m_previousDevice);
+    }
+
+private:
+    ioskit::DeviceProfile m_phone;
+    const ioskit::DeviceProfile* m_previousDevice = nullptr;
 };
 
 TEST_F(StageShowingTest, TheDisplayLinkTicks60TimesWhileTheRootAdvances24Frames) {
@@ -58,6 +73,23 @@ TEST_F(StageShowingTest, TheDisplayLinkTicks60TimesWhileTheRootAdvances24Frames)
     EXPECT_FLOAT_EQ(root->stageView().contentHeight(), 320);
 }
 
+// Resigning the active state slows the frame drive of content whose level
+// asks for it to four ticks a second; becoming active brings the display
+// link back.
+TEST_F(StageShowingTest, AResignedApplicationDrivesItsFramesFourTimesASecond) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    CTPlayer* player = QORRuntime::instance()->player();
+    CTAppLifecycle lifecycle(player);
+    lifecycle.applicationWillResignActive();
+    EXPECT_TRUE(root->stageView().isDrivenByTimer());
+    const int32_t ticksBefore = player->timerGlue()->doPlayInvocations();
+    runFor(1000);
+    EXPECT_EQ(player->timerGlue()->doPlayInvocations() - ticksBefore, 4);
+    lifecycle.applicationDidBecomeActive();
+    EXPECT_TRUE(root->stageView().isDrivenByDisplayLink());
+}
+
 TEST_F(StageShowingTest, OrientationFollowsTheRules) {
     delegate->didFinishLaunchingWithOptions(nullptr);
     runFor(200);
@@ -81,6 +113,117 @@ TEST_F(StageShowingTest, OrientationFollowsTheRules) {
     EXPECT_FALSE(root->isReorienting());
     EXPECT_EQ(root->orientation(), 3);
     EXPECT_EQ(root->isFullScreen(), !fullScreen);
+}
+
+// The aspect ratio through the player's view client: from API code 21 on a
+// stage whose pending orientation already has the aspect stays put.
+TEST_F(StageShowingTest, AnAspectRatioTurnsTheStageByTheApiVersion) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    ASSERT_TRUE(root->isStageLoaded());
+    CTPlayer* player = QORRuntime::instance()->player();
+    coreplayer::View* view = root->playerView();
+    // Turned to landscape with portrait asked for during the turn: portrait
+    // is pending.
+    root->setOrientation(3);
+    root->setOrientation(1);
+    runFor(1);
+    ASSERT_EQ(root->orientation(), 3);
+    ASSERT_EQ(root->pendingOrientation(), 1);
+    EXPECT_EQ(std::string(view->getOrientation()), "rotatedRight");
+
+    player->setMinApiVersion(21);
+    view->setAspectRatio("portrait");
+    EXPECT_FALSE(root->isReorienting()) << "portrait is pending already";
+    EXPECT_EQ(root->aspectRatio(), orientationrules::kAspectPortrait);
+    player->setMinApiVersion(20);
+    view->setAspectRatio("portrait");
+    EXPECT_TRUE(root->isReorienting());
+    runFor(1);
+    EXPECT_EQ(root->orientation(), 1);
+    EXPECT_EQ(std::string(view->getOrientation()), "default");
+
+    view->setAutoOrients(false);
+    view->setAspectRatio("landscape");
+    runFor(1);
+    EXPECT_EQ(root->supportedInterfaceOrientations(), 8) << "landscape right only";
+    EXPECT_EQ(root->orientation(), 3);
+    view->setAspectRatio("any");
+    EXPECT_EQ(view->aspectRatio(), orientationrules::kAspectAny);
+}
+
+// A programmatic turn completes on the next turn of the run loop: a quarter
+// turn swaps the root view's bounds and the content size follows.
+TEST_F(StageShowingTest, AQuarterTurnSwapsTheBounds) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    ASSERT_TRUE(root->isStageLoaded());
+    int rotations = 0;
+    const uint64_t token = ioskit::NotificationCenter::defaultCenter().addObserver(
+        CTStandaloneViewController::kDidRotateNotification, [&rotations](const void*) { rotations++; });
+    root->setOrientation(4);
+    EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 320, 480})) << "the turn waits for the next turn";
+    runFor(1);
+    EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 480, 320}));
+    EXPECT_FLOAT_EQ(root->stageView().contentWidth(), 480);
+    EXPECT_EQ(root->stageView().currentOrientation(), 4);
+    root->setOrientation(3);
+    runFor(1);
+    EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 480, 320})) << "a half turn keeps the axes";
+    EXPECT_EQ(rotations, 2);
+    ioskit::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// The device turning turns the interface only while the stage turns with
+// the device, and only to an orientation the rules allow; its orientation
+// is noted either way.
+TEST_F(StageShowingTest, TheInterfaceFollowsTheDeviceWhileTheStageAutoOrients) {
+    delegate->didFinishLaunchingWithOptions(nullptr);
+    runFor(200);
+    ASSERT_TRUE(root->isStageLoaded());
+    coreplayer::View* view = root->playerView();
+    ioskit::setDeviceOrientation(3);
+    EXPECT_EQ(root->orientation(), 1) << "the stage does not turn with the device";
+    EXPECT_EQ(std::string(view->getDeviceOrientation()), "rotatedLeft");
+
+    view->setAutoOrients(true);
+    ioskit::setDeviceOrientation(4);
+    EXPECT_EQ(root->orientation(), 4) << "the system turns it at once";
+    EXPECT_EQ(root->bounds(), (CTViewRect{0, 0, 480, 320}));
+    EXPECT_EQ(std::string(view->getOrientation()), "rotatedLeft");
+    EXPECT_EQ(std::string(view->getDeviceOrientation()), "rotatedRight");
+
+    view->setAspectRatio("landscape");
+    ioskit::setDeviceOrientation(1);
+    EXPECT_EQ(root->orientation(), 4) << "a landscape stage refuses portrait";
+    ioskit::setDeviceOrientation(0);
+}
+
+TEST(CTViewRotationContextTable, AnglesTimesAndBounds) {
+    const CTViewRect bounds{0, 0, 320, 480};
+    const CTViewRect bar{0, 0, 320, 20};
+    struct Case {
+        int32_t before, after;
+        CTViewRect beforeBar, afterBar;
+        int32_t delta;
+        double seconds;
+        CTViewRect newBounds;
+    } cases[] = {
+        {1, 3, {}, {}, 90, 0.3, {0, 0, 480, 320}},
+        {3, 4, {}, {}, 180, 0.6, bounds},
+        {4, 1, {}, {}, -270, 0.3, {0, 0, 480, 320}},
+        {1, 2, {}, {}, 180, 0.6, bounds},
+        {1, 1, {}, {}, 0, 0, bounds},
+        // Before system 7.0 the bar takes room: the turned view gains the
+        // old bar's height and loses the new one's (seen across a quarter).
+        {1, 3, bar, {0, 0, 20, 480}, 90, 0.3, {0, 0, 500, 300}},
+    };
+    for (const Case& c : cases) {
+        const CTViewRotationContext context(bounds, c.before, c.after, c.beforeBar, c.afterBar);
+        EXPECT_EQ(context.rotationDelta(), c.delta) << c.before << "->" << c.after;
+        EXPECT_DOUBLE_EQ(context.rotationTime(), c.seconds) << c.before << "->" << c.after;
+        EXPECT_EQ(context.newBounds(), c.newBounds) << c.before << "->" << c.after;
+    }
 }
 
 TEST_F(StageShowingTest, FullScreenHidesTheStatusBarAndLetterboxesTheRootViewToTheSource) {
@@ -114,6 +257,16 @@ TEST_F(StageShowingTest, FullScreenHidesTheStatusBarAndLetterboxesTheRootViewToT
     // Asking for the state it is in changes nothing.
     root->playerView()->setFullScreen(true, false);
     EXPECT_TRUE(root->isFullScreen());
+    // A new source while full screen letterboxes the root view to it.
+    player->setStageRect(SRECT{0, 320, 0, 240});
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 120, 320, 240}));
+    player->setStageRect(SRECT{0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF});
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{0, 0, 320, 480})) << "without one the screen is whole";
+    // Turned to landscape, the screen is letterboxed across its turned axes.
+    player->setStageRect(SRECT{0, 320, 0, 320});
+    root->setOrientation(3);
+    runFor(1);
+    EXPECT_EQ(root->rootViewFrame(), (CTViewRect{80, 0, 320, 320}));
     ioskit::installDeviceProfile(previous);
 }
 

@@ -57,7 +57,7 @@ void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedVa
 //     super();
 //     addEventListener("click", noteAtRoot);
 //     for each (var type:String in ["mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen",
-//                                   "stageVideoAvailability"])
+//                                   "stageVideoAvailability", "orientationChanging", "orientationChange"])
 //         stage.addEventListener(type, note);
 //     for each (type in ["deactivate", "exiting"])
 //         NativeApplication.nativeApplication.addEventListener(type, note);
@@ -70,7 +70,8 @@ TaggedValue RunnerInputMain::constructor(ScriptInstance* self, MethodEnv* env) {
     listen(frame, self->toValue(), "click", publicProperty(frame, self->toValue(), "noteAtRoot"));
     if (!Nerith::isNull(stage)) {
         for (const char* type :
-             {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen", "stageVideoAvailability"})
+             {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen", "stageVideoAvailability",
+              "orientationChanging", "orientationChange"})
             listen(frame, stage, type, note);
     }
     auto* core = static_cast<PlayerScript::PlayerAvmCore*>(frame.toplevel()->core());
@@ -92,8 +93,11 @@ TaggedValue RunnerInputMain::classInitializer(ScriptInstance*, MethodEnv* env) {
 //     else if (event.type == "gestureSwipe") entry += " " + event.offsetX + "," + event.offsetY;
 //     else if (event.type == "fullScreen") entry += " " + event.fullScreen;
 //     else if (event.type == "stageVideoAvailability") entry += " " + event.availability + " " + event.reason;
+//     else if (event.type.indexOf("orientation") == 0)
+//         entry += " " + event.beforeOrientation + " " + event.afterOrientation;
 //     log.push(entry);
 //     if (event.type == "keyDown" && event.keyCode == 70) stage.displayState = "fullScreen";
+//     if (event.type == "keyDown" && event.keyCode == 79) stage.setOrientation("rotatedRight");
 // }
 TaggedValue RunnerInputMain::note(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -109,12 +113,17 @@ TaggedValue RunnerInputMain::note(ScriptInstance* self, ScriptInstance* event, M
     else if (entry == "stageVideoAvailability")
         entry += " " + textOf(frame, publicProperty(frame, value, "availability")) + " " +
                  textOf(frame, publicProperty(frame, value, "reason"));
+    const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
+    if (entry.rfind("orientation", 0) == 0)
+        entry += " " + textOf(frame, publicProperty(frame, value, "beforeOrientation")) + " " +
+                 textOf(frame, publicProperty(frame, value, "afterOrientation"));
     runnerInputLog().push_back(entry);
-    if (entry == "keyDown 70") {
-        const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
+    if (entry == "keyDown 70")
         frame.toplevel()->setPublicProperty(stage, frame.text("displayState"),
                                             Nerith::stringValue(frame.text("fullScreen")));
-    }
+    if (entry == "keyDown 79")
+        frame.call(publicProperty(frame, stage, "setOrientation"), stage,
+                   Nerith::stringValue(frame.text("rotatedRight")));
     return kUndefinedValue;
 }
 

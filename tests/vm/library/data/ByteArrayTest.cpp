@@ -318,6 +318,8 @@ TEST_F(ByteArrayTest, ToStringReadsByteOrderMarks) {
         } cases[] = {
             {{0xFF, 0xFE, 0x41, 0x00}, "A"}, {{0xFE, 0xFF, 0x00, 0x41}, "A"}, {{0xEF, 0xBB, 0xBF, 0x41}, "A"},
             {{0x41, 0x42}, "AB"},             {{}, ""},
+            // A mark with one byte after it holds no unit.
+            {{0xFE, 0xFF, 0x03}, ""},
         };
         for (const auto& c : cases)
             EXPECT_EQ(text(newByteArray(toplevel, c.bytes)->_toString()), c.text);

@@ -1,0 +1,74 @@
+// The compiled bodies of StageOrientationEvent: its two orientations are
+// stored by the constructor and read through getters.
+#include "PlayerLibraryConstants.h"
+#include "PlayerLibraryGlue.h"
+#include "player/script/events/EventBodySupport.h"
+#include "player/script/events/EventObject.h"
+#include "vm/exec/CompiledBody.h"
+
+namespace PlayerScript::PlayerLibraryAbc::Compiled {
+
+namespace {
+
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+
+namespace Slots = Abc::StageOrientationEvent::Instance;
+constexpr auto kBefore =
+    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_beforeOrientation);
+constexpr auto kAfter =
+    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_afterOrientation);
+
+}  // namespace
+
+TaggedValue StageOrientationEvent::constructor(ScriptInstance* self, Nerith::String* type, bool bubbles,
+                                               bool cancelable, Nerith::String* beforeOrientation,
+                                               Nerith::String* afterOrientation, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.constructSuper(self, type, bubbles, cancelable);
+    kBefore.set(self, beforeOrientation);
+    kAfter.set(self, afterOrientation);
+    return kUndefinedValue;
+}
+
+TaggedValue StageOrientationEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    namespace Static = Abc::StageOrientationEvent::Static;
+    eventbodies::storeConstants(
+        frame, self,
+        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ORIENTATION_CHANGE),
+          "orientationChange"},
+         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ORIENTATION_CHANGING),
+          "orientationChanging"}});
+    return kUndefinedValue;
+}
+
+// return new StageOrientationEvent(type, bubbles, cancelable, beforeOrientation, afterOrientation);
+ScriptInstance* StageOrientationEvent::clone(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::cloneEvent(frame, self, Abc::StageOrientationEvent::kName,
+                                   {frame.value(kBefore.get(self)), frame.value(kAfter.get(self))});
+}
+
+Nerith::String* StageOrientationEvent::toString(ScriptInstance* self, MethodEnv* env) {
+    CompiledFrame frame(env);
+    return eventbodies::formatEvent(
+        frame, self, "StageOrientationEvent",
+        {"type", "bubbles", "cancelable", "eventPhase", "beforeOrientation", "afterOrientation"});
+}
+
+EVENT_FIELD_GETTER(StageOrientationEvent, beforeOrientation, Nerith::String*, kBefore)
+
+EVENT_FIELD_GETTER(StageOrientationEvent, afterOrientation, Nerith::String*, kAfter)
+
+TaggedValue Script_StageOrientationEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return eventbodies::defineEventClass(
+        global, Abc::StageOrientationEvent::kClassId,
+        Abc::Script_StageOrientationEvent::Global::Name::StageOrientationEvent, env);
+}
+
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled
