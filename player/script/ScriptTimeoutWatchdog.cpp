@@ -28,9 +28,17 @@ void ScriptTimeoutWatchdog::stop() {
         return;
     m_stopped = true;
     m_wakeup.signal();
-    // The body's own end, then the thread's: the stop polls on the player's
-    // clock, which tests may move on faster than the thread runs.
-    m_ended.wait(kStopMilliseconds);
+    // The body's own end, then the thread's. Once the body has returned only
+    // the thread's last steps remain, and they are waited for in real time:
+    // the thread's stop polls with sleeps of the player's clock, and on a
+    // clock whose sleeps move the time (tests, headless runs) every poll
+    // while the thread waits to be scheduled would move the content's time
+    // on, by seconds on a loaded machine.
+    if (m_ended.wait(kStopMilliseconds) == 0) {
+        while (m_thread.isRunning())
+            yieldThread();
+        return;
+    }
     m_thread.stop(kStopMilliseconds);
 }
 

@@ -220,5 +220,19 @@ TEST_F(ScriptLimitsTest, RestartsRaceWithTheWatchdogsLooks) {
     });
 }
 
+// The fixture's sleeps move the clock: a stop that polled for the thread's
+// end would move the content's time on while the thread waits to run.
+TEST_F(ScriptLimitsTest, StoppingTheWatchdogLeavesTheClockWhereItWas) {
+    const int32_t before = getMillisecondsSinceStart();
+    for (int round = 0; round < 20; round++) {
+        PlayerScript::ScriptTimeoutWatchdog watchdog(nullptr);
+        watchdog.start();
+        ASSERT_TRUE(watchdog.isRunning());
+        watchdog.stop();
+        EXPECT_FALSE(watchdog.isRunning()) << round;
+        EXPECT_EQ(getMillisecondsSinceStart(), before) << round;
+    }
+}
+
 }  // namespace
 }  // namespace player_script_testing

@@ -77,7 +77,7 @@ TEST_F(SoundDataTest, BlocksThatAreTooShortOrTooLongEndAGeneratedSound) {
         {8193, 1, true},   // past 65536 bytes: RangeError 2004
     };
     for (const auto& c : cases) {
-        const size_t before = capture.samples().size();
+        const size_t before = samplesPlayedSoFar();
         withSounds([&](SoundScene& scene) {
             Nerith::ScriptInstance* sound = scene.newBoundSound();
             Nerith::ScriptInstance* writer = scene.construct(

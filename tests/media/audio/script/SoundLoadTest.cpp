@@ -123,7 +123,7 @@ TEST_F(SoundLoadTest, ALoadedMp3SendsItsEventsInOrderAndPlaysItsTone) {
             EXPECT_EQ(raised(scene.core, [&] { scene.call(loading.sound, "close"); }).id, 2029)
                 << "the load is over";
 
-            const size_t before = capture.samples().size();
+            const size_t before = samplesPlayedSoFar();
             ASSERT_NE(scene.play(loading.sound), nullptr);
             playFor(scene.player, 300000);
             const std::vector<int16_t> played = capture.samples();

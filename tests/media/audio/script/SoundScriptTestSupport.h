@@ -151,6 +151,14 @@ protected:
             player.serviceSounds();
         }
     }
+    // The samples played so far, once the output has caught up with the
+    // clock. The clock may have jumped before (a stop that polls with sleeps
+    // moves it), and the output plays that time on its own thread: read
+    // unsettled, the count would fall anywhere inside that catch-up.
+    size_t samplesPlayedSoFar() {
+        capture.settle();
+        return capture.samples().size();
+    }
     // The left sample of the last frame played.
     int16_t lastLeft() {
         const std::vector<int16_t> samples = capture.samples();
