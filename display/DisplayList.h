@@ -188,6 +188,12 @@ public:
     // condition names the key has its actions queued; whether one did.
     bool runButtonKeyPress(int32_t key);
 
+    // ---- Hyperlinks under the pointer (DisplayListLinkHover.cpp) ----
+    // Every text field of the stage that has a style sheet shows the link
+    // under the stage point in its hover style (active while the button is
+    // down); a field the pointer left gets its link's formats back.
+    void updateLinkHover(SPOINT stagePoint, bool buttonDown);
+
     // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
     // Why the focus moves.
     enum FocusReason : int32_t {

@@ -82,6 +82,9 @@ bool CorePlayer::dispatchMouse(DisplayList* list, int32_t kind, int32_t x, int32
         m_mouseButtonsDown |= 1;
     else if (kind == kMouseUp)
         m_mouseButtonsDown &= ~1u;
+    // Links restyle before the events run too, so a listener that draws
+    // sees the hovered link's style.
+    list->updateLinkHover(point, (m_mouseButtonsDown & 1) != 0);
     // A press asks the focus holder first; unless it refuses, a node that
     // can take the focus takes it.
     if (kind == kMouseDown)

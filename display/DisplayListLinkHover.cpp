@@ -1,0 +1,34 @@
+// The pointer's hyperlink hover for the styled text fields of a stage.
+#include <cmath>
+
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "text/field/RichEdit.h"
+
+namespace {
+
+// Parents after their children, as a field's own node needs no order.
+template <class Visit>
+void visitFields(SObject* node, const Visit& visit) {
+    for (SObject* child = node->firstChild(); child != nullptr; child = child->nextSibling())
+        visitFields(child, visit);
+    if (RichEdit* field = node->editText())
+        visit(node, field);
+}
+
+}  // namespace
+
+void DisplayList::updateLinkHover(SPOINT stagePoint, bool buttonDown) {
+    if (m_root == nullptr)
+        return;
+    visitFields(m_root, [&](SObject* node, RichEdit* field) {
+        if (!field->hasStyleSheet())
+            return;
+        // Every styled field hears every move: the one the pointer left
+        // must give its link's formats back.
+        float x = float(stagePoint.x);
+        float y = float(stagePoint.y);
+        node->globalToLocal(x, y);
+        field->updateLinkHover(int32_t(std::lround(x)), int32_t(std::lround(y)), buttonDown);
+    });
+}

@@ -1,0 +1,129 @@
+// Hyperlinks of styled text fields under the player's pointer: moves,
+// presses and releases restyle the link under the pointer, and the field
+// the pointer left gets its formats back.
+#include <map>
+#include <string>
+
+#include "PlayerLibraryConstants.h"
+#include "display/DisplayList.h"
+#include "display/SObject.h"
+#include "legacy/TextFormatData.h"
+#include "player/CorePlayer.h"
+#include "tests/player/input/PointerSceneSupport.h"
+#include "tests/text/support/TextFieldTestSupport.h"
+#include "text/field/RichEdit.h"
+#include "text/field/TextFormatGlue.h"
+#include "text/field/script/TextFieldObject.h"
+#include "text/field/style/StyleSheetImpl.h"
+
+namespace player_script_testing {
+namespace {
+
+constexpr int32_t kHoverGreen = 0x00FF00;
+constexpr int32_t kActiveRed = 0xFF0000;
+
+class HoverColourSheet final : public StyleSheetImpl {
+public:
+    static HoverColourSheet* create(TXgc::GC& gc) { return new (&gc, kAllocFlags) HoverColourSheet(); }
+    const TextFormatData* lookup(const char* key) override {
+        const auto found = m_styles.find(key);
+        return found != m_styles.end() ? &found->second : nullptr;
+    }
+
+private:
+    HoverColourSheet() {
+        m_styles["A:hover"] = colour(kHoverGreen);
+        m_styles["A:active"] = colour(kActiveRed);
+    }
+    static TextFormatData colour(int32_t rgb) {
+        TextFormatData style;
+        style.color = rgb;
+        style.mark(TextFormatData::kColor, true);
+        return style;
+    }
+    std::map<std::string, TextFormatData> m_styles;
+};
+
+class LinkHoverTest : public EventTest {
+protected:
+    // A styled field of the box font on the stage at the point, its link
+    // on "cd" of "abcdef".
+    static RichEdit* linkField(PointerScene& pointer, HoverColourSheet* sheet, SPOINT at) {
+        auto* object = static_cast<PlayerScript::TextFieldObject*>(
+            pointer.scene.newDisplayObject(PlayerScript::PlayerLibraryAbc::TextField::kClassId));
+        RichEdit* field = object->field();
+        field->setFlags(field->flags() | RichEdit::kUseOutlines);
+        field->setStyleSheet(sheet);
+        field->setText("<font face='Box'>ab<a href='u'>cd</a>ef</font>", true);
+        object->node()->setTranslation(at.x, at.y);
+        pointer.list->insertChildAt(object->node(), pointer.stage->node(), 99, true);
+        return field;
+    }
+    // The stage point over the centre of a character of the field.
+    static SPOINT overChar(RichEdit* field, int32_t index) {
+        SRECT box;
+        EXPECT_TRUE(field->getCharBoundaries(index, &box, false));
+        return field->displayObject()->localToGlobal({(box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2});
+    }
+    static int32_t colourOf(RichEdit* field, int32_t from, int32_t to) {
+        TextFormatData data;
+        collectRange(data, *field, from, to);
+        return data.color;
+    }
+};
+
+TEST_F(LinkHoverTest, ThePointerRestylesTheLinkUnderItAndGivesTheLeftFieldItsFormatsBack) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PointerScene pointer(scene);
+        text_testing::defineFont(pointer.player.rootPlayer(),
+                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
+                                 text_testing::kBoxFace);
+        auto* sheet = HoverColourSheet::create(*pointer.player.gc());
+        RichEdit* first = linkField(pointer, sheet, {4000, 4000});
+        RichEdit* second = linkField(pointer, sheet, {4000, 6000});
+        ASSERT_TRUE(first->usesEmbeddedFonts());
+        const SPOINT overFirstLink = overChar(first, 3);
+        const SPOINT overSecondLink = overChar(second, 2);
+        const SPOINT overFirstPlain = overChar(first, 4);
+
+        const struct {
+            int32_t kind;
+            SPOINT at;
+            int32_t firstState;
+            int32_t firstColour;  // of "cd"
+            int32_t secondState;
+            int32_t secondColour;
+            bool redrawn;  // the first field
+        } steps[] = {
+            {CorePlayer::kMouseMove, overFirstLink, RichEdit::kLinkHover, kHoverGreen, RichEdit::kNoLink, 0,
+             true},
+            {CorePlayer::kMouseMove, overFirstLink, RichEdit::kLinkHover, kHoverGreen, RichEdit::kNoLink, 0,
+             false},
+            {CorePlayer::kMouseDown, overFirstLink, RichEdit::kLinkActive, kActiveRed, RichEdit::kNoLink, 0,
+             true},
+            {CorePlayer::kMouseUp, overFirstLink, RichEdit::kLinkHover, kHoverGreen, RichEdit::kNoLink, 0,
+             true},
+            {CorePlayer::kMouseMove, overFirstPlain, RichEdit::kNoLink, 0, RichEdit::kNoLink, 0, true},
+            {CorePlayer::kMouseMove, overFirstLink, RichEdit::kLinkHover, kHoverGreen, RichEdit::kNoLink, 0,
+             true},
+            {CorePlayer::kMouseMove, overSecondLink, RichEdit::kNoLink, 0, RichEdit::kLinkHover, kHoverGreen,
+             true},
+            {CorePlayer::kMouseMove, kPointOnNothing, RichEdit::kNoLink, 0, RichEdit::kNoLink, 0, false},
+        };
+        int step = 0;
+        for (const auto& s : steps) {
+            first->displayObject()->setFlag(SObject::kNeedsRedraw, false);
+            pointer.player.dispatchMouse(pointer.list, s.kind, s.at.x, s.at.y, 1);
+            EXPECT_EQ(first->linkHoverState(), s.firstState) << "step " << step;
+            EXPECT_EQ(colourOf(first, 2, 4), s.firstColour) << "step " << step;
+            EXPECT_EQ(second->linkHoverState(), s.secondState) << "step " << step;
+            EXPECT_EQ(colourOf(second, 2, 4), s.secondColour) << "step " << step;
+            EXPECT_EQ(first->displayObject()->hasFlag(SObject::kNeedsRedraw), s.redrawn) << "step " << step;
+            EXPECT_EQ(colourOf(first, 0, 2), 0) << "plain text keeps its colour, step " << step;
+            step++;
+        }
+    });
+}
+
+}  // namespace
+}  // namespace player_script_testing
