@@ -19,22 +19,6 @@ using CookieCredentialTest = player_testing::PlayerTest;
 // "ann:pw1" in base 64.
 constexpr const char* kAnnBasic = "YW5uOnB3MQ==";
 
-// Loads `url` with `request`'s settings and drains the player's queue until
-// the load ends.
-void loadWithSettings(CTPlayer& player, RecordingCallback& callback, const std::string& url,
-                      URLStreamProvider::Request request) {
-    CocoaURLStreamProvider* provider = CocoaURLStreamProvider::create(&player, &callback);
-    EXPECT_TRUE(request.url.set(url.c_str()));
-    provider->setRequest(request);
-    ASSERT_TRUE(provider->start());
-    for (int round = 0; !callback.ended && round < 1000000; round++) {
-        player.messageQueue().processASyncMessages(1000);
-        if (!callback.ended)
-            std::this_thread::yield();
-    }
-    closeAndReap(provider, player.messageQueue(), callback);
-}
-
 bool carries(const std::string& head, const std::string& line) {
     return (head + "\r\n").find("\r\n" + line + "\r\n") != std::string::npos;
 }
@@ -70,13 +54,13 @@ TEST_F(CookieCredentialTest, ASetCookieIsSentOnlyWhereItMatchesAndOnlyWhenCookie
             URLStreamProvider::Request setting;
             setting.sendCookies = test.sendCookiesWhenSet;
             RecordingCallback setCallback;
-            loadWithSettings(player, setCallback, server.url("127.0.0.1", setPath.c_str()), setting);
+            loadWithRequest(player, setCallback, server.url("127.0.0.1", setPath.c_str()), setting);
             EXPECT_EQ(setCallback.events.back(), "complete");
 
             URLStreamProvider::Request later;
             later.sendCookies = test.sendCookiesLater;
             RecordingCallback laterCallback;
-            loadWithSettings(player, laterCallback, server.url(test.laterHost, test.laterPath), later);
+            loadWithRequest(player, laterCallback, server.url(test.laterHost, test.laterPath), later);
             const std::string cookie = test.setCookie;
             const std::string pair = cookie.substr(0, cookie.find(';'));
             const std::string head = server.requestHeads().back();
@@ -118,7 +102,7 @@ TEST_F(CookieCredentialTest, CredentialsAnswerOnlyTheChallengeOfTheirHost) {
             request.authUser = test.user;
             request.authPassword = test.password;
             RecordingCallback callback;
-            loadWithSettings(player, callback, server.url("127.0.0.1", "/secret"), request);
+            loadWithRequest(player, callback, server.url("127.0.0.1", "/secret"), request);
             std::vector<std::string> authorizations;
             for (const std::string& head : server.requestHeads()) {
                 const size_t at = head.find("Authorization: ");
@@ -143,7 +127,7 @@ TEST_F(CookieCredentialTest, ARedirectToAnotherHostCarriesNoCredentials) {
         request.authUser = "ann";
         request.authPassword = "pw1";
         RecordingCallback callback;
-        loadWithSettings(player, callback, server.url("127.0.0.1", "/hop"), request);
+        loadWithRequest(player, callback, server.url("127.0.0.1", "/hop"), request);
         const std::vector<std::string> heads = server.requestHeads();
         ASSERT_EQ(heads.size(), 2u);
         EXPECT_FALSE(carries(heads[1], std::string("Authorization: Basic ") + kAnnBasic));
