@@ -10,6 +10,7 @@
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
 #include "net/SecurityContext.h"
+#include "net/script/LoginCredentials.h"
 #include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestDefaultsClass.h"
 #include "net/url/RequestHeaderFilter.h"
@@ -436,6 +437,14 @@ bool URLRequestObject::buildHeaderText(std::string& text) {
     return true;
 }
 
+bool URLRequestObject::getExplicitCredentials(std::string& user, std::string& password) const {
+    user = utf8Of(m_user.value());
+    if (user.empty())
+        return false;
+    password = utf8Of(m_password.value());
+    return true;
+}
+
 bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t access,
                                        SecurityContext* context) {
     URLStreamProvider::Request request;
@@ -456,6 +465,14 @@ bool URLRequestObject::configureLoader(ScriptRequestLoader* loader, int32_t acce
     request.useCache = m_useCache;
     request.synchronous = m_synchronousStart;
     request.deliverAllStatuses = loader->deliversAllStatuses();
+    request.sendCookies = m_manageCookies;
+    request.useCredentials = m_authenticate;
+    LoginCredentials stored;
+    if (getExplicitCredentials(stored.user, stored.password) ||
+        lookupLoginCredentials(static_cast<PlayerAvmCore*>(core()), playerToplevel(), request.url, stored)) {
+        request.authUser = std::move(stored.user);
+        request.authPassword = std::move(stored.password);
+    }
     std::unique_ptr<UrlStreamSecurity> requester;
     if (access != kNoAccessCheck && context != nullptr)
         requester =

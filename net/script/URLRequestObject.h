@@ -116,6 +116,8 @@ public:
     bool authenticate() const { return m_authenticate; }
     bool synchronousStart() const { return m_synchronousStart; }
     bool isPrivileged() const { return m_privileged; }
+    // The request's own user and password, when the user is not empty.
+    bool getExplicitCredentials(std::string& user, std::string& password) const;
     // The response URL of the request's last URLStream load (empty: none).
     Nerith::String* redirectRecord() const { return m_redirectRecord.value(); }
     void setRedirectRecord(Nerith::String* url) { m_redirectRecord.set(this, url); }

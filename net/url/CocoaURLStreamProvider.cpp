@@ -102,6 +102,12 @@ bool isLocalUrl(const UrlResolution& url) {
     return url.kind == kUrlLocalFile || url.kind == kUrlApp || url.kind == kUrlAppStorage;
 }
 
+bool isSameHostAndPort(const UrlResolution& a, const UrlResolution& b) {
+    const char* hostA = a.host.c_str() != nullptr ? a.host.c_str() : "";
+    const char* hostB = b.host.c_str() != nullptr ? b.host.c_str() : "";
+    return a.port == b.port && strcasecmp(hostA, hostB) == 0;
+}
+
 // The request's header lines for the wire: the content type (with a body),
 // the script's headers, then the engine's own.
 std::vector<std::string> requestHeaderLines(const URLStreamProvider& provider, uint32_t flags) {
@@ -263,6 +269,13 @@ bool CocoaURLStreamProvider::startNetwork() {
     settings.headerLines = requestHeaderLines(*this, request().flags);
     settings.body = body();
     settings.followRedirects = request().followRedirects;
+    settings.sendCookies = request().sendCookies;
+    // The credentials were chosen for the first URL: a redirect to another
+    // host or port never carries them.
+    if (request().useCredentials && isSameHostAndPort(url(), firstUrl())) {
+        settings.authUser = request().authUser;
+        settings.authPassword = request().authPassword;
+    }
     joinWorker();
     {
         std::lock_guard<std::mutex> lock(m_monitor);

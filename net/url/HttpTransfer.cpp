@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/HttpCookieStorage.h"
 #include "net/url/HttpHeaders.h"
 #include "player/util/ZarvoString.h"
 
@@ -37,8 +38,11 @@ size_t HttpTransfer::onHeaderLine(const char* bytes, size_t length) {
         return 0;
     const std::string line(bytes, length);
     if (line.compare(0, 5, "HTTP/") == 0) {
-        // A new response (after an interim one) starts its own block.
+        // A new response (after an interim one, or libcurl's answer to a
+        // challenge) starts its own block.
         m_headers.clear();
+        m_challengeHeld = false;
+        m_heldBody.clear();
         return length;
     }
     if (line == "\r\n" || line == "\n") {
@@ -65,6 +69,13 @@ void HttpTransfer::endOfHeaders() {
     curl_easy_getinfo(static_cast<CURL*>(m_curl), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &expected);
     char* effective = nullptr;
     curl_easy_getinfo(static_cast<CURL*>(m_curl), CURLINFO_EFFECTIVE_URL, &effective);
+    if (m_status == 401 && !m_settings.authUser.empty() && !m_challengeAnswered) {
+        m_challengeAnswered = true;
+        m_challengeHeld = true;
+        m_heldExpected = static_cast<int64_t>(expected);
+        m_heldUrl = effective != nullptr ? effective : "";
+        return;
+    }
     m_provider->postResponse(m_generation, m_status, m_headers, effective != nullptr ? effective : "",
                              static_cast<int64_t>(expected));
     m_responsePosted = true;
@@ -73,9 +84,20 @@ void HttpTransfer::endOfHeaders() {
 size_t HttpTransfer::onBody(const char* bytes, size_t length) {
     if (m_provider->isCancelled(m_generation))
         return 0;
-    if (!m_redirecting && length > 0)
+    if (m_challengeHeld)
+        m_heldBody.append(bytes, length);
+    else if (!m_redirecting && length > 0)
         m_provider->postData(m_generation, std::vector<uint8_t>(bytes, bytes + length));
     return length;
+}
+
+void HttpTransfer::deliverHeldChallenge() {
+    m_challengeHeld = false;
+    m_provider->postResponse(m_generation, m_status, m_headers, m_heldUrl, m_heldExpected);
+    m_responsePosted = true;
+    if (!m_heldBody.empty())
+        m_provider->postData(m_generation, std::vector<uint8_t>(m_heldBody.begin(), m_heldBody.end()));
+    m_heldBody.clear();
 }
 
 void HttpTransfer::run() {
@@ -102,6 +124,15 @@ void HttpTransfer::run() {
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, bodyCallback);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    if (m_settings.sendCookies)
+        HttpCookieStorage::shared().attach(curl);
+    if (!m_settings.authUser.empty()) {
+        // More than one method: libcurl first asks without credentials and
+        // sends them only in answer to the server's challenge.
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.authUser.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.authPassword.c_str());
+    }
     if (m_settings.method == "GET") {
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else if (m_settings.method == "HEAD") {
@@ -117,6 +148,8 @@ void HttpTransfer::run() {
     }
     const CURLcode result = curl_easy_perform(curl);
     curl_slist_free_all(headers);
+    if (result == CURLE_OK && m_challengeHeld)
+        deliverHeldChallenge();
     if (result == CURLE_OK && m_redirecting)
         m_provider->postRedirect(m_generation, m_status, m_headers, m_location);
     else if (result == CURLE_OK)

@@ -19,6 +19,12 @@ public:
         std::vector<std::string> headerLines;
         std::vector<uint8_t> body;
         bool followRedirects = true;
+        // Read and fill the process's cookie store.
+        bool sendCookies = true;
+        // Answer an authentication challenge of the server with these (an
+        // empty user: no answer, the challenge ends the exchange).
+        std::string authUser;
+        std::string authPassword;
     };
 
     HttpTransfer(CocoaURLStreamProvider* provider, uint32_t generation, Settings settings);
@@ -35,6 +41,9 @@ public:
 
 private:
     void endOfHeaders();
+    // The challenge held back while libcurl may answer it, delivered when
+    // libcurl did not.
+    void deliverHeldChallenge();
 
     CocoaURLStreamProvider* m_provider;
     const uint32_t m_generation;
@@ -46,4 +55,11 @@ private:
     // A redirect to be followed: its body is not delivered.
     bool m_redirecting = false;
     bool m_responsePosted = false;
+    // A 401 answered with credentials is not shown unless it stays the last
+    // answer.
+    bool m_challengeHeld = false;
+    bool m_challengeAnswered = false;
+    int64_t m_heldExpected = -1;
+    std::string m_heldUrl;
+    std::string m_heldBody;
 };

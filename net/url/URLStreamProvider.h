@@ -64,6 +64,13 @@ public:
         bool useCache = true;
         bool deliverAllStatuses = false;
         bool synchronous = false;
+        // Send the process's cookies and keep those the answer sets.
+        bool sendCookies = true;
+        // Answer an authentication challenge of the first URL's host (and
+        // port) with authUser and authPassword; never another host's.
+        bool useCredentials = true;
+        std::string authUser;
+        std::string authPassword;
     };
 
     // The user agent of every engine request that names none.

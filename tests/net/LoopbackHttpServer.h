@@ -56,6 +56,18 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         m_responses[path] = response;
     }
+    // A 200 answer with `body` to requests carrying "Authorization: Basic
+    // <basic>"; others get a 401 challenge.
+    void protect(const std::string& path, const std::string& basic, const std::string& body) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_protected[path] = "Authorization: Basic " + basic + "\r\n";
+        m_responses[path] = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+    // The requests' header blocks (request line included), in arrival order.
+    std::vector<std::string> requestHeads() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_requestHeads;
+    }
     // "GET /path HTTP/1.1" lines, in arrival order.
     std::vector<std::string> requestLines() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -95,8 +107,14 @@ private:
             {
                 std::lock_guard<std::mutex> lock(m_lock);
                 m_requestLines.push_back(line);
+                const std::string head = request.substr(0, headerEnd);
+                m_requestHeads.push_back(head);
                 if (auto found = m_responses.find(path); found != m_responses.end())
                     answer = found->second;
+                if (auto guarded = m_protected.find(path);
+                    guarded != m_protected.end() && (head + "\r\n").find(guarded->second) == std::string::npos)
+                    answer = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"test\"\r\n"
+                             "Content-Length: 6\r\n\r\ndenied";
             }
             send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
             close(client);
@@ -110,6 +128,8 @@ private:
     std::mutex m_lock;
     std::map<std::string, std::string> m_responses;
     std::vector<std::string> m_requestLines;
+    std::vector<std::string> m_requestHeads;
+    std::map<std::string, std::string> m_protected;
 };
 
 }  // namespace net_testing

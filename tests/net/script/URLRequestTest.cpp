@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "CoreLibraryConstants.h"
+#include "net/script/LoginCredentials.h"
 #include "net/script/URLRequestObject.h"
+#include "net/url/UrlResolution.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -282,6 +284,36 @@ TEST_F(URLRequestClassTest, TheConstantClassesHoldTheirNames) {
         EXPECT_EQ(textOf(core, get(toplevel, formats->toValue(), "VARIABLES")), "variables");
         Nerith::ClassClosure* requests = toplevel->playerClass(Abc::URLRequest::kClassId);
         EXPECT_EQ(core.valueToNumber(get(toplevel, requests->toValue(), "kInvalidParamError")), 2004);
+    });
+}
+
+TEST_F(URLRequestClassTest, StoredLoginCredentialsAreFoundForTheirHostAndPortOnly) {
+    struct Case {
+        const char* url;
+        const char* user;  // null: none found
+    };
+    const Case cases[] = {
+        {"http://h.example/p", "ann"},    {"https://h.example/p", "ann"},
+        {"http://h.example:8080/p", nullptr}, {"http://k.example:8080/p", "bob"},
+        {"http://k.example/p", nullptr},  {"http://other.example/p", nullptr},
+    };
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        Nerith::ClassClosure* defaults = toplevel->playerClass(Abc::URLRequestDefaults::kClassId);
+        call(toplevel, defaults->toValue(), "setLoginCredentialsForHost",
+             {textValue(core, "h.example"), textValue(core, "ann"), textValue(core, "pw1")});
+        call(toplevel, defaults->toValue(), "setLoginCredentialsForHost",
+             {textValue(core, "k.example:8080"), textValue(core, "bob"), textValue(core, "pw2")});
+        for (const Case& c : cases) {
+            UrlResolution url;
+            ASSERT_TRUE(url.set(c.url));
+            PlayerScript::LoginCredentials found;
+            const bool known = PlayerScript::lookupLoginCredentials(&core, toplevel, url, found);
+            EXPECT_EQ(known, c.user != nullptr) << c.url;
+            if (known) {
+                EXPECT_EQ(found.user, c.user) << c.url;
+                EXPECT_EQ(found.password, std::string(c.user) == "ann" ? "pw1" : "pw2") << c.url;
+            }
+        }
     });
 }
 

@@ -308,5 +308,57 @@ TEST_F(URLStreamClassTest, ALoaderMadeWithARequestLoadsAndClosesOnce) {
         });
 }
 
+TEST_F(URLStreamClassTest, ARequestSendsCookiesAndStoredCredentialsUnlessItSaysNot) {
+    struct Case {
+        const char* name;
+        bool manageCookies;
+        bool authenticate;
+        bool cookieSent;
+        const char* events;
+    };
+    const Case cases[] = {
+        {"both", true, true, true, "open,progress,httpStatus,complete"},
+        {"no cookies", false, true, false, "open,progress,httpStatus,complete"},
+        {"no authentication", true, false, true, "open,httpStatus,ioError"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        net_testing::LoopbackHttpServer server;
+        // Each case sets a cookie of its own name in the process's store.
+        const std::string cookie = std::string("stream") + std::to_string(&c - cases) + "=1";
+        server.serve("/set", "text/plain", "set", "Set-Cookie: " + cookie + "\r\n");
+        server.protect("/secret", "YW5uOnB3MQ==", "secret");  // ann:pw1
+        withStreamContent(kApplication, [&](CTPlayer& player, PlayerAvmCore& core, PlayerToplevel* toplevel,
+                                            ContentBlock& loaded) {
+            Nerith::ClassClosure* defaults = toplevel->playerClass(Abc::URLRequestDefaults::kClassId);
+            const std::string host = server.url("127.0.0.1", "").substr(7);
+            call(toplevel, defaults->toValue(), "setLoginCredentialsForHost",
+                 {textValue(core, host.c_str()), textValue(core, "ann"), textValue(core, "pw1")});
+            for (const char* path : {"/set", "/secret"}) {
+                Nerith::ScriptInstance* stream = make(toplevel, Abc::URLStream::kClassId);
+                Nerith::ScriptInstance* log = logOf(core, loaded, stream,
+                                                    {"open", "progress", "httpStatus", "complete", "ioError"});
+                const Nerith::TaggedValue request = requestFor(core, toplevel, server.url("127.0.0.1", path));
+                set(toplevel, request, "manageCookies", Nerith::booleanValue(c.manageCookies));
+                set(toplevel, request, "authenticate", Nerith::booleanValue(c.authenticate));
+                call(toplevel, stream->toValue(), "load", {request});
+                player.startQueuedUrlStreams();
+                for (int round = 0; round < 200000; round++) {
+                    const std::string events = joined(core, toplevel, log, "types");
+                    if (events.ends_with("complete") || events.ends_with("ioError"))
+                        break;
+                    player.messageQueue().processASyncMessages(100);
+                    std::this_thread::yield();
+                }
+                if (std::string(path) == "/secret") {
+                    EXPECT_EQ(joined(core, toplevel, log, "types"), c.events);
+                }
+            }
+            const std::string lastHead = server.requestHeads().back();
+            EXPECT_EQ(lastHead.find(cookie) != std::string::npos, c.cookieSent) << lastHead;
+        });
+    }
+}
+
 }  // namespace
 }  // namespace net_script_testing

@@ -36,19 +36,10 @@ using HttpStreamTest = player_testing::PlayerTest;
 
 void loadOverHttp(CTPlayer& player, RecordingCallback& callback, const std::string& url, const char* method,
                   const char* body) {
-    CocoaURLStreamProvider* provider = CocoaURLStreamProvider::create(&player, &callback);
     URLStreamProvider::Request request;
-    EXPECT_TRUE(request.url.set(url.c_str()));
     request.method = method;
     request.body.assign(body, body + strlen(body));
-    provider->setRequest(request);
-    ASSERT_TRUE(provider->start());
-    for (int round = 0; !callback.ended && round < 1000000; round++) {
-        player.messageQueue().processASyncMessages(1000);
-        if (!callback.ended)
-            std::this_thread::yield();
-    }
-    closeAndReap(provider, player.messageQueue(), callback);
+    loadWithRequest(player, callback, url, std::move(request));
 }
 
 TEST_F(HttpStreamTest, APostAnsweredWith302IsFollowedAsAGet) {

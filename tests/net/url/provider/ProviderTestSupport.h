@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/url/CocoaURLStreamProvider.h"
 #include "net/url/HttpHeaders.h"
 #include "net/url/URLStreamProvider.h"
 #include "player/util/ASyncManager.h"
@@ -84,6 +85,22 @@ inline void closeAndReap(URLStreamProvider* provider, MessageQueue& queue, Recor
         if (!callback.released)
             std::this_thread::yield();
     }
+}
+
+// Loads `url` with the request's other settings and drains the player's
+// queue until the load ends; the provider is gone afterwards.
+inline void loadWithRequest(CTPlayer& player, RecordingCallback& callback, const std::string& url,
+                            URLStreamProvider::Request request) {
+    CocoaURLStreamProvider* provider = CocoaURLStreamProvider::create(&player, &callback);
+    EXPECT_TRUE(request.url.set(url.c_str()));
+    provider->setRequest(request);
+    ASSERT_TRUE(provider->start());
+    for (int round = 0; !callback.ended && round < 1000000; round++) {
+        player.messageQueue().processASyncMessages(1000);
+        if (!callback.ended)
+            std::this_thread::yield();
+    }
+    closeAndReap(provider, player.messageQueue(), callback);
 }
 
 }  // namespace net_provider_testing
