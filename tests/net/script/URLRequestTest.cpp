@@ -153,19 +153,22 @@ TEST_F(URLRequestClassTest, DigestsAreSixtyFourHexadecimalDigits) {
 TEST_F(URLRequestClassTest, PrivilegedSettingsAreForApplicationContentOnly) {
     const char* const names[] = {"followRedirects", "manageCookies", "useCache",   "cacheResponse",
                                  "authenticate",    "userAgent",     "idleTimeout"};
-    for (const char* name : names) {
-        withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+    // One content a sandbox: making a player is most of the cost in stress mode.
+    withContent(kRemote, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        for (const char* name : names) {
             URLRequestObject* request = newRequest(core, toplevel, "http://h/p");
             const Raised reading = raised(core, [&] { get(toplevel, request->toValue(), name); });
             EXPECT_EQ(reading.id, 3205) << name;
-        });
-        withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        }
+    });
+    withContent(kApplication, [&](PlayerAvmCore& core, PlayerToplevel* toplevel) {
+        for (const char* name : names) {
             URLRequestObject* request = newRequest(core, toplevel, "http://h/p");
             EXPECT_TRUE(request->isPrivileged());
             const Raised reading = raised(core, [&] { get(toplevel, request->toValue(), name); });
             EXPECT_EQ(reading.name, "") << name;
-        });
-    }
+        }
+    });
 }
 
 TEST_F(URLRequestClassTest, NegativeIdleTimeoutsAreRefusedBeforeThePrivilegeTest) {
