@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTDelegateTimers.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "content/ScriptPlayer.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerCompatibilityFlags.h"
@@ -16,6 +18,11 @@
 #include "player/script/PlayerAvmCore.h"
 
 namespace {
+
+// Devices of the third iPad family redraw the whole stage a quarter second
+// after the application becomes active.
+constexpr const char* kRedrawAfterActivationMachines = "iPad3";
+constexpr uint32_t kRedrawAfterActivationMilliseconds = 250;
 
 PlayerScript::PlayerAvmCore* scriptCoreOf(CTPlayer* player) {
     return static_cast<PlayerScript::PlayerAvmCore*>(player->avmCore());
@@ -46,6 +53,8 @@ void CTAppLifecycle::applicationWillResignActive() {
     m_inResignation = true;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (m_delegateTimers != nullptr)
+            m_delegateTimers->stopRedrawTimer();
         restartFrameDrive(true);
         m_player->setActive(false);
         m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
@@ -70,6 +79,9 @@ void CTAppLifecycle::applicationDidBecomeActive() {
         }
         m_player->setActive(true);
         dispatchInvokeEvent();
+        if (m_delegateTimers != nullptr &&
+            ioskit::currentDevice().machine.rfind(kRedrawAfterActivationMachines, 0) == 0)
+            m_delegateTimers->startRedrawTimer(kRedrawAfterActivationMilliseconds);
     });
 }
 
@@ -140,6 +152,10 @@ void CTAppLifecycle::applicationWillTerminate() {
             return;
     }
     m_player->timerGlue()->stopPlayTimer();
+    if (m_delegateTimers != nullptr) {
+        m_delegateTimers->stopPlayerTimer();
+        m_delegateTimers->stopRedrawTimer();
+    }
     m_closeStandardOutput();
     m_exit(m_exitCode);
 }

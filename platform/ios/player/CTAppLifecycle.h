@@ -8,13 +8,17 @@
 // "activate" and an "invoke" without arguments on becoming active again;
 // "exiting" once on termination.
 //
-// Termination closes standard output and exits the process; both are
-// replaceable, so a test (or an embedder) keeps its process.
+// The delegate's redraw timer stops while the application is resigned and,
+// on devices whose display needs it, restarts on becoming active;
+// termination stops the delegate's timers. Termination closes standard
+// output and exits the process; both are replaceable, so a test (or an
+// embedder) keeps its process.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+class CTDelegateTimers;
 class CTPlayer;
 
 class CTAppLifecycle {
@@ -36,6 +40,8 @@ public:
     bool playerWasPaused() const { return m_playerWasPaused; }
     void setExitCode(int32_t code) { m_exitCode = code; }
     void setExitHooks(std::function<void()> closeStandardOutput, std::function<void(int32_t)> exit);
+    // The delegate whose timers follow the lifecycle (not owned; null: none).
+    void setDelegateTimers(CTDelegateTimers* timers) { m_delegateTimers = timers; }
 
 private:
     // The bundle's background modes keep the player running: "audio" while
@@ -48,6 +54,7 @@ private:
     void dispatchInvokeEvent();
 
     CTPlayer* m_player;
+    CTDelegateTimers* m_delegateTimers = nullptr;
     std::function<void()> m_closeStandardOutput;
     std::function<void(int32_t)> m_exit;
     int32_t m_exitCode = 0;
