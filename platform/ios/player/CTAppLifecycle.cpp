@@ -6,12 +6,14 @@
 
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTDelegateTimers.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ioskit/ApplicationState.h"
 #include "platform/ioskit/DeviceProfile.h"
 #include "content/ScriptPlayer.h"
+#include "media/audio/SoundMix.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerCompatibilityFlags.h"
 #include "player/script/NativeApplicationObject.h"
@@ -53,6 +55,12 @@ void CTAppLifecycle::applicationWillResignActive() {
     m_inResignation = true;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (isAudioAllowedInBackground()) {
+            if (SoundMix* mix = m_player->globals()->soundMixIfMade()) {
+                mix->suspendOutput();
+                m_outputSuspended = true;
+            }
+        }
         if (m_delegateTimers != nullptr)
             m_delegateTimers->stopRedrawTimer();
         restartFrameDrive(true);
@@ -69,6 +77,10 @@ void CTAppLifecycle::applicationDidBecomeActive() {
     m_inResignation = false;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (m_outputSuspended) {
+            m_player->globals()->soundMixIfMade()->resumeOutput();
+            m_outputSuspended = false;
+        }
         restartFrameDrive(false);
         m_player->setApplicationActive(true);
         m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
@@ -95,7 +107,7 @@ void CTAppLifecycle::applicationDidEnterBackground() {
     }
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
-        if (runsInBackgroundMode())
+        if (isAudioAllowedInBackground())
             return;
         // A player that runs in the background keeps running inside a
         // background task until the platform ends it.
@@ -121,9 +133,7 @@ void CTAppLifecycle::restartFrameDrive(bool slow) {
         stageView->restartAnimation(slow);
 }
 
-// Audio keeps the player running while it plays a sound; location never
-// does here (there is no location source to listen to).
-bool CTAppLifecycle::runsInBackgroundMode() const {
+bool CTAppLifecycle::isAudioAllowedInBackground() const {
     const std::vector<std::string>* modes = CTAppDescriptor::activeDescriptor().backgroundModes();
     if (modes == nullptr)
         return false;

@@ -44,9 +44,11 @@ public:
     void setDelegateTimers(CTDelegateTimers* timers) { m_delegateTimers = timers; }
 
 private:
-    // The bundle's background modes keep the player running: "audio" while
-    // a sound plays.
-    bool runsInBackgroundMode() const;
+    // The bundle's "audio" background mode while a sound plays: the player
+    // runs on in the background and its sound output stays fed. (The
+    // "location" mode never keeps it running here: there is no location
+    // source to listen to.)
+    bool isAudioAllowedInBackground() const;
     // The stage view's frame drive, slow while resting (by the root
     // content's compatibility level).
     void restartFrameDrive(bool slow);
@@ -59,6 +61,9 @@ private:
     std::function<void(int32_t)> m_exit;
     int32_t m_exitCode = 0;
     bool m_inResignation = false;
+    // The resignation suspended the mixer's output: becoming active resumes
+    // it, also when the sound has ended in between.
+    bool m_outputSuspended = false;
     bool m_playerWasPaused = false;
     bool m_backgroundTaskRunning = false;
     bool m_autoExited = false;
