@@ -226,6 +226,10 @@ void AudioQueueSoundDevice::didBecomeActive() {
     g_resigningActive = false;
 }
 
+bool AudioQueueSoundDevice::isOutputSuspended() const {
+    return g_resigningActive;
+}
+
 void AudioQueueSoundDevice::timerStep() {
     if (!m_started)
         return;

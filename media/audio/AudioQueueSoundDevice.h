@@ -45,6 +45,10 @@ public:
     // buffers go as they come back.
     void willResignActive();
     void didBecomeActive();
+    void suspendOutput() override { willResignActive(); }
+    void resumeOutput() override { didBecomeActive(); }
+    // Between the resignation and becoming active again.
+    bool isOutputSuspended() const;
     // The play and network timers' tick while the queue's last open failed:
     // the mixer's blocks all go through the queue's callback here, so the
     // step has nothing to pull; it only waits for a mix in progress.

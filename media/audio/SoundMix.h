@@ -76,6 +76,11 @@ public:
     virtual void beginFill(BufferRecord*) {}
     // The block in the record is ready for the device.
     virtual void onBufferDone(BufferRecord* record) = 0;
+    // The application resigns the active state while its sound plays on in
+    // the background: the device marks its output suspended and fills every
+    // output buffer it can; resuming clears the mark.
+    virtual void suspendOutput() {}
+    virtual void resumeOutput() {}
 
     // ---- Life cycle ----
     // Asks the device for its format and buffers; the mixer starts closed.

@@ -151,6 +151,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     if (player != nullptr)
         input = std::make_unique<RunnerWindowInput>(*window, player, &root->stageView(),
                                                     float(options.windowScale), [&loop] { loop.stop(); });
+    if (input != nullptr)
+        input->lifecycle().setDelegateTimers(delegate.get());
     InputScriptPlayer script(std::move(inputActions), float(device.screenWidth), float(device.screenHeight),
                              float(options.windowScale));
 

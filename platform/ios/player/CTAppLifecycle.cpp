@@ -5,17 +5,26 @@
 #include <cstdlib>
 
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTDelegateTimers.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTPlayerTimerGlue.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ioskit/ApplicationState.h"
+#include "platform/ioskit/DeviceProfile.h"
 #include "content/ScriptPlayer.h"
+#include "media/audio/SoundMix.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/script/PlayerCompatibilityFlags.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
 
 namespace {
+
+// Devices of the third iPad family redraw the whole stage a quarter second
+// after the application becomes active.
+constexpr const char* kRedrawAfterActivationMachines = "iPad3";
+constexpr uint32_t kRedrawAfterActivationMilliseconds = 250;
 
 PlayerScript::PlayerAvmCore* scriptCoreOf(CTPlayer* player) {
     return static_cast<PlayerScript::PlayerAvmCore*>(player->avmCore());
@@ -46,6 +55,14 @@ void CTAppLifecycle::applicationWillResignActive() {
     m_inResignation = true;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (isAudioAllowedInBackground()) {
+            if (SoundMix* mix = m_player->globals()->soundMixIfMade()) {
+                mix->suspendOutput();
+                m_outputSuspended = true;
+            }
+        }
+        if (m_delegateTimers != nullptr)
+            m_delegateTimers->stopRedrawTimer();
         restartFrameDrive(true);
         m_player->setActive(false);
         m_player->notifyPlatformEvent(CorePlayer::kEventOffscreen);
@@ -60,6 +77,10 @@ void CTAppLifecycle::applicationDidBecomeActive() {
     m_inResignation = false;
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
+        if (m_outputSuspended) {
+            m_player->globals()->soundMixIfMade()->resumeOutput();
+            m_outputSuspended = false;
+        }
         restartFrameDrive(false);
         m_player->setApplicationActive(true);
         m_player->notifyPlatformEvent(CorePlayer::kEventOnscreen);
@@ -70,6 +91,9 @@ void CTAppLifecycle::applicationDidBecomeActive() {
         }
         m_player->setActive(true);
         dispatchInvokeEvent();
+        if (m_delegateTimers != nullptr &&
+            ioskit::currentDevice().machine.rfind(kRedrawAfterActivationMachines, 0) == 0)
+            m_delegateTimers->startRedrawTimer(kRedrawAfterActivationMilliseconds);
     });
 }
 
@@ -83,7 +107,7 @@ void CTAppLifecycle::applicationDidEnterBackground() {
     }
     PlayerEntryGuard guard(m_player);
     guard.run([&] {
-        if (runsInBackgroundMode())
+        if (isAudioAllowedInBackground())
             return;
         // A player that runs in the background keeps running inside a
         // background task until the platform ends it.
@@ -109,9 +133,7 @@ void CTAppLifecycle::restartFrameDrive(bool slow) {
         stageView->restartAnimation(slow);
 }
 
-// Audio keeps the player running while it plays a sound; location never
-// does here (there is no location source to listen to).
-bool CTAppLifecycle::runsInBackgroundMode() const {
+bool CTAppLifecycle::isAudioAllowedInBackground() const {
     const std::vector<std::string>* modes = CTAppDescriptor::activeDescriptor().backgroundModes();
     if (modes == nullptr)
         return false;
@@ -140,6 +162,10 @@ void CTAppLifecycle::applicationWillTerminate() {
             return;
     }
     m_player->timerGlue()->stopPlayTimer();
+    if (m_delegateTimers != nullptr) {
+        m_delegateTimers->stopPlayerTimer();
+        m_delegateTimers->stopRedrawTimer();
+    }
     m_closeStandardOutput();
     m_exit(m_exitCode);
 }

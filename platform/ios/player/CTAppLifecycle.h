@@ -8,13 +8,17 @@
 // "activate" and an "invoke" without arguments on becoming active again;
 // "exiting" once on termination.
 //
-// Termination closes standard output and exits the process; both are
-// replaceable, so a test (or an embedder) keeps its process.
+// The delegate's redraw timer stops while the application is resigned and,
+// on devices whose display needs it, restarts on becoming active;
+// termination stops the delegate's timers. Termination closes standard
+// output and exits the process; both are replaceable, so a test (or an
+// embedder) keeps its process.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+class CTDelegateTimers;
 class CTPlayer;
 
 class CTAppLifecycle {
@@ -36,11 +40,15 @@ public:
     bool playerWasPaused() const { return m_playerWasPaused; }
     void setExitCode(int32_t code) { m_exitCode = code; }
     void setExitHooks(std::function<void()> closeStandardOutput, std::function<void(int32_t)> exit);
+    // The delegate whose timers follow the lifecycle (not owned; null: none).
+    void setDelegateTimers(CTDelegateTimers* timers) { m_delegateTimers = timers; }
 
 private:
-    // The bundle's background modes keep the player running: "audio" while
-    // a sound plays.
-    bool runsInBackgroundMode() const;
+    // The bundle's "audio" background mode while a sound plays: the player
+    // runs on in the background and its sound output stays fed. (The
+    // "location" mode never keeps it running here: there is no location
+    // source to listen to.)
+    bool isAudioAllowedInBackground() const;
     // The stage view's frame drive, slow while resting (by the root
     // content's compatibility level).
     void restartFrameDrive(bool slow);
@@ -48,10 +56,14 @@ private:
     void dispatchInvokeEvent();
 
     CTPlayer* m_player;
+    CTDelegateTimers* m_delegateTimers = nullptr;
     std::function<void()> m_closeStandardOutput;
     std::function<void(int32_t)> m_exit;
     int32_t m_exitCode = 0;
     bool m_inResignation = false;
+    // The resignation suspended the mixer's output: becoming active resumes
+    // it, also when the sound has ended in between.
+    bool m_outputSuspended = false;
     bool m_playerWasPaused = false;
     bool m_backgroundTaskRunning = false;
     bool m_autoExited = false;

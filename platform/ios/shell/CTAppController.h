@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ios/player/CTDelegateTimers.h"
 #include "platform/ioskit/PropertyList.h"
 
 class CTDefaultImageViewController;
@@ -24,7 +25,7 @@ namespace ioskit {
 class Timer;
 }
 
-class CTAppController {
+class CTAppController final : public CTDelegateTimers {
 public:
     // Pages the page heap starts with (the collector's default is 512).
     static constexpr uint32_t kInitialHeapPages = 256;
@@ -60,14 +61,14 @@ public:
     // A repeating timer of one player step each period, in place of the
     // running one.
     void startPlayerTimer(uint32_t milliseconds);
-    void stopPlayerTimer();
+    void stopPlayerTimer() override;
     // One player step: a frame step, socket service, a message drain and
     // the sound output's pump.
     void playerTimerAction();
     // A one-shot timer that redraws the whole stage, in place of the
     // running one.
-    void startRedrawTimer(uint32_t milliseconds);
-    void stopRedrawTimer();
+    void startRedrawTimer(uint32_t milliseconds) override;
+    void stopRedrawTimer() override;
     void redrawTimerAction();
     // From any thread: schedules one drain of the player's messages on the
     // main thread; notifications before it runs join it.

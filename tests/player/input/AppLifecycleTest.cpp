@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "media/audio/AudioQueueSoundDevice.h"
 #include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTAppLifecycle.h"
+#include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTInputHandler.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ioskit/ApplicationState.h"
@@ -180,6 +182,35 @@ TEST_F(AppLifecycleTest, AnApplicationThatExitsOnSuspendTerminatesInTheBackgroun
         EXPECT_EQ(rig.exits, (std::vector<int32_t>{0}));
         EXPECT_FALSE(scene.player.isPaused());
     });
+}
+
+// While the audio background mode lets a playing sound go on, the mixer's
+// output is suspended from the resignation until the application is active
+// again, even when the sound has ended by then; without the mode it is left
+// alone.
+TEST_F(AppLifecycleTest, ASoundPlayingInTheBackgroundSuspendsTheMixersOutput) {
+    struct Case {
+        const char* entries;
+        bool suspends;
+    };
+    const Case cases[] = {
+        {"<key>UIBackgroundModes</key><array><string>audio</string></array>", true},
+        {"<key>UIBackgroundModes</key><array><string>location</string></array>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        LifecycleBundleScope bundle(c.entries);
+        withEvents(Debugger::kNone, [&c](EventScene& scene) {
+            AppLifecycleRig rig(scene);
+            auto* device = static_cast<AudioQueueSoundDevice*>(scene.player.globals()->getSoundMix());
+            scene.player.soundState().noteActivity(true);
+            rig.window(SDL_WINDOWEVENT_FOCUS_LOST);
+            EXPECT_EQ(device->isOutputSuspended(), c.suspends);
+            scene.player.soundState().noteActivity(false);
+            rig.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+            EXPECT_FALSE(device->isOutputSuspended());
+        });
+    }
 }
 
 }  // namespace
