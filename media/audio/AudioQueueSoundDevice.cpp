@@ -203,7 +203,7 @@ void AudioQueueSoundDevice::setUseSpeakerphone(bool flag) {
     applyRouteOverride();
 }
 
-void AudioQueueSoundDevice::willResignActive() {
+void AudioQueueSoundDevice::suspendOutput() {
     g_resigningActive = true;
     if (!m_started)
         return;
@@ -222,7 +222,7 @@ void AudioQueueSoundDevice::willResignActive() {
     }
 }
 
-void AudioQueueSoundDevice::didBecomeActive() {
+void AudioQueueSoundDevice::resumeOutput() {
     g_resigningActive = false;
 }
 

@@ -43,10 +43,8 @@ public:
     // The application resigns the active state: up to eight blocks are
     // mixed and queued at once. Becoming active again lets the extra mixer
     // buffers go as they come back.
-    void willResignActive();
-    void didBecomeActive();
-    void suspendOutput() override { willResignActive(); }
-    void resumeOutput() override { didBecomeActive(); }
+    void suspendOutput() override;
+    void resumeOutput() override;
     // Between the resignation and becoming active again.
     bool isOutputSuspended() const;
     // The play and network timers' tick while the queue's last open failed:

@@ -114,12 +114,12 @@ TEST_F(AudioQueueSoundDeviceTest, ResigningActiveQueuesUpToEightBlocks) {
         PcmSound sound = PcmSound::constant16(5000, 5000, 441000);
         ASSERT_TRUE(device.addChannel(channelFor(player, sound.record), 10));
         play(kBlockMicroseconds);
-        device.willResignActive();
+        device.suspendOutput();
         int carrying = 0;
         for (int i = 0; i < AudioQueueSoundDevice::kQueueBuffers; i++)
             carrying += device.queueBuffer(i)->userData >= 0 ? 1 : 0;
         EXPECT_GT(carrying, 2);
-        device.didBecomeActive();
+        device.resumeOutput();
         play(20 * kBlockMicroseconds);
         EXPECT_TRUE(device.isBufferFree(5));
     });
