@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "content/SCharacter.h"
 #include "display/DisplayList.h"
+#include "display/NodeCacheSurfaceItem.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectDraw.h"
 #include "display/edges/RectEdges.h"
+#include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/RasterTarget.h"
@@ -23,6 +26,17 @@ constexpr uint32_t kCacheCanvasFlags = 0x4100;
 constexpr int32_t kEverywhere = 1 << 22;
 // Bitmap positions are 16.16 pixels.
 constexpr int32_t kMaxPixelCoordinate = 32767;
+const SRECT kEverywhereRect{-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
+
+bool samePlacement(const SRECT& x, const SRECT& y) {
+    return x.xmin == y.xmin && x.xmax == y.xmax && x.ymin == y.ymin && x.ymax == y.ymax;
+}
+
+// Text is costly to lay out and draw again: its cached pixels stay.
+bool isTextKind(const SCharacter* character) {
+    return character != nullptr &&
+           (character->kind() == SCharacter::kStaticText || character->kind() == SCharacter::kEditText);
+}
 
 int32_t floorDiv(int32_t value, int32_t divisor) {
     int32_t q = value / divisor;
@@ -48,7 +62,16 @@ void freeSubtreeCaches(SObject& node) {
 
 }  // namespace
 
-NodeCacheSurface::NodeCacheSurface() = default;
+void DirtyCacheChain::noteArea(const SRECT& area) const {
+    for (const DirtyCacheChain* link = this; link != nullptr; link = link->outer)
+        if (link->takesAreas)
+            link->cache->noteInsideChange(area);
+}
+
+NodeCacheSurface::NodeCacheSurface(SObject& node) : m_node(node) {
+    m_insideAreas.active = true;
+    m_insideAreas.setSurfaceRect(kEverywhereRect);
+}
 
 NodeCacheSurface::~NodeCacheSurface() {
     // The fill holds a lock on the view, the view the canvas's pixels.
@@ -70,7 +93,22 @@ void NodeCacheSurface::setBackground(uint32_t rgb) {
     m_background = rgb;
 }
 
+void NodeCacheSurface::noteInsideChange(const SRECT& area) {
+    if (const RasterTarget* surface = m_node.renderSurface())
+        m_insideAreas.setAntialiasFactor(surface->antialiasFactor());
+    m_insideAreas.addDirtyRect(area, true);
+}
+
+bool NodeCacheSurface::mayPurge() const {
+    if (m_redrawing || isTextKind(m_node.character()))
+        return false;
+    // A frame's paint may still read the canvas through the bitmap fill.
+    const DisplayList* list = m_node.getDisplayList();
+    return list == nullptr || !list->isRendering();
+}
+
 void NodeCacheSurface::releaseCanvas() {
+    m_item.reset();
     m_bitmapFill.freeFillData();
     if (m_bitmapEdges)
         m_bitmapEdges->clear();
@@ -80,6 +118,7 @@ void NodeCacheSurface::releaseCanvas() {
     m_canvasLocked = false;
     m_canvas.reset();
     m_placement.setEmpty();
+    m_insideAreas.clearDirtyRects();
     m_stale = true;
 }
 
@@ -87,7 +126,10 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
                                    bool descendantChanged, bool visible, RasterTarget* target) {
     if (!changed && !descendantChanged)
         return;
-    if (descendantChanged) {
+    // Changes below report their areas (noteInsideChange), unless this node
+    // changed too: then everything inside did, and the comparison of
+    // matrices at the draw decides between moving and redrawing.
+    if (changed && descendantChanged && caches()) {
         m_stale = true;
     } else if (ownChange) {
         // A container that only moved keeps its bitmap; the draw compares
@@ -172,9 +214,42 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     if (!current) {
         if (!ensureCanvas(node, width, height))
             return false;
-        redraw(node, factor, state, surfaceMatrix);
+        redraw(node, factor, state, surfaceMatrix, nullptr);
+    } else if (m_insideAreas.dirtyCount() > 0) {
+        // The areas were noted where the bitmap stood: a move with them
+        // redraws it whole.
+        if (!samePlacement(pixels, m_placement) || !redrawInsideAreas(node, factor, state, surfaceMatrix))
+            redraw(node, factor, state, surfaceMatrix, nullptr);
     }
+    m_insideAreas.clearDirtyRects();
     m_placement = pixels;
+    if (m_item)
+        m_item->touch();
+    return true;
+}
+
+bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const TransformRecord& state,
+                                         const MATRIX& surfaceMatrix) {
+    m_insideAreas.resolveDirtyOverlaps();
+    const int32_t count = m_insideAreas.dirtyCount();
+    SRECT areas[RasterTarget::kMaxDirtyRects];
+    for (int32_t i = 0; i < count; i++) {
+        const SRECT& stage = m_insideAreas.dirtyRect(i);
+        // Stage sub-pixels to the canvas's pixels, rounded outward.
+        areas[i] = {floorDiv(stage.xmin, factor) - m_placement.xmin, ceilDiv(stage.xmax, factor) - m_placement.xmin,
+                    floorDiv(stage.ymin, factor) - m_placement.ymin, ceilDiv(stage.ymax, factor) - m_placement.ymin};
+    }
+    int64_t pixels = 0;
+    const SRECT bitmap{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
+    for (int32_t i = 0; i < count; i++) {
+        SRECT area;
+        srectIntersect(area, areas[i], bitmap);
+        if (area.isEmpty() || area.xmin >= area.xmax || area.ymin >= area.ymax)
+            continue;
+        redraw(node, factor, state, surfaceMatrix, &area);
+        pixels += int64_t(area.xmax - area.xmin) * (area.ymax - area.ymin);
+    }
+    m_lastRedrawPixels = pixels;
     return true;
 }
 
@@ -196,20 +271,25 @@ bool NodeCacheSurface::ensureCanvas(SObject& node, int32_t width, int32_t height
         return false;
     m_canvas = std::move(canvas);
     m_canvasLocked = true;
+    if (CorePlayer* player = list->player()) {
+        m_item = std::make_unique<NodeCacheSurfaceItem>(&player->bitmapCache(), *this);
+        m_item->addToCache();
+    }
     return true;
 }
 
 void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformRecord& state,
-                              const MATRIX& surfaceMatrix) {
+                              const MATRIX& surfaceMatrix, const SRECT* area) {
     Rasterizer& rasterizer = *m_rasterizer;
     m_bitmapFill.freeFillData();
     freeSubtreeCaches(node);
 
-    const SRECT clip{0, m_canvas->width(), 0, m_canvas->height()};
+    // Nodes keep stage bounds: every one is visited, the clip keeps the
+    // paint to the area.
+    const SRECT clip = area != nullptr ? *area : SRECT{0, m_canvas->width(), 0, m_canvas->height()};
     rasterizer.setup(m_canvas.get(), &clip, factor);
     rasterizer.resetEdges();
-    const SRECT everywhere{-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
-    rasterizer.setDirtyRects(&everywhere, 1);
+    rasterizer.setDirtyRects(&kEverywhereRect, 1);
     if ((m_options & kOpaqueBackground) != 0)
         rasterizer.beginPaint(m_background, Rasterizer::kBackgroundSolid, nullptr, 0);
     else
@@ -236,6 +316,7 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformReco
     m_drawnFactor = factor;
     m_stale = false;
     m_redrawCount++;
+    m_lastRedrawPixels = int64_t(clip.xmax - clip.xmin) * (clip.ymax - clip.ymin);
 }
 
 void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& state) {
@@ -276,9 +357,15 @@ void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const Tr
 
 // ---- The node's side ----
 
+void SObject::markEnclosingCachesStale() {
+    for (SObject* node = this; node != nullptr; node = node->m_parent)
+        if (node->m_cacheSurface != nullptr && node->m_cacheSurface->caches())
+            node->m_cacheSurface->markStale();
+}
+
 NodeCacheSurface& SObject::ensureCacheSurface() {
     if (m_cacheSurface == nullptr)
-        m_cacheSurface = new NodeCacheSurface();
+        m_cacheSurface = new NodeCacheSurface(*this);
     return *m_cacheSurface;
 }
 

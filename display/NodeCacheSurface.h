@@ -2,9 +2,12 @@
 // its own (cacheAsBitmap) and under a background of one colour
 // (opaqueBackground). A caching node draws its subtree once into a canvas
 // the size of its pixel bounds and then paints that canvas, placed pixel for
-// pixel, until the subtree, its matrix (beyond whole-pixel moves) or its
-// colour transform changes. A background alone is a solid quadrilateral of
-// the subtree's bounds under the node.
+// pixel. A change inside the subtree redraws only the areas the dirty pass
+// reports for it; a change of the node's matrix (beyond whole-pixel moves),
+// colour transform, size or own drawing redraws it whole. The canvas is
+// listed in the player's bitmap cache, which may purge it when unused. A
+// background alone is a solid quadrilateral of the subtree's bounds under
+// the node.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +19,29 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/RColor.h"
+#include "render/software/RasterTarget.h"
 
 class Canvas;
-class RasterTarget;
+class NodeCacheSurface;
+class NodeCacheSurfaceItem;
 class Rasterizer;
 class RenderHost;
 class SObject;
 struct Scale9Transform;
 struct TransformRecord;
+
+// The caching ancestors a node of the dirty pass lies in, innermost first,
+// each taking the node's changed areas unless the ancestor itself changed
+// (its bitmap is then redrawn whole or only moved).
+struct DirtyCacheChain {
+    NodeCacheSurface* cache;
+    bool takesAreas;
+    const DirtyCacheChain* outer;
+
+    // Records a changed area (stage sub-pixels) in every cache that takes
+    // areas.
+    void noteArea(const SRECT& area) const;
+};
 
 class NodeCacheSurface {
 public:
@@ -35,7 +53,7 @@ public:
     static constexpr int32_t kMaxSide = 8191;
     static constexpr int64_t kMaxPixels = 16777215;
 
-    NodeCacheSurface();
+    explicit NodeCacheSurface(SObject& node);
     ~NodeCacheSurface();
     NodeCacheSurface(const NodeCacheSurface&) = delete;
     NodeCacheSurface& operator=(const NodeCacheSurface&) = delete;
@@ -62,14 +80,28 @@ public:
     // draw them itself (no caching, or the bitmap cannot be had).
     bool draw(SObject& node, Rasterizer& caller, const TransformRecord& state, const Scale9Transform* scale9);
 
+    // A node inside the subtree changed over `area` (stage sub-pixels): that
+    // area of the bitmap is redrawn at the next draw.
+    void noteInsideChange(const SRECT& area);
+    // The next draw redraws the whole bitmap (the subtree lost a node).
+    void markStale() { m_stale = true; }
+    // Whether the bitmap draws its subtree (cacheAsBitmap is on).
+    bool caches() const { return (m_options & kCacheAsBitmap) != 0; }
+
     // Drops the canvas: the next draw makes it again.
     void releaseCanvas();
+    // Whether the bitmap cache may purge the canvas now: not while the
+    // subtree is drawn into it, not while a frame paints it, never for text.
+    bool mayPurge() const;
 
     // What the last draw cached: the bitmap's pixel rectangle on the stage,
-    // and how often the subtree has been drawn into it.
+    // how often the subtree has been drawn into it (whole or in part), the
+    // pixels the last redraw repainted, and its entry in the bitmap cache.
     const SRECT& placement() const { return m_placement; }
     uint32_t redrawCount() const { return m_redrawCount; }
+    int64_t lastRedrawPixels() const { return m_lastRedrawPixels; }
     Canvas* canvas() const { return m_canvas.get(); }
+    const NodeCacheSurfaceItem* cacheItem() const { return m_item.get(); }
 
 private:
     // Makes the bitmap current for the pixel rectangle; false when it
@@ -79,10 +111,18 @@ private:
     bool bindHost(SObject& node);
     bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state, const SRECT& pixels);
     bool ensureCanvas(SObject& node, int32_t width, int32_t height);
-    void redraw(SObject& node, int32_t factor, const TransformRecord& state, const MATRIX& surfaceMatrix);
+    // Draws the subtree into the canvas: within `area` (canvas pixels), or
+    // all of it for null.
+    void redraw(SObject& node, int32_t factor, const TransformRecord& state, const MATRIX& surfaceMatrix,
+                const SRECT* area);
+    // Redraws the areas noted inside (moved into the canvas by the
+    // placement's corner); false when one cannot be placed.
+    bool redrawInsideAreas(SObject& node, int32_t factor, const TransformRecord& state,
+                           const MATRIX& surfaceMatrix);
     void addBitmap(Rasterizer& caller, const TransformRecord& state);
     void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state);
 
+    SObject& m_node;
     std::shared_ptr<RenderHost> m_host;  // declared first: it goes after the edges
     std::unique_ptr<NodeEdges> m_bitmapEdges;
     std::unique_ptr<NodeEdges> m_backgroundEdges;
@@ -92,6 +132,9 @@ private:
     bool m_stale = true;
     bool m_redrawing = false;
     uint32_t m_redrawCount = 0;
+    int64_t m_lastRedrawPixels = 0;
+    // The areas changed inside since the last redraw, in stage sub-pixels.
+    RasterTarget m_insideAreas;
     SRECT m_lastScreenBounds = SRECT::empty();  // of the background, in sub-pixels
     SRECT m_placement = SRECT::empty();         // of the bitmap, in pixels
     MATRIX m_drawnMatrix{};                     // node to bitmap sub-pixels
@@ -99,6 +142,7 @@ private:
     int32_t m_drawnFactor = 0;
     std::unique_ptr<Canvas> m_canvas;
     bool m_canvasLocked = false;
+    std::unique_ptr<NodeCacheSurfaceItem> m_item;  // while the canvas lives
     SBitmapCore m_view;
     RColor m_bitmapFill;
 };

@@ -108,6 +108,7 @@ bool SObject::removeFromParent() {
     m_parent = nullptr;
     m_nextSibling = nullptr;
     parent->setFlag(kChildIndexStale, true);
+    parent->markEnclosingCachesStale();
     return true;
 }
 
@@ -122,6 +123,7 @@ void SObject::removeAllChildren() {
     }
     m_childCount = 0;
     setFlag(kChildIndexStale, false);
+    markEnclosingCachesStale();
 }
 
 bool SObject::isDescendantOf(const SObject* ancestor) const {
