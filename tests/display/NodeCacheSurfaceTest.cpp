@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/NodeCacheSurface.h"
@@ -16,6 +17,7 @@
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PngFile.h"
 
 namespace {
 
@@ -287,6 +289,9 @@ TEST_F(NodeCacheSurfaceTest, AChangeInsideRedrawsOnlyItsAreaAndGivesTheBytesOfAW
                 EXPECT_LT(redrawn, 40 * 40 / 2);
             }
             bitmap[partial] = cachedPixelsOf(*scene.sprite->cacheSurface());
+            const std::string path =
+                ::testing::TempDir() + (partial ? "cache-redrawn-in-part.png" : "cache-redrawn-whole.png");
+            ASSERT_TRUE(writePng(path, imageOfCanvas(scene.client.lastContext->pixels())));
             for (int32_t y = 0; y < kCacheStageSide; y++)
                 for (int32_t x = 0; x < kCacheStageSide; x++)
                     stage[partial].push_back(scene.at(x, y));
