@@ -10,6 +10,7 @@
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectDraw.h"
 #include "display/edges/RectEdges.h"
+#include "display/geometry/FixedPoint.h"
 #include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
@@ -30,6 +31,27 @@ const SRECT kEverywhereRect{-kEverywhere, kEverywhere, -kEverywhere, kEverywhere
 
 bool samePlacement(const SRECT& x, const SRECT& y) {
     return x.xmin == y.xmin && x.xmax == y.xmax && x.ymin == y.ymin && x.ymax == y.ymax;
+}
+
+// The fill's inverse for a bitmap placed by `toStage` (bitmap sub-pixels to
+// stage sub-pixels): stage pixels to bitmap pixels, both 16.16.
+MATRIX stagePixelsToBitmap(const MATRIX& toStage, int32_t factor) {
+    const double a = toStage.getA(), b = toStage.getB(), c = toStage.getC(), d = toStage.getD();
+    const double tx = double(toStage.tx) / factor, ty = double(toStage.ty) / factor;
+    MATRIX inverse;
+    inverse.setIdentity(MatrixForm::Fixed);
+    const double det = a * d - b * c;
+    if (det == 0)
+        return inverse;
+    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    const auto fixed = [](double value) { return roundToInt32(value * 65536.0); };
+    inverse.a.fixed = fixed(ia);
+    inverse.b.fixed = fixed(ib);
+    inverse.c.fixed = fixed(ic);
+    inverse.d.fixed = fixed(id);
+    inverse.tx = fixed(-(ia * tx + ic * ty));
+    inverse.ty = fixed(-(ib * tx + id * ty));
+    return inverse;
 }
 
 // Text is costly to lay out and draw again: its cached pixels stay.
@@ -107,6 +129,15 @@ bool NodeCacheSurface::mayPurge() const {
     return list == nullptr || !list->isRendering();
 }
 
+void NodeCacheSurface::setCacheMatrix(const MATRIX* matrix) {
+    if (matrix == nullptr ? !m_hasCacheMatrix : m_hasCacheMatrix && sameMatrix(*matrix, m_cacheMatrix))
+        return;
+    m_hasCacheMatrix = matrix != nullptr;
+    if (matrix != nullptr)
+        m_cacheMatrix = *matrix;
+    m_stale = true;
+}
+
 void NodeCacheSurface::releaseCanvas() {
     m_item.reset();
     m_bitmapFill.freeFillData();
@@ -139,6 +170,20 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
         if (!own.isEmpty())
             m_stale = true;
     }
+    // A bitmap placed through its matrix may reach beyond the subtree's
+    // bounds by a part of its pixel: its old and new areas are repainted.
+    if (changed && target != nullptr && caches()) {
+        if (!m_lastStageBounds.isEmpty())
+            target->addDirtyRect(m_lastStageBounds, true);
+        m_lastStageBounds.setEmpty();
+        Placement next;
+        const DisplayList* list = node.getDisplayList();
+        const int32_t factor = list != nullptr ? std::max(list->camera().factor, 1) : 1;
+        if (visible && m_hasCacheMatrix && place(node, matrix, factor, false, next) && next.transformed) {
+            m_lastStageBounds = next.stageBounds;
+            target->addDirtyRect(m_lastStageBounds, true);
+        }
+    }
     // The background covers the whole subtree, beyond the node's own
     // bounds that the dirty pass puts on the list.
     if (target != nullptr && !m_lastScreenBounds.isEmpty())
@@ -168,18 +213,14 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
                             const Scale9Transform* scale9) {
     if (m_redrawing || m_options == 0 || !bindHost(node))
         return false;
-    SRECT screen;
-    node.subtreeBounds(state.matrix, screen, false);
-    if (screen.isEmpty() || !caller.intersectsDirty(screen))
-        return (m_options & kCacheAsBitmap) != 0;
     // A grid lays its shapes out in stage space: such a node draws uncached.
-    const bool caches =
-        (m_options & kCacheAsBitmap) != 0 && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
-    if (caches) {
-        const int32_t factor = std::max(caller.aa(), 1);
-        const SRECT pixels{floorDiv(screen.xmin, factor), ceilDiv(screen.xmax, factor),
-                           floorDiv(screen.ymin, factor), ceilDiv(screen.ymax, factor)};
-        if (bringUpToDate(node, caller, state, pixels)) {
+    const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
+    const int32_t factor = std::max(caller.aa(), 1);
+    Placement placed;
+    if (!place(node, state.matrix, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
+        return caches();
+    if (caching) {
+        if (bringUpToDate(node, caller, state, placed)) {
             addBitmap(caller, state);
             node.setFlag(SObject::kDrawn, true);
             return true;
@@ -190,8 +231,49 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
     return false;
 }
 
+bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage,
+                             Placement& out) const {
+    out.transformed = !onStage && m_hasCacheMatrix && caches() && !node.hasFlag(SObject::kIsMask);
+    MATRIX drawn = stageMatrix;
+    if (out.transformed) {
+        // The cacheAsBitmapMatrix at the stage's scale: twips of the node
+        // to the bitmap's sub-pixels, before its corner is taken off.
+        const DisplayList* list = node.getDisplayList();
+        if (list == nullptr)
+            return false;
+        MATRIX scale = list->getDisplayMatrix();
+        scale.tx = scale.ty = 0;
+        MATRIX cache = m_cacheMatrix;
+        MATRIX::concat(cache, scale, drawn);
+    }
+    SRECT bounds;
+    node.subtreeBounds(drawn, bounds, false);
+    if (bounds.isEmpty())
+        return false;
+    out.pixels = {floorDiv(bounds.xmin, factor), ceilDiv(bounds.xmax, factor), floorDiv(bounds.ymin, factor),
+                  ceilDiv(bounds.ymax, factor)};
+    out.surfaceMatrix = drawn;
+    out.surfaceMatrix.tx -= out.pixels.xmin * factor;
+    out.surfaceMatrix.ty -= out.pixels.ymin * factor;
+    if (!out.transformed) {
+        out.stageBounds = bounds;
+        return true;
+    }
+    // Bitmap sub-pixels back to the node, then onto the stage.
+    MATRIX toNode;
+    if (!out.surfaceMatrix.invert(toNode, MatrixForm::Float))
+        return false;
+    MATRIX stage = stageMatrix;
+    MATRIX::concat(toNode, stage, out.toStage);
+    const SRECT area{0, (out.pixels.xmax - out.pixels.xmin) * factor, 0,
+                     (out.pixels.ymax - out.pixels.ymin) * factor};
+    out.toStage.transformRect(area, out.stageBounds);
+    return !out.stageBounds.isEmpty();
+}
+
 bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
-                                     const SRECT& pixels) {
+                                     const Placement& place) {
+    const SRECT& pixels = place.pixels;
     const int32_t width = pixels.xmax - pixels.xmin;
     const int32_t height = pixels.ymax - pixels.ymin;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
@@ -203,9 +285,7 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     const int32_t factor = std::max(caller.aa(), 1);
     // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
     // as it was.
-    MATRIX surfaceMatrix = state.matrix;
-    surfaceMatrix.tx -= pixels.xmin * factor;
-    surfaceMatrix.ty -= pixels.ymin * factor;
+    const MATRIX& surfaceMatrix = place.surfaceMatrix;
     const bool sameSize = !m_placement.isEmpty() && m_placement.xmax - m_placement.xmin == width &&
                           m_placement.ymax - m_placement.ymin == height;
     const bool current = m_canvas && !m_stale && sameSize && m_drawnFactor == factor &&
@@ -216,13 +296,18 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
             return false;
         redraw(node, factor, state, surfaceMatrix, nullptr);
     } else if (m_insideAreas.dirtyCount() > 0) {
-        // The areas were noted where the bitmap stood: a move with them
-        // redraws it whole.
-        if (!samePlacement(pixels, m_placement) || !redrawInsideAreas(node, factor, state, surfaceMatrix))
+        // The areas were noted on the stage where the bitmap stood: a move
+        // with them, or a bitmap placed through its matrix, redraws whole.
+        if (place.transformed || !samePlacement(pixels, m_placement) ||
+            !redrawInsideAreas(node, factor, state, surfaceMatrix))
             redraw(node, factor, state, surfaceMatrix, nullptr);
     }
     m_insideAreas.clearDirtyRects();
     m_placement = pixels;
+    m_placedThroughMatrix = place.transformed;
+    m_toStage = place.toStage;
+    if (place.transformed)
+        m_lastStageBounds = place.stageBounds;
     if (m_item)
         m_item->touch();
     return true;
@@ -236,8 +321,9 @@ bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const Tr
     for (int32_t i = 0; i < count; i++) {
         const SRECT& stage = m_insideAreas.dirtyRect(i);
         // Stage sub-pixels to the canvas's pixels, rounded outward.
-        areas[i] = {floorDiv(stage.xmin, factor) - m_placement.xmin, ceilDiv(stage.xmax, factor) - m_placement.xmin,
-                    floorDiv(stage.ymin, factor) - m_placement.ymin, ceilDiv(stage.ymax, factor) - m_placement.ymin};
+        areas[i] = {
+            floorDiv(stage.xmin, factor) - m_placement.xmin, ceilDiv(stage.xmax, factor) - m_placement.xmin,
+            floorDiv(stage.ymin, factor) - m_placement.ymin, ceilDiv(stage.ymax, factor) - m_placement.ymin};
     }
     int64_t pixels = 0;
     const SRECT bitmap{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
@@ -327,16 +413,25 @@ void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& stat
     m_view.wrapCanvas(m_canvas.get(), width, height);
     MATRIX identity;
     identity.setIdentity(MatrixForm::Fixed);
-    m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, false);
+    const int32_t factor = std::max(caller.aa(), 1);
+    if (m_placedThroughMatrix) {
+        // Turned or scaled: sampled smoothly where the matrix allows.
+        m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, true);
+        m_bitmapFill.bitmapInverse() = stagePixelsToBitmap(m_toStage, factor);
+        const SRECT area{0, width * factor, 0, height * factor};
+        makeRectEdges(area, m_toStage, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
+    } else {
+        m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, false);
+        // Destination pixels onto the bitmap's: one to one, moved to its
+        // corner.
+        m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,
+                                                    MatrixForm::Fixed);
+        const SRECT area{m_placement.xmin * factor, m_placement.xmax * factor, m_placement.ymin * factor,
+                         m_placement.ymax * factor};
+        makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
+    }
     m_bitmapFill.orderKey = 0;
     m_bitmapFill.chainNext = nullptr;
-    // Destination pixels onto the bitmap's: one to one, moved to its corner.
-    m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,
-                                                MatrixForm::Fixed);
-    const int32_t factor = std::max(caller.aa(), 1);
-    const SRECT area{m_placement.xmin * factor, m_placement.xmax * factor, m_placement.ymin * factor,
-                     m_placement.ymax * factor};
-    makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
     caller.addShape(m_bitmapEdges->edges, &m_bitmapFill,
                     state.layerStack.count > 0 ? &state.layerStack : nullptr);
 }
@@ -356,6 +451,17 @@ void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const Tr
 }
 
 // ---- The node's side ----
+
+const MATRIX* SObject::cacheAsBitmapMatrix() const {
+    return m_cacheSurface != nullptr ? m_cacheSurface->cacheMatrix() : nullptr;
+}
+
+void SObject::setCacheAsBitmapMatrix(const MATRIX* matrix) {
+    if (matrix == nullptr && m_cacheSurface == nullptr)
+        return;
+    ensureCacheSurface().setCacheMatrix(matrix);
+    setDirty(kNeedsRedraw);
+}
 
 void SObject::markEnclosingCachesStale() {
     for (SObject* node = this; node != nullptr; node = node->m_parent)

@@ -4,7 +4,10 @@
 // the size of its pixel bounds and then paints that canvas, placed pixel for
 // pixel. A change inside the subtree redraws only the areas the dirty pass
 // reports for it; a change of the node's matrix (beyond whole-pixel moves),
-// colour transform, size or own drawing redraws it whole. The canvas is
+// colour transform, size or own drawing redraws it whole. With a
+// cacheAsBitmapMatrix the subtree is drawn through that matrix instead, and
+// the bitmap is placed (moved, turned, scaled) where the node really is:
+// the node's own transform never redraws it. The canvas is
 // listed in the player's bitmap cache, which may purge it when unused. A
 // background alone is a solid quadrilateral of the subtree's bounds under
 // the node.
@@ -64,6 +67,10 @@ public:
     // Sets or clears option bits; a change redraws the bitmap.
     void setOption(uint32_t option, bool on);
     void setBackground(uint32_t rgb);
+    // The matrix the bitmap is drawn with (twips of the node to twips), or
+    // null; a change redraws the bitmap.
+    const MATRIX* cacheMatrix() const { return m_hasCacheMatrix ? &m_cacheMatrix : nullptr; }
+    void setCacheMatrix(const MATRIX* matrix);
 
     // The dirty pass reached the node: `changed` for the node or an
     // ancestor, `ownChange` for the node itself, `descendantChanged` for
@@ -94,7 +101,8 @@ public:
     // subtree is drawn into it, not while a frame paints it, never for text.
     bool mayPurge() const;
 
-    // What the last draw cached: the bitmap's pixel rectangle on the stage,
+    // What the last draw cached: the bitmap's pixel rectangle on the stage
+    // (with a cacheAsBitmapMatrix: in the space that matrix draws into),
     // how often the subtree has been drawn into it (whole or in part), the
     // pixels the last redraw repainted, and its entry in the bitmap cache.
     const SRECT& placement() const { return m_placement; }
@@ -104,12 +112,26 @@ public:
     const NodeCacheSurfaceItem* cacheItem() const { return m_item.get(); }
 
 private:
+    // Where a bitmap of the subtree goes for the node's stage matrix: its
+    // pixels, the node's matrix into its sub-pixels and, when placed
+    // through a cacheAsBitmapMatrix (unless `onStage`), its sub-pixels onto
+    // the stage's. False when the subtree has no bounds.
+    struct Placement {
+        SRECT pixels;
+        MATRIX surfaceMatrix;
+        bool transformed;
+        MATRIX toStage;
+        // The stage sub-pixels the bitmap covers.
+        SRECT stageBounds;
+    };
+    bool place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage, Placement& out) const;
     // Makes the bitmap current for the pixel rectangle; false when it
     // cannot be had.
     // The stage's render host, which the bitmap's rasterizer and the edges
     // come from; false when the node is on no stage.
     bool bindHost(SObject& node);
-    bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state, const SRECT& pixels);
+    bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
+                       const Placement& place);
     bool ensureCanvas(SObject& node, int32_t width, int32_t height);
     // Draws the subtree into the canvas: within `area` (canvas pixels), or
     // all of it for null.
@@ -137,7 +159,12 @@ private:
     RasterTarget m_insideAreas;
     SRECT m_lastScreenBounds = SRECT::empty();  // of the background, in sub-pixels
     SRECT m_placement = SRECT::empty();         // of the bitmap, in pixels
-    MATRIX m_drawnMatrix{};                     // node to bitmap sub-pixels
+    bool m_placedThroughMatrix = false;
+    MATRIX m_toStage{};                        // bitmap to stage sub-pixels, when so
+    SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
+    bool m_hasCacheMatrix = false;
+    MATRIX m_cacheMatrix{};
+    MATRIX m_drawnMatrix{};  // node to bitmap sub-pixels
     ColorTransform m_drawnColour;
     int32_t m_drawnFactor = 0;
     std::unique_ptr<Canvas> m_canvas;

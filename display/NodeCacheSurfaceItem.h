@@ -15,7 +15,8 @@ public:
     // The memory kind of cached display bitmaps.
     static constexpr uint32_t kBucket = 12;
 
-    NodeCacheSurfaceItem(BitmapCache* cache, NodeCacheSurface& owner) : BitmapCacheItem(cache, kBucket), m_owner(owner) {}
+    NodeCacheSurfaceItem(BitmapCache* cache, NodeCacheSurface& owner)
+        : BitmapCacheItem(cache, kBucket), m_owner(owner) {}
 
     uint32_t byteSize() const override;
     bool purgeState() const override;

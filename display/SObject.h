@@ -311,6 +311,10 @@ public:
     // The bitmaps of the node and its caching ancestors are drawn whole
     // next time (a node left the subtree).
     void markEnclosingCachesStale();
+    // The matrix a cached bitmap is drawn with instead of the node's own
+    // transform, or null; setting it (null clears) marks the node changed.
+    const MATRIX* cacheAsBitmapMatrix() const;
+    void setCacheAsBitmapMatrix(const MATRIX* matrix);
     // Cache option 0x02, marking the node changed when it changes.
     bool getCacheAsBitmap() const;
     void setCacheAsBitmap(bool on);

@@ -42,8 +42,8 @@ void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform*
         }
     }
     if (m_cacheSurface != nullptr)
-        m_cacheSurface->noteChanges(*this, matrix, changed, hasFlag(kNeedsRedraw), hasFlag(kDescendantChanged),
-                                    visible, m_renderSurface.get());
+        m_cacheSurface->noteChanges(*this, matrix, changed, hasFlag(kNeedsRedraw),
+                                    hasFlag(kDescendantChanged), visible, m_renderSurface.get());
     if (changed || hasFlag(kDescendantChanged)) {
         // A caching node takes the areas of what changed below it, while it
         // did not change itself.

@@ -306,8 +306,9 @@ TEST_F(NodeCacheSurfaceTest, ANodeRemovedFromACachedSpriteLeavesItsBitmap) {
     withDisplayList([](CTPlayer& player, DisplayList& list) {
         CachedSpriteScene scene(player, list);
         // A green square between the two, inside the sprite's bounds.
-        SObject* green = scene.content.place(
-            list, scene.sprite, scene.content.rect(3, 0, 0, 10 * 20, 10 * 20, 0xFF00FF00), 3, 14 * 20, 14 * 20);
+        SObject* green =
+            scene.content.place(list, scene.sprite, scene.content.rect(3, 0, 0, 10 * 20, 10 * 20, 0xFF00FF00),
+                                3, 14 * 20, 14 * 20);
         scene.sprite->setCacheAsBitmap(true);
         scene.frame();
         EXPECT_EQ(scene.at(30, 30), 0xFF00FF00u);
@@ -366,6 +367,67 @@ TEST_F(NodeCacheSurfaceTest, TheBitmapIsListedInThePlayersCacheStampedWhenDrawnA
     });
 }
 
+TEST_F(NodeCacheSurfaceTest, ABitmapDrawnThroughItsCacheMatrixIsPlacedByTheTransformWithoutRedrawing) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Float);
+        scene.sprite->setCacheAsBitmap(true);
+        scene.sprite->setCacheAsBitmapMatrix(&identity);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 1u);
+        EXPECT_EQ(scene.at(20, 20), kCacheRed);
+        EXPECT_EQ(scene.at(40, 40), kCacheBlue);
+        EXPECT_EQ(scene.at(30, 30), kCacheStageWhite);
+
+        // Half the size and half a pixel along: placed, not drawn again.
+        MATRIX half;
+        half.setIdentity(MatrixForm::Float);
+        half.setFloatScale(0.5f, 0.5f);
+        half.tx = 4 * 20 + 10;
+        half.ty = 4 * 20;
+        scene.sprite->setMatrix(half);
+        scene.sprite->setDirty(SObject::kNeedsRedraw);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 1u);
+        struct Probe {
+            int32_t x, y;
+            uint32_t argb;
+        };
+        // Red now covers (4.5..14.5, 4..14), blue (19.5..24.5, 19..24).
+        const Probe halved[] = {{8, 8, kCacheRed},          {13, 12, kCacheRed},
+                                {21, 21, kCacheBlue},       {23, 22, kCacheBlue},
+                                {17, 17, kCacheStageWhite}, {27, 27, kCacheStageWhite},
+                                {40, 40, kCacheStageWhite}};
+        for (const Probe& p : halved)
+            EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
+        ASSERT_TRUE(writePng(::testing::TempDir() + "cache-matrix-halved.png",
+                             imageOfCanvas(scene.client.lastContext->pixels())));
+
+        // A new cache matrix draws the bitmap again, at its scale.
+        MATRIX twice;
+        twice.setIdentity(MatrixForm::Float);
+        twice.setFloatScale(2.0f, 2.0f);
+        scene.sprite->setCacheAsBitmapMatrix(&twice);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        const SRECT placed = scene.sprite->cacheSurface()->placement();
+        EXPECT_EQ(placed.xmax - placed.xmin, 80);
+        EXPECT_EQ(scene.at(8, 8), kCacheRed);
+        EXPECT_EQ(scene.at(21, 21), kCacheBlue);
+
+        // Without one, the bitmap follows the node's transform again: it
+        // covers the pixels 4 to 25 of the stage.
+        scene.sprite->setCacheAsBitmapMatrix(nullptr);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 3u);
+        const SRECT onStage = scene.sprite->cacheSurface()->placement();
+        EXPECT_EQ(onStage.xmin, 4);
+        EXPECT_EQ(onStage.xmax, 25);
+        EXPECT_EQ(scene.at(21, 21), kCacheBlue);
+    });
+}
+
 TEST_F(NodeCacheSurfaceTest, TheBitmapOfATextNodeIsNeverPurged) {
     struct KindCase {
         uint8_t kind;
@@ -376,7 +438,8 @@ TEST_F(NodeCacheSurfaceTest, TheBitmapOfATextNodeIsNeverPurged) {
         SCOPED_TRACE(int(c.kind));
         withDisplayList([&c](CTPlayer& player, DisplayList& list) {
             CachedSpriteScene scene(player, list);
-            SCharacter* character = scene.content.define(30, c.kind, c.kind == SCharacter::kShape ? 32 : 11, {});
+            SCharacter* character =
+                scene.content.define(30, c.kind, c.kind == SCharacter::kShape ? 32 : 11, {});
             character->bounds = {0, 100, 0, 100};
             SObject* node = scene.content.place(list, list.root(), character, 5, 50 * 20, 50 * 20);
             node->setCacheAsBitmap(true);
