@@ -60,6 +60,12 @@ bool isTextKind(const SCharacter* character) {
            (character->kind() == SCharacter::kStaticText || character->kind() == SCharacter::kEditText);
 }
 
+// Whether a change of the node itself may change what it draws: a shape's
+// outline is fixed, so only its matrix or colour changed.
+bool drawsChangingContent(const SCharacter* character) {
+    return character == nullptr || character->kind() != SCharacter::kShape;
+}
+
 int32_t floorDiv(int32_t value, int32_t divisor) {
     int32_t q = value / divisor;
     return (value % divisor != 0 && value < 0) ? q - 1 : q;
@@ -162,9 +168,10 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
     // matrices at the draw decides between moving and redrawing.
     if (changed && descendantChanged && caches()) {
         m_stale = true;
-    } else if (ownChange) {
-        // A container that only moved keeps its bitmap; the draw compares
-        // matrices. What the node draws itself may have changed.
+    } else if (ownChange && drawsChangingContent(node.character())) {
+        // What the node draws itself may have changed. A shape, or a
+        // container that draws nothing itself, keeps its bitmap: the draw
+        // compares matrices and colour transforms.
         SRECT own;
         node.localBounds(true, own);
         if (!own.isEmpty())
@@ -172,7 +179,7 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
     }
     // A bitmap placed through its matrix may reach beyond the subtree's
     // bounds by a part of its pixel: its old and new areas are repainted.
-    if (changed && target != nullptr && caches()) {
+    if (target != nullptr && caches()) {
         if (!m_lastStageBounds.isEmpty())
             target->addDirtyRect(m_lastStageBounds, true);
         m_lastStageBounds.setEmpty();

@@ -428,6 +428,35 @@ TEST_F(NodeCacheSurfaceTest, ABitmapDrawnThroughItsCacheMatrixIsPlacedByTheTrans
     });
 }
 
+TEST_F(NodeCacheSurfaceTest, ACachedShapeTurnedThroughItsCacheMatrixKeepsItsBitmap) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list, false);
+        SObject* shape =
+            scene.content.place(list, list.root(), scene.content.rect(40, 0, 0, 20 * 20, 20 * 20, kCacheRed),
+                                2, 20 * 20, 20 * 20);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Float);
+        shape->setCacheAsBitmap(true);
+        shape->setCacheAsBitmapMatrix(&identity);
+        scene.frame();
+        EXPECT_EQ(shape->cacheSurface()->redrawCount(), 1u);
+        EXPECT_EQ(scene.at(21, 30), kCacheRed);
+
+        // A quarter turn about its corner, then moved: (24..44, 20..40).
+        MATRIX turned;
+        turned.setIdentity(MatrixForm::Float);
+        turned.setValues(0, 1, -1, 0, 44 * 20, 20 * 20);
+        shape->setMatrix(turned);
+        shape->setDirty(SObject::kNeedsRedraw);
+        scene.frame();
+        EXPECT_EQ(shape->cacheSurface()->redrawCount(), 1u);
+        EXPECT_EQ(scene.at(21, 30), kCacheStageWhite);
+        EXPECT_EQ(scene.at(25, 21), kCacheRed);
+        EXPECT_EQ(scene.at(43, 39), kCacheRed);
+        EXPECT_EQ(scene.at(45, 30), kCacheStageWhite);
+    });
+}
+
 TEST_F(NodeCacheSurfaceTest, TheBitmapOfATextNodeIsNeverPurged) {
     struct KindCase {
         uint8_t kind;
