@@ -60,6 +60,14 @@ bool isTextKind(const SCharacter* character) {
            (character->kind() == SCharacter::kStaticText || character->kind() == SCharacter::kEditText);
 }
 
+// Whether the colour transform only lowers alpha: then it is applied when
+// the bitmap is painted, and a new alpha does not redraw the bitmap.
+bool onlyLowersAlpha(const ColorTransform& t) {
+    return t.alphaMultiplier >= 0 && t.alphaMultiplier <= 256 && t.redMultiplier == 256 &&
+           t.greenMultiplier == 256 && t.blueMultiplier == 256 && t.alphaOffset == 0 && t.redOffset == 0 &&
+           t.greenOffset == 0 && t.blueOffset == 0;
+}
+
 // Whether a change of the node itself may change what it draws: a shape's
 // outline is fixed, so only its matrix or colour changed.
 bool drawsChangingContent(const SCharacter* character) {
@@ -293,21 +301,26 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
     // as it was.
     const MATRIX& surfaceMatrix = place.surfaceMatrix;
+    // Alpha alone is applied when the bitmap is painted, unless the bitmap
+    // holds an opaque background or serves as a mask.
+    const bool alphaAtPaint = onlyLowersAlpha(state.colorTransform) && (m_options & kOpaqueBackground) == 0 &&
+                              !node.hasFlag(SObject::kIsMask);
+    const ColorTransform baked = alphaAtPaint ? ColorTransform() : state.colorTransform;
+    m_paintColour = alphaAtPaint ? state.colorTransform : ColorTransform();
     const bool sameSize = !m_placement.isEmpty() && m_placement.xmax - m_placement.xmin == width &&
                           m_placement.ymax - m_placement.ymin == height;
     const bool current = m_canvas && !m_stale && sameSize && m_drawnFactor == factor &&
-                         sameMatrix(m_drawnMatrix, surfaceMatrix) &&
-                         sameColorTerms(m_drawnColour, state.colorTransform);
+                         sameMatrix(m_drawnMatrix, surfaceMatrix) && sameColorTerms(m_drawnColour, baked);
     if (!current) {
         if (!ensureCanvas(node, width, height))
             return false;
-        redraw(node, factor, state, surfaceMatrix, nullptr);
+        redraw(node, factor, baked, surfaceMatrix, nullptr);
     } else if (m_insideAreas.dirtyCount() > 0) {
         // The areas were noted on the stage where the bitmap stood: a move
         // with them, or a bitmap placed through its matrix, redraws whole.
         if (place.transformed || !samePlacement(pixels, m_placement) ||
-            !redrawInsideAreas(node, factor, state, surfaceMatrix))
-            redraw(node, factor, state, surfaceMatrix, nullptr);
+            !redrawInsideAreas(node, factor, baked, surfaceMatrix))
+            redraw(node, factor, baked, surfaceMatrix, nullptr);
     }
     m_insideAreas.clearDirtyRects();
     m_placement = pixels;
@@ -320,7 +333,7 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     return true;
 }
 
-bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const TransformRecord& state,
+bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
                                          const MATRIX& surfaceMatrix) {
     m_insideAreas.resolveDirtyOverlaps();
     const int32_t count = m_insideAreas.dirtyCount();
@@ -339,7 +352,7 @@ bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const Tr
         srectIntersect(area, areas[i], bitmap);
         if (area.isEmpty() || area.xmin >= area.xmax || area.ymin >= area.ymax)
             continue;
-        redraw(node, factor, state, surfaceMatrix, &area);
+        redraw(node, factor, colour, surfaceMatrix, &area);
         pixels += int64_t(area.xmax - area.xmin) * (area.ymax - area.ymin);
     }
     m_lastRedrawPixels = pixels;
@@ -371,7 +384,7 @@ bool NodeCacheSurface::ensureCanvas(SObject& node, int32_t width, int32_t height
     return true;
 }
 
-void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformRecord& state,
+void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransform& colour,
                               const MATRIX& surfaceMatrix, const SRECT* area) {
     Rasterizer& rasterizer = *m_rasterizer;
     m_bitmapFill.freeFillData();
@@ -391,7 +404,7 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformReco
     // The subtree without the node's blend groups: the bitmap blends as one.
     TransformRecord inside(surfaceMatrix.form());
     inside.matrix = surfaceMatrix;
-    inside.colorTransform = state.colorTransform;
+    inside.colorTransform = colour;
     DisplayList* list = node.getDisplayList();
     Rasterizer* outer = list->cacheRasterizer();
     list->setCacheRasterizer(&rasterizer);
@@ -405,7 +418,7 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformReco
     freeSubtreeCaches(node);
 
     m_drawnMatrix = surfaceMatrix;
-    m_drawnColour = state.colorTransform;
+    m_drawnColour = colour;
     m_drawnFactor = factor;
     m_stale = false;
     m_redrawCount++;
@@ -421,14 +434,15 @@ void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& stat
     MATRIX identity;
     identity.setIdentity(MatrixForm::Fixed);
     const int32_t factor = std::max(caller.aa(), 1);
+    const ColorTransform* paintColour = m_paintColour.hasTerms() ? &m_paintColour : nullptr;
     if (m_placedThroughMatrix) {
         // Turned or scaled: sampled smoothly where the matrix allows.
-        m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, true);
+        m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, true);
         m_bitmapFill.bitmapInverse() = stagePixelsToBitmap(m_toStage, factor);
         const SRECT area{0, width * factor, 0, height * factor};
         makeRectEdges(area, m_toStage, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
     } else {
-        m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, false);
+        m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, false);
         // Destination pixels onto the bitmap's: one to one, moved to its
         // corner.
         m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,

@@ -4,7 +4,8 @@
 // the size of its pixel bounds and then paints that canvas, placed pixel for
 // pixel. A change inside the subtree redraws only the areas the dirty pass
 // reports for it; a change of the node's matrix (beyond whole-pixel moves),
-// colour transform, size or own drawing redraws it whole. With a
+// colour transform (but for alpha alone, applied when the bitmap is
+// painted), size or own drawing redraws it whole. With a
 // cacheAsBitmapMatrix the subtree is drawn through that matrix instead, and
 // the bitmap is placed (moved, turned, scaled) where the node really is:
 // the node's own transform never redraws it. The canvas is
@@ -135,11 +136,11 @@ private:
     bool ensureCanvas(SObject& node, int32_t width, int32_t height);
     // Draws the subtree into the canvas: within `area` (canvas pixels), or
     // all of it for null.
-    void redraw(SObject& node, int32_t factor, const TransformRecord& state, const MATRIX& surfaceMatrix,
+    void redraw(SObject& node, int32_t factor, const ColorTransform& colour, const MATRIX& surfaceMatrix,
                 const SRECT* area);
     // Redraws the areas noted inside (moved into the canvas by the
     // placement's corner); false when one cannot be placed.
-    bool redrawInsideAreas(SObject& node, int32_t factor, const TransformRecord& state,
+    bool redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
                            const MATRIX& surfaceMatrix);
     void addBitmap(Rasterizer& caller, const TransformRecord& state);
     void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state);
@@ -164,8 +165,9 @@ private:
     SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
     bool m_hasCacheMatrix = false;
     MATRIX m_cacheMatrix{};
-    MATRIX m_drawnMatrix{};  // node to bitmap sub-pixels
-    ColorTransform m_drawnColour;
+    MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels
+    ColorTransform m_drawnColour;  // drawn into the bitmap
+    ColorTransform m_paintColour;  // applied when it is painted (alpha only)
     int32_t m_drawnFactor = 0;
     std::unique_ptr<Canvas> m_canvas;
     bool m_canvasLocked = false;

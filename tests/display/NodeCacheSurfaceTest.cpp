@@ -3,6 +3,7 @@
 // drawn again and when it is only painted, and what a change repaints.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -63,7 +64,9 @@ struct CachedSpriteScene {
         node->setMatrix(m);
         node->setDirty(SObject::kNeedsRedraw);
     }
-    uint32_t redraws() const { return sprite->cacheSurface()->redrawCount(); }
+    uint32_t redraws() const {
+        return sprite->cacheSurface() != nullptr ? sprite->cacheSurface()->redrawCount() : 0;
+    }
 
     DisplayList& list;
     SceneContent content;
@@ -181,6 +184,36 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteTakesItsColourTransformIntoTheBitmap) 
         EXPECT_EQ(scene.at(8, 8), 0xFF000000u);
         EXPECT_EQ(scene.at(40, 40), kCacheBlue);
     });
+}
+
+TEST_F(NodeCacheSurfaceTest, AnAlphaAloneIsAppliedWhenTheBitmapIsPaintedWithoutRedrawingIt) {
+    uint32_t drawn[2][2];
+    for (int cached = 0; cached < 2; cached++) {
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            CachedSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(cached != 0);
+            scene.frame();
+            ColorTransform half;
+            half.alphaMultiplier = 128;
+            half.classify();
+            scene.sprite->setColorTransform(half);
+            scene.sprite->setDirty(SObject::kNeedsRedraw);
+            scene.frame();
+            EXPECT_EQ(scene.redraws(), cached ? 1u : 0u);
+            drawn[cached][0] = scene.at(20, 20);
+            drawn[cached][1] = scene.at(40, 40);
+        });
+    }
+    // Half red and half blue over white, as the uncached subtree draws them.
+    for (int i = 0; i < 2; i++) {
+        for (int shift : {0, 8, 16, 24}) {
+            const int uncached = int(drawn[0][i] >> shift & 0xFF);
+            const int cached = int(drawn[1][i] >> shift & 0xFF);
+            EXPECT_LE(std::abs(cached - uncached), 1) << i << " " << shift;
+        }
+    }
+    EXPECT_EQ(drawn[1][0] >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(double(drawn[1][0] >> 8 & 0xFF), 127.5, 1.5);
 }
 
 TEST_F(NodeCacheSurfaceTest, ACachedSpriteBlendsAsOneLikeTheGroupItDrawsAsUncached) {
