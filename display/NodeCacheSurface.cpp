@@ -301,6 +301,9 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
     // as it was.
     const MATRIX& surfaceMatrix = place.surfaceMatrix;
+    // Drawn for the stage, or into an enclosing node's bitmap.
+    const DisplayList* list = node.getDisplayList();
+    const bool onStage = list == nullptr || list->cacheRasterizer() == nullptr;
     // Alpha alone is applied when the bitmap is painted, unless the bitmap
     // holds an opaque background or serves as a mask.
     const bool alphaAtPaint = onlyLowersAlpha(state.colorTransform) && (m_options & kOpaqueBackground) == 0 &&
@@ -317,8 +320,9 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
         redraw(node, factor, baked, surfaceMatrix, nullptr);
     } else if (m_insideAreas.dirtyCount() > 0) {
         // The areas were noted on the stage where the bitmap stood: a move
-        // with them, or a bitmap placed through its matrix, redraws whole.
-        if (place.transformed || !samePlacement(pixels, m_placement) ||
+        // with them, a bitmap placed through its matrix or one drawn into
+        // an enclosing bitmap (placed in that bitmap's pixels) redraws whole.
+        if (place.transformed || !onStage || !samePlacement(pixels, m_placement) ||
             !redrawInsideAreas(node, factor, baked, surfaceMatrix))
             redraw(node, factor, baked, surfaceMatrix, nullptr);
     }
@@ -326,7 +330,7 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     m_placement = pixels;
     m_placedThroughMatrix = place.transformed;
     m_toStage = place.toStage;
-    if (place.transformed)
+    if (place.transformed && onStage)
         m_lastStageBounds = place.stageBounds;
     if (m_item)
         m_item->touch();

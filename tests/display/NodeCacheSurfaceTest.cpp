@@ -289,50 +289,59 @@ std::vector<uint32_t> cachedPixelsOf(const NodeCacheSurface& surface) {
 
 // The cached sprite of a scene over a translucent green 40 × 40 backdrop
 // (which fixes its bounds), with a red and a blue square at fractional
-// pixels; the blue one at (blueX, blueY) twips.
-void addPartialRedrawSquares(CachedSpriteScene& scene, int32_t blueX, int32_t blueY) {
+// pixels; the blue one at (blueX, blueY) twips. Nested: all of it inside a
+// cached sprite of its own at (3, 2) pixels in the scene's sprite.
+void addPartialRedrawSquares(CachedSpriteScene& scene, bool nested, int32_t blueX, int32_t blueY) {
     SceneContent& content = scene.content;
-    content.place(scene.list, scene.sprite, content.rect(20, 0, 0, 40 * 20, 40 * 20, 0x8000C000), 1);
-    content.place(scene.list, scene.sprite, content.rect(21, 0, 0, 248, 203, 0xC0FF0000), 2, 66, 94);
-    scene.blue = content.place(scene.list, scene.sprite, content.rect(22, 0, 0, 200, 200, 0xFF0000FF), 3,
-                               blueX, blueY);
+    SObject* parent = scene.sprite;
+    if (nested) {
+        parent = content.place(scene.list, scene.sprite, content.sprite(23), 1, 3 * 20, 2 * 20);
+        parent->setCacheAsBitmap(true);
+    }
+    content.place(scene.list, parent, content.rect(20, 0, 0, 40 * 20, 40 * 20, 0x8000C000), 1);
+    content.place(scene.list, parent, content.rect(21, 0, 0, 248, 203, 0xC0FF0000), 2, 66, 94);
+    scene.blue =
+        content.place(scene.list, parent, content.rect(22, 0, 0, 200, 200, 0xFF0000FF), 3, blueX, blueY);
 }
 
 TEST_F(NodeCacheSurfaceTest, AChangeInsideRedrawsOnlyItsAreaAndGivesTheBytesOfAWholeRedraw) {
     constexpr int32_t kFromX = 503, kFromY = 509, kToX = 287, kToY = 352;
-    std::vector<uint32_t> bitmap[2];
-    std::vector<uint32_t> stage[2];
-    for (int partial = 0; partial < 2; partial++) {
-        withDisplayList([&](CTPlayer& player, DisplayList& list) {
-            CachedSpriteScene scene(player, list, false);
-            addPartialRedrawSquares(scene, partial ? kFromX : kToX, partial ? kFromY : kToY);
-            scene.sprite->setCacheAsBitmap(true);
-            scene.frame();
-            EXPECT_EQ(scene.redraws(), 1u);
-            if (partial) {
-                // The blue square moves onto the red one, inside the bounds.
-                MATRIX m;
-                m.setTranslation(kToX, kToY, MatrixForm::Float);
-                scene.blue->setMatrix(m);
-                scene.blue->setDirty(SObject::kNeedsRedraw);
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "flat");
+        std::vector<uint32_t> bitmap[2];
+        std::vector<uint32_t> stage[2];
+        for (int partial = 0; partial < 2; partial++) {
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                CachedSpriteScene scene(player, list, false);
+                addPartialRedrawSquares(scene, nested, partial ? kFromX : kToX, partial ? kFromY : kToY);
+                scene.sprite->setCacheAsBitmap(true);
                 scene.frame();
-                EXPECT_GT(scene.redraws(), 1u);
-                const int64_t redrawn = scene.sprite->cacheSurface()->lastRedrawPixels();
-                EXPECT_GT(redrawn, 0);
-                EXPECT_LT(redrawn, 40 * 40 / 2);
-            }
-            bitmap[partial] = cachedPixelsOf(*scene.sprite->cacheSurface());
-            const std::string path =
-                ::testing::TempDir() + (partial ? "cache-redrawn-in-part.png" : "cache-redrawn-whole.png");
-            ASSERT_TRUE(writePng(path, imageOfCanvas(scene.client.lastContext->pixels())));
-            for (int32_t y = 0; y < kCacheStageSide; y++)
-                for (int32_t x = 0; x < kCacheStageSide; x++)
-                    stage[partial].push_back(scene.at(x, y));
-        });
+                EXPECT_EQ(scene.redraws(), 1u);
+                if (partial) {
+                    // The blue square moves onto the red one, inside the bounds.
+                    MATRIX m;
+                    m.setTranslation(kToX, kToY, MatrixForm::Float);
+                    scene.blue->setMatrix(m);
+                    scene.blue->setDirty(SObject::kNeedsRedraw);
+                    scene.frame();
+                    EXPECT_GT(scene.redraws(), 1u);
+                    const int64_t redrawn = scene.sprite->cacheSurface()->lastRedrawPixels();
+                    EXPECT_GT(redrawn, 0);
+                    EXPECT_LT(redrawn, 40 * 40 / 2);
+                }
+                bitmap[partial] = cachedPixelsOf(*scene.sprite->cacheSurface());
+                const std::string path = ::testing::TempDir() + (nested ? "nested-" : "") +
+                                         (partial ? "cache-redrawn-in-part.png" : "cache-redrawn-whole.png");
+                ASSERT_TRUE(writePng(path, imageOfCanvas(scene.client.lastContext->pixels())));
+                for (int32_t y = 0; y < kCacheStageSide; y++)
+                    for (int32_t x = 0; x < kCacheStageSide; x++)
+                        stage[partial].push_back(scene.at(x, y));
+            });
+        }
+        ASSERT_EQ(bitmap[0].size(), size_t(40 * 40));
+        EXPECT_EQ(bitmap[1], bitmap[0]);
+        EXPECT_EQ(stage[1], stage[0]);
     }
-    ASSERT_EQ(bitmap[0].size(), size_t(40 * 40));
-    EXPECT_EQ(bitmap[1], bitmap[0]);
-    EXPECT_EQ(stage[1], stage[0]);
 }
 
 TEST_F(NodeCacheSurfaceTest, ANodeRemovedFromACachedSpriteLeavesItsBitmap) {
