@@ -16,6 +16,7 @@
 #include "render/software/Canvas.h"
 #include "render/software/RasterTarget.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -56,8 +57,7 @@ MATRIX stagePixelsToBitmap(const MATRIX& toStage, int32_t factor) {
 
 // Text is costly to lay out and draw again: its cached pixels stay.
 bool isTextKind(const SCharacter* character) {
-    return character != nullptr &&
-           (character->kind() == SCharacter::kStaticText || character->kind() == SCharacter::kEditText);
+    return character != nullptr && RenderSurface::isTextKind(character->kind());
 }
 
 // Whether the colour transform only lowers alpha: then it is applied when
