@@ -89,13 +89,13 @@ void addLaneStep(uint32_t* sums, const SpanPixel& from, const SpanPixel& to, uin
 
 }  // namespace
 
-void PixelCells::startTopSubRow(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
-                                int shift) {
-    // A new sub-row, or no room left for the span where it is.
+void PixelCells::addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
+                                  int shift) {
+    // The first span of a sub-row, a span apart from the one before, or no
+    // room left for it.
     m_topColour = colour;
     m_shift = shift;
-    bool starts = x0 == 0 || weight != m_topWeight;
-    if (m_topNext == m_topLimit) {
+    if (m_topLimit - m_topNext < 2) {
         size_t used = topSpanCount();
         try {
             m_topSpans.resize(std::max<size_t>(256, 2 * m_topSpans.size()));
@@ -107,15 +107,17 @@ void PixelCells::startTopSubRow(int32_t x0, int32_t x1, const void* top, TopColo
         m_topNext = m_topSpans.data() + used;
         m_topLimit = m_topSpans.data() + m_topSpans.size();
     }
-    if (starts) {
+    if (x0 == 0 || weight != m_topWeight) {
         if (m_topSubRowCount == kMaxSubRows) {
             addTopSpanNow(x0, x1, top, weight);
             return;
         }
-        m_topSubRows[m_topSubRowCount++] = {topSpanCount(), weight, false};
+        m_topSubRows[m_topSubRowCount++] = {topSpanCount(), weight};
         m_topWeight = weight;
     } else if (x0 != m_topNext[-1].x1) {
-        m_topSubRows[m_topSubRowCount - 1].gapped = true;
+        // What lies between has no fill.
+        int32_t end = m_topNext[-1].x1;
+        *m_topNext++ = {end, x0, nullptr};
     }
     *m_topNext++ = {x0, x1, top};
 }
@@ -147,10 +149,8 @@ bool PixelCells::sameTops(size_t first, size_t other) const {
 void PixelCells::addTopSpans() {
     for (size_t from = 0; from < m_topSubRowCount;) {
         size_t to = from + 1;
-        if (!m_topSubRows[from].gapped) {
-            while (to < m_topSubRowCount && !m_topSubRows[to].gapped && sameTops(from, to)) {
-                to++;
-            }
+        while (to < m_topSubRowCount && sameTops(from, to)) {
+            to++;
         }
         addTopGroup(from, to);
         from = to;
@@ -181,15 +181,7 @@ void PixelCells::addTopSpans() {
 }
 
 void PixelCells::addTopGroup(size_t from, size_t to) {
-    uint32_t first = m_topSubRows[from].first, count = topSpanEnd(from) - first;
-    if (m_topSubRows[from].gapped) {
-        // Spans apart from one another: each adds its own steps.
-        for (uint32_t i = first; i < first + count; i++) {
-            const TopSpan& span = m_topSpans[i];
-            addTopSpanNow(span.x0, span.x1, span.top, m_topSubRows[from].weight);
-        }
-        return;
-    }
+    uint32_t count = topSpanEnd(from) - m_topSubRows[from].first;
     const TopSpan* spans[kMaxSubRows];
     uint32_t weights[kMaxSubRows];
     size_t rows = to - from;

@@ -125,11 +125,10 @@ private:
         int32_t x0, x1;
         const void* top;
     };
-    // Spans of one weight, one after another but where `gapped` says.
+    // Spans of one weight, each starting where the one before ends.
     struct TopSubRow {
         uint32_t first;  // its first span
         int32_t weight;
-        bool gapped;  // some span does not start where the one before ends
     };
     // A fill's share of each sample of one sub-row.
     struct TopShare;
@@ -138,7 +137,8 @@ private:
 
     void addStep(int32_t x, const CellStep& step);
     void closeOpenSpan();
-    void startTopSubRow(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight, int shift);
+    void addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
+                          int shift);
     uint32_t topSpanCount() const { return uint32_t(m_topNext - m_topSpans.data()); }
     void addTopSpanNow(int32_t x0, int32_t x1, const void* top, int32_t weight);
     void addTopSpans();
@@ -327,12 +327,9 @@ inline void PixelCells::closeOpenSpan() {
 // spans go straight into the cells.
 [[gnu::always_inline]] inline void PixelCells::addTopSpan(int32_t x0, int32_t x1, const void* top,
                                                           TopColour colour, int32_t weight, int shift) {
-    if (x0 == 0 || weight != m_topWeight || m_topNext == m_topLimit) {
-        startTopSubRow(x0, x1, top, colour, weight, shift);
+    if (x0 == 0 || weight != m_topWeight || m_topNext == m_topLimit || x0 != m_topNext[-1].x1) {
+        addTopSpanSlowly(x0, x1, top, colour, weight, shift);
         return;
-    }
-    if (x0 != m_topNext[-1].x1) {
-        m_topSubRows[m_topSubRowCount - 1].gapped = true;
     }
     *m_topNext++ = {x0, x1, top};
 }
