@@ -155,6 +155,15 @@ TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAbovePaintTheSameBytesInBands) {
     }
 }
 
+TEST(RasterizerThreadsTest, GlyphRowsPaintTheSameBytesInBands) {
+    FourProcessorPool threads;
+    for (uint32_t seed = 0; seed < 40; seed++) {
+        RandomSceneOptions options{.glyphs = true};
+        EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
+            << "seed " << seed;
+    }
+}
+
 TEST(RasterizerThreadsTest, RemainderRowsGoToTheCallingThread) {
     // 100 pixel rows at AA 4 among 2 workers and the caller: 33 pixel rows
     // (132 sub-rows) for each worker, the remaining 34 for the caller.
