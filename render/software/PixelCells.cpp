@@ -100,7 +100,6 @@ void PixelCells::addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopCo
         try {
             m_topSpans.resize(std::max<size_t>(256, 2 * m_topSpans.size()));
         } catch (const std::bad_alloc&) {
-            // Without room to keep the span, it adds its steps at once.
             addTopSpanNow(x0, x1, top, weight);
             return;
         }

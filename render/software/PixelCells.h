@@ -49,8 +49,9 @@ struct alignas(64) PixelCell {
 };
 static_assert(sizeof(PixelCell) == 64, "a cell is one cache line");
 
-// The running state of the pass: the sub-rows that cover the current pixel
-// whole, and what they see.
+// The running state of the pass: the steps summed so far, what the samples
+// of an uncrossed pixel see (the sub-rows with a fill, and their colours,
+// stacks and depths, each times its sub-rows).
 struct PixelCoverage {
     int32_t count = 0;
     uint32_t total[4] = {0, 0, 0, 0};
