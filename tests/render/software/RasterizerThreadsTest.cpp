@@ -145,13 +145,17 @@ TEST(RasterizerThreadsTest, RandomScenesPaintTheSameBytesInBands) {
     }
 }
 
-TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAbovePaintTheSameBytesInBands) {
-    // A band's first row has no row above of its own to copy from.
+TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAboveAndGlyphRowsPaintTheSameBytesInBands) {
+    // A band's first row has no row above of its own to copy from; glyph
+    // rows gather their spans in the pixel cells of each band.
     FourProcessorPool threads;
-    for (uint32_t seed = 0; seed < 40; seed++) {
-        RandomSceneOptions options{.solidRectangles = true};
-        EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
-            << "seed " << seed;
+    const RandomSceneOptions kinds[] = {{.solidRectangles = true}, {.glyphs = true}};
+    for (const RandomSceneOptions& options : kinds) {
+        for (uint32_t seed = 0; seed < 40; seed++) {
+            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
+                      paintRandomScene(seed, nullptr, options))
+                << "seed " << seed << (options.glyphs ? " of glyphs" : "");
+        }
     }
 }
 

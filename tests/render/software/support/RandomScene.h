@@ -21,6 +21,11 @@ struct RandomSceneOptions {
     // solid background, so that pixel rows resolve from recorded spans and
     // find much of the row above alike.
     bool solidRectangles = false;
+    // Letter-sized rings and bowls of quadratic curves, mostly opaque solid,
+    // even-odd and winding, at anti-aliasing factors 4 and 16 over a solid
+    // background, as text is drawn: pixel rows whose spans go straight into
+    // the pixel cells.
+    bool glyphs = false;
 };
 
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
