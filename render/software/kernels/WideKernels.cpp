@@ -3,6 +3,8 @@
 // put back in pixel order with one cross-half permute.
 #include "render/software/kernels/WideKernels.h"
 
+#include "render/software/kernels/PackedBlend.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TILERUNNER_WIDE_KERNELS 1
 #include <immintrin.h>
@@ -161,16 +163,75 @@ WIDE_TARGET int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t
     return i;
 }
 
-WIDE_TARGET int32_t wideAddIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits) {
-    const __m256i opaque = _mm256_set1_epi32(int32_t(opaqueBits));
+namespace {
+
+template <bool kConstant>
+WIDE_TARGET inline __m256i loadPackedWide(const PackedPixels& side, int32_t i) {
+    if constexpr (kConstant) {
+        return _mm256_set1_epi32(int32_t(side.colour));
+    } else {
+        prefetchAhead(side.pixels + i);
+        return _mm256_or_si256(loadWide(side.pixels + i), _mm256_set1_epi32(int32_t(side.colour)));
+    }
+}
+
+template <PackedBlend kOp>
+WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
+    if constexpr (kOp == PackedBlend::Add) {
+        return _mm256_adds_epu8(s, d);
+    } else {
+        // Unpacking and packing both work within 128-bit halves, so the
+        // pixels come back in order.
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i low = overLowBytesWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(zero, d));
+        __m256i high = overLowBytesWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(zero, d));
+        __m256i over = _mm256_packus_epi16(low, high);
+        if constexpr (kOp == PackedBlend::OverKeepingEnds) {
+            __m256i alpha = _mm256_srli_epi32(s, 24);
+            over = _mm256_blendv_epi8(over, s, _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)));
+            over = _mm256_blendv_epi8(over, d, _mm256_cmpeq_epi32(alpha, zero));
+        }
+        return over;
+    }
+}
+
+template <PackedBlend kOp, bool kSourceConstant, bool kDestinationConstant>
+WIDE_TARGET int32_t blendPackedSteps(const PackedPixels& source, const PackedPixels& destination,
+                                     uint32_t* out, int32_t count) {
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        prefetchAhead(row + i);
-        __m256i s = packPixels(min255Wide(loadWide(src + i)), min255Wide(loadWide(src + i + 4)));
-        __m256i d = _mm256_or_si256(loadWide(row + i), opaque);
-        storeWide(row + i, _mm256_adds_epu8(s, d));
+        __m256i s = loadPackedWide<kSourceConstant>(source, i);
+        __m256i d = loadPackedWide<kDestinationConstant>(destination, i);
+        storeWide(out + i, blendEightPacked<kOp>(s, d));
     }
     return i;
+}
+
+template <PackedBlend kOp>
+WIDE_TARGET int32_t blendPackedWide(const PackedPixels& source, const PackedPixels& destination, uint32_t* out,
+                                    int32_t count) {
+    if (!source.pixels) {
+        return blendPackedSteps<kOp, true, false>(source, destination, out, count);
+    }
+    if (!destination.pixels) {
+        return blendPackedSteps<kOp, false, true>(source, destination, out, count);
+    }
+    return blendPackedSteps<kOp, false, false>(source, destination, out, count);
+}
+
+}  // namespace
+
+int32_t wideBlendPacked(PackedBlend op, const PackedPixels& source, const PackedPixels& destination,
+                        uint32_t* out, int32_t count) {
+    switch (op) {
+        case PackedBlend::Add:
+            return blendPackedWide<PackedBlend::Add>(source, destination, out, count);
+        case PackedBlend::Over:
+            return blendPackedWide<PackedBlend::Over>(source, destination, out, count);
+        case PackedBlend::OverKeepingEnds:
+            return blendPackedWide<PackedBlend::OverKeepingEnds>(source, destination, out, count);
+    }
+    return 0;
 }
 
 #else
@@ -200,7 +261,7 @@ int32_t wideScaleLanes(SpanPixel*, int32_t, int32_t) {
 int32_t wideOverIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
     return 0;
 }
-int32_t wideAddIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
+int32_t wideBlendPacked(PackedBlend, const PackedPixels&, const PackedPixels&, uint32_t*, int32_t) {
     return 0;
 }
 

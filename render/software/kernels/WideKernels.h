@@ -10,6 +10,9 @@
 
 #include "render/software/SpanPixel.h"
 
+enum class PackedBlend : uint8_t;
+struct PackedPixels;
+
 // Whether this processor runs the routines below; false where they are not
 // built (every routine then does nothing and returns 0).
 bool wideKernelsAvailable();
@@ -24,7 +27,9 @@ int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32_t count);
 int32_t wideOverPixels32(const uint32_t* src, SpanPixel* dst, int32_t count);
 // Lanes times multiplier >> 8, for multipliers 0..256.
 int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
-// Over and add of source pixels straight into a 32-bit row (opaqueBits is
-// ORed into every row pixel read, as a row that reads back opaque).
+// Over of source pixels straight into a 32-bit row (opaqueBits is ORed
+// into every row pixel read, as a row that reads back opaque).
 int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
-int32_t wideAddIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
+// The packed blends of PackedBlend.h, eight pixels a step.
+int32_t wideBlendPacked(PackedBlend op, const PackedPixels& source, const PackedPixels& destination,
+                        uint32_t* out, int32_t count);
