@@ -187,9 +187,13 @@ WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
         __m256i high = overLowBytesWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(zero, d));
         __m256i over = _mm256_packus_epi16(low, high);
         if constexpr (kOp == PackedBlend::OverKeepingEnds) {
+            // Masks rather than byte blends: GCC 12 at -O2 left byte blends
+            // out of this loop altogether.
             __m256i alpha = _mm256_srli_epi32(s, 24);
-            over = _mm256_blendv_epi8(over, s, _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)));
-            over = _mm256_blendv_epi8(over, d, _mm256_cmpeq_epi32(alpha, zero));
+            __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255));
+            __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+            over = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, over));
+            over = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, over));
         }
         return over;
     }

@@ -1,0 +1,217 @@
+// The packed hand-over: the byte loops against their one-pixel rule and that
+// rule against the SpanPixel formulas, and the paint pass, which takes the
+// packed path where it can, against the scalar formula and against its own
+// general path (the rasterizer's shortcuts off).
+#include "render/software/kernels/PackedBlend.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "display/geometry/Matrix.h"
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/BlendLayerStack.h"
+#include "render/software/BlendModes.h"
+#include "render/software/ColorTransform.h"
+#include "render/software/RColor.h"
+#include "render/software/RenderHost.h"
+#include "render/software/kernels/WideKernels.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
+
+namespace {
+
+constexpr PackedBlend kPackedOps[] = {PackedBlend::Add, PackedBlend::Over, PackedBlend::OverKeepingEnds};
+
+// Bytes of every value, colours above alpha included, and alphas 0 and 255
+// often.
+uint32_t packedNoise(std::mt19937& random) {
+    uint32_t pick = random() % 4;
+    uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() & 255;
+    return alpha << 24 | (random() & 0xFFFFFF);
+}
+
+TEST(PackedBlendTest, OnePixelRulesAreTheSpanPixelFormulas) {
+    std::mt19937 random(391);
+    for (int round = 0; round < 20000; round++) {
+        uint32_t s = packedNoise(random), d = packedNoise(random);
+        SpanPixel source = SpanPixel::fromArgb(s);
+        SpanPixel added = blendPixel(source, SpanPixel::fromArgb(d), kBlendAdd, nullptr);
+        SpanPixel over = blendPixel(source, SpanPixel::fromArgb(d), kBlendNormal, nullptr);
+        ASSERT_EQ(blendPackedPixel(PackedBlend::Add, s, d), added.toArgb()) << std::hex << s << " " << d;
+        ASSERT_EQ(blendPackedPixel(PackedBlend::Over, s, d), over.toArgb()) << std::hex << s << " " << d;
+        uint32_t alpha = s >> 24;
+        uint32_t kept = alpha == 0 ? d : alpha == 255 ? s : over.toArgb();
+        ASSERT_EQ(blendPackedPixel(PackedBlend::OverKeepingEnds, s, d), kept) << std::hex << s << " " << d;
+    }
+    // Add saturates each byte at 255.
+    EXPECT_EQ(blendPackedPixel(PackedBlend::Add, 0x80C81040u, 0x90405030u), 0xFFFF6070u);
+}
+
+// The vector loops (256-bit where the processor has them, then 128-bit) at
+// every length and offset, with constant sides and opaque bits ORed in.
+TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
+    std::mt19937 random(392);
+    for (PackedBlend op : kPackedOps) {
+        for (int32_t count = 0; count <= 41; count++) {
+            for (int sides = 0; sides < 4; sides++) {
+                uint32_t source[41], destination[41], out[41];
+                for (int32_t i = 0; i < count; i++) {
+                    source[i] = packedNoise(random);
+                    destination[i] = packedNoise(random);
+                }
+                PackedPixels s{sides & 1 ? nullptr : source, sides & 1 ? packedNoise(random) : 0};
+                PackedPixels d{sides & 2 ? nullptr : destination, random() % 2 ? 0xFF000000u : 0};
+                if (sides & 2) {
+                    d.colour = packedNoise(random);
+                }
+                std::memcpy(out, destination, sizeof(out));
+                blendPacked(op, s, d, out, count);
+                for (int32_t i = 0; i < count; i++) {
+                    ASSERT_EQ(out[i], blendPackedPixel(op, s.at(i), d.at(i)))
+                        << "op " << int(op) << " count " << count << " sides " << sides << " pixel " << i;
+                }
+                // In place: the destination's own pixels are the output.
+                if (!(sides & 2)) {
+                    uint32_t expected[41];
+                    for (int32_t i = 0; i < count; i++) {
+                        expected[i] = blendPackedPixel(op, s.at(i), d.at(i));
+                    }
+                    blendPacked(op, s, d, destination, count);
+                    ASSERT_EQ(std::memcmp(destination, expected, sizeof(uint32_t) * size_t(count)), 0);
+                }
+            }
+        }
+    }
+}
+
+TEST(PackedBlendTest, WideStepsCoverWholeGroupsOfEight) {
+    if (!wideKernelsAvailable()) {
+        GTEST_SKIP() << "no 256-bit registers here";
+    }
+    std::mt19937 random(393);
+    uint32_t source[29], destination[29];
+    for (int32_t i = 0; i < 29; i++) {
+        source[i] = packedNoise(random);
+        destination[i] = packedNoise(random);
+    }
+    for (PackedBlend op : kPackedOps) {
+        uint32_t out[29] = {};
+        EXPECT_EQ(wideBlendPacked(op, {source, 0}, {destination, 0}, out, 29), 24);
+        for (int32_t i = 0; i < 24; i++) {
+            EXPECT_EQ(out[i], blendPackedPixel(op, source[i], destination[i])) << int(op) << " " << i;
+        }
+        EXPECT_EQ(out[24], 0u);
+    }
+}
+
+// A 32-bit bitmap of premultiplied noise, held as its painters hold it.
+struct PackedTestBitmap {
+    SBitmapCore core;
+    std::vector<uint32_t> pixels;
+
+    PackedTestBitmap(int32_t width, int32_t height, uint32_t seed) {
+        EXPECT_TRUE(core.setup(bm32Bit, width, height, nullptr, false, true));
+        core.setAlphaPresent(true);
+        std::mt19937 random(seed);
+        pixels.resize(size_t(width) * size_t(height));
+        for (uint32_t& p : pixels) {
+            uint32_t a = random() & 255;
+            p = a << 24 | ((random() & 255) * a / 255) << 16 | ((random() & 255) * a / 255) << 8 |
+                ((random() & 255) * a / 255);
+        }
+        for (int32_t y = 0; y < height; y++) {
+            std::memcpy(core.bits() + int64_t(y) * core.rowBytes(), pixels.data() + size_t(y) * size_t(width),
+                        size_t(width) * 4);
+        }
+    }
+    uint32_t at(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(core.width()) + size_t(x)]; }
+};
+
+uint32_t saturatingAdd(uint32_t s, uint32_t d) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        out |= std::min(((s >> shift) & 255) + ((d >> shift) & 255), 255u) << shift;
+    }
+    return out;
+}
+
+// An add-mode bitmap and an add-mode solid painted by the paint pass over a
+// canvas that holds other pixels (the second batch of a paint, as cached
+// surfaces are composited between batches) and over a background give the
+// scalar formula's bytes: each byte the saturated sum.
+TEST(PackedBlendTest, PaintPassAddsBitmapsAndSolidsWithTheScalarFormula) {
+    constexpr int32_t kWidth = 300, kHeight = 5;  // a run longer than one 256-pixel span
+    PackedTestBitmap bitmap(kWidth, kHeight, 394);
+    for (int32_t format : {kCanvasFormatOpaque8888, kCanvasFormat8888}) {
+        for (bool solid : {false, true}) {
+            for (bool background : {false, true}) {
+                for (int aa : {1, 4}) {
+                    PixelCanvas canvas(kWidth, kHeight, format);
+                    std::mt19937 random(395);
+                    for (int32_t y = 0; y < kHeight; y++) {
+                        for (int32_t x = 0; x < kWidth; x++) {
+                            canvas.setPixel32(x, y, random());
+                        }
+                    }
+                    std::vector<uint32_t> before(size_t(kWidth) * kHeight);
+                    for (int32_t i = 0; i < kWidth * kHeight; i++) {
+                        before[size_t(i)] = canvas.pixel32(i % kWidth, i / kWidth);
+                    }
+                    RenderHost host;
+                    Rasterizer rasterizer(host);
+                    SceneOptions options;
+                    options.aa = aa;
+                    options.background = background;
+                    options.backgroundRgb = 0x30A0F0;
+                    if (!background) {
+                        // A first batch that paints one pixel: the next one
+                        // blends over what the canvas holds.
+                        RColor dot;
+                        dot.setSolid(nullptr, 1, 2, 3, 255);
+                        EdgeList dotEdges;
+                        dotEdges.addRect(0, aa, 0, aa, &dot, kRuleEvenOdd);
+                        renderScene(rasterizer, canvas, {{dotEdges.head(), &dot}}, options);
+                        before[0] = canvas.pixel32(0, 0);
+                    }
+                    RColor fill;
+                    MATRIX identity;
+                    identity.setIdentity(MatrixForm::Fixed);
+                    if (solid) {
+                        fill.setSolid(nullptr, 200, 120, 40, 150);
+                    } else {
+                        fill.setBitmap(nullptr, &bitmap.core, identity, true, false);
+                        fill.bitmapInverse().setIdentity(MatrixForm::Fixed);
+                    }
+                    EdgeList edges;
+                    edges.addRect(0, kWidth * aa, 0, kHeight * aa, &fill, kRuleEvenOdd);
+                    BlendLayerStack group;
+                    group.count = 1;
+                    group.layerIds[0] = 1;
+                    group.blendModes[0] = kBlendAdd;
+                    renderScene(rasterizer, canvas, {{edges.head(), &fill, &group}}, options);
+                    for (int32_t y = 0; y < kHeight; y++) {
+                        for (int32_t x = 0; x < kWidth; x++) {
+                            // The solid (200, 120, 40) at alpha 150 is stored premultiplied.
+                            uint32_t s = solid ? 0x96754617u : bitmap.at(x, y);
+                            uint32_t d = background ? 0xFF30A0F0u : before[size_t(y) * kWidth + size_t(x)];
+                            if (format == kCanvasFormatOpaque8888) {
+                                d |= 0xFF000000u;  // a layered shape makes the row read back opaque
+                            }
+                            ASSERT_EQ(canvas.pixel32(x, y), saturatingAdd(s, d))
+                                << "format " << format << (solid ? " solid" : " bitmap")
+                                << (background ? " over a background" : "") << " aa " << aa << " at " << x
+                                << ", " << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
