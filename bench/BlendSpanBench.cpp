@@ -183,7 +183,7 @@ struct PixmanImages {
     pixman_color_t halfColour{0, 0, 0, 0x8080};
     pixman_image_t* half = pixman_image_create_solid_fill(&halfColour);
     // The solid of AddSolid: (200, 120, 40) at alpha 150, premultiplied.
-    pixman_color_t solidColour{uint16_t(118 * 257), uint16_t(70 * 257), uint16_t(23 * 257), uint16_t(150 * 257)};
+    pixman_color_t solidColour{uint16_t(117 * 257), uint16_t(70 * 257), uint16_t(23 * 257), uint16_t(150 * 257)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&solidColour);
 
     static pixman_image_t* image(std::vector<uint32_t>& pixels) {

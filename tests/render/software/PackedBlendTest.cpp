@@ -214,4 +214,173 @@ TEST(PackedBlendTest, PaintPassAddsBitmapsAndSolidsWithTheScalarFormula) {
     }
 }
 
+// Random scenes of solids and bitmaps (8-, 16- and 32-bit, one to one,
+// scaled, rotated, smoothed, repeating and clamped, some with colour
+// transforms) in add, normal, layer and multiply groups, nested at times and
+// faded at times, or plain, over a background, over the first paint's white
+// or over what a first batch painted: the paint pass with its shortcuts
+// (the packed hand-over among them) paints the bytes of its general path.
+struct PackedScene {
+    std::mt19937 random;
+    std::vector<std::unique_ptr<SBitmapCore>> bitmaps;
+    std::vector<std::unique_ptr<RColor>> fills;
+    std::vector<std::unique_ptr<EdgeList>> edges;
+    std::vector<std::unique_ptr<BlendLayerStack>> groups;
+
+    explicit PackedScene(uint32_t seed) : random(seed) {
+        for (int32_t format : {int32_t(bm8Bit), int32_t(bm16Bit), int32_t(bm32Bit)}) {
+            auto core = std::make_unique<SBitmapCore>();
+            BitmapPalette palette{};
+            palette.count = 256;
+            for (uint32_t& entry : palette.entries) {
+                uint32_t a = random() & 255;
+                entry = a << 24 | ((random() & 255) * a / 255) << 16 | ((random() & 255) * a / 255);
+            }
+            // The 32-bit bitmap is wide enough for one-to-one runs to lie
+            // inside it.
+            int32_t width = format == bm32Bit ? 310 : 5 + int32_t(random() % 40);
+            int32_t height = format == bm32Bit ? 8 : 3 + int32_t(random() % 20);
+            EXPECT_TRUE(
+                core->setup(format, width, height, format == bm8Bit ? &palette : nullptr, false, true));
+            core->setAlphaPresent(true);
+            for (int32_t y = 0; y < height; y++) {
+                uint8_t* row = core->bits() + int64_t(y) * core->rowBytes();
+                for (int32_t x = 0; x < width; x++) {
+                    uint32_t a = random() & 255;
+                    uint32_t argb =
+                        a << 24 | ((random() & 255) * a / 255) << 8 | ((random() & 255) * a / 255);
+                    if (random() % 8 == 0) {
+                        argb =
+                            (random() % 2 ? 0xFF000000u : 0) | (random() & 0xFFFFFF);  // colours above alpha
+                    }
+                    if (format == bm8Bit) {
+                        row[x] = uint8_t(argb);
+                    } else if (format == bm16Bit) {
+                        uint16_t p = uint16_t(argb & 0x7FFF);
+                        std::memcpy(row + 2 * x, &p, 2);
+                    } else {
+                        std::memcpy(row + 4 * x, &argb, 4);
+                    }
+                }
+            }
+            bitmaps.push_back(std::move(core));
+        }
+    }
+
+    int32_t below(int32_t n) { return int32_t(random() % uint32_t(n)); }
+
+    RColor& randomFill() {
+        fills.push_back(std::make_unique<RColor>());
+        RColor& fill = *fills.back();
+        ColorTransform tint;
+        if (below(4) == 0) {
+            tint.alphaMultiplier = int16_t(100 + below(156));
+            tint.redOffset = int16_t(below(80) - 40);
+            tint.classify();
+        }
+        if (below(3) == 0) {
+            fill.setSolid(&tint, uint8_t(random()), uint8_t(random()), uint8_t(random()), uint8_t(random()));
+            return fill;
+        }
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Fixed);
+        fill.setBitmap(&tint, bitmaps[size_t(below(3))].get(), identity, below(2) == 0, below(2) == 0);
+        MATRIX& inverse = fill.bitmapInverse();
+        inverse.setIdentity(MatrixForm::Fixed);
+        inverse.tx = below(40 << 16) - (20 << 16);
+        inverse.ty = below(20 << 16) - (10 << 16);
+        switch (below(3)) {
+            case 0:
+                // One to one, by whole pixels.
+                inverse.tx = (below(20) - 10) << 16;
+                inverse.ty = (below(4) - 2) << 16;
+                break;
+            case 1:
+                inverse.setFixedScale(20000 + below(90000), 20000 + below(90000));
+                break;
+            default:
+                inverse.setFixedScale(50000 + below(30000), 50000 + below(30000));
+                inverse.b.fixed = below(40000) - 20000;
+                inverse.c.fixed = below(40000) - 20000;
+                break;
+        }
+        return fill;
+    }
+
+    const BlendLayerStack* randomGroup(uint16_t& nextId) {
+        if (below(4) == 0) {
+            return nullptr;
+        }
+        constexpr uint8_t kModes[] = {kBlendAdd, kBlendAdd, kBlendNormal, kBlendLayer, kBlendMultiply};
+        groups.push_back(std::make_unique<BlendLayerStack>());
+        BlendLayerStack& group = *groups.back();
+        group.count = uint8_t(1 + below(2));
+        for (int level = 0; level < group.count; level++) {
+            group.layerIds[level] = uint16_t(below(3) == 0 ? 1 + level : nextId++);
+            group.blendModes[level] = kModes[below(5)];
+            if (below(4) == 0) {
+                ColorTransform fade;
+                fade.alphaMultiplier = int16_t(60 + below(180));
+                fade.classify();
+                group.setTransform(level, fade, nullptr);
+            }
+        }
+        return &group;
+    }
+
+    std::vector<SceneShape> randomShapes(int aa, int32_t width, int32_t height, uint16_t& nextId) {
+        std::vector<SceneShape> shapes;
+        for (int i = below(4) + 1; i > 0; i--) {
+            RColor& fill = randomFill();
+            edges.push_back(std::make_unique<EdgeList>());
+            int32_t x0 = below(width * aa), y0 = below(height * aa);
+            int32_t x1 = x0 + 1 + below(width * aa - x0), y1 = y0 + 1 + below(height * aa - y0);
+            if (below(2) == 0) {
+                // Whole pixels: runs the stack compositor paints whole.
+                x0 &= ~(aa - 1), y0 &= ~(aa - 1), x1 = (x1 + aa - 1) & ~(aa - 1),
+                                                  y1 = (y1 + aa - 1) & ~(aa - 1);
+            }
+            edges.back()->addRect(x0, x1, y0, y1, &fill, kRuleEvenOdd);
+            shapes.push_back({edges.back()->head(), &fill, randomGroup(nextId)});
+        }
+        return shapes;
+    }
+};
+
+std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts) {
+    PackedScene scene(seed);
+    constexpr int32_t kWidth = 300, kHeight = 6;
+    int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
+    PixelCanvas canvas(kWidth, kHeight, format);
+    for (int32_t y = 0; y < kHeight; y++) {
+        for (int32_t x = 0; x < kWidth; x++) {
+            canvas.setPixel32(x, y, uint32_t(scene.random()));
+        }
+    }
+    RenderHost host;
+    Rasterizer rasterizer(host);
+    rasterizer.shortcuts = shortcuts;
+    SceneOptions options;
+    options.aa = scene.below(2) == 0 ? 1 : 4;
+    options.background = scene.below(2) == 0;
+    options.backgroundRgb = uint32_t(scene.random()) & 0xFFFFFF;
+    uint16_t nextId = 10;
+    for (int batch = scene.below(2); batch < 2; batch++) {
+        renderScene(rasterizer, canvas, scene.randomShapes(options.aa, kWidth, kHeight, nextId), options);
+    }
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < kHeight; y++) {
+        for (int32_t x = 0; x < kWidth; x++) {
+            pixels.push_back(canvas.pixel32(x, y));
+        }
+    }
+    return pixels;
+}
+
+TEST(PackedBlendTest, RandomScenesPaintTheBytesOfTheGeneralPath) {
+    for (uint32_t seed = 0; seed < 300; seed++) {
+        ASSERT_EQ(paintPackedScene(seed, true), paintPackedScene(seed, false)) << "seed " << seed;
+    }
+}
+
 }  // namespace
