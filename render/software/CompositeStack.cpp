@@ -163,7 +163,9 @@ int32_t paintPackedTop(Rasterizer& rasterizer, int32_t x0, int32_t x1, RColor* c
         if (below.pixels) {
             below.pixels += x - x0;
         }
-        blendPacked(keepsEnds ? PackedBlend::OverKeepingEnds : op, source, below, row + (x - x0), handed);
+        PackedBlendLoop loop =
+            packedBlendLoop(keepsEnds ? PackedBlend::OverKeepingEnds : op, !source.pixels, !below.pixels);
+        loop(source, below, row + (x - x0), handed);
         x += handed;
     }
     top->blendMode = savedMode;

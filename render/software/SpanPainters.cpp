@@ -27,7 +27,8 @@ void clearDestination(const RowTarget& row, int32_t x0, int32_t x1) {
 // The layer stack's transforms the composite step applies: those the
 // cursor selects, each in turn.
 void applyLayerTransforms(RColor* fill, SpanPixel* source, int32_t count) {
-    if (BlendLayerStack* stack = fill->layerStack()) {
+    BlendLayerStack* stack = fill->layerStack();
+    if (stack && stack->cursorMeetsTransforms()) {
         int iterator = 0;
         while (const ColorTransformTable* table = stack->nextTransform(*fill->rasterizer, &iterator)) {
             table->apply(source, count);
@@ -91,7 +92,8 @@ void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_
 bool hasLayerTransforms(RColor* fill) {
     BlendLayerStack* stack = fill->layerStack();
     int iterator = 0;
-    return fill->blendMode > kFillTransparent && stack && stack->nextTransform(*fill->rasterizer, &iterator);
+    return fill->blendMode > kFillTransparent && stack && stack->cursorMeetsTransforms() &&
+           stack->nextTransform(*fill->rasterizer, &iterator);
 }
 
 int32_t packedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,

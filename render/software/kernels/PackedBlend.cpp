@@ -1,5 +1,5 @@
-// The packed blends: 256-bit steps where the processor has them (chosen at
-// run time, WideKernels), then 128-bit steps on x86-64, then the one-pixel
+// The packed blends: 256-bit loops where the processor has them (chosen at
+// run time, WideKernels), else 128-bit steps on x86-64, then the one-pixel
 // rule, which stays the reference (and the whole loop on the ARM phone).
 // Over keeps only the low byte of each lane, and the low byte of
 // s + (d · inverse) >> 8 with d below 256 is what a 16-bit high multiply of
@@ -19,12 +19,11 @@ namespace {
 #if defined(__SSE2__)
 
 template <bool kConstant>
-inline __m128i loadPacked(const PackedPixels& side, int32_t i) {
+inline __m128i loadPacked(const uint32_t* pixels, int32_t i, __m128i colour) {
     if constexpr (kConstant) {
-        return _mm_set1_epi32(int32_t(side.colour));
+        return colour;
     } else {
-        return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(side.pixels + i)),
-                            _mm_set1_epi32(int32_t(side.colour)));
+        return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)), colour);
     }
 }
 
@@ -56,31 +55,38 @@ inline __m128i blendFour(__m128i s, __m128i d) {
     }
 }
 
-template <PackedBlend kOp, bool kSourceConstant, bool kDestinationConstant>
-int32_t blendSteps(const PackedPixels& source, const PackedPixels& destination, uint32_t* out, int32_t i,
-                   int32_t count) {
+#endif
+
+template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
+void packedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i sourceColour = _mm_set1_epi32(int32_t(source.colour));
+    const __m128i destinationColour = _mm_set1_epi32(int32_t(destination.colour));
     for (; i + 4 <= count; i += 4) {
-        __m128i s = loadPacked<kSourceConstant>(source, i);
-        __m128i d = loadPacked<kDestinationConstant>(destination, i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blendFour<kOp>(s, d));
+        __m128i four =
+            blendFour<kOp>(loadPacked<kConstantSource>(source.pixels, i, sourceColour),
+                           loadPacked<kConstantDestination>(destination.pixels, i, destinationColour));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
     }
-    return i;
+#endif
+    for (; i < count; i++) {
+        out[i] = blendPackedPixel(kOp, source.at(i), destination.at(i));
+    }
 }
 
 template <PackedBlend kOp>
-int32_t blendVectorSteps(const PackedPixels& source, const PackedPixels& destination, uint32_t* out,
-                         int32_t count) {
-    int32_t i = wideKernelsAvailable() ? wideBlendPacked(kOp, source, destination, out, count) : 0;
-    if (!source.pixels) {
-        return blendSteps<kOp, true, false>(source, destination, out, i, count);
+void constantLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+    if (count > 0) {
+        std::fill(out, out + count, blendPackedPixel(kOp, source.colour, destination.colour));
     }
-    if (!destination.pixels) {
-        return blendSteps<kOp, false, true>(source, destination, out, i, count);
-    }
-    return blendSteps<kOp, false, false>(source, destination, out, i, count);
 }
 
-#endif
+template <PackedBlend kOp>
+constexpr PackedBlendLoop kLoopsOf[2][2] = {
+    {packedLoop<kOp, false, false>, packedLoop<kOp, false, true>},
+    {packedLoop<kOp, true, false>, constantLoop<kOp>},
+};
 
 }  // namespace
 
@@ -99,30 +105,19 @@ uint32_t blendPackedPixel(PackedBlend op, uint32_t source, uint32_t destination)
     return out;
 }
 
-void blendPacked(PackedBlend op, PackedPixels source, PackedPixels destination, uint32_t* out,
-                 int32_t count) {
-    if (count <= 0) {
-        return;
+PackedBlendLoop packedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination) {
+    if (!(constantSource && constantDestination) && wideKernelsAvailable()) {
+        if (PackedBlendLoop wide = widePackedBlendLoop(op, constantSource, constantDestination)) {
+            return wide;
+        }
     }
-    if (!source.pixels && !destination.pixels) {
-        std::fill(out, out + count, blendPackedPixel(op, source.colour, destination.colour));
-        return;
-    }
-    int32_t i = 0;
-#if defined(__SSE2__)
     switch (op) {
         case PackedBlend::Add:
-            i = blendVectorSteps<PackedBlend::Add>(source, destination, out, count);
-            break;
+            return kLoopsOf<PackedBlend::Add>[constantSource][constantDestination];
         case PackedBlend::Over:
-            i = blendVectorSteps<PackedBlend::Over>(source, destination, out, count);
-            break;
+            return kLoopsOf<PackedBlend::Over>[constantSource][constantDestination];
         case PackedBlend::OverKeepingEnds:
-            i = blendVectorSteps<PackedBlend::OverKeepingEnds>(source, destination, out, count);
             break;
     }
-#endif
-    for (; i < count; i++) {
-        out[i] = blendPackedPixel(op, source.at(i), destination.at(i));
-    }
+    return kLoopsOf<PackedBlend::OverKeepingEnds>[constantSource][constantDestination];
 }

@@ -28,6 +28,10 @@ struct PackedPixels {
 
 // out[i] = op(source[i], destination[i]) for count pixels; `out` may be the
 // destination's own pixels.
-void blendPacked(PackedBlend op, PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count);
+using PackedBlendLoop = void (*)(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count);
+
+// The loop of an operation for sides with pixels or of one colour, in the
+// widest form this processor runs; chosen once for a run of spans alike.
+PackedBlendLoop packedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination);
 // The one-pixel rule of each operation, the reference of the loops.
 uint32_t blendPackedPixel(PackedBlend op, uint32_t source, uint32_t destination);

@@ -3,8 +3,6 @@
 // put back in pixel order with one cross-half permute.
 #include "render/software/kernels/WideKernels.h"
 
-#include "render/software/kernels/PackedBlend.h"
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TILERUNNER_WIDE_KERNELS 1
 #include <immintrin.h>
@@ -165,13 +163,13 @@ WIDE_TARGET int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t
 
 namespace {
 
+// One side's next eight pixels: its own ORed with its colour, or the colour.
 template <bool kConstant>
-WIDE_TARGET inline __m256i loadPackedWide(const PackedPixels& side, int32_t i) {
+WIDE_TARGET inline __m256i loadPackedWide(const uint32_t* pixels, int32_t i, __m256i colour) {
     if constexpr (kConstant) {
-        return _mm256_set1_epi32(int32_t(side.colour));
+        return colour;
     } else {
-        prefetchAhead(side.pixels + i);
-        return _mm256_or_si256(loadWide(side.pixels + i), _mm256_set1_epi32(int32_t(side.colour)));
+        return _mm256_or_si256(loadWide(pixels + i), colour);
     }
 }
 
@@ -199,43 +197,57 @@ WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
     }
 }
 
-template <PackedBlend kOp, bool kSourceConstant, bool kDestinationConstant>
-WIDE_TARGET int32_t blendPackedSteps(const PackedPixels& source, const PackedPixels& destination,
-                                     uint32_t* out, int32_t count) {
+template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
+WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+    const uint32_t* s = source.pixels;
+    const uint32_t* d = destination.pixels;
+    const __m256i sourceColour = _mm256_set1_epi32(int32_t(source.colour));
+    const __m256i destinationColour = _mm256_set1_epi32(int32_t(destination.colour));
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i s = loadPackedWide<kSourceConstant>(source, i);
-        __m256i d = loadPackedWide<kDestinationConstant>(destination, i);
-        storeWide(out + i, blendEightPacked<kOp>(s, d));
+    // Sixteen pixels a step, each side's line a kilobyte ahead asked for
+    // once.
+    for (; i + 16 <= count; i += 16) {
+        if constexpr (!kConstantSource) {
+            prefetchAhead(s + i);
+        }
+        if constexpr (!kConstantDestination) {
+            prefetchAhead(d + i);
+        }
+        __m256i first = blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i, sourceColour),
+                                              loadPackedWide<kConstantDestination>(d, i, destinationColour));
+        __m256i second = blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i + 8, sourceColour),
+                                               loadPackedWide<kConstantDestination>(d, i + 8, destinationColour));
+        storeWide(out + i, first);
+        storeWide(out + i + 8, second);
     }
-    return i;
+    if (i + 8 <= count) {
+        storeWide(out + i, blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i, sourceColour),
+                                                 loadPackedWide<kConstantDestination>(d, i, destinationColour)));
+        i += 8;
+    }
+    for (; i < count; i++) {
+        out[i] = blendPackedPixel(kOp, source.at(i), destination.at(i));
+    }
 }
 
 template <PackedBlend kOp>
-WIDE_TARGET int32_t blendPackedWide(const PackedPixels& source, const PackedPixels& destination, uint32_t* out,
-                                    int32_t count) {
-    if (!source.pixels) {
-        return blendPackedSteps<kOp, true, false>(source, destination, out, count);
-    }
-    if (!destination.pixels) {
-        return blendPackedSteps<kOp, false, true>(source, destination, out, count);
-    }
-    return blendPackedSteps<kOp, false, false>(source, destination, out, count);
-}
+constexpr PackedBlendLoop kWideLoopsOf[2][2] = {
+    {widePackedLoop<kOp, false, false>, widePackedLoop<kOp, false, true>},
+    {widePackedLoop<kOp, true, false>, nullptr},
+};
 
 }  // namespace
 
-int32_t wideBlendPacked(PackedBlend op, const PackedPixels& source, const PackedPixels& destination,
-                        uint32_t* out, int32_t count) {
+PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination) {
     switch (op) {
         case PackedBlend::Add:
-            return blendPackedWide<PackedBlend::Add>(source, destination, out, count);
+            return kWideLoopsOf<PackedBlend::Add>[constantSource][constantDestination];
         case PackedBlend::Over:
-            return blendPackedWide<PackedBlend::Over>(source, destination, out, count);
+            return kWideLoopsOf<PackedBlend::Over>[constantSource][constantDestination];
         case PackedBlend::OverKeepingEnds:
-            return blendPackedWide<PackedBlend::OverKeepingEnds>(source, destination, out, count);
+            break;
     }
-    return 0;
+    return kWideLoopsOf<PackedBlend::OverKeepingEnds>[constantSource][constantDestination];
 }
 
 #else
@@ -265,8 +277,8 @@ int32_t wideScaleLanes(SpanPixel*, int32_t, int32_t) {
 int32_t wideOverIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
     return 0;
 }
-int32_t wideBlendPacked(PackedBlend, const PackedPixels&, const PackedPixels&, uint32_t*, int32_t) {
-    return 0;
+PackedBlendLoop widePackedBlendLoop(PackedBlend, bool, bool) {
+    return nullptr;
 }
 
 #endif

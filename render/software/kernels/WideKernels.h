@@ -10,8 +10,7 @@
 
 #include "render/software/SpanPixel.h"
 
-enum class PackedBlend : uint8_t;
-struct PackedPixels;
+#include "render/software/kernels/PackedBlend.h"
 
 // Whether this processor runs the routines below; false where they are not
 // built (every routine then does nothing and returns 0).
@@ -30,6 +29,6 @@ int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
 // Over of source pixels straight into a 32-bit row (opaqueBits is ORed
 // into every row pixel read, as a row that reads back opaque).
 int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
-// The packed blends of PackedBlend.h, eight pixels a step.
-int32_t wideBlendPacked(PackedBlend op, const PackedPixels& source, const PackedPixels& destination,
-                        uint32_t* out, int32_t count);
+// The loops of the packed blends (PackedBlend.h), sixteen and eight pixels
+// a step, then the one-pixel rule; null for two constant sides.
+PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination);

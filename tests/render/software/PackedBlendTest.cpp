@@ -70,7 +70,7 @@ TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
                     d.colour = packedNoise(random);
                 }
                 std::memcpy(out, destination, sizeof(out));
-                blendPacked(op, s, d, out, count);
+                packedBlendLoop(op, !s.pixels, !d.pixels)(s, d, out, count);
                 for (int32_t i = 0; i < count; i++) {
                     ASSERT_EQ(out[i], blendPackedPixel(op, s.at(i), d.at(i)))
                         << "op " << int(op) << " count " << count << " sides " << sides << " pixel " << i;
@@ -81,7 +81,7 @@ TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
                     for (int32_t i = 0; i < count; i++) {
                         expected[i] = blendPackedPixel(op, s.at(i), d.at(i));
                     }
-                    blendPacked(op, s, d, destination, count);
+                    packedBlendLoop(op, !s.pixels, false)(s, d, destination, count);
                     ASSERT_EQ(std::memcmp(destination, expected, sizeof(uint32_t) * size_t(count)), 0);
                 }
             }
@@ -89,23 +89,31 @@ TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
     }
 }
 
-TEST(PackedBlendTest, WideStepsCoverWholeGroupsOfEight) {
+// The 256-bit loops, called whatever the loop chosen for this processor,
+// on lengths around their steps of sixteen and eight.
+TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
     if (!wideKernelsAvailable()) {
         GTEST_SKIP() << "no 256-bit registers here";
     }
     std::mt19937 random(393);
-    uint32_t source[29], destination[29];
-    for (int32_t i = 0; i < 29; i++) {
-        source[i] = packedNoise(random);
-        destination[i] = packedNoise(random);
-    }
     for (PackedBlend op : kPackedOps) {
-        uint32_t out[29] = {};
-        EXPECT_EQ(wideBlendPacked(op, {source, 0}, {destination, 0}, out, 29), 24);
-        for (int32_t i = 0; i < 24; i++) {
-            EXPECT_EQ(out[i], blendPackedPixel(op, source[i], destination[i])) << int(op) << " " << i;
+        for (int32_t count : {7, 8, 15, 16, 23, 24, 31, 40}) {
+            for (int sides = 0; sides < 3; sides++) {
+                uint32_t source[40], destination[40], out[40];
+                for (int32_t i = 0; i < count; i++) {
+                    source[i] = packedNoise(random);
+                    destination[i] = packedNoise(random);
+                }
+                PackedPixels s{sides == 1 ? nullptr : source, sides == 1 ? packedNoise(random) : 0};
+                PackedPixels d{sides == 2 ? nullptr : destination,
+                               sides == 2 ? packedNoise(random) : 0xFF000000u};
+                widePackedBlendLoop(op, !s.pixels, !d.pixels)(s, d, out, count);
+                for (int32_t i = 0; i < count; i++) {
+                    ASSERT_EQ(out[i], blendPackedPixel(op, s.at(i), d.at(i)))
+                        << int(op) << " " << count << " " << i;
+                }
+            }
         }
-        EXPECT_EQ(out[24], 0u);
     }
 }
 
