@@ -7,9 +7,7 @@
 // Ours run the paint pass itself: a rasterizer on the calling thread paints
 // a 512 × 512 rectangle filled with the source as an unscaled 32-bit bitmap
 // into the canvas that holds the destination (no background, anti-aliasing
-// 1, so each row is one run of the stack compositor), each row costing what
-// the rasterizer spends on it (edges, the run, the fill's span) besides the
-// blend:
+// 1, so each row is one run of the stack compositor):
 // - Over: a plain translucent bitmap fill (the one-to-one composite over
 //   the row's pixels);
 // - Multiply, Screen, Add: the fill inside a blend group of that mode (add
@@ -18,12 +16,16 @@
 // - AddSolid: a translucent solid colour in an add group (one packed colour
 //   added into the row);
 // - AddOverBackground: the add group over an opaque solid background, as a
-//   frame paints it (the packed source added onto the background's colour);
-// - LayerGroup: two such rectangles in a normal-mode group with an alpha
+//   frame paints it (the packed source added onto the background's colour;
+//   pixman fills the destination with the colour, then adds);
+// - LayerGroup: two such rectangles in a layer-mode group with an alpha
 //   multiplier of one half.
-// Frame rows run the same paint once per iteration for comparison with the
-// pixman composite of the same rectangle (PixmanAdd); the destination
-// saturates after a few iterations in both, which neither path notices.
+// Each row costs what the rasterizer spends on it besides the blend (the
+// row's edges and fills, the stack compositor's choice, the fill's span);
+// the Kernel rows run only the packed add loops the paint pass calls, row
+// by row over the same pixels, to tell the loops from that cost. The
+// destination saturates after a few iterations under add, in both, which
+// no path notices.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -39,6 +41,7 @@
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
+#include "render/software/kernels/PackedBlend.h"
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
@@ -78,7 +81,8 @@ struct SourceBitmap {
         core.setAlphaPresent(true);
         std::vector<uint32_t> pixels = translucentPixels(seed);
         for (int y = 0; y < kSize; y++) {
-            std::memcpy(core.bits() + size_t(y) * core.rowBytes(), pixels.data() + size_t(y) * kSize, kSize * 4);
+            std::memcpy(core.bits() + size_t(y) * core.rowBytes(), pixels.data() + size_t(y) * kSize,
+                        kSize * 4);
         }
     }
 
@@ -160,7 +164,7 @@ void runOursAddOverBackground(benchmark::State& state) {
 
 void runOursLayerGroup(benchmark::State& state) {
     OurPaint paint;
-    paint.inGroup(kBlendNormal);
+    paint.inGroup(kBlendLayer);
     ColorTransform half;
     half.alphaMultiplier = 128;
     half.classify();
@@ -170,6 +174,21 @@ void runOursLayerGroup(benchmark::State& state) {
     runOurPaint(state, paint,
                 {{paint.firstEdges.head(), &paint.firstFill, &paint.group},
                  {paint.secondEdges.head(), &paint.secondFill, &paint.group}});
+}
+
+// The packed add loops alone: the bitmap's rows, or the solid, added into
+// the destination's rows.
+void runOursAddKernel(benchmark::State& state, bool solid) {
+    std::vector<uint32_t> destination = opaquePixels(), source = translucentPixels(1);
+    PackedBlendLoop loop = packedBlendLoop(PackedBlend::Add, solid, false);
+    for (auto _ : state) {
+        for (int y = 0; y < kSize; y++) {
+            uint32_t* row = destination.data() + size_t(y) * kSize;
+            PackedPixels from{solid ? nullptr : source.data() + size_t(y) * kSize, solid ? 0x96754617u : 0};
+            loop(from, {row, 0}, row, kSize);
+        }
+        benchmark::DoNotOptimize(destination.data());
+    }
 }
 
 struct PixmanImages {
@@ -183,7 +202,8 @@ struct PixmanImages {
     pixman_color_t halfColour{0, 0, 0, 0x8080};
     pixman_image_t* half = pixman_image_create_solid_fill(&halfColour);
     // The solid of AddSolid: (200, 120, 40) at alpha 150, premultiplied.
-    pixman_color_t solidColour{uint16_t(117 * 257), uint16_t(70 * 257), uint16_t(23 * 257), uint16_t(150 * 257)};
+    pixman_color_t solidColour{uint16_t(117 * 257), uint16_t(70 * 257), uint16_t(23 * 257),
+                               uint16_t(150 * 257)};
     pixman_image_t* solid = pixman_image_create_solid_fill(&solidColour);
 
     static pixman_image_t* image(std::vector<uint32_t>& pixels) {
@@ -215,6 +235,18 @@ void runPixmanAddSolid(benchmark::State& state) {
     }
 }
 
+void runPixmanAddOverBackground(benchmark::State& state) {
+    PixmanImages images;
+    pixman_color_t backgroundColour{0x3030, 0x6060, 0x9090, 0xFFFF};
+    pixman_image_t* background = pixman_image_create_solid_fill(&backgroundColour);
+    for (auto _ : state) {
+        images.composite(PIXMAN_OP_SRC, background, nullptr, images.destination);
+        images.composite(PIXMAN_OP_ADD, images.first, nullptr, images.destination);
+        benchmark::DoNotOptimize(images.destinationPixels.data());
+    }
+    pixman_image_unref(background);
+}
+
 void runPixmanLayerGroup(benchmark::State& state) {
     PixmanImages images;
     for (auto _ : state) {
@@ -236,8 +268,11 @@ BENCHMARK_CAPTURE(runOursBitmap, Screen, kBlendScreen)->Unit(benchmark::kMicrose
 BENCHMARK_CAPTURE(runPixman, Screen, PIXMAN_OP_SCREEN)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runOursBitmap, Add, kBlendAdd)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(runPixman, Add, PIXMAN_OP_ADD)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOursAddKernel, Bitmap, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runOursAddSolid)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(runOursAddKernel, Solid, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runPixmanAddSolid)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runOursAddOverBackground)->Unit(benchmark::kMicrosecond);
+BENCHMARK(runPixmanAddOverBackground)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runOursLayerGroup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(runPixmanLayerGroup)->Unit(benchmark::kMicrosecond);
