@@ -9,6 +9,7 @@
 // buffer, no widening of the source or the row. These are the bytes the
 // general path writes, which the rasterizer takes with its shortcuts off.
 #include <algorithm>
+#include <cstring>
 
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
@@ -245,7 +246,7 @@ int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0,
             sharesGroup(fills[remaining - 2], inner, stack.layerIds[inner])) {
             // The group at the inner level composites on its own first.
             alignas(16) SpanPixel group[kMaxSpan];
-            std::fill(group, group + n, SpanPixel{{0, 0, 0, 0}});
+            std::memset(group, 0, sizeof(SpanPixel) * size_t(n));  // the library's wide stores
             remaining = compositeLayers(fills, remaining, x0, x1, group, inner);
             stack.cursor = uint8_t(inner);
             if (const ColorTransformTable* table = stack.nextTransform(*this, nullptr)) {
