@@ -9,11 +9,10 @@
 #include <cstdint>
 
 #include "render/software/SpanPixel.h"
-
 #include "render/software/kernels/PackedBlend.h"
 
 // Whether this processor runs the routines below; false where they are not
-// built (every routine then does nothing and returns 0).
+// built (every routine then does nothing and returns 0, or null).
 bool wideKernelsAvailable();
 
 int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha, SpanPixel* out);
