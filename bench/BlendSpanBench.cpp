@@ -8,8 +8,8 @@
 // a 512 × 512 rectangle filled with the source as an unscaled 32-bit bitmap
 // into the canvas that holds the destination (no background, anti-aliasing
 // 1, so each row is one run of the stack compositor):
-// - Over: a plain translucent bitmap fill (the one-to-one composite over
-//   the row's pixels);
+// - Over: a plain translucent bitmap fill (packed too: the bitmap's words
+//   composited over the row's, widened only in registers);
 // - Multiply, Screen, Add: the fill inside a blend group of that mode (add
 //   takes the packed hand-over: the bitmap's words added into the row with
 //   saturating byte adds);
