@@ -7,6 +7,7 @@
 #include "render/software/kernels/PackedBlend.h"
 
 #include <algorithm>
+#include <array>
 
 #include "render/software/kernels/WideKernels.h"
 
@@ -106,18 +107,24 @@ uint32_t blendPackedPixel(PackedBlend op, uint32_t source, uint32_t destination)
 }
 
 PackedBlendLoop packedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination) {
-    if (!(constantSource && constantDestination) && wideKernelsAvailable()) {
-        if (PackedBlendLoop wide = widePackedBlendLoop(op, constantSource, constantDestination)) {
-            return wide;
+    // Chosen once for every operation and pair of sides: the processor stays
+    // the same, and a run's choice then costs one look-up.
+    static const std::array<PackedBlendLoop, 12> loops = [] {
+        std::array<PackedBlendLoop, 12> table{};
+        for (PackedBlend each : {PackedBlend::Add, PackedBlend::Over, PackedBlend::OverKeepingEnds}) {
+            for (int sides = 0; sides < 4; sides++) {
+                bool source = sides & 2, destination = sides & 1;
+                PackedBlendLoop wide = !(source && destination) && wideKernelsAvailable()
+                                           ? widePackedBlendLoop(each, source, destination)
+                                           : nullptr;
+                PackedBlendLoop narrow =
+                    each == PackedBlend::Add    ? kLoopsOf<PackedBlend::Add>[source][destination]
+                    : each == PackedBlend::Over ? kLoopsOf<PackedBlend::Over>[source][destination]
+                                                : kLoopsOf<PackedBlend::OverKeepingEnds>[source][destination];
+                table[size_t(int(each) * 4 + sides)] = wide ? wide : narrow;
+            }
         }
-    }
-    switch (op) {
-        case PackedBlend::Add:
-            return kLoopsOf<PackedBlend::Add>[constantSource][constantDestination];
-        case PackedBlend::Over:
-            return kLoopsOf<PackedBlend::Over>[constantSource][constantDestination];
-        case PackedBlend::OverKeepingEnds:
-            break;
-    }
-    return kLoopsOf<PackedBlend::OverKeepingEnds>[constantSource][constantDestination];
+        return table;
+    }();
+    return loops[size_t(int(op) * 4 + (constantSource ? 2 : 0) + (constantDestination ? 1 : 0))];
 }
