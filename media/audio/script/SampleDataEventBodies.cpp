@@ -36,12 +36,9 @@ TaggedValue SampleDataEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue SampleDataEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::SampleDataEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SAMPLE_DATA), "sampleData"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::SAMPLE_DATA, "sampleData"}});
 }
 
 // The clone shares the ByteArray.

@@ -40,12 +40,9 @@ TaggedValue ActivityEvent::constructor(ScriptInstance* self, Nerith::String* typ
 }
 
 TaggedValue ActivityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ActivityEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ACTIVITY), "activity"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::ACTIVITY, "activity"}});
 }
 
 ScriptInstance* ActivityEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -80,15 +77,11 @@ TaggedValue FullScreenEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue FullScreenEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::FullScreenEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FULL_SCREEN), "fullScreen"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor,
-                                             Static::Offset::FULL_SCREEN_INTERACTIVE_ACCEPTED),
-          "fullScreenInteractiveAccepted"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+        {{Static::Offset::FULL_SCREEN, "fullScreen"},
+         {Static::Offset::FULL_SCREEN_INTERACTIVE_ACCEPTED, "fullScreenInteractiveAccepted"}});
 }
 
 // The flags, not `activating`.

@@ -28,14 +28,19 @@ Nerith::String* formatEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance
 Nerith::TaggedValue defineEventClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
                                      Nerith::MethodEnv* env);
 
-// A static String constant of a class whose static slots follow a plain
-// class object, and its text.
+// A static String constant of an event class: its slot's offset in the
+// class's static area and its text.
 struct StringConstant {
-    Nerith::SlotField<Nerith::String*> slot;
+    uint32_t offset;
     const char* text;
 };
-void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
-                    std::initializer_list<StringConstant> constants);
+// The class initializer of an event class whose static String constants are
+// all it stores: each constant into its slot of the class object, interned.
+// `area` is the static area's first slot (offset 0 from the class's static
+// anchor), so the table names only the generated offsets.
+Nerith::TaggedValue storeConstants(Nerith::ScriptInstance* classObject, Nerith::MethodEnv* env,
+                                   Nerith::SlotField<Nerith::String*> area,
+                                   std::initializer_list<StringConstant> constants);
 
 // new C(type, bubbles, cancelable, extra...) for the class named
 // `className`, the first three read through the receiver's getters: what

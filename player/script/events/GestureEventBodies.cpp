@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/GestureEventObjects.h"
 #include "vm/exec/CompiledBody.h"
@@ -17,7 +18,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 using eventbodies::formatEvent;
-using eventbodies::storeConstants;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
@@ -93,13 +93,10 @@ TaggedValue GestureEvent::constructor(ScriptInstance* self, Nerith::String* type
 }
 
 TaggedValue GestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::GestureEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, GestureEventClass>(
-                         Static::kAnchor, Static::Offset::GESTURE_TWO_FINGER_TAP),
-                     "gestureTwoFingerTap"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, GestureEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::GESTURE_TWO_FINGER_TAP, "gestureTwoFingerTap"}});
 }
 
 ScriptInstance* GestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -170,17 +167,12 @@ TaggedValue TransformGestureEvent::constructor(ScriptInstance* self, Nerith::Str
 }
 
 TaggedValue TransformGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::TransformGestureEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ZOOM), "gestureZoom"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_PAN), "gesturePan"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ROTATE),
-          "gestureRotate"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_SWIPE),
-          "gestureSwipe"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::GESTURE_ZOOM, "gestureZoom"},
+                                        {Static::Offset::GESTURE_PAN, "gesturePan"},
+                                        {Static::Offset::GESTURE_ROTATE, "gestureRotate"},
+                                        {Static::Offset::GESTURE_SWIPE, "gestureSwipe"}});
 }
 
 ScriptInstance* TransformGestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -235,13 +227,10 @@ TaggedValue PressAndTapGestureEvent::constructor(ScriptInstance* self, Nerith::S
 }
 
 TaggedValue PressAndTapGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::PressAndTapGestureEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(
-                         Static::kAnchor, Static::Offset::GESTURE_PRESS_AND_TAP),
-                     "gesturePressAndTap"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::GESTURE_PRESS_AND_TAP, "gesturePressAndTap"}});
 }
 
 ScriptInstance* PressAndTapGestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -283,25 +272,7 @@ TaggedValue Script_PressAndTapGestureEvent::scriptInitializer(ScriptInstance* gl
 
 // ---- GesturePhase ----
 
-TaggedValue GesturePhase::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue GesturePhase::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Static = Abc::GesturePhase::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::BEGIN), "begin"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::UPDATE), "update"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::END), "end"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ALL), "all"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_GesturePhase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::GesturePhase::kClassId,
-                                       Abc::Script_GesturePhase::Global::Name::GesturePhase,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(GesturePhase, StringConstant, {Offset::BEGIN, "begin"}, {Offset::UPDATE, "update"},
+                         {Offset::END, "end"}, {Offset::ALL, "all"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -37,12 +37,9 @@ TaggedValue InvokeEvent::constructor(ScriptInstance* self, Nerith::String* type,
 }
 
 TaggedValue InvokeEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::InvokeEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::INVOKE), "invoke"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::INVOKE, "invoke"}});
 }
 
 // return new InvokeEvent(type, bubbles, cancelable, currentDirectory, arguments, reason);

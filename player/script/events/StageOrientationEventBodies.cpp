@@ -36,15 +36,10 @@ TaggedValue StageOrientationEvent::constructor(ScriptInstance* self, Nerith::Str
 }
 
 TaggedValue StageOrientationEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::StageOrientationEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ORIENTATION_CHANGE),
-          "orientationChange"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ORIENTATION_CHANGING),
-          "orientationChanging"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::ORIENTATION_CHANGE, "orientationChange"},
+                                        {Static::Offset::ORIENTATION_CHANGING, "orientationChanging"}});
 }
 
 // return new StageOrientationEvent(type, bubbles, cancelable, beforeOrientation, afterOrientation);

@@ -36,13 +36,10 @@ TaggedValue StageVideoAvailabilityEvent::constructor(ScriptInstance* self, Nerit
 }
 
 TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::StageVideoAvailabilityEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::STAGE_VIDEO_AVAILABILITY),
-          "stageVideoAvailability"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+        {{Static::Offset::STAGE_VIDEO_AVAILABILITY, "stageVideoAvailability"}});
 }
 
 // return new StageVideoAvailabilityEvent(type, bubbles, cancelable, availability, reason);

@@ -13,7 +13,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 using eventbodies::formatEvent;
-using eventbodies::storeConstants;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
@@ -47,11 +46,9 @@ TaggedValue StatusEvent::constructor(ScriptInstance* self, Nerith::String* type,
 }
 
 TaggedValue StatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::StatusEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::STATUS), "status"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::STATUS, "status"}});
 }
 
 ScriptInstance* StatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -86,12 +83,9 @@ TaggedValue NetStatusEvent::constructor(ScriptInstance* self, Nerith::String* ty
 }
 
 TaggedValue NetStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::NetStatusEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NET_STATUS), "netStatus"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::NET_STATUS, "netStatus"}});
 }
 
 ScriptInstance* NetStatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -123,11 +117,9 @@ TaggedValue SyncEvent::constructor(ScriptInstance* self, Nerith::String* type, b
 }
 
 TaggedValue SyncEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::SyncEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SYNC), "sync"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::SYNC, "sync"}});
 }
 
 ScriptInstance* SyncEvent::clone(ScriptInstance* self, MethodEnv* env) {

@@ -36,12 +36,9 @@ TaggedValue ThrottleEvent::constructor(ScriptInstance* self, Nerith::String* typ
 }
 
 TaggedValue ThrottleEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ThrottleEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::THROTTLE), "throttle"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::THROTTLE, "throttle"}});
 }
 
 // return new ThrottleEvent(type, bubbles, cancelable, state, targetFrameRate);
