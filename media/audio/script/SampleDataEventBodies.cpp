@@ -10,12 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace SampleSlots = Abc::SampleDataEvent::Instance;
 constexpr auto kPosition =

@@ -16,13 +16,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 // A slot of TextEvent or a subclass: its areas follow the engine side.
 template <class T, class Anchor>

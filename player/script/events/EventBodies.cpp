@@ -6,6 +6,7 @@
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
 #include "player/script/EnumerationClasses.h"
+#include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "vm/core/Toplevel.h"
@@ -18,12 +19,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 consteval Nerith::SlotField<Nerith::String*> kEventConstant(std::uint32_t offset) {
     return Nerith::slotField<Nerith::String*, EventClass>(Abc::Event::Static::kAnchor, offset);

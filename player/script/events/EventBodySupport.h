@@ -50,6 +50,18 @@ Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptI
 
 }  // namespace PlayerScript::eventbodies
 
+// The names every event class's body file uses unqualified: each says
+// `using namespace eventnames;` in its own unnamed namespace.
+namespace PlayerScript::PlayerLibraryAbc::Compiled::eventnames {
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled::eventnames
+
 // The compiled getter and setter of a property kept in one private field,
 // which most event properties are: `Type` is the property's type as the
 // glue declares it, `field` the SlotField that holds it.

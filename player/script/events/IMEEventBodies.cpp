@@ -12,14 +12,8 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
+using namespace eventnames;
 namespace ImeSlots = Abc::IMEEvent::Instance;
-using eventbodies::formatEvent;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
 
 constexpr auto kImeClient =
     Nerith::slotField<ScriptInstance*, TextEventObject>(ImeSlots::kAnchor, ImeSlots::Offset::m_imeClient);

@@ -10,13 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace KeyboardEventSlots = Abc::KeyboardEvent::Instance;
 constexpr auto kKeyCode = Nerith::slotField<std::uint32_t, KeyboardEventObject>(

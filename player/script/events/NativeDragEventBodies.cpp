@@ -13,15 +13,9 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
+using namespace eventnames;
 namespace DragSlots = Abc::NativeDragEvent::Instance;
 namespace MouseNames = Abc::MouseEvent::Instance::Name;
-using eventbodies::formatEvent;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
 
 constexpr auto kClipboard =
     Nerith::slotField<ScriptInstance*, MouseEventObject>(DragSlots::kAnchor, DragSlots::Offset::clipboard);

@@ -15,13 +15,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace TouchEventSlots = Abc::TouchEvent::Instance;
 constexpr auto kTouchPointID = Nerith::slotField<std::int32_t, TouchEventObject>(
