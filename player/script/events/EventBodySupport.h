@@ -80,3 +80,16 @@ using Nerith::TaggedValue;
 #define EVENT_FIELD_PROPERTY(Class, name, Type, field) \
     EVENT_FIELD_GETTER(Class, name, Type, field)       \
     EVENT_FIELD_SETTER(Class, name, Type, field)
+
+// The compiled stageX and stageY getters of an event whose engine side is a
+// LocalPointEventObject: the stage-coordinate rule over its local point.
+// The body file includes that engine side's header.
+#define EVENT_STAGE_POINT_GETTERS(Class)                                             \
+    double Class::get_stageX(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        Nerith::CompiledFrame frame(env);                                            \
+        return static_cast<PlayerScript::LocalPointEventObject*>(self)->stageX();    \
+    }                                                                                \
+    double Class::get_stageY(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        Nerith::CompiledFrame frame(env);                                            \
+        return static_cast<PlayerScript::LocalPointEventObject*>(self)->stageY();    \
+    }

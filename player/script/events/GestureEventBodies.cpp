@@ -122,17 +122,7 @@ EVENT_FIELD_PROPERTY(GestureEvent, commandKey, bool, kCommandKey)
 
 EVENT_FIELD_PROPERTY(GestureEvent, controlKey, bool, kControlKey)
 
-double GestureEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = gestureEvent(self);
-    return event->stageX();
-}
-
-double GestureEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = gestureEvent(self);
-    return event->stageY();
-}
+EVENT_STAGE_POINT_GETTERS(GestureEvent)
 
 TaggedValue Script_GestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::GestureEvent::kClassId,

@@ -126,17 +126,7 @@ EVENT_FIELD_GETTER(MouseEvent, clickCount, std::int32_t, kClickCount)
 
 EVENT_FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kIsRelatedObjectInaccessible)
 
-double MouseEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = mouseEvent(self);
-    return event->stageX();
-}
-
-double MouseEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = mouseEvent(self);
-    return event->stageY();
-}
+EVENT_STAGE_POINT_GETTERS(MouseEvent)
 
 TaggedValue Script_MouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::MouseEvent::kClassId,

@@ -173,17 +173,7 @@ EVENT_FIELD_PROPERTY(TouchEvent, touchIntent, Nerith::String*, kTouchIntent)
 
 EVENT_FIELD_PROPERTY(TouchEvent, isTouchPointCanceled, bool, kIsTouchPointCanceled)
 
-double TouchEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = touchEvent(self);
-    return event->stageX();
-}
-
-double TouchEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = touchEvent(self);
-    return event->stageY();
-}
+EVENT_STAGE_POINT_GETTERS(TouchEvent)
 
 TaggedValue Script_TouchEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::TouchEvent::kClassId,
