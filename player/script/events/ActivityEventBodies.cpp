@@ -41,9 +41,7 @@ TaggedValue ActivityEvent::classInitializer(ScriptInstance* self, MethodEnv* env
 }
 
 ScriptInstance* ActivityEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::ActivityEvent::kName,
-                                   {frame.value(kActivating.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::ActivityEvent::kName, kActivating);
 }
 
 Nerith::String* ActivityEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -81,9 +79,7 @@ TaggedValue FullScreenEvent::classInitializer(ScriptInstance* self, MethodEnv* e
 
 // The flags, not `activating`.
 ScriptInstance* FullScreenEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::FullScreenEvent::kName,
-                                   {frame.value(kFullScreen.get(self)), frame.value(kInteractive.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::FullScreenEvent::kName, kFullScreen, kInteractive);
 }
 
 Nerith::String* FullScreenEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "vm/exec/CompiledBodyFrame.h"
 #include "vm/exec/CompiledBodySlots.h"
 
 namespace Nerith {
@@ -47,6 +48,15 @@ Nerith::TaggedValue storeConstants(Nerith::ScriptInstance* classObject, Nerith::
 // clone() answers.
 Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self,
                                    uint32_t className, std::initializer_list<Nerith::TaggedValue> extra = {});
+
+// clone() of an event whose values after Event's three are its private
+// fields, in constructor order.
+template <class... T>
+Nerith::ScriptInstance* cloneFields(Nerith::ScriptInstance* self, Nerith::MethodEnv* env, uint32_t className,
+                                    Nerith::SlotField<T>... fields) {
+    Nerith::CompiledFrame frame(env);
+    return cloneEvent(frame, self, className, {frame.value(fields.get(self))...});
+}
 
 }  // namespace PlayerScript::eventbodies
 

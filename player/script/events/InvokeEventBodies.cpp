@@ -39,10 +39,7 @@ TaggedValue InvokeEvent::classInitializer(ScriptInstance* self, MethodEnv* env) 
 
 // return new InvokeEvent(type, bubbles, cancelable, currentDirectory, arguments, reason);
 ScriptInstance* InvokeEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(
-        frame, self, Abc::InvokeEvent::kName,
-        {frame.value(kDir.get(self)), frame.value(kArgv.get(self)), frame.value(kReason.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::InvokeEvent::kName, kDir, kArgv, kReason);
 }
 
 EVENT_FIELD_GETTER(InvokeEvent, currentDirectory, ScriptInstance*, kDir)

@@ -39,9 +39,7 @@ TaggedValue StageOrientationEvent::classInitializer(ScriptInstance* self, Method
 
 // return new StageOrientationEvent(type, bubbles, cancelable, beforeOrientation, afterOrientation);
 ScriptInstance* StageOrientationEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::StageOrientationEvent::kName,
-                                   {frame.value(kBefore.get(self)), frame.value(kAfter.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::StageOrientationEvent::kName, kBefore, kAfter);
 }
 
 Nerith::String* StageOrientationEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -39,9 +39,8 @@ TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, 
 
 // return new StageVideoAvailabilityEvent(type, bubbles, cancelable, availability, reason);
 ScriptInstance* StageVideoAvailabilityEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::StageVideoAvailabilityEvent::kName,
-                                   {frame.value(kAvailability.get(self)), frame.value(kReason.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::StageVideoAvailabilityEvent::kName, kAvailability,
+                                    kReason);
 }
 
 Nerith::String* StageVideoAvailabilityEvent::toString(ScriptInstance* self, MethodEnv* env) {

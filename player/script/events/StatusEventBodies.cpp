@@ -46,9 +46,7 @@ TaggedValue StatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) 
 }
 
 ScriptInstance* StatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::StatusEvent::kName,
-                                   {frame.value(kCode.get(self)), frame.value(kLevel.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::StatusEvent::kName, kCode, kLevel);
 }
 
 Nerith::String* StatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -83,8 +81,7 @@ TaggedValue NetStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* en
 }
 
 ScriptInstance* NetStatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::NetStatusEvent::kName, {kInfo.get(self)});
+    return eventbodies::cloneFields(self, env, Abc::NetStatusEvent::kName, kInfo);
 }
 
 Nerith::String* NetStatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -117,8 +114,7 @@ TaggedValue SyncEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
 }
 
 ScriptInstance* SyncEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::SyncEvent::kName, {frame.value(kChangeList.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::SyncEvent::kName, kChangeList);
 }
 
 Nerith::String* SyncEvent::toString(ScriptInstance* self, MethodEnv* env) {

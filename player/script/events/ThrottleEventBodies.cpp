@@ -38,9 +38,7 @@ TaggedValue ThrottleEvent::classInitializer(ScriptInstance* self, MethodEnv* env
 
 // return new ThrottleEvent(type, bubbles, cancelable, state, targetFrameRate);
 ScriptInstance* ThrottleEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::ThrottleEvent::kName,
-                                   {frame.value(kState.get(self)), frame.value(kTargetFrameRate.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::ThrottleEvent::kName, kState, kTargetFrameRate);
 }
 
 Nerith::String* ThrottleEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -55,9 +55,7 @@ TaggedValue ProgressEvent::classInitializer(ScriptInstance* self, MethodEnv* env
 }
 
 ScriptInstance* ProgressEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::ProgressEvent::kName,
-                                   {frame.value(kBytesLoaded.get(self)), frame.value(kBytesTotal.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::ProgressEvent::kName, kBytesLoaded, kBytesTotal);
 }
 
 Nerith::String* ProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
