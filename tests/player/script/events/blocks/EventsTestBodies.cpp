@@ -52,6 +52,14 @@ void record(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* event) {
     logPhase(frame, kLog.get(self), kLabel.get(self), event);
 }
 
+// record(event); event.name();
+TaggedValue recordThenCall(ScriptInstance* self, ScriptInstance* event, MethodEnv* env, const char* name) {
+    CompiledFrame frame(env);
+    record(frame, self, event);
+    callPublic(frame, event->toValue(), name);
+    return kUndefinedValue;
+}
+
 }  // namespace
 
 TaggedValue Recorder::constructor(ScriptInstance* self, Nerith::String* label, ScriptInstance* log,
@@ -75,24 +83,15 @@ TaggedValue Recorder::record(ScriptInstance* self, ScriptInstance* event, Method
 }
 
 TaggedValue Recorder::recordAndStop(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Compiled::record(frame, self, event);
-    callPublic(frame, event->toValue(), "stopPropagation");
-    return kUndefinedValue;
+    return recordThenCall(self, event, env, "stopPropagation");
 }
 
 TaggedValue Recorder::recordAndStopImmediately(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Compiled::record(frame, self, event);
-    callPublic(frame, event->toValue(), "stopImmediatePropagation");
-    return kUndefinedValue;
+    return recordThenCall(self, event, env, "stopImmediatePropagation");
 }
 
 TaggedValue Recorder::recordAndPrevent(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Compiled::record(frame, self, event);
-    callPublic(frame, event->toValue(), "preventDefault");
-    return kUndefinedValue;
+    return recordThenCall(self, event, env, "preventDefault");
 }
 
 TaggedValue Recorder::recordAndRedispatch(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
