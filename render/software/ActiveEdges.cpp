@@ -117,6 +117,7 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
     int32_t x0 = c.anchor1.x, y0 = c.anchor1.y;
     int32_t cx = c.control.x, cy = c.control.y;
     int32_t x1 = c.anchor2.x, y1 = c.anchor2.y;
+    active->yStart = y0;
     active->yEnd = y1;
     active->rule = edge.rule;
     active->dir = int8_t(edge.dir & 0xFF);
@@ -281,6 +282,10 @@ void Rasterizer::clearColourList() {
 }
 
 void Rasterizer::processRow(int32_t y, int32_t rowStep) {
+    if (m_partialRow) {
+        processPartialRow(y, rowStep);
+        return;
+    }
     if (m_aa == 1) {
         setRowDestination(y >> m_rowShift);
     } else {
@@ -312,6 +317,105 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         advanceActiveEdge(a, y, rowStep);
         a = next;
     }
+    clearColourList();
+}
+
+void Rasterizer::holdColourList() {
+    // The fills inside leave the list but keep their counts.
+    for (RColor* fill = m_colourTop; fill;) {
+        RColor* next = fill->listNext;
+        fill->listNext = fill->listPrev = nullptr;
+        m_heldFills.push_back(fill);
+        fill = next;
+    }
+    m_colourTop = m_colourBottom = nullptr;
+    m_topOpaque = nullptr;
+    m_stackKey = 0;
+}
+
+void Rasterizer::enterRedrawn(int32_t from) {
+    // The list as it stands at `from`: the fills counted inside, in the
+    // order their keys give (no two keys are equal in such a pass).
+    m_buildingList = true;
+    for (RColor* fill : m_heldFills) {
+        if (fill->insideCount && fill != m_colourTop && !fill->listPrev) {
+            // A remembered neighbour may be counted inside but not listed yet.
+            fill->rememberedNeighbour = nullptr;
+            insertFill(fill, from);
+        }
+    }
+    m_buildingList = false;
+    m_heldFills.clear();
+    m_spanStart = from;
+}
+
+void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
+    // Outside the stretches redrawn the edges only count their fills in
+    // and out; inside, they work as on a whole row. A span open at a
+    // stretch's end is flushed where the whole row would flush it, at the
+    // next visible change (what it paints past the end is copied over).
+    if (!m_runs) {
+        newRunList();
+    }
+    m_runCursor = m_runs;
+    m_spanStart = m_clip.xmin;
+    clearColourList();
+    m_heldFills.clear();
+    bool listed = false;    // the list is kept, the edges apply their rules
+    int32_t coveredTo = 0;  // ... until a flush reaches this
+    size_t next = 0;
+    auto count = [this](RColor* fill, uint8_t inside) {
+        if (!fill->insideCount && inside) {
+            m_heldFills.push_back(fill);
+        }
+        fill->insideCount = inside;
+    };
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* following = a->next;
+        // Stretches that end at or before this edge, then the one it lies in.
+        while (next < m_redrawn.size() && m_redrawn[next].to <= a->x) {
+            if (!listed) {
+                enterRedrawn(m_redrawn[next].from);
+                listed = true;
+            }
+            coveredTo = m_redrawn[next++].to;
+        }
+        if (next < m_redrawn.size() && a->x >= m_redrawn[next].from) {
+            if (!listed) {
+                enterRedrawn(m_redrawn[next].from);
+                listed = true;
+            }
+            coveredTo = m_redrawn[next++].to;
+        }
+        if (listed) {
+            if (a->rule == kRuleWinding) {
+                applyRule(a->colour1, a->dir, a->x);
+            } else {
+                toggle(a->colour1, a->x);
+                if (a->rule == kRuleTwoSided && a->colour2) {
+                    toggle(a->colour2, a->x);
+                }
+            }
+            if (m_spanStart >= coveredTo) {
+                holdColourList();
+                listed = false;
+            }
+        } else if (a->rule == kRuleWinding) {
+            count(a->colour1, uint8_t(a->colour1->insideCount + a->dir));
+        } else {
+            count(a->colour1, a->colour1->insideCount ? 0 : 1);
+            if (a->rule == kRuleTwoSided && a->colour2) {
+                count(a->colour2, a->colour2->insideCount ? 0 : 1);
+            }
+        }
+        advanceActiveEdge(a, y, rowStep);
+        a = following;
+    }
+    // What is still open is not flushed, as on a whole row.
+    for (RColor* fill : m_heldFills) {
+        fill->insideCount = 0;
+    }
+    m_heldFills.clear();
     clearColourList();
 }
 
@@ -352,6 +456,9 @@ void Rasterizer::removeActiveEdge(RActiveEdge* a) {
     m_edgeClassCount[a->edgeClass]--;
     m_movingEdges -= a->kind != kEdgeVertical;
     m_activeEdgeChanges++;
+    if (m_partialRows) {
+        noteEndedEdge(a);
+    }
 }
 
 void Rasterizer::toggle(RColor* fill, int32_t x) {
@@ -417,7 +524,7 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         }
         above = at;
     }
-    if (isVisibleChange(above)) {
+    if (!m_buildingList && isVisibleChange(above)) {
         flushSpan(x);
     }
     fill->listPrev = above;

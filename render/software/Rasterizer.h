@@ -207,6 +207,15 @@ private:
     bool rowBytesComeFromSpans() const;
     int32_t copyPixelsFromAbove(int32_t pixelRow);
     void keepRow(int32_t pixelRow);
+    // Rows redrawn only where they differ from the row above
+    // (RasterizerPartialRows.cpp).
+    bool planPartialRow(int32_t y);
+    bool addRowEvent(RColor* fill, int32_t x, int32_t yStart, int32_t yEnd, uint8_t rule, int8_t dir, int32_t y);
+    void processPartialRow(int32_t y, int32_t rowStep);
+    void enterRedrawn(int32_t from);
+    void holdColourList();
+    void copyUnchangedPixels(int32_t pixelRow);
+    void noteEndedEdge(const RActiveEdge* active);
     void buildSubRowStack();
     bool walkSubRowStack();
     void addStack(RRun* run);
@@ -336,6 +345,41 @@ private:
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;
+
+    // A pixel row whose edges are all vertical differs from the row above
+    // only over the stretches where an edge starts or ends in the two rows
+    // changes what lies inside: those are redrawn, the rest is copied.
+    struct EndedEdge {
+        int32_t x, yStart, yEnd;
+        RColor* colour1;
+        RColor* colour2;
+        uint8_t rule;
+        int8_t dir;
+    };
+    // The crossings of one fill by edges that start and end on the same
+    // rows of the two pixel rows: present in both rows' sub-rows alike, or
+    // in neither, so together they change the fill only between them
+    // unless they leave it inside.
+    struct RowEventGroup {
+        RColor* fill;
+        int32_t yStart, yEnd;
+        int32_t xMin, xMax;
+        int32_t toggles;  // parity
+        int32_t winding;  // the directions' sum
+    };
+    struct Stretch {
+        int32_t from, to;  // sub-pixels, on pixel edges
+    };
+    bool m_partialRows = false;       // this pass may redraw rows in part
+    bool m_partialRow = false;        // the pixel row being painted is one
+    bool m_buildingList = false;      // fills enter the list without flushing
+    bool m_endedLost = false;         // an ended edge could not be noted
+    bool m_backgroundCovers = false;  // an opaque background lies under everything queued
+    int32_t m_lastRowPainted = INT32_MIN;
+    std::vector<EndedEdge> m_endedNow, m_endedAbove;
+    std::vector<RowEventGroup> m_eventGroups;
+    std::vector<Stretch> m_redrawn;
+    std::vector<RColor*> m_heldFills;  // fills inside, counted off the list
 
     // The background and erase fills and their edges.
     RColor m_background;

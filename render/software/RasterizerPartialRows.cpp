@@ -1,0 +1,216 @@
+// Pixel rows redrawn in part. With every edge vertical, sub-row k of a pixel
+// row crosses the edges that sub-row k of the row above crossed, except
+// those that start or end within the two rows. Those change what lies
+// inside only between them (or from them on, when they leave a fill
+// inside), so outside that stretch every sample of the two rows is alike
+// and so are the bytes painted from them: the stretch is redrawn, the rest
+// of the row copied from above. Copying needs the row above painted by
+// this thread in this pass, an opaque background under everything (so that
+// every pixel was written), plain solid fills (the same colour on every
+// row), no destination read back and no dither.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "render/software/RActiveEdge.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+
+namespace {
+
+// More groups than this in one row: the row is drawn whole.
+constexpr size_t kMaxRowEventGroups = 64;
+
+enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
+
+uint8_t countingOf(uint8_t rule) {
+    return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles;
+}
+
+bool isPlainSolid(const RColor* fill) {
+    return !fill || (fill->fillType() == FillType::Solid && !fill->layerStack());
+}
+
+}  // namespace
+
+void Rasterizer::noteEndedEdge(const RActiveEdge* a) {
+    try {
+        m_endedNow.push_back({a->x, a->yStart, a->yEnd, a->colour1,
+                              a->rule == kRuleTwoSided ? a->colour2 : nullptr, a->rule, a->dir});
+    } catch (const std::bad_alloc&) {
+        m_endedLost = true;
+    }
+}
+
+bool Rasterizer::addRowEvent(RColor* fill, int32_t x, int32_t yStart, int32_t yEnd, uint8_t rule, int8_t dir,
+                             int32_t y) {
+    // Edges are told apart by the rows they start and end on only within
+    // the two pixel rows: elsewhere they are present on every sub-row.
+    int32_t start = yStart > y - m_aa ? yStart : INT32_MIN;
+    int32_t end = yEnd < y + m_aa ? yEnd : INT32_MAX;
+    auto group = std::find_if(m_eventGroups.begin(), m_eventGroups.end(), [&](const RowEventGroup& g) {
+        return g.fill == fill && g.yStart == start && g.yEnd == end;
+    });
+    if (group == m_eventGroups.end()) {
+        if (m_eventGroups.size() == kMaxRowEventGroups) {
+            return false;
+        }
+        m_eventGroups.push_back({fill, start, end, x, x, 0, 0});
+        group = m_eventGroups.end() - 1;
+    }
+    group->xMin = std::min(group->xMin, x);
+    group->xMax = std::max(group->xMax, x);
+    if (rule == kRuleWinding) {
+        group->winding += dir;
+    } else {
+        group->toggles ^= 1;
+    }
+    return true;
+}
+
+bool Rasterizer::planPartialRow(int32_t y) {
+    int32_t pixelRow = y >> m_aaShift;
+    if (m_lastRowPainted != pixelRow - 1 || m_movingEdges > 0 || m_endedLost) {
+        return false;
+    }
+    m_eventGroups.clear();
+    m_redrawn.clear();
+    // Every edge of the two rows: those active now, those that ended in
+    // the row above and those that start below this row's first sub-row.
+    // `visit(x, yStart, yEnd, colour1, colour2, rule, dir)` answers whether
+    // the plan goes on.
+    auto forEachEdge = [&](auto visit) {
+        for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+            if (!visit(a->x, a->yStart, a->yEnd, a->colour1, a->rule == kRuleTwoSided ? a->colour2 : nullptr,
+                       a->rule, a->dir)) {
+                return false;
+            }
+        }
+        for (const EndedEdge& e : m_endedAbove) {
+            if (!visit(e.x, e.yStart, e.yEnd, e.colour1, e.colour2, e.rule, e.dir)) {
+                return false;
+            }
+        }
+        for (int32_t r = y + 1; r < y + m_aa; r++) {
+            int32_t index = r - m_clip.ymin;
+            if (index < 0 || size_t(index) >= m_buckets.size()) {
+                continue;
+            }
+            for (REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
+                const SCURVE& c = edge->curve;
+                if (c.anchor2.y <= r) {
+                    continue;  // never enters
+                }
+                bool vertical = c.anchor1.x == c.anchor2.x &&
+                                (c.isLine || (c.control.x == c.anchor1.x &&
+                                              (!m_floatStepping || std::abs(c.anchor1.x) < (1 << 24))));
+                RColor* colour1 = edge->colour1->forThread(this);
+                RColor* colour2 =
+                    edge->rule == kRuleTwoSided && edge->colour2 ? edge->colour2->forThread(this) : nullptr;
+                if (!vertical || !colour1 || (edge->rule == kRuleTwoSided && edge->colour2 && !colour2) ||
+                    !visit(c.anchor1.x, r, c.anchor2.y, colour1, colour2, edge->rule,
+                           int8_t(edge->dir & 0xFF))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    // Fills are counted by toggles or by winding; a fill counted both ways
+    // does not add up crossing by crossing, so its changes are not bounded.
+    // The counts are all 0 between rows: they note the ways meanwhile.
+    bool planned = forEachEdge([&](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t rule, int8_t) {
+        c1->insideCount |= countingOf(rule);
+        if (c2) {
+            c2->insideCount |= kCountedByToggles;
+        }
+        return isPlainSolid(c1) && isPlainSolid(c2);
+    });
+    int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
+    try {
+        planned =
+            planned && forEachEdge([&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2,
+                                       uint8_t rule, int8_t dir) {
+                bool event =
+                    (yStart > windowStart && yStart < windowEnd) || (yEnd > windowStart && yEnd < windowEnd);
+                return !event || ((c1->insideCount != 3 && addRowEvent(c1, x, yStart, yEnd, rule, dir, y)) &&
+                                  (!c2 || (c2->insideCount != 3 &&
+                                           addRowEvent(c2, x, yStart, yEnd, kRuleEvenOdd, 0, y))));
+            });
+    } catch (const std::bad_alloc&) {
+        planned = false;
+    }
+    forEachEdge([](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t, int8_t) {
+        c1->insideCount = 0;
+        if (c2) {
+            c2->insideCount = 0;
+        }
+        return true;
+    });
+    if (!planned) {
+        return false;
+    }
+    // Each group's stretch, widened to whole pixels and one more on each
+    // side, merged left to right.
+    int32_t clipWidth = m_clip.xmax - m_clip.xmin;
+    try {
+        for (const RowEventGroup& g : m_eventGroups) {
+            bool leavesInside = g.toggles != 0 || uint8_t(g.winding) != 0;
+            int64_t from = ((int64_t(g.xMin) >> m_aaShift) - 1) << m_aaShift;
+            int64_t to =
+                leavesInside ? m_clip.xmax : ((((int64_t(g.xMax) + m_aa - 1) >> m_aaShift) + 1) << m_aaShift);
+            from = std::max<int64_t>(from, m_clip.xmin);
+            to = std::min<int64_t>(to, m_clip.xmax);
+            if (from < to) {
+                m_redrawn.push_back({int32_t(from), int32_t(to)});
+            }
+        }
+        m_heldFills.clear();
+        size_t edges = 0;
+        forEachEdge([&](int32_t, int32_t, int32_t, RColor*, RColor*, uint8_t, int8_t) {
+            edges++;
+            return true;
+        });
+        // Each edge holds at most its two fills, and each list handed back
+        // holds no more fills than there are.
+        m_heldFills.reserve(8 * edges + 8);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::sort(m_redrawn.begin(), m_redrawn.end(),
+              [](const Stretch& a, const Stretch& b) { return a.from < b.from; });
+    size_t merged = 0;
+    for (const Stretch& s : m_redrawn) {
+        if (merged > 0 && s.from <= m_redrawn[merged - 1].to) {
+            m_redrawn[merged - 1].to = std::max(m_redrawn[merged - 1].to, s.to);
+        } else {
+            m_redrawn[merged++] = s;
+        }
+    }
+    m_redrawn.resize(merged);
+    int64_t redrawnWidth = 0;
+    for (const Stretch& s : m_redrawn) {
+        redrawnWidth += s.to - s.from;
+    }
+    // Copying most of the row saves little over drawing it.
+    return redrawnWidth * 4 <= int64_t(clipWidth) * 3;
+}
+
+void Rasterizer::copyUnchangedPixels(int32_t pixelRow) {
+    setRowDestination(pixelRow - 1);
+    const uint8_t* above = m_row.rowBits;
+    setRowDestination(pixelRow);
+    // Only 32-bit rows are copied (16-bit ones dither by row).
+    auto copy = [&](int32_t from, int32_t to) {
+        if (from < to) {
+            size_t offset = size_t(from + m_row.xOffset) * 4;
+            std::memcpy(m_row.rowBits + offset, above + offset, size_t(to - from) * 4);
+        }
+    };
+    int32_t x = m_bounds.xmin;
+    for (const Stretch& s : m_redrawn) {
+        copy(x, s.from >> m_aaShift);
+        x = s.to >> m_aaShift;
+    }
+    copy(x, m_bounds.xmax);
+}
