@@ -355,6 +355,7 @@ private:
         RColor* colour2;
         uint8_t rule;
         int8_t dir;
+        bool moved;  // not vertical: it crossed the row above elsewhere
     };
     // The crossings of one fill by edges that start and end on the same
     // rows of the two pixel rows: present in both rows' sub-rows alike, or

@@ -36,7 +36,8 @@ bool isPlainSolid(const RColor* fill) {
 void Rasterizer::noteEndedEdge(const RActiveEdge* a) {
     try {
         m_endedNow.push_back({a->x, a->yStart, a->yEnd, a->colour1,
-                              a->rule == kRuleTwoSided ? a->colour2 : nullptr, a->rule, a->dir});
+                              a->rule == kRuleTwoSided ? a->colour2 : nullptr, a->rule, a->dir,
+                              a->kind != kEdgeVertical});
     } catch (const std::bad_alloc&) {
         m_endedLost = true;
     }
@@ -87,7 +88,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
             }
         }
         for (const EndedEdge& e : m_endedAbove) {
-            if (!visit(e.x, e.yStart, e.yEnd, e.colour1, e.colour2, e.rule, e.dir)) {
+            if (e.moved || !visit(e.x, e.yStart, e.yEnd, e.colour1, e.colour2, e.rule, e.dir)) {
                 return false;
             }
         }

@@ -94,15 +94,20 @@ TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
 
 TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     // Translucent solid rectangles over a background: rows find most of the
-    // row above alike and copy it, some with curved straight sides.
+    // row above alike and copy it, some with curved straight sides. Small
+    // rectangles leave most of a row unchanged where edges start or end,
+    // and the row is redrawn only around them.
     for (uint32_t seed = 0; seed < 60; seed++) {
-        for (bool straightCurves : {false, true}) {
-            RandomSceneOptions general{
-                .shortcuts = false, .straightCurves = straightCurves, .solidRectangles = true};
+        for (auto [straightCurves, small] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+            RandomSceneOptions general{.shortcuts = false,
+                                       .straightCurves = straightCurves,
+                                       .solidRectangles = true,
+                                       .smallRectangles = small};
             RandomSceneOptions shortcuts = general;
             shortcuts.shortcuts = true;
             EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
-                << "seed " << seed << (straightCurves ? " with straight curves" : "");
+                << "seed " << seed << (straightCurves ? " with straight curves" : "")
+                << (small ? ", small" : "");
         }
     }
 }

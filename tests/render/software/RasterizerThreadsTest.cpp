@@ -149,9 +149,11 @@ TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAbovePaintTheSameBytesInBands) {
     // A band's first row has no row above of its own to copy from.
     FourProcessorPool threads;
     for (uint32_t seed = 0; seed < 40; seed++) {
-        RandomSceneOptions options{.solidRectangles = true};
-        EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
-            << "seed " << seed;
+        for (bool small : {false, true}) {
+            RandomSceneOptions options{.solidRectangles = true, .smallRectangles = small};
+            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
+                << "seed " << seed << (small ? ", small" : "");
+        }
     }
 }
 

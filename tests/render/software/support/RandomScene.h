@@ -21,6 +21,10 @@ struct RandomSceneOptions {
     // solid background, so that pixel rows resolve from recorded spans and
     // find much of the row above alike.
     bool solidRectangles = false;
+    // With solidRectangles: rectangles at most a sixth of the canvas wide
+    // and high, so that the edges starting or ending near a row change
+    // little of it.
+    bool smallRectangles = false;
 };
 
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
