@@ -289,18 +289,7 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     if (m_aa == 1) {
         setRowDestination(y >> m_rowShift);
     } else {
-        if (!m_runs) {
-            newRunList();  // without one the row is skipped; the edges still step
-        }
-        m_runCursor = m_runs;
-        if (m_recordingSpans) {
-            m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
-            m_segmentWeight[m_segmentCount] = m_subRowWeight;
-            m_segmentReplayed[m_segmentCount] = false;
-            m_aboveCursor = m_segmentCount > 0 ? size_t(m_segmentStart[m_segmentCount - 1]) : 0;
-            m_aboveEnd = m_spanEnds.size();
-            m_segmentCount++;
-        }
+        startSubRowSpans();
     }
     m_spanStart = m_clip.xmin;
     clearColourList();
@@ -346,6 +335,9 @@ void Rasterizer::enterRedrawn(int32_t from) {
     }
     m_buildingList = false;
     m_heldFills.clear();
+    if (m_recordingSpans && from > m_spanStart) {
+        recordGap(from);
+    }
     m_spanStart = from;
 }
 
@@ -354,10 +346,7 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     // and out; inside, they work as on a whole row. A span open at a
     // stretch's end is flushed where the whole row would flush it, at the
     // next visible change (what it paints past the end is copied over).
-    if (!m_runs) {
-        newRunList();
-    }
-    m_runCursor = m_runs;
+    startSubRowSpans();
     m_spanStart = m_clip.xmin;
     clearColourList();
     m_heldFills.clear();
@@ -417,6 +406,21 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     }
     m_heldFills.clear();
     clearColourList();
+}
+
+void Rasterizer::startSubRowSpans() {
+    if (!m_runs) {
+        newRunList();  // without one the row is skipped; the edges still step
+    }
+    m_runCursor = m_runs;
+    if (m_recordingSpans) {
+        m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
+        m_segmentWeight[m_segmentCount] = m_subRowWeight;
+        m_segmentReplayed[m_segmentCount] = false;
+        m_aboveCursor = m_segmentCount > 0 ? size_t(m_segmentStart[m_segmentCount - 1]) : 0;
+        m_aboveEnd = m_spanEnds.size();
+        m_segmentCount++;
+    }
 }
 
 void Rasterizer::advanceActiveEdges(int32_t y, int32_t rowStep) {

@@ -171,6 +171,7 @@ private:
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
     void sortActiveEdges();
     void processRow(int32_t y, int32_t rowStep);
+    void startSubRowSpans();
     void removeActiveEdge(RActiveEdge* active);
     // To row y + rowStep, or out of the list where the edge ends.
     void advanceActiveEdge(RActiveEdge* active, int32_t y, int32_t rowStep);
@@ -190,6 +191,7 @@ private:
     void addSpanToRuns(int32_t x0, int32_t x1);
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
+    void recordGap(int32_t x);
     bool recordAsAbove(int32_t x);
     void keepSegmentForReplay(uint64_t changesBefore);
     bool replaySegment(int32_t y);
