@@ -335,9 +335,6 @@ void Rasterizer::enterRedrawn(int32_t from) {
     }
     m_buildingList = false;
     m_heldFills.clear();
-    if (m_recordingSpans && from > m_spanStart) {
-        recordGap(from);
-    }
     m_spanStart = from;
 }
 
@@ -352,7 +349,9 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     m_heldFills.clear();
     bool listed = false;    // the list is kept, the edges apply their rules
     int32_t coveredTo = 0;  // ... until a flush reaches this
-    size_t next = 0;
+    const Stretch* stretch = m_redrawn.data();
+    const Stretch* stretchesEnd = stretch + m_redrawn.size();
+    int32_t nextFrom = stretch < stretchesEnd ? stretch->from : INT32_MAX;
     auto count = [this](RColor* fill, uint8_t inside) {
         if (!fill->insideCount && inside) {
             m_heldFills.push_back(fill);
@@ -361,20 +360,17 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     };
     for (RActiveEdge* a = m_activeEdges; a;) {
         RActiveEdge* following = a->next;
-        // Stretches that end at or before this edge, then the one it lies in.
-        while (next < m_redrawn.size() && m_redrawn[next].to <= a->x) {
+        if (a->x >= nextFrom) {
+            // The stretches this edge lies in or past.
             if (!listed) {
-                enterRedrawn(m_redrawn[next].from);
+                enterRedrawn(stretch->from);
                 listed = true;
             }
-            coveredTo = m_redrawn[next++].to;
-        }
-        if (next < m_redrawn.size() && a->x >= m_redrawn[next].from) {
-            if (!listed) {
-                enterRedrawn(m_redrawn[next].from);
-                listed = true;
-            }
-            coveredTo = m_redrawn[next++].to;
+            do {
+                coveredTo = stretch->to;
+                stretch++;
+            } while (stretch < stretchesEnd && stretch->from <= a->x);
+            nextFrom = stretch < stretchesEnd ? stretch->from : INT32_MAX;
         }
         if (listed) {
             if (a->rule == kRuleWinding) {

@@ -194,19 +194,6 @@ void Rasterizer::recordSpan(int32_t x) {
     }
 }
 
-void Rasterizer::recordGap(int32_t x) {
-    // Up to x the row is copied from above: a span of no fill, alike with
-    // no other (the spans of a row follow each other from the clip's left
-    // edge).
-    try {
-        m_spanEnds.emplace_back(x, m_subRowWeight, -1, -1, nullptr);
-    } catch (const std::bad_alloc&) {
-        replayRecordedSpans();
-        m_recordingSpans = false;
-        m_subRowStack.built = false;
-    }
-}
-
 bool Rasterizer::recordAsAbove(int32_t x) {
     // Sub-rows apart mostly cross the same edges: a span with the ends and
     // the fills of one the sub-rows above recorded is recorded as that one,

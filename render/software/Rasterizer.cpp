@@ -551,7 +551,9 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             m_endedAbove.swap(m_endedNow);
             m_endedNow.clear();
             m_partialRow = m_partialRows && planPartialRow(y);
-            m_recordingSpans = m_solidSums && cellsReady;
+            // Partial rows go into runs: resolving recorded spans works on
+            // the whole row.
+            m_recordingSpans = !m_partialRow && m_solidSums && cellsReady;
             m_spansToCells = m_recordingSpans && m_movingEdges > 0 && meetsOpaqueSolidsOnly(y, pixelRowEnd);
             m_spanEnds.clear();
             m_spanStacks.clear();
@@ -561,7 +563,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
                 sortActiveEdges();
                 m_subRowWeight = alikeSubRows(y, pixelRowEnd);
                 changesBefore = m_activeEdgeChanges;
-                if (m_partialRow || m_segmentCount > 0 || !replaySegment(y)) {
+                if (m_segmentCount > 0 || !replaySegment(y)) {
                     processRow(y, m_subRowWeight);
                 }
                 y += m_subRowWeight;
@@ -575,8 +577,6 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             bool copyAbove =
                 m_replayed && m_segmentCount == 1 && m_segmentWeight[0] == m_aa && m_keptRowComplete;
             keepSegmentForReplay(changesBefore);
-            // Spans of no fill stand for what a partial row copies.
-            m_replayReady &= !m_partialRow;
             m_subRowWeight = 1;
             if (copyAbove) {
                 int32_t pixelRow = (y - 1) >> m_aaShift;

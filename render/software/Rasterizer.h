@@ -191,7 +191,6 @@ private:
     void addSpanToRuns(int32_t x0, int32_t x1);
     void flushSpanToRuns(int32_t x);
     void recordSpan(int32_t x);
-    void recordGap(int32_t x);
     bool recordAsAbove(int32_t x);
     void keepSegmentForReplay(uint64_t changesBefore);
     bool replaySegment(int32_t y);

@@ -120,27 +120,29 @@ bool Rasterizer::planPartialRow(int32_t y) {
     // Fills are counted by toggles or by winding; a fill counted both ways
     // does not add up crossing by crossing, so its changes are not bounded.
     // The counts are all 0 between rows: they note the ways meanwhile.
-    bool planned = forEachEdge([&](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t rule, int8_t) {
-        c1->insideCount |= countingOf(rule);
-        if (c2) {
-            c2->insideCount |= kCountedByToggles;
-        }
-        return isPlainSolid(c1) && isPlainSolid(c2);
-    });
     int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
+    size_t edges = 0;
+    bool planned = true;
     try {
-        planned =
-            planned && forEachEdge([&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2,
-                                       uint8_t rule, int8_t dir) {
+        planned = forEachEdge(
+            [&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2, uint8_t rule, int8_t dir) {
+                edges++;
+                c1->insideCount |= countingOf(rule);
+                if (c2) {
+                    c2->insideCount |= kCountedByToggles;
+                }
                 bool event =
                     (yStart > windowStart && yStart < windowEnd) || (yEnd > windowStart && yEnd < windowEnd);
-                return !event || ((c1->insideCount != 3 && addRowEvent(c1, x, yStart, yEnd, rule, dir, y)) &&
-                                  (!c2 || (c2->insideCount != 3 &&
-                                           addRowEvent(c2, x, yStart, yEnd, kRuleEvenOdd, 0, y))));
+                return isPlainSolid(c1) && isPlainSolid(c2) &&
+                       (!event || (addRowEvent(c1, x, yStart, yEnd, rule, dir, y) &&
+                                   (!c2 || addRowEvent(c2, x, yStart, yEnd, kRuleEvenOdd, 0, y))));
             });
     } catch (const std::bad_alloc&) {
         planned = false;
     }
+    planned = planned && std::none_of(m_eventGroups.begin(), m_eventGroups.end(), [](const RowEventGroup& g) {
+                  return g.fill->insideCount == (kCountedByToggles | kCountedByWinding);
+              });
     forEachEdge([](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t, int8_t) {
         c1->insideCount = 0;
         if (c2) {
@@ -166,14 +168,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
                 m_redrawn.push_back({int32_t(from), int32_t(to)});
             }
         }
-        m_heldFills.clear();
-        size_t edges = 0;
-        forEachEdge([&](int32_t, int32_t, int32_t, RColor*, RColor*, uint8_t, int8_t) {
-            edges++;
-            return true;
-        });
         // Each edge holds at most its two fills, and each list handed back
         // holds no more fills than there are.
+        m_heldFills.clear();
         m_heldFills.reserve(8 * edges + 8);
     } catch (const std::bad_alloc&) {
         return false;
