@@ -190,8 +190,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
     for (const Stretch& s : m_redrawn) {
         redrawnWidth += s.to - s.from;
     }
-    // Copying most of the row saves little over drawing it.
-    return redrawnWidth * 4 <= int64_t(clipWidth) * 3;
+    // Only a row that changes nearly whole is drawn whole (measured: redrawing
+    // even most of a row in part costs less than drawing it whole).
+    return redrawnWidth * 8 <= int64_t(clipWidth) * 7;
 }
 
 void Rasterizer::copyUnchangedPixels(int32_t pixelRow) {
