@@ -393,7 +393,10 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
                 count(a->colour2, a->colour2->insideCount ? 0 : 1);
             }
         }
-        advanceActiveEdge(a, y, rowStep);
+        // Vertical edges only: none moves out of order.
+        if (int64_t(y) + rowStep >= a->yEnd) {
+            removeActiveEdge(a);
+        }
         a = following;
     }
     // What is still open is not flushed, as on a whole row.

@@ -142,6 +142,7 @@ void Rasterizer::resetEdges() {
     m_shapeCounter = 0;
     m_tiedOrderKeys = false;
     m_backgroundCovers = false;
+    m_queuedCounting = 0;
     m_hasEdges = false;
     m_nothingToPaint = true;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
@@ -265,6 +266,7 @@ void Rasterizer::queueEdge(REdge* edge) {
         return;  // queued before resetEdges sized the buckets for this clip
     }
     REdge*& bucket = m_buckets[index];
+    m_queuedCounting |= countingOf(edge->rule);
     edge->bucketNext = bucket;
     bucket = edge;
     m_hasEdges = true;
@@ -364,6 +366,7 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_shapeCounter = main.m_shapeCounter;
     m_tiedOrderKeys = main.m_tiedOrderKeys;
     m_backgroundCovers = main.m_backgroundCovers;
+    m_queuedCounting = main.m_queuedCounting;
     m_canvas = main.m_canvas;
     m_flipped = main.m_flipped;
     m_bits = main.m_bits;

@@ -377,6 +377,10 @@ private:
     bool m_buildingList = false;      // fills enter the list without flushing
     bool m_endedLost = false;         // an ended edge could not be noted
     bool m_backgroundCovers = false;  // an opaque background lies under everything queued
+    // How edges count their fills in and out: by toggles or by winding.
+    enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
+    static uint8_t countingOf(uint8_t rule) { return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles; }
+    uint8_t m_queuedCounting = 0;  // the ways of the queued edges
     int32_t m_lastRowPainted = INT32_MIN;
     std::vector<EndedEdge> m_endedNow, m_endedAbove;
     std::vector<RowEventGroup> m_eventGroups;

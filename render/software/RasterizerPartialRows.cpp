@@ -21,12 +21,6 @@ namespace {
 // More groups than this in one row: the row is drawn whole.
 constexpr size_t kMaxRowEventGroups = 64;
 
-enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
-
-uint8_t countingOf(uint8_t rule) {
-    return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles;
-}
-
 bool isPlainSolid(const RColor* fill) {
     return !fill || (fill->fillType() == FillType::Solid && !fill->layerStack());
 }
@@ -119,7 +113,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
     };
     // Fills are counted by toggles or by winding; a fill counted both ways
     // does not add up crossing by crossing, so its changes are not bounded.
-    // The counts are all 0 between rows: they note the ways meanwhile.
+    // Where the pass has edges of both ways, the counts (all 0 between
+    // rows) note each fill's ways meanwhile.
+    bool bothWays = m_queuedCounting == (kCountedByToggles | kCountedByWinding);
     int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
     size_t edges = 0;
     bool planned = true;
@@ -127,9 +123,11 @@ bool Rasterizer::planPartialRow(int32_t y) {
         planned = forEachEdge(
             [&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2, uint8_t rule, int8_t dir) {
                 edges++;
-                c1->insideCount |= countingOf(rule);
-                if (c2) {
-                    c2->insideCount |= kCountedByToggles;
+                if (bothWays) {
+                    c1->insideCount |= countingOf(rule);
+                    if (c2) {
+                        c2->insideCount |= kCountedByToggles;
+                    }
                 }
                 bool event =
                     (yStart > windowStart && yStart < windowEnd) || (yEnd > windowStart && yEnd < windowEnd);
@@ -140,16 +138,19 @@ bool Rasterizer::planPartialRow(int32_t y) {
     } catch (const std::bad_alloc&) {
         planned = false;
     }
-    planned = planned && std::none_of(m_eventGroups.begin(), m_eventGroups.end(), [](const RowEventGroup& g) {
-                  return g.fill->insideCount == (kCountedByToggles | kCountedByWinding);
-              });
-    forEachEdge([](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t, int8_t) {
-        c1->insideCount = 0;
-        if (c2) {
-            c2->insideCount = 0;
-        }
-        return true;
-    });
+    if (bothWays) {
+        planned =
+            planned && std::none_of(m_eventGroups.begin(), m_eventGroups.end(), [](const RowEventGroup& g) {
+                return g.fill->insideCount == (kCountedByToggles | kCountedByWinding);
+            });
+        forEachEdge([](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t, int8_t) {
+            c1->insideCount = 0;
+            if (c2) {
+                c2->insideCount = 0;
+            }
+            return true;
+        });
+    }
     if (!planned) {
         return false;
     }
