@@ -64,25 +64,18 @@ public:
         }
         return nullptr;
     }
-    // An entry to fill for the key: the way written longest ago. Entries
-    // whose stack was written in `row` are kept, so that within a row a
-    // stack has one written copy (recorded spans name it); null when every
-    // way holds one.
+    // An entry to fill for the key. Entries whose stack was written in
+    // `row` are kept, so that within a row a stack has one written copy
+    // (recorded spans name it); null when every way holds one.
     StackColourEntry* claim(uint64_t key, uint64_t row) {
         size_t set = setOf(key);
-        StackColourEntry* oldest = nullptr;
-        size_t way = 0;
         for (size_t i = set; i < set + kWays; i++) {
-            StackColourEntry& entry = m_entries[i];
-            if (entry.writtenRow != row && (!oldest || entry.writtenRow < oldest->writtenRow)) {
-                oldest = &entry;
-                way = i;
+            if (m_entries[i].writtenRow != row) {
+                m_keys[i] = key;
+                return &m_entries[i];
             }
         }
-        if (oldest) {
-            m_keys[way] = key;
-        }
-        return oldest;
+        return nullptr;
     }
 
 private:
