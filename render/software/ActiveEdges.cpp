@@ -3,6 +3,7 @@
 // to right applies their rules to the list of fills inside, and every
 // visible change of that list flushes the span since the last one.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "display/geometry/FixedPoint.h"
@@ -340,13 +341,18 @@ void Rasterizer::enterRedrawn(int32_t from) {
 
 void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     // Outside the stretches redrawn the edges only count their fills in
-    // and out; inside, they work as on a whole row. A span open at a
-    // stretch's end is flushed where the whole row would flush it, at the
-    // next visible change (what it paints past the end is copied over).
+    // and out; inside, they work as on a whole row. Walked apart, a stretch
+    // is walked on the sub-rows where it changes, standing for those up to
+    // its next change, and a span open at its end is flushed there; else
+    // every stretch is walked on every sub-row, and an open span is flushed
+    // where the whole row would flush it, at the next visible change (what
+    // it paints past the end is copied over).
     startSubRowSpans();
     m_spanStart = m_clip.xmin;
     clearColourList();
     m_heldFills.clear();
+    int32_t segmentWeight = m_subRowWeight;
+    int subRow = y & (m_aa - 1);
     bool listed = false;    // the list is kept, the edges apply their rules
     int32_t coveredTo = 0;  // ... until a flush reaches this
     const Stretch* stretch = m_redrawn.data();
@@ -358,9 +364,35 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
         }
         fill->insideCount = inside;
     };
+    auto closeStretch = [&] {
+        if (m_spanStart < coveredTo) {
+            flushSpan(coveredTo);
+        }
+        holdColourList();
+        listed = false;
+    };
     for (RActiveEdge* a = m_activeEdges; a;) {
         RActiveEdge* following = a->next;
-        if (a->x >= nextFrom) {
+        if (m_stretchesApart) {
+            for (;;) {
+                if (listed && a->x >= coveredTo) {
+                    closeStretch();
+                }
+                if (stretch == stretchesEnd || stretch->from > a->x) {
+                    break;
+                }
+                // A stretch this edge lies in or past (the list is not kept:
+                // the last one ended before it).
+                if (subRow == 0 || (stretch->changes >> subRow & 1)) {
+                    uint32_t later = stretch->changes >> (subRow + 1);
+                    enterRedrawn(stretch->from);
+                    listed = true;
+                    coveredTo = stretch->to;
+                    m_subRowWeight = later ? std::countr_zero(later) + 1 : m_aa - subRow;
+                }
+                stretch++;
+            }
+        } else if (a->x >= nextFrom) {
             // The stretches this edge lies in or past.
             if (!listed) {
                 enterRedrawn(stretch->from);
@@ -381,7 +413,7 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
                     toggle(a->colour2, a->x);
                 }
             }
-            if (m_spanStart >= coveredTo) {
+            if (!m_stretchesApart && m_spanStart >= coveredTo) {
                 holdColourList();
                 listed = false;
             }
@@ -405,6 +437,7 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     }
     m_heldFills.clear();
     clearColourList();
+    m_subRowWeight = segmentWeight;
 }
 
 void Rasterizer::startSubRowSpans() {

@@ -216,6 +216,7 @@ private:
     void enterRedrawn(int32_t from);
     void holdColourList();
     void copyUnchangedPixels(int32_t pixelRow);
+    void markStretchChanges(int32_t y);
     void noteEndedEdge(const RActiveEdge* active);
     void buildSubRowStack();
     bool walkSubRowStack();
@@ -371,9 +372,14 @@ private:
     };
     struct Stretch {
         int32_t from, to;  // sub-pixels, on pixel edges
+        // Bit k: an edge inside starts or ends on the row's sub-row k.
+        uint32_t changes;
     };
     bool m_partialRows = false;       // this pass may redraw rows in part
     bool m_partialRow = false;        // the pixel row being painted is one
+    // Its stretches are walked each once for the sub-rows up to its next
+    // change, rather than on every sub-row where any edge changes.
+    bool m_stretchesApart = false;
     bool m_buildingList = false;      // fills enter the list without flushing
     bool m_endedLost = false;         // an ended edge could not be noted
     bool m_backgroundCovers = false;  // an opaque background lies under everything queued

@@ -166,7 +166,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
             from = std::max<int64_t>(from, m_clip.xmin);
             to = std::min<int64_t>(to, m_clip.xmax);
             if (from < to) {
-                m_redrawn.push_back({int32_t(from), int32_t(to)});
+                m_redrawn.push_back({int32_t(from), int32_t(to), 0});
             }
         }
         // Each edge holds at most its two fills, and each list handed back
@@ -187,6 +187,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
         }
     }
     m_redrawn.resize(merged);
+    markStretchChanges(y);
     int64_t redrawnWidth = 0;
     for (const Stretch& s : m_redrawn) {
         redrawnWidth += s.to - s.from;
@@ -213,4 +214,59 @@ void Rasterizer::copyUnchangedPixels(int32_t pixelRow) {
         x = s.to >> m_aaShift;
     }
     copy(x, m_bounds.xmax);
+}
+
+void Rasterizer::markStretchChanges(int32_t y) {
+    // A stretch's sub-rows between its own changes cross the same edges, so
+    // each stretch may be walked once for all of them with their weight;
+    // then a span open at a stretch's end is flushed there. That flush is
+    // one the whole row makes later, unless the fills inside never all
+    // leave on that sub-row (which the whole row then never flushes): so
+    // only a row whose first sub-row leaves no fill inside, and whose
+    // changes come in balanced groups, is walked so.
+    m_stretchesApart = !(m_queuedCounting == (kCountedByToggles | kCountedByWinding));
+    for (const RowEventGroup& g : m_eventGroups) {
+        m_stretchesApart &= g.toggles == 0 && uint8_t(g.winding) == 0;
+    }
+    if (m_stretchesApart) {
+        int32_t inside = 0;  // fills counted inside
+        auto count = [&inside](RColor* fill, uint8_t now) {
+            inside += (now != 0) - (fill->insideCount != 0);
+            fill->insideCount = now;
+        };
+        for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+            if (a->rule == kRuleWinding) {
+                count(a->colour1, uint8_t(a->colour1->insideCount + a->dir));
+            } else {
+                count(a->colour1, a->colour1->insideCount ? 0 : 1);
+                if (a->rule == kRuleTwoSided && a->colour2) {
+                    count(a->colour2, a->colour2->insideCount ? 0 : 1);
+                }
+            }
+        }
+        if (inside != 0) {
+            m_stretchesApart = false;
+            for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+                a->colour1->insideCount = 0;
+                if (a->colour2) {
+                    a->colour2->insideCount = 0;
+                }
+            }
+        }
+    }
+    for (const RowEventGroup& g : m_eventGroups) {
+        uint32_t bits = 0;
+        for (int32_t row : {g.yStart, g.yEnd}) {
+            if (row > y && row < y + m_aa) {
+                bits |= uint32_t(1) << (row - y);
+            }
+        }
+        // The stretch that holds the group (its part in the clip).
+        int32_t x = std::max(g.xMin, m_clip.xmin);
+        auto after = std::upper_bound(m_redrawn.begin(), m_redrawn.end(), x,
+                                      [](int32_t value, const Stretch& s) { return value < s.from; });
+        if (bits && after != m_redrawn.begin() && x < (after - 1)->to) {
+            (after - 1)->changes |= bits;
+        }
+    }
 }

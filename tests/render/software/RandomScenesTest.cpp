@@ -92,6 +92,25 @@ TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
     }
 }
 
+TEST(RandomScenesTest, RowsRedrawnInPartPaintTheBytesOfTheGeneralPath) {
+    // Small rectangles, all even-odd like the background: rows redraw only
+    // around the edges that start or end near them, each stretch walked
+    // once for the sub-rows up to its own next change.
+    for (uint32_t seed = 0; seed < 80; seed++) {
+        for (bool straightCurves : {false, true}) {
+            RandomSceneOptions general{.shortcuts = false,
+                                       .straightCurves = straightCurves,
+                                       .solidRectangles = true,
+                                       .smallRectangles = true,
+                                       .evenOddOnly = true};
+            RandomSceneOptions shortcuts = general;
+            shortcuts.shortcuts = true;
+            EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
+                << "seed " << seed << (straightCurves ? " with straight curves" : "");
+        }
+    }
+}
+
 TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     // Translucent solid rectangles over a background: rows find most of the
     // row above alike and copy it, some with curved straight sides. Small

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "display/geometry/Matrix.h"
 #include "platform/ios/system/BackgroundThread.h"
@@ -149,10 +150,10 @@ TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAbovePaintTheSameBytesInBands) {
     // A band's first row has no row above of its own to copy from.
     FourProcessorPool threads;
     for (uint32_t seed = 0; seed < 40; seed++) {
-        for (bool small : {false, true}) {
-            RandomSceneOptions options{.solidRectangles = true, .smallRectangles = small};
+        for (auto [small, evenOdd] : {std::pair{false, false}, {true, false}, {true, true}}) {
+            RandomSceneOptions options{.solidRectangles = true, .smallRectangles = small, .evenOddOnly = evenOdd};
             EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
-                << "seed " << seed << (small ? ", small" : "");
+                << "seed " << seed << (small ? ", small" : "") << (evenOdd ? ", even-odd" : "");
         }
     }
 }

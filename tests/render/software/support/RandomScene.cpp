@@ -222,6 +222,9 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
             // No two-sided edges among the rectangles: their two fills share an
             // order key, and stacks holding both go into runs.
             EdgeRule rule = options.solidRectangles ? EdgeRule(1 + dice.below(2)) : EdgeRule(dice.below(3));
+            if (options.evenOddOnly) {
+                rule = kRuleEvenOdd;
+            }
             if (rule == kRuleTwoSided) {
                 second = makeFill(dice, scene, width, height, false);
                 first->chainNext = second;

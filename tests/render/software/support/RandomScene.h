@@ -25,6 +25,8 @@ struct RandomSceneOptions {
     // and high, so that the edges starting or ending near a row change
     // little of it.
     bool smallRectangles = false;
+    // With solidRectangles: every outline even-odd, as the background's.
+    bool evenOddOnly = false;
 };
 
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
