@@ -371,7 +371,36 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
         holdColourList();
         listed = false;
     };
+    auto countEdge = [&](RActiveEdge* a) {
+        if (a->rule == kRuleWinding) {
+            count(a->colour1, uint8_t(a->colour1->insideCount + a->dir));
+        } else {
+            count(a->colour1, a->colour1->insideCount ? 0 : 1);
+            if (a->rule == kRuleTwoSided && a->colour2) {
+                count(a->colour2, a->colour2->insideCount ? 0 : 1);
+            }
+        }
+    };
+    // Vertical edges only: none moves out of order.
+    auto advance = [&](RActiveEdge* a) {
+        if (int64_t(y) + rowStep >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+    };
     for (RActiveEdge* a = m_activeEdges; a;) {
+        if (!listed) {
+            // Up to the next stretch the edges only count.
+            int32_t bound = m_stretchesApart ? (stretch < stretchesEnd ? stretch->from : INT32_MAX) : nextFrom;
+            while (a && a->x < bound) {
+                RActiveEdge* following = a->next;
+                countEdge(a);
+                advance(a);
+                a = following;
+            }
+            if (!a) {
+                break;
+            }
+        }
         RActiveEdge* following = a->next;
         if (m_stretchesApart) {
             for (;;) {
@@ -417,18 +446,10 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
                 holdColourList();
                 listed = false;
             }
-        } else if (a->rule == kRuleWinding) {
-            count(a->colour1, uint8_t(a->colour1->insideCount + a->dir));
         } else {
-            count(a->colour1, a->colour1->insideCount ? 0 : 1);
-            if (a->rule == kRuleTwoSided && a->colour2) {
-                count(a->colour2, a->colour2->insideCount ? 0 : 1);
-            }
+            countEdge(a);
         }
-        // Vertical edges only: none moves out of order.
-        if (int64_t(y) + rowStep >= a->yEnd) {
-            removeActiveEdge(a);
-        }
+        advance(a);
         a = following;
     }
     // What is still open is not flushed, as on a whole row.

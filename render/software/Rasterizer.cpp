@@ -494,6 +494,9 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_endedNow.clear();
     m_endedAbove.clear();
     m_endedLost = false;
+    if (m_partialRows) {
+        notePlainSolids();
+    }
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
     m_solidSums = shortcuts && !(linearLight && m_aa >= 8);

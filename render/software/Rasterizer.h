@@ -387,6 +387,9 @@ private:
     enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
     static uint8_t countingOf(uint8_t rule) { return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles; }
     uint8_t m_queuedCounting = 0;  // the ways of the queued edges
+    bool m_queuedPlainSolids = false;
+    static bool isPlainSolid(const RColor* fill);
+    void notePlainSolids();
     int32_t m_lastRowPainted = INT32_MIN;
     std::vector<EndedEdge> m_endedNow, m_endedAbove;
     std::vector<RowEventGroup> m_eventGroups;

@@ -21,11 +21,23 @@ namespace {
 // More groups than this in one row: the row is drawn whole.
 constexpr size_t kMaxRowEventGroups = 64;
 
-bool isPlainSolid(const RColor* fill) {
+}  // namespace
+
+bool Rasterizer::isPlainSolid(const RColor* fill) {
     return !fill || (fill->fillType() == FillType::Solid && !fill->layerStack());
 }
 
-}  // namespace
+void Rasterizer::notePlainSolids() {
+    // Whether every queued edge bounds plain solids only: then a row's
+    // plan looks only at the edges that start or end near it.
+    m_queuedPlainSolids = true;
+    for (const REdge* bucket : m_buckets) {
+        for (const REdge* edge = bucket; edge && m_queuedPlainSolids; edge = edge->bucketNext) {
+            m_queuedPlainSolids =
+                isPlainSolid(edge->colour1) && (edge->rule != kRuleTwoSided || isPlainSolid(edge->colour2));
+        }
+    }
+}
 
 void Rasterizer::noteEndedEdge(const RActiveEdge* a) {
     try {
@@ -74,8 +86,14 @@ bool Rasterizer::planPartialRow(int32_t y) {
     // the row above and those that start below this row's first sub-row.
     // `visit(x, yStart, yEnd, colour1, colour2, rule, dir)` answers whether
     // the plan goes on.
-    auto forEachEdge = [&](auto visit) {
+    // With `everyEdge` false, of the active edges only those that start or
+    // end within the two rows.
+    int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
+    auto forEachEdge = [&](auto visit, bool everyEdge = true) {
         for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+            if (!everyEdge && a->yStart <= windowStart && a->yEnd >= windowEnd) {
+                continue;
+            }
             if (!visit(a->x, a->yStart, a->yEnd, a->colour1, a->rule == kRuleTwoSided ? a->colour2 : nullptr,
                        a->rule, a->dir)) {
                 return false;
@@ -116,8 +134,10 @@ bool Rasterizer::planPartialRow(int32_t y) {
     // Where the pass has edges of both ways, the counts (all 0 between
     // rows) note each fill's ways meanwhile.
     bool bothWays = m_queuedCounting == (kCountedByToggles | kCountedByWinding);
-    int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
     size_t edges = 0;
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        edges++;
+    }
     bool planned = true;
     try {
         planned = forEachEdge(
@@ -134,7 +154,8 @@ bool Rasterizer::planPartialRow(int32_t y) {
                 return isPlainSolid(c1) && isPlainSolid(c2) &&
                        (!event || (addRowEvent(c1, x, yStart, yEnd, rule, dir, y) &&
                                    (!c2 || addRowEvent(c2, x, yStart, yEnd, kRuleEvenOdd, 0, y))));
-            });
+            },
+            bothWays || !m_queuedPlainSolids);
     } catch (const std::bad_alloc&) {
         planned = false;
     }
