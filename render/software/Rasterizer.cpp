@@ -488,7 +488,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_movingEdges = 0;
     m_replayReady = m_replayed = m_keptRowComplete = false;
     m_keptRow.forget();
-    m_lastRowPainted = INT32_MIN;
+    m_lastRowPainted = m_apartRow = INT32_MIN;
     m_partialRows = shortcuts && m_aa > 1 && m_backgroundCovers && !m_preserveDestination &&
                     m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes;
     m_endedNow.clear();
@@ -600,6 +600,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
                 }
             }
             m_lastRowPainted = (y - 1) >> m_aaShift;
+            m_apartRow = m_partialRow && m_stretchesApart ? m_lastRowPainted : INT32_MIN;
             m_partialRow = false;
             m_keptRowComplete = m_replayReady && m_keptWholeRow && m_rowComplete && !m_preserveDestination &&
                                 m_row.format != kCanvasFormat555;
@@ -641,7 +642,7 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_fastPath = true;
     m_replayReady = false;
     m_keptRow.forget();
-    m_lastRowPainted = INT32_MIN;
+    m_lastRowPainted = m_apartRow = INT32_MIN;
     if (m_activeEdges) {
         sortActiveEdges();
         for (; y < stop; y += aa) {

@@ -380,6 +380,7 @@ private:
     // Its stretches are walked each once for the sub-rows up to its next
     // change, rather than on every sub-row where any edge changes.
     bool m_stretchesApart = false;
+    int32_t m_apartRow = INT32_MIN;  // the pixel row painted so last
     bool m_buildingList = false;      // fills enter the list without flushing
     bool m_endedLost = false;         // an ended edge could not be noted
     bool m_backgroundCovers = false;  // an opaque background lies under everything queued

@@ -249,7 +249,9 @@ void Rasterizer::markStretchChanges(int32_t y) {
     for (const RowEventGroup& g : m_eventGroups) {
         m_stretchesApart &= g.toggles == 0 && uint8_t(g.winding) == 0;
     }
-    if (m_stretchesApart) {
+    // Below a row walked apart, every sub-row of which left no fill inside,
+    // the first sub-row differs by balanced groups only: it leaves none.
+    if (m_stretchesApart && m_apartRow != (y >> m_aaShift) - 1) {
         int32_t inside = 0;  // fills counted inside
         auto count = [&inside](RColor* fill, uint8_t now) {
             inside += (now != 0) - (fill->insideCount != 0);
