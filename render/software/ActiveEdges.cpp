@@ -390,7 +390,8 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     for (RActiveEdge* a = m_activeEdges; a;) {
         if (!listed) {
             // Up to the next stretch the edges only count.
-            int32_t bound = m_stretchesApart ? (stretch < stretchesEnd ? stretch->from : INT32_MAX) : nextFrom;
+            int32_t bound =
+                m_stretchesApart ? (stretch < stretchesEnd ? stretch->from : INT32_MAX) : nextFrom;
             while (a && a->x < bound) {
                 RActiveEdge* following = a->next;
                 countEdge(a);

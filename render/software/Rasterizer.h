@@ -211,12 +211,15 @@ private:
     // Rows redrawn only where they differ from the row above
     // (RasterizerPartialRows.cpp).
     bool planPartialRow(int32_t y);
-    bool addRowEvent(RColor* fill, int32_t x, int32_t yStart, int32_t yEnd, uint8_t rule, int8_t dir, int32_t y);
+    bool addRowEvent(RColor* fill, int32_t x, int32_t yStart, int32_t yEnd, uint8_t rule, int8_t dir,
+                     int32_t y);
     void processPartialRow(int32_t y, int32_t rowStep);
     void enterRedrawn(int32_t from);
     void holdColourList();
     void copyUnchangedPixels(int32_t pixelRow);
     void markStretchChanges(int32_t y);
+    void notePlainSolids();
+    static bool isPlainSolid(const RColor* fill);
     void noteEndedEdge(const RActiveEdge* active);
     void buildSubRowStack();
     bool walkSubRowStack();
@@ -375,22 +378,22 @@ private:
         // Bit k: an edge inside starts or ends on the row's sub-row k.
         uint32_t changes;
     };
-    bool m_partialRows = false;       // this pass may redraw rows in part
-    bool m_partialRow = false;        // the pixel row being painted is one
+    bool m_partialRows = false;  // this pass may redraw rows in part
+    bool m_partialRow = false;   // the pixel row being painted is one
     // Its stretches are walked each once for the sub-rows up to its next
     // change, rather than on every sub-row where any edge changes.
     bool m_stretchesApart = false;
-    int32_t m_apartRow = INT32_MIN;  // the pixel row painted so last
+    int32_t m_apartRow = INT32_MIN;   // the pixel row painted so last
     bool m_buildingList = false;      // fills enter the list without flushing
     bool m_endedLost = false;         // an ended edge could not be noted
     bool m_backgroundCovers = false;  // an opaque background lies under everything queued
     // How edges count their fills in and out: by toggles or by winding.
     enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
-    static uint8_t countingOf(uint8_t rule) { return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles; }
-    uint8_t m_queuedCounting = 0;  // the ways of the queued edges
-    bool m_queuedPlainSolids = false;
-    static bool isPlainSolid(const RColor* fill);
-    void notePlainSolids();
+    static uint8_t countingOf(uint8_t rule) {
+        return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles;
+    }
+    uint8_t m_queuedCounting = 0;      // the ways of the queued edges
+    bool m_queuedPlainSolids = false;  // every queued edge bounds plain solids
     int32_t m_lastRowPainted = INT32_MIN;
     std::vector<EndedEdge> m_endedNow, m_endedAbove;
     std::vector<RowEventGroup> m_eventGroups;

@@ -117,7 +117,8 @@ TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     // rectangles leave most of a row unchanged where edges start or end,
     // and the row is redrawn only around them.
     for (uint32_t seed = 0; seed < 60; seed++) {
-        for (auto [straightCurves, small] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        for (auto [straightCurves, small] :
+             {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
             RandomSceneOptions general{.shortcuts = false,
                                        .straightCurves = straightCurves,
                                        .solidRectangles = true,

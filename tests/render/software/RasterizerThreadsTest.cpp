@@ -151,8 +151,10 @@ TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAbovePaintTheSameBytesInBands) {
     FourProcessorPool threads;
     for (uint32_t seed = 0; seed < 40; seed++) {
         for (auto [small, evenOdd] : {std::pair{false, false}, {true, false}, {true, true}}) {
-            RandomSceneOptions options{.solidRectangles = true, .smallRectangles = small, .evenOddOnly = evenOdd};
-            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options), paintRandomScene(seed, nullptr, options))
+            RandomSceneOptions options{
+                .solidRectangles = true, .smallRectangles = small, .evenOddOnly = evenOdd};
+            EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
+                      paintRandomScene(seed, nullptr, options))
                 << "seed " << seed << (small ? ", small" : "") << (evenOdd ? ", even-odd" : "");
         }
     }
