@@ -9,6 +9,7 @@
 // every pixel was written), plain solid fills (the same colour on every
 // row), no destination read back and no dither.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
