@@ -282,6 +282,18 @@ void Rasterizer::clearColourList() {
     m_stackKey = 0;
 }
 
+// Inlined into the row walks: it runs once per active edge per sub-row.
+[[gnu::always_inline]] inline void Rasterizer::crossEdge(RActiveEdge* a) {
+    if (a->rule == kRuleWinding) {
+        applyRule(a->colour1, a->dir, a->x);
+    } else {
+        toggle(a->colour1, a->x);
+        if (a->rule == kRuleTwoSided && a->colour2) {
+            toggle(a->colour2, a->x);
+        }
+    }
+}
+
 void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     if (m_partialRow) {
         processPartialRow(y, rowStep);
@@ -296,14 +308,7 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     clearColourList();
     for (RActiveEdge* a = m_activeEdges; a;) {
         RActiveEdge* next = a->next;
-        if (a->rule == kRuleWinding) {
-            applyRule(a->colour1, a->dir, a->x);
-        } else {
-            toggle(a->colour1, a->x);
-            if (a->rule == kRuleTwoSided && a->colour2) {
-                toggle(a->colour2, a->x);
-            }
-        }
+        crossEdge(a);
         advanceActiveEdge(a, y, rowStep);
         a = next;
     }
@@ -371,16 +376,7 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
         holdColourList();
         listed = false;
     };
-    auto countEdge = [&](RActiveEdge* a) {
-        if (a->rule == kRuleWinding) {
-            count(a->colour1, uint8_t(a->colour1->insideCount + a->dir));
-        } else {
-            count(a->colour1, a->colour1->insideCount ? 0 : 1);
-            if (a->rule == kRuleTwoSided && a->colour2) {
-                count(a->colour2, a->colour2->insideCount ? 0 : 1);
-            }
-        }
-    };
+    auto countEdge = [&](const RActiveEdge* a) { countCrossing(*a, count); };
     // Vertical edges only: none moves out of order.
     auto advance = [&](RActiveEdge* a) {
         if (int64_t(y) + rowStep >= a->yEnd) {
@@ -435,14 +431,7 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
             nextFrom = stretch < stretchesEnd ? stretch->from : INT32_MAX;
         }
         if (listed) {
-            if (a->rule == kRuleWinding) {
-                applyRule(a->colour1, a->dir, a->x);
-            } else {
-                toggle(a->colour1, a->x);
-                if (a->rule == kRuleTwoSided && a->colour2) {
-                    toggle(a->colour2, a->x);
-                }
-            }
+            crossEdge(a);
             if (!m_stretchesApart && m_spanStart >= coveredTo) {
                 holdColourList();
                 listed = false;

@@ -177,6 +177,7 @@ private:
     void advanceActiveEdge(RActiveEdge* active, int32_t y, int32_t rowStep);
     void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
+    void crossEdge(RActiveEdge* active);  // applies its rule to the list
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     void removeFill(RColor* fill, int32_t x);
@@ -220,6 +221,20 @@ private:
     void markStretchChanges(int32_t y);
     void notePlainSolids();
     static bool isPlainSolid(const RColor* fill);
+    // Applies an edge's rule to the inside counts of its fills as
+    // `count(fill, newCount)` records them: toggles set 0 or 1, winding adds
+    // the direction (modulo 256).
+    template <typename Edge, typename Count>
+    static void countCrossing(const Edge& a, Count count) {
+        if (a.rule == kRuleWinding) {
+            count(a.colour1, uint8_t(a.colour1->insideCount + a.dir));
+        } else {
+            count(a.colour1, uint8_t(a.colour1->insideCount ? 0 : 1));
+            if (a.rule == kRuleTwoSided && a.colour2) {
+                count(a.colour2, uint8_t(a.colour2->insideCount ? 0 : 1));
+            }
+        }
+    }
     void noteEndedEdge(const RActiveEdge* active);
     void buildSubRowStack();
     bool walkSubRowStack();

@@ -259,14 +259,7 @@ void Rasterizer::markStretchChanges(int32_t y) {
             fill->insideCount = now;
         };
         for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-            if (a->rule == kRuleWinding) {
-                count(a->colour1, uint8_t(a->colour1->insideCount + a->dir));
-            } else {
-                count(a->colour1, a->colour1->insideCount ? 0 : 1);
-                if (a->rule == kRuleTwoSided && a->colour2) {
-                    count(a->colour2, a->colour2->insideCount ? 0 : 1);
-                }
-            }
+            countCrossing(*a, count);
         }
         if (inside != 0) {
             m_stretchesApart = false;

@@ -92,42 +92,30 @@ TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
     }
 }
 
-TEST(RandomScenesTest, RowsRedrawnInPartPaintTheBytesOfTheGeneralPath) {
-    // Small rectangles, all even-odd like the background: rows redraw only
-    // around the edges that start or end near them, each stretch walked
-    // once for the sub-rows up to its own next change.
-    for (uint32_t seed = 0; seed < 80; seed++) {
-        for (bool straightCurves : {false, true}) {
-            RandomSceneOptions general{.shortcuts = false,
-                                       .straightCurves = straightCurves,
-                                       .solidRectangles = true,
-                                       .smallRectangles = true,
-                                       .evenOddOnly = true};
-            RandomSceneOptions shortcuts = general;
-            shortcuts.shortcuts = true;
-            EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
-                << "seed " << seed << (straightCurves ? " with straight curves" : "");
-        }
-    }
-}
-
 TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     // Translucent solid rectangles over a background: rows find most of the
     // row above alike and copy it, some with curved straight sides. Small
     // rectangles leave most of a row unchanged where edges start or end,
-    // and the row is redrawn only around them.
+    // and the row is redrawn only around them; all even-odd like the
+    // background, each stretch is walked once for the sub-rows up to its
+    // own next change.
+    struct SceneKind {
+        bool straightCurves, small, evenOdd;
+    };
+    const SceneKind kinds[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                               {true, true, false},   {false, true, true},  {true, true, true}};
     for (uint32_t seed = 0; seed < 60; seed++) {
-        for (auto [straightCurves, small] :
-             {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        for (const SceneKind& kind : kinds) {
             RandomSceneOptions general{.shortcuts = false,
-                                       .straightCurves = straightCurves,
+                                       .straightCurves = kind.straightCurves,
                                        .solidRectangles = true,
-                                       .smallRectangles = small};
+                                       .smallRectangles = kind.small,
+                                       .evenOddOnly = kind.evenOdd};
             RandomSceneOptions shortcuts = general;
             shortcuts.shortcuts = true;
             EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
-                << "seed " << seed << (straightCurves ? " with straight curves" : "")
-                << (small ? ", small" : "");
+                << "seed " << seed << (kind.straightCurves ? " with straight curves" : "")
+                << (kind.small ? ", small" : "") << (kind.evenOdd ? ", even-odd" : "");
         }
     }
 }
