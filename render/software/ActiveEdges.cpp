@@ -331,15 +331,13 @@ void Rasterizer::holdColourList() {
 void Rasterizer::enterRedrawn(int32_t from) {
     // The list as it stands at `from`: the fills counted inside, in the
     // order their keys give (no two keys are equal in such a pass).
-    m_buildingList = true;
     for (RColor* fill : m_heldFills) {
         if (fill->insideCount && fill != m_colourTop && !fill->listPrev) {
             // A remembered neighbour may be counted inside but not listed yet.
             fill->rememberedNeighbour = nullptr;
-            insertFill(fill, from);
+            linkFill(fill, placeOf(fill));
         }
     }
-    m_buildingList = false;
     m_heldFills.clear();
     m_spanStart = from;
 }
@@ -504,7 +502,11 @@ void Rasterizer::removeActiveEdge(RActiveEdge* a) {
     m_movingEdges -= a->kind != kEdgeVertical;
     m_activeEdgeChanges++;
     if (m_partialRows) {
-        noteEndedEdge(a);
+        if (a->kind == kEdgeVertical) {
+            noteEndedEdge(a);
+        } else {
+            m_endedNowMoved = true;
+        }
     }
 }
 
@@ -558,6 +560,15 @@ bool Rasterizer::isVisibleChange(const RColor* above) const {
 }
 
 void Rasterizer::insertFill(RColor* fill, int32_t x) {
+    RColor* above = placeOf(fill);
+    if (isVisibleChange(above)) {
+        flushSpan(x);
+    }
+    linkFill(fill, above);
+}
+
+// Inlined into the insertions: they run for every fill an edge brings in.
+[[gnu::always_inline]] inline RColor* Rasterizer::placeOf(RColor* fill) const {
     uint32_t key = fill->orderKey;
     RColor* above = nullptr;  // the fill goes right below this one (null: on top)
     if (m_colourBottom && key <= m_colourBottom->orderKey) {
@@ -571,9 +582,10 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         }
         above = at;
     }
-    if (!m_buildingList && isVisibleChange(above)) {
-        flushSpan(x);
-    }
+    return above;
+}
+
+[[gnu::always_inline]] inline void Rasterizer::linkFill(RColor* fill, RColor* above) {
     fill->listPrev = above;
     fill->listNext = above ? above->listNext : m_colourTop;
     if (fill->listNext) {

@@ -493,10 +493,8 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
                     m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes;
     m_endedNow.clear();
     m_endedAbove.clear();
-    m_endedLost = false;
-    if (m_partialRows) {
-        notePlainSolids();
-    }
+    m_endedLost = m_endedNowMoved = m_endedAboveMoved = false;
+    m_plainSolidsNoted = false;
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
     m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
@@ -556,6 +554,8 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             int32_t pixelRowEnd = y + m_aa;
             m_endedAbove.swap(m_endedNow);
             m_endedNow.clear();
+            m_endedAboveMoved = m_endedNowMoved;
+            m_endedNowMoved = false;
             m_partialRow = m_partialRows && planPartialRow(y);
             // Partial rows go into runs: resolving recorded spans works on
             // the whole row.

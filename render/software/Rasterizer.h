@@ -180,6 +180,8 @@ private:
     void crossEdge(RActiveEdge* active);  // applies its rule to the list
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
+    RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
+    void linkFill(RColor* fill, RColor* above);
     void removeFill(RColor* fill, int32_t x);
     bool isVisibleChange(const RColor* above) const;
     bool liesAbove(const RColor* fill, const RColor* other) const;
@@ -235,7 +237,7 @@ private:
             }
         }
     }
-    void noteEndedEdge(const RActiveEdge* active);
+    void noteEndedEdge(const RActiveEdge* active);  // a vertical one
     void buildSubRowStack();
     bool walkSubRowStack();
     void addStack(RRun* run);
@@ -375,7 +377,6 @@ private:
         RColor* colour2;
         uint8_t rule;
         int8_t dir;
-        bool moved;  // not vertical: it crossed the row above elsewhere
     };
     // The crossings of one fill by edges that start and end on the same
     // rows of the two pixel rows: present in both rows' sub-rows alike, or
@@ -399,8 +400,10 @@ private:
     // change, rather than on every sub-row where any edge changes.
     bool m_stretchesApart = false;
     int32_t m_apartRow = INT32_MIN;   // the pixel row painted so last
-    bool m_buildingList = false;      // fills enter the list without flushing
     bool m_endedLost = false;         // an ended edge could not be noted
+    // An edge that ended moving (not noted): it crossed the row above
+    // elsewhere than where it ended.
+    bool m_endedNowMoved = false, m_endedAboveMoved = false;
     bool m_backgroundCovers = false;  // an opaque background lies under everything queued
     // How edges count their fills in and out: by toggles or by winding.
     enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
@@ -409,6 +412,7 @@ private:
     }
     uint8_t m_queuedCounting = 0;      // the ways of the queued edges
     bool m_queuedPlainSolids = false;  // every queued edge bounds plain solids
+    bool m_plainSolidsNoted = false;   // ... is known for this pass
     int32_t m_lastRowPainted = INT32_MIN;
     std::vector<EndedEdge> m_endedNow, m_endedAbove;
     std::vector<RowEventGroup> m_eventGroups;

@@ -43,8 +43,7 @@ void Rasterizer::notePlainSolids() {
 void Rasterizer::noteEndedEdge(const RActiveEdge* a) {
     try {
         m_endedNow.push_back({a->x, a->yStart, a->yEnd, a->colour1,
-                              a->rule == kRuleTwoSided ? a->colour2 : nullptr, a->rule, a->dir,
-                              a->kind != kEdgeVertical});
+                              a->rule == kRuleTwoSided ? a->colour2 : nullptr, a->rule, a->dir});
     } catch (const std::bad_alloc&) {
         m_endedLost = true;
     }
@@ -78,8 +77,12 @@ bool Rasterizer::addRowEvent(RColor* fill, int32_t x, int32_t yStart, int32_t yE
 
 bool Rasterizer::planPartialRow(int32_t y) {
     int32_t pixelRow = y >> m_aaShift;
-    if (m_lastRowPainted != pixelRow - 1 || m_movingEdges > 0 || m_endedLost) {
+    if (m_lastRowPainted != pixelRow - 1 || m_movingEdges > 0 || m_endedAboveMoved || m_endedLost) {
         return false;
+    }
+    if (!m_plainSolidsNoted) {
+        notePlainSolids();
+        m_plainSolidsNoted = true;
     }
     m_eventGroups.clear();
     m_redrawn.clear();
@@ -101,7 +104,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
             }
         }
         for (const EndedEdge& e : m_endedAbove) {
-            if (e.moved || !visit(e.x, e.yStart, e.yEnd, e.colour1, e.colour2, e.rule, e.dir)) {
+            if (!visit(e.x, e.yStart, e.yEnd, e.colour1, e.colour2, e.rule, e.dir)) {
                 return false;
             }
         }
