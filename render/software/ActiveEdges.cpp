@@ -3,6 +3,7 @@
 // to right applies their rules to the list of fills inside, and every
 // visible change of that list flushes the span since the last one.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "display/geometry/FixedPoint.h"
@@ -117,6 +118,7 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
     int32_t x0 = c.anchor1.x, y0 = c.anchor1.y;
     int32_t cx = c.control.x, cy = c.control.y;
     int32_t x1 = c.anchor2.x, y1 = c.anchor2.y;
+    active->yStart = y0;
     active->yEnd = y1;
     active->rule = edge.rule;
     active->dir = int8_t(edge.dir & 0xFF);
@@ -280,39 +282,186 @@ void Rasterizer::clearColourList() {
     m_stackKey = 0;
 }
 
+// Inlined into the row walks: it runs once per active edge per sub-row.
+[[gnu::always_inline]] inline void Rasterizer::crossEdge(RActiveEdge* a) {
+    if (a->rule == kRuleWinding) {
+        applyRule(a->colour1, a->dir, a->x);
+    } else {
+        toggle(a->colour1, a->x);
+        if (a->rule == kRuleTwoSided && a->colour2) {
+            toggle(a->colour2, a->x);
+        }
+    }
+}
+
 void Rasterizer::processRow(int32_t y, int32_t rowStep) {
+    if (m_partialRow) {
+        processPartialRow(y, rowStep);
+        return;
+    }
     if (m_aa == 1) {
         setRowDestination(y >> m_rowShift);
     } else {
-        if (!m_runs) {
-            newRunList();  // without one the row is skipped; the edges still step
-        }
-        m_runCursor = m_runs;
-        if (m_recordingSpans) {
-            m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
-            m_segmentWeight[m_segmentCount] = m_subRowWeight;
-            m_segmentReplayed[m_segmentCount] = false;
-            m_aboveCursor = m_segmentCount > 0 ? size_t(m_segmentStart[m_segmentCount - 1]) : 0;
-            m_aboveEnd = m_spanEnds.size();
-            m_segmentCount++;
-        }
+        startSubRowSpans();
     }
     m_spanStart = m_clip.xmin;
     clearColourList();
     for (RActiveEdge* a = m_activeEdges; a;) {
         RActiveEdge* next = a->next;
-        if (a->rule == kRuleWinding) {
-            applyRule(a->colour1, a->dir, a->x);
-        } else {
-            toggle(a->colour1, a->x);
-            if (a->rule == kRuleTwoSided && a->colour2) {
-                toggle(a->colour2, a->x);
-            }
-        }
+        crossEdge(a);
         advanceActiveEdge(a, y, rowStep);
         a = next;
     }
     clearColourList();
+}
+
+void Rasterizer::holdColourList() {
+    // The fills inside leave the list but keep their counts.
+    for (RColor* fill = m_colourTop; fill;) {
+        RColor* next = fill->listNext;
+        fill->listNext = fill->listPrev = nullptr;
+        m_heldFills.push_back(fill);
+        fill = next;
+    }
+    m_colourTop = m_colourBottom = nullptr;
+    m_topOpaque = nullptr;
+    m_stackKey = 0;
+}
+
+void Rasterizer::enterRedrawn(int32_t from) {
+    // The list as it stands at `from`: the fills counted inside, in the
+    // order their keys give (no two keys are equal in such a pass).
+    for (RColor* fill : m_heldFills) {
+        if (fill->insideCount && fill != m_colourTop && !fill->listPrev) {
+            // A remembered neighbour may be counted inside but not listed yet.
+            fill->rememberedNeighbour = nullptr;
+            linkFill(fill, placeOf(fill));
+        }
+    }
+    m_heldFills.clear();
+    m_spanStart = from;
+}
+
+void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
+    // Outside the stretches redrawn the edges only count their fills in
+    // and out; inside, they work as on a whole row. Walked apart, a stretch
+    // is walked on the sub-rows where it changes, standing for those up to
+    // its next change, and a span open at its end is flushed there; else
+    // every stretch is walked on every sub-row, and an open span is flushed
+    // where the whole row would flush it, at the next visible change (what
+    // it paints past the end is copied over).
+    startSubRowSpans();
+    m_spanStart = m_clip.xmin;
+    clearColourList();
+    m_heldFills.clear();
+    int32_t segmentWeight = m_subRowWeight;
+    int subRow = y & (m_aa - 1);
+    bool listed = false;    // the list is kept, the edges apply their rules
+    int32_t coveredTo = 0;  // ... until a flush reaches this
+    const Stretch* stretch = m_redrawn.data();
+    const Stretch* stretchesEnd = stretch + m_redrawn.size();
+    int32_t nextFrom = stretch < stretchesEnd ? stretch->from : INT32_MAX;
+    auto count = [this](RColor* fill, uint8_t inside) {
+        if (!fill->insideCount && inside) {
+            m_heldFills.push_back(fill);
+        }
+        fill->insideCount = inside;
+    };
+    auto closeStretch = [&] {
+        if (m_spanStart < coveredTo) {
+            flushSpan(coveredTo);
+        }
+        holdColourList();
+        listed = false;
+    };
+    auto countEdge = [&](const RActiveEdge* a) { countCrossing(*a, count); };
+    // Vertical edges only: none moves out of order.
+    auto advance = [&](RActiveEdge* a) {
+        if (int64_t(y) + rowStep >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+    };
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        if (!listed) {
+            // Up to the next stretch the edges only count.
+            int32_t bound =
+                m_stretchesApart ? (stretch < stretchesEnd ? stretch->from : INT32_MAX) : nextFrom;
+            while (a && a->x < bound) {
+                RActiveEdge* following = a->next;
+                countEdge(a);
+                advance(a);
+                a = following;
+            }
+            if (!a) {
+                break;
+            }
+        }
+        RActiveEdge* following = a->next;
+        if (m_stretchesApart) {
+            for (;;) {
+                if (listed && a->x >= coveredTo) {
+                    closeStretch();
+                }
+                if (stretch == stretchesEnd || stretch->from > a->x) {
+                    break;
+                }
+                // A stretch this edge lies in or past (the list is not kept:
+                // the last one ended before it).
+                if (subRow == 0 || (stretch->changes >> subRow & 1)) {
+                    uint32_t later = stretch->changes >> (subRow + 1);
+                    enterRedrawn(stretch->from);
+                    listed = true;
+                    coveredTo = stretch->to;
+                    m_subRowWeight = later ? std::countr_zero(later) + 1 : m_aa - subRow;
+                }
+                stretch++;
+            }
+        } else if (a->x >= nextFrom) {
+            // The stretches this edge lies in or past.
+            if (!listed) {
+                enterRedrawn(stretch->from);
+                listed = true;
+            }
+            do {
+                coveredTo = stretch->to;
+                stretch++;
+            } while (stretch < stretchesEnd && stretch->from <= a->x);
+            nextFrom = stretch < stretchesEnd ? stretch->from : INT32_MAX;
+        }
+        if (listed) {
+            crossEdge(a);
+            if (!m_stretchesApart && m_spanStart >= coveredTo) {
+                holdColourList();
+                listed = false;
+            }
+        } else {
+            countEdge(a);
+        }
+        advance(a);
+        a = following;
+    }
+    // What is still open is not flushed, as on a whole row.
+    for (RColor* fill : m_heldFills) {
+        fill->insideCount = 0;
+    }
+    m_heldFills.clear();
+    clearColourList();
+    m_subRowWeight = segmentWeight;
+}
+
+void Rasterizer::startSubRowSpans() {
+    if (!m_runs) {
+        newRunList();  // without one the row is skipped; the edges still step
+    }
+    m_runCursor = m_runs;
+    if (m_recordingSpans) {
+        m_segmentStart[m_segmentCount] = int32_t(m_spanEnds.size());
+        m_segmentWeight[m_segmentCount] = m_subRowWeight;
+        m_segmentReplayed[m_segmentCount] = false;
+        m_aboveCursor = m_segmentCount > 0 ? size_t(m_segmentStart[m_segmentCount - 1]) : 0;
+        m_aboveEnd = m_spanEnds.size();
+        m_segmentCount++;
+    }
 }
 
 void Rasterizer::advanceActiveEdges(int32_t y, int32_t rowStep) {
@@ -352,6 +501,13 @@ void Rasterizer::removeActiveEdge(RActiveEdge* a) {
     m_edgeClassCount[a->edgeClass]--;
     m_movingEdges -= a->kind != kEdgeVertical;
     m_activeEdgeChanges++;
+    if (m_partialRows) {
+        if (a->kind == kEdgeVertical) {
+            noteEndedEdge(a);
+        } else {
+            m_endedNowMoved = true;
+        }
+    }
 }
 
 void Rasterizer::toggle(RColor* fill, int32_t x) {
@@ -404,6 +560,15 @@ bool Rasterizer::isVisibleChange(const RColor* above) const {
 }
 
 void Rasterizer::insertFill(RColor* fill, int32_t x) {
+    RColor* above = placeOf(fill);
+    if (isVisibleChange(above)) {
+        flushSpan(x);
+    }
+    linkFill(fill, above);
+}
+
+// Inlined into the insertions: they run for every fill an edge brings in.
+[[gnu::always_inline]] inline RColor* Rasterizer::placeOf(RColor* fill) const {
     uint32_t key = fill->orderKey;
     RColor* above = nullptr;  // the fill goes right below this one (null: on top)
     if (m_colourBottom && key <= m_colourBottom->orderKey) {
@@ -417,9 +582,10 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
         }
         above = at;
     }
-    if (isVisibleChange(above)) {
-        flushSpan(x);
-    }
+    return above;
+}
+
+[[gnu::always_inline]] inline void Rasterizer::linkFill(RColor* fill, RColor* above) {
     fill->listPrev = above;
     fill->listNext = above ? above->listNext : m_colourTop;
     if (fill->listNext) {

@@ -25,6 +25,7 @@ struct RActiveEdge {
     uint8_t rule;
     uint8_t edgeClass;  // 0, 1 or 2: the fast path's view of the edge
     int8_t dir;
+    int32_t yStart;  // the row the edge starts at
     RColor* colour1;
     RColor* colour2;
 

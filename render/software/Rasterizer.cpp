@@ -141,6 +141,8 @@ void Rasterizer::resetEdges() {
     m_edgeXMax = 0;
     m_shapeCounter = 0;
     m_tiedOrderKeys = false;
+    m_backgroundCovers = false;
+    m_queuedCounting = 0;
     m_hasEdges = false;
     m_nothingToPaint = true;
     std::fill(std::begin(m_edgeClassCount), std::end(m_edgeClassCount), 0);
@@ -264,6 +266,7 @@ void Rasterizer::queueEdge(REdge* edge) {
         return;  // queued before resetEdges sized the buckets for this clip
     }
     REdge*& bucket = m_buckets[index];
+    m_queuedCounting |= countingOf(edge->rule);
     edge->bucketNext = bucket;
     bucket = edge;
     m_hasEdges = true;
@@ -311,6 +314,7 @@ void Rasterizer::beginPaint(uint32_t rgb, BackgroundMode mode, const SRECT* eras
     m_backgroundEdges[0].curve.setLine({m_clip.xmin, m_clip.ymin}, {m_clip.xmin, m_clip.ymax});
     m_backgroundEdges[1].curve.setLine({m_clip.xmax, m_clip.ymin}, {m_clip.xmax, m_clip.ymax});
     addShape(m_backgroundEdges, &m_background);
+    m_backgroundCovers = mode == kBackgroundSolid;
     if (mode != kBackgroundSolid || eraseCount <= 0) {
         return;
     }
@@ -361,6 +365,8 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_floatStepping = main.m_floatStepping;
     m_shapeCounter = main.m_shapeCounter;
     m_tiedOrderKeys = main.m_tiedOrderKeys;
+    m_backgroundCovers = main.m_backgroundCovers;
+    m_queuedCounting = main.m_queuedCounting;
     m_canvas = main.m_canvas;
     m_flipped = main.m_flipped;
     m_bits = main.m_bits;
@@ -482,6 +488,13 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_movingEdges = 0;
     m_replayReady = m_replayed = m_keptRowComplete = false;
     m_keptRow.forget();
+    m_lastRowPainted = m_apartRow = INT32_MIN;
+    m_partialRows = shortcuts && m_aa > 1 && m_backgroundCovers && !m_preserveDestination &&
+                    m_row.format != kCanvasFormat555 && !m_tiedOrderKeys && !m_layeredShapes;
+    m_endedNow.clear();
+    m_endedAbove.clear();
+    m_endedLost = m_endedNowMoved = m_endedAboveMoved = false;
+    m_plainSolidsNoted = false;
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
     m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
@@ -539,7 +552,14 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
             }
             // Sub-rows that are alike are processed once, standing for all.
             int32_t pixelRowEnd = y + m_aa;
-            m_recordingSpans = m_solidSums && cellsReady;
+            m_endedAbove.swap(m_endedNow);
+            m_endedNow.clear();
+            m_endedAboveMoved = m_endedNowMoved;
+            m_endedNowMoved = false;
+            m_partialRow = m_partialRows && planPartialRow(y);
+            // Partial rows go into runs: resolving recorded spans works on
+            // the whole row.
+            m_recordingSpans = !m_partialRow && m_solidSums && cellsReady;
             m_spansToCells = m_recordingSpans && m_movingEdges > 0 && meetsOpaqueSolidsOnly(y, pixelRowEnd);
             m_spanEnds.clear();
             m_spanStacks.clear();
@@ -575,7 +595,13 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
                 }
             } else {
                 resolveRow((y - 1) >> m_aaShift);
+                if (m_partialRow) {
+                    copyUnchangedPixels((y - 1) >> m_aaShift);
+                }
             }
+            m_lastRowPainted = (y - 1) >> m_aaShift;
+            m_apartRow = m_partialRow && m_stretchesApart ? m_lastRowPainted : INT32_MIN;
+            m_partialRow = false;
             m_keptRowComplete = m_replayReady && m_keptWholeRow && m_rowComplete && !m_preserveDestination &&
                                 m_row.format != kCanvasFormat555;
             m_replayed = false;
@@ -616,6 +642,7 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_fastPath = true;
     m_replayReady = false;
     m_keptRow.forget();
+    m_lastRowPainted = m_apartRow = INT32_MIN;
     if (m_activeEdges) {
         sortActiveEdges();
         for (; y < stop; y += aa) {

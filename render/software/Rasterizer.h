@@ -171,13 +171,17 @@ private:
     void stepActiveEdge(RActiveEdge* active, int32_t nextRow);
     void sortActiveEdges();
     void processRow(int32_t y, int32_t rowStep);
+    void startSubRowSpans();
     void removeActiveEdge(RActiveEdge* active);
     // To row y + rowStep, or out of the list where the edge ends.
     void advanceActiveEdge(RActiveEdge* active, int32_t y, int32_t rowStep);
     void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
+    void crossEdge(RActiveEdge* active);  // applies its rule to the list
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
+    RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
+    void linkFill(RColor* fill, RColor* above);
     void removeFill(RColor* fill, int32_t x);
     bool isVisibleChange(const RColor* above) const;
     bool liesAbove(const RColor* fill, const RColor* other) const;
@@ -207,6 +211,33 @@ private:
     bool rowBytesComeFromSpans() const;
     int32_t copyPixelsFromAbove(int32_t pixelRow);
     void keepRow(int32_t pixelRow);
+    // Rows redrawn only where they differ from the row above
+    // (RasterizerPartialRows.cpp).
+    bool planPartialRow(int32_t y);
+    bool addRowEvent(RColor* fill, int32_t x, int32_t yStart, int32_t yEnd, uint8_t rule, int8_t dir,
+                     int32_t y);
+    void processPartialRow(int32_t y, int32_t rowStep);
+    void enterRedrawn(int32_t from);
+    void holdColourList();
+    void copyUnchangedPixels(int32_t pixelRow);
+    void markStretchChanges(int32_t y);
+    void notePlainSolids();
+    static bool isPlainSolid(const RColor* fill);
+    // Applies an edge's rule to the inside counts of its fills as
+    // `count(fill, newCount)` records them: toggles set 0 or 1, winding adds
+    // the direction (modulo 256).
+    template <typename Edge, typename Count>
+    static void countCrossing(const Edge& a, Count count) {
+        if (a.rule == kRuleWinding) {
+            count(a.colour1, uint8_t(a.colour1->insideCount + a.dir));
+        } else {
+            count(a.colour1, uint8_t(a.colour1->insideCount ? 0 : 1));
+            if (a.rule == kRuleTwoSided && a.colour2) {
+                count(a.colour2, uint8_t(a.colour2->insideCount ? 0 : 1));
+            }
+        }
+    }
+    void noteEndedEdge(const RActiveEdge* active);  // a vertical one
     void buildSubRowStack();
     bool walkSubRowStack();
     void addStack(RRun* run);
@@ -336,6 +367,57 @@ private:
     int32_t m_movingEdges = 0;  // active edges that are not vertical
     bool m_solidSums = true;    // runs sum their solid tops as they are built
     int32_t m_bandStart = 0, m_bandEnd = 0;
+
+    // A pixel row whose edges are all vertical differs from the row above
+    // only over the stretches where an edge starts or ends in the two rows
+    // changes what lies inside: those are redrawn, the rest is copied.
+    struct EndedEdge {
+        int32_t x, yStart, yEnd;
+        RColor* colour1;
+        RColor* colour2;
+        uint8_t rule;
+        int8_t dir;
+    };
+    // The crossings of one fill by edges that start and end on the same
+    // rows of the two pixel rows: present in both rows' sub-rows alike, or
+    // in neither, so together they change the fill only between them
+    // unless they leave it inside.
+    struct RowEventGroup {
+        RColor* fill;
+        int32_t yStart, yEnd;
+        int32_t xMin, xMax;
+        int32_t toggles;  // parity
+        int32_t winding;  // the directions' sum
+    };
+    struct Stretch {
+        int32_t from, to;  // sub-pixels, on pixel edges
+        // Bit k: an edge inside starts or ends on the row's sub-row k.
+        uint32_t changes;
+    };
+    bool m_partialRows = false;  // this pass may redraw rows in part
+    bool m_partialRow = false;   // the pixel row being painted is one
+    // Its stretches are walked each once for the sub-rows up to its next
+    // change, rather than on every sub-row where any edge changes.
+    bool m_stretchesApart = false;
+    int32_t m_apartRow = INT32_MIN;   // the pixel row painted so last
+    bool m_endedLost = false;         // an ended edge could not be noted
+    // An edge that ended moving (not noted): it crossed the row above
+    // elsewhere than where it ended.
+    bool m_endedNowMoved = false, m_endedAboveMoved = false;
+    bool m_backgroundCovers = false;  // an opaque background lies under everything queued
+    // How edges count their fills in and out: by toggles or by winding.
+    enum : uint8_t { kCountedByToggles = 1, kCountedByWinding = 2 };
+    static uint8_t countingOf(uint8_t rule) {
+        return rule == kRuleWinding ? kCountedByWinding : kCountedByToggles;
+    }
+    uint8_t m_queuedCounting = 0;      // the ways of the queued edges
+    bool m_queuedPlainSolids = false;  // every queued edge bounds plain solids
+    bool m_plainSolidsNoted = false;   // ... is known for this pass
+    int32_t m_lastRowPainted = INT32_MIN;
+    std::vector<EndedEdge> m_endedNow, m_endedAbove;
+    std::vector<RowEventGroup> m_eventGroups;
+    std::vector<Stretch> m_redrawn;
+    std::vector<RColor*> m_heldFills;  // fills inside, counted off the list
 
     // The background and erase fills and their edges.
     RColor m_background;

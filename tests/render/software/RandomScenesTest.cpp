@@ -94,15 +94,28 @@ TEST(RandomScenesTest, ShortcutsPaintTheBytesOfTheGeneralPath) {
 
 TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     // Translucent solid rectangles over a background: rows find most of the
-    // row above alike and copy it, some with curved straight sides.
+    // row above alike and copy it, some with curved straight sides. Small
+    // rectangles leave most of a row unchanged where edges start or end,
+    // and the row is redrawn only around them; all even-odd like the
+    // background, each stretch is walked once for the sub-rows up to its
+    // own next change.
+    struct SceneKind {
+        bool straightCurves, small, evenOdd;
+    };
+    const SceneKind kinds[] = {{false, false, false}, {true, false, false}, {false, true, false},
+                               {true, true, false},   {false, true, true},  {true, true, true}};
     for (uint32_t seed = 0; seed < 60; seed++) {
-        for (bool straightCurves : {false, true}) {
-            RandomSceneOptions general{
-                .shortcuts = false, .straightCurves = straightCurves, .solidRectangles = true};
+        for (const SceneKind& kind : kinds) {
+            RandomSceneOptions general{.shortcuts = false,
+                                       .straightCurves = kind.straightCurves,
+                                       .solidRectangles = true,
+                                       .smallRectangles = kind.small,
+                                       .evenOddOnly = kind.evenOdd};
             RandomSceneOptions shortcuts = general;
             shortcuts.shortcuts = true;
             EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
-                << "seed " << seed << (straightCurves ? " with straight curves" : "");
+                << "seed " << seed << (kind.straightCurves ? " with straight curves" : "")
+                << (kind.small ? ", small" : "") << (kind.evenOdd ? ", even-odd" : "");
         }
     }
 }

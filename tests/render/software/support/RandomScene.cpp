@@ -119,6 +119,12 @@ void addRandomOutline(SceneDice& dice, EdgeList& list, RColor* fill, EdgeRule ru
             bool aligned = dice.chance(30);
             SPOINT a = randomPoint(dice, width, height, aa, aligned);
             SPOINT b = randomPoint(dice, width, height, aa, aligned);
+            if (options.smallRectangles) {
+                b = {a.x + (b.x - a.x) / 6, a.y + (b.y - a.y) / 6};
+                if (aligned) {
+                    b = {b.x / aa * aa, b.y / aa * aa};
+                }
+            }
             int32_t xmin = std::min(a.x, b.x), xmax = std::max(a.x, b.x);
             int32_t ymin = std::min(a.y, b.y), ymax = std::max(a.y, b.y);
             if (options.straightCurves && dice.chance(60)) {
@@ -254,6 +260,9 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
             // order key, and stacks holding both go into runs.
             bool oneSided = options.solidRectangles || (options.glyphs && dice.chance(90));
             EdgeRule rule = oneSided ? EdgeRule(1 + dice.below(2)) : EdgeRule(dice.below(3));
+            if (options.evenOddOnly) {
+                rule = kRuleEvenOdd;
+            }
             if (rule == kRuleTwoSided) {
                 second = makeFill(dice, scene, width, height, false);
                 first->chainNext = second;

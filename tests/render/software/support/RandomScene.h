@@ -21,6 +21,12 @@ struct RandomSceneOptions {
     // solid background, so that pixel rows resolve from recorded spans and
     // find much of the row above alike.
     bool solidRectangles = false;
+    // With solidRectangles: rectangles at most a sixth of the canvas wide
+    // and high, so that the edges starting or ending near a row change
+    // little of it.
+    bool smallRectangles = false;
+    // With solidRectangles: every outline even-odd, as the background's.
+    bool evenOddOnly = false;
     // Letter-sized rings and bowls of quadratic curves, mostly opaque solid,
     // even-odd and winding, at anti-aliasing factors 4 and 16 over a solid
     // background, as text is drawn: pixel rows whose spans go straight into
