@@ -5,6 +5,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
@@ -73,6 +74,10 @@ void SObject::addChild(SObject* child) {
 }
 
 void SObject::linkChildAfter(SObject* previous, SObject* child) {
+    // The child may bring styled text fields onto a stage, whose pointer
+    // hover then looks for them again.
+    if (DisplayList* list = getDisplayList())
+        list->noteStyledFieldsMayHaveChanged();
     child->m_parent = this;
     if (previous == nullptr) {
         child->m_nextSibling = m_firstChild.get();

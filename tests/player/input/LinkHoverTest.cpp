@@ -125,5 +125,45 @@ TEST_F(LinkHoverTest, ThePointerRestylesTheLinkUnderItAndGivesTheLeftFieldItsFor
     });
 }
 
+// The hover knows the stage's styled fields between moves: a field that
+// joins the stage, or takes a style sheet on it, after the pointer moved
+// hovers all the same, and one taken off the stage hears no more moves
+// until it is back.
+TEST_F(LinkHoverTest, FieldsThatJoinTheStageOrTakeASheetBetweenMovesHover) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PointerScene pointer(scene);
+        text_testing::defineFont(pointer.player.rootPlayer(),
+                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
+                                 text_testing::kBoxFace);
+        auto* sheet = HoverColourSheet::create(*pointer.player.gc());
+        auto move = [&pointer](SPOINT at) {
+            pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, at.x, at.y, 1);
+        };
+        move(kPointOnNothing);
+        RichEdit* joined = linkField(pointer, sheet, {4000, 4000});
+        move(overChar(joined, 3));
+        EXPECT_EQ(joined->linkHoverState(), RichEdit::kLinkHover);
+        EXPECT_EQ(colourOf(joined, 2, 4), kHoverGreen);
+
+        RichEdit* plain = linkField(pointer, nullptr, {4000, 6000});
+        move(overChar(plain, 2));
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kNoLink);
+        EXPECT_EQ(joined->linkHoverState(), RichEdit::kNoLink);
+        plain->setStyleSheet(sheet);
+        move(overChar(plain, 3));
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kLinkHover);
+        EXPECT_EQ(colourOf(plain, 2, 4), kHoverGreen);
+
+        SObject* plainNode = plain->displayObject();
+        pointer.list->removeObject(plainNode, false);
+        move(kPointOnNothing);
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kLinkHover) << "off the stage";
+        pointer.list->insertChildAt(plainNode, pointer.stage->node(), 99, true);
+        move(kPointOnNothing);
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kNoLink);
+        EXPECT_EQ(colourOf(plain, 2, 4), 0);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
