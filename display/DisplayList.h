@@ -193,8 +193,8 @@ public:
     // under the stage point in its hover style (active while the button is
     // down); a field the pointer left gets its link's formats back.
     void updateLinkHover(SPOINT stagePoint, bool buttonDown);
-    // A node joined the stage's tree, or a field on it took a style sheet:
-    // the next pointer event looks for the styled fields again.
+    // A node joined or left the stage's tree, or a field on it took a style
+    // sheet: the next pointer event looks for the styled fields again.
     void noteStyledFieldsMayHaveChanged() { m_styledFieldsKnown = false; }
 
     // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
@@ -406,8 +406,7 @@ private:
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
     // The stage's fields with a style sheet as last looked for, in the
-    // order the hover visits them; nodes that left the stage since are
-    // dropped as the hover meets them.
+    // order the hover visits them.
     TXgc::GCList<SObject> m_styledFields;
     bool m_styledFieldsKnown = false;
     SRECT m_stageRect = SRECT::empty();
