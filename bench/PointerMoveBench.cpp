@@ -138,6 +138,17 @@ SPOINT movePoint(uint32_t i) {
     return {1000 + int32_t(i % 64), 1000 + int32_t(i % 32)};
 }
 
+// The benchmark's moves over the tree, dispatched as the player takes them.
+void moveOver(benchmark::State& state, Tree& tree) {
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kMoves; i++) {
+            const SPOINT point = movePoint(i);
+            benchmark::DoNotOptimize(
+                tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
+        }
+    }
+}
+
 void BM_HitTestsOnly(benchmark::State& state) {
     withTree([&](Tree& tree, ScriptInstance*) {
         if (tree.list->findPointerTarget(movePoint(0), 0) == nullptr)
@@ -152,15 +163,7 @@ void BM_HitTestsOnly(benchmark::State& state) {
 BENCHMARK(BM_HitTestsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_MovesWithoutListeners(benchmark::State& state) {
-    withTree([&](Tree& tree, ScriptInstance*) {
-        for (auto _ : state) {
-            for (uint32_t i = 0; i < kMoves; i++) {
-                const SPOINT point = movePoint(i);
-                benchmark::DoNotOptimize(
-                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
-            }
-        }
-    });
+    withTree([&](Tree& tree, ScriptInstance*) { moveOver(state, tree); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
 }
 BENCHMARK(BM_MovesWithoutListeners)->Unit(benchmark::kMillisecond);
@@ -172,13 +175,7 @@ void BM_MovesWithAListenerOnTheStage(benchmark::State& state) {
             tree.stage->addEventListener(tree.player->avmCore()->internCString("mouseMove"), listener, false,
                                          0, false);
         }
-        for (auto _ : state) {
-            for (uint32_t i = 0; i < kMoves; i++) {
-                const SPOINT point = movePoint(i);
-                benchmark::DoNotOptimize(
-                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
-            }
-        }
+        moveOver(state, tree);
     });
     state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
 }
@@ -220,13 +217,7 @@ void BM_MovesOverAStageWithLinkFields(benchmark::State& state) {
                 tree.list->insertChildAt(object->node(), tree.list->root(), 99, true);
             }
         }
-        for (auto _ : state) {
-            for (uint32_t i = 0; i < kMoves; i++) {
-                const SPOINT point = movePoint(i);
-                benchmark::DoNotOptimize(
-                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
-            }
-        }
+        moveOver(state, tree);
     });
     state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
 }

@@ -46,6 +46,13 @@ private:
 
 class LinkHoverTest : public EventTest {
 protected:
+    // Defines the box font for the scene's fields; the sheet they take.
+    static HoverColourSheet* boxFontAndSheet(PointerScene& pointer) {
+        text_testing::defineFont(pointer.player.rootPlayer(),
+                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
+                                 text_testing::kBoxFace);
+        return HoverColourSheet::create(*pointer.player.gc());
+    }
     // A styled field of the box font on the stage at the point, its link
     // on "cd" of "abcdef".
     static RichEdit* linkField(PointerScene& pointer, HoverColourSheet* sheet, SPOINT at) {
@@ -75,10 +82,7 @@ protected:
 TEST_F(LinkHoverTest, ThePointerRestylesTheLinkUnderItAndGivesTheLeftFieldItsFormatsBack) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         PointerScene pointer(scene);
-        text_testing::defineFont(pointer.player.rootPlayer(),
-                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
-                                 text_testing::kBoxFace);
-        auto* sheet = HoverColourSheet::create(*pointer.player.gc());
+        HoverColourSheet* sheet = boxFontAndSheet(pointer);
         RichEdit* first = linkField(pointer, sheet, {4000, 4000});
         RichEdit* second = linkField(pointer, sheet, {4000, 6000});
         ASSERT_TRUE(first->usesEmbeddedFonts());
@@ -132,10 +136,7 @@ TEST_F(LinkHoverTest, ThePointerRestylesTheLinkUnderItAndGivesTheLeftFieldItsFor
 TEST_F(LinkHoverTest, FieldsThatJoinTheStageOrTakeASheetBetweenMovesHover) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         PointerScene pointer(scene);
-        text_testing::defineFont(pointer.player.rootPlayer(),
-                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
-                                 text_testing::kBoxFace);
-        auto* sheet = HoverColourSheet::create(*pointer.player.gc());
+        HoverColourSheet* sheet = boxFontAndSheet(pointer);
         auto move = [&pointer](SPOINT at) {
             pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, at.x, at.y, 1);
         };
