@@ -406,6 +406,8 @@ private:
     SObjectAuxiliaryData& ownAuxiliaryData();
     // Clears the mask link of this node and of its partner.
     void unlinkMaskPartner();
+    // Tells the node's stage, if any, that nodes joined or left its tree.
+    void noteStageChildrenChanged() const;
 
     int32_t m_characterKind = -1;
     TXgc::GCMember<SObject> m_parent;
