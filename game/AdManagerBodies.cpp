@@ -97,9 +97,7 @@ String* concat(CompiledFrame& frame, std::initializer_list<String*> parts) {
 }  // namespace
 
 TaggedValue AdManager::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdManager::static_init(ScriptInstance* cls, MethodEnv* env) {

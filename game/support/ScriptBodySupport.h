@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace Nerith {
@@ -25,6 +26,9 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::String;
 using Nerith::TaggedValue;
+// super() alone, and a class initializer with nothing to store.
+using PlayerScript::classbodies::constructBase;
+using PlayerScript::classbodies::initializeNothing;
 
 // ---- Values ----
 inline bool truthy(TaggedValue value) {

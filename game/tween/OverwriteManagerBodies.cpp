@@ -37,9 +37,7 @@ double globalScale(ScriptInstance* node) {
 }  // namespace
 
 TaggedValue OverwriteManager::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue OverwriteManager::classInitializer(ScriptInstance* self, MethodEnv* env) {

@@ -21,8 +21,7 @@ TaggedValue SimpleTimeline::constructor(ScriptInstance* self, TaggedValue vars, 
 }
 
 TaggedValue SimpleTimeline::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 ScriptInstance* SimpleTimeline::insert(ScriptInstance* self, ScriptInstance* tween, TaggedValue time,
@@ -141,8 +140,7 @@ TaggedValue PropTween::constructor(ScriptInstance* self, TaggedValue target, Str
 }
 
 TaggedValue PropTween::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_PropTween::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

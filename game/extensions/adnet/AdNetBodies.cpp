@@ -93,9 +93,7 @@ void dispatch(CompiledFrame& frame, ScriptInstance* cls, TaggedValue event) {
 }  // namespace
 
 TaggedValue AdNet::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdNet::classInitializer(ScriptInstance* cls, MethodEnv* env) {

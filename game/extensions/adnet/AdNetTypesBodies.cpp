@@ -104,20 +104,18 @@ TaggedValue eventProperty(CompiledFrame& frame, ScriptInstance* self, const char
 // ---- AdNetAlignment ----
 
 TaggedValue AdNetAlignment::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdNetAlignment::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetAlignment::Static;
-    storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::TOP), "TOP"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::BOTTOM), "BOTTOM"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEFT), "LEFT"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RIGHT), "RIGHT"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::CENTER), "CENTER"}});
+    storeTexts<Static::kAnchor>(frame, cls,
+                                {{Static::Offset::TOP, "TOP"},
+                                 {Static::Offset::BOTTOM, "BOTTOM"},
+                                 {Static::Offset::LEFT, "LEFT"},
+                                 {Static::Offset::RIGHT, "RIGHT"},
+                                 {Static::Offset::CENTER, "CENTER"}});
     return kUndefinedValue;
 }
 
@@ -132,20 +130,16 @@ TaggedValue Script_AdNetAlignment::scriptInitializer(ScriptInstance* global, Met
 // ---- AdNetAdType and BaseAdRect ----
 
 TaggedValue AdNetAdType::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdNetAdType::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
-    storeTexts(
-        frame, cls,
-        {{Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER), "BANNER"},
-         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT), "IAB_MRECT"},
-         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER), "IAB_BANNER"},
-         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD),
-          "IAB_LEADERBOARD"}});
+    storeTexts<AdTypeStatic::kAnchor>(frame, cls,
+                                      {{AdTypeStatic::Offset::BANNER, "BANNER"},
+                                       {AdTypeStatic::Offset::IAB_MRECT, "IAB_MRECT"},
+                                       {AdTypeStatic::Offset::IAB_BANNER, "IAB_BANNER"},
+                                       {AdTypeStatic::Offset::IAB_LEADERBOARD, "IAB_LEADERBOARD"}});
     return kUndefinedValue;
 }
 
@@ -199,9 +193,7 @@ bool AdNetAdType::static_oneOf(ScriptInstance*, String* val, ScriptInstance* opt
 }
 
 TaggedValue BaseAdRect::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue BaseAdRect::classInitializer(ScriptInstance* cls, MethodEnv* env) {
@@ -248,13 +240,11 @@ TaggedValue AdNetEvent::constructor(ScriptInstance* self, String* type, ScriptIn
 TaggedValue AdNetEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetEvent::Static;
-    storeTexts(
-        frame, cls,
-        {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RECEIVED_AD), "RECEIVED_AD"},
-         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_PRESENTED), "SCREEN_PRESENTED"},
-         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_DISMISSED), "SCREEN_DISMISSED"},
-         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEAVE_APPLICATION),
-          "LEAVE_APPLICATION"}});
+    storeTexts<Static::kAnchor>(frame, cls,
+                                {{Static::Offset::RECEIVED_AD, "RECEIVED_AD"},
+                                 {Static::Offset::SCREEN_PRESENTED, "SCREEN_PRESENTED"},
+                                 {Static::Offset::SCREEN_DISMISSED, "SCREEN_DISMISSED"},
+                                 {Static::Offset::LEAVE_APPLICATION, "LEAVE_APPLICATION"}});
     return kUndefinedValue;
 }
 
@@ -302,9 +292,7 @@ TaggedValue AdNetErrorEvent::constructor(ScriptInstance* self, String* type, boo
 TaggedValue AdNetErrorEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetErrorEvent::Static;
-    storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::FAILED_TO_RECEIVE_AD),
-                 "FAILED_TO_RECEIVE_AD"}});
+    storeTexts<Static::kAnchor>(frame, cls, {{Static::Offset::FAILED_TO_RECEIVE_AD, "FAILED_TO_RECEIVE_AD"}});
     return kUndefinedValue;
 }
 

@@ -169,9 +169,7 @@ ScriptInstance* fetch(CompiledFrame& frame, ScriptInstance* cls, const char* fun
 }  // namespace
 
 TaggedValue GameService::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GameService::classInitializer(ScriptInstance* cls, MethodEnv* env) {

@@ -169,8 +169,7 @@ TaggedValue Promoboard::constructor(ScriptInstance* self, ScriptInstance*, Metho
 }
 
 TaggedValue Promoboard::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Promoboard::onActivate(ScriptInstance*, ScriptInstance*, MethodEnv* env) {
@@ -297,14 +296,11 @@ bool Promoboard::static_isPluginSupported(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue SingletonEnforcer::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue SingletonEnforcer::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_Promoboard::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

@@ -70,18 +70,13 @@ TaggedValue RatePromptEvent::constructor(ScriptInstance* self, String* type, boo
 TaggedValue RatePromptEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace EventStatic = Abc::RatePromptEvent::Static;
-    extensionscripts::storeTexts(
+    extensionscripts::storeTexts<EventStatic::kAnchor>(
         frame, cls,
-        {{Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::RATE_SELECTED),
-          "RATE_SELECTED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::NEVER_SELECTED),
-          "NEVER_SELECTED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::LATER_SELECTED),
-          "LATER_SELECTED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::PROMPT_DISPLAYED),
-          "PROMPT_DISPLAYED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::NETWORK_UNAVAILABLE),
-          "NETWORK_UNAVAILABLE"}});
+        {{EventStatic::Offset::RATE_SELECTED, "RATE_SELECTED"},
+         {EventStatic::Offset::NEVER_SELECTED, "NEVER_SELECTED"},
+         {EventStatic::Offset::LATER_SELECTED, "LATER_SELECTED"},
+         {EventStatic::Offset::PROMPT_DISPLAYED, "PROMPT_DISPLAYED"},
+         {EventStatic::Offset::NETWORK_UNAVAILABLE, "NETWORK_UNAVAILABLE"}});
     return kUndefinedValue;
 }
 

@@ -52,9 +52,15 @@ TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedV
     return callPublic(frame, contextClass, "createExtensionContext", frame.text(id), contextType);
 }
 
-void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants) {
-    for (const auto& [slot, text] : constants)
-        slot.set(cls, frame.text(text));
+void storeTextsAt(CompiledFrame& frame, ScriptInstance* cls, uint32_t areaStart,
+                  std::initializer_list<TextConstant> constants) {
+    for (const auto& [offset, text] : constants)
+        Nerith::SlotField<Nerith::String*>(areaStart + offset).set(cls, frame.text(text));
+}
+
+void storeIntsAt(ScriptInstance* cls, uint32_t areaStart, std::initializer_list<IntConstant> constants) {
+    for (const auto& [offset, value] : constants)
+        Nerith::SlotField<int32_t>(areaStart + offset).set(cls, value);
 }
 
 TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,

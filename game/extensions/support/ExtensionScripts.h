@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 
 #include "game/support/ScriptBodySupport.h"
 
@@ -30,9 +29,33 @@ bool containsText(CompiledFrame& frame, TaggedValue value, const char* part);
 // ExtensionContext.createExtensionContext(id, contextType)
 TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedValue contextType);
 
-// Static String constants of a class, by slot.
-using TextConstant = std::pair<Nerith::SlotField<Nerith::String*>, const char*>;
-void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants);
+// A static constant of a class: its slot's offset in the class's static
+// area (`Static::Offset::NAME`) and its value.
+template <class T>
+struct StaticConstant {
+    uint32_t offset;
+    T value;
+};
+using TextConstant = StaticConstant<const char*>;
+using IntConstant = StaticConstant<int32_t>;
+
+// Static String constants of a class (the texts interned) and static int
+// constants, into the static area that begins at `areaStart`.
+void storeTextsAt(CompiledFrame& frame, ScriptInstance* cls, uint32_t areaStart,
+                  std::initializer_list<TextConstant> constants);
+void storeIntsAt(ScriptInstance* cls, uint32_t areaStart, std::initializer_list<IntConstant> constants);
+
+// The same, for the static area anchored at `kStaticAnchor` (`Static::kAnchor`).
+template <auto kStaticAnchor>
+void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants) {
+    constexpr uint32_t kAreaStart = Nerith::slotField<Nerith::String*>(kStaticAnchor, 0).offset();
+    storeTextsAt(frame, cls, kAreaStart, constants);
+}
+template <auto kStaticAnchor>
+void storeInts(ScriptInstance* cls, std::initializer_list<IntConstant> constants) {
+    constexpr uint32_t kAreaStart = Nerith::slotField<int32_t>(kStaticAnchor, 0).offset();
+    storeIntsAt(cls, kAreaStart, constants);
+}
 
 // this.formatToString(className, names...) of an event, at most eight names.
 TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,

@@ -353,9 +353,7 @@ TaggedValue Script_ColorTransformPlugin::scriptInitializer(ScriptInstance* globa
 
 // ---- FilterPlugin ----
 TaggedValue FilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue FilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {

@@ -113,14 +113,11 @@ void dispatchTo(CompiledFrame& frame, ScriptInstance* self, Value... value) {
 // ---- ListenerNode ----
 
 TaggedValue ListenerNode::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue ListenerNode::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_ListenerNode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
@@ -141,8 +138,7 @@ TaggedValue SignalBase::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue SignalBase::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue SignalBase::startDispatch(ScriptInstance* self, MethodEnv* env) {
@@ -219,14 +215,11 @@ TaggedValue Script_SignalBase::scriptInitializer(ScriptInstance* global, MethodE
 // ---- GCSignal0 and GCSignal1 ----
 
 TaggedValue GCSignal0::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCSignal0::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCSignal0::dispatch(ScriptInstance* self, MethodEnv* env) {
@@ -251,8 +244,7 @@ TaggedValue GCSignal1::constructor(ScriptInstance* self, ScriptInstance* type, M
 }
 
 TaggedValue GCSignal1::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCSignal1::dispatch(ScriptInstance* self, TaggedValue value, MethodEnv* env) {
