@@ -23,5 +23,10 @@ Nerith::TaggedValue initializeNothing(Nerith::MethodEnv* env);
 // class C extends ... {} at script level (ClassDefinition.h).
 Nerith::TaggedValue defineOneClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
                                    std::initializer_list<uint32_t> baseChainNames, Nerith::MethodEnv* env);
+// The same for a block that names only the classes it uses: the base chain
+// below Object by qualified names, found in the running code's domain.
+Nerith::TaggedValue defineOneClassByNames(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
+                                          std::initializer_list<const char*> baseChainBelowObject,
+                                          Nerith::MethodEnv* env);
 
 }  // namespace PlayerScript::classbodies

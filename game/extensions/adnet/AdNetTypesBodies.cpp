@@ -313,12 +313,9 @@ String* AdNetErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_AdNetErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(
-        frame, global, Abc::AdNetErrorEvent::kClassId,
-        Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
-        {"Object", "zarvo.events.Event", "zarvo.events.TextEvent", "zarvo.events.ErrorEvent"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(
+        global, Abc::AdNetErrorEvent::kClassId, Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
+        {"zarvo.events.Event", "zarvo.events.TextEvent", "zarvo.events.ErrorEvent"}, env);
 }
 
 // ---- The library's root class ----

@@ -97,11 +97,9 @@ String* RatePromptEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_RatePromptEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(frame, global, Abc::RatePromptEvent::kClassId,
-                                           Abc::Script_RatePromptEvent::Global::Name::RatePromptEvent,
-                                           {"Object", "zarvo.events.Event"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(
+        global, Abc::RatePromptEvent::kClassId, Abc::Script_RatePromptEvent::Global::Name::RatePromptEvent,
+        {"zarvo.events.Event"}, env);
 }
 
 // ---- RatePrompt ----
@@ -265,11 +263,9 @@ ScriptInstance* RatePrompt::static_get_ratePrompt(ScriptInstance* cls, MethodEnv
 }
 
 TaggedValue Script_RatePrompt::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(frame, global, Abc::RatePrompt::kClassId,
-                                           Abc::Script_RatePrompt::Global::Name::RatePrompt,
-                                           {"Object", "zarvo.events.EventDispatcher"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(global, Abc::RatePrompt::kClassId,
+                                                            Abc::Script_RatePrompt::Global::Name::RatePrompt,
+                                                            {"zarvo.events.EventDispatcher"}, env);
 }
 
 // ---- The library's root class ----

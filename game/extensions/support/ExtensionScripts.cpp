@@ -83,29 +83,6 @@ void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
     });
 }
 
-void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                          std::initializer_list<const char*> baseChain) {
-    Nerith::ScopeStack<kMaxArguments> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* base = nullptr;
-    for (const char* name : baseChain) {
-        base = Nerith::corelibrary::classOfValue(frame, definitionNamed(frame, name));
-        scopes.push(base);
-    }
-    frame.initProperty(bindName, global->toValue(), Nerith::newClass(frame, classId, scopes, base));
-}
-
-TaggedValue constructRoot(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue initializeRootClass(MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
 TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, uint32_t count,
                              MethodEnv* env) {
     CompiledFrame frame(env);
@@ -116,12 +93,11 @@ TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, u
 }
 
 TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t classId, uint32_t bindName) {
-    CompiledFrame frame(env);
-    defineClassOverChain(
-        frame, global, classId, bindName,
-        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
-         "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(
+        global, classId, bindName,
+        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"},
+        env);
 }
 
 }  // namespace extensionscripts
