@@ -21,12 +21,8 @@ using BaseChain = std::initializer_list<const char*>;
 
 // Below Object, down to the base itself.
 inline constexpr BaseChain kObjectChain = {};
-inline constexpr BaseChain kSpriteChain = {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
-                                           "zarvo.display.InteractiveObject",
-                                           "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"};
-inline constexpr BaseChain kMovieClipChain = {
-    "zarvo.events.EventDispatcher",         "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-    "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite",        "zarvo.display.MovieClip"};
+inline constexpr BaseChain kSpriteChain = PlayerScript::classbodies::kSpriteChainNames;
+inline constexpr BaseChain kMovieClipChain = PlayerScript::classbodies::kMovieClipChainNames;
 inline constexpr BaseChain kSoundChain = {"zarvo.events.EventDispatcher", "zarvo.media.Sound"};
 
 }  // namespace Game::classdefs

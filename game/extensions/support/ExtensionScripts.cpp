@@ -94,10 +94,7 @@ TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, u
 
 TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t classId, uint32_t bindName) {
     return PlayerScript::classbodies::defineOneClassByNames(
-        global, classId, bindName,
-        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"},
-        env);
+        global, classId, bindName, PlayerScript::classbodies::kSpriteChainNames, env);
 }
 
 }  // namespace extensionscripts

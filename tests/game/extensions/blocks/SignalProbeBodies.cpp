@@ -1,6 +1,7 @@
 // Compiled bodies of SignalProbe.as.
 #include "GameExtensionTestsConstants.h"
 #include "GameExtensionTestsGlue.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
@@ -17,6 +18,7 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using PlayerScript::classbodies::initializeNothing;
 
 namespace ProbeSlots = Block::SignalProbe::Instance;
 constexpr auto kLog = Nerith::slotField<ScriptInstance*>(ProbeSlots::kAnchor, ProbeSlots::Offset::log);
@@ -50,8 +52,7 @@ TaggedValue SignalProbe::constructor(ScriptInstance* self, ScriptInstance* signa
 }
 
 TaggedValue SignalProbe::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue SignalProbe::a(ScriptInstance* self, MethodEnv* env) {
