@@ -10,11 +10,11 @@
 #include <cstdint>
 
 #include "FuzzCore.h"
+#include "FuzzHeap.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/NativeBindingInstaller.h"
@@ -102,24 +102,14 @@ void parseOnce(const uint8_t* data, size_t size, bool library) {
         }
         delete gc;
     });
-    // An out-of-memory abort leaves the heap refusing every entry: start
-    // the next parse on a new one.
-    if (TXgc::GCHeap::isInAbortState()) {
-        TXgc::GCHeap::destroy();
-        TXgc::PageHeapSettings settings;
-        settings.heapLimit = kHeapLimitPages;
-        TXgc::GCHeap::init(settings);
-    }
+    fuzzing::renewFuzzHeapAfterAbort(kHeapLimitPages);
 }
 
 }  // namespace
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = Nerith::kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
+    Nerith::fuzzing::initFuzzHeap(Nerith::kHeapLimitPages);
     return 0;
 }
 

@@ -20,11 +20,11 @@
 
 #include "CoreLibraryConstants.h"
 #include "FuzzCore.h"
+#include "FuzzHeap.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
@@ -191,24 +191,14 @@ void readOnce(const uint8_t* data, size_t size) {
         // byte array storage is freed before the leak check.
         delete gc;
     });
-    // An out-of-memory abort leaves the heap refusing every entry: start
-    // the next input on a new one.
-    if (TXgc::GCHeap::isInAbortState()) {
-        TXgc::GCHeap::destroy();
-        TXgc::PageHeapSettings settings;
-        settings.heapLimit = kHeapLimitPages;
-        TXgc::GCHeap::init(settings);
-    }
+    fuzzing::renewFuzzHeapAfterAbort(kHeapLimitPages);
 }
 
 }  // namespace
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = Nerith::kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
+    Nerith::fuzzing::initFuzzHeap(Nerith::kHeapLimitPages);
     return 0;
 }
 
