@@ -270,23 +270,7 @@ TaggedValue AdNet::static_onExtStatus(ScriptInstance* cls, ScriptInstance* e, Me
     return kUndefinedValue;
 }
 
-bool AdNet::static_assert_(ScriptInstance*, bool condition, String* reason, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertThat(frame, condition, reason);
-}
-
-bool AdNet::static_assertArgs(ScriptInstance*, String* val, ScriptInstance* options, String* reason,
-                              MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertArgs(frame, val, options, reason);
-}
-
-bool AdNet::static_oneOf(ScriptInstance*, String* val, ScriptInstance* options, MethodEnv* env) {
-    CompiledFrame frame(env);
-    if (options == nullptr)
-        Nerith::aotThrowNullReference(env);
-    return checks::oneOf(frame, val, options);
-}
+ADNET_CHECK_BODIES(AdNet)
 
 TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);

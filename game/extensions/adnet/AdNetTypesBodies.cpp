@@ -174,23 +174,7 @@ ScriptInstance* AdNetAdType::static_getPixelSize(ScriptInstance* cls, String* ad
     return Nerith::scriptObjectOf(rect);
 }
 
-bool AdNetAdType::static_assert_(ScriptInstance*, bool condition, String* reason, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertThat(frame, condition, reason);
-}
-
-bool AdNetAdType::static_assertArgs(ScriptInstance*, String* val, ScriptInstance* options, String* reason,
-                                    MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertArgs(frame, val, options, reason);
-}
-
-bool AdNetAdType::static_oneOf(ScriptInstance*, String* val, ScriptInstance* options, MethodEnv* env) {
-    CompiledFrame frame(env);
-    if (options == nullptr)
-        Nerith::aotThrowNullReference(env);
-    return checks::oneOf(frame, val, options);
-}
+ADNET_CHECK_BODIES(AdNetAdType)
 
 TaggedValue BaseAdRect::constructor(ScriptInstance* self, MethodEnv* env) {
     return constructBase(self, env);
