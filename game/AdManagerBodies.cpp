@@ -75,6 +75,27 @@ void placeBanner(CompiledFrame& frame, const char* vertical) {
                kNullObjectValue, frame.value(0), frame.value(0));
 }
 
+// trace(name); if (isAdnetInit) AdNet.setVisibility(visible);
+TaggedValue setAdnetVisibility(MethodEnv* env, ScriptInstance* cls, const char* name, bool visible) {
+    CompiledFrame frame(env);
+    trace(frame, frame.text(name));
+    if (ads::isAdnetInit.get(cls))
+        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(visible));
+    return kUndefinedValue;
+}
+
+// trace(name); the banner moved to the other edge when it is shown at the
+// one it leaves.
+TaggedValue moveAdnet(MethodEnv* env, ScriptInstance* cls, const char* name, bool toBottom) {
+    CompiledFrame frame(env);
+    trace(frame, frame.text(name));
+    if (ads::isAdnetInit.get(cls) && ads::isAdnetBottom.get(cls) != toBottom) {
+        ads::isAdnetBottom.set(cls, toBottom);
+        placeBanner(frame, toBottom ? "BOTTOM" : "TOP");
+    }
+    return kUndefinedValue;
+}
+
 // Calls the fallback of the last request once, then forgets it.
 void runFailCallback(CompiledFrame& frame, ScriptInstance* cls) {
     if (ScriptInstance* callback = ads::failCallback.get(cls)) {
@@ -145,39 +166,19 @@ TaggedValue AdManager::static_onDismissedAdnet(ScriptInstance*, ScriptInstance* 
 }
 
 TaggedValue AdManager::static_showAdnet(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("showAdnet"));
-    if (ads::isAdnetInit.get(cls))
-        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(true));
-    return kUndefinedValue;
+    return setAdnetVisibility(env, cls, "showAdnet", true);
 }
 
 TaggedValue AdManager::static_hideAdnet(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("hideAdnet"));
-    if (ads::isAdnetInit.get(cls))
-        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(false));
-    return kUndefinedValue;
+    return setAdnetVisibility(env, cls, "hideAdnet", false);
 }
 
 TaggedValue AdManager::static_showAdnetToTop(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("showAdnetToTop"));
-    if (ads::isAdnetInit.get(cls) && ads::isAdnetBottom.get(cls)) {
-        ads::isAdnetBottom.set(cls, false);
-        placeBanner(frame, "TOP");
-    }
-    return kUndefinedValue;
+    return moveAdnet(env, cls, "showAdnetToTop", false);
 }
 
 TaggedValue AdManager::static_showAdnetToBottom(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("showAdnetToBottom"));
-    if (ads::isAdnetInit.get(cls) && !ads::isAdnetBottom.get(cls)) {
-        ads::isAdnetBottom.set(cls, true);
-        placeBanner(frame, "BOTTOM");
-    }
-    return kUndefinedValue;
+    return moveAdnet(env, cls, "showAdnetToBottom", true);
 }
 
 TaggedValue AdManager::static_showAdnetIntesrtitial(ScriptInstance* cls, ScriptInstance* callback,
