@@ -7,7 +7,6 @@
 #include "AdNetLibraryGlue.h"
 #include "game/extensions/adnet/AdNetChecks.h"
 #include "game/extensions/support/ExtensionScripts.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"
 
@@ -288,10 +287,8 @@ TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
 }
 
 TaggedValue Script_AdNet::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNet::kClassId,
-                                    Abc::Script_AdNet::Global::Name::AdNet, {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(
+        global, Abc::AdNet::kClassId, Abc::Script_AdNet::Global::Name::AdNet, {Abc::Referenced::Object}, env);
 }
 
 }  // namespace AdNetExtension::AdNetLibraryAbc::Compiled

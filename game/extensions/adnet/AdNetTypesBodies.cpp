@@ -120,11 +120,9 @@ TaggedValue AdNetAlignment::classInitializer(ScriptInstance* cls, MethodEnv* env
 }
 
 TaggedValue Script_AdNetAlignment::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNetAlignment::kClassId,
-                                    Abc::Script_AdNetAlignment::Global::Name::AdNetAlignment,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::AdNetAlignment::kClassId,
+                                                     Abc::Script_AdNetAlignment::Global::Name::AdNetAlignment,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 // ---- AdNetAdType and BaseAdRect ----
@@ -254,11 +252,9 @@ String* AdNetEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_AdNetEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNetEvent::kClassId,
-                                    Abc::Script_AdNetEvent::Global::Name::AdNetEvent,
-                                    {Abc::Referenced::Object, Abc::Referenced::Event});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::AdNetEvent::kClassId,
+                                                     Abc::Script_AdNetEvent::Global::Name::AdNetEvent,
+                                                     {Abc::Referenced::Object, Abc::Referenced::Event}, env);
 }
 
 // ---- AdNetErrorEvent ----

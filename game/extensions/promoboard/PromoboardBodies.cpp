@@ -132,11 +132,9 @@ ScriptInstance* PromoboardEvent::static_wrap(ScriptInstance* cls, ScriptInstance
 }
 
 TaggedValue Script_PromoboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::PromoboardEvent::kClassId,
-                                    Abc::Script_PromoboardEvent::Global::Name::PromoboardEvent,
-                                    {Abc::Referenced::Object, Abc::Referenced::Event});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(
+        global, Abc::PromoboardEvent::kClassId, Abc::Script_PromoboardEvent::Global::Name::PromoboardEvent,
+        {Abc::Referenced::Object, Abc::Referenced::Event}, env);
 }
 
 // ---- Promoboard ----

@@ -144,11 +144,9 @@ bool TweenPlugin::static_onTweenEvent(ScriptInstance*, String* type, ScriptInsta
 }
 
 TaggedValue Script_TweenPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::TweenPlugin::kClassId,
-                                    Abc::Script_TweenPlugin::Global::Name::TweenPlugin,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::TweenPlugin::kClassId,
+                                                     Abc::Script_TweenPlugin::Global::Name::TweenPlugin,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

@@ -3,7 +3,6 @@
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
 #include "game/support/ScriptBodySupport.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -121,11 +120,9 @@ TaggedValue ListenerNode::classInitializer(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue Script_ListenerNode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::ListenerNode::kClassId,
-                                    Abc::Script_ListenerNode::Global::Name::ListenerNode,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::ListenerNode::kClassId,
+                                                     Abc::Script_ListenerNode::Global::Name::ListenerNode,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 // ---- SignalBase ----
@@ -205,11 +202,9 @@ TaggedValue SignalBase::removeAll(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_SignalBase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::SignalBase::kClassId,
-                                    Abc::Script_SignalBase::Global::Name::SignalBase,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::SignalBase::kClassId,
+                                                     Abc::Script_SignalBase::Global::Name::SignalBase,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 // ---- GCSignal0 and GCSignal1 ----
@@ -229,11 +224,9 @@ TaggedValue GCSignal0::dispatch(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_GCSignal0::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::GCSignal0::kClassId,
-                                    Abc::Script_GCSignal0::Global::Name::GCSignal0,
-                                    {Abc::Referenced::Object, Abc::SignalBase::kName});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::GCSignal0::kClassId,
+                                                     Abc::Script_GCSignal0::Global::Name::GCSignal0,
+                                                     {Abc::Referenced::Object, Abc::SignalBase::kName}, env);
 }
 
 TaggedValue GCSignal1::constructor(ScriptInstance* self, ScriptInstance* type, MethodEnv* env) {
@@ -254,11 +247,9 @@ TaggedValue GCSignal1::dispatch(ScriptInstance* self, TaggedValue value, MethodE
 }
 
 TaggedValue Script_GCSignal1::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::GCSignal1::kClassId,
-                                    Abc::Script_GCSignal1::Global::Name::GCSignal1,
-                                    {Abc::Referenced::Object, Abc::SignalBase::kName});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::GCSignal1::kClassId,
+                                                     Abc::Script_GCSignal1::Global::Name::GCSignal1,
+                                                     {Abc::Referenced::Object, Abc::SignalBase::kName}, env);
 }
 
 }  // namespace GameServiceExtension::GameServiceLibraryAbc::Compiled

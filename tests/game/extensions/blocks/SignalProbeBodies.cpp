@@ -2,7 +2,6 @@
 #include "GameExtensionTestsConstants.h"
 #include "GameExtensionTestsGlue.h"
 #include "player/script/ClassBodies.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -109,11 +108,9 @@ TaggedValue SignalProbe::heard(ScriptInstance* self, TaggedValue value, MethodEn
 }
 
 TaggedValue Script_SignalProbe::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Block::SignalProbe::kClassId,
-                                    Block::Script_SignalProbe::Global::Name::SignalProbe,
-                                    {Block::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Block::SignalProbe::kClassId,
+                                                     Block::Script_SignalProbe::Global::Name::SignalProbe,
+                                                     {Block::Referenced::Object}, env);
 }
 
 }  // namespace GameExtensionTests::Compiled
