@@ -42,8 +42,11 @@ String* capability(CompiledFrame& frame, const char* name) {
     return stringOf(frame, get(frame, definitionNamed(frame, "zarvo.system.Capabilities"), name));
 }
 
-bool contains(CompiledFrame& frame, String* text, const char* part) {
-    return toNumber(callPublic(frame, frame.value(text), "indexOf", frame.value(frame.text(part)))) != -1;
+// Capabilities[name].indexOf(part) != -1, the body of a platform getter.
+bool capabilityContains(MethodEnv* env, const char* name, const char* part) {
+    CompiledFrame frame(env);
+    const TaggedValue text = frame.value(capability(frame, name));
+    return toNumber(callPublic(frame, text, "indexOf", frame.value(frame.text(part)))) != -1;
 }
 
 TaggedValue orNull(CompiledFrame& frame, String* text) {
@@ -309,23 +312,19 @@ TaggedValue AdManager::static_showMoreGames(ScriptInstance*, MethodEnv* env) {
 }
 
 bool AdManager::static_get_isiOS(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "manufacturer"), "iOS");
+    return capabilityContains(env, "manufacturer", "iOS");
 }
 
 bool AdManager::static_get_isAndroid(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "manufacturer"), "Android");
+    return capabilityContains(env, "manufacturer", "Android");
 }
 
 bool AdManager::static_get_isiPhone(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "os"), "iPhone");
+    return capabilityContains(env, "os", "iPhone");
 }
 
 bool AdManager::static_get_isiPad(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "os"), "iPad");
+    return capabilityContains(env, "os", "iPad");
 }
 
 // The third word of the system string is its version: major 7 only.
