@@ -1,6 +1,6 @@
 // What the compiled bodies of the test blocks share: late-bound property
-// reads and calls, listening to events, the text of a value and an entry
-// pushed on a script Array; their classes are defined with the player's
+// reads and calls, listening to events, the text of a value, a thrown Error
+// and an entry pushed on a script Array; their classes are defined with the player's
 // class bodies (super(), an empty class initializer, a class over a base
 // chain found by qualified names).
 #pragma once
@@ -11,6 +11,8 @@
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
+#include "vm/objects/BuiltinClassTable.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/strings/StringText.h"
 
 namespace testblocks {
@@ -44,6 +46,12 @@ inline std::string textOf(CompiledFrame& frame, TaggedValue value) {
 // target.addEventListener(type, listener)
 inline void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
     callPublic(frame, target, "addEventListener", Nerith::stringValue(frame.text(type)), listener);
+}
+
+// throw new Error(message)
+[[noreturn]] inline void throwError(CompiledFrame& frame, Nerith::String* message) {
+    frame.throwValue(
+        frame.construct(frame.toplevel()->builtinClass(Nerith::kBuiltinClassError)->toValue(), message));
 }
 
 // array.push(text)

@@ -35,6 +35,7 @@ using testblocks::defineClassByNames;
 using testblocks::initializeNothing;
 using testblocks::publicProperty;
 using testblocks::pushText;
+using testblocks::throwError;
 
 // log.push(label + "@" + event.eventPhase)
 void logPhase(CompiledFrame& frame, ScriptInstance* log, Nerith::String* label, ScriptInstance* event) {
@@ -103,8 +104,7 @@ TaggedValue Recorder::recordAndRedispatch(ScriptInstance* self, ScriptInstance* 
 TaggedValue Recorder::recordAndThrow(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
     Compiled::record(frame, self, event);
-    Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError);
-    frame.throwValue(frame.construct(error->toValue(), kLabel.get(self)));
+    throwError(frame, kLabel.get(self));
 }
 
 TaggedValue Recorder::recordAndKeep(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {

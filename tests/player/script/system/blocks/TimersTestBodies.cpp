@@ -40,6 +40,7 @@ using testblocks::defineClassByNames;
 using testblocks::initializeNothing;
 using testblocks::publicProperty;
 using testblocks::pushText;
+using testblocks::throwError;
 
 Nerith::String* concat(CompiledFrame& frame, Nerith::String* left, TaggedValue right) {
     return Nerith::aotConcatStrings(frame.rec(), left, Nerith::aotValueToString(frame.rec(), right));
@@ -93,8 +94,7 @@ TaggedValue TimerWatcher::note(ScriptInstance* self, ScriptInstance* event, Meth
 TaggedValue TimerWatcher::noteAndThrow(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
     Compiled::note(frame, self, event);
-    Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError);
-    frame.throwValue(frame.construct(error->toValue(), frame.text("thrown")));
+    throwError(frame, frame.text("thrown"));
 }
 
 TaggedValue TimerWatcher::noteAndStop(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
