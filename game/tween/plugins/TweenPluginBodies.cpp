@@ -5,7 +5,6 @@
 #include "TweenLibraryGlue.h"
 #include "game/tween/TweenCalls.h"
 #include "game/tween/plugins/PluginSupport.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/VmString.h"
@@ -180,11 +179,6 @@ void updateSubTweens(CompiledFrame& frame, ScriptInstance* self, double factor) 
         toplevel->setPublicProperty(channel::target.get(pt), channel::property.get(pt),
                                     round ? roundedHalfAway(frame, value) : frame.value(value));
     }
-}
-
-void defineScriptClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                       std::initializer_list<uint32_t> chain) {
-    PlayerScript::definePlayerClass(frame, global, classId, bindName, chain);
 }
 
 }  // namespace Tweening::bodies
