@@ -14,11 +14,7 @@ namespace PlayerTests::Events::Compiled {
 namespace {
 
 namespace Block = PlayerTests::Events;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace testblocks;
 
 namespace RecorderSlots = Block::Recorder::Instance;
 constexpr auto kLabel =
@@ -29,13 +25,6 @@ constexpr auto kLast =
 namespace LoggerSlots = Block::Script_EventsTest::Activation::newLogger;
 constexpr auto kLoggerLog =
     Nerith::slotField<ScriptInstance*>(LoggerSlots::kAnchor, LoggerSlots::Offset::log);
-
-using testblocks::callPublic;
-using testblocks::defineClassByNames;
-using testblocks::initializeNothing;
-using testblocks::publicProperty;
-using testblocks::pushText;
-using testblocks::throwError;
 
 // log.push(label + "@" + event.eventPhase)
 void logPhase(CompiledFrame& frame, ScriptInstance* log, Nerith::String* label, ScriptInstance* event) {

@@ -21,11 +21,7 @@ namespace {
 
 namespace Block = PlayerTests::Timers;
 namespace Library = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace testblocks;
 
 namespace WatcherSlots = Block::TimerWatcher::Instance;
 constexpr auto kTimer =
@@ -34,13 +30,6 @@ constexpr auto kLog = Nerith::slotField<ScriptInstance*>(WatcherSlots::kAnchor, 
 namespace LoggerSlots = Block::Script_TimersTest::Activation::newArgumentsLogger;
 constexpr auto kLoggerLog =
     Nerith::slotField<ScriptInstance*>(LoggerSlots::kAnchor, LoggerSlots::Offset::log);
-
-using testblocks::callPublic;
-using testblocks::defineClassByNames;
-using testblocks::initializeNothing;
-using testblocks::publicProperty;
-using testblocks::pushText;
-using testblocks::throwError;
 
 Nerith::String* concat(CompiledFrame& frame, Nerith::String* left, TaggedValue right) {
     return Nerith::aotConcatStrings(frame.rec(), left, Nerith::aotValueToString(frame.rec(), right));
