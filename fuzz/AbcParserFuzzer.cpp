@@ -10,11 +10,6 @@
 #include <cstdint>
 
 #include "FuzzCore.h"
-#include "FuzzHeap.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/NativeBindingInstaller.h"
@@ -76,33 +71,25 @@ void readEverything(PoolObject* pool) {
 }
 
 void parseOnce(const uint8_t* data, size_t size, bool library) {
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
-            AbcParseEnvironment env;
-            env.core = core;
-            env.apiVersion = 36;
-            env.plainSizes = kPlainSizes;
-            static const char* const kPackages[] = {"fuzz", nullptr};
-            NativeBindingInstaller installer(core, library ? kPackages : nullptr, nullptr,
-                                             library ? kLibraryMethods : 0, library ? kLibraryClasses : 0);
-            PoolBytes* bytes = PoolBytes::wrapStatic(gc, data, uint32_t(size));
-            tryCatch(
-                core, TryFrame::kCatchAll,
-                [&] {
-                    PoolObject* pool = AbcParser::decode(env, bytes, &installer);
-                    if (pool != nullptr)
-                        readEverything(pool);
-                    return 0;
-                },
-                [&](Exception*) { return 0; });
-            delete core;
-        }
-        delete gc;
+    fuzzing::runOnFreshCore(kHeapLimitPages, [&](fuzzing::FuzzCore* core) {
+        AbcParseEnvironment env;
+        env.core = core;
+        env.apiVersion = 36;
+        env.plainSizes = kPlainSizes;
+        static const char* const kPackages[] = {"fuzz", nullptr};
+        NativeBindingInstaller installer(core, library ? kPackages : nullptr, nullptr,
+                                         library ? kLibraryMethods : 0, library ? kLibraryClasses : 0);
+        PoolBytes* bytes = PoolBytes::wrapStatic(core->gc(), data, uint32_t(size));
+        tryCatch(
+            core, TryFrame::kCatchAll,
+            [&] {
+                PoolObject* pool = AbcParser::decode(env, bytes, &installer);
+                if (pool != nullptr)
+                    readEverything(pool);
+                return 0;
+            },
+            [&](Exception*) { return 0; });
     });
-    fuzzing::renewFuzzHeapAfterAbort(kHeapLimitPages);
 }
 
 }  // namespace
