@@ -26,18 +26,15 @@ namespace Abc = Nerith::CoreLibraryAbc;
 // as toLocaleString), then hides.
 void installFormatting(CompiledFrame& frame, ScriptInstance* self, uint32_t toString, uint32_t valueOf,
                        uint32_t toExponential, uint32_t toPrecision, uint32_t toFixed) {
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {toString, "toString", "toLocaleString"},
-                                      {valueOf, "valueOf"},
-                                      {toExponential, "toExponential"},
-                                      {toPrecision, "toPrecision"},
-                                      {toFixed, "toFixed"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {toString, "toString", "toLocaleString"},
+                                               {valueOf, "valueOf"},
+                                               {toExponential, "toExponential"},
+                                               {toPrecision, "toPrecision"},
+                                               {toFixed, "toFixed"},
+                                           });
 }
-
 
 NumberClass* numberClass(CompiledFrame& frame) {
     return static_cast<NumberClass*>(frame.toplevel()->builtinClass(kBuiltinClassNumber));
@@ -84,7 +81,8 @@ void checkReceiver(CompiledFrame& frame, TaggedValue self, const char* name) {
 }
 
 // The prototype functions of the three classes differ only in their names.
-Nerith::String* prototypeToString(CompiledFrame& frame, TaggedValue self, TaggedValue radix, const char* name) {
+Nerith::String* prototypeToString(CompiledFrame& frame, TaggedValue self, TaggedValue radix,
+                                  const char* name) {
     if (isPrototype(frame, self)) {
         return frame.text("0");
     }

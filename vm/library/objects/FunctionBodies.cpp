@@ -4,11 +4,11 @@
 // read-only prototype.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "vm/types/BuiltinTraits.h"
-#include "vm/errors/ErrorIds.h"
-#include "vm/objects/FunctionObject.h"
 #include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
 #include "vm/library/CoreLibraryBodies.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/types/BuiltinTraits.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
@@ -39,14 +39,13 @@ TaggedValue Function::constructor(ScriptInstance* self, MethodEnv* env) {
 TaggedValue Function::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Method = Abc::Function::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
-                                      {Method::classInitializer_call, "call"},
-                                      {Method::classInitializer_apply, "apply"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(
+        frame, self,
+        {
+            {Method::classInitializer_toString, "toString", "toLocaleString"},
+            {Method::classInitializer_call, "call"},
+            {Method::classInitializer_apply, "apply"},
+        });
     return kUndefinedValue;
 }
 
