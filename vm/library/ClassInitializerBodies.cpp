@@ -35,6 +35,14 @@ void installXmlPrototype(CompiledFrame& frame, ScriptInstance* self,
 
 }  // namespace
 
+// The classes and interfaces whose class initializer has nothing to set up
+// (the unapplied Vector class among them); each still needs its own body.
+#define NERITH_NOTHING_TO_SET_UP(Class)                                    \
+    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) { \
+        CompiledFrame frame(env);                                          \
+        return kUndefinedValue;                                            \
+    }
+
 // The four typed Vector classes declare the same prototype functions, each
 // class under method ids of its own; the ids sit in a namespace per class,
 // which no template can take, so the list is spelled once here.
@@ -138,11 +146,7 @@ TaggedValue String::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// The unapplied class has nothing to set up.
-TaggedValue Vector::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Vector)
 
 // The prototype gets the nineteen list functions.
 TaggedValue Vector_object::classInitializer(ScriptInstance* self, MethodEnv* env) {
@@ -253,11 +257,7 @@ TaggedValue JSON::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// Nothing to set up.
-TaggedValue Walker::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Walker)
 
 // `length` = 1; the settings functions go on the class object, Object's
 // valueOf and the forwarding functions on the prototype.
@@ -295,53 +295,14 @@ TaggedValue QName::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// An interface has nothing to set up.
-TaggedValue IDataInput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDataOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDynamicPropertyOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDynamicPropertyWriter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IExternalizable::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDataInput2::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDataOutput2::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue Proxy::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(IDataInput)
+NERITH_NOTHING_TO_SET_UP(IDataOutput)
+NERITH_NOTHING_TO_SET_UP(IDynamicPropertyOutput)
+NERITH_NOTHING_TO_SET_UP(IDynamicPropertyWriter)
+NERITH_NOTHING_TO_SET_UP(IExternalizable)
+NERITH_NOTHING_TO_SET_UP(IDataInput2)
+NERITH_NOTHING_TO_SET_UP(IDataOutput2)
+NERITH_NOTHING_TO_SET_UP(Proxy)
 
 // The prototype gets toJSON.
 TaggedValue Dictionary::classInitializer(ScriptInstance* self, MethodEnv* env) {
@@ -365,23 +326,9 @@ TaggedValue ObjectEncoding::classInitializer(ScriptInstance* self, MethodEnv* en
     return kUndefinedValue;
 }
 
-// Nothing to set up.
-TaggedValue Mutex::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue Condition::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue ObjectInput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Mutex)
+NERITH_NOTHING_TO_SET_UP(Condition)
+NERITH_NOTHING_TO_SET_UP(ObjectInput)
 
 // public static const ZLIB:String = "zlib"; DEFLATE = "deflate"; LZMA = "lzma";
 TaggedValue CompressionAlgorithm::classInitializer(ScriptInstance* self, MethodEnv* env) {
@@ -404,19 +351,11 @@ TaggedValue ByteArray::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// Nothing to set up.
-TaggedValue ObjectOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue DynamicPropertyOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(ObjectOutput)
+NERITH_NOTHING_TO_SET_UP(DynamicPropertyOutput)
 
 #undef NERITH_XML_PROTOTYPE_FUNCTIONS
+#undef NERITH_NOTHING_TO_SET_UP
 #undef NERITH_VECTOR_PROTOTYPE_FUNCTIONS
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled
