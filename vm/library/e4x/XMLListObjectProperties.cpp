@@ -399,7 +399,7 @@ TaggedValue XMLListObject::getDescendants(const Multiname* name) {
 
 TaggedValue XMLListObject::callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) {
     Toplevel* toplevel = this->toplevel();
-    if (XMLPropertyNames::isPlainPublicName(name)) {
+    if (name->isPlainPublicName()) {
         const TaggedValue key = normalizePropertyName(core(), stringValue(name->name()));
         TaggedValue method = kUndefinedValue;
         for (ScriptInstance* o = delegate(); o != nullptr; o = o->delegate()) {

@@ -290,7 +290,7 @@ TaggedValue XMLObject::defaultValue() {
 TaggedValue XMLObject::callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) {
     Toplevel* toplevel = this->toplevel();
     AvmCore* core = this->core();
-    if (XMLPropertyNames::isPlainPublicName(name)) {
+    if (name->isPlainPublicName()) {
         const TaggedValue key = normalizePropertyName(core, stringValue(name->name()));
         TaggedValue method = kUndefinedValue;
         for (ScriptInstance* o = delegate(); o != nullptr; o = o->delegate()) {
