@@ -8,6 +8,7 @@
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/data/amf/ObjectEncodingClass.h"
 #include "vm/library/dates/DateClass.h"
@@ -34,14 +35,6 @@ void installXmlPrototype(CompiledFrame& frame, ScriptInstance* self,
 }
 
 }  // namespace
-
-// The classes and interfaces whose class initializer has nothing to set up
-// (the unapplied Vector class among them); each still needs its own body.
-#define NERITH_NOTHING_TO_SET_UP(Class)                                    \
-    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) { \
-        CompiledFrame frame(env);                                          \
-        return kUndefinedValue;                                            \
-    }
 
 // The four typed Vector classes declare the same prototype functions, each
 // class under method ids of its own; the ids sit in a namespace per class,
@@ -355,7 +348,6 @@ NERITH_NOTHING_TO_SET_UP(ObjectOutput)
 NERITH_NOTHING_TO_SET_UP(DynamicPropertyOutput)
 
 #undef NERITH_XML_PROTOTYPE_FUNCTIONS
-#undef NERITH_NOTHING_TO_SET_UP
 #undef NERITH_VECTOR_PROTOTYPE_FUNCTIONS
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "vm/exec/CompiledBody.h"
+#include "vm/library/CompiledBodyForms.h"
 
 namespace CompiledBlocks {
 
@@ -18,16 +19,12 @@ using VmString = Nerith::String;
 }  // namespace CompiledBlocks
 
 // The class initializer of a class (or interface) without statics.
-#define TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Class)                       \
+#define TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Class)                      \
     TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) { \
         return kUndefinedValue;                                        \
     }
 
 // public function Class() { super(); }, and no statics.
-#define TEST_BLOCK_PLAIN_CLASS(Class)                                      \
-    TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Class)                              \
-    TaggedValue Class::constructor(ScriptInstance* self, MethodEnv* env) { \
-        CompiledFrame frame(env);                                          \
-        frame.constructSuper(self);                                        \
-        return kUndefinedValue;                                            \
-    }
+#define TEST_BLOCK_PLAIN_CLASS(Class)         \
+    TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Class) \
+    NERITH_SUPER_ONLY_CONSTRUCTOR(Class)

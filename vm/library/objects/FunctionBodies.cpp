@@ -6,6 +6,7 @@
 #include "CoreLibraryGlue.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/objects/FunctionObject.h"
 #include "vm/types/BuiltinTraits.h"
@@ -27,12 +28,7 @@ FunctionObject* thisFunction(CompiledFrame& frame, TaggedValue self) {
 
 }  // namespace
 
-// public function Function() { super(); }
-TaggedValue Function::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(Function)
 
 // `length` is its declared constant; the prototype gets toString (also as
 // toLocaleString), call and apply, none of them enumerable.
@@ -88,17 +84,9 @@ TaggedValue Function::static_createEmptyFunction_function1(TaggedValue, MethodEn
     return kUndefinedValue;
 }
 
-// public function MethodClosure() { super(); }
-TaggedValue MethodClosure::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(MethodClosure)
 
-TaggedValue MethodClosure::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(MethodClosure)
 
 // override public function get prototype():* { return null; }
 TaggedValue MethodClosure::get_prototype(ScriptInstance*, MethodEnv* env) {
