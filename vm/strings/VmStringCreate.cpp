@@ -127,16 +127,22 @@ Utf8Census takeCensus(const uint8_t* bytes, int32_t length, bool strict) {
     return census;
 }
 
-}  // namespace
-
-String* String::createLatin1(GC* gc, const SharedStrings* shared, const char* text, int32_t length,
-                             Width width, bool isStatic) {
+// No text reads as empty text; a negative length asks for the length of
+// the zero-terminated text.
+void measureText(const char*& text, int32_t& length) {
     if (text == nullptr) {
         text = "";
         length = 0;
     } else if (length < 0) {
         length = units::checkedStrlen(text);
     }
+}
+
+}  // namespace
+
+String* String::createLatin1(GC* gc, const SharedStrings* shared, const char* text, int32_t length,
+                             Width width, bool isStatic) {
+    measureText(text, length);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     if (width == kWidth16) {
         String* string = createDynamic(gc, nullptr, length, kWidth16, false);
@@ -184,12 +190,7 @@ String* String::createUTF16(GC* gc, const SharedStrings* shared, const char16_t*
 
 String* String::createUTF8(GC* gc, const SharedStrings* shared, const char* text, int32_t length, Width width,
                            bool isStatic, bool strict) {
-    if (text == nullptr) {
-        text = "";
-        length = 0;
-    } else if (length < 0) {
-        length = units::checkedStrlen(text);
-    }
+    measureText(text, length);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     const Utf8Census census = takeCensus(bytes, length, strict);
     if (census.malformed)
