@@ -225,10 +225,9 @@ template class DataInputNatives<ByteArrayObject>;
 template class DataOutputNatives<ByteArrayObject, DataInputNatives<ByteArrayObject>>;
 template class DataStreamSettingNatives<
     ByteArrayObject, DataOutputNatives<ByteArrayObject, DataInputNatives<ByteArrayObject>>>;
-template class DataInputNatives<ObjectInputObject, DataInput>;
-template class DataStreamSettingNatives<ObjectInputObject, DataInputNatives<ObjectInputObject, DataInput>>;
-template class DataOutputNatives<ObjectOutputObject, DataOutput>;
-template class DataStreamSettingNatives<ObjectOutputObject,
-                                        DataOutputNatives<ObjectOutputObject, DataOutput>>;
+template class DataInputNatives<ObjectInputObject>;
+template class DataStreamSettingNatives<ObjectInputObject, DataInputNatives<ObjectInputObject>>;
+template class DataOutputNatives<ObjectOutputObject>;
+template class DataStreamSettingNatives<ObjectOutputObject, DataOutputNatives<ObjectOutputObject>>;
 
 }  // namespace Nerith

@@ -27,9 +27,7 @@ void setObjectEncodingChecked(Toplevel* toplevel, DataIOBase& stream, uint32_t v
 
 // The natives of the data interfaces, for a script object `Derived` whose
 // `dataInput()`, `dataOutput()` and `dataStream()` give its stream. Each
-// derives from `Base`, so an object stacks those it offers; an object that
-// is itself the stream puts its stream class at the bottom, and these
-// natives then hide the stream's own typed reads and writes. Their errors
+// derives from `Base`, so an object stacks those it offers. Their errors
 // name the script parameter: TypeError 2007 for a null `bytes`, `charSet`
 // or `value`.
 struct NoDataStreamBase {};

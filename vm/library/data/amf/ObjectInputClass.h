@@ -27,15 +27,25 @@ public:
 
 class ObjectInputObject;
 // The input natives over the object itself, which is the stream.
-using ObjectInputNatives =
-    DataStreamSettingNatives<ObjectInputObject, DataInputNatives<ObjectInputObject, DataInput>>;
+using ObjectInputNatives = DataStreamSettingNatives<ObjectInputObject, DataInputNatives<ObjectInputObject>>;
 
-class ObjectInputObject final : public ScriptInstance, public ObjectInputNatives {
+class ObjectInputObject final : public ScriptInstance, public DataInput, public ObjectInputNatives {
 public:
     ObjectInputObject(DispatchTable* vtable, ScriptInstance* delegate);
 
     DataInput& dataInput() { return *this; }
     DataIOBase& dataStream() { return *this; }
+    // The script sees the natives, not the stream's typed reads of the same
+    // names.
+    using ObjectInputNatives::readBoolean;
+    using ObjectInputNatives::readBytes;
+    using ObjectInputNatives::readDouble;
+    using ObjectInputNatives::readMultiByte;
+    using ObjectInputNatives::readUnsignedByte;
+    using ObjectInputNatives::readUnsignedInt;
+    using ObjectInputNatives::readUnsignedShort;
+    using ObjectInputNatives::readUTF;
+    using ObjectInputNatives::readUTFBytes;
 
     // Attaches the reader for as long as it lives, exceptions included.
     class Attachment {

@@ -28,14 +28,25 @@ public:
 class ObjectOutputObject;
 // The output natives over the object itself, which is the stream.
 using ObjectOutputNatives =
-    DataStreamSettingNatives<ObjectOutputObject, DataOutputNatives<ObjectOutputObject, DataOutput>>;
+    DataStreamSettingNatives<ObjectOutputObject, DataOutputNatives<ObjectOutputObject>>;
 
-class ObjectOutputObject final : public ScriptInstance, public ObjectOutputNatives {
+class ObjectOutputObject final : public ScriptInstance, public DataOutput, public ObjectOutputNatives {
 public:
     ObjectOutputObject(DispatchTable* vtable, ScriptInstance* delegate);
 
     DataOutput& dataOutput() { return *this; }
     DataIOBase& dataStream() { return *this; }
+    // The script sees the natives, not the stream's typed writes of the
+    // same names.
+    using ObjectOutputNatives::writeBoolean;
+    using ObjectOutputNatives::writeByte;
+    using ObjectOutputNatives::writeBytes;
+    using ObjectOutputNatives::writeDouble;
+    using ObjectOutputNatives::writeInt;
+    using ObjectOutputNatives::writeMultiByte;
+    using ObjectOutputNatives::writeShort;
+    using ObjectOutputNatives::writeUTF;
+    using ObjectOutputNatives::writeUTFBytes;
 
     // Attaches the writer for as long as it lives, exceptions included.
     class Attachment {
