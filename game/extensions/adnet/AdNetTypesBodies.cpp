@@ -43,7 +43,11 @@ bool assertArgs(CompiledFrame& frame, Nerith::String* value, Nerith::ScriptInsta
 }
 
 Nerith::String* quoted(CompiledFrame& frame, Nerith::String* value, const char* rest) {
-    const std::string text = "'" + utf8(frame, frame.value(value)) + "'" + rest;
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "'" + std::string&&.
+    std::string text = "'";
+    text += utf8(frame, frame.value(value));
+    text += "'";
+    text += rest;
     return frame.core()->newStringUTF8(text.c_str(), int32_t(text.size()));
 }
 
