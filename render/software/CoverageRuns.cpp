@@ -248,7 +248,9 @@ bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
     return true;
 }
 
-void Rasterizer::addSpanToCells(int32_t x) {
+// Inlined into the flush: it runs for every span of a row whose spans go
+// straight into the cells.
+[[gnu::always_inline]] inline void Rasterizer::addSpanToCells(int32_t x) {
     // As the span would be recorded and then resolved: clipped to the clip,
     // its top alone (or no fill) naming its stack. Spans of sub-rows alike
     // add up in the cells as their merged record would.
@@ -257,9 +259,11 @@ void Rasterizer::addSpanToCells(int32_t x) {
     if (from >= to) {
         return;
     }
-    RColor* top = m_colourTop;
-    CellSpan span{top, top ? withOpaqueAlpha(top->colour) : SpanPixel{}, m_subRowWeight, top ? 1 : 0, false};
-    m_cells->addSpan(from - m_clip.xmin, to - m_clip.xmin, span, m_aaShift);
+    auto opaqueTopColour = [](const void* top) {
+        return withOpaqueAlpha(static_cast<const RColor*>(top)->colour);
+    };
+    m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, m_colourTop, opaqueTopColour, m_subRowWeight,
+                        m_aaShift);
 }
 
 void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {

@@ -1,5 +1,6 @@
 #include "render/software/PixelCells.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -32,6 +33,10 @@ const void* PixelCoverage::commonStack() const {
 
 bool PixelCells::reserve(int32_t pixels) {
     m_pixels = pixels;
+    m_openEnd = -1;
+    m_topNext = m_topSpans.data();
+    m_topSubRowCount = 0;
+    m_topWeight = 0;
     size_t words = size_t(pixels) / 64 + 1;
     if (m_cells.size() >= size_t(pixels) + 1 && m_marks.size() == words) {
         return true;
@@ -48,4 +53,171 @@ bool PixelCells::reserve(int32_t pixels) {
         return false;
     }
     return true;
+}
+
+struct PixelCells::TopShare {
+    SpanPixel colour;
+    int32_t filled;
+    uint64_t name;
+    uint64_t key;
+};
+
+namespace {
+
+#if defined(__SSE2__)
+// The lanes times `factor` (below 65536), whole: the 16 × 16-bit products'
+// low and high halves interleaved.
+__m128i laneProducts(const SpanPixel& colour, uint32_t factor) {
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour.lane));
+    __m128i times = _mm_set1_epi16(int16_t(uint16_t(factor)));
+    return _mm_unpacklo_epi16(_mm_mullo_epi16(lanes, times), _mm_mulhi_epu16(lanes, times));
+}
+
+// sums[k] += (to.lane[k] − from.lane[k]) · factor, modulo 2^32.
+void addLaneStep(uint32_t* sums, const SpanPixel& from, const SpanPixel& to, uint32_t factor) {
+    __m128i step = _mm_sub_epi32(laneProducts(to, factor), laneProducts(from, factor));
+    __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_add_epi32(total, step));
+}
+#else
+void addLaneStep(uint32_t* sums, const SpanPixel& from, const SpanPixel& to, uint32_t factor) {
+    for (int k = 0; k < 4; k++) {
+        sums[k] += to.lane[k] * factor - from.lane[k] * factor;
+    }
+}
+#endif
+
+}  // namespace
+
+void PixelCells::addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
+                                  int shift) {
+    // The first span of a sub-row, a span apart from the one before, or no
+    // room left for it.
+    m_topColour = colour;
+    m_shift = shift;
+    if (m_topLimit - m_topNext < 2) {
+        size_t used = topSpanCount();
+        try {
+            m_topSpans.resize(std::max<size_t>(256, 2 * m_topSpans.size()));
+        } catch (const std::bad_alloc&) {
+            addTopSpanNow(x0, x1, top, weight);
+            return;
+        }
+        m_topNext = m_topSpans.data() + used;
+        m_topLimit = m_topSpans.data() + m_topSpans.size();
+    }
+    if (x0 == 0 || weight != m_topWeight) {
+        if (m_topSubRowCount == kMaxSubRows) {
+            addTopSpanNow(x0, x1, top, weight);
+            return;
+        }
+        m_topSubRows[m_topSubRowCount++] = {topSpanCount(), weight};
+        m_topWeight = weight;
+    } else if (x0 != m_topNext[-1].x1) {
+        // What lies between has no fill.
+        int32_t end = m_topNext[-1].x1;
+        *m_topNext++ = {end, x0, nullptr};
+    }
+    *m_topNext++ = {x0, x1, top};
+}
+
+void PixelCells::addTopSpanNow(int32_t x0, int32_t x1, const void* top, int32_t weight) {
+    // Without room to keep the span, it adds its steps at once.
+    addSpan(x0, x1, CellSpan{top, top ? m_topColour(top) : SpanPixel{}, weight, top ? 1 : 0, false}, m_shift);
+}
+
+uint32_t PixelCells::topSpanEnd(size_t subRow) const {
+    return subRow + 1 < m_topSubRowCount ? m_topSubRows[subRow + 1].first : topSpanCount();
+}
+
+bool PixelCells::sameTops(size_t first, size_t other) const {
+    const TopSpan* a = m_topSpans.data() + m_topSubRows[first].first;
+    const TopSpan* b = m_topSpans.data() + m_topSubRows[other].first;
+    uint32_t count = topSpanEnd(first) - m_topSubRows[first].first;
+    if (topSpanEnd(other) - m_topSubRows[other].first != count) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; i++) {
+        if (a[i].top != b[i].top) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PixelCells::addTopSpans() {
+    for (size_t from = 0; from < m_topSubRowCount;) {
+        size_t to = from + 1;
+        while (to < m_topSubRowCount && sameTops(from, to)) {
+            to++;
+        }
+        addTopGroup(from, to);
+        from = to;
+    }
+    m_topNext = m_topSpans.data();
+    m_topSubRowCount = 0;
+    m_topWeight = 0;
+}
+
+[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopShare& left,
+                                                          const TopShare& right, uint32_t weight,
+                                                          uint32_t leftSamples) {
+    // `weight` sub-rows step from `left` to `right` in this pixel, leaving
+    // `leftSamples` of their samples (each times its sub-rows) left of it.
+    uint64_t bit = uint64_t(1) << (pixel & 63);
+    m_marks[pixel >> 6] |= bit;
+    PixelCell& cell = m_cells[pixel];
+    addLaneStep(cell.total, left.colour, right.colour, weight);
+    cell.count += (right.filled - left.filled) * int32_t(weight);
+    cell.stacks += (right.name - left.name) * weight;
+    cell.keys += (right.key - left.key) * weight;
+    if (leftSamples == 0) {
+        return;
+    }
+    m_crossed[pixel >> 6] |= bit;
+    addLaneStep(cell.sum, right.colour, left.colour, leftSamples);
+    cell.samples -= (right.filled - left.filled) * int32_t(leftSamples);
+}
+
+void PixelCells::addTopGroup(size_t from, size_t to) {
+    uint32_t count = topSpanEnd(from) - m_topSubRows[from].first;
+    const TopSpan* spans[kMaxSubRows];
+    uint32_t weights[kMaxSubRows];
+    size_t rows = to - from;
+    for (size_t row = 0; row < rows; row++) {
+        spans[row] = m_topSpans.data() + m_topSubRows[from + row].first;
+        weights[row] = uint32_t(m_topSubRows[from + row].weight);
+    }
+    auto shareOf = [this](const void* top) -> TopShare {
+        if (!top) {
+            return {SpanPixel{}, 0, 0, 0};
+        }
+        return {m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)),
+                StackColourCache::keyOf(top)};
+    };
+    // Each pixel a step lies in takes it once, for all the sub-rows whose
+    // step lies there.
+    uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
+    TopShare left = shareOf(nullptr);
+    auto addSteps = [&](const TopShare& right, auto positionIn) {
+        uint32_t pixel = 0, weight = 0, leftSamples = 0;
+        for (size_t row = 0; row < rows; row++) {
+            uint32_t x = uint32_t(positionIn(spans[row]));
+            if ((x >> shift) != pixel && weight > 0) {
+                addTopStep(pixel, left, right, weight, leftSamples);
+                weight = leftSamples = 0;
+            }
+            pixel = x >> shift;
+            weight += weights[row];
+            leftSamples += weights[row] * (x & mask);
+        }
+        addTopStep(pixel, left, right, weight, leftSamples);
+        left = right;
+    };
+    // Step j lies at the start of span j, the last one at the end of the
+    // last span.
+    for (uint32_t j = 0; j < count; j++) {
+        addSteps(shareOf(spans[0][j].top), [j](const TopSpan* row) { return row[j].x0; });
+    }
+    addSteps(shareOf(nullptr), [count](const TopSpan* row) { return row[count - 1].x1; });
 }

@@ -1,10 +1,13 @@
 // PixelCells: one pixel row's coverage, gathered from the spans of its
-// sub-rows without splitting the row into runs. A pixel that some span end
-// crosses keeps the sum of its samples' colours; a stretch of pixels that
-// every sub-row's span covers whole keeps its sums as differences at the
-// stretch's ends, so that a left-to-right pass turns them into the sums of
-// each pixel between the marked ones. Marks say which pixels hold
-// something, so the pass visits those and the stretches between them only.
+// sub-rows without splitting the row into runs. Along a sub-row, what the
+// samples see is a step function of x: each span boundary is a step (the
+// span on its right less the span on its left, each times its sub-rows),
+// and the steps are kept in the cell of the pixel they lie in. A
+// left-to-right pass sums the steps into what every sample from there on
+// sees; a pixel that a step lies inside ("crossed") also keeps, per step,
+// the samples on its left that the step does not reach, so that its
+// samples' sum comes out exact. Marks say which pixels hold steps, so the
+// pass visits those and the stretches between them only.
 #pragma once
 
 #include <bit>
@@ -30,19 +33,25 @@ struct CellSpan {
 };
 
 struct alignas(64) PixelCell {
-    uint32_t sum[4];    // crossed pixel: its samples' colours, summed
-    int32_t samples;    // crossed pixel: the samples with a fill
-    int32_t count;      // from here on: the sub-rows whose stack covers whole pixels
-    uint32_t total[4];  // from here on: their colours, each times its sub-rows
-    uint64_t stacks;    // from here on: the stacks' names, each times its sub-rows
-    uint64_t keys;      // from here on: the names mixed, each times its sub-rows
-    int16_t depths;     // from here on: the depths of stacks that blend, each times its sub-rows
-    int16_t blending;   // from here on: the sub-rows whose stack blends
+    // Crossed pixel: for each step inside it, the step times the samples
+    // left of it, taken off (modulo 2^32), so that the pixel's samples sum
+    // to these plus the anti-aliasing factor times what the pass has
+    // summed after this cell.
+    uint32_t sum[4];  // of the colours
+    int32_t samples;  // of the samples with a fill
+    // The steps that lie in this pixel, summed.
+    int32_t count;      // the sub-rows whose span has a fill
+    uint32_t total[4];  // their colours, each times its sub-rows
+    uint64_t stacks;    // their stacks' names, each times its sub-rows
+    uint64_t keys;      // the names mixed, each times its sub-rows
+    int16_t depths;     // the depths of stacks that blend, each times its sub-rows
+    int16_t blending;   // the sub-rows whose stack blends
 };
 static_assert(sizeof(PixelCell) == 64, "a cell is one cache line");
 
-// The running state of the pass: the sub-rows that cover the current pixel
-// whole, and what they see.
+// The running state of the pass: the steps summed so far, what the samples
+// of an uncrossed pixel see (the sub-rows with a fill, and their colours,
+// stacks and depths, each times its sub-rows).
 struct PixelCoverage {
     int32_t count = 0;
     uint32_t total[4] = {0, 0, 0, 0};
@@ -70,6 +79,21 @@ struct PixelCoverage {
     const void* commonStack() const;
 };
 
+// What a span adds to each sample it covers: its colour, its fill, its
+// stack's name and depth, each times the sub-rows it stands for. A step is
+// the difference of two of them.
+struct alignas(16) CellStep {
+    uint32_t colour[4];
+    int32_t filled;
+    int16_t depth;
+    int16_t blending;
+    uint64_t name;
+    uint64_t key;
+};
+
+// The colour of an opaque top, from the fill that names it.
+using TopColour = SpanPixel (*)(const void* top);
+
 class PixelCells {
 public:
     // Room for `pixels` pixels and the end past them; false when memory
@@ -77,24 +101,77 @@ public:
     bool reserve(int32_t pixels);
 
     // Adds a span [x0, x1) of sub-pixels (relative to the row's first pixel
-    // and within it), on a grid of 1 << shift.
+    // and within it), on a grid of 1 << shift. Spans of one sub-row come
+    // left to right; where one starts at the end of the one before, their
+    // two steps are one.
     void addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift);
+
+    // Adds a span [x0, x1) whose stack is `top` alone, an opaque fill (no
+    // fill when null), for `weight` sub-rows. A sub-row's spans start at 0
+    // and follow one another to the right. They are kept until the row is
+    // resolved: sub-rows that meet the same tops in the same order then add
+    // each of their common steps once for every pixel it lies in, not once
+    // for every sub-row.
+    void addTopSpan(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight, int shift);
 
     // Calls stretch(from, to, coverage) for every stretch of uncrossed
     // pixels, crossed(pixel, cell, coverage) for every crossed one, left to
-    // right, and empties the cells for the next row.
+    // right, and empties the cells for the next row. A crossed pixel's
+    // samples sum to the cell's sums plus the factor times the coverage's.
     template <typename Stretch, typename Crossed>
     void resolve(Stretch stretch, Crossed crossed);
 
 private:
+    struct TopSpan {
+        int32_t x0, x1;
+        const void* top;
+    };
+    // Spans of one weight, each starting where the one before ends.
+    struct TopSubRow {
+        uint32_t first;  // its first span
+        int32_t weight;
+    };
+    // A fill's share of each sample of one sub-row.
+    struct TopShare;
+    // The most sub-rows a pixel row has.
+    static constexpr size_t kMaxSubRows = 16;
+
+    void addStep(int32_t x, const CellStep& step);
+    void closeOpenSpan();
+    void addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
+                          int shift);
+    uint32_t topSpanCount() const { return uint32_t(m_topNext - m_topSpans.data()); }
+    void addTopSpanNow(int32_t x0, int32_t x1, const void* top, int32_t weight);
+    void addTopSpans();
+    void addTopGroup(size_t from, size_t to);
+    bool sameTops(size_t first, size_t other) const;
+    uint32_t topSpanEnd(size_t subRow) const;
+    void addTopStep(uint32_t pixel, const TopShare& left, const TopShare& right, uint32_t weight,
+                    uint32_t leftSamples);
+
     std::vector<PixelCell> m_cells;
     std::vector<uint64_t> m_marks;
-    std::vector<uint64_t> m_crossed;  // marked pixels a span end lies inside
+    std::vector<uint64_t> m_crossed;  // marked pixels a step lies inside
     int32_t m_pixels = 0;
+    // The last span added, whose end step waits for the next span: none
+    // when the end is negative.
+    CellStep m_open{};
+    int32_t m_openEnd = -1;
+    int m_shift = 0;
+    // The row's spans of opaque tops, by sub-row, and their colours.
+    std::vector<TopSpan> m_topSpans;
+    TopSpan* m_topNext = nullptr;  // in m_topSpans: where the next span goes
+    TopSpan* m_topLimit = nullptr;
+    TopSubRow m_topSubRows[kMaxSubRows];
+    uint32_t m_topSubRowCount = 0;
+    int32_t m_topWeight = 0;  // of the last sub-row; 0: none yet
+    TopColour m_topColour = nullptr;
 };
 
 template <typename Stretch, typename Crossed>
 void PixelCells::resolve(Stretch stretch, Crossed crossed) {
+    addTopSpans();
+    closeOpenSpan();
     PixelCoverage coverage;
     int32_t start = 0;  // of the stretch not yet painted
     for (std::size_t word = 0; word < m_marks.size(); word++) {
@@ -127,95 +204,133 @@ void PixelCells::resolve(Stretch stretch, Crossed crossed) {
 // recorded row.
 namespace pixel_cells_detail {
 
-// sums[k] += colour.lane[k] · factor (factor below 65536), or −= with
-// `subtract`, in 32-bit unsigned arithmetic.
-inline void addLaneProducts(uint32_t* sums, const SpanPixel& colour, uint32_t factor, bool subtract = false) {
+#if defined(__SSE2__)
+inline __m128i loadLanes(const uint32_t* lanes) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+inline void storeLanes(uint32_t* lanes, __m128i value) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), value);
+}
+#endif
+
+// The span's share of each sample: nothing for a span without a fill.
+inline CellStep stepOf(const CellSpan& span) {
+    CellStep step{};
+    if (!span.stack) {
+        return step;
+    }
+    uint32_t weight = uint32_t(span.weight);
 #if defined(__SSE2__)
     // The 16 × 16-bit products whole: low and high halves interleaved.
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour.lane));
-    __m128i times = _mm_set1_epi16(int16_t(uint16_t(factor)));
-    __m128i products = _mm_unpacklo_epi16(_mm_mullo_epi16(lanes, times), _mm_mulhi_epu16(lanes, times));
-    __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
-    total = subtract ? _mm_sub_epi32(total, products) : _mm_add_epi32(total, products);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), total);
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(span.colour.lane));
+    __m128i times = _mm_set1_epi16(int16_t(uint16_t(weight)));
+    storeLanes(step.colour, _mm_unpacklo_epi16(_mm_mullo_epi16(lanes, times), _mm_mulhi_epu16(lanes, times)));
 #else
     for (int k = 0; k < 4; k++) {
-        uint32_t product = colour.lane[k] * factor;
-        sums[k] = subtract ? sums[k] - product : sums[k] + product;
+        step.colour[k] = span.colour.lane[k] * weight;
     }
 #endif
+    step.filled = int32_t(weight);
+    if (span.blends) {
+        // Depths are read only where every sub-row's stack blends.
+        step.depth = int16_t(span.depth * int32_t(weight));
+        step.blending = int16_t(weight);
+    }
+    step.name = uint64_t(reinterpret_cast<uintptr_t>(span.stack)) * weight;
+    step.key = StackColourCache::keyOf(span.stack) * weight;
+    return step;
+}
+
+// right − left, modulo each field's width.
+inline CellStep stepBetween(const CellStep& left, const CellStep& right) {
+    CellStep step;
+#if defined(__SSE2__)
+    storeLanes(step.colour, _mm_sub_epi32(loadLanes(right.colour), loadLanes(left.colour)));
+#else
+    for (int k = 0; k < 4; k++) {
+        step.colour[k] = right.colour[k] - left.colour[k];
+    }
+#endif
+    step.filled = right.filled - left.filled;
+    step.depth = int16_t(right.depth - left.depth);
+    step.blending = int16_t(right.blending - left.blending);
+    step.name = right.name - left.name;
+    step.key = right.key - left.key;
+    return step;
 }
 
 }  // namespace pixel_cells_detail
 
+[[gnu::always_inline]] inline void PixelCells::addStep(int32_t x, const CellStep& step) {
+    // Pixels are never negative: their bits are found unsigned.
+    uint32_t pixel = uint32_t(x) >> m_shift;
+    uint32_t left = uint32_t(x) & ((1u << m_shift) - 1);  // samples of the pixel before the step
+    uint64_t bit = uint64_t(1) << (pixel & 63);
+    m_marks[pixel >> 6] |= bit;
+    PixelCell& cell = m_cells[pixel];
+#if defined(__SSE2__)
+    __m128i colour = pixel_cells_detail::loadLanes(step.colour);
+    __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.total));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell.total), _mm_add_epi32(total, colour));
+#else
+    for (int k = 0; k < 4; k++) {
+        cell.total[k] += step.colour[k];
+    }
+#endif
+    cell.count += step.filled;
+    cell.stacks += step.name;
+    cell.keys += step.key;
+    cell.depths = int16_t(cell.depths + step.depth);
+    cell.blending = int16_t(cell.blending + step.blending);
+    if (left == 0) {
+        return;
+    }
+    m_crossed[pixel >> 6] |= bit;
+#if defined(__SSE2__)
+    // The 32-bit lanes times `left`, modulo 2^32: even and odd lanes apart.
+    __m128i times = _mm_set1_epi32(int32_t(left));
+    __m128i even = _mm_mul_epu32(colour, times);
+    __m128i odd = _mm_mul_epu32(_mm_srli_epi64(colour, 32), times);
+    __m128i products = _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(3, 1, 2, 0)),
+                                          _mm_shuffle_epi32(odd, _MM_SHUFFLE(3, 1, 2, 0)));
+    __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.sum));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell.sum), _mm_sub_epi32(sum, products));
+#else
+    for (int k = 0; k < 4; k++) {
+        cell.sum[k] -= step.colour[k] * left;
+    }
+#endif
+    cell.samples -= step.filled * int32_t(left);
+}
+
 [[gnu::always_inline]] inline void PixelCells::addSpan(int32_t x0, int32_t x1, const CellSpan& span,
                                                        int shift) {
-    int32_t weight = span.weight;
-    int32_t mask = (1 << shift) - 1;
-    int32_t left = x0 >> shift, right = x1 >> shift;
-    // The arrays' addresses held apart from the stores into them.
-    PixelCell* cells = m_cells.data();
-    uint64_t* marks = m_marks.data();
-    uint64_t* crossed = m_crossed.data();
-    // Pixels are never negative: their bits are found unsigned.
-    auto touchCell = [&](int32_t pixel) -> PixelCell& {
-        marks[uint32_t(pixel) >> 6] |= uint64_t(1) << (uint32_t(pixel) & 63);
-        return cells[uint32_t(pixel)];
-    };
-    auto addSamples = [&](int32_t pixel, int32_t width) {
-        PixelCell& cell = touchCell(pixel);
-        crossed[uint32_t(pixel) >> 6] |= uint64_t(1) << (uint32_t(pixel) & 63);
-        if (span.stack) {
-            // At most AA · AA: the product fits the lanes' multiply.
-            uint32_t samples = uint32_t(weight * width);
-            pixel_cells_detail::addLaneProducts(cell.sum, span.colour, samples);
-            cell.samples += int32_t(samples);
-        }
-    };
-    if (left == right) {
-        addSamples(left, x1 - x0);
+    CellStep step = pixel_cells_detail::stepOf(span);
+    if (m_openEnd == x0) {
+        addStep(x0, pixel_cells_detail::stepBetween(m_open, step));
+    } else {
+        closeOpenSpan();
+        m_shift = shift;
+        addStep(x0, step);
+    }
+    m_open = step;
+    m_openEnd = x1;
+}
+
+inline void PixelCells::closeOpenSpan() {
+    if (m_openEnd >= 0) {
+        addStep(m_openEnd, pixel_cells_detail::stepBetween(m_open, CellStep{}));
+        m_openEnd = -1;
+    }
+}
+
+// Inlined into the flush of a span: it runs for every span of a row whose
+// spans go straight into the cells.
+[[gnu::always_inline]] inline void PixelCells::addTopSpan(int32_t x0, int32_t x1, const void* top,
+                                                          TopColour colour, int32_t weight, int shift) {
+    if (x0 == 0 || weight != m_topWeight || m_topNext == m_topLimit || x0 != m_topNext[-1].x1) {
+        addTopSpanSlowly(x0, x1, top, colour, weight, shift);
         return;
     }
-    int32_t first = left;  // the first pixel the span covers whole
-    if (x0 & mask) {
-        addSamples(left, (1 << shift) - (x0 & mask));
-        first++;
-    }
-    if (x1 & mask) {
-        addSamples(right, x1 & mask);
-    }
-    if (!span.stack) {
-        // No samples, but ends on pixel edges part the pixels painted on
-        // either side, as they part runs: a stretch painted in two calls
-        // dithers as two.
-        if (!(x0 & mask)) {
-            touchCell(left);
-        }
-        if (!(x1 & mask)) {
-            touchCell(right);
-        }
-        return;
-    }
-    if (first >= right) {
-        return;
-    }
-    uint64_t name = uint64_t(reinterpret_cast<uintptr_t>(span.stack));
-    uint64_t key = StackColourCache::keyOf(span.stack);
-    PixelCell& from = touchCell(first);
-    PixelCell& to = touchCell(right);
-    from.count += weight;
-    to.count -= weight;
-    pixel_cells_detail::addLaneProducts(from.total, span.colour, uint32_t(weight));
-    pixel_cells_detail::addLaneProducts(to.total, span.colour, uint32_t(weight), true);
-    from.stacks += name * uint64_t(weight);
-    to.stacks -= name * uint64_t(weight);
-    from.keys += key * uint64_t(weight);
-    to.keys -= key * uint64_t(weight);
-    if (span.blends) {
-        // Depths are read only where every sub-row's stack blends.
-        from.depths = int16_t(from.depths + span.depth * weight);
-        to.depths = int16_t(to.depths - span.depth * weight);
-        from.blending = int16_t(from.blending + weight);
-        to.blending = int16_t(to.blending - weight);
-    }
+    *m_topNext++ = {x0, x1, top};
 }

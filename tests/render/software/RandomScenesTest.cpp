@@ -120,4 +120,16 @@ TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     }
 }
 
+TEST(RandomScenesTest, GlyphRowsPaintTheBytesOfTheGeneralPath) {
+    // Rings of curves, mostly opaque solids: their rows gather spans into
+    // pixel cells, many sub-rows meeting the same fills in the same order.
+    for (uint32_t seed = 0; seed < 120; seed++) {
+        RandomSceneOptions general{.shortcuts = false, .glyphs = true};
+        RandomSceneOptions shortcuts = general;
+        shortcuts.shortcuts = true;
+        EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
+            << "seed " << seed;
+    }
+}
+
 }  // namespace

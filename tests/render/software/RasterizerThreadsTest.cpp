@@ -146,16 +146,20 @@ TEST(RasterizerThreadsTest, RandomScenesPaintTheSameBytesInBands) {
     }
 }
 
-TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAbovePaintTheSameBytesInBands) {
-    // A band's first row has no row above of its own to copy from.
+TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAboveAndGlyphRowsPaintTheSameBytesInBands) {
+    // A band's first row has no row above of its own to copy from; glyph
+    // rows gather their spans in the pixel cells of each band.
     FourProcessorPool threads;
-    for (uint32_t seed = 0; seed < 40; seed++) {
-        for (auto [small, evenOdd] : {std::pair{false, false}, {true, false}, {true, true}}) {
-            RandomSceneOptions options{
-                .solidRectangles = true, .smallRectangles = small, .evenOddOnly = evenOdd};
+    const RandomSceneOptions kinds[] = {{.solidRectangles = true},
+                                        {.solidRectangles = true, .smallRectangles = true},
+                                        {.solidRectangles = true, .smallRectangles = true, .evenOddOnly = true},
+                                        {.glyphs = true}};
+    for (const RandomSceneOptions& options : kinds) {
+        for (uint32_t seed = 0; seed < 40; seed++) {
             EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
                       paintRandomScene(seed, nullptr, options))
-                << "seed " << seed << (small ? ", small" : "") << (evenOdd ? ", even-odd" : "");
+                << "seed " << seed << (options.smallRectangles ? ", small" : "")
+                << (options.evenOddOnly ? ", even-odd" : "") << (options.glyphs ? " of glyphs" : "");
         }
     }
 }

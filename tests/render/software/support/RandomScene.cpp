@@ -92,6 +92,14 @@ RColor* makeFill(SceneDice& dice, RandomScene& scene, int32_t width, int32_t hei
     return scene.fills.back().get();
 }
 
+RColor* makeOpaqueSolid(SceneDice& dice, RandomScene& scene) {
+    auto fill = std::make_unique<RColor>();
+    uint32_t rgb = dice.bits();
+    fill->setSolid(nullptr, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255);
+    scene.fills.push_back(std::move(fill));
+    return scene.fills.back().get();
+}
+
 // A point on the sub-pixel grid, somewhat outside the canvas at times.
 SPOINT randomPoint(SceneDice& dice, int32_t width, int32_t height, int aa, bool pixelAligned) {
     int32_t margin = 6;
@@ -159,6 +167,30 @@ void addRandomOutline(SceneDice& dice, EdgeList& list, RColor* fill, EdgeRule ru
     }
 }
 
+// A letter-sized ellipse of four quadratic arcs around a centre, with a
+// hole of the same or the other direction at times (a ring or a bowl).
+void addGlyphOutline(SceneDice& dice, EdgeList& list, RColor* fill, EdgeRule rule, int32_t width,
+                     int32_t height, int aa) {
+    SPOINT centre = randomPoint(dice, width, height, aa, false);
+    int32_t rx = dice.between(aa, 10 * aa), ry = dice.between(2 * aa, 10 * aa);
+    int holes = dice.chance(70) ? 1 : 0;
+    for (int ring = 0; ring <= holes; ring++) {
+        int32_t percent = ring == 0 ? 100 : dice.between(30, 70);
+        int32_t sx = rx * percent / 100, sy = ry * percent / 100;
+        // Corners and the control points between them, the control points
+        // nudged so that no two arcs are alike.
+        SPOINT points[4] = {{centre.x - sx, centre.y}, {centre.x, centre.y - sy}, {centre.x + sx, centre.y},
+                            {centre.x, centre.y + sy}};
+        bool reverse = ring > 0 && dice.chance(50);
+        for (int i = 0; i < 4; i++) {
+            SPOINT from = points[reverse ? (4 - i) % 4 : i], to = points[reverse ? (3 - i) % 4 : (i + 1) % 4];
+            SPOINT control{(from.x == centre.x ? to.x : from.x) + dice.between(-aa, aa),
+                           (from.y == centre.y ? to.y : from.y) + dice.between(-aa, aa)};
+            list.addCurve(from, control, to, fill, rule);
+        }
+    }
+}
+
 uint64_t hashCanvas(const PixelCanvas& canvas) {
     uint64_t hash = 14695981039346656037ull;
     int32_t rowBytes = canvas.width() * (canvas.pixelFormat() == kCanvasFormat555 ? 2 : 4);
@@ -181,8 +213,11 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
     scene.host.setRenderThreads(pool);
     static const int kFactors[] = {1, 2, 4, 8, 16};
     int aa = kFactors[dice.below(5)];
+    if (options.glyphs) {
+        aa = dice.chance(50) ? 4 : 16;
+    }
     int32_t format = dice.below(3);
-    bool large = options.solidRectangles || dice.chance(15);
+    bool large = options.solidRectangles || options.glyphs || dice.chance(15);
     int32_t width = large ? dice.between(150, 260) : dice.between(1, 80);
     int32_t height = large ? dice.between(100, 200) : dice.between(1, 60);
     scene.canvas = std::make_unique<PixelCanvas>(width, height, format);
@@ -207,7 +242,7 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
                dice.between(height / 2, height + 5)};
     rasterizer.setup(&canvas, dice.chance(25) ? &clip : nullptr, aa);
     rasterizer.resetEdges();
-    int background = options.solidRectangles ? 0 : dice.below(4);
+    int background = options.solidRectangles ? 0 : options.glyphs ? (dice.chance(70) ? 0 : 3) : dice.below(4);
     if (background < 3) {
         rasterizer.beginPaint(dice.bits() & 0xFFFFFF,
                               background == 2 ? Rasterizer::kBackgroundErase : Rasterizer::kBackgroundSolid,
@@ -215,13 +250,16 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
     }
     int batches = dice.between(1, 3);
     for (int batch = 0; batch < batches; batch++) {
-        int shapes = options.solidRectangles ? dice.between(20, 120) : dice.between(1, 30);
+        int shapes = options.solidRectangles || options.glyphs ? dice.between(20, 120) : dice.between(1, 30);
         for (int i = 0; i < shapes; i++) {
-            RColor* first = makeFill(dice, scene, width, height, options.solidRectangles);
+            RColor* first = options.glyphs && dice.chance(85)
+                                ? makeOpaqueSolid(dice, scene)
+                                : makeFill(dice, scene, width, height, options.solidRectangles);
             RColor* second = nullptr;
             // No two-sided edges among the rectangles: their two fills share an
             // order key, and stacks holding both go into runs.
-            EdgeRule rule = options.solidRectangles ? EdgeRule(1 + dice.below(2)) : EdgeRule(dice.below(3));
+            bool oneSided = options.solidRectangles || (options.glyphs && dice.chance(90));
+            EdgeRule rule = oneSided ? EdgeRule(1 + dice.below(2)) : EdgeRule(dice.below(3));
             if (options.evenOddOnly) {
                 rule = kRuleEvenOdd;
             }
@@ -232,7 +270,11 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
             auto list = std::make_unique<EdgeList>();
             int outlines = dice.between(1, 3);
             for (int k = 0; k < outlines; k++) {
-                addRandomOutline(dice, *list, first, rule, width, height, aa, options);
+                if (options.glyphs) {
+                    addGlyphOutline(dice, *list, first, rule, width, height, aa);
+                } else {
+                    addRandomOutline(dice, *list, first, rule, width, height, aa, options);
+                }
             }
             if (second) {
                 // Each edge bounds the second fill on its other side.

@@ -27,6 +27,11 @@ struct RandomSceneOptions {
     bool smallRectangles = false;
     // With solidRectangles: every outline even-odd, as the background's.
     bool evenOddOnly = false;
+    // Letter-sized rings and bowls of quadratic curves, mostly opaque solid,
+    // even-odd and winding, at anti-aliasing factors 4 and 16 over a solid
+    // background, as text is drawn: pixel rows whose spans go straight into
+    // the pixel cells.
+    bool glyphs = false;
 };
 
 // Paints the scene of `seed` (bands on `pool` when given) and answers the
