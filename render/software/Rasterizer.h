@@ -178,6 +178,8 @@ private:
     void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
     void crossEdge(RActiveEdge* active);  // applies its rule to the list
+    void crossOpaqueSolidEdge(RActiveEdge* active);  // the same, the row meeting opaque solids only
+    void countOpaqueSolid(RColor* fill, uint8_t inside, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
