@@ -178,7 +178,8 @@ private:
     void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
     void crossEdge(RActiveEdge* active);  // applies its rule to the list
-    void crossOpaqueSolidEdge(RActiveEdge* active);  // the same, the row meeting opaque solids only
+    // The same, on a row that meets opaque solids only.
+    void crossOpaqueSolidEdge(RActiveEdge* active);
     void countOpaqueSolid(RColor* fill, uint8_t inside, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
