@@ -237,16 +237,13 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
             a->x = roundFloat(a->floatLine.x0 + a->floatLine.slope * float(int64_t(row) - a->floatLine.y0));
             return;
         case kEdgeCurve:
+            stepCurveTo<false>(a->curve, int64_t(row) * 65536, [](int64_t d) { return d >> 8; });
+            a->x = roundPosition(a->curve.x);
+            return;
         case kEdgeCurveExact: {
             auto& cv = a->curve;
             int64_t target = int64_t(row) * 65536;
-            auto unscaled = [](int64_t d) { return d >> 8; };
-            if (a->kind == kEdgeCurve) {
-                stepCurveTo<false>(cv, target, unscaled);
-                a->x = roundPosition(cv.x);
-                return;
-            }
-            stepCurveTo<true>(cv, target, unscaled);
+            stepCurveTo<true>(cv, target, [](int64_t d) { return d >> 8; });
             int64_t x = cv.x;
             if (cv.y != cv.previousY && cv.y >= target && target >= cv.previousY) {
                 // x where the chord between the last two step points meets
@@ -261,16 +258,13 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
             return;
         }
         case kEdgeFloatCurve:
+            stepCurveTo<false>(a->floatCurve, float(row), [](float d) { return d; });
+            a->x = roundFloat(a->floatCurve.x);
+            return;
         case kEdgeFloatCurveExact: {
             auto& fc = a->floatCurve;
             float target = float(row);
-            auto same = [](float d) { return d; };
-            if (a->kind == kEdgeFloatCurve) {
-                stepCurveTo<false>(fc, target, same);
-                a->x = roundFloat(fc.x);
-                return;
-            }
-            stepCurveTo<true>(fc, target, same);
+            stepCurveTo<true>(fc, target, [](float d) { return d; });
             float x = fc.x;
             if (fc.y != fc.previousY && fc.y >= target && target >= fc.previousY) {
                 x = fc.previousX + (fc.x - fc.previousX) * (target - fc.previousY) / (fc.y - fc.previousY);
@@ -373,8 +367,11 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
 // stacks). The rules count as countCrossing has them.
 [[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a) {
     RColor* fill = a->colour1;
-    countOpaqueSolid(fill, a->rule == kRuleWinding ? uint8_t(fill->insideCount + a->dir) : !fill->insideCount,
-                     a->x);
+    if (a->rule == kRuleWinding) {
+        countOpaqueSolid(fill, uint8_t(fill->insideCount + a->dir), a->x);
+        return;
+    }
+    countOpaqueSolid(fill, !fill->insideCount, a->x);
     if (a->rule == kRuleTwoSided && a->colour2) {
         countOpaqueSolid(a->colour2, !a->colour2->insideCount, a->x);
     }
