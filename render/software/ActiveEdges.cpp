@@ -382,13 +382,13 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         if (inside) {
             RColor* above = placeOf(fill);
             if (!above) {
-                flushSpanToRuns(x);
+                addSpanToCells(x);
                 m_spanStart = x;
             }
             linkBelow(m_colourTop, m_colourBottom, fill, above);
         } else {
             if (!fill->listPrev) {
-                flushSpanToRuns(x);
+                addSpanToCells(x);
                 m_spanStart = x;
             }
             unlink(m_colourTop, m_colourBottom, fill);

@@ -248,9 +248,9 @@ bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
     return true;
 }
 
-// Inlined into the flush: it runs for every span of a row whose spans go
-// straight into the cells.
-[[gnu::always_inline]] inline void Rasterizer::addSpanToCells(int32_t x) {
+// Called straight from the walk of a row whose spans go into the cells:
+// it runs for every span of such a row.
+void Rasterizer::addSpanToCells(int32_t x) {
     // As the span would be recorded and then resolved: clipped to the clip,
     // its top alone (or no fill) naming its stack. Spans of sub-rows alike
     // add up in the cells as their merged record would.
