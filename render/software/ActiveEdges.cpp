@@ -34,12 +34,12 @@ bool isPixelAligned(int32_t value, int aa) {
 // back once.
 template <bool kKeepPrevious, typename Curve, typename Value, typename Increment>
 [[gnu::always_inline]] inline void stepCurveTo(Curve& c, Value target, Increment increment) {
-    if (!(c.y < target && c.steps > 0)) {
-        return;
-    }
     Value x = c.x, y = c.y, dx = c.dx, dy = c.dy, px = x, py = y;
     const Value ddx = c.ddx, ddy = c.ddy;
     int32_t steps = c.steps;
+    if (!(y < target && steps > 0)) {
+        return;
+    }
     do {
         px = x;
         py = y;
@@ -368,31 +368,37 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
 [[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a) {
     RColor* fill = a->colour1;
     if (a->rule == kRuleWinding) {
-        countOpaqueSolid(fill, uint8_t(fill->insideCount + a->dir), a->x);
+        uint8_t inside = uint8_t(fill->insideCount + a->dir);
+        if (!inside == !fill->insideCount) {
+            fill->insideCount = inside;  // in before and after, or out
+            return;
+        }
+        enterOrLeaveOpaqueSolid(fill, inside, a->x);
         return;
     }
-    countOpaqueSolid(fill, !fill->insideCount, a->x);
+    enterOrLeaveOpaqueSolid(fill, !fill->insideCount, a->x);
     if (a->rule == kRuleTwoSided && a->colour2) {
-        countOpaqueSolid(a->colour2, !a->colour2->insideCount, a->x);
+        enterOrLeaveOpaqueSolid(a->colour2, !a->colour2->insideCount, a->x);
     }
 }
 
-[[gnu::always_inline]] inline void Rasterizer::countOpaqueSolid(RColor* fill, uint8_t inside, int32_t x) {
-    if (!inside != !fill->insideCount) {
-        if (inside) {
-            RColor* above = placeOf(fill);
-            if (!above) {
-                addSpanToCells(x);
-                m_spanStart = x;
-            }
-            linkBelow(m_colourTop, m_colourBottom, fill, above);
-        } else {
-            if (!fill->listPrev) {
-                addSpanToCells(x);
-                m_spanStart = x;
-            }
-            unlink(m_colourTop, m_colourBottom, fill);
+// `inside`: the fill's new count, which brings it in (not 0) or takes it
+// out (0).
+[[gnu::always_inline]] inline void Rasterizer::enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside,
+                                                                       int32_t x) {
+    if (inside) {
+        RColor* above = placeOf(fill);
+        if (!above) {
+            addSpanToCells(x);
+            m_spanStart = x;
         }
+        linkBelow(m_colourTop, m_colourBottom, fill, above);
+    } else {
+        if (!fill->listPrev) {
+            addSpanToCells(x);
+            m_spanStart = x;
+        }
+        unlink(m_colourTop, m_colourBottom, fill);
     }
     fill->insideCount = inside;
 }

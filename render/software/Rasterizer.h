@@ -180,7 +180,7 @@ private:
     void crossEdge(RActiveEdge* active);  // applies its rule to the list
     // The same, on a row that meets opaque solids only.
     void crossOpaqueSolidEdge(RActiveEdge* active);
-    void countOpaqueSolid(RColor* fill, uint8_t inside, int32_t x);
+    void enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
