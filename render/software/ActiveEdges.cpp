@@ -225,20 +225,26 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
 }
 
 // Inlined into the row walk: it runs once per active edge per sub-row.
+// The curves of anti-aliased rows, the kinds stepped most, are told apart
+// before the table of kinds is looked at.
 [[gnu::always_inline]] inline void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
+    if (a->kind == kEdgeFloatCurve) {
+        stepCurveTo<false>(a->floatCurve, float(row), [](float d) { return d; });
+        a->x = roundFloat(a->floatCurve.x);
+        return;
+    }
+    if (a->kind == kEdgeCurve) {
+        stepCurveTo<false>(a->curve, int64_t(row) * 65536, [](int64_t d) { return d >> 8; });
+        a->x = roundPosition(a->curve.x);
+        return;
+    }
     switch (a->kind) {
-        case kEdgeVertical:
-            return;
         case kEdgeLine:
             a->line.position = a->line.position + a->line.slope;
             a->x = roundPosition(a->line.position);
             return;
         case kEdgeFloatLine:
             a->x = roundFloat(a->floatLine.x0 + a->floatLine.slope * float(int64_t(row) - a->floatLine.y0));
-            return;
-        case kEdgeCurve:
-            stepCurveTo<false>(a->curve, int64_t(row) * 65536, [](int64_t d) { return d >> 8; });
-            a->x = roundPosition(a->curve.x);
             return;
         case kEdgeCurveExact: {
             auto& cv = a->curve;
@@ -257,10 +263,6 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
             a->x = roundPosition(x);
             return;
         }
-        case kEdgeFloatCurve:
-            stepCurveTo<false>(a->floatCurve, float(row), [](float d) { return d; });
-            a->x = roundFloat(a->floatCurve.x);
-            return;
         case kEdgeFloatCurveExact: {
             auto& fc = a->floatCurve;
             float target = float(row);
