@@ -9,8 +9,13 @@
 // shape of one filled square (DefineShape3), which the search tests by its
 // edges. The moves stay over the square, so the roll-over step finds the
 // same node every time. The listener is a method closure of a
-// compiled content object (bench/blocks/events).
+// compiled content object (bench/blocks/events). Last, the same moves over
+// a stage that also holds text fields with a style sheet and a hyperlink
+// each, away from the moves: every move asks each of them for the link
+// under the pointer.
 #include <benchmark/benchmark.h>
+
+#include <string_view>
 
 #include "EventBenchConstants.h"
 #include "EventBenchGlue.h"
@@ -20,12 +25,16 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "display/StageObject.h"
+#include "legacy/TextFormatData.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerCodeContext.h"
 #include "player/script/PlayerToplevel.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "tests/display/support/TileScene.h"
+#include "text/field/RichEdit.h"
+#include "text/field/script/TextFieldObject.h"
+#include "text/field/style/StyleSheetImpl.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/exec/CallFrameRecord.h"
@@ -53,8 +62,10 @@ struct Tree {
     CTPlayer* player;
     DisplayList* list;
     PlayerScript::EventDispatcherObject* stage;
-    // The content's code context, under which listeners are added.
+    // The content's code context, under which listeners are added, and
+    // its toplevel.
     PlayerScript::PlayerCodeContext* context;
+    PlayerToplevel* toplevel;
 };
 
 // A display object of player class `classId` bound to `node`, made as the
@@ -77,7 +88,7 @@ void withTree(Body&& body) {
         ScriptInstance* global = loaded.global;
         TXgc::GC* gc = loaded.gc;
         CTPlayer* player = loaded.player;
-        Tree tree{player, player->displayList(), nullptr, context};
+        Tree tree{player, player->displayList(), nullptr, context, toplevel};
         // The shape's bytes live as long as the tree.
         display_testing::SceneContent shapes(*player, 10);
         ScriptInstance* listener = nullptr;
@@ -127,6 +138,17 @@ SPOINT movePoint(uint32_t i) {
     return {1000 + int32_t(i % 64), 1000 + int32_t(i % 32)};
 }
 
+// The benchmark's moves over the tree, dispatched as the player takes them.
+void moveOver(benchmark::State& state, Tree& tree) {
+    for (auto _ : state) {
+        for (uint32_t i = 0; i < kMoves; i++) {
+            const SPOINT point = movePoint(i);
+            benchmark::DoNotOptimize(
+                tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
+        }
+    }
+}
+
 void BM_HitTestsOnly(benchmark::State& state) {
     withTree([&](Tree& tree, ScriptInstance*) {
         if (tree.list->findPointerTarget(movePoint(0), 0) == nullptr)
@@ -141,15 +163,7 @@ void BM_HitTestsOnly(benchmark::State& state) {
 BENCHMARK(BM_HitTestsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_MovesWithoutListeners(benchmark::State& state) {
-    withTree([&](Tree& tree, ScriptInstance*) {
-        for (auto _ : state) {
-            for (uint32_t i = 0; i < kMoves; i++) {
-                const SPOINT point = movePoint(i);
-                benchmark::DoNotOptimize(
-                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
-            }
-        }
-    });
+    withTree([&](Tree& tree, ScriptInstance*) { moveOver(state, tree); });
     state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
 }
 BENCHMARK(BM_MovesWithoutListeners)->Unit(benchmark::kMillisecond);
@@ -161,16 +175,52 @@ void BM_MovesWithAListenerOnTheStage(benchmark::State& state) {
             tree.stage->addEventListener(tree.player->avmCore()->internCString("mouseMove"), listener, false,
                                          0, false);
         }
-        for (auto _ : state) {
-            for (uint32_t i = 0; i < kMoves; i++) {
-                const SPOINT point = movePoint(i);
-                benchmark::DoNotOptimize(
-                    tree.player->dispatchMouse(tree.list, CorePlayer::kMouseMove, point.x, point.y, 0));
-            }
-        }
+        moveOver(state, tree);
     });
     state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
 }
 BENCHMARK(BM_MovesWithAListenerOnTheStage)->Unit(benchmark::kMillisecond);
+
+// A style sheet with a hover colour, as content attaches to its fields.
+class BenchHoverSheet final : public StyleSheetImpl {
+public:
+    static BenchHoverSheet* create(TXgc::GC* gc) { return new (gc, kAllocFlags) BenchHoverSheet(); }
+    const TextFormatData* lookup(const char* key) override {
+        return std::string_view(key) == "A:hover" ? &m_hover : nullptr;
+    }
+
+private:
+    BenchHoverSheet() {
+        m_hover.color = 0x00FF00;
+        m_hover.mark(TextFormatData::kColor, true);
+    }
+    TextFormatData m_hover;
+};
+
+constexpr uint32_t kLinkFields = 4;
+
+void BM_MovesOverAStageWithLinkFields(benchmark::State& state) {
+    withTree([&](Tree& tree, ScriptInstance*) {
+        {
+            Nerith::CallFrameScope frame(tree.player->avmCore(), tree.context);
+            PlayerToplevel* toplevel = tree.toplevel;
+            BenchHoverSheet* sheet = BenchHoverSheet::create(tree.player->gc());
+            for (uint32_t i = 0; i < kLinkFields; i++) {
+                Nerith::ClassClosure* cls = toplevel->playerClass(Abc::TextField::kClassId);
+                TaggedValue argv[] = {cls->toValue()};
+                auto* object = static_cast<PlayerScript::TextFieldObject*>(
+                    Nerith::scriptObjectOf(toplevel->constructValue(cls->toValue(), 0, argv)));
+                RichEdit* field = object->field();
+                field->setStyleSheet(sheet);
+                field->setText("ab<a href='u'>cd</a>ef", true);
+                object->node()->setTranslation(6000, 500 + int32_t(i) * 1500);
+                tree.list->insertChildAt(object->node(), tree.list->root(), 99, true);
+            }
+        }
+        moveOver(state, tree);
+    });
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMoves);
+}
+BENCHMARK(BM_MovesOverAStageWithLinkFields)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -37,7 +37,8 @@ DisplayList::DisplayList(CorePlayer* player, SObject* root)
       m_root(root),
       m_frameListeners{{player->gc(), 0}, {player->gc(), 0}, {player->gc(), 0}, {player->gc(), 0}},
       m_renderListeners(player->gc(), 0),
-      m_renderInvalidations(player->gc(), 0) {
+      m_renderInvalidations(player->gc(), 0),
+      m_styledFields(player->gc(), 0) {
     m_displayMatrix.setIdentity(MatrixForm::Fixed);
 }
 

@@ -193,6 +193,9 @@ public:
     // under the stage point in its hover style (active while the button is
     // down); a field the pointer left gets its link's formats back.
     void updateLinkHover(SPOINT stagePoint, bool buttonDown);
+    // A node joined or left the stage's tree, or a field on it took a style
+    // sheet: the next pointer event looks for the styled fields again.
+    void noteStyledFieldsMayHaveChanged() { m_styledFieldsKnown = false; }
 
     // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
     // Why the focus moves.
@@ -402,6 +405,10 @@ private:
     DispatcherList m_frameListeners[kFrameListenerKinds];
     TXgc::GCList<RenderListener> m_renderListeners;
     TXgc::GCList<SecurityContext> m_renderInvalidations;
+    // The stage's fields with a style sheet as last looked for, in the
+    // order the hover visits them.
+    TXgc::GCList<SObject> m_styledFields;
+    bool m_styledFieldsKnown = false;
     SRECT m_stageRect = SRECT::empty();
     // The pointer's hit cache; the node is held weakly.
     struct HitCache {

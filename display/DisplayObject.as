@@ -4,6 +4,7 @@
 
 package zarvo.display {
     import zarvo.events.EventDispatcher;
+    import zarvo.geom.Matrix;
     import zarvo.geom.Point;
     import zarvo.geom.Rectangle;
     import zarvo.geom.Transform;
@@ -84,6 +85,11 @@ package zarvo.display {
         // A colour (0xRRGGBB) filling the object's bounds under it, or null.
         public native function get opaqueBackground():Object;
         public native function set opaqueBackground(value:Object):void;
+        // While cacheAsBitmap is on, the matrix the bitmap is drawn with;
+        // the bitmap is then only placed as the object's own transform
+        // says. Null: drawn with the object's transform.
+        public native function get cacheAsBitmapMatrix():Matrix;
+        public native function set cacheAsBitmapMatrix(value:Matrix):void;
 
         // ---- Coordinates, bounds and hit tests ----
         public native function globalToLocal(point:Point):Point;

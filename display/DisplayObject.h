@@ -163,6 +163,11 @@ public:
     // Null and undefined clear it; anything else is converted to an
     // integer whose low 24 bits are the colour.
     void set_opaqueBackground(Nerith::TaggedValue value);
+    // A new Matrix of the node's cacheAsBitmapMatrix, or null.
+    Nerith::ScriptInstance* get_cacheAsBitmapMatrix();
+    // Null clears it; a matrix that cannot be inverted clears it and
+    // raises ArgumentError 2004.
+    void set_cacheAsBitmapMatrix(Nerith::ScriptInstance* matrix);
 
     // ---- Coordinates, bounds and hit tests (DisplayObjectBounds.cpp) ----
     // TypeError 2007 for a null point; pixels truncated to twips.

@@ -9,6 +9,7 @@
 #include "display/filters/DisplayFilter.h"
 #include "display/filters/FilterList.h"
 #include "display/filters/FilterObjects.h"
+#include "display/geom/ScriptGeometry.h"
 #include "display/geom/TransformObject.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerStrings.h"
@@ -24,6 +25,7 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
+constexpr int32_t kErrorInvalidParameter = 2004;
 constexpr int32_t kErrorParameterOfWrongType = 2005;
 
 }  // namespace
@@ -137,6 +139,29 @@ void DisplayObject::set_opaqueBackground(Nerith::TaggedValue value) {
         return;
     node->setOpaqueBackground(rgb);
     node->setFlag(SObject::kScriptControlled, true);
+}
+
+Nerith::ScriptInstance* DisplayObject::get_cacheAsBitmapMatrix() {
+    SObject* node = m_node;
+    const MATRIX* matrix = node != nullptr ? node->cacheAsBitmapMatrix() : nullptr;
+    return matrix != nullptr ? newScriptMatrix(PlayerToplevel::of(this), *matrix) : nullptr;
+}
+
+void DisplayObject::set_cacheAsBitmapMatrix(Nerith::ScriptInstance* matrix) {
+    SObject* node = m_node;
+    if (node == nullptr)
+        return;
+    // Cleared first: a matrix refused below leaves none.
+    node->setCacheAsBitmapMatrix(nullptr);
+    node->setFlag(SObject::kScriptControlled, true);
+    if (matrix == nullptr)
+        return;
+    MATRIX record;
+    scriptMatrixToRecord(matrix, record, node->matrix().isFloat != 0);
+    MATRIX inverse;
+    if (!record.invert(inverse, record.form()))
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorInvalidParameter);
+    node->setCacheAsBitmapMatrix(&record);
 }
 
 }  // namespace PlayerScript

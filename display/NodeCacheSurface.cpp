@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "content/SCharacter.h"
 #include "display/DisplayList.h"
+#include "display/NodeCacheSurfaceItem.h"
 #include "display/SObject.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectDraw.h"
 #include "display/edges/RectEdges.h"
+#include "display/geometry/FixedPoint.h"
+#include "player/CorePlayer.h"
 #include "player/view/View.h"
 #include "render/software/Canvas.h"
 #include "render/software/RasterTarget.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/RenderSurface.h"
 #include "render/software/TransformRecord.h"
 
 namespace {
@@ -23,6 +28,51 @@ constexpr uint32_t kCacheCanvasFlags = 0x4100;
 constexpr int32_t kEverywhere = 1 << 22;
 // Bitmap positions are 16.16 pixels.
 constexpr int32_t kMaxPixelCoordinate = 32767;
+const SRECT kEverywhereRect{-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
+
+bool samePlacement(const SRECT& x, const SRECT& y) {
+    return x.xmin == y.xmin && x.xmax == y.xmax && x.ymin == y.ymin && x.ymax == y.ymax;
+}
+
+// The fill's inverse for a bitmap placed by `toStage` (bitmap sub-pixels to
+// stage sub-pixels): stage pixels to bitmap pixels, both 16.16.
+MATRIX stagePixelsToBitmap(const MATRIX& toStage, int32_t factor) {
+    const double a = toStage.getA(), b = toStage.getB(), c = toStage.getC(), d = toStage.getD();
+    const double tx = double(toStage.tx) / factor, ty = double(toStage.ty) / factor;
+    MATRIX inverse;
+    inverse.setIdentity(MatrixForm::Fixed);
+    const double det = a * d - b * c;
+    if (det == 0)
+        return inverse;
+    const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    const auto fixed = [](double value) { return roundToInt32(value * 65536.0); };
+    inverse.a.fixed = fixed(ia);
+    inverse.b.fixed = fixed(ib);
+    inverse.c.fixed = fixed(ic);
+    inverse.d.fixed = fixed(id);
+    inverse.tx = fixed(-(ia * tx + ic * ty));
+    inverse.ty = fixed(-(ib * tx + id * ty));
+    return inverse;
+}
+
+// Text is costly to lay out and draw again: its cached pixels stay.
+bool isTextKind(const SCharacter* character) {
+    return character != nullptr && RenderSurface::isTextKind(character->kind());
+}
+
+// Whether the colour transform only lowers alpha: then it is applied when
+// the bitmap is painted, and a new alpha does not redraw the bitmap.
+bool onlyLowersAlpha(const ColorTransform& t) {
+    return t.alphaMultiplier >= 0 && t.alphaMultiplier <= 256 && t.redMultiplier == 256 &&
+           t.greenMultiplier == 256 && t.blueMultiplier == 256 && t.alphaOffset == 0 && t.redOffset == 0 &&
+           t.greenOffset == 0 && t.blueOffset == 0;
+}
+
+// Whether a change of the node itself may change what it draws: a shape's
+// outline is fixed, so only its matrix or colour changed.
+bool drawsChangingContent(const SCharacter* character) {
+    return character == nullptr || character->kind() != SCharacter::kShape;
+}
 
 int32_t floorDiv(int32_t value, int32_t divisor) {
     int32_t q = value / divisor;
@@ -48,7 +98,16 @@ void freeSubtreeCaches(SObject& node) {
 
 }  // namespace
 
-NodeCacheSurface::NodeCacheSurface() = default;
+void DirtyCacheChain::noteArea(const SRECT& area) const {
+    for (const DirtyCacheChain* link = this; link != nullptr; link = link->outer)
+        if (link->takesAreas)
+            link->cache->noteInsideChange(area);
+}
+
+NodeCacheSurface::NodeCacheSurface(SObject& node) : m_node(node) {
+    m_insideAreas.active = true;
+    m_insideAreas.setSurfaceRect(kEverywhereRect);
+}
 
 NodeCacheSurface::~NodeCacheSurface() {
     // The fill holds a lock on the view, the view the canvas's pixels.
@@ -70,7 +129,31 @@ void NodeCacheSurface::setBackground(uint32_t rgb) {
     m_background = rgb;
 }
 
+void NodeCacheSurface::noteInsideChange(const SRECT& area) {
+    if (const RasterTarget* surface = m_node.renderSurface())
+        m_insideAreas.setAntialiasFactor(surface->antialiasFactor());
+    m_insideAreas.addDirtyRect(area, true);
+}
+
+bool NodeCacheSurface::mayPurge() const {
+    if (m_redrawing || isTextKind(m_node.character()))
+        return false;
+    // A frame's paint may still read the canvas through the bitmap fill.
+    const DisplayList* list = m_node.getDisplayList();
+    return list == nullptr || !list->isRendering();
+}
+
+void NodeCacheSurface::setCacheMatrix(const MATRIX* matrix) {
+    if (matrix == nullptr ? !m_hasCacheMatrix : m_hasCacheMatrix && sameMatrix(*matrix, m_cacheMatrix))
+        return;
+    m_hasCacheMatrix = matrix != nullptr;
+    if (matrix != nullptr)
+        m_cacheMatrix = *matrix;
+    m_stale = true;
+}
+
 void NodeCacheSurface::releaseCanvas() {
+    m_item.reset();
     m_bitmapFill.freeFillData();
     if (m_bitmapEdges)
         m_bitmapEdges->clear();
@@ -80,6 +163,7 @@ void NodeCacheSurface::releaseCanvas() {
     m_canvasLocked = false;
     m_canvas.reset();
     m_placement.setEmpty();
+    m_insideAreas.clearDirtyRects();
     m_stale = true;
 }
 
@@ -87,15 +171,33 @@ void NodeCacheSurface::noteChanges(SObject& node, const MATRIX& matrix, bool cha
                                    bool descendantChanged, bool visible, RasterTarget* target) {
     if (!changed && !descendantChanged)
         return;
-    if (descendantChanged) {
+    // Changes below report their areas (noteInsideChange), unless this node
+    // changed too: then everything inside did, and the comparison of
+    // matrices at the draw decides between moving and redrawing.
+    if (changed && descendantChanged && caches()) {
         m_stale = true;
-    } else if (ownChange) {
-        // A container that only moved keeps its bitmap; the draw compares
-        // matrices. What the node draws itself may have changed.
+    } else if (ownChange && drawsChangingContent(node.character())) {
+        // What the node draws itself may have changed. A shape, or a
+        // container that draws nothing itself, keeps its bitmap: the draw
+        // compares matrices and colour transforms.
         SRECT own;
         node.localBounds(true, own);
         if (!own.isEmpty())
             m_stale = true;
+    }
+    // A bitmap placed through its matrix may reach beyond the subtree's
+    // bounds by a part of its pixel: its old and new areas are repainted.
+    if (target != nullptr && caches()) {
+        if (!m_lastStageBounds.isEmpty())
+            target->addDirtyRect(m_lastStageBounds, true);
+        m_lastStageBounds.setEmpty();
+        Placement next;
+        const DisplayList* list = node.getDisplayList();
+        const int32_t factor = list != nullptr ? std::max(list->camera().factor, 1) : 1;
+        if (visible && m_hasCacheMatrix && place(node, matrix, factor, false, next) && next.transformed) {
+            m_lastStageBounds = next.stageBounds;
+            target->addDirtyRect(m_lastStageBounds, true);
+        }
     }
     // The background covers the whole subtree, beyond the node's own
     // bounds that the dirty pass puts on the list.
@@ -126,18 +228,14 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
                             const Scale9Transform* scale9) {
     if (m_redrawing || m_options == 0 || !bindHost(node))
         return false;
-    SRECT screen;
-    node.subtreeBounds(state.matrix, screen, false);
-    if (screen.isEmpty() || !caller.intersectsDirty(screen))
-        return (m_options & kCacheAsBitmap) != 0;
     // A grid lays its shapes out in stage space: such a node draws uncached.
-    const bool caches =
-        (m_options & kCacheAsBitmap) != 0 && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
-    if (caches) {
-        const int32_t factor = std::max(caller.aa(), 1);
-        const SRECT pixels{floorDiv(screen.xmin, factor), ceilDiv(screen.xmax, factor),
-                           floorDiv(screen.ymin, factor), ceilDiv(screen.ymax, factor)};
-        if (bringUpToDate(node, caller, state, pixels)) {
+    const bool caching = caches() && scale9 == nullptr && node.aux().scale9Grid.isEmpty();
+    const int32_t factor = std::max(caller.aa(), 1);
+    Placement placed;
+    if (!place(node, state.matrix, factor, !caching, placed) || !caller.intersectsDirty(placed.stageBounds))
+        return caches();
+    if (caching) {
+        if (bringUpToDate(node, caller, state, placed)) {
             addBitmap(caller, state);
             node.setFlag(SObject::kDrawn, true);
             return true;
@@ -148,8 +246,49 @@ bool NodeCacheSurface::draw(SObject& node, Rasterizer& caller, const TransformRe
     return false;
 }
 
+bool NodeCacheSurface::place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage,
+                             Placement& out) const {
+    out.transformed = !onStage && m_hasCacheMatrix && caches() && !node.hasFlag(SObject::kIsMask);
+    MATRIX drawn = stageMatrix;
+    if (out.transformed) {
+        // The cacheAsBitmapMatrix at the stage's scale: twips of the node
+        // to the bitmap's sub-pixels, before its corner is taken off.
+        const DisplayList* list = node.getDisplayList();
+        if (list == nullptr)
+            return false;
+        MATRIX scale = list->getDisplayMatrix();
+        scale.tx = scale.ty = 0;
+        MATRIX cache = m_cacheMatrix;
+        MATRIX::concat(cache, scale, drawn);
+    }
+    SRECT bounds;
+    node.subtreeBounds(drawn, bounds, false);
+    if (bounds.isEmpty())
+        return false;
+    out.pixels = {floorDiv(bounds.xmin, factor), ceilDiv(bounds.xmax, factor), floorDiv(bounds.ymin, factor),
+                  ceilDiv(bounds.ymax, factor)};
+    out.surfaceMatrix = drawn;
+    out.surfaceMatrix.tx -= out.pixels.xmin * factor;
+    out.surfaceMatrix.ty -= out.pixels.ymin * factor;
+    if (!out.transformed) {
+        out.stageBounds = bounds;
+        return true;
+    }
+    // Bitmap sub-pixels back to the node, then onto the stage.
+    MATRIX toNode;
+    if (!out.surfaceMatrix.invert(toNode, MatrixForm::Float))
+        return false;
+    MATRIX stage = stageMatrix;
+    MATRIX::concat(toNode, stage, out.toStage);
+    const SRECT area{0, (out.pixels.xmax - out.pixels.xmin) * factor, 0,
+                     (out.pixels.ymax - out.pixels.ymin) * factor};
+    out.toStage.transformRect(area, out.stageBounds);
+    return !out.stageBounds.isEmpty();
+}
+
 bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
-                                     const SRECT& pixels) {
+                                     const Placement& place) {
+    const SRECT& pixels = place.pixels;
     const int32_t width = pixels.xmax - pixels.xmin;
     const int32_t height = pixels.ymax - pixels.ymin;
     if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
@@ -161,20 +300,66 @@ bool NodeCacheSurface::bringUpToDate(SObject& node, Rasterizer& caller, const Tr
     const int32_t factor = std::max(caller.aa(), 1);
     // The node in the bitmap's sub-pixels: a whole-pixel move leaves it
     // as it was.
-    MATRIX surfaceMatrix = state.matrix;
-    surfaceMatrix.tx -= pixels.xmin * factor;
-    surfaceMatrix.ty -= pixels.ymin * factor;
+    const MATRIX& surfaceMatrix = place.surfaceMatrix;
+    // Drawn for the stage, or into an enclosing node's bitmap.
+    const DisplayList* list = node.getDisplayList();
+    const bool onStage = list == nullptr || list->cacheRasterizer() == nullptr;
+    // Alpha alone is applied when the bitmap is painted, unless the bitmap
+    // holds an opaque background or serves as a mask.
+    const bool alphaAtPaint = onlyLowersAlpha(state.colorTransform) && (m_options & kOpaqueBackground) == 0 &&
+                              !node.hasFlag(SObject::kIsMask);
+    const ColorTransform baked = alphaAtPaint ? ColorTransform() : state.colorTransform;
+    m_paintColour = alphaAtPaint ? state.colorTransform : ColorTransform();
     const bool sameSize = !m_placement.isEmpty() && m_placement.xmax - m_placement.xmin == width &&
                           m_placement.ymax - m_placement.ymin == height;
     const bool current = m_canvas && !m_stale && sameSize && m_drawnFactor == factor &&
-                         sameMatrix(m_drawnMatrix, surfaceMatrix) &&
-                         sameColorTerms(m_drawnColour, state.colorTransform);
+                         sameMatrix(m_drawnMatrix, surfaceMatrix) && sameColorTerms(m_drawnColour, baked);
     if (!current) {
         if (!ensureCanvas(node, width, height))
             return false;
-        redraw(node, factor, state, surfaceMatrix);
+        redraw(node, factor, baked, surfaceMatrix, nullptr);
+    } else if (m_insideAreas.dirtyCount() > 0) {
+        // The areas were noted on the stage where the bitmap stood: a move
+        // with them, a bitmap placed through its matrix or one drawn into
+        // an enclosing bitmap (placed in that bitmap's pixels) redraws whole.
+        if (place.transformed || !onStage || !samePlacement(pixels, m_placement) ||
+            !redrawInsideAreas(node, factor, baked, surfaceMatrix))
+            redraw(node, factor, baked, surfaceMatrix, nullptr);
     }
+    m_insideAreas.clearDirtyRects();
     m_placement = pixels;
+    m_placedThroughMatrix = place.transformed;
+    m_toStage = place.toStage;
+    if (place.transformed && onStage)
+        m_lastStageBounds = place.stageBounds;
+    if (m_item)
+        m_item->touch();
+    return true;
+}
+
+bool NodeCacheSurface::redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
+                                         const MATRIX& surfaceMatrix) {
+    m_insideAreas.resolveDirtyOverlaps();
+    const int32_t count = m_insideAreas.dirtyCount();
+    SRECT areas[RasterTarget::kMaxDirtyRects];
+    for (int32_t i = 0; i < count; i++) {
+        const SRECT& stage = m_insideAreas.dirtyRect(i);
+        // Stage sub-pixels to the canvas's pixels, rounded outward.
+        areas[i] = {
+            floorDiv(stage.xmin, factor) - m_placement.xmin, ceilDiv(stage.xmax, factor) - m_placement.xmin,
+            floorDiv(stage.ymin, factor) - m_placement.ymin, ceilDiv(stage.ymax, factor) - m_placement.ymin};
+    }
+    int64_t pixels = 0;
+    const SRECT bitmap{0, m_placement.xmax - m_placement.xmin, 0, m_placement.ymax - m_placement.ymin};
+    for (int32_t i = 0; i < count; i++) {
+        SRECT area;
+        srectIntersect(area, areas[i], bitmap);
+        if (area.isEmpty() || area.xmin >= area.xmax || area.ymin >= area.ymax)
+            continue;
+        redraw(node, factor, colour, surfaceMatrix, &area);
+        pixels += int64_t(area.xmax - area.xmin) * (area.ymax - area.ymin);
+    }
+    m_lastRedrawPixels = pixels;
     return true;
 }
 
@@ -196,20 +381,25 @@ bool NodeCacheSurface::ensureCanvas(SObject& node, int32_t width, int32_t height
         return false;
     m_canvas = std::move(canvas);
     m_canvasLocked = true;
+    if (CorePlayer* player = list->player()) {
+        m_item = std::make_unique<NodeCacheSurfaceItem>(&player->bitmapCache(), *this);
+        m_item->addToCache();
+    }
     return true;
 }
 
-void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformRecord& state,
-                              const MATRIX& surfaceMatrix) {
+void NodeCacheSurface::redraw(SObject& node, int32_t factor, const ColorTransform& colour,
+                              const MATRIX& surfaceMatrix, const SRECT* area) {
     Rasterizer& rasterizer = *m_rasterizer;
     m_bitmapFill.freeFillData();
     freeSubtreeCaches(node);
 
-    const SRECT clip{0, m_canvas->width(), 0, m_canvas->height()};
+    // Nodes keep stage bounds: every one is visited, the clip keeps the
+    // paint to the area.
+    const SRECT clip = area != nullptr ? *area : SRECT{0, m_canvas->width(), 0, m_canvas->height()};
     rasterizer.setup(m_canvas.get(), &clip, factor);
     rasterizer.resetEdges();
-    const SRECT everywhere{-kEverywhere, kEverywhere, -kEverywhere, kEverywhere};
-    rasterizer.setDirtyRects(&everywhere, 1);
+    rasterizer.setDirtyRects(&kEverywhereRect, 1);
     if ((m_options & kOpaqueBackground) != 0)
         rasterizer.beginPaint(m_background, Rasterizer::kBackgroundSolid, nullptr, 0);
     else
@@ -218,7 +408,7 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformReco
     // The subtree without the node's blend groups: the bitmap blends as one.
     TransformRecord inside(surfaceMatrix.form());
     inside.matrix = surfaceMatrix;
-    inside.colorTransform = state.colorTransform;
+    inside.colorTransform = colour;
     DisplayList* list = node.getDisplayList();
     Rasterizer* outer = list->cacheRasterizer();
     list->setCacheRasterizer(&rasterizer);
@@ -232,10 +422,11 @@ void NodeCacheSurface::redraw(SObject& node, int32_t factor, const TransformReco
     freeSubtreeCaches(node);
 
     m_drawnMatrix = surfaceMatrix;
-    m_drawnColour = state.colorTransform;
+    m_drawnColour = colour;
     m_drawnFactor = factor;
     m_stale = false;
     m_redrawCount++;
+    m_lastRedrawPixels = int64_t(clip.xmax - clip.xmin) * (clip.ymax - clip.ymin);
 }
 
 void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& state) {
@@ -246,16 +437,26 @@ void NodeCacheSurface::addBitmap(Rasterizer& caller, const TransformRecord& stat
     m_view.wrapCanvas(m_canvas.get(), width, height);
     MATRIX identity;
     identity.setIdentity(MatrixForm::Fixed);
-    m_bitmapFill.setBitmap(nullptr, &m_view, identity, true, false);
+    const int32_t factor = std::max(caller.aa(), 1);
+    const ColorTransform* paintColour = m_paintColour.hasTerms() ? &m_paintColour : nullptr;
+    if (m_placedThroughMatrix) {
+        // Turned or scaled: sampled smoothly where the matrix allows.
+        m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, true);
+        m_bitmapFill.bitmapInverse() = stagePixelsToBitmap(m_toStage, factor);
+        const SRECT area{0, width * factor, 0, height * factor};
+        makeRectEdges(area, m_toStage, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
+    } else {
+        m_bitmapFill.setBitmap(paintColour, &m_view, identity, true, false);
+        // Destination pixels onto the bitmap's: one to one, moved to its
+        // corner.
+        m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,
+                                                    MatrixForm::Fixed);
+        const SRECT area{m_placement.xmin * factor, m_placement.xmax * factor, m_placement.ymin * factor,
+                         m_placement.ymax * factor};
+        makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
+    }
     m_bitmapFill.orderKey = 0;
     m_bitmapFill.chainNext = nullptr;
-    // Destination pixels onto the bitmap's: one to one, moved to its corner.
-    m_bitmapFill.bitmapInverse().setTranslation(-m_placement.xmin * 65536, -m_placement.ymin * 65536,
-                                                MatrixForm::Fixed);
-    const int32_t factor = std::max(caller.aa(), 1);
-    const SRECT area{m_placement.xmin * factor, m_placement.xmax * factor, m_placement.ymin * factor,
-                     m_placement.ymax * factor};
-    makeRectEdges(area, identity, &m_bitmapFill, *m_host, &m_bitmapEdges->edges);
     caller.addShape(m_bitmapEdges->edges, &m_bitmapFill,
                     state.layerStack.count > 0 ? &state.layerStack : nullptr);
 }
@@ -276,9 +477,26 @@ void NodeCacheSurface::addBackground(SObject& node, Rasterizer& caller, const Tr
 
 // ---- The node's side ----
 
+const MATRIX* SObject::cacheAsBitmapMatrix() const {
+    return m_cacheSurface != nullptr ? m_cacheSurface->cacheMatrix() : nullptr;
+}
+
+void SObject::setCacheAsBitmapMatrix(const MATRIX* matrix) {
+    if (matrix == nullptr && m_cacheSurface == nullptr)
+        return;
+    ensureCacheSurface().setCacheMatrix(matrix);
+    setDirty(kNeedsRedraw);
+}
+
+void SObject::markEnclosingCachesStale() {
+    for (SObject* node = this; node != nullptr; node = node->m_parent)
+        if (node->m_cacheSurface != nullptr && node->m_cacheSurface->caches())
+            node->m_cacheSurface->markStale();
+}
+
 NodeCacheSurface& SObject::ensureCacheSurface() {
     if (m_cacheSurface == nullptr)
-        m_cacheSurface = new NodeCacheSurface();
+        m_cacheSurface = new NodeCacheSurface(*this);
     return *m_cacheSurface;
 }
 

@@ -2,9 +2,16 @@
 // its own (cacheAsBitmap) and under a background of one colour
 // (opaqueBackground). A caching node draws its subtree once into a canvas
 // the size of its pixel bounds and then paints that canvas, placed pixel for
-// pixel, until the subtree, its matrix (beyond whole-pixel moves) or its
-// colour transform changes. A background alone is a solid quadrilateral of
-// the subtree's bounds under the node.
+// pixel. A change inside the subtree redraws only the areas the dirty pass
+// reports for it; a change of the node's matrix (beyond whole-pixel moves),
+// colour transform (but for alpha alone, applied when the bitmap is
+// painted), size or own drawing redraws it whole. With a
+// cacheAsBitmapMatrix the subtree is drawn through that matrix instead, and
+// the bitmap is placed (moved, turned, scaled) where the node really is:
+// the node's own transform never redraws it. The canvas is
+// listed in the player's bitmap cache, which may purge it when unused. A
+// background alone is a solid quadrilateral of the subtree's bounds under
+// the node.
 #pragma once
 
 #include <cstdint>
@@ -16,14 +23,29 @@
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/ColorTransform.h"
 #include "render/software/RColor.h"
+#include "render/software/RasterTarget.h"
 
 class Canvas;
-class RasterTarget;
+class NodeCacheSurface;
+class NodeCacheSurfaceItem;
 class Rasterizer;
 class RenderHost;
 class SObject;
 struct Scale9Transform;
 struct TransformRecord;
+
+// The caching ancestors a node of the dirty pass lies in, innermost first,
+// each taking the node's changed areas unless the ancestor itself changed
+// (its bitmap is then redrawn whole or only moved).
+struct DirtyCacheChain {
+    NodeCacheSurface* cache;
+    bool takesAreas;
+    const DirtyCacheChain* outer;
+
+    // Records a changed area (stage sub-pixels) in every cache that takes
+    // areas.
+    void noteArea(const SRECT& area) const;
+};
 
 class NodeCacheSurface {
 public:
@@ -35,7 +57,7 @@ public:
     static constexpr int32_t kMaxSide = 8191;
     static constexpr int64_t kMaxPixels = 16777215;
 
-    NodeCacheSurface();
+    explicit NodeCacheSurface(SObject& node);
     ~NodeCacheSurface();
     NodeCacheSurface(const NodeCacheSurface&) = delete;
     NodeCacheSurface& operator=(const NodeCacheSurface&) = delete;
@@ -46,6 +68,10 @@ public:
     // Sets or clears option bits; a change redraws the bitmap.
     void setOption(uint32_t option, bool on);
     void setBackground(uint32_t rgb);
+    // The matrix the bitmap is drawn with (twips of the node to twips), or
+    // null; a change redraws the bitmap.
+    const MATRIX* cacheMatrix() const { return m_hasCacheMatrix ? &m_cacheMatrix : nullptr; }
+    void setCacheMatrix(const MATRIX* matrix);
 
     // The dirty pass reached the node: `changed` for the node or an
     // ancestor, `ownChange` for the node itself, `descendantChanged` for
@@ -62,27 +88,64 @@ public:
     // draw them itself (no caching, or the bitmap cannot be had).
     bool draw(SObject& node, Rasterizer& caller, const TransformRecord& state, const Scale9Transform* scale9);
 
+    // A node inside the subtree changed over `area` (stage sub-pixels): that
+    // area of the bitmap is redrawn at the next draw.
+    void noteInsideChange(const SRECT& area);
+    // The next draw redraws the whole bitmap (the subtree lost a node).
+    void markStale() { m_stale = true; }
+    // Whether the bitmap draws its subtree (cacheAsBitmap is on).
+    bool caches() const { return (m_options & kCacheAsBitmap) != 0; }
+
     // Drops the canvas: the next draw makes it again.
     void releaseCanvas();
+    // Whether the bitmap cache may purge the canvas now: not while the
+    // subtree is drawn into it, not while a frame paints it, never for text.
+    bool mayPurge() const;
 
-    // What the last draw cached: the bitmap's pixel rectangle on the stage,
-    // and how often the subtree has been drawn into it.
+    // What the last draw cached: the bitmap's pixel rectangle on the stage
+    // (with a cacheAsBitmapMatrix: in the space that matrix draws into),
+    // how often the subtree has been drawn into it (whole or in part), the
+    // pixels the last redraw repainted, and its entry in the bitmap cache.
     const SRECT& placement() const { return m_placement; }
     uint32_t redrawCount() const { return m_redrawCount; }
+    int64_t lastRedrawPixels() const { return m_lastRedrawPixels; }
     Canvas* canvas() const { return m_canvas.get(); }
+    const NodeCacheSurfaceItem* cacheItem() const { return m_item.get(); }
 
 private:
+    // Where a bitmap of the subtree goes for the node's stage matrix: its
+    // pixels, the node's matrix into its sub-pixels and, when placed
+    // through a cacheAsBitmapMatrix (unless `onStage`), its sub-pixels onto
+    // the stage's. False when the subtree has no bounds.
+    struct Placement {
+        SRECT pixels;
+        MATRIX surfaceMatrix;
+        bool transformed;
+        MATRIX toStage;
+        // The stage sub-pixels the bitmap covers.
+        SRECT stageBounds;
+    };
+    bool place(SObject& node, const MATRIX& stageMatrix, int32_t factor, bool onStage, Placement& out) const;
     // Makes the bitmap current for the pixel rectangle; false when it
     // cannot be had.
     // The stage's render host, which the bitmap's rasterizer and the edges
     // come from; false when the node is on no stage.
     bool bindHost(SObject& node);
-    bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state, const SRECT& pixels);
+    bool bringUpToDate(SObject& node, Rasterizer& caller, const TransformRecord& state,
+                       const Placement& place);
     bool ensureCanvas(SObject& node, int32_t width, int32_t height);
-    void redraw(SObject& node, int32_t factor, const TransformRecord& state, const MATRIX& surfaceMatrix);
+    // Draws the subtree into the canvas: within `area` (canvas pixels), or
+    // all of it for null.
+    void redraw(SObject& node, int32_t factor, const ColorTransform& colour, const MATRIX& surfaceMatrix,
+                const SRECT* area);
+    // Redraws the areas noted inside (moved into the canvas by the
+    // placement's corner); false when one cannot be placed.
+    bool redrawInsideAreas(SObject& node, int32_t factor, const ColorTransform& colour,
+                           const MATRIX& surfaceMatrix);
     void addBitmap(Rasterizer& caller, const TransformRecord& state);
     void addBackground(SObject& node, Rasterizer& caller, const TransformRecord& state);
 
+    SObject& m_node;
     std::shared_ptr<RenderHost> m_host;  // declared first: it goes after the edges
     std::unique_ptr<NodeEdges> m_bitmapEdges;
     std::unique_ptr<NodeEdges> m_backgroundEdges;
@@ -92,13 +155,23 @@ private:
     bool m_stale = true;
     bool m_redrawing = false;
     uint32_t m_redrawCount = 0;
+    int64_t m_lastRedrawPixels = 0;
+    // The areas changed inside since the last redraw, in stage sub-pixels.
+    RasterTarget m_insideAreas;
     SRECT m_lastScreenBounds = SRECT::empty();  // of the background, in sub-pixels
     SRECT m_placement = SRECT::empty();         // of the bitmap, in pixels
-    MATRIX m_drawnMatrix{};                     // node to bitmap sub-pixels
-    ColorTransform m_drawnColour;
+    bool m_placedThroughMatrix = false;
+    MATRIX m_toStage{};                        // bitmap to stage sub-pixels, when so
+    SRECT m_lastStageBounds = SRECT::empty();  // of the bitmap placed so, sub-pixels
+    bool m_hasCacheMatrix = false;
+    MATRIX m_cacheMatrix{};
+    MATRIX m_drawnMatrix{};        // node to bitmap sub-pixels
+    ColorTransform m_drawnColour;  // drawn into the bitmap
+    ColorTransform m_paintColour;  // applied when it is painted (alpha only)
     int32_t m_drawnFactor = 0;
     std::unique_ptr<Canvas> m_canvas;
     bool m_canvasLocked = false;
+    std::unique_ptr<NodeCacheSurfaceItem> m_item;  // while the canvas lives
     SBitmapCore m_view;
     RColor m_bitmapFill;
 };

@@ -5,6 +5,7 @@
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
+#include "display/DisplayList.h"
 #include "display/NodeCacheSurface.h"
 #include "display/SObjectAuxiliaryData.h"
 #include "display/SObjectChildIndex.h"
@@ -72,7 +73,15 @@ void SObject::addChild(SObject* child) {
     linkChildAfter(nullptr, child);
 }
 
+// A node that joins or leaves a stage may bring or take styled text fields:
+// the stage's pointer hover looks for them again.
+void SObject::noteStageChildrenChanged() const {
+    if (DisplayList* list = getDisplayList())
+        list->noteStyledFieldsMayHaveChanged();
+}
+
 void SObject::linkChildAfter(SObject* previous, SObject* child) {
+    noteStageChildrenChanged();
     child->m_parent = this;
     if (previous == nullptr) {
         child->m_nextSibling = m_firstChild.get();
@@ -97,6 +106,7 @@ bool SObject::removeFromParent() {
     SObject* parent = m_parent;
     if (parent == nullptr)
         return false;
+    parent->noteStageChildrenChanged();
     if (parent->m_firstChild.get() == this) {
         parent->m_firstChild = m_nextSibling.get();
     } else {
@@ -108,10 +118,12 @@ bool SObject::removeFromParent() {
     m_parent = nullptr;
     m_nextSibling = nullptr;
     parent->setFlag(kChildIndexStale, true);
+    parent->markEnclosingCachesStale();
     return true;
 }
 
 void SObject::removeAllChildren() {
+    noteStageChildrenChanged();
     SObject* child = m_firstChild;
     m_firstChild = nullptr;
     while (child != nullptr) {
@@ -122,6 +134,7 @@ void SObject::removeAllChildren() {
     }
     m_childCount = 0;
     setFlag(kChildIndexStale, false);
+    markEnclosingCachesStale();
 }
 
 bool SObject::isDescendantOf(const SObject* ancestor) const {

@@ -28,6 +28,7 @@ class SCharacter;
 class SObjectChildIndex;
 class FilterList;
 class NodeCacheSurface;
+struct DirtyCacheChain;
 class Rasterizer;
 class RichEdit;
 struct NodeRenderCache;
@@ -251,7 +252,7 @@ public:
     // and grid and puts its old and new areas on its surface's dirty list;
     // the pass enters only changed subtrees and clears their change flags.
     void calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                         bool parentVisible);
+                         bool parentVisible, const DirtyCacheChain* caches = nullptr);
     // The render pass of one visible child that is no mask, and its
     // subtree: its transform and blend group under the parent's, then
     // update. A shape under a grid parent also draws when the grid's bounds
@@ -307,6 +308,13 @@ public:
     // null; made on first use.
     NodeCacheSurface* cacheSurface() const { return m_cacheSurface; }
     NodeCacheSurface& ensureCacheSurface();
+    // The bitmaps of the node and its caching ancestors are drawn whole
+    // next time (a node left the subtree).
+    void markEnclosingCachesStale();
+    // The matrix a cached bitmap is drawn with instead of the node's own
+    // transform, or null; setting it (null clears) marks the node changed.
+    const MATRIX* cacheAsBitmapMatrix() const;
+    void setCacheAsBitmapMatrix(const MATRIX* matrix);
     // Cache option 0x02, marking the node changed when it changes.
     bool getCacheAsBitmap() const;
     void setCacheAsBitmap(bool on);
@@ -398,6 +406,8 @@ private:
     SObjectAuxiliaryData& ownAuxiliaryData();
     // Clears the mask link of this node and of its partner.
     void unlinkMaskPartner();
+    // Tells the node's stage, if any, that nodes joined or left its tree.
+    void noteStageChildrenChanged() const;
 
     int32_t m_characterKind = -1;
     TXgc::GCMember<SObject> m_parent;

@@ -1,7 +1,8 @@
 // A display node's bounds outside its own coordinates: in the coordinates
 // of the surface it draws into (focus rectangles, hit areas) and on the
-// stage (script bounds getters). Bitmap-cached ancestors do not exist yet,
-// so no walk stops at one.
+// stage (script bounds getters). Nodes inside a bitmap-cached ancestor keep
+// stage coordinates too (the cache draws them through the stage matrix), so
+// no walk stops at a cache.
 #pragma once
 
 struct SRECT;

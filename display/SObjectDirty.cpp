@@ -6,7 +6,7 @@
 #include "render/software/Scale9Transform.h"
 
 void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                              bool parentVisible) {
+                              bool parentVisible, const DirtyCacheChain* caches) {
     MATRIX own = m_matrix;
     MATRIX above = parentMatrix;
     MATRIX matrix;
@@ -17,8 +17,11 @@ void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform*
     const bool visible = parentVisible && (m_flags & (kVisible | kIsMask)) == kVisible;
     if (changed) {
         RasterTarget* surface = m_renderSurface.get();
-        if (hasFlag(kDrawn) && surface != nullptr)
+        if (hasFlag(kDrawn) && surface != nullptr) {
             surface->addDirtyRect(m_bounds, true);
+            if (caches != nullptr)
+                caches->noteArea(m_bounds);
+        }
         setFlag(kDrawn, false);
         // The geometry was built in device space.
         freeRenderCache();
@@ -32,15 +35,23 @@ void SObject::calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform*
                 matrix.transformRect(local, device);
         }
         m_bounds = device;
-        if (visible && surface != nullptr && !device.isEmpty())
+        if (visible && surface != nullptr && !device.isEmpty()) {
             surface->addDirtyRect(device, true);
+            if (caches != nullptr)
+                caches->noteArea(device);
+        }
     }
     if (m_cacheSurface != nullptr)
-        m_cacheSurface->noteChanges(*this, matrix, changed, hasFlag(kNeedsRedraw), hasFlag(kDescendantChanged),
-                                    visible, m_renderSurface.get());
+        m_cacheSurface->noteChanges(*this, matrix, changed, hasFlag(kNeedsRedraw),
+                                    hasFlag(kDescendantChanged), visible, m_renderSurface.get());
     if (changed || hasFlag(kDescendantChanged)) {
+        // A caching node takes the areas of what changed below it, while it
+        // did not change itself.
+        DirtyCacheChain inner{m_cacheSurface, !changed, caches};
+        const DirtyCacheChain* below =
+            m_cacheSurface != nullptr && m_cacheSurface->caches() ? &inner : caches;
         for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
-            child->calcDirtyCached(matrix, grid, changed, visible);
+            child->calcDirtyCached(matrix, grid, changed, visible, below);
     }
     m_flags &= ~(kNeedsRedraw | kDescendantChanged);
 }

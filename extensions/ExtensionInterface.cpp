@@ -116,14 +116,25 @@ ExtensionResult valueAsDouble(ExtensionContextObject* context, ExtensionObjectHa
     return kExtTypeMismatch;
 }
 
-// The script object behind `array`, checked the same way by every array
-// function: a dead handle first, then a value that is no object.
-ExtensionResult arrayTarget(ExtensionContextObject* context, ExtensionObjectHandle array, TaggedValue& target) {
+// Runs `work(target)` as script on the Array or Vector behind `array`,
+// checked the same way by every array function: a dead handle first, then a
+// value that is no object, then (as script) one of another class.
+template <class Work, class MapError>
+ExtensionResult runOnArray(ExtensionContextObject* context, ExtensionObjectHandle array, Work&& work,
+                           MapError&& mapError) {
+    TaggedValue target;
     if (!context->handleToValue(array, target))
         return kExtInvalidObject;
     if (!Nerith::isObjectValue(target))
         return kExtTypeMismatch;
-    return kExtOk;
+    return runScript(
+        context, nullptr,
+        [&] {
+            if (!isArrayOrVector(context, target))
+                return kExtTypeMismatch;
+            return work(target);
+        },
+        mapError);
 }
 
 ExtensionResult handOut(ExtensionContextObject* context, TaggedValue value, ExtensionObjectHandle* object) {
@@ -320,15 +331,10 @@ ExtensionResult extGetArrayLength(ExtensionObjectHandle array, uint32_t* length)
         return kExtWrongThread;
     if (length == nullptr)
         return kExtInvalidArgument;
-    TaggedValue target;
-    if (const ExtensionResult result = arrayTarget(context, array, target); result != kExtOk)
-        return result;
     PlayerAvmCore* core = coreOf(context);
-    return runScript(
-        context, nullptr,
-        [&] {
-            if (!isArrayOrVector(context, target))
-                return kExtTypeMismatch;
+    return runOnArray(
+        context, array,
+        [&](TaggedValue target) {
             *length = uint32_t(core->valueToInt32(
                 toplevelOf(context)->getPublicProperty(target, core->internCString("length"))));
             return kExtOk;
@@ -340,15 +346,10 @@ ExtensionResult extSetArrayLength(ExtensionObjectHandle array, uint32_t length) 
     ExtensionContextObject* context = ExtensionContextObject::current();
     if (context == nullptr)
         return kExtWrongThread;
-    TaggedValue target;
-    if (const ExtensionResult result = arrayTarget(context, array, target); result != kExtOk)
-        return result;
     PlayerAvmCore* core = coreOf(context);
-    return runScript(
-        context, nullptr,
-        [&] {
-            if (!isArrayOrVector(context, target))
-                return kExtTypeMismatch;
+    return runOnArray(
+        context, array,
+        [&](TaggedValue target) {
             toplevelOf(context)->setPublicProperty(target, core->internCString("length"),
                                                    core->uintToValue(length));
             return kExtOk;
@@ -372,17 +373,12 @@ ExtensionResult extSetArrayElementAt(ExtensionObjectHandle array, uint32_t index
     ExtensionContextObject* context = ExtensionContextObject::current();
     if (context == nullptr)
         return kExtWrongThread;
-    TaggedValue target;
     TaggedValue element;
     if (!context->handleToValue(value, element))
         return kExtInvalidObject;
-    if (const ExtensionResult result = arrayTarget(context, array, target); result != kExtOk)
-        return result;
-    return runScript(
-        context, nullptr,
-        [&] {
-            if (!isArrayOrVector(context, target))
-                return kExtTypeMismatch;
+    return runOnArray(
+        context, array,
+        [&](TaggedValue target) {
             Nerith::scriptObjectOf(target)->setIndexedProperty(index, element);
             return kExtOk;
         },

@@ -10,11 +10,6 @@
 #include <cstdint>
 
 #include "FuzzCore.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/NativeBindingInstaller.h"
@@ -76,50 +71,32 @@ void readEverything(PoolObject* pool) {
 }
 
 void parseOnce(const uint8_t* data, size_t size, bool library) {
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
-            AbcParseEnvironment env;
-            env.core = core;
-            env.apiVersion = 36;
-            env.plainSizes = kPlainSizes;
-            static const char* const kPackages[] = {"fuzz", nullptr};
-            NativeBindingInstaller installer(core, library ? kPackages : nullptr, nullptr,
-                                             library ? kLibraryMethods : 0, library ? kLibraryClasses : 0);
-            PoolBytes* bytes = PoolBytes::wrapStatic(gc, data, uint32_t(size));
-            tryCatch(
-                core, TryFrame::kCatchAll,
-                [&] {
-                    PoolObject* pool = AbcParser::decode(env, bytes, &installer);
-                    if (pool != nullptr)
-                        readEverything(pool);
-                    return 0;
-                },
-                [&](Exception*) { return 0; });
-            delete core;
-        }
-        delete gc;
+    fuzzing::runOnFreshCore(kHeapLimitPages, [&](fuzzing::FuzzCore* core) {
+        AbcParseEnvironment env;
+        env.core = core;
+        env.apiVersion = 36;
+        env.plainSizes = kPlainSizes;
+        static const char* const kPackages[] = {"fuzz", nullptr};
+        NativeBindingInstaller installer(core, library ? kPackages : nullptr, nullptr,
+                                         library ? kLibraryMethods : 0, library ? kLibraryClasses : 0);
+        PoolBytes* bytes = PoolBytes::wrapStatic(core->gc(), data, uint32_t(size));
+        tryCatch(
+            core, TryFrame::kCatchAll,
+            [&] {
+                PoolObject* pool = AbcParser::decode(env, bytes, &installer);
+                if (pool != nullptr)
+                    readEverything(pool);
+                return 0;
+            },
+            [&](Exception*) { return 0; });
     });
-    // An out-of-memory abort leaves the heap refusing every entry: start
-    // the next parse on a new one.
-    if (TXgc::GCHeap::isInAbortState()) {
-        TXgc::GCHeap::destroy();
-        TXgc::PageHeapSettings settings;
-        settings.heapLimit = kHeapLimitPages;
-        TXgc::GCHeap::init(settings);
-    }
 }
 
 }  // namespace
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = Nerith::kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
+    Nerith::fuzzing::initFuzzHeap(Nerith::kHeapLimitPages);
     return 0;
 }
 

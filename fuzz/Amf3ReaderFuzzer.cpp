@@ -20,11 +20,6 @@
 
 #include "CoreLibraryConstants.h"
 #include "FuzzCore.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
@@ -139,76 +134,56 @@ private:
 };
 
 void readOnce(const uint8_t* data, size_t size) {
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        {
-            TXgc::GCEntryGuard guard(gc, false);
-            fuzzing::FuzzCore* core = new fuzzing::FuzzCore(gc);
-            core->initBuiltinPool(kCoreLibraryBinding);
-            Toplevel* toplevel = nullptr;
-            ByteArrayObject* written = tryCatch(
+    fuzzing::runOnFreshCore(kHeapLimitPages, [&](fuzzing::FuzzCore* core) {
+        core->initBuiltinPool(kCoreLibraryBinding);
+        Toplevel* toplevel = nullptr;
+        ByteArrayObject* written = tryCatch(
+            core, TryFrame::kCatchAll,
+            [&] {
+                toplevel = core->createGlobalEnvironment();
+                ByteArrayObject* input = newByteArray(toplevel);
+                input->store().write(data, uint32_t(size));
+                input->store().setPosition(0);
+                const TaggedValue value = input->readObject();
+                ByteArrayObject* again = newByteArray(toplevel);
+                again->writeObject(value);
+                again->store().setPosition(0);
+                return again;
+            },
+            [&](Exception*) -> ByteArrayObject* { return nullptr; });
+        if (written != nullptr) {
+            // Bytes the encoder wrote read back as the value written,
+            // and write again as bytes of the same length.
+            tryCatch(
                 core, TryFrame::kCatchAll,
                 [&] {
-                    toplevel = core->createGlobalEnvironment();
-                    ByteArrayObject* input = newByteArray(toplevel);
-                    input->store().write(data, uint32_t(size));
-                    input->store().setPosition(0);
-                    const TaggedValue value = input->readObject();
-                    ByteArrayObject* again = newByteArray(toplevel);
-                    again->writeObject(value);
-                    again->store().setPosition(0);
-                    return again;
+                    const TaggedValue value = written->readObject();
+                    ByteArrayObject* third = newByteArray(toplevel);
+                    third->writeObject(value);
+                    if (third->store().length() != written->store().length())
+                        std::abort();
+                    written->store().setPosition(0);
+                    const TaggedValue first = written->readObject();
+                    third->store().setPosition(0);
+                    const TaggedValue second = third->readObject();
+                    ValueText firstText(toplevel);
+                    ValueText secondText(toplevel);
+                    const std::string* one = firstText.of(first);
+                    const std::string* two = secondText.of(second);
+                    if (one != nullptr && two != nullptr && *one != *two)
+                        std::abort();
+                    return 0;
                 },
-                [&](Exception*) -> ByteArrayObject* { return nullptr; });
-            if (written != nullptr) {
-                // Bytes the encoder wrote read back as the value written,
-                // and write again as bytes of the same length.
-                tryCatch(
-                    core, TryFrame::kCatchAll,
-                    [&] {
-                        const TaggedValue value = written->readObject();
-                        ByteArrayObject* third = newByteArray(toplevel);
-                        third->writeObject(value);
-                        if (third->store().length() != written->store().length())
-                            std::abort();
-                        written->store().setPosition(0);
-                        const TaggedValue first = written->readObject();
-                        third->store().setPosition(0);
-                        const TaggedValue second = third->readObject();
-                        ValueText firstText(toplevel);
-                        ValueText secondText(toplevel);
-                        const std::string* one = firstText.of(first);
-                        const std::string* two = secondText.of(second);
-                        if (one != nullptr && two != nullptr && *one != *two)
-                            std::abort();
-                        return 0;
-                    },
-                    [&](Exception*) -> int { std::abort(); });
-            }
-            delete core;
+                [&](Exception*) -> int { std::abort(); });
         }
-        // The collector's teardown finalizes every object of the input, so
-        // byte array storage is freed before the leak check.
-        delete gc;
     });
-    // An out-of-memory abort leaves the heap refusing every entry: start
-    // the next input on a new one.
-    if (TXgc::GCHeap::isInAbortState()) {
-        TXgc::GCHeap::destroy();
-        TXgc::PageHeapSettings settings;
-        settings.heapLimit = kHeapLimitPages;
-        TXgc::GCHeap::init(settings);
-    }
 }
 
 }  // namespace
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = Nerith::kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
+    Nerith::fuzzing::initFuzzHeap(Nerith::kHeapLimitPages);
     return 0;
 }
 

@@ -3,11 +3,11 @@
 #include <cstdlib>
 
 #include "FuzzCore.h"
+#include "FuzzHeap.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/CoreLibraryBinding.h"
@@ -38,10 +38,7 @@ void destroyEnvironment() {
 }  // namespace
 
 void initCoreLibraryEnvironment(uint32_t heapLimitPages) {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = heapLimitPages;
-    TXgc::GCHeap::init(settings);
+    initFuzzHeap(heapLimitPages);
     TXgc::runInHeapEntryFrame([&] {
         g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         TXgc::GCEntryGuard guard(g_gc, false);

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+#include "FuzzHeap.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/HeapEntryFrame.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 
@@ -21,5 +25,24 @@ public:
 private:
     int32_t m_apiVersion;
 };
+
+// One input on a core of its own: a collector and a core made for it inside
+// a heap entry frame, `work(core)`, both deleted (the collector's teardown
+// finalizes every object of the input, so nothing is left for the leak
+// check), and the page heap renewed after an out-of-memory abort.
+template <class Work>
+void runOnFreshCore(uint32_t heapLimitPages, Work&& work) {
+    TXgc::runInHeapEntryFrame([&] {
+        TXgc::GC* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+        {
+            TXgc::GCEntryGuard guard(gc, false);
+            FuzzCore* core = new FuzzCore(gc);
+            work(core);
+            delete core;
+        }
+        delete gc;
+    });
+    renewFuzzHeapAfterAbort(heapLimitPages);
+}
 
 }  // namespace Nerith::fuzzing

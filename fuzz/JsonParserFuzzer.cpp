@@ -18,12 +18,12 @@
 
 #include "CoreLibraryConstants.h"
 #include "FuzzCore.h"
+#include "FuzzHeap.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/GCRoot.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
@@ -176,10 +176,7 @@ void endEnvironment() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     using namespace Nerith;
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
+    fuzzing::initFuzzHeap(kHeapLimitPages);
     TXgc::runInHeapEntryFrame([&] {
         g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
         TXgc::GCEntryGuard guard(g_gc, false);

@@ -1,10 +1,10 @@
 #include "PlayerFuzzEnvironment.h"
 
+#include "FuzzHeap.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"
 #include "memory/GCHeap.h"
 #include "memory/HeapEntryFrame.h"
-#include "memory/PageHeapSettings.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 
@@ -17,10 +17,7 @@ constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 }  // namespace
 
 void initPlayerEnvironment() {
-    TXgc::GCHeap::initEntryLock();
-    TXgc::PageHeapSettings settings;
-    settings.heapLimit = kHeapLimitPages;
-    TXgc::GCHeap::init(settings);
+    Nerith::fuzzing::initFuzzHeap(kHeapLimitPages);
 }
 
 void runOnPlayer(const uint8_t* data, size_t size,

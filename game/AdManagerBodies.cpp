@@ -42,8 +42,11 @@ String* capability(CompiledFrame& frame, const char* name) {
     return stringOf(frame, get(frame, definitionNamed(frame, "zarvo.system.Capabilities"), name));
 }
 
-bool contains(CompiledFrame& frame, String* text, const char* part) {
-    return toNumber(callPublic(frame, frame.value(text), "indexOf", frame.value(frame.text(part)))) != -1;
+// Capabilities[name].indexOf(part) != -1, the body of a platform getter.
+bool capabilityContains(MethodEnv* env, const char* name, const char* part) {
+    CompiledFrame frame(env);
+    const TaggedValue text = frame.value(capability(frame, name));
+    return toNumber(callPublic(frame, text, "indexOf", frame.value(frame.text(part)))) != -1;
 }
 
 TaggedValue orNull(CompiledFrame& frame, String* text) {
@@ -75,6 +78,27 @@ void placeBanner(CompiledFrame& frame, const char* vertical) {
                kNullObjectValue, frame.value(0), frame.value(0));
 }
 
+// trace(name); if (isAdnetInit) AdNet.setVisibility(visible);
+TaggedValue setAdnetVisibility(MethodEnv* env, ScriptInstance* cls, const char* name, bool visible) {
+    CompiledFrame frame(env);
+    trace(frame, frame.text(name));
+    if (ads::isAdnetInit.get(cls))
+        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(visible));
+    return kUndefinedValue;
+}
+
+// trace(name); the banner moved to the other edge when it is shown at the
+// one it leaves.
+TaggedValue moveAdnet(MethodEnv* env, ScriptInstance* cls, const char* name, bool toBottom) {
+    CompiledFrame frame(env);
+    trace(frame, frame.text(name));
+    if (ads::isAdnetInit.get(cls) && ads::isAdnetBottom.get(cls) != toBottom) {
+        ads::isAdnetBottom.set(cls, toBottom);
+        placeBanner(frame, toBottom ? "BOTTOM" : "TOP");
+    }
+    return kUndefinedValue;
+}
+
 // Calls the fallback of the last request once, then forgets it.
 void runFailCallback(CompiledFrame& frame, ScriptInstance* cls) {
     if (ScriptInstance* callback = ads::failCallback.get(cls)) {
@@ -97,9 +121,7 @@ String* concat(CompiledFrame& frame, std::initializer_list<String*> parts) {
 }  // namespace
 
 TaggedValue AdManager::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdManager::static_init(ScriptInstance* cls, MethodEnv* env) {
@@ -147,39 +169,19 @@ TaggedValue AdManager::static_onDismissedAdnet(ScriptInstance*, ScriptInstance* 
 }
 
 TaggedValue AdManager::static_showAdnet(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("showAdnet"));
-    if (ads::isAdnetInit.get(cls))
-        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(true));
-    return kUndefinedValue;
+    return setAdnetVisibility(env, cls, "showAdnet", true);
 }
 
 TaggedValue AdManager::static_hideAdnet(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("hideAdnet"));
-    if (ads::isAdnetInit.get(cls))
-        callPublic(frame, definitionNamed(frame, kAdNet), "setVisibility", frame.value(false));
-    return kUndefinedValue;
+    return setAdnetVisibility(env, cls, "hideAdnet", false);
 }
 
 TaggedValue AdManager::static_showAdnetToTop(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("showAdnetToTop"));
-    if (ads::isAdnetInit.get(cls) && ads::isAdnetBottom.get(cls)) {
-        ads::isAdnetBottom.set(cls, false);
-        placeBanner(frame, "TOP");
-    }
-    return kUndefinedValue;
+    return moveAdnet(env, cls, "showAdnetToTop", false);
 }
 
 TaggedValue AdManager::static_showAdnetToBottom(ScriptInstance* cls, MethodEnv* env) {
-    CompiledFrame frame(env);
-    trace(frame, frame.text("showAdnetToBottom"));
-    if (ads::isAdnetInit.get(cls) && !ads::isAdnetBottom.get(cls)) {
-        ads::isAdnetBottom.set(cls, true);
-        placeBanner(frame, "BOTTOM");
-    }
-    return kUndefinedValue;
+    return moveAdnet(env, cls, "showAdnetToBottom", true);
 }
 
 TaggedValue AdManager::static_showAdnetIntesrtitial(ScriptInstance* cls, ScriptInstance* callback,
@@ -310,23 +312,19 @@ TaggedValue AdManager::static_showMoreGames(ScriptInstance*, MethodEnv* env) {
 }
 
 bool AdManager::static_get_isiOS(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "manufacturer"), "iOS");
+    return capabilityContains(env, "manufacturer", "iOS");
 }
 
 bool AdManager::static_get_isAndroid(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "manufacturer"), "Android");
+    return capabilityContains(env, "manufacturer", "Android");
 }
 
 bool AdManager::static_get_isiPhone(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "os"), "iPhone");
+    return capabilityContains(env, "os", "iPhone");
 }
 
 bool AdManager::static_get_isiPad(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return contains(frame, capability(frame, "os"), "iPad");
+    return capabilityContains(env, "os", "iPad");
 }
 
 // The third word of the system string is its version: major 7 only.

@@ -10,12 +10,12 @@ namespace Game::GameAbc::Compiled {
 
 namespace {
 
-using classdefs::defineGameClass;
 using classdefs::kMovieClipChain;
 using classdefs::kSoundChain;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using PlayerScript::classbodies::defineOneClassByNames;
 namespace Abc = Game::GameAbc;
 
 }  // namespace
@@ -61,7 +61,7 @@ TaggedValue Script_TileArt::scriptInitializer(ScriptInstance* global, MethodEnv*
         {Abc::mc512::kClassId, Name::mc512},   {Abc::mc1024::kClassId, Name::mc1024},
         {Abc::mc2048::kClassId, Name::mc2048}, {Abc::mcOther::kClassId, Name::mcOther}};
     for (const auto& [classId, name] : classes)
-        defineGameClass(global, classId, name, kMovieClipChain, env);
+        defineOneClassByNames(global, classId, name, kMovieClipChain, env);
     return Nerith::kUndefinedValue;
 }
 
@@ -74,7 +74,7 @@ TaggedValue Script_Windows::scriptInitializer(ScriptInstance* global, MethodEnv*
         {Abc::window_lose::kClassId, Name::window_lose},
         {Abc::window_preloader::kClassId, Name::window_preloader}};
     for (const auto& [classId, name] : classes)
-        defineGameClass(global, classId, name, kMovieClipChain, env);
+        defineOneClassByNames(global, classId, name, kMovieClipChain, env);
     return Nerith::kUndefinedValue;
 }
 
@@ -85,7 +85,7 @@ TaggedValue Script_Sounds::scriptInitializer(ScriptInstance* global, MethodEnv* 
                                                      {Abc::snd_stack::kClassId, Name::snd_stack},
                                                      {Abc::musicingame::kClassId, Name::musicingame}};
     for (const auto& [classId, name] : classes)
-        defineGameClass(global, classId, name, kSoundChain, env);
+        defineOneClassByNames(global, classId, name, kSoundChain, env);
     return Nerith::kUndefinedValue;
 }
 

@@ -17,75 +17,71 @@ namespace Game::bodies {
 namespace Abc = Game::GameAbc;
 using namespace scriptbodies;
 
-#define GAME_SLOT(Type, Class, Area, field) \
-    inline constexpr auto field =           \
-        Nerith::slotField<Type>(Abc::Class::Area::kAnchor, Abc::Class::Area::Offset::field)
-
 namespace grid {
-GAME_SLOT(ScriptInstance*, Grid, Instance, cells);
+SCRIPT_SLOT(ScriptInstance*, Grid, Instance, cells);
 }  // namespace grid
 
 namespace manager {
-GAME_SLOT(ScriptInstance*, GameManager, Instance, so);
-GAME_SLOT(ScriptInstance*, GameManager, Instance, grid);
-GAME_SLOT(int32_t, GameManager, Instance, score);
-GAME_SLOT(int32_t, GameManager, Instance, maxscore);
-GAME_SLOT(int32_t, GameManager, Instance, numMoves);
-GAME_SLOT(bool, GameManager, Instance, isPause);
-GAME_SLOT(int32_t, GameManager, Instance, grade);
-GAME_SLOT(ScriptInstance*, GameManager, Static, _instance);
+SCRIPT_SLOT(ScriptInstance*, GameManager, Instance, so);
+SCRIPT_SLOT(ScriptInstance*, GameManager, Instance, grid);
+SCRIPT_SLOT(int32_t, GameManager, Instance, score);
+SCRIPT_SLOT(int32_t, GameManager, Instance, maxscore);
+SCRIPT_SLOT(int32_t, GameManager, Instance, numMoves);
+SCRIPT_SLOT(bool, GameManager, Instance, isPause);
+SCRIPT_SLOT(int32_t, GameManager, Instance, grade);
+SCRIPT_SLOT(ScriptInstance*, GameManager, Static, _instance);
 }  // namespace manager
 
 namespace screens {
-GAME_SLOT(ScriptInstance*, ScreenManager, Instance, main);
-GAME_SLOT(ScriptInstance*, ScreenManager, Instance, grid);
-GAME_SLOT(ScriptInstance*, ScreenManager, Instance, cells);
-GAME_SLOT(ScriptInstance*, ScreenManager, Instance, info);
-GAME_SLOT(ScriptInstance*, ScreenManager, Instance, win);
-GAME_SLOT(ScriptInstance*, ScreenManager, Instance, lose);
-GAME_SLOT(ScriptInstance*, ScreenManager, Static, _instance);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Instance, main);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Instance, grid);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Instance, cells);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Instance, info);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Instance, win);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Instance, lose);
+SCRIPT_SLOT(ScriptInstance*, ScreenManager, Static, _instance);
 }  // namespace screens
 
 namespace controller {
-GAME_SLOT(ScriptInstance*, Controller, Instance, main);
-GAME_SLOT(TaggedValue, Controller, Instance, up_pressed);
-GAME_SLOT(TaggedValue, Controller, Instance, left_pressed);
-GAME_SLOT(TaggedValue, Controller, Instance, right_pressed);
-GAME_SLOT(TaggedValue, Controller, Instance, down_pressed);
-GAME_SLOT(ScriptInstance*, Controller, Static, _instance);
+SCRIPT_SLOT(ScriptInstance*, Controller, Instance, main);
+SCRIPT_SLOT(TaggedValue, Controller, Instance, up_pressed);
+SCRIPT_SLOT(TaggedValue, Controller, Instance, left_pressed);
+SCRIPT_SLOT(TaggedValue, Controller, Instance, right_pressed);
+SCRIPT_SLOT(TaggedValue, Controller, Instance, down_pressed);
+SCRIPT_SLOT(ScriptInstance*, Controller, Static, _instance);
 }  // namespace controller
 
 namespace ads {
-GAME_SLOT(bool, AdManager, Static, isAdnetInit);
-GAME_SLOT(bool, AdManager, Static, isPromoboardInit);
-GAME_SLOT(bool, AdManager, Static, isAdnetBottom);
-GAME_SLOT(ScriptInstance*, AdManager, Static, failCallback);
-GAME_SLOT(String*, AdManager, Static, ios_adnet_id);
-GAME_SLOT(String*, AdManager, Static, ios_promoboard_id);
-GAME_SLOT(String*, AdManager, Static, ios_promoboard_signature);
-GAME_SLOT(String*, AdManager, Static, ios_rateprompt_id);
-GAME_SLOT(String*, AdManager, Static, android_adnet_id);
-GAME_SLOT(String*, AdManager, Static, android_package_id);
+SCRIPT_SLOT(bool, AdManager, Static, isAdnetInit);
+SCRIPT_SLOT(bool, AdManager, Static, isPromoboardInit);
+SCRIPT_SLOT(bool, AdManager, Static, isAdnetBottom);
+SCRIPT_SLOT(ScriptInstance*, AdManager, Static, failCallback);
+SCRIPT_SLOT(String*, AdManager, Static, ios_adnet_id);
+SCRIPT_SLOT(String*, AdManager, Static, ios_promoboard_id);
+SCRIPT_SLOT(String*, AdManager, Static, ios_promoboard_signature);
+SCRIPT_SLOT(String*, AdManager, Static, ios_rateprompt_id);
+SCRIPT_SLOT(String*, AdManager, Static, android_adnet_id);
+SCRIPT_SLOT(String*, AdManager, Static, android_package_id);
 }  // namespace ads
 
 namespace preloader {
-GAME_SLOT(bool, Preloader, Static, is_cn);
+SCRIPT_SLOT(bool, Preloader, Static, is_cn);
 }  // namespace preloader
 
 namespace mainscreen {
-GAME_SLOT(ScriptInstance*, Main, Static, _instance);
+SCRIPT_SLOT(ScriptInstance*, Main, Static, _instance);
 }  // namespace mainscreen
 
 namespace sounds {
-GAME_SLOT(int32_t, SoundManager, Instance, MAX_SOUND_CHANNELS);
-GAME_SLOT(bool, SoundManager, Instance, allowSounds);
-GAME_SLOT(bool, SoundManager, Instance, allowSFX);
-GAME_SLOT(TaggedValue, SoundManager, Instance, sound);
-GAME_SLOT(ScriptInstance*, SoundManager, Instance, music);
-GAME_SLOT(ScriptInstance*, SoundManager, Instance, mSoundChannels);
-GAME_SLOT(ScriptInstance*, SoundManager, Instance, mMusicChannel);
-GAME_SLOT(ScriptInstance*, SoundManager, Static, _instance);
-GAME_SLOT(bool, SoundManager, Static, _allowInstance);
+SCRIPT_SLOT(int32_t, SoundManager, Instance, MAX_SOUND_CHANNELS);
+SCRIPT_SLOT(bool, SoundManager, Instance, allowSounds);
+SCRIPT_SLOT(bool, SoundManager, Instance, allowSFX);
+SCRIPT_SLOT(TaggedValue, SoundManager, Instance, sound);
+SCRIPT_SLOT(ScriptInstance*, SoundManager, Instance, music);
+SCRIPT_SLOT(ScriptInstance*, SoundManager, Instance, mSoundChannels);
+SCRIPT_SLOT(ScriptInstance*, SoundManager, Instance, mMusicChannel);
+SCRIPT_SLOT(ScriptInstance*, SoundManager, Static, _instance);
+SCRIPT_SLOT(bool, SoundManager, Static, _allowInstance);
 }  // namespace sounds
 
 // A tile is a MovieClip and the main object a Sprite: their fields follow
@@ -99,8 +95,6 @@ constexpr Nerith::SlotField<T> clipSlot(Abc::SlotAnchor anchor, uint32_t offset)
 #define GAME_CLIP_SLOT(Type, Class, field) \
     inline constexpr auto field =          \
         clipSlot<Type>(Abc::Class::Instance::kAnchor, Abc::Class::Instance::Offset::field)
-
-#undef GAME_SLOT
 
 namespace cell {
 GAME_CLIP_SLOT(int32_t, Cell, posX);

@@ -1,8 +1,7 @@
-// How the game's script initializers define their classes: `class C extends
-// B` with the base chain found by qualified name from the player class
-// library (the game's block names only the classes it uses, not every class
-// between Object and a base), pushed above the script's global object as the
-// class's scope, and the class bound under its name in the global object.
+// The base chains the game's classes are defined over: the game's block
+// names only the classes it uses, not every class between Object and a base,
+// so its script initializers find the chain by qualified name
+// (PlayerScript::classbodies::defineOneClassByNames).
 #pragma once
 
 #include <cstdint>
@@ -22,18 +21,9 @@ using BaseChain = std::initializer_list<const char*>;
 
 // Below Object, down to the base itself.
 inline constexpr BaseChain kObjectChain = {};
-inline constexpr BaseChain kSpriteChain = {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
-                                           "zarvo.display.InteractiveObject",
-                                           "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"};
-inline constexpr BaseChain kMovieClipChain = {
-    "zarvo.events.EventDispatcher",         "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-    "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite",        "zarvo.display.MovieClip"};
+inline constexpr BaseChain kSpriteChain = PlayerScript::classbodies::kSpriteChainNames;
+inline constexpr BaseChain kMovieClipChain = PlayerScript::classbodies::kMovieClipChainNames;
 inline constexpr BaseChain kSoundChain = {"zarvo.events.EventDispatcher", "zarvo.media.Sound"};
-
-// Defines the class `classId` over `chain` and binds it as `bindName` (a
-// multiname index of the game's block) in `global`.
-void defineGameClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName, BaseChain chain,
-                     Nerith::MethodEnv* env);
 
 }  // namespace Game::classdefs
 

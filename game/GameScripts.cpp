@@ -10,64 +10,33 @@ namespace Game::GameAbc::Compiled {
 
 namespace {
 
-using classdefs::defineGameClass;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using PlayerScript::classbodies::defineOneClassByNames;
 namespace Abc = Game::GameAbc;
-
-TaggedValue defineOne(ScriptInstance* global, uint32_t classId, uint32_t name, classdefs::BaseChain chain,
-                      MethodEnv* env) {
-    defineGameClass(global, classId, name, chain, env);
-    return Nerith::kUndefinedValue;
-}
 
 }  // namespace
 
-TaggedValue Script_Grid::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Grid::kClassId, Abc::Script_Grid::Global::Name::Grid,
-                     classdefs::kObjectChain, env);
-}
+// The script of the game's class `Class`, which defines it over its base
+// chain (GameClassDefinition.h).
+#define GAME_CLASS_SCRIPT(Class, chain)                                                                      \
+    TaggedValue Script_##Class::scriptInitializer(ScriptInstance* global, MethodEnv* env) {                  \
+        return defineOneClassByNames(global, Abc::Class::kClassId, Abc::Script_##Class::Global::Name::Class, \
+                                     classdefs::chain, env);                                                 \
+    }
 
-TaggedValue Script_Cell::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Cell::kClassId, Abc::Script_Cell::Global::Name::Cell,
-                     classdefs::kMovieClipChain, env);
-}
+GAME_CLASS_SCRIPT(Grid, kObjectChain)
+GAME_CLASS_SCRIPT(Cell, kMovieClipChain)
+GAME_CLASS_SCRIPT(GameManager, kObjectChain)
+GAME_CLASS_SCRIPT(ScreenManager, kObjectChain)
+GAME_CLASS_SCRIPT(SoundManager, kObjectChain)
+GAME_CLASS_SCRIPT(AdManager, kObjectChain)
+GAME_CLASS_SCRIPT(Controller, kObjectChain)
+GAME_CLASS_SCRIPT(Main, kSpriteChain)
+GAME_CLASS_SCRIPT(Preloader, kMovieClipChain)
 
-TaggedValue Script_GameManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::GameManager::kClassId, Abc::Script_GameManager::Global::Name::GameManager,
-                     classdefs::kObjectChain, env);
-}
-
-TaggedValue Script_ScreenManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::ScreenManager::kClassId,
-                     Abc::Script_ScreenManager::Global::Name::ScreenManager, classdefs::kObjectChain, env);
-}
-
-TaggedValue Script_SoundManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::SoundManager::kClassId,
-                     Abc::Script_SoundManager::Global::Name::SoundManager, classdefs::kObjectChain, env);
-}
-
-TaggedValue Script_AdManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::AdManager::kClassId, Abc::Script_AdManager::Global::Name::AdManager,
-                     classdefs::kObjectChain, env);
-}
-
-TaggedValue Script_Controller::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Controller::kClassId, Abc::Script_Controller::Global::Name::Controller,
-                     classdefs::kObjectChain, env);
-}
-
-TaggedValue Script_Main::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Main::kClassId, Abc::Script_Main::Global::Name::Main,
-                     classdefs::kSpriteChain, env);
-}
-
-TaggedValue Script_Preloader::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOne(global, Abc::Preloader::kClassId, Abc::Script_Preloader::Global::Name::Preloader,
-                     classdefs::kMovieClipChain, env);
-}
+#undef GAME_CLASS_SCRIPT
 
 GAME_EMPTY_CLASS_INITIALIZER(Grid)
 GAME_EMPTY_CLASS_INITIALIZER(Cell)

@@ -44,6 +44,7 @@
 #include "player/util/MessageQueueOwner.h"
 #include "player/RunningAverage.h"
 #include "player/TimelineTable.h"
+#include "render/bitmap/BitmapCache.h"
 
 struct ActionContext;
 struct ZarvoKey;
@@ -625,7 +626,12 @@ public:
     void setContentReady(bool ready) { m_contentReady = ready; }
     bool isStarted() const { return m_started; }
     bool isPaused() const { return m_paused; }
-    void setPaused(bool paused) { m_paused = paused; }
+    // Pausing purges every rebuildable pixel holder that may go.
+    void setPaused(bool paused) {
+        m_paused = paused;
+        if (paused)
+            m_bitmapCache.trimOlderThan(0xFFFFFFFFu);
+    }
     void setInvisibleThrottled(bool on) { m_invisibleThrottled = on; }
     int32_t doPlayDepth() const { return m_doPlayDepth; }
     int32_t minApiVersion() const { return m_minApiVersion; }
@@ -675,6 +681,8 @@ public:
     // The text engine's glyph state, made on first use by the text engine;
     // the player deletes it with itself.
     PlayerGlyphEngine* glyphEngine() const { return m_glyphEngine; }
+    // Every rebuildable pixel holder that has memory now, aged by frames.
+    BitmapCache& bitmapCache() { return m_bitmapCache; }
     void setGlyphEngine(PlayerGlyphEngine* engine);
     PolicyFileManager& policyFiles() { return m_policyFiles; }
     // Decides whether a URL request may start without a policy file, or
@@ -833,6 +841,7 @@ private:
     // ---- Services (managers of later subsystems) ----
     PlatformCriticalSection m_mainLock;
     PlayerGlyphEngine* m_glyphEngine = nullptr;
+    BitmapCache m_bitmapCache;
     PolicyFileManager m_policyFiles;
     SettingsManager* m_settingsManager = nullptr;
     CameraInstanceManager* m_cameraManager = nullptr;

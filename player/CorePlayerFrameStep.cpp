@@ -136,6 +136,8 @@ int CorePlayer::advanceFrame() {
     // Glyphs unused for a while leave the text engine's caches.
     if (m_glyphEngine != nullptr)
         m_glyphEngine->frameAdvanced(uint32_t(m_tickTimeMs));
+    // Pixel holders unused for a while leave the bitmap cache.
+    m_bitmapCache.tick();
     scheduleNextFrame();
     if (m_framesDue >= 2)
         m_framesSkipped += m_framesDue - 1;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "player/script/ClassBodies.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace Nerith {
@@ -25,6 +26,19 @@ using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::String;
 using Nerith::TaggedValue;
+// super() alone, and a class initializer with nothing to store.
+using PlayerScript::classbodies::constructBase;
+using PlayerScript::classbodies::initializeNothing;
+
+// ---- Typed slot fields ----
+// `inline constexpr auto field`: the slot `field` of the class `Class` of the
+// block whose generated constants `Abc` names where this is used, in its
+// `Area` (Instance or Static); SCRIPT_SLOT_NAMED gives the constant its own
+// name.
+#define SCRIPT_SLOT_NAMED(name, Type, Class, Area, field) \
+    inline constexpr auto name =                          \
+        Nerith::slotField<Type>(Abc::Class::Area::kAnchor, Abc::Class::Area::Offset::field)
+#define SCRIPT_SLOT(Type, Class, Area, field) SCRIPT_SLOT_NAMED(field, Type, Class, Area, field)
 
 // ---- Values ----
 inline bool truthy(TaggedValue value) {

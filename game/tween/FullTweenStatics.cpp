@@ -94,15 +94,12 @@ TaggedValue FullTween::classInitializer(ScriptInstance* self, MethodEnv* env) {
 
 ScriptInstance* FullTween::static_to(ScriptInstance* self, TaggedValue target, double duration,
                                      TaggedValue vars, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
+    return newTween(env, self, target, duration, vars);
 }
 
 ScriptInstance* FullTween::static_from(ScriptInstance* self, TaggedValue target, double duration,
                                        TaggedValue vars, MethodEnv* env) {
-    CompiledFrame frame(env);
-    vars = fromTweenVars(frame, vars);
-    return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
+    return newFromTween(env, self, target, duration, vars);
 }
 
 ScriptInstance* FullTween::static_fromTo(ScriptInstance* self, TaggedValue target, double duration,

@@ -2,7 +2,6 @@
 // channels when another starts) and of TweenEvent.
 #include "TweenLibraryGlue.h"
 #include "game/tween/TweenCalls.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/library/collections/ArrayObject.h"
 
 namespace Tweening::TweenLibraryAbc::Compiled {
@@ -37,9 +36,7 @@ double globalScale(ScriptInstance* node) {
 }  // namespace
 
 TaggedValue OverwriteManager::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue OverwriteManager::classInitializer(ScriptInstance* self, MethodEnv* env) {
@@ -144,11 +141,9 @@ bool OverwriteManager::static_getGlobalPaused(ScriptInstance*, ScriptInstance* t
 }
 
 TaggedValue Script_OverwriteManager::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::OverwriteManager::kClassId,
-                                    Abc::Script_OverwriteManager::Global::Name::OverwriteManager,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(
+        global, Abc::OverwriteManager::kClassId, Abc::Script_OverwriteManager::Global::Name::OverwriteManager,
+        {Abc::Referenced::Object}, env);
 }
 
 // ---- TweenEvent ----
@@ -188,11 +183,9 @@ ScriptInstance* TweenEvent::clone(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_TweenEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::TweenEvent::kClassId,
-                                    Abc::Script_TweenEvent::Global::Name::TweenEvent,
-                                    {Abc::Referenced::Object, Abc::Referenced::Event});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::TweenEvent::kClassId,
+                                                     Abc::Script_TweenEvent::Global::Name::TweenEvent,
+                                                     {Abc::Referenced::Object, Abc::Referenced::Event}, env);
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

@@ -2,7 +2,6 @@
 // pass) and of PropTween (a channel linked in front of a list's head).
 #include "TweenLibraryGlue.h"
 #include "game/tween/TweenCalls.h"
-#include "player/script/events/ClassDefinition.h"
 
 namespace Tweening::TweenLibraryAbc::Compiled {
 
@@ -21,8 +20,7 @@ TaggedValue SimpleTimeline::constructor(ScriptInstance* self, TaggedValue vars, 
 }
 
 TaggedValue SimpleTimeline::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 ScriptInstance* SimpleTimeline::insert(ScriptInstance* self, ScriptInstance* tween, TaggedValue time,
@@ -111,11 +109,9 @@ double SimpleTimeline::get_rawTime(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_SimpleTimeline::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::SimpleTimeline::kClassId,
-                                    Abc::Script_SimpleTimeline::Global::Name::SimpleTimeline,
-                                    {Abc::Referenced::Object, Abc::TweenCore::kName});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::SimpleTimeline::kClassId,
+                                                     Abc::Script_SimpleTimeline::Global::Name::SimpleTimeline,
+                                                     {Abc::Referenced::Object, Abc::TweenCore::kName}, env);
 }
 
 // ---- PropTween ----
@@ -141,16 +137,13 @@ TaggedValue PropTween::constructor(ScriptInstance* self, TaggedValue target, Str
 }
 
 TaggedValue PropTween::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_PropTween::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::PropTween::kClassId,
-                                    Abc::Script_PropTween::Global::Name::PropTween,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::PropTween::kClassId,
+                                                     Abc::Script_PropTween::Global::Name::PropTween,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

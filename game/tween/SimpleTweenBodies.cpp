@@ -5,7 +5,6 @@
 #include "TweenLibraryGlue.h"
 #include "game/tween/SimpleTweenSupport.h"
 #include "game/tween/TweenCalls.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -309,11 +308,9 @@ double SimpleTween::easeProxy(ScriptInstance* self, double t, double b, double c
 }
 
 TaggedValue Script_SimpleTween::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::SimpleTween::kClassId,
-                                    Abc::Script_SimpleTween::Global::Name::SimpleTween,
-                                    {Abc::Referenced::Object, Abc::TweenCore::kName});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::SimpleTween::kClassId,
+                                                     Abc::Script_SimpleTween::Global::Name::SimpleTween,
+                                                     {Abc::Referenced::Object, Abc::TweenCore::kName}, env);
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

@@ -123,15 +123,12 @@ TaggedValue SimpleTween::static_initClass(ScriptInstance* self, MethodEnv* env) 
 
 ScriptInstance* SimpleTween::static_to(ScriptInstance* self, TaggedValue target, double duration,
                                        TaggedValue vars, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
+    return newTween(env, self, target, duration, vars);
 }
 
 ScriptInstance* SimpleTween::static_from(ScriptInstance* self, TaggedValue target, double duration,
                                          TaggedValue vars, MethodEnv* env) {
-    CompiledFrame frame(env);
-    vars = fromTweenVars(frame, vars);
-    return Nerith::scriptObjectOf(frame.construct(self->toValue(), target, duration, vars));
+    return newFromTween(env, self, target, duration, vars);
 }
 
 ScriptInstance* SimpleTween::static_delayedCall(ScriptInstance* self, double delay,

@@ -106,6 +106,19 @@ TaggedValue fromTweenVars(CompiledFrame& frame, TaggedValue vars) {
     return vars;
 }
 
+ScriptInstance* newTween(MethodEnv* env, ScriptInstance* tweenClass, TaggedValue target, double duration,
+                         TaggedValue vars) {
+    CompiledFrame frame(env);
+    return Nerith::scriptObjectOf(frame.construct(tweenClass->toValue(), target, duration, vars));
+}
+
+ScriptInstance* newFromTween(MethodEnv* env, ScriptInstance* tweenClass, TaggedValue target, double duration,
+                             TaggedValue vars) {
+    CompiledFrame frame(env);
+    vars = fromTweenVars(frame, vars);
+    return Nerith::scriptObjectOf(frame.construct(tweenClass->toValue(), target, duration, vars));
+}
+
 bool contains(Nerith::ArrayObject* list, ScriptInstance* object) {
     const uint32_t length = list->getLength();
     for (uint32_t i = 0; i < length; i++) {

@@ -38,6 +38,12 @@ TaggedValue unwrapped(CompiledFrame& frame, TaggedValue vars);
 // The vars of a "from" tween, changed in place: unwrapped, runBackwards
 // set, and immediateRender set unless given.
 TaggedValue fromTweenVars(CompiledFrame& frame, TaggedValue vars);
+// The bodies of the static to() and from() of both tween classes:
+// new C(target, duration, vars), for from() with fromTweenVars(vars).
+ScriptInstance* newTween(MethodEnv* env, ScriptInstance* tweenClass, TaggedValue target, double duration,
+                         TaggedValue vars);
+ScriptInstance* newFromTween(MethodEnv* env, ScriptInstance* tweenClass, TaggedValue target, double duration,
+                             TaggedValue vars);
 // list.indexOf(object) != -1
 bool contains(Nerith::ArrayObject* list, ScriptInstance* object);
 

@@ -13,113 +13,107 @@ namespace Tweening::bodies {
 namespace Abc = Tweening::TweenLibraryAbc;
 using namespace scriptbodies;
 
-#define TWEEN_SLOT(Type, Class, Area, field) \
-    inline constexpr auto field =            \
-        Nerith::slotField<Type>(Abc::Class::Area::kAnchor, Abc::Class::Area::Offset::field)
-
 // TweenCore's fields, on any node.
 namespace core {
-TWEEN_SLOT(double, TweenCore, Instance, _delay);
-TWEEN_SLOT(bool, TweenCore, Instance, _hasUpdate);
-TWEEN_SLOT(double, TweenCore, Instance, _rawPrevTime);
-TWEEN_SLOT(TaggedValue, TweenCore, Instance, vars);
-TWEEN_SLOT(bool, TweenCore, Instance, active);
-TWEEN_SLOT(bool, TweenCore, Instance, gc);
-TWEEN_SLOT(bool, TweenCore, Instance, initted);
-TWEEN_SLOT(ScriptInstance*, TweenCore, Instance, timeline);
-TWEEN_SLOT(double, TweenCore, Instance, cachedStartTime);
-TWEEN_SLOT(double, TweenCore, Instance, cachedTime);
-TWEEN_SLOT(double, TweenCore, Instance, cachedTotalTime);
-TWEEN_SLOT(double, TweenCore, Instance, cachedDuration);
-TWEEN_SLOT(double, TweenCore, Instance, cachedTotalDuration);
-TWEEN_SLOT(double, TweenCore, Instance, cachedTimeScale);
-TWEEN_SLOT(double, TweenCore, Instance, cachedPauseTime);
-TWEEN_SLOT(bool, TweenCore, Instance, cachedReversed);
-TWEEN_SLOT(ScriptInstance*, TweenCore, Instance, nextNode);
-TWEEN_SLOT(ScriptInstance*, TweenCore, Instance, prevNode);
-TWEEN_SLOT(bool, TweenCore, Instance, cachedOrphan);
-TWEEN_SLOT(bool, TweenCore, Instance, cacheIsDirty);
-TWEEN_SLOT(bool, TweenCore, Instance, cachedPaused);
-TWEEN_SLOT(TaggedValue, TweenCore, Instance, data);
-TWEEN_SLOT(bool, TweenCore, Static, _classInitted);
+SCRIPT_SLOT(double, TweenCore, Instance, _delay);
+SCRIPT_SLOT(bool, TweenCore, Instance, _hasUpdate);
+SCRIPT_SLOT(double, TweenCore, Instance, _rawPrevTime);
+SCRIPT_SLOT(TaggedValue, TweenCore, Instance, vars);
+SCRIPT_SLOT(bool, TweenCore, Instance, active);
+SCRIPT_SLOT(bool, TweenCore, Instance, gc);
+SCRIPT_SLOT(bool, TweenCore, Instance, initted);
+SCRIPT_SLOT(ScriptInstance*, TweenCore, Instance, timeline);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedStartTime);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedTime);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedTotalTime);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedDuration);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedTotalDuration);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedTimeScale);
+SCRIPT_SLOT(double, TweenCore, Instance, cachedPauseTime);
+SCRIPT_SLOT(bool, TweenCore, Instance, cachedReversed);
+SCRIPT_SLOT(ScriptInstance*, TweenCore, Instance, nextNode);
+SCRIPT_SLOT(ScriptInstance*, TweenCore, Instance, prevNode);
+SCRIPT_SLOT(bool, TweenCore, Instance, cachedOrphan);
+SCRIPT_SLOT(bool, TweenCore, Instance, cacheIsDirty);
+SCRIPT_SLOT(bool, TweenCore, Instance, cachedPaused);
+SCRIPT_SLOT(TaggedValue, TweenCore, Instance, data);
+SCRIPT_SLOT(bool, TweenCore, Static, _classInitted);
 }  // namespace core
 
 namespace timeline {
-TWEEN_SLOT(ScriptInstance*, SimpleTimeline, Instance, _firstChild);
-TWEEN_SLOT(ScriptInstance*, SimpleTimeline, Instance, _lastChild);
-TWEEN_SLOT(bool, SimpleTimeline, Instance, autoRemoveChildren);
+SCRIPT_SLOT(ScriptInstance*, SimpleTimeline, Instance, _firstChild);
+SCRIPT_SLOT(ScriptInstance*, SimpleTimeline, Instance, _lastChild);
+SCRIPT_SLOT(bool, SimpleTimeline, Instance, autoRemoveChildren);
 }  // namespace timeline
 
 namespace channel {
-TWEEN_SLOT(TaggedValue, PropTween, Instance, target);
-TWEEN_SLOT(String*, PropTween, Instance, property);
-TWEEN_SLOT(double, PropTween, Instance, start);
-TWEEN_SLOT(double, PropTween, Instance, change);
-TWEEN_SLOT(String*, PropTween, Instance, name);
-TWEEN_SLOT(int32_t, PropTween, Instance, priority);
-TWEEN_SLOT(bool, PropTween, Instance, isPlugin);
-TWEEN_SLOT(ScriptInstance*, PropTween, Instance, nextNode);
-TWEEN_SLOT(ScriptInstance*, PropTween, Instance, prevNode);
+SCRIPT_SLOT(TaggedValue, PropTween, Instance, target);
+SCRIPT_SLOT(String*, PropTween, Instance, property);
+SCRIPT_SLOT(double, PropTween, Instance, start);
+SCRIPT_SLOT(double, PropTween, Instance, change);
+SCRIPT_SLOT(String*, PropTween, Instance, name);
+SCRIPT_SLOT(int32_t, PropTween, Instance, priority);
+SCRIPT_SLOT(bool, PropTween, Instance, isPlugin);
+SCRIPT_SLOT(ScriptInstance*, PropTween, Instance, nextNode);
+SCRIPT_SLOT(ScriptInstance*, PropTween, Instance, prevNode);
 }  // namespace channel
 
 namespace tween {
-TWEEN_SLOT(TaggedValue, SimpleTween, Instance, target);
-TWEEN_SLOT(TaggedValue, SimpleTween, Instance, propTweenLookup);
-TWEEN_SLOT(double, SimpleTween, Instance, ratio);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Instance, cachedPT1);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Instance, _ease);
-TWEEN_SLOT(int32_t, SimpleTween, Instance, _overwrite);
-TWEEN_SLOT(TaggedValue, SimpleTween, Instance, _overwrittenProps);
-TWEEN_SLOT(bool, SimpleTween, Instance, _hasPlugins);
-TWEEN_SLOT(bool, SimpleTween, Instance, _notifyPluginsOfEnabled);
-TWEEN_SLOT(TaggedValue, SimpleTween, Static, plugins);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, fastEaseLookup);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, onPluginEvent);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, killDelayedCallsTo);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, defaultEase);
-TWEEN_SLOT(TaggedValue, SimpleTween, Static, overwriteManager);
-TWEEN_SLOT(double, SimpleTween, Static, rootFrame);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, rootTimeline);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, rootFramesTimeline);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, masterList);
-TWEEN_SLOT(ScriptInstance*, SimpleTween, Static, _shape);
-TWEEN_SLOT(TaggedValue, SimpleTween, Static, _reservedProps);
+SCRIPT_SLOT(TaggedValue, SimpleTween, Instance, target);
+SCRIPT_SLOT(TaggedValue, SimpleTween, Instance, propTweenLookup);
+SCRIPT_SLOT(double, SimpleTween, Instance, ratio);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Instance, cachedPT1);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Instance, _ease);
+SCRIPT_SLOT(int32_t, SimpleTween, Instance, _overwrite);
+SCRIPT_SLOT(TaggedValue, SimpleTween, Instance, _overwrittenProps);
+SCRIPT_SLOT(bool, SimpleTween, Instance, _hasPlugins);
+SCRIPT_SLOT(bool, SimpleTween, Instance, _notifyPluginsOfEnabled);
+SCRIPT_SLOT(TaggedValue, SimpleTween, Static, plugins);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, fastEaseLookup);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, onPluginEvent);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, killDelayedCallsTo);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, defaultEase);
+SCRIPT_SLOT(TaggedValue, SimpleTween, Static, overwriteManager);
+SCRIPT_SLOT(double, SimpleTween, Static, rootFrame);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, rootTimeline);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, rootFramesTimeline);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, masterList);
+SCRIPT_SLOT(ScriptInstance*, SimpleTween, Static, _shape);
+SCRIPT_SLOT(TaggedValue, SimpleTween, Static, _reservedProps);
 }  // namespace tween
 
 namespace full {
-TWEEN_SLOT(ScriptInstance*, FullTween, Instance, _dispatcher);
-TWEEN_SLOT(bool, FullTween, Instance, _hasUpdateListener);
-TWEEN_SLOT(int32_t, FullTween, Instance, _repeat);
-TWEEN_SLOT(double, FullTween, Instance, _repeatDelay);
-TWEEN_SLOT(int32_t, FullTween, Instance, _cyclesComplete);
-TWEEN_SLOT(int32_t, FullTween, Instance, _easePower);
-TWEEN_SLOT(int32_t, FullTween, Instance, _easeType);
-TWEEN_SLOT(bool, FullTween, Instance, yoyo);
-TWEEN_SLOT(int32_t, FullTween, Static, _overwriteMode);
-TWEEN_SLOT(ScriptInstance*, FullTween, Static, killTweensOf);
-TWEEN_SLOT(ScriptInstance*, FullTween, Static, killDelayedCallsTo);
+SCRIPT_SLOT(ScriptInstance*, FullTween, Instance, _dispatcher);
+SCRIPT_SLOT(bool, FullTween, Instance, _hasUpdateListener);
+SCRIPT_SLOT(int32_t, FullTween, Instance, _repeat);
+SCRIPT_SLOT(double, FullTween, Instance, _repeatDelay);
+SCRIPT_SLOT(int32_t, FullTween, Instance, _cyclesComplete);
+SCRIPT_SLOT(int32_t, FullTween, Instance, _easePower);
+SCRIPT_SLOT(int32_t, FullTween, Instance, _easeType);
+SCRIPT_SLOT(bool, FullTween, Instance, yoyo);
+SCRIPT_SLOT(int32_t, FullTween, Static, _overwriteMode);
+SCRIPT_SLOT(ScriptInstance*, FullTween, Static, killTweensOf);
+SCRIPT_SLOT(ScriptInstance*, FullTween, Static, killDelayedCallsTo);
 }  // namespace full
 
 namespace overwrite {
-TWEEN_SLOT(int32_t, OverwriteManager, Static, mode);
-TWEEN_SLOT(bool, OverwriteManager, Static, enabled);
+SCRIPT_SLOT(int32_t, OverwriteManager, Static, mode);
+SCRIPT_SLOT(bool, OverwriteManager, Static, enabled);
 }  // namespace overwrite
 
 namespace plugin {
-TWEEN_SLOT(String*, TweenPlugin, Instance, propName);
-TWEEN_SLOT(ScriptInstance*, TweenPlugin, Instance, overwriteProps);
-TWEEN_SLOT(bool, TweenPlugin, Instance, round);
-TWEEN_SLOT(int32_t, TweenPlugin, Instance, priority);
-TWEEN_SLOT(bool, TweenPlugin, Instance, activeDisable);
-TWEEN_SLOT(ScriptInstance*, TweenPlugin, Instance, onInitAllProps);
-TWEEN_SLOT(ScriptInstance*, TweenPlugin, Instance, onComplete);
-TWEEN_SLOT(ScriptInstance*, TweenPlugin, Instance, onEnable);
-TWEEN_SLOT(ScriptInstance*, TweenPlugin, Instance, onDisable);
-TWEEN_SLOT(ScriptInstance*, TweenPlugin, Instance, _tweens);
-TWEEN_SLOT(double, TweenPlugin, Instance, _changeFactor);
+SCRIPT_SLOT(String*, TweenPlugin, Instance, propName);
+SCRIPT_SLOT(ScriptInstance*, TweenPlugin, Instance, overwriteProps);
+SCRIPT_SLOT(bool, TweenPlugin, Instance, round);
+SCRIPT_SLOT(int32_t, TweenPlugin, Instance, priority);
+SCRIPT_SLOT(bool, TweenPlugin, Instance, activeDisable);
+SCRIPT_SLOT(ScriptInstance*, TweenPlugin, Instance, onInitAllProps);
+SCRIPT_SLOT(ScriptInstance*, TweenPlugin, Instance, onComplete);
+SCRIPT_SLOT(ScriptInstance*, TweenPlugin, Instance, onEnable);
+SCRIPT_SLOT(ScriptInstance*, TweenPlugin, Instance, onDisable);
+SCRIPT_SLOT(ScriptInstance*, TweenPlugin, Instance, _tweens);
+SCRIPT_SLOT(double, TweenPlugin, Instance, _changeFactor);
 }  // namespace plugin
-
-#undef TWEEN_SLOT
 
 // SimpleTween's class object, whose statics the library keeps its state in.
 ScriptInstance* simpleTweenClass(CompiledFrame& frame);

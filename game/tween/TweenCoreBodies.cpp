@@ -4,7 +4,6 @@
 
 #include "TweenLibraryGlue.h"
 #include "game/tween/TweenCalls.h"
-#include "player/script/events/ClassDefinition.h"
 
 namespace Tweening::TweenLibraryAbc::Compiled {
 
@@ -341,11 +340,9 @@ TaggedValue TweenCore::set_paused(ScriptInstance* self, bool b, MethodEnv* env) 
 }
 
 TaggedValue Script_TweenCore::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::TweenCore::kClassId,
-                                    Abc::Script_TweenCore::Global::Name::TweenCore,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::TweenCore::kClassId,
+                                                     Abc::Script_TweenCore::Global::Name::TweenCore,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

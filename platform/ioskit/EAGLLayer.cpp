@@ -51,7 +51,7 @@ bool EAGLLayer::presentRenderbuffer(int32_t changedTop, int32_t changedBottom) {
     }
     m_presentCount++;
     if (m_presentSink)
-        m_presentSink(m_presented, m_storageWidth, m_storageHeight);
+        m_presentSink(m_presented, m_storageWidth, m_storageHeight, top, bottom);
     return true;
 }
 

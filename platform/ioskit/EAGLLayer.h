@@ -44,8 +44,11 @@ public:
     }
 
     // Where presented frames go besides presentedFrame (a window shows
-    // them): rows from the top, RGBA, width and height.
-    using PresentSink = std::function<void(const std::vector<uint8_t>&, int32_t, int32_t)>;
+    // them): rows from the top, RGBA, width and height, and the rows
+    // changedTop..changedBottom (exclusive) that differ from the frame
+    // presented before (all of them after new storage).
+    using PresentSink = std::function<void(const std::vector<uint8_t>& frame, int32_t width, int32_t height,
+                                           int32_t changedTop, int32_t changedBottom)>;
     void setPresentSink(PresentSink sink) { m_presentSink = std::move(sink); }
 
     bool isOpaque() const { return m_opaque; }

@@ -33,7 +33,10 @@ public:
         SDL_RenderSetLogicalSize(m_renderer, width, height);
     }
 
-    void show(const uint8_t* rgba, int32_t width, int32_t height, const ContentRect& place) {
+    // Shows the whole frame, whose rows top..bottom (exclusive) changed
+    // since the last show: only those reach the texture, unless it is new.
+    void show(const uint8_t* rgba, int32_t width, int32_t height, int32_t top, int32_t bottom,
+              const ContentRect& place) {
         if (m_texture == nullptr || width != m_textureWidth || height != m_textureHeight) {
             if (m_texture != nullptr)
                 SDL_DestroyTexture(m_texture);
@@ -43,8 +46,11 @@ public:
             m_textureHeight = height;
             if (m_texture == nullptr)
                 return;
+            top = 0;
+            bottom = height;
         }
-        SDL_UpdateTexture(m_texture, nullptr, rgba, width * 4);
+        if (top < bottom && !upload(rgba, width, top, bottom))
+            return;
         constexpr uint8_t kBackdrop = 51;
         SDL_SetRenderDrawColor(m_renderer, kBackdrop, kBackdrop, kBackdrop, 255);
         SDL_RenderClear(m_renderer);
@@ -53,9 +59,35 @@ public:
         SDL_RenderPresent(m_renderer);
     }
 
+    // The renderer lost its textures' contents: the next show uploads the
+    // whole frame into a new one.
+    void forgetTexture() {
+        if (m_texture != nullptr)
+            SDL_DestroyTexture(m_texture);
+        m_texture = nullptr;
+    }
+
     void setFullScreen(bool on) { SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 private:
+    // Locks the texture for the band alone, so that only its rows go to the
+    // renderer. A texture that cannot be locked is made again next time.
+    bool upload(const uint8_t* rgba, int32_t width, int32_t top, int32_t bottom) {
+        const SDL_Rect band{0, top, width, bottom - top};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(m_texture, &band, &pixels, &pitch) != 0) {
+            forgetTexture();
+            return false;
+        }
+        const size_t rowBytes = size_t(width) * 4;
+        for (int32_t row = top; row < bottom; row++)
+            std::memcpy(static_cast<uint8_t*>(pixels) + size_t(pitch) * size_t(row - top),
+                        rgba + rowBytes * size_t(row), rowBytes);
+        SDL_UnlockTexture(m_texture);
+        return true;
+    }
+
     SDL_Window* m_window;
     SDL_Renderer* m_renderer;
     SDL_Texture* m_texture = nullptr;
@@ -93,7 +125,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::unique_ptr<Window>(new Window(width, height, nullptr));
     }
-    return std::unique_ptr<Window>(new Window(width, height, std::make_unique<SdlBackend>(window, renderer, width, height)));
+    return std::unique_ptr<Window>(
+        new Window(width, height, std::make_unique<SdlBackend>(window, renderer, width, height)));
 }
 
 Window::Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend)
@@ -115,6 +148,8 @@ void Window::handleEvent(const SDL_Event& event) {
         requestClose();
         return;
     }
+    if (event.type == SDL_RENDER_DEVICE_RESET && m_backend != nullptr)
+        m_backend->forgetTexture();
     if (isWindowInputEvent(event) && m_inputHandler)
         m_inputHandler(event);
 }
@@ -145,29 +180,41 @@ void Window::resize(int32_t width, int32_t height) {
         m_backend->resize(width, height);
 }
 
-void Window::present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows) {
+void Window::present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows,
+                     int32_t changedTop, int32_t changedBottom) {
     if (width <= 0 || height <= 0)
         return;
     const size_t rowBytes = size_t(width) * 4;
-    const size_t bytes = rowBytes * size_t(height);
     scrolledRows = std::clamp(scrolledRows, 0, height);
-    if (scrolledRows == 0) {
-        m_lastFrame.assign(rgba, rgba + bytes);
-    } else {
+    // Frame row r shows on window row r - scrolledRows; the rows below the
+    // frame's last show the backdrop.
+    const int32_t shownRows = height - scrolledRows;
+    // The window rows that take the frame's.
+    int32_t top = 0;
+    int32_t bottom = shownRows;
+    const bool whole =
+        width != m_lastFrameWidth || height != m_lastFrameHeight || scrolledRows != m_lastScrolledRows;
+    if (whole) {
         constexpr uint8_t kBackdrop = 51;
-        m_lastFrame.resize(bytes);
-        const size_t moved = rowBytes * size_t(height - scrolledRows);
-        std::memcpy(m_lastFrame.data(), rgba + rowBytes * size_t(scrolledRows), moved);
-        for (size_t i = moved; i < bytes; i += 4) {
+        m_lastFrame.resize(rowBytes * size_t(height));
+        for (size_t i = rowBytes * size_t(shownRows); i < m_lastFrame.size(); i += 4) {
             m_lastFrame[i] = m_lastFrame[i + 1] = m_lastFrame[i + 2] = kBackdrop;
             m_lastFrame[i + 3] = 255;
         }
+    } else {
+        top = int32_t(std::clamp<int64_t>(int64_t(changedTop) - scrolledRows, 0, shownRows));
+        bottom = int32_t(std::clamp<int64_t>(int64_t(changedBottom) - scrolledRows, top, shownRows));
     }
+    if (top < bottom)
+        std::memcpy(m_lastFrame.data() + rowBytes * size_t(top), rgba + rowBytes * size_t(top + scrolledRows),
+                    rowBytes * size_t(bottom - top));
     m_lastFrameWidth = width;
     m_lastFrameHeight = height;
+    m_lastScrolledRows = scrolledRows;
     m_presentCount++;
     if (m_backend != nullptr)
-        m_backend->show(m_lastFrame.data(), width, height, m_contentRect);
+        m_backend->show(m_lastFrame.data(), width, height, whole ? 0 : top, whole ? height : bottom,
+                        m_contentRect);
 }
 
 bool isWindowInputEvent(const SDL_Event& event) {

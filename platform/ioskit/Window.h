@@ -55,8 +55,13 @@ public:
     // Shows a frame: rows from the top, 4 bytes a pixel (red, green, blue,
     // alpha). The window scales it to its own size. `scrolledRows` moves it
     // up by that many of its rows (the stage slid up above a keyboard); the
-    // rows it leaves show the backdrop, grey 0.2.
-    void present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows = 0);
+    // rows it leaves show the backdrop, grey 0.2. Only the frame's rows
+    // changedTop..changedBottom (exclusive) differ from the last frame
+    // presented: the window copies those alone, unless the frame's size or
+    // its scroll changed since (then the whole frame).
+    static constexpr int32_t kAllRows = INT32_MAX;
+    void present(const uint8_t* rgba, int32_t width, int32_t height, int32_t scrolledRows = 0,
+                 int32_t changedTop = 0, int32_t changedBottom = kAllRows);
     // The window's new size in pixels (the screen turned).
     void resize(int32_t width, int32_t height);
     // Where frames show (window pixels of the window's own size, which full
@@ -92,6 +97,7 @@ private:
     std::vector<uint8_t> m_lastFrame;
     int32_t m_lastFrameWidth = 0;
     int32_t m_lastFrameHeight = 0;
+    int32_t m_lastScrolledRows = 0;
     int32_t m_presentCount = 0;
 };
 

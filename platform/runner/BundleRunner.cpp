@@ -105,7 +105,8 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     CTStageView& stageView = root->stageView();
     const float windowScale = float(options.windowScale);
     stageView.layer().setPresentSink([&window, &result, &stageView, windowScale, launchStart](
-                                         const std::vector<uint8_t>& frame, int32_t width, int32_t height) {
+                                         const std::vector<uint8_t>& frame, int32_t width, int32_t height,
+                                         int32_t changedTop, int32_t changedBottom) {
         if (result.presentedFrames++ == 0)
             result.firstPresentMilliseconds = millisecondsSince(launchStart);
         // The frame shows where the stage view is: the root view's frame,
@@ -119,7 +120,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         const float viewHeight = stageView.bounds().height;
         const int32_t scrolledRows =
             viewHeight > 0 ? int32_t(std::lround(-stageView.transform().ty * float(height) / viewHeight)) : 0;
-        window->present(frame.data(), width, height, scrolledRows);
+        window->present(frame.data(), width, height, scrolledRows, changedTop, changedBottom);
     });
     // The application entering or leaving full screen (its status bar hidden
     // or shown) takes the window with it; the state it starts in is the

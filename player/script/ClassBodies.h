@@ -10,6 +10,7 @@
 #include "vm/values/TaggedValue.h"
 
 namespace Nerith {
+class CompiledFrame;
 class MethodEnv;
 class ScriptInstance;
 }  // namespace Nerith
@@ -23,5 +24,21 @@ Nerith::TaggedValue initializeNothing(Nerith::MethodEnv* env);
 // class C extends ... {} at script level (ClassDefinition.h).
 Nerith::TaggedValue defineOneClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
                                    std::initializer_list<uint32_t> baseChainNames, Nerith::MethodEnv* env);
+
+// A block that names only the classes it uses defines its classes over a
+// base chain below Object given by qualified names, found in the running
+// code's domain; these are the display classes' chains.
+inline constexpr std::initializer_list<const char*> kSpriteChainNames = {
+    "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+    "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"};
+inline constexpr std::initializer_list<const char*> kMovieClipChainNames = {
+    "zarvo.events.EventDispatcher",         "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
+    "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite",        "zarvo.display.MovieClip"};
+Nerith::TaggedValue defineOneClassByNames(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
+                                          std::initializer_list<const char*> baseChainBelowObject,
+                                          Nerith::MethodEnv* env);
+// That definition inside the frame of a script initializer that does more.
+void defineClassByNames(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* global, uint32_t classId,
+                        uint32_t bindName, std::initializer_list<const char*> baseChainBelowObject);
 
 }  // namespace PlayerScript::classbodies

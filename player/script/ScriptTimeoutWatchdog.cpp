@@ -12,7 +12,7 @@ constexpr int32_t kWatchdogThreadKind = 0;
 }  // namespace
 
 ScriptTimeoutWatchdog::ScriptTimeoutWatchdog(Nerith::AvmCore* core)
-    : m_core(core), m_wakeup(&m_thread), m_ended(&m_thread), m_thread(kWatchdogThreadKind) {}
+    : m_core(core), m_wakeup(&m_thread), m_thread(kWatchdogThreadKind) {}
 
 ScriptTimeoutWatchdog::~ScriptTimeoutWatchdog() {
     stop();
@@ -28,17 +28,6 @@ void ScriptTimeoutWatchdog::stop() {
         return;
     m_stopped = true;
     m_wakeup.signal();
-    // The body's own end, then the thread's. Once the body has returned only
-    // the thread's last steps remain, and they are waited for in real time:
-    // the thread's stop polls with sleeps of the player's clock, and on a
-    // clock whose sleeps move the time (tests, headless runs) every poll
-    // while the thread waits to be scheduled would move the content's time
-    // on, by seconds on a loaded machine.
-    if (m_ended.wait(kStopMilliseconds) == 0) {
-        while (m_thread.isRunning())
-            yieldThread();
-        return;
-    }
     m_thread.stop(kStopMilliseconds);
 }
 
@@ -52,7 +41,6 @@ void ScriptTimeoutWatchdog::threadBody(void* argument) {
             break;
         thread.waitWhileSuspended();
     }
-    watchdog->m_ended.signal();
 }
 
 void ScriptTimeoutWatchdog::checkDeadline() {

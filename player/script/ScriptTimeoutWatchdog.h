@@ -83,9 +83,8 @@ private:
     bool m_timedOutOnce = false;
     // Last, so that they are destroyed first: the thread's destructor waits
     // for a body that outlived the stop, and the body reads the members
-    // above. The body signals m_ended as it returns.
+    // above.
     ThreadEvent m_wakeup;
-    ThreadEvent m_ended;
     TSafeThread m_thread;
 };
 

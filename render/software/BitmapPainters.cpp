@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/bitmap/SBitmapCore.h"
+#include "render/software/Canvas.h"
 #include "render/software/ColorTransformTable.h"
 #include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
@@ -11,6 +13,7 @@
 #include "render/software/kernels/BitmapRunWalker.h"
 #include "render/software/kernels/BitmapSource.h"
 #include "render/software/kernels/MapPointFixed.h"
+#include "render/software/kernels/PackedBlend.h"
 #include "render/software/kernels/WideKernels.h"
 
 namespace {
@@ -42,27 +45,51 @@ int32_t sampleSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
     return written;
 }
 
-void copyRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
+// The run's pieces as the copier writes them, from `out` on (canvas pixels
+// of bytesPerPixel bytes); each edge pixel goes to writeEdge(index, pixel).
+template <class EdgeWriter>
+void copyPieces(RColor* fill, int32_t x0, int32_t count, uint8_t* out, int32_t bytesPerPixel,
+                EdgeWriter writeEdge) {
     const RBitmapFill& b = *fill->bitmapFill();
-    const Rasterizer& rasterizer = *fill->rasterizer;
-    const RowTarget& row = rasterizer.row();
-    int32_t bytesPerPixel = row.format == 0 ? 2 : 4;
     int32_t u, v;
     mapPixel(fill, x0, u, v);
-    BitmapRunWalker walker(b.sampler, u, v, x1 - x0, kMaxSpan);
+    BitmapRunWalker walker(b.sampler, u, v, count, kMaxSpan);
     BitmapRunWalker::Piece piece;
-    int32_t x = x0;
+    int32_t i = 0;
     while (walker.next(piece)) {
         if (piece.edge) {
             SpanPixel pixel;
             sampleClampedPixel(b.sampler, piece.uv[0], piece.uv[1], pixel);
-            rasterizer.writeRun()(row, x, x + 1, &pixel, forceOpaque);
+            writeEdge(i, pixel);
         } else {
-            b.copyRun(b.sampler, piece.uv, piece.count,
-                      row.rowBits + int64_t(x + row.xOffset) * bytesPerPixel);
+            b.copyRun(b.sampler, piece.uv, piece.count, out + int64_t(i) * bytesPerPixel);
         }
-        x += piece.count;
+        i += piece.count;
     }
+}
+
+void copyRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
+    const Rasterizer& rasterizer = *fill->rasterizer;
+    const RowTarget& row = rasterizer.row();
+    int32_t bytesPerPixel = row.format == 0 ? 2 : 4;
+    copyPieces(fill, x0, x1 - x0, row.rowBits + int64_t(x0 + row.xOffset) * bytesPerPixel, bytesPerPixel,
+               [&](int32_t i, const SpanPixel& pixel) {
+                   rasterizer.writeRun()(row, x0 + i, x0 + i + 1, &pixel, forceOpaque);
+               });
+}
+
+// The bitmap row under [x0, x0 + count) of a transparent 32-bit bitmap drawn
+// one to one, when the run lies inside the bitmap; else null.
+const uint8_t* unscaledPixels(RColor* fill, int32_t x0, int32_t count) {
+    const RBitmapFill& b = *fill->bitmapFill();
+    int32_t u, v;
+    mapPixel(fill, x0, u, v);
+    BitmapSource source;
+    int32_t column = u >> 16;
+    int32_t rowIndex = v >> 16;
+    bool inside = source.open(*b.sampler.source) && u >= 0 && int64_t(column) + count <= source.width &&
+                  rowIndex >= 0 && rowIndex < source.height;
+    return inside ? source.row(rowIndex) + int64_t(column) * 4 : nullptr;
 }
 
 }  // namespace
@@ -94,22 +121,15 @@ void bitmapCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer
 }
 
 void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
-    const RBitmapFill& b = *fill->bitmapFill();
-    int32_t u, v;
-    mapPixel(fill, x0, u, v);
     int32_t count = x1 - x0;
-    BitmapSource source;
-    int32_t column = u >> 16;
-    int32_t rowIndex = v >> 16;
-    bool inside = fill->blendMode == kFillTransparent && source.open(*b.sampler.source) && u >= 0 &&
-                  int64_t(column) + count <= source.width && rowIndex >= 0 && rowIndex < source.height;
-    if (!inside) {
+    const uint8_t* pixels = fill->blendMode == kFillTransparent ? unscaledPixels(fill, x0, count) : nullptr;
+    if (!pixels) {
         bitmapCompositeSpan(fill, x0, x1, buffer);
         return;
     }
-    const uint8_t* pixels = source.row(rowIndex) + int64_t(column) * 4;
-    int32_t i = wideKernelsAvailable() ? wideOverPixels32(reinterpret_cast<const uint32_t*>(pixels), buffer, count)
-                                       : 0;
+    int32_t i = wideKernelsAvailable()
+                    ? wideOverPixels32(reinterpret_cast<const uint32_t*>(pixels), buffer, count)
+                    : 0;
     for (; i < count; i++) {
         SpanPixel src = SpanPixel::fromArgb(loadPixel32(pixels + 4 * i));
         uint32_t alpha = src.lane[kLaneAlpha];
@@ -121,6 +141,30 @@ void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer)
             }
         }
     }
+}
+
+int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
+                         bool& keepsEnds) {
+    const RBitmapFill& b = *fill->bitmapFill();
+    bool composites = fill->compositeSpan == bitmapCompositeSpan || fill->compositeSpan == unscaledBitmapSpan;
+    if (!composites || !b.copyRun || fill->rasterizer->row().format == kCanvasFormat555 ||
+        b.sampler.source->width() < 1 || b.sampler.source->height() < 1 || hasLayerTransforms(fill)) {
+        return 0;
+    }
+    if (fill->compositeSpan == unscaledBitmapSpan) {
+        if (const uint8_t* pixels = unscaledPixels(fill, x0, x1 - x0)) {
+            // Bitmap rows are 4-byte aligned.
+            out = {reinterpret_cast<const uint32_t*>(pixels), 0};
+            keepsEnds = fill->blendMode == kFillTransparent;
+            return x1 - x0;
+        }
+    }
+    int32_t count = std::min(x1 - x0, kMaxSpan);
+    copyPieces(fill, x0, count, reinterpret_cast<uint8_t*>(scratch), 4,
+               [&](int32_t i, const SpanPixel& pixel) { scratch[i] = pixel.toArgb(); });
+    out = {scratch, 0};
+    keepsEnds = false;
+    return count;
 }
 
 void bitmapPixel(RColor* fill, int32_t x) {

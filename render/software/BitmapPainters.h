@@ -8,6 +8,7 @@
 #include "render/software/SpanPixel.h"
 
 class RColor;
+struct PackedPixels;
 
 // An opaque run straight into the current row: copied from the bitmap when
 // the fill has a copier, else sampled, colour-transformed and written.
@@ -20,3 +21,8 @@ void bitmapCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer
 // the buffer without sampling when the run lies inside the bitmap.
 void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 void bitmapPixel(RColor* fill, int32_t x);
+// The composite step's source as packed words (packedSpan, SpanPainters.h):
+// for a fill whose run copier writes 32-bit pixels and that has no layer
+// transforms to apply.
+int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
+                         bool& keepsEnds);

@@ -79,6 +79,18 @@ struct BlendLayerStack {
     // (*iterator counts the levels passed, from 0); otherwise the table of
     // level cursor & 127, once. Null at the end.
     const ColorTransformTable* nextTransform(Rasterizer& rasterizer, int* iterator);
+    // Whether a level the cursor selects (with its bit 7, every level from
+    // there up) has a transform record: a quick test before nextTransform.
+    bool cursorMeetsTransforms() const {
+        int level = cursor & 127;
+        int end = cursor & kCursorFromHereUp || level >= count ? count : level + 1;
+        for (; level < end; level++) {
+            if (transforms[level]) {
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     LayerTransform& recordFor(int level, TempAlloc* arena);

@@ -1,12 +1,23 @@
 // Painting a run under a stack of fills, bottom-up, with the blend groups
 // of layered fills composited in isolation; and the span write that honours
 // a preserved destination.
+//
+// Where the top fill is composited last and alone, with add or over, and
+// can hand its pixels over packed (solids, bitmaps whose copier writes
+// 32-bit pixels), and what lies below it is the row itself or one colour,
+// the top is blended straight into a 32-bit row byte by byte: no SpanPixel
+// buffer, no widening of the source or the row. These are the bytes the
+// general path writes, which the rasterizer takes with its shortcuts off.
 #include <algorithm>
+#include <cstring>
 
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
+#include "render/software/Canvas.h"
 #include "render/software/ColorTransformTable.h"
 #include "render/software/Rasterizer.h"
+#include "render/software/SpanPainters.h"
+#include "render/software/kernels/PackedBlend.h"
 
 void Rasterizer::writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels) {
     if (!m_preserveDestination) {
@@ -16,60 +27,25 @@ void Rasterizer::writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels) {
     blendSpanIntoRow(pixels, m_row, x0, x1 - x0, kBlendNormal, nullptr);
 }
 
-void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count) {
-    if (count <= 0) {
-        return;
-    }
-    alignas(16) SpanPixel buffer[kMaxSpan];
-    for (int32_t x = x0; x < x1; x += kMaxSpan) {
-        int32_t end = std::min(x1, x + kMaxSpan);
-        composeStack(x, end, fills, count, buffer);
-        m_writeRun(m_row, x, end, buffer, false);
-    }
-}
-
-void Rasterizer::composeStack(int32_t x0, int32_t x1, RColor* const* fills, int count, SpanPixel* buffer) {
-    int32_t n = x1 - x0;
-    RColor* bottom = fills[count - 1];
-    int remaining;  // fills still to composite over the buffer, from the bottom
-    if (!bottom->isOpaque()) {
-        if (bottom->fillType() == FillType::Eraser) {
-            std::fill(buffer, buffer + n, SpanPixel{{0, 0, 0, 0}});
-        } else {
-            m_readRun(m_row, x0, x1, buffer);
-        }
-        remaining = count;
-    } else if (bottom->fillType() != FillType::Solid) {
-        bottom->compositeSpan(bottom, x0, x1, buffer);
-        remaining = count - 1;
-    } else {
-        // An opaque solid bottom merges with the plain solids right above
-        // it into one colour before any per-pixel work.
-        SpanPixel merged = bottom->colour;
-        remaining = count - 1;
-        while (remaining > 0 && fills[remaining - 1]->fillType() == FillType::Solid &&
-               !fills[remaining - 1]->layerStack()) {
-            const SpanPixel& upper = fills[remaining - 1]->colour;
-            uint32_t inverse = 256 - upper.lane[kLaneAlpha];
-            for (int k = 0; k < 4; k++) {
-                merged.lane[k] = uint16_t(upper.lane[k] + ((merged.lane[k] * inverse) >> 8));
-            }
-            remaining--;
-        }
-        std::fill(buffer, buffer + n, merged);
-    }
-    while (remaining > 0) {
-        RColor* fill = fills[remaining - 1];
-        if (fill->layerStack()) {
-            remaining = compositeLayers(fills, remaining, x0, x1, buffer, -1);
-        } else {
-            fill->compositeSpan(fill, x0, x1, buffer);
-            remaining--;
-        }
-    }
-}
-
 namespace {
+
+// An opaque solid bottom merged with the plain solids right above it into
+// one colour, as the stack compositor does before any per-pixel work;
+// answers the fills left above the merged ones.
+int mergeSolidBottom(RColor* const* fills, int count, SpanPixel& merged) {
+    merged = fills[count - 1]->colour;
+    int remaining = count - 1;
+    while (remaining > 0 && fills[remaining - 1]->fillType() == FillType::Solid &&
+           !fills[remaining - 1]->layerStack()) {
+        const SpanPixel& upper = fills[remaining - 1]->colour;
+        uint32_t inverse = 256 - upper.lane[kLaneAlpha];
+        for (int k = 0; k < 4; k++) {
+            merged.lane[k] = uint16_t(upper.lane[k] + ((merged.lane[k] * inverse) >> 8));
+        }
+        remaining--;
+    }
+    return remaining;
+}
 
 // The first level from `from` up whose mode is not normal; the stack's
 // count when there is none.
@@ -98,7 +74,151 @@ bool sharesGroup(const RColor* fill, int level, uint16_t id) {
     return stack && level < stack->count && stack->layerIds[level] == id;
 }
 
+// How the top fill blends when the layer compositor composites it last and
+// alone: the mode of its first blending level, or over for a plain
+// transparent fill. False where the compositor would group it with the fill
+// below, skip it, or blend otherwise than add or over.
+bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& mode, int& inner) {
+    RColor* top = fills[0];
+    const BlendLayerStack* stack = top->layerStack();
+    if (!stack) {
+        op = PackedBlend::Over;
+        return top->blendMode == kFillTransparent;
+    }
+    const BlendLayerStack* below = count >= 2 ? fills[1]->layerStack() : nullptr;
+    if (below && below->count > 0 && below->layerIds[0] == stack->layerIds[0]) {
+        return false;
+    }
+    inner = firstBlendingLevel(*stack, 0);
+    if (cutsIntoTheCanvas(*stack, inner)) {
+        return false;
+    }
+    mode = inner < stack->count ? stack->blendModes[inner] : uint8_t(kBlendNormal);
+    if (mode == kBlendShader && stack->shaders[inner]) {
+        return false;
+    }
+    if (mode == kBlendAdd) {
+        op = PackedBlend::Add;
+        return true;
+    }
+    op = PackedBlend::Over;
+    return mode <= kBlendLayer || mode == kBlendShader;
+}
+
+// Paints [x0, x1) with the top blended packed into the row (see above);
+// answers the first pixel not painted so: x0 where the stack takes the
+// general path.
+int32_t paintPackedTop(Rasterizer& rasterizer, int32_t x0, int32_t x1, RColor* const* fills, int count) {
+    const RowTarget& target = rasterizer.row();
+    if (!rasterizer.shortcuts || target.format == kCanvasFormat555) {
+        return x0;
+    }
+    PackedBlend op;
+    uint8_t mode = kBlendNormal;
+    int inner = 0;
+    if (!packedTopBlend(fills, count, op, mode, inner)) {
+        return x0;
+    }
+    // What lies below the top: the row, or one colour.
+    uint32_t* row = reinterpret_cast<uint32_t*>(target.rowBits) + (x0 + target.xOffset);
+    PackedPixels destination;
+    if (count == 1) {
+        if (rasterizer.readRun() == gRowReaders[target.format]) {
+            bool opaque = target.opaqueDestination && target.format == kCanvasFormatOpaque8888;
+            destination = {row, opaque ? 0xFF000000u : 0};
+        } else if (!rasterizer.preserveDestination()) {
+            destination = {nullptr, 0xFFFFFFFFu};  // the first paint's backdrop, opaque white
+        } else {
+            return x0;
+        }
+    } else {
+        RColor* bottom = fills[count - 1];
+        SpanPixel merged;
+        if (!bottom->isOpaque() || bottom->fillType() != FillType::Solid ||
+            mergeSolidBottom(fills, count, merged) != 1 ||
+            std::any_of(std::begin(merged.lane), std::end(merged.lane), [](uint16_t l) { return l > 255; })) {
+            return x0;
+        }
+        destination = {nullptr, merged.toArgb()};
+    }
+    // The top's source as its composite step would take it, in the group's
+    // mode as the layer compositor sets it.
+    RColor* top = fills[0];
+    BlendLayerStack* stack = top->layerStack();
+    uint8_t savedMode = top->blendMode;
+    uint8_t savedCursor = stack ? stack->cursor : 0;
+    if (stack) {
+        top->blendMode = mode;
+        stack->cursor = uint8_t(inner | BlendLayerStack::kCursorFromHereUp);
+    }
+    alignas(32) uint32_t scratch[kMaxSpan];
+    PackedPixels source;
+    bool keepsEnds = false;
+    int32_t x = x0;
+    while (x < x1) {
+        int32_t handed = packedSpan(top, x, x1, scratch, source, keepsEnds);
+        if (handed <= 0) {
+            break;
+        }
+        PackedPixels below = destination;
+        if (below.pixels) {
+            below.pixels += x - x0;
+        }
+        PackedBlendLoop loop =
+            packedBlendLoop(keepsEnds ? PackedBlend::OverKeepingEnds : op, !source.pixels, !below.pixels);
+        loop(source, below, row + (x - x0), handed);
+        x += handed;
+    }
+    top->blendMode = savedMode;
+    if (stack) {
+        stack->cursor = savedCursor;
+    }
+    return x;
+}
+
 }  // namespace
+
+void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count) {
+    if (count <= 0) {
+        return;
+    }
+    alignas(16) SpanPixel buffer[kMaxSpan];
+    for (int32_t x = paintPackedTop(*this, x0, x1, fills, count); x < x1; x += kMaxSpan) {
+        int32_t end = std::min(x1, x + kMaxSpan);
+        composeStack(x, end, fills, count, buffer);
+        m_writeRun(m_row, x, end, buffer, false);
+    }
+}
+
+void Rasterizer::composeStack(int32_t x0, int32_t x1, RColor* const* fills, int count, SpanPixel* buffer) {
+    int32_t n = x1 - x0;
+    RColor* bottom = fills[count - 1];
+    int remaining;  // fills still to composite over the buffer, from the bottom
+    if (!bottom->isOpaque()) {
+        if (bottom->fillType() == FillType::Eraser) {
+            std::fill(buffer, buffer + n, SpanPixel{{0, 0, 0, 0}});
+        } else {
+            m_readRun(m_row, x0, x1, buffer);
+        }
+        remaining = count;
+    } else if (bottom->fillType() != FillType::Solid) {
+        bottom->compositeSpan(bottom, x0, x1, buffer);
+        remaining = count - 1;
+    } else {
+        SpanPixel merged;
+        remaining = mergeSolidBottom(fills, count, merged);
+        std::fill(buffer, buffer + n, merged);
+    }
+    while (remaining > 0) {
+        RColor* fill = fills[remaining - 1];
+        if (fill->layerStack()) {
+            remaining = compositeLayers(fills, remaining, x0, x1, buffer, -1);
+        } else {
+            fill->compositeSpan(fill, x0, x1, buffer);
+            remaining--;
+        }
+    }
+}
 
 int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0, int32_t x1,
                                 SpanPixel* buffer, int level) {
@@ -126,7 +246,7 @@ int Rasterizer::compositeLayers(RColor* const* fills, int remaining, int32_t x0,
             sharesGroup(fills[remaining - 2], inner, stack.layerIds[inner])) {
             // The group at the inner level composites on its own first.
             alignas(16) SpanPixel group[kMaxSpan];
-            std::fill(group, group + n, SpanPixel{{0, 0, 0, 0}});
+            std::memset(group, 0, sizeof(SpanPixel) * size_t(n));  // the library's wide stores
             remaining = compositeLayers(fills, remaining, x0, x1, group, inner);
             stack.cursor = uint8_t(inner);
             if (const ColorTransformTable* table = stack.nextTransform(*this, nullptr)) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/software/BitmapPainters.h"
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
 #include "render/software/ColorTransformTable.h"
@@ -11,6 +12,7 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/SpanTables.h"
 #include "render/software/kernels/GradientSpans.h"
+#include "render/software/kernels/PackedBlend.h"
 
 namespace {
 
@@ -20,6 +22,33 @@ void clearDestination(const RowTarget& row, int32_t x0, int32_t x1) {
     }
     int32_t bytesPerPixel = row.format == 0 ? 2 : 4;
     std::memset(row.rowBits + int64_t(x0 + row.xOffset) * bytesPerPixel, 0, size_t(x1 - x0) * bytesPerPixel);
+}
+
+// The layer stack's transforms the composite step applies: those the
+// cursor selects, each in turn.
+void applyLayerTransforms(RColor* fill, SpanPixel* source, int32_t count) {
+    BlendLayerStack* stack = fill->layerStack();
+    if (stack && stack->cursorMeetsTransforms()) {
+        int iterator = 0;
+        while (const ColorTransformTable* table = stack->nextTransform(*fill->rasterizer, &iterator)) {
+            table->apply(source, count);
+        }
+    }
+}
+
+bool solidPackedSpan(RColor* fill, PackedPixels& out) {
+    SpanPixel colour = fill->colour;
+    if (fill->blendMode > kFillTransparent) {
+        applyLayerTransforms(fill, &colour, 1);
+    }
+    // Lanes above a byte blend otherwise than their low bytes.
+    for (uint16_t lane : colour.lane) {
+        if (lane > 255) {
+            return false;
+        }
+    }
+    out = {nullptr, colour.toArgb()};
+    return true;
 }
 
 using GradientSpan = void (*)(RColor*, int32_t, int32_t, SpanPixel*);
@@ -56,13 +85,28 @@ void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_
         }
         return;
     }
-    if (BlendLayerStack* stack = fill->layerStack()) {
-        int iterator = 0;
-        while (const ColorTransformTable* table = stack->nextTransform(*fill->rasterizer, &iterator)) {
-            table->apply(source, constant ? 1 : count);
-        }
-    }
+    applyLayerTransforms(fill, source, constant ? 1 : count);
     blendSpan(source, buffer, count, fill->blendMode, constant, fill->blendObject);
+}
+
+bool hasLayerTransforms(RColor* fill) {
+    BlendLayerStack* stack = fill->layerStack();
+    int iterator = 0;
+    return fill->blendMode > kFillTransparent && stack && stack->cursorMeetsTransforms() &&
+           stack->nextTransform(*fill->rasterizer, &iterator);
+}
+
+int32_t packedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
+                   bool& keepsEnds) {
+    keepsEnds = false;
+    switch (fill->fillType()) {
+        case FillType::Solid:
+            return fill->compositeSpan == solidSpan && solidPackedSpan(fill, out) ? x1 - x0 : 0;
+        case FillType::Bitmap:
+            return bitmapPackedSpan(fill, x0, x1, scratch, out, keepsEnds);
+        default:
+            return 0;
+    }
 }
 
 void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {

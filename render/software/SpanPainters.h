@@ -8,6 +8,7 @@
 #include "render/software/SpanPixel.h"
 
 class RColor;
+struct PackedPixels;
 
 // Do-nothing painters of unprepared fills.
 void noPaintRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);
@@ -24,6 +25,20 @@ void defaultPixel(RColor* fill, int32_t x);
 // place).
 void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_t count,
                       bool constant = false);
+
+// The source the composite step would blend for pixels from x0 on, as
+// packed premultiplied words (PackedBlend.h): of a solid or a bitmap fill,
+// through the same transforms, as one colour or pixels straight from the
+// bitmap (for all of [x0, x1)), or as pixels copied into `scratch` (at most
+// kMaxSpan of them). Answers the pixels handed over; 0 where the fill cannot
+// hand them over packed, and its compositeSpan is the way. `keepsEnds`: the
+// fill's over is the unscaled bitmap's, under which a clear source pixel
+// leaves the destination and an opaque one replaces it.
+int32_t packedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
+                   bool& keepsEnds);
+// Whether the composite step puts the source through transforms of the
+// fill's layer stack.
+bool hasLayerTransforms(RColor* fill);
 
 void solidSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 

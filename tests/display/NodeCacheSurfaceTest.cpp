@@ -3,12 +3,22 @@
 // drawn again and when it is only painted, and what a change repaints.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "display/NodeCacheSurface.h"
+#include "display/NodeCacheSurfaceItem.h"
+#include "player/CorePlayer.h"
 #include "player/view/View.h"
+#include "render/bitmap/BitmapCache.h"
+#include "render/software/Canvas.h"
 #include "render/software/ColorTransform.h"
 #include "tests/display/support/DisplayTreeFixture.h"
 #include "tests/display/support/HeadlessViewClient.h"
 #include "tests/display/support/TileScene.h"
+#include "tests/render/software/support/PngFile.h"
 
 namespace {
 
@@ -27,16 +37,18 @@ constexpr uint32_t kCacheGrey = 0x808080;
 // (8, 8) pixels with a red 20 × 20 square at its origin and a blue 10 × 10
 // square at (30, 30) inside it: the sprite's bounds are (8..48, 8..48).
 struct CachedSpriteScene {
-    CachedSpriteScene(CorePlayer& player, DisplayList& list)
+    CachedSpriteScene(CorePlayer& player, DisplayList& list, bool withSquares = true)
         : list(list), content(player, 10), client(kCacheStageSide, kCacheStageSide) {
         list.setBackgroundColor(0xFFFFFF, -1);
         list.setStageRect({0, kCacheStageSide * 20, 0, kCacheStageSide * 20});
         list.setCamera({0, kCacheStageSide * 20, 0, kCacheStageSide * 20},
                        {0, kCacheStageSide, 0, kCacheStageSide}, 2, StageCamera::kShowAll);
         sprite = content.place(list, list.root(), content.sprite(10), 1, 8 * 20, 8 * 20);
-        content.place(list, sprite, content.rect(1, 0, 0, 20 * 20, 20 * 20, kCacheRed), 1);
-        blue = content.place(list, sprite, content.rect(2, 0, 0, 10 * 20, 10 * 20, kCacheBlue), 2, 30 * 20,
-                             30 * 20);
+        if (withSquares) {
+            content.place(list, sprite, content.rect(1, 0, 0, 20 * 20, 20 * 20, kCacheRed), 1);
+            blue = content.place(list, sprite, content.rect(2, 0, 0, 10 * 20, 10 * 20, kCacheBlue), 2,
+                                 30 * 20, 30 * 20);
+        }
         view = new coreplayer::View(&list, &client);
     }
     ~CachedSpriteScene() { delete view; }
@@ -52,7 +64,9 @@ struct CachedSpriteScene {
         node->setMatrix(m);
         node->setDirty(SObject::kNeedsRedraw);
     }
-    uint32_t redraws() const { return sprite->cacheSurface()->redrawCount(); }
+    uint32_t redraws() const {
+        return sprite->cacheSurface() != nullptr ? sprite->cacheSurface()->redrawCount() : 0;
+    }
 
     DisplayList& list;
     SceneContent content;
@@ -172,6 +186,36 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteTakesItsColourTransformIntoTheBitmap) 
     });
 }
 
+TEST_F(NodeCacheSurfaceTest, AnAlphaAloneIsAppliedWhenTheBitmapIsPaintedWithoutRedrawingIt) {
+    uint32_t drawn[2][2];
+    for (int cached = 0; cached < 2; cached++) {
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            CachedSpriteScene scene(player, list);
+            scene.sprite->setCacheAsBitmap(cached != 0);
+            scene.frame();
+            ColorTransform half;
+            half.alphaMultiplier = 128;
+            half.classify();
+            scene.sprite->setColorTransform(half);
+            scene.sprite->setDirty(SObject::kNeedsRedraw);
+            scene.frame();
+            EXPECT_EQ(scene.redraws(), cached ? 1u : 0u);
+            drawn[cached][0] = scene.at(20, 20);
+            drawn[cached][1] = scene.at(40, 40);
+        });
+    }
+    // Half red and half blue over white, as the uncached subtree draws them.
+    for (int i = 0; i < 2; i++) {
+        for (int shift : {0, 8, 16, 24}) {
+            const int uncached = int(drawn[0][i] >> shift & 0xFF);
+            const int cached = int(drawn[1][i] >> shift & 0xFF);
+            EXPECT_LE(std::abs(cached - uncached), 1) << i << " " << shift;
+        }
+    }
+    EXPECT_EQ(drawn[1][0] >> 16 & 0xFF, 0xFFu);
+    EXPECT_NEAR(double(drawn[1][0] >> 8 & 0xFF), 127.5, 1.5);
+}
+
 TEST_F(NodeCacheSurfaceTest, ACachedSpriteBlendsAsOneLikeTheGroupItDrawsAsUncached) {
     // Multiply, difference, add and layer over a grey square.
     for (uint8_t mode : {uint8_t(3), uint8_t(7), uint8_t(8), uint8_t(2)}) {
@@ -222,6 +266,260 @@ TEST_F(NodeCacheSurfaceTest, ACachedSpriteInsideACachedSpriteIsPaintedIntoTheOut
         EXPECT_EQ(scene.at(52, 53), kCacheStageWhite);
         EXPECT_EQ(scene.at(57, 53), kCacheBlue);
     });
+}
+
+// The cached bitmap's pixels, row by row over its placement.
+std::vector<uint32_t> cachedPixelsOf(const NodeCacheSurface& surface) {
+    std::vector<uint32_t> pixels;
+    const Canvas* canvas = surface.canvas();
+    if (canvas == nullptr || canvas->bits() == nullptr)
+        return pixels;
+    const SRECT& placed = surface.placement();
+    const int32_t width = placed.xmax - placed.xmin;
+    for (int32_t y = 0; y < placed.ymax - placed.ymin; y++) {
+        const uint8_t* row = canvas->bits() + int64_t(y) * canvas->rowBytes();
+        for (int32_t x = 0; x < width; x++) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * x, 4);
+            pixels.push_back(pixel);
+        }
+    }
+    return pixels;
+}
+
+// The cached sprite of a scene over a translucent green 40 × 40 backdrop
+// (which fixes its bounds), with a red and a blue square at fractional
+// pixels; the blue one at (blueX, blueY) twips. Nested: all of it inside a
+// cached sprite of its own at (3, 2) pixels in the scene's sprite.
+void addPartialRedrawSquares(CachedSpriteScene& scene, bool nested, int32_t blueX, int32_t blueY) {
+    SceneContent& content = scene.content;
+    SObject* parent = scene.sprite;
+    if (nested) {
+        parent = content.place(scene.list, scene.sprite, content.sprite(23), 1, 3 * 20, 2 * 20);
+        parent->setCacheAsBitmap(true);
+    }
+    content.place(scene.list, parent, content.rect(20, 0, 0, 40 * 20, 40 * 20, 0x8000C000), 1);
+    content.place(scene.list, parent, content.rect(21, 0, 0, 248, 203, 0xC0FF0000), 2, 66, 94);
+    scene.blue =
+        content.place(scene.list, parent, content.rect(22, 0, 0, 200, 200, 0xFF0000FF), 3, blueX, blueY);
+}
+
+TEST_F(NodeCacheSurfaceTest, AChangeInsideRedrawsOnlyItsAreaAndGivesTheBytesOfAWholeRedraw) {
+    constexpr int32_t kFromX = 503, kFromY = 509, kToX = 287, kToY = 352;
+    for (bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "flat");
+        std::vector<uint32_t> bitmap[2];
+        std::vector<uint32_t> stage[2];
+        for (int partial = 0; partial < 2; partial++) {
+            withDisplayList([&](CTPlayer& player, DisplayList& list) {
+                CachedSpriteScene scene(player, list, false);
+                addPartialRedrawSquares(scene, nested, partial ? kFromX : kToX, partial ? kFromY : kToY);
+                scene.sprite->setCacheAsBitmap(true);
+                scene.frame();
+                EXPECT_EQ(scene.redraws(), 1u);
+                if (partial) {
+                    // The blue square moves onto the red one, inside the bounds.
+                    MATRIX m;
+                    m.setTranslation(kToX, kToY, MatrixForm::Float);
+                    scene.blue->setMatrix(m);
+                    scene.blue->setDirty(SObject::kNeedsRedraw);
+                    scene.frame();
+                    EXPECT_GT(scene.redraws(), 1u);
+                    const int64_t redrawn = scene.sprite->cacheSurface()->lastRedrawPixels();
+                    EXPECT_GT(redrawn, 0);
+                    EXPECT_LT(redrawn, 40 * 40 / 2);
+                }
+                bitmap[partial] = cachedPixelsOf(*scene.sprite->cacheSurface());
+                const std::string path = ::testing::TempDir() + (nested ? "nested-" : "") +
+                                         (partial ? "cache-redrawn-in-part.png" : "cache-redrawn-whole.png");
+                ASSERT_TRUE(writePng(path, imageOfCanvas(scene.client.lastContext->pixels())));
+                for (int32_t y = 0; y < kCacheStageSide; y++)
+                    for (int32_t x = 0; x < kCacheStageSide; x++)
+                        stage[partial].push_back(scene.at(x, y));
+            });
+        }
+        ASSERT_EQ(bitmap[0].size(), size_t(40 * 40));
+        EXPECT_EQ(bitmap[1], bitmap[0]);
+        EXPECT_EQ(stage[1], stage[0]);
+    }
+}
+
+TEST_F(NodeCacheSurfaceTest, ANodeRemovedFromACachedSpriteLeavesItsBitmap) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        // A green square between the two, inside the sprite's bounds.
+        SObject* green =
+            scene.content.place(list, scene.sprite, scene.content.rect(3, 0, 0, 10 * 20, 10 * 20, 0xFF00FF00),
+                                3, 14 * 20, 14 * 20);
+        scene.sprite->setCacheAsBitmap(true);
+        scene.frame();
+        EXPECT_EQ(scene.at(30, 30), 0xFF00FF00u);
+        list.removeObject(green, false);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(scene.at(30, 30), kCacheStageWhite);
+        EXPECT_EQ(scene.at(20, 20), kCacheRed);
+        EXPECT_EQ(scene.at(40, 40), kCacheBlue);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, TheBitmapIsListedInThePlayersCacheStampedWhenDrawnAndPurgedWhenUnused) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        BitmapCache& cache = player.bitmapCache();
+        scene.sprite->setCacheAsBitmap(true);
+        scene.frame();
+        const NodeCacheSurface& surface = *scene.sprite->cacheSurface();
+        ASSERT_NE(surface.cacheItem(), nullptr);
+        EXPECT_TRUE(surface.cacheItem()->isListed());
+        EXPECT_EQ(cache.bucketCount(NodeCacheSurfaceItem::kBucket), 1u);
+        EXPECT_EQ(int64_t(cache.bucketBytes(NodeCacheSurfaceItem::kBucket)), surface.canvas()->byteSize());
+
+        // The player's frames age it; the last frame it may stay unused is
+        // maxAge after its stamp.
+        const uint32_t stamp = surface.cacheItem()->stamp();
+        player.advanceFrame();
+        EXPECT_EQ(cache.clock(), stamp + 1);
+        while (cache.clock() < stamp + cache.maxAge)
+            cache.tick();
+        EXPECT_NE(surface.canvas(), nullptr);
+        cache.tick();
+        EXPECT_EQ(surface.canvas(), nullptr);
+        EXPECT_EQ(surface.cacheItem(), nullptr);
+        EXPECT_EQ(cache.bucketCount(NodeCacheSurfaceItem::kBucket), 0u);
+        EXPECT_EQ(cache.bucketBytes(0), 0u);
+
+        // Drawn again when the stage needs it, and every draw stamps it.
+        for (int round = 0; round < 2; round++) {
+            for (int i = 0; i < 200; i++)
+                cache.tick();
+            list.invalidateAll();
+            scene.frame();
+            ASSERT_NE(surface.canvas(), nullptr);
+            EXPECT_EQ(surface.cacheItem()->stamp(), cache.clock());
+        }
+        EXPECT_EQ(scene.redraws(), 2u);
+        EXPECT_EQ(scene.at(20, 20), kCacheRed);
+        EXPECT_EQ(scene.at(40, 40), kCacheBlue);
+
+        // Pausing purges everything that may go.
+        player.setPaused(true);
+        EXPECT_EQ(surface.canvas(), nullptr);
+        player.setPaused(false);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, ABitmapDrawnThroughItsCacheMatrixIsPlacedByTheTransformWithoutRedrawing) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Float);
+        scene.sprite->setCacheAsBitmap(true);
+        scene.sprite->setCacheAsBitmapMatrix(&identity);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 1u);
+        EXPECT_EQ(scene.at(20, 20), kCacheRed);
+        EXPECT_EQ(scene.at(40, 40), kCacheBlue);
+        EXPECT_EQ(scene.at(30, 30), kCacheStageWhite);
+
+        // Half the size and half a pixel along: placed, not drawn again.
+        MATRIX half;
+        half.setIdentity(MatrixForm::Float);
+        half.setFloatScale(0.5f, 0.5f);
+        half.tx = 4 * 20 + 10;
+        half.ty = 4 * 20;
+        scene.sprite->setMatrix(half);
+        scene.sprite->setDirty(SObject::kNeedsRedraw);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 1u);
+        struct Probe {
+            int32_t x, y;
+            uint32_t argb;
+        };
+        // Red now covers (4.5..14.5, 4..14), blue (19.5..24.5, 19..24).
+        const Probe halved[] = {{8, 8, kCacheRed},          {13, 12, kCacheRed},
+                                {21, 21, kCacheBlue},       {23, 22, kCacheBlue},
+                                {17, 17, kCacheStageWhite}, {27, 27, kCacheStageWhite},
+                                {40, 40, kCacheStageWhite}};
+        for (const Probe& p : halved)
+            EXPECT_EQ(scene.at(p.x, p.y), p.argb) << p.x << "," << p.y;
+        ASSERT_TRUE(writePng(::testing::TempDir() + "cache-matrix-halved.png",
+                             imageOfCanvas(scene.client.lastContext->pixels())));
+
+        // A new cache matrix draws the bitmap again, at its scale.
+        MATRIX twice;
+        twice.setIdentity(MatrixForm::Float);
+        twice.setFloatScale(2.0f, 2.0f);
+        scene.sprite->setCacheAsBitmapMatrix(&twice);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 2u);
+        const SRECT placed = scene.sprite->cacheSurface()->placement();
+        EXPECT_EQ(placed.xmax - placed.xmin, 80);
+        EXPECT_EQ(scene.at(8, 8), kCacheRed);
+        EXPECT_EQ(scene.at(21, 21), kCacheBlue);
+
+        // Without one, the bitmap follows the node's transform again: it
+        // covers the pixels 4 to 25 of the stage.
+        scene.sprite->setCacheAsBitmapMatrix(nullptr);
+        scene.frame();
+        EXPECT_EQ(scene.redraws(), 3u);
+        const SRECT onStage = scene.sprite->cacheSurface()->placement();
+        EXPECT_EQ(onStage.xmin, 4);
+        EXPECT_EQ(onStage.xmax, 25);
+        EXPECT_EQ(scene.at(21, 21), kCacheBlue);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, ACachedShapeTurnedThroughItsCacheMatrixKeepsItsBitmap) {
+    withDisplayList([](CTPlayer& player, DisplayList& list) {
+        CachedSpriteScene scene(player, list, false);
+        SObject* shape =
+            scene.content.place(list, list.root(), scene.content.rect(40, 0, 0, 20 * 20, 20 * 20, kCacheRed),
+                                2, 20 * 20, 20 * 20);
+        MATRIX identity;
+        identity.setIdentity(MatrixForm::Float);
+        shape->setCacheAsBitmap(true);
+        shape->setCacheAsBitmapMatrix(&identity);
+        scene.frame();
+        EXPECT_EQ(shape->cacheSurface()->redrawCount(), 1u);
+        EXPECT_EQ(scene.at(21, 30), kCacheRed);
+
+        // A quarter turn about its corner, then moved: (24..44, 20..40).
+        MATRIX turned;
+        turned.setIdentity(MatrixForm::Float);
+        turned.setValues(0, 1, -1, 0, 44 * 20, 20 * 20);
+        shape->setMatrix(turned);
+        shape->setDirty(SObject::kNeedsRedraw);
+        scene.frame();
+        EXPECT_EQ(shape->cacheSurface()->redrawCount(), 1u);
+        EXPECT_EQ(scene.at(21, 30), kCacheStageWhite);
+        EXPECT_EQ(scene.at(25, 21), kCacheRed);
+        EXPECT_EQ(scene.at(43, 39), kCacheRed);
+        EXPECT_EQ(scene.at(45, 30), kCacheStageWhite);
+    });
+}
+
+TEST_F(NodeCacheSurfaceTest, TheBitmapOfATextNodeIsNeverPurged) {
+    struct KindCase {
+        uint8_t kind;
+        bool kept;
+    };
+    const KindCase cases[] = {{SCharacter::kShape, false}, {SCharacter::kStaticText, true}};
+    for (const KindCase& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        withDisplayList([&c](CTPlayer& player, DisplayList& list) {
+            CachedSpriteScene scene(player, list);
+            SCharacter* character =
+                scene.content.define(30, c.kind, c.kind == SCharacter::kShape ? 32 : 11, {});
+            character->bounds = {0, 100, 0, 100};
+            SObject* node = scene.content.place(list, list.root(), character, 5, 50 * 20, 50 * 20);
+            node->setCacheAsBitmap(true);
+            scene.frame();
+            ASSERT_NE(node->cacheSurface()->canvas(), nullptr);
+            player.bitmapCache().trimOlderThan(0xFFFFFFFFu);
+            EXPECT_EQ(node->cacheSurface()->canvas() != nullptr, c.kept);
+        });
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // it, and merging a named style into the formats the reader writes with.
 #include <string>
 
+#include "display/DisplayList.h"
+#include "display/SObject.h"
 #include "legacy/TextFormatData.h"
 #include "text/field/RichEdit.h"
 #include "text/field/TextFormatGlue.h"
@@ -9,6 +11,11 @@
 
 void RichEdit::setStyleSheet(StyleSheetImpl* styleSheet) {
     m_styleSheet = styleSheet;
+    // A stage's pointer hover visits the styled fields it knows of.
+    if (m_object != nullptr) {
+        if (DisplayList* list = m_object->getDisplayList())
+            list->noteStyledFieldsMayHaveChanged();
+    }
     if (styleSheet == nullptr)
         m_rawHtml.clear();
     refreshStyles();

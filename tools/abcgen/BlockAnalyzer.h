@@ -63,6 +63,11 @@ private:
     void checkAccessorSignature(const MethodModel& method, const FunctionDecl& decl);
     void resolveBody(MethodModel& method, const FunctionBody* body, const LookupScope& scope);
     void resolveNativeMethod(MethodModel& method, const FunctionDecl& decl, const LookupScope& scope);
+    // What a class member and a package function share: the member takes
+    // the function's metadata and place, the method its signature, native
+    // binding and body.
+    void resolveFunctionParts(MemberInfo& member, MethodModel& method, const FunctionDecl& function,
+                              const LookupScope& scope);
     SlotInfo resolveSlot(const FieldDecl& field, const NamespaceId& ns, const LookupScope& scope);
     std::optional<ResolvedType> resolveType(const TypeExpr& expr, const LookupScope& scope, bool allowVoid);
     std::optional<ResolvedType> resolveOptionalType(const std::optional<TypeExpr>& expr,

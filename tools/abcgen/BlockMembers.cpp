@@ -103,6 +103,16 @@ void BlockAnalyzer::resolveField(TypeInfo& type, const FieldDecl& field) {
     (attributes.isStatic ? type.classTraits : type.instanceTraits).slots.push_back(std::move(slot));
 }
 
+void BlockAnalyzer::resolveFunctionParts(MemberInfo& member, MethodModel& method,
+                                         const FunctionDecl& function, const LookupScope& scope) {
+    member.metadata = &function.metadata;
+    member.location = function.location;
+    member.method = &method;
+    resolveSignature(method, function, scope);
+    resolveNativeMethod(method, function, scope);
+    resolveBody(method, &function.body, scope);
+}
+
 void BlockAnalyzer::resolveFunction(TypeInfo& type, const FunctionDecl& function) {
     LookupScope scope = scopeOf(type);
     const Attributes& attributes = function.attributes;
@@ -131,12 +141,7 @@ void BlockAnalyzer::resolveFunction(TypeInfo& type, const FunctionDecl& function
         member.cppPrefix = cppPrefixOf(attributes);
     }
     member.apiLevels = apiLevelsFor(function.metadata, member.name.ns, *type.file, function.location);
-    member.metadata = &function.metadata;
-    member.location = function.location;
-    member.method = &method;
-    resolveSignature(method, function, scope);
-    resolveNativeMethod(method, function, scope);
-    resolveBody(method, &function.body, scope);
+    resolveFunctionParts(member, method, function, scope);
     (attributes.isStatic ? type.classTraits : type.instanceTraits).members.push_back(std::move(member));
 }
 
@@ -244,12 +249,7 @@ void BlockAnalyzer::resolveScriptDefinition(ScriptInfo& script, const PackageDec
     member.name = QualifiedName{packageNamespace(script, package, attributes, scope), function.name};
     member.apiLevels = apiLevelsFor(function.metadata, member.name.ns, *script.file, function.location);
     member.cppPrefix = cppPrefixOf(attributes);
-    member.metadata = &function.metadata;
-    member.location = function.location;
-    member.method = &method;
-    resolveSignature(method, function, scope);
-    resolveNativeMethod(method, function, scope);
-    resolveBody(method, &function.body, scope);
+    resolveFunctionParts(member, method, function, scope);
     script.traits.members.push_back(std::move(member));
 }
 

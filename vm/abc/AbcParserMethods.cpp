@@ -5,15 +5,14 @@
 
 #include "vm/abc/AbcParser.h"
 #include "vm/abc/AotAbcDescriptor.h"
-#include "vm/core/AvmCore.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/MethodSignature.h"
-#include "vm/names/Multiname.h"
 #include "vm/abc/NativeBindingInstaller.h"
 #include "vm/abc/PoolObject.h"
+#include "vm/core/AvmCore.h"
+#include "vm/names/Multiname.h"
 #include "vm/numbers/StringNumberConversion.h"
 #include "vm/types/Traits.h"
-#include "vm/core/VerboseOptions.h"
 
 namespace Nerith {
 
@@ -126,17 +125,7 @@ void AbcParser::applyExecPolicy(MethodInfo* method, uint32_t metadataIndex) {
         if (!m_core->config().osrEnabled || method->isNative())
             continue;
         const int32_t threshold = toInt32FromDouble(m_lastPolicyValue);
-        method->setOsrThreshold(threshold);
-        if (m_core->verboseFor(kVerboseExecPolicy, method)) {
-            TextWriter& console = m_core->console();
-            console.writeCString("execpolicy OSR=");
-            console.writeInt(threshold);
-            console.writeCString(" (");
-            console.writeInt(method->methodId());
-            console.writeCString(") ");
-            method->printName(console);
-            console.writeChar('\n');
-        }
+        method->setOsrThreshold(m_core, threshold);
     }
 }
 

@@ -3,11 +3,13 @@
 #include "memory/GC.h"
 #include "memory/GCWeakRef.h"
 #include "vm/abc/AbcEncoding.h"
-#include "vm/core/AvmCore.h"
-#include "vm/exec/ExecutionManager.h"
 #include "vm/abc/MethodSignature.h"
 #include "vm/abc/PoolErrors.h"
 #include "vm/abc/PoolObject.h"
+#include "vm/core/AvmCore.h"
+#include "vm/core/VerboseOptions.h"
+#include "vm/exec/ExecutionManager.h"
+#include "vm/strings/TextWriter.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith {
@@ -91,10 +93,20 @@ void MethodInfo::markCompiled(uintptr_t function) {
     m_implementation = function;
 }
 
-void MethodInfo::setOsrThreshold(int32_t threshold) {
+void MethodInfo::setOsrThreshold(AvmCore* core, int32_t threshold) {
     m_adjustmentOrOsr = threshold;
     if (threshold != 0)
         m_state |= kStateOsr;
+    if (core->verboseFor(kVerboseExecPolicy, this)) {
+        TextWriter& console = core->console();
+        console.writeCString("execpolicy OSR=");
+        console.writeInt(threshold);
+        console.writeCString(" (");
+        console.writeInt(methodId());
+        console.writeCString(") ");
+        printName(console);
+        console.writeChar('\n');
+    }
 }
 
 // ---- Binding ------------------------------------------------------------------

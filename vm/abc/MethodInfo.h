@@ -134,8 +134,10 @@ public:
     // The body entry, just after its method index.
     void setBodyPosition(uint32_t position) { m_bodyPositionOrInvoker = position; }
     void setExceptionHandlers(ExceptionHandlerTable* table) { m_exceptions = table; }
-    // The on-stack-replacement threshold of a byte-code method.
-    void setOsrThreshold(int32_t threshold);
+    // The on-stack-replacement threshold of a byte-code method; with the
+    // exec policy traced for the method, the core's console tells it
+    // ("execpolicy OSR=n (id) name").
+    void setOsrThreshold(AvmCore* core, int32_t threshold);
 
     // ---- Binding ----
     // Notes the attempt; false when a declarer is set already, else binds.

@@ -4,6 +4,7 @@
 // collect, which drops dead entries from the table: a slot found before it
 // is found again when the table changed meanwhile.
 #include <cstring>
+#include <string>
 
 #include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
@@ -19,13 +20,6 @@ namespace {
 // Temporary UTF-16 text up to this size lives on the machine stack; longer
 // text goes to the collector's stack memory.
 constexpr size_t kStackTextBytes = 4000;
-
-int32_t lengthOf(const char16_t* units) {
-    int32_t length = 0;
-    while (units[length] != 0)
-        length++;
-    return length;
-}
 
 }  // namespace
 
@@ -72,7 +66,7 @@ String* AvmCore::internStringUTF8(const char* text, int32_t length, bool strict)
 
 String* AvmCore::internStringUTF16(const char16_t* units, int32_t length) {
     if (length < 0)
-        length = lengthOf(units);
+        length = int32_t(std::char_traits<char16_t>::length(units));
     const uint32_t slot = m_interned.probeUTF16(units, length);
     if (String* found = m_interned.at(slot))
         return found;

@@ -2,6 +2,7 @@
 // string of the core's collector, sharing the core's one-unit and empty
 // strings, and interns nothing.
 #include <cstring>
+#include <string>
 
 #include "memory/GCStackMemory.h"
 #include "vm/core/AvmCore.h"
@@ -16,13 +17,6 @@ namespace {
 // Swapped units up to this size are made on the machine stack; longer text
 // uses the collector's stack memory.
 constexpr size_t kStackTextBytes = 4000;
-
-int32_t lengthOf(const char16_t* units) {
-    int32_t length = 0;
-    while (units[length] != 0)
-        length++;
-    return length;
-}
 
 void swapBytes(const char16_t* units, int32_t length, char16_t* out) {
     for (int32_t i = 0; i < length; i++)
@@ -51,7 +45,7 @@ String* AvmCore::makeStringUTF16Ordered(int32_t byteOrder, const char16_t* units
     if (units == nullptr || length == 0)
         return emptyString();
     if (length < 0)
-        length = lengthOf(units);
+        length = int32_t(std::char_traits<char16_t>::length(units));
     if (byteOrder == kNativeByteOrder)
         return newStringUTF16(units, length);
     const size_t size = size_t(length) * sizeof(char16_t);

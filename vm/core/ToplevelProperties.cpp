@@ -3,36 +3,23 @@
 // instanceof. Primitives answer through their builtin classes.
 #include "vm/abc/AbcEncoding.h"
 #include "vm/core/AvmCore.h"
-#include "vm/types/BuiltinTraits.h"
-#include "vm/objects/ClassClosure.h"
-#include "vm/types/DispatchTable.h"
+#include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/names/Multiname.h"
+#include "vm/names/Namespace.h"
+#include "vm/objects/ClassClosure.h"
 #include "vm/objects/FunctionObject.h"
 #include "vm/objects/MethodClosure.h"
 #include "vm/objects/MethodClosureClass.h"
-#include "vm/names/Multiname.h"
-#include "vm/names/Namespace.h"
-#include "vm/names/NamespaceSet.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/core/Toplevel.h"
+#include "vm/types/BuiltinTraits.h"
+#include "vm/types/DispatchTable.h"
 #include "vm/types/Traits.h"
 #include "vm/types/TraitsBindings.h"
 
 namespace Nerith {
 
 namespace {
-
-// A compile-time name (no runtime part, not an attribute) in a public
-// namespace or in a set that holds one: the names primitives' prototypes
-// and dynamic properties answer to.
-bool isPlainPublicName(const Multiname* name) {
-    if (name->isAttr() || name->isRuntime() || name->name() == nullptr)
-        return false;
-    if (name->isNsset())
-        return name->namespaceSet()->containsAnyPublic();
-    const Namespace* ns = name->ns();
-    return ns != nullptr && ns->isPublic();
-}
 
 // The builtin class whose instances stand for a primitive value's kind.
 uint32_t builtinClassOfPrimitive(TaggedValue value) {
@@ -149,7 +136,7 @@ TaggedValue Toplevel::getProperty(TaggedValue object, const Multiname* name, Dis
             if (isObjectValue(object))
                 return scriptObjectOf(object)->getPropertyByMultiname(name);
             ScriptInstance* proto = toPrototype(object);
-            if (!isPlainPublicName(name))
+            if (!name->isPlainPublicName())
                 throwReferenceError(kErrorPropertyNotFound, name, traitsOfValue(object));
             const TaggedValue key = normalizePropertyName(m_core, stringValue(name->name()));
             TaggedValue value = kUndefinedValue;
@@ -160,7 +147,7 @@ TaggedValue Toplevel::getProperty(TaggedValue object, const Multiname* name, Dis
             return kUndefinedValue;
         }
         case BindingKind::Method: {
-            if (isXmlObject(m_core, object) && isPlainPublicName(name))
+            if (isXmlObject(m_core, object) && name->isPlainPublicName())
                 return scriptObjectOf(object)->getPropertyByMultiname(name);
             // Through the class, which keeps one closure per receiver: the
             // same method read twice from one object is the same value.
@@ -198,7 +185,7 @@ void Toplevel::setPropertyWithBinding(TaggedValue object, const Multiname* name,
             }
             throwReferenceError(kErrorCannotCreateProperty, name, traits);
         case BindingKind::Method:
-            if (isXmlObject(m_core, object) && isPlainPublicName(name)) {
+            if (isXmlObject(m_core, object) && name->isPlainPublicName()) {
                 scriptObjectOf(object)->setPropertyByMultiname(name, value);
                 return;
             }
@@ -263,7 +250,7 @@ bool Toplevel::hasProperty(TaggedValue object, const Multiname* name, DispatchTa
     Traits* traits = vtable != nullptr ? vtable->traits() : nullptr;
     if (getBinding(traits, name) != kBindingNone)
         return true;
-    if (!isPlainPublicName(name))
+    if (!name->isPlainPublicName())
         return false;
     ScriptInstance* start = isObjectValue(object) ? scriptObjectOf(object) : toPrototype(object);
     for (ScriptInstance* o = start; o != nullptr; o = o->delegate()) {

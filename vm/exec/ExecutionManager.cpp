@@ -5,15 +5,14 @@
 
 #include "memory/GCBase.h"
 #include "memory/GCHeap.h"
-#include "vm/core/AvmCore.h"
-#include "vm/exec/MethodEnv.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/MethodSignature.h"
 #include "vm/abc/NativeBindingInstaller.h"
-#include "vm/exec/NativeInvocation.h"
+#include "vm/core/AvmCore.h"
 #include "vm/core/NotBuiltYet.h"
+#include "vm/exec/MethodEnv.h"
+#include "vm/exec/NativeInvocation.h"
 #include "vm/objects/ScriptInstance.h"
-#include "vm/core/VerboseOptions.h"
 
 namespace Nerith {
 
@@ -79,17 +78,7 @@ void ExecutionManager::initMethod(MethodInfo* method) {
     if (!method->isNative()) {
         const bool osr = m_config->noOsr == 0 && m_config->osrEnabled;
         const int32_t threshold = osr ? int32_t(m_config->osrThreshold) : 0;
-        if (m_core->verboseFor(kVerboseExecPolicy, method)) {
-            TextWriter& console = m_core->console();
-            console.writeCString("execpolicy OSR=");
-            console.writeInt(threshold);
-            console.writeCString(" (");
-            console.writeInt(method->methodId());
-            console.writeCString(") ");
-            method->printName(console);
-            console.writeChar('\n');
-        }
-        method->setOsrThreshold(threshold);
+        method->setOsrThreshold(m_core, threshold);
     }
     method->setInvokeEntry(nullptr);
     method->setTypedEntry(nullptr);

@@ -8,6 +8,7 @@
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
 #include "vm/core/Toplevel.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/data/amf/ObjectEncodingClass.h"
 #include "vm/library/dates/DateClass.h"
@@ -23,7 +24,88 @@ TaggedValue objectValueOf(CompiledFrame& frame) {
     return corelibrary::getPublic(frame, frame.toplevel()->objectClass()->prototype()->toValue(), "valueOf");
 }
 
+// XML's and XMLList's prototype: Object's valueOf first, then the
+// forwarding functions, none of them enumerable.
+void installXmlPrototype(CompiledFrame& frame, ScriptInstance* self,
+                         std::initializer_list<corelibrary::InstalledFunction> functions) {
+    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
+    corelibrary::setPublic(frame, prototype, "valueOf", objectValueOf(frame));
+    corelibrary::installFunctions(frame, self, prototype, functions);
+    corelibrary::dontEnumPrototype(frame, prototype);
+}
+
 }  // namespace
+
+// The four typed Vector classes declare the same prototype functions, each
+// class under method ids of its own; the ids sit in a namespace per class,
+// which no template can take, so the list is spelled once here.
+// clang-format off
+#define NERITH_VECTOR_PROTOTYPE_FUNCTIONS(Method) \
+    {Method::classInitializer_push, "push"}, \
+    {Method::classInitializer_toString, "toString"}, \
+    {Method::classInitializer_toLocaleString, "toLocaleString"}, \
+    {Method::classInitializer_join, "join"}, \
+    {Method::classInitializer_concat, "concat"}, \
+    {Method::classInitializer_every, "every"}, \
+    {Method::classInitializer_filter, "filter"}, \
+    {Method::classInitializer_forEach, "forEach"}, \
+    {Method::classInitializer_indexOf, "indexOf"}, \
+    {Method::classInitializer_lastIndexOf, "lastIndexOf"}, \
+    {Method::classInitializer_map, "map"}, \
+    {Method::classInitializer_pop, "pop"}, \
+    {Method::classInitializer_reverse, "reverse"}, \
+    {Method::classInitializer_shift, "shift"}, \
+    {Method::classInitializer_slice, "slice"}, \
+    {Method::classInitializer_some, "some"}, \
+    {Method::classInitializer_sort, "sort"}, \
+    {Method::classInitializer_splice, "splice"}, \
+    {Method::classInitializer_unshift, "unshift"},
+// clang-format on
+
+// XML and XMLList forward the same prototype functions to their AS3
+// methods, each class under method ids of its own.
+// clang-format off
+#define NERITH_XML_PROTOTYPE_FUNCTIONS(Method) \
+    {Method::classInitializer_hasOwnProperty, "hasOwnProperty"}, \
+    {Method::classInitializer_propertyIsEnumerable, "propertyIsEnumerable"}, \
+    {Method::classInitializer_toString, "toString"}, \
+    {Method::classInitializer_addNamespace, "addNamespace"}, \
+    {Method::classInitializer_appendChild, "appendChild"}, \
+    {Method::classInitializer_attribute, "attribute"}, \
+    {Method::classInitializer_attributes, "attributes"}, \
+    {Method::classInitializer_child, "child"}, \
+    {Method::classInitializer_childIndex, "childIndex"}, \
+    {Method::classInitializer_children, "children"}, \
+    {Method::classInitializer_comments, "comments"}, \
+    {Method::classInitializer_contains, "contains"}, \
+    {Method::classInitializer_copy, "copy"}, \
+    {Method::classInitializer_descendants, "descendants"}, \
+    {Method::classInitializer_elements, "elements"}, \
+    {Method::classInitializer_hasComplexContent, "hasComplexContent"}, \
+    {Method::classInitializer_hasSimpleContent, "hasSimpleContent"}, \
+    {Method::classInitializer_inScopeNamespaces, "inScopeNamespaces"}, \
+    {Method::classInitializer_insertChildAfter, "insertChildAfter"}, \
+    {Method::classInitializer_insertChildBefore, "insertChildBefore"}, \
+    {Method::classInitializer_length, "length"}, \
+    {Method::classInitializer_localName, "localName"}, \
+    {Method::classInitializer_name, "name"}, \
+    {Method::classInitializer_namespace_, "namespace"}, \
+    {Method::classInitializer_namespaceDeclarations, "namespaceDeclarations"}, \
+    {Method::classInitializer_nodeKind, "nodeKind"}, \
+    {Method::classInitializer_normalize, "normalize"}, \
+    {Method::classInitializer_parent, "parent"}, \
+    {Method::classInitializer_processingInstructions, "processingInstructions"}, \
+    {Method::classInitializer_prependChild, "prependChild"}, \
+    {Method::classInitializer_removeNamespace, "removeNamespace"}, \
+    {Method::classInitializer_replace, "replace"}, \
+    {Method::classInitializer_setChildren, "setChildren"}, \
+    {Method::classInitializer_setLocalName, "setLocalName"}, \
+    {Method::classInitializer_setName, "setName"}, \
+    {Method::classInitializer_setNamespace, "setNamespace"}, \
+    {Method::classInitializer_text, "text"}, \
+    {Method::classInitializer_toXMLString, "toXMLString"}, \
+    {Method::classInitializer_toJSON, "toJSON"},
+// clang-format on
 
 // `length` = 1; fromCharCode goes on the class object, the methods on the
 // prototype (the case mappings under their locale names first).
@@ -33,9 +115,8 @@ TaggedValue String::classInitializer(ScriptInstance* self, MethodEnv* env) {
     corelibrary::installFunctions(frame, self, self->toValue(),
                                   {{Abc::String::Method::classInitializer_fromCharCode, "fromCharCode"}});
     namespace Method = Abc::String::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(
-        frame, self, prototype,
+    corelibrary::installPrototypeFunctions(
+        frame, self,
         {
             {Method::classInitializer_indexOf, "indexOf"},
             {Method::classInitializer_lastIndexOf, "lastIndexOf"},
@@ -55,137 +136,40 @@ TaggedValue String::classInitializer(ScriptInstance* self, MethodEnv* env) {
             {Method::classInitializer_toString, "toString"},
             {Method::classInitializer_valueOf, "valueOf"},
         });
-    corelibrary::dontEnumPrototype(frame, prototype);
     return kUndefinedValue;
 }
 
-// The unapplied class has nothing to set up.
-TaggedValue Vector::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Vector)
 
 // The prototype gets the nineteen list functions.
 TaggedValue Vector_object::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Method = Abc::Vector_object::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_push, "push"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_join, "join"},
-                                      {Method::classInitializer_concat, "concat"},
-                                      {Method::classInitializer_every, "every"},
-                                      {Method::classInitializer_filter, "filter"},
-                                      {Method::classInitializer_forEach, "forEach"},
-                                      {Method::classInitializer_indexOf, "indexOf"},
-                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
-                                      {Method::classInitializer_map, "map"},
-                                      {Method::classInitializer_pop, "pop"},
-                                      {Method::classInitializer_reverse, "reverse"},
-                                      {Method::classInitializer_shift, "shift"},
-                                      {Method::classInitializer_slice, "slice"},
-                                      {Method::classInitializer_some, "some"},
-                                      {Method::classInitializer_sort, "sort"},
-                                      {Method::classInitializer_splice, "splice"},
-                                      {Method::classInitializer_unshift, "unshift"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {NERITH_VECTOR_PROTOTYPE_FUNCTIONS(Abc::Vector_object::Method)});
     return kUndefinedValue;
 }
 
 // The prototype gets the nineteen list functions.
 TaggedValue Vector_int::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Method = Abc::Vector_int::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_push, "push"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_join, "join"},
-                                      {Method::classInitializer_concat, "concat"},
-                                      {Method::classInitializer_every, "every"},
-                                      {Method::classInitializer_filter, "filter"},
-                                      {Method::classInitializer_forEach, "forEach"},
-                                      {Method::classInitializer_indexOf, "indexOf"},
-                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
-                                      {Method::classInitializer_map, "map"},
-                                      {Method::classInitializer_pop, "pop"},
-                                      {Method::classInitializer_reverse, "reverse"},
-                                      {Method::classInitializer_shift, "shift"},
-                                      {Method::classInitializer_slice, "slice"},
-                                      {Method::classInitializer_some, "some"},
-                                      {Method::classInitializer_sort, "sort"},
-                                      {Method::classInitializer_splice, "splice"},
-                                      {Method::classInitializer_unshift, "unshift"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {NERITH_VECTOR_PROTOTYPE_FUNCTIONS(Abc::Vector_int::Method)});
     return kUndefinedValue;
 }
 
 // The prototype gets the nineteen list functions.
 TaggedValue Vector_uint::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Method = Abc::Vector_uint::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_push, "push"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_join, "join"},
-                                      {Method::classInitializer_concat, "concat"},
-                                      {Method::classInitializer_every, "every"},
-                                      {Method::classInitializer_filter, "filter"},
-                                      {Method::classInitializer_forEach, "forEach"},
-                                      {Method::classInitializer_indexOf, "indexOf"},
-                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
-                                      {Method::classInitializer_map, "map"},
-                                      {Method::classInitializer_pop, "pop"},
-                                      {Method::classInitializer_reverse, "reverse"},
-                                      {Method::classInitializer_shift, "shift"},
-                                      {Method::classInitializer_slice, "slice"},
-                                      {Method::classInitializer_some, "some"},
-                                      {Method::classInitializer_sort, "sort"},
-                                      {Method::classInitializer_splice, "splice"},
-                                      {Method::classInitializer_unshift, "unshift"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {NERITH_VECTOR_PROTOTYPE_FUNCTIONS(Abc::Vector_uint::Method)});
     return kUndefinedValue;
 }
 
 // The prototype gets the nineteen list functions.
 TaggedValue Vector_double::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    namespace Method = Abc::Vector_double::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_push, "push"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_join, "join"},
-                                      {Method::classInitializer_concat, "concat"},
-                                      {Method::classInitializer_every, "every"},
-                                      {Method::classInitializer_filter, "filter"},
-                                      {Method::classInitializer_forEach, "forEach"},
-                                      {Method::classInitializer_indexOf, "indexOf"},
-                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
-                                      {Method::classInitializer_map, "map"},
-                                      {Method::classInitializer_pop, "pop"},
-                                      {Method::classInitializer_reverse, "reverse"},
-                                      {Method::classInitializer_shift, "shift"},
-                                      {Method::classInitializer_slice, "slice"},
-                                      {Method::classInitializer_some, "some"},
-                                      {Method::classInitializer_sort, "sort"},
-                                      {Method::classInitializer_splice, "splice"},
-                                      {Method::classInitializer_unshift, "unshift"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {NERITH_VECTOR_PROTOTYPE_FUNCTIONS(Abc::Vector_double::Method)});
     return kUndefinedValue;
 }
 
@@ -195,53 +179,52 @@ TaggedValue Date::classInitializer(ScriptInstance* self, MethodEnv* env) {
     namespace Method = Abc::Date::Method;
     namespace Statics = Abc::Date::Static;
     slotField<int32_t, DateClass>(Statics::kAnchor, Statics::Offset::length).set(self, 7);
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_setTime, "setTime"},
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toDateString, "toDateString"},
-                                      {Method::classInitializer_toTimeString, "toTimeString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_toLocaleDateString, "toLocaleDateString"},
-                                      {Method::classInitializer_toLocaleTimeString, "toLocaleTimeString"},
-                                      {Method::classInitializer_toUTCString, "toUTCString"},
-                                      {Method::classInitializer_toJSON, "toJSON"},
-                                      {Method::classInitializer_getUTCFullYear, "getUTCFullYear"},
-                                      {Method::classInitializer_getUTCMonth, "getUTCMonth"},
-                                      {Method::classInitializer_getUTCDate, "getUTCDate"},
-                                      {Method::classInitializer_getUTCDay, "getUTCDay"},
-                                      {Method::classInitializer_getUTCHours, "getUTCHours"},
-                                      {Method::classInitializer_getUTCMinutes, "getUTCMinutes"},
-                                      {Method::classInitializer_getUTCSeconds, "getUTCSeconds"},
-                                      {Method::classInitializer_getUTCMilliseconds, "getUTCMilliseconds"},
-                                      {Method::classInitializer_getFullYear, "getFullYear"},
-                                      {Method::classInitializer_getMonth, "getMonth"},
-                                      {Method::classInitializer_getDate, "getDate"},
-                                      {Method::classInitializer_getDay, "getDay"},
-                                      {Method::classInitializer_getHours, "getHours"},
-                                      {Method::classInitializer_getMinutes, "getMinutes"},
-                                      {Method::classInitializer_getSeconds, "getSeconds"},
-                                      {Method::classInitializer_getMilliseconds, "getMilliseconds"},
-                                      {Method::classInitializer_getTimezoneOffset, "getTimezoneOffset"},
-                                      {Method::classInitializer_getTime, "getTime"},
-                                      {Method::classInitializer_setFullYear, "setFullYear"},
-                                      {Method::classInitializer_setMonth, "setMonth"},
-                                      {Method::classInitializer_setDate, "setDate"},
-                                      {Method::classInitializer_setHours, "setHours"},
-                                      {Method::classInitializer_setMinutes, "setMinutes"},
-                                      {Method::classInitializer_setSeconds, "setSeconds"},
-                                      {Method::classInitializer_setMilliseconds, "setMilliseconds"},
-                                      {Method::classInitializer_setUTCFullYear, "setUTCFullYear"},
-                                      {Method::classInitializer_setUTCMonth, "setUTCMonth"},
-                                      {Method::classInitializer_setUTCDate, "setUTCDate"},
-                                      {Method::classInitializer_setUTCHours, "setUTCHours"},
-                                      {Method::classInitializer_setUTCMinutes, "setUTCMinutes"},
-                                      {Method::classInitializer_setUTCSeconds, "setUTCSeconds"},
-                                      {Method::classInitializer_setUTCMilliseconds, "setUTCMilliseconds"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(
+        frame, self,
+        {
+            {Method::classInitializer_setTime, "setTime"},
+            {Method::classInitializer_valueOf, "valueOf"},
+            {Method::classInitializer_toString, "toString"},
+            {Method::classInitializer_toDateString, "toDateString"},
+            {Method::classInitializer_toTimeString, "toTimeString"},
+            {Method::classInitializer_toLocaleString, "toLocaleString"},
+            {Method::classInitializer_toLocaleDateString, "toLocaleDateString"},
+            {Method::classInitializer_toLocaleTimeString, "toLocaleTimeString"},
+            {Method::classInitializer_toUTCString, "toUTCString"},
+            {Method::classInitializer_toJSON, "toJSON"},
+            {Method::classInitializer_getUTCFullYear, "getUTCFullYear"},
+            {Method::classInitializer_getUTCMonth, "getUTCMonth"},
+            {Method::classInitializer_getUTCDate, "getUTCDate"},
+            {Method::classInitializer_getUTCDay, "getUTCDay"},
+            {Method::classInitializer_getUTCHours, "getUTCHours"},
+            {Method::classInitializer_getUTCMinutes, "getUTCMinutes"},
+            {Method::classInitializer_getUTCSeconds, "getUTCSeconds"},
+            {Method::classInitializer_getUTCMilliseconds, "getUTCMilliseconds"},
+            {Method::classInitializer_getFullYear, "getFullYear"},
+            {Method::classInitializer_getMonth, "getMonth"},
+            {Method::classInitializer_getDate, "getDate"},
+            {Method::classInitializer_getDay, "getDay"},
+            {Method::classInitializer_getHours, "getHours"},
+            {Method::classInitializer_getMinutes, "getMinutes"},
+            {Method::classInitializer_getSeconds, "getSeconds"},
+            {Method::classInitializer_getMilliseconds, "getMilliseconds"},
+            {Method::classInitializer_getTimezoneOffset, "getTimezoneOffset"},
+            {Method::classInitializer_getTime, "getTime"},
+            {Method::classInitializer_setFullYear, "setFullYear"},
+            {Method::classInitializer_setMonth, "setMonth"},
+            {Method::classInitializer_setDate, "setDate"},
+            {Method::classInitializer_setHours, "setHours"},
+            {Method::classInitializer_setMinutes, "setMinutes"},
+            {Method::classInitializer_setSeconds, "setSeconds"},
+            {Method::classInitializer_setMilliseconds, "setMilliseconds"},
+            {Method::classInitializer_setUTCFullYear, "setUTCFullYear"},
+            {Method::classInitializer_setUTCMonth, "setUTCMonth"},
+            {Method::classInitializer_setUTCDate, "setUTCDate"},
+            {Method::classInitializer_setUTCHours, "setUTCHours"},
+            {Method::classInitializer_setUTCMinutes, "setUTCMinutes"},
+            {Method::classInitializer_setUTCSeconds, "setUTCSeconds"},
+            {Method::classInitializer_setUTCMilliseconds, "setUTCMilliseconds"},
+        });
     return kUndefinedValue;
 }
 
@@ -250,14 +233,12 @@ TaggedValue RegExp::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.initProperty(Abc::RegExp::Static::Name::length, self->toValue(), int32_t(1));
     namespace Method = Abc::RegExp::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_exec, "exec"},
-                                      {Method::classInitializer_test, "test"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_toString, "toString"},
+                                               {Method::classInitializer_exec, "exec"},
+                                               {Method::classInitializer_test, "test"},
+                                           });
     return kUndefinedValue;
 }
 
@@ -269,11 +250,7 @@ TaggedValue JSON::classInitializer(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// Nothing to set up.
-TaggedValue Walker::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Walker)
 
 // `length` = 1; the settings functions go on the class object, Object's
 // valueOf and the forwarding functions on the prototype.
@@ -286,53 +263,7 @@ TaggedValue XML::classInitializer(ScriptInstance* self, MethodEnv* env) {
                                       {Abc::XML::Method::classInitializer_setSettings, "setSettings"},
                                       {Abc::XML::Method::classInitializer_defaultSettings, "defaultSettings"},
                                   });
-    namespace Method = Abc::XML::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::setPublic(frame, prototype, "valueOf", objectValueOf(frame));
-    corelibrary::installFunctions(
-        frame, self, prototype,
-        {
-            {Method::classInitializer_hasOwnProperty, "hasOwnProperty"},
-            {Method::classInitializer_propertyIsEnumerable, "propertyIsEnumerable"},
-            {Method::classInitializer_toString, "toString"},
-            {Method::classInitializer_addNamespace, "addNamespace"},
-            {Method::classInitializer_appendChild, "appendChild"},
-            {Method::classInitializer_attribute, "attribute"},
-            {Method::classInitializer_attributes, "attributes"},
-            {Method::classInitializer_child, "child"},
-            {Method::classInitializer_childIndex, "childIndex"},
-            {Method::classInitializer_children, "children"},
-            {Method::classInitializer_comments, "comments"},
-            {Method::classInitializer_contains, "contains"},
-            {Method::classInitializer_copy, "copy"},
-            {Method::classInitializer_descendants, "descendants"},
-            {Method::classInitializer_elements, "elements"},
-            {Method::classInitializer_hasComplexContent, "hasComplexContent"},
-            {Method::classInitializer_hasSimpleContent, "hasSimpleContent"},
-            {Method::classInitializer_inScopeNamespaces, "inScopeNamespaces"},
-            {Method::classInitializer_insertChildAfter, "insertChildAfter"},
-            {Method::classInitializer_insertChildBefore, "insertChildBefore"},
-            {Method::classInitializer_length, "length"},
-            {Method::classInitializer_localName, "localName"},
-            {Method::classInitializer_name, "name"},
-            {Method::classInitializer_namespace_, "namespace"},
-            {Method::classInitializer_namespaceDeclarations, "namespaceDeclarations"},
-            {Method::classInitializer_nodeKind, "nodeKind"},
-            {Method::classInitializer_normalize, "normalize"},
-            {Method::classInitializer_parent, "parent"},
-            {Method::classInitializer_processingInstructions, "processingInstructions"},
-            {Method::classInitializer_prependChild, "prependChild"},
-            {Method::classInitializer_removeNamespace, "removeNamespace"},
-            {Method::classInitializer_replace, "replace"},
-            {Method::classInitializer_setChildren, "setChildren"},
-            {Method::classInitializer_setLocalName, "setLocalName"},
-            {Method::classInitializer_setName, "setName"},
-            {Method::classInitializer_setNamespace, "setNamespace"},
-            {Method::classInitializer_text, "text"},
-            {Method::classInitializer_toXMLString, "toXMLString"},
-            {Method::classInitializer_toJSON, "toJSON"},
-        });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    installXmlPrototype(frame, self, {NERITH_XML_PROTOTYPE_FUNCTIONS(Abc::XML::Method)});
     return kUndefinedValue;
 }
 
@@ -341,53 +272,7 @@ TaggedValue XML::classInitializer(ScriptInstance* self, MethodEnv* env) {
 TaggedValue XMLList::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.initProperty(Abc::XMLList::Static::Name::length, self->toValue(), int32_t(1));
-    namespace Method = Abc::XMLList::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::setPublic(frame, prototype, "valueOf", objectValueOf(frame));
-    corelibrary::installFunctions(
-        frame, self, prototype,
-        {
-            {Method::classInitializer_hasOwnProperty, "hasOwnProperty"},
-            {Method::classInitializer_propertyIsEnumerable, "propertyIsEnumerable"},
-            {Method::classInitializer_toString, "toString"},
-            {Method::classInitializer_addNamespace, "addNamespace"},
-            {Method::classInitializer_appendChild, "appendChild"},
-            {Method::classInitializer_attribute, "attribute"},
-            {Method::classInitializer_attributes, "attributes"},
-            {Method::classInitializer_child, "child"},
-            {Method::classInitializer_childIndex, "childIndex"},
-            {Method::classInitializer_children, "children"},
-            {Method::classInitializer_comments, "comments"},
-            {Method::classInitializer_contains, "contains"},
-            {Method::classInitializer_copy, "copy"},
-            {Method::classInitializer_descendants, "descendants"},
-            {Method::classInitializer_elements, "elements"},
-            {Method::classInitializer_hasComplexContent, "hasComplexContent"},
-            {Method::classInitializer_hasSimpleContent, "hasSimpleContent"},
-            {Method::classInitializer_inScopeNamespaces, "inScopeNamespaces"},
-            {Method::classInitializer_insertChildAfter, "insertChildAfter"},
-            {Method::classInitializer_insertChildBefore, "insertChildBefore"},
-            {Method::classInitializer_length, "length"},
-            {Method::classInitializer_localName, "localName"},
-            {Method::classInitializer_name, "name"},
-            {Method::classInitializer_namespace_, "namespace"},
-            {Method::classInitializer_namespaceDeclarations, "namespaceDeclarations"},
-            {Method::classInitializer_nodeKind, "nodeKind"},
-            {Method::classInitializer_normalize, "normalize"},
-            {Method::classInitializer_parent, "parent"},
-            {Method::classInitializer_processingInstructions, "processingInstructions"},
-            {Method::classInitializer_prependChild, "prependChild"},
-            {Method::classInitializer_removeNamespace, "removeNamespace"},
-            {Method::classInitializer_replace, "replace"},
-            {Method::classInitializer_setChildren, "setChildren"},
-            {Method::classInitializer_setLocalName, "setLocalName"},
-            {Method::classInitializer_setName, "setName"},
-            {Method::classInitializer_setNamespace, "setNamespace"},
-            {Method::classInitializer_text, "text"},
-            {Method::classInitializer_toXMLString, "toXMLString"},
-            {Method::classInitializer_toJSON, "toJSON"},
-        });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    installXmlPrototype(frame, self, {NERITH_XML_PROTOTYPE_FUNCTIONS(Abc::XMLList::Method)});
     return kUndefinedValue;
 }
 
@@ -396,73 +281,30 @@ TaggedValue QName::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     frame.initProperty(Abc::QName::Static::Name::length, self->toValue(), int32_t(2));
     namespace Method = Abc::QName::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_toString, "toString"},
+                                           });
     return kUndefinedValue;
 }
 
-// An interface has nothing to set up.
-TaggedValue IDataInput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDataOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDynamicPropertyOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDynamicPropertyWriter::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IExternalizable::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDataInput2::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// An interface has nothing to set up.
-TaggedValue IDataOutput2::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue Proxy::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(IDataInput)
+NERITH_NOTHING_TO_SET_UP(IDataOutput)
+NERITH_NOTHING_TO_SET_UP(IDynamicPropertyOutput)
+NERITH_NOTHING_TO_SET_UP(IDynamicPropertyWriter)
+NERITH_NOTHING_TO_SET_UP(IExternalizable)
+NERITH_NOTHING_TO_SET_UP(IDataInput2)
+NERITH_NOTHING_TO_SET_UP(IDataOutput2)
+NERITH_NOTHING_TO_SET_UP(Proxy)
 
 // The prototype gets toJSON.
 TaggedValue Dictionary::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Method = Abc::Dictionary::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toJSON, "toJSON"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_toJSON, "toJSON"},
+                                           });
     return kUndefinedValue;
 }
 
@@ -477,23 +319,9 @@ TaggedValue ObjectEncoding::classInitializer(ScriptInstance* self, MethodEnv* en
     return kUndefinedValue;
 }
 
-// Nothing to set up.
-TaggedValue Mutex::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue Condition::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-// Nothing to set up.
-TaggedValue ObjectInput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Mutex)
+NERITH_NOTHING_TO_SET_UP(Condition)
+NERITH_NOTHING_TO_SET_UP(ObjectInput)
 
 // public static const ZLIB:String = "zlib"; DEFLATE = "deflate"; LZMA = "lzma";
 TaggedValue CompressionAlgorithm::classInitializer(ScriptInstance* self, MethodEnv* env) {
@@ -509,25 +337,17 @@ TaggedValue CompressionAlgorithm::classInitializer(ScriptInstance* self, MethodE
 TaggedValue ByteArray::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Method = Abc::ByteArray::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toJSON, "toJSON"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_toJSON, "toJSON"},
+                                           });
     return kUndefinedValue;
 }
 
-// Nothing to set up.
-TaggedValue ObjectOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(ObjectOutput)
+NERITH_NOTHING_TO_SET_UP(DynamicPropertyOutput)
 
-// Nothing to set up.
-TaggedValue DynamicPropertyOutput::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+#undef NERITH_XML_PROTOTYPE_FUNCTIONS
+#undef NERITH_VECTOR_PROTOTYPE_FUNCTIONS
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

@@ -1,8 +1,8 @@
 #include "vm/library/CoreLibraryBodies.h"
 
-#include "vm/objects/ClassClosure.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/objects/ObjectClass.h"
+#include "vm/objects/ClassClosure.h"
 
 namespace Nerith::corelibrary {
 
@@ -74,6 +74,13 @@ TaggedValue prototypeOf(CompiledFrame& frame, ScriptInstance* classObject) {
     if (prototype == nullptr)
         aotThrowNullReference(frame.env());
     return prototype->toValue();
+}
+
+void installPrototypeFunctions(CompiledFrame& frame, ScriptInstance* classObject,
+                               std::initializer_list<InstalledFunction> functions) {
+    const TaggedValue prototype = prototypeOf(frame, classObject);
+    installFunctions(frame, classObject, prototype, functions);
+    dontEnumPrototype(frame, prototype);
 }
 
 void dontEnumPrototype(CompiledFrame& frame, TaggedValue prototype) {

@@ -77,6 +77,12 @@ void installFunctions(CompiledFrame& frame, ScriptInstance* classObject, TaggedV
 // 1009/1010 if it were null or undefined.
 TaggedValue prototypeOf(CompiledFrame& frame, ScriptInstance* classObject);
 
+// The whole of most class initializers' prototype work: the functions go on
+// the prototype of the class the initializer runs on (closing over the class
+// scope), then none of the prototype's names stays enumerable.
+void installPrototypeFunctions(CompiledFrame& frame, ScriptInstance* classObject,
+                               std::initializer_list<InstalledFunction> functions);
+
 // Object._dontEnumPrototype: every enumerable name found by a for-in walk
 // of `prototype` (its delegates included) is made non-enumerable on
 // `prototype` itself. Null does nothing.

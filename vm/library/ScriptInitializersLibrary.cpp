@@ -32,9 +32,19 @@ TaggedValue defineOneInterface(ScriptInstance* global, MethodEnv* env, uint32_t 
 
 }  // namespace
 
-TaggedValue Script_Math::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::Math::kClassId, Abc::Script_Math::Global::Name::Math);
-}
+// A script whose one definition is the class or interface it is named
+// after; each initializer needs its own symbol.
+#define NERITH_ONE_CLASS_SCRIPT(Class)                                                                       \
+    TaggedValue Script_##Class::scriptInitializer(ScriptInstance* global, MethodEnv* env) {                  \
+        return defineOneClass(global, env, Abc::Class::kClassId, Abc::Script_##Class::Global::Name::Class); \
+    }
+#define NERITH_ONE_INTERFACE_SCRIPT(Interface)                                                  \
+    TaggedValue Script_##Interface::scriptInitializer(ScriptInstance* global, MethodEnv* env) { \
+        return defineOneInterface(global, env, Abc::Interface::kClassId,                        \
+                                  Abc::Script_##Interface::Global::Name::Interface);            \
+    }
+
+NERITH_ONE_CLASS_SCRIPT(Math)
 
 TaggedValue Script_Error::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -67,13 +77,8 @@ TaggedValue Script_Error::scriptInitializer(ScriptInstance* global, MethodEnv* e
     return kUndefinedValue;
 }
 
-TaggedValue Script_Date::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::Date::kClassId, Abc::Script_Date::Global::Name::Date);
-}
-
-TaggedValue Script_RegExp::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::RegExp::kClassId, Abc::Script_RegExp::Global::Name::RegExp);
-}
+NERITH_ONE_CLASS_SCRIPT(Date)
+NERITH_ONE_CLASS_SCRIPT(RegExp)
 
 TaggedValue Script_JSON::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -92,44 +97,14 @@ TaggedValue Script_XML::scriptInitializer(ScriptInstance* global, MethodEnv* env
     return kUndefinedValue;
 }
 
-TaggedValue Script_IDataInput::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneInterface(global, env, Abc::IDataInput::kClassId,
-                              Abc::Script_IDataInput::Global::Name::IDataInput);
-}
-
-TaggedValue Script_IDataOutput::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneInterface(global, env, Abc::IDataOutput::kClassId,
-                              Abc::Script_IDataOutput::Global::Name::IDataOutput);
-}
-
-TaggedValue Script_Proxy::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::Proxy::kClassId, Abc::Script_Proxy::Global::Name::Proxy);
-}
-
-TaggedValue Script_Dictionary::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::Dictionary::kClassId,
-                          Abc::Script_Dictionary::Global::Name::Dictionary);
-}
-
-TaggedValue Script_IDynamicPropertyOutput::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneInterface(global, env, Abc::IDynamicPropertyOutput::kClassId,
-                              Abc::Script_IDynamicPropertyOutput::Global::Name::IDynamicPropertyOutput);
-}
-
-TaggedValue Script_IDynamicPropertyWriter::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneInterface(global, env, Abc::IDynamicPropertyWriter::kClassId,
-                              Abc::Script_IDynamicPropertyWriter::Global::Name::IDynamicPropertyWriter);
-}
-
-TaggedValue Script_IExternalizable::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneInterface(global, env, Abc::IExternalizable::kClassId,
-                              Abc::Script_IExternalizable::Global::Name::IExternalizable);
-}
-
-TaggedValue Script_ObjectEncoding::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::ObjectEncoding::kClassId,
-                          Abc::Script_ObjectEncoding::Global::Name::ObjectEncoding);
-}
+NERITH_ONE_INTERFACE_SCRIPT(IDataInput)
+NERITH_ONE_INTERFACE_SCRIPT(IDataOutput)
+NERITH_ONE_CLASS_SCRIPT(Proxy)
+NERITH_ONE_CLASS_SCRIPT(Dictionary)
+NERITH_ONE_INTERFACE_SCRIPT(IDynamicPropertyOutput)
+NERITH_ONE_INTERFACE_SCRIPT(IDynamicPropertyWriter)
+NERITH_ONE_INTERFACE_SCRIPT(IExternalizable)
+NERITH_ONE_CLASS_SCRIPT(ObjectEncoding)
 
 TaggedValue Script_Mutex::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -139,10 +114,7 @@ TaggedValue Script_Mutex::scriptInitializer(ScriptInstance* global, MethodEnv* e
     return kUndefinedValue;
 }
 
-TaggedValue Script_ObjectInput::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::ObjectInput::kClassId,
-                          Abc::Script_ObjectInput::Global::Name::ObjectInput);
-}
+NERITH_ONE_CLASS_SCRIPT(ObjectInput)
 
 TaggedValue Script_ByteArray::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -155,15 +127,8 @@ TaggedValue Script_ByteArray::scriptInitializer(ScriptInstance* global, MethodEn
     return kUndefinedValue;
 }
 
-TaggedValue Script_ObjectOutput::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::ObjectOutput::kClassId,
-                          Abc::Script_ObjectOutput::Global::Name::ObjectOutput);
-}
-
-TaggedValue Script_DynamicPropertyOutput::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineOneClass(global, env, Abc::DynamicPropertyOutput::kClassId,
-                          Abc::Script_DynamicPropertyOutput::Global::Name::DynamicPropertyOutput);
-}
+NERITH_ONE_CLASS_SCRIPT(ObjectOutput)
+NERITH_ONE_CLASS_SCRIPT(DynamicPropertyOutput)
 
 // The class alias functions are native; nothing to define.
 TaggedValue Script_ClassAliases::scriptInitializer(ScriptInstance*, MethodEnv* env) {
@@ -176,5 +141,8 @@ TaggedValue Script_Reserved::scriptInitializer(ScriptInstance*, MethodEnv* env) 
     CompiledFrame frame(env);
     return kUndefinedValue;
 }
+
+#undef NERITH_ONE_INTERFACE_SCRIPT
+#undef NERITH_ONE_CLASS_SCRIPT
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

@@ -108,4 +108,13 @@ void HeapMultiname::traceExact(TXgc::GCBase* gc) const {
         gc->markReachable(reinterpret_cast<const void*>(m_value.m_namespaceOrSet));
 }
 
+bool Multiname::isPlainPublicName() const {
+    if (isAttr() || isRuntime() || m_name == nullptr)
+        return false;
+    if (isNsset())
+        return namespaceSet()->containsAnyPublic();
+    const Namespace* single = ns();
+    return single != nullptr && single->isPublic();
+}
+
 }  // namespace Nerith

@@ -78,6 +78,10 @@ public:
     bool isAnyName() const { return m_name == nullptr && !isRtname(); }
     // No namespace, no runtime namespace, no set.
     bool isAnyNamespace() const { return m_namespaceOrSet == 0 && (m_flags & (kRtns | kNsset)) == 0; }
+    // A compile-time name (no runtime part, not an attribute) in a public
+    // namespace or in a set that holds one: the names that dynamic
+    // properties and the prototypes of primitives answer to.
+    bool isPlainPublicName() const;
 
     // ---- Changes ----
     void setName(String* name) { m_name = name; }

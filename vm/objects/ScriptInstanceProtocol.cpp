@@ -2,55 +2,38 @@
 // conversion to a primitive, and the small answers that subclasses replace
 // (functions, closures, arrays and class objects answer for themselves).
 #include "vm/core/AvmCore.h"
+#include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
 #include "vm/names/Multiname.h"
-#include "vm/names/Namespace.h"
-#include "vm/names/NamespaceSet.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/TextWriter.h"
-#include "vm/core/Toplevel.h"
 #include "vm/types/Traits.h"
 
 namespace Nerith {
 
-namespace {
-
-// A name the by-value operations can take: a plain, compile-time name in
-// the public namespace (or in a set that contains it).
-bool isSimplePublicName(const Multiname* name) {
-    if (name->isAttr() || name->isRuntime() || name->name() == nullptr)
-        return false;
-    if (name->isNsset())
-        return name->namespaceSet()->containsAnyPublic();
-    const Namespace* ns = name->ns();
-    return ns != nullptr && ns->isPublic();
-}
-
-}  // namespace
-
 // ---- By multiname ----
 
 TaggedValue ScriptInstance::getPropertyByMultiname(const Multiname* name) const {
-    if (isSimplePublicName(name))
+    if (name->isPlainPublicName())
         return getNamedProperty(stringValue(name->name()));
     toplevel()->throwReferenceError(
         name->isNsset() ? kErrorPropertyNotFoundInNamespace : kErrorPropertyNotFound, name, traits());
 }
 
 void ScriptInstance::setPropertyByMultiname(const Multiname* name, TaggedValue value) {
-    if (!hasDynamicTable() || !isSimplePublicName(name))
+    if (!hasDynamicTable() || !name->isPlainPublicName())
         toplevel()->throwReferenceError(kErrorCannotCreateProperty, name, traits());
     setNamedProperty(stringValue(name->name()), value);
 }
 
 bool ScriptInstance::deletePropertyByMultiname(const Multiname* name) {
-    if (!hasDynamicTable() || !isSimplePublicName(name))
+    if (!hasDynamicTable() || !name->isPlainPublicName())
         return false;
     return deleteNamedProperty(stringValue(name->name()));
 }
 
 bool ScriptInstance::hasPropertyByMultiname(const Multiname* name) const {
-    if (!hasDynamicTable() || !isSimplePublicName(name))
+    if (!hasDynamicTable() || !name->isPlainPublicName())
         return false;
     return hasNamedProperty(stringValue(name->name()));
 }

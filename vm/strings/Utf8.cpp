@@ -4,18 +4,6 @@ namespace Nerith {
 
 namespace {
 
-bool isHighSurrogate(uint32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(uint32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-bool isContinuation(uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 // Appends bytes to an optional output, counting them either way.
 class ByteSink {
 public:
@@ -80,14 +68,14 @@ size_t decodeForUtf16(const uint8_t* bytes, size_t left, uint32_t& value, bool s
         return 0;
     }
     if (lead < 0xE0) {
-        if (left < 2 || !isContinuation(bytes[1])) {
+        if (left < 2 || !isUtf8Continuation(bytes[1])) {
             return 0;
         }
         value = (static_cast<uint32_t>(lead & 0x1F) << 6) | (bytes[1] & 0x3F);
         return value >= 0x80 ? 2 : 0;
     }
     if (lead < 0xF0) {
-        if (left < 3 || !isContinuation(bytes[1]) || !isContinuation(bytes[2])) {
+        if (left < 3 || !isUtf8Continuation(bytes[1]) || !isUtf8Continuation(bytes[2])) {
             return 0;
         }
         value = (static_cast<uint32_t>(lead & 0x0F) << 12) | (static_cast<uint32_t>(bytes[1] & 0x3F) << 6) |
@@ -97,7 +85,7 @@ size_t decodeForUtf16(const uint8_t* bytes, size_t left, uint32_t& value, bool s
     if (left < 4 || (strict && lead >= 0xF8)) {
         return 0;
     }
-    if (!isContinuation(bytes[1]) || !isContinuation(bytes[2]) || !isContinuation(bytes[3])) {
+    if (!isUtf8Continuation(bytes[1]) || !isUtf8Continuation(bytes[2]) || !isUtf8Continuation(bytes[3])) {
         return 0;
     }
     value = (static_cast<uint32_t>(lead & 0x07) << 18) | (static_cast<uint32_t>(bytes[1] & 0x3F) << 12) |
@@ -214,7 +202,7 @@ int utf8DecodeOne(const uint8_t* bytes, size_t available, uint32_t& codePoint, b
         return 0;
     }
     for (size_t i = 1; i < length; i++) {
-        if (!isContinuation(bytes[i])) {
+        if (!isUtf8Continuation(bytes[i])) {
             return 0;
         }
         value = (value << 6) | (bytes[i] & 0x3F);

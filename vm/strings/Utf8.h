@@ -9,6 +9,18 @@
 
 namespace Nerith {
 
+// The two halves of a UTF-16 surrogate pair, and the bytes that continue a
+// UTF-8 sequence.
+constexpr bool isHighSurrogate(uint32_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+constexpr bool isLowSurrogate(uint32_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+constexpr bool isUtf8Continuation(uint8_t byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
 // Bytes written, or with no output the bytes needed; -1 when the output is
 // too small. A surrogate that is not half of a pair becomes U+FFFD on its
 // own, so every other unit of the text survives.

@@ -16,18 +16,6 @@ using TXgc::GC;
 
 namespace {
 
-bool isLead(uint32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isTrail(uint32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-bool isContinuation(uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 bool allBelow128(const uint8_t* bytes, int32_t length) {
     for (int32_t i = 0; i < length; i++) {
         if (bytes[i] >= 128)
@@ -56,8 +44,8 @@ Utf16Census takeCensus(const char16_t* units, int32_t length) {
             continue;
         if (unit < 256) {
             census.high8 = true;
-        } else if (isLead(unit)) {
-            if (i + 1 < length && isTrail(units[i + 1])) {
+        } else if (isHighSurrogate(unit)) {
+            if (i + 1 < length && isLowSurrogate(units[i + 1])) {
                 census.pairs = true;
             } else {
                 // The unit after an unpaired lead goes with it.
@@ -96,7 +84,7 @@ Utf8Census takeCensus(const uint8_t* bytes, int32_t length, bool strict) {
         census.allAscii = false;
         const int32_t left = length - i;
         if (lead >= 0xC0 && lead <= 0xDF) {
-            if (left >= 2 && isContinuation(bytes[i + 1])) {
+            if (left >= 2 && isUtf8Continuation(bytes[i + 1])) {
                 const uint32_t value = (lead & 0x1Fu) << 6 | (bytes[i + 1] & 0x3Fu);
                 if (value >= 128) {
                     (value < 255 ? census.narrowUnits : census.wideUnits)++;
@@ -105,7 +93,7 @@ Utf8Census takeCensus(const uint8_t* bytes, int32_t length, bool strict) {
                 }
             }
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            if (left >= 3 && isContinuation(bytes[i + 1]) && isContinuation(bytes[i + 2]) &&
+            if (left >= 3 && isUtf8Continuation(bytes[i + 1]) && isUtf8Continuation(bytes[i + 2]) &&
                 ((lead & 0x0F) != 0 || (bytes[i + 1] & 0x20) != 0)) {
                 census.wideUnits++;
                 i += 3;
@@ -121,8 +109,8 @@ Utf8Census takeCensus(const uint8_t* bytes, int32_t length, bool strict) {
                 i++;
                 continue;
             }
-            if (isContinuation(bytes[i + 1]) && isContinuation(bytes[i + 2]) &&
-                isContinuation(bytes[i + 3]) && ((lead & 0x07) != 0 || (bytes[i + 1] & 0x30) != 0)) {
+            if (isUtf8Continuation(bytes[i + 1]) && isUtf8Continuation(bytes[i + 2]) &&
+                isUtf8Continuation(bytes[i + 3]) && ((lead & 0x07) != 0 || (bytes[i + 1] & 0x30) != 0)) {
                 census.supplementary++;
                 i += 4;
                 continue;
@@ -139,16 +127,22 @@ Utf8Census takeCensus(const uint8_t* bytes, int32_t length, bool strict) {
     return census;
 }
 
-}  // namespace
-
-String* String::createLatin1(GC* gc, const SharedStrings* shared, const char* text, int32_t length,
-                             Width width, bool isStatic) {
+// No text reads as empty text; a negative length asks for the length of
+// the zero-terminated text.
+void measureText(const char*& text, int32_t& length) {
     if (text == nullptr) {
         text = "";
         length = 0;
     } else if (length < 0) {
         length = units::checkedStrlen(text);
     }
+}
+
+}  // namespace
+
+String* String::createLatin1(GC* gc, const SharedStrings* shared, const char* text, int32_t length,
+                             Width width, bool isStatic) {
+    measureText(text, length);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     if (width == kWidth16) {
         String* string = createDynamic(gc, nullptr, length, kWidth16, false);
@@ -196,12 +190,7 @@ String* String::createUTF16(GC* gc, const SharedStrings* shared, const char16_t*
 
 String* String::createUTF8(GC* gc, const SharedStrings* shared, const char* text, int32_t length, Width width,
                            bool isStatic, bool strict) {
-    if (text == nullptr) {
-        text = "";
-        length = 0;
-    } else if (length < 0) {
-        length = units::checkedStrlen(text);
-    }
+    measureText(text, length);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     const Utf8Census census = takeCensus(bytes, length, strict);
     if (census.malformed)

@@ -7,7 +7,6 @@
 #include "AdNetLibraryGlue.h"
 #include "game/extensions/adnet/AdNetChecks.h"
 #include "game/extensions/support/ExtensionScripts.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"
 
@@ -93,9 +92,7 @@ void dispatch(CompiledFrame& frame, ScriptInstance* cls, TaggedValue event) {
 }  // namespace
 
 TaggedValue AdNet::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdNet::classInitializer(ScriptInstance* cls, MethodEnv* env) {
@@ -272,23 +269,7 @@ TaggedValue AdNet::static_onExtStatus(ScriptInstance* cls, ScriptInstance* e, Me
     return kUndefinedValue;
 }
 
-bool AdNet::static_assert_(ScriptInstance*, bool condition, String* reason, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertThat(frame, condition, reason);
-}
-
-bool AdNet::static_assertArgs(ScriptInstance*, String* val, ScriptInstance* options, String* reason,
-                              MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertArgs(frame, val, options, reason);
-}
-
-bool AdNet::static_oneOf(ScriptInstance*, String* val, ScriptInstance* options, MethodEnv* env) {
-    CompiledFrame frame(env);
-    if (options == nullptr)
-        Nerith::aotThrowNullReference(env);
-    return checks::oneOf(frame, val, options);
-}
+ADNET_CHECK_BODIES(AdNet)
 
 TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -306,10 +287,8 @@ TaggedValue AdNet::static_initContext(ScriptInstance* cls, MethodEnv* env) {
 }
 
 TaggedValue Script_AdNet::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNet::kClassId,
-                                    Abc::Script_AdNet::Global::Name::AdNet, {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(
+        global, Abc::AdNet::kClassId, Abc::Script_AdNet::Global::Name::AdNet, {Abc::Referenced::Object}, env);
 }
 
 }  // namespace AdNetExtension::AdNetLibraryAbc::Compiled

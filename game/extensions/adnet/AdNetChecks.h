@@ -15,3 +15,25 @@ bool oneOf(Nerith::CompiledFrame& frame, Nerith::String* value, Nerith::ScriptIn
 Nerith::String* quoted(Nerith::CompiledFrame& frame, Nerith::String* value, const char* rest);
 
 }  // namespace AdNetExtension::checks
+
+// The bodies of the three static checks that AdNet and AdNetAdType both
+// declare, for the class `Class` inside the block's Compiled namespace.
+#define ADNET_CHECK_BODIES(Class)                                                                           \
+    bool Class::static_assert_(Nerith::ScriptInstance*, bool condition, Nerith::String* reason,             \
+                               Nerith::MethodEnv* env) {                                                    \
+        Nerith::CompiledFrame frame(env);                                                                   \
+        return AdNetExtension::checks::assertThat(frame, condition, reason);                                \
+    }                                                                                                       \
+    bool Class::static_assertArgs(Nerith::ScriptInstance*, Nerith::String* val,                             \
+                                  Nerith::ScriptInstance* options, Nerith::String* reason,                  \
+                                  Nerith::MethodEnv* env) {                                                 \
+        Nerith::CompiledFrame frame(env);                                                                   \
+        return AdNetExtension::checks::assertArgs(frame, val, options, reason);                             \
+    }                                                                                                       \
+    bool Class::static_oneOf(Nerith::ScriptInstance*, Nerith::String* val, Nerith::ScriptInstance* options, \
+                             Nerith::MethodEnv* env) {                                                      \
+        Nerith::CompiledFrame frame(env);                                                                   \
+        if (options == nullptr)                                                                             \
+            Nerith::aotThrowNullReference(env);                                                             \
+        return AdNetExtension::checks::oneOf(frame, val, options);                                          \
+    }

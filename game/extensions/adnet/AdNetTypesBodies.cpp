@@ -104,48 +104,40 @@ TaggedValue eventProperty(CompiledFrame& frame, ScriptInstance* self, const char
 // ---- AdNetAlignment ----
 
 TaggedValue AdNetAlignment::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdNetAlignment::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetAlignment::Static;
-    storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::TOP), "TOP"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::BOTTOM), "BOTTOM"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEFT), "LEFT"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RIGHT), "RIGHT"},
-                {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::CENTER), "CENTER"}});
+    storeTexts<Static::kAnchor>(frame, cls,
+                                {{Static::Offset::TOP, "TOP"},
+                                 {Static::Offset::BOTTOM, "BOTTOM"},
+                                 {Static::Offset::LEFT, "LEFT"},
+                                 {Static::Offset::RIGHT, "RIGHT"},
+                                 {Static::Offset::CENTER, "CENTER"}});
     return kUndefinedValue;
 }
 
 TaggedValue Script_AdNetAlignment::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNetAlignment::kClassId,
-                                    Abc::Script_AdNetAlignment::Global::Name::AdNetAlignment,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::AdNetAlignment::kClassId,
+                                                     Abc::Script_AdNetAlignment::Global::Name::AdNetAlignment,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 // ---- AdNetAdType and BaseAdRect ----
 
 TaggedValue AdNetAdType::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue AdNetAdType::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
-    storeTexts(
-        frame, cls,
-        {{Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::BANNER), "BANNER"},
-         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_MRECT), "IAB_MRECT"},
-         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_BANNER), "IAB_BANNER"},
-         {Nerith::slotField<String*>(AdTypeStatic::kAnchor, AdTypeStatic::Offset::IAB_LEADERBOARD),
-          "IAB_LEADERBOARD"}});
+    storeTexts<AdTypeStatic::kAnchor>(frame, cls,
+                                      {{AdTypeStatic::Offset::BANNER, "BANNER"},
+                                       {AdTypeStatic::Offset::IAB_MRECT, "IAB_MRECT"},
+                                       {AdTypeStatic::Offset::IAB_BANNER, "IAB_BANNER"},
+                                       {AdTypeStatic::Offset::IAB_LEADERBOARD, "IAB_LEADERBOARD"}});
     return kUndefinedValue;
 }
 
@@ -180,28 +172,10 @@ ScriptInstance* AdNetAdType::static_getPixelSize(ScriptInstance* cls, String* ad
     return Nerith::scriptObjectOf(rect);
 }
 
-bool AdNetAdType::static_assert_(ScriptInstance*, bool condition, String* reason, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertThat(frame, condition, reason);
-}
-
-bool AdNetAdType::static_assertArgs(ScriptInstance*, String* val, ScriptInstance* options, String* reason,
-                                    MethodEnv* env) {
-    CompiledFrame frame(env);
-    return checks::assertArgs(frame, val, options, reason);
-}
-
-bool AdNetAdType::static_oneOf(ScriptInstance*, String* val, ScriptInstance* options, MethodEnv* env) {
-    CompiledFrame frame(env);
-    if (options == nullptr)
-        Nerith::aotThrowNullReference(env);
-    return checks::oneOf(frame, val, options);
-}
+ADNET_CHECK_BODIES(AdNetAdType)
 
 TaggedValue BaseAdRect::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue BaseAdRect::classInitializer(ScriptInstance* cls, MethodEnv* env) {
@@ -248,13 +222,11 @@ TaggedValue AdNetEvent::constructor(ScriptInstance* self, String* type, ScriptIn
 TaggedValue AdNetEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetEvent::Static;
-    storeTexts(
-        frame, cls,
-        {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::RECEIVED_AD), "RECEIVED_AD"},
-         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_PRESENTED), "SCREEN_PRESENTED"},
-         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::SCREEN_DISMISSED), "SCREEN_DISMISSED"},
-         {Nerith::slotField<String*>(Static::kAnchor, Static::Offset::LEAVE_APPLICATION),
-          "LEAVE_APPLICATION"}});
+    storeTexts<Static::kAnchor>(frame, cls,
+                                {{Static::Offset::RECEIVED_AD, "RECEIVED_AD"},
+                                 {Static::Offset::SCREEN_PRESENTED, "SCREEN_PRESENTED"},
+                                 {Static::Offset::SCREEN_DISMISSED, "SCREEN_DISMISSED"},
+                                 {Static::Offset::LEAVE_APPLICATION, "LEAVE_APPLICATION"}});
     return kUndefinedValue;
 }
 
@@ -280,11 +252,9 @@ String* AdNetEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_AdNetEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::AdNetEvent::kClassId,
-                                    Abc::Script_AdNetEvent::Global::Name::AdNetEvent,
-                                    {Abc::Referenced::Object, Abc::Referenced::Event});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::AdNetEvent::kClassId,
+                                                     Abc::Script_AdNetEvent::Global::Name::AdNetEvent,
+                                                     {Abc::Referenced::Object, Abc::Referenced::Event}, env);
 }
 
 // ---- AdNetErrorEvent ----
@@ -302,9 +272,7 @@ TaggedValue AdNetErrorEvent::constructor(ScriptInstance* self, String* type, boo
 TaggedValue AdNetErrorEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::AdNetErrorEvent::Static;
-    storeTexts(frame, cls,
-               {{Nerith::slotField<String*>(Static::kAnchor, Static::Offset::FAILED_TO_RECEIVE_AD),
-                 "FAILED_TO_RECEIVE_AD"}});
+    storeTexts<Static::kAnchor>(frame, cls, {{Static::Offset::FAILED_TO_RECEIVE_AD, "FAILED_TO_RECEIVE_AD"}});
     return kUndefinedValue;
 }
 
@@ -325,12 +293,9 @@ String* AdNetErrorEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_AdNetErrorEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(
-        frame, global, Abc::AdNetErrorEvent::kClassId,
-        Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
-        {"Object", "zarvo.events.Event", "zarvo.events.TextEvent", "zarvo.events.ErrorEvent"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(
+        global, Abc::AdNetErrorEvent::kClassId, Abc::Script_AdNetErrorEvent::Global::Name::AdNetErrorEvent,
+        {"zarvo.events.Event", "zarvo.events.TextEvent", "zarvo.events.ErrorEvent"}, env);
 }
 
 // ---- The library's root class ----

@@ -1,12 +1,11 @@
 // The compiled bodies of the game-service records, its scope constants and
 // its tables of status levels and function names.
 #include <cmath>
-#include <initializer_list>
-#include <utility>
+#include <cstdint>
 
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
-#include "game/support/ScriptBodySupport.h"
+#include "game/extensions/support/ExtensionScripts.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
@@ -17,18 +16,21 @@ namespace {
 
 namespace Abc = GameServiceExtension::GameServiceLibraryAbc;
 using namespace scriptbodies;
+using extensionscripts::storeInts;
+using extensionscripts::storeTexts;
 
-using TextConstant = std::pair<Nerith::SlotField<Nerith::String*>, const char*>;
-using IntConstant = std::pair<Nerith::SlotField<int32_t>, int32_t>;
-
-void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants) {
-    for (const auto& [slot, text] : constants)
-        slot.set(cls, frame.text(text));
-}
-
-void storeInts(ScriptInstance* cls, std::initializer_list<IntConstant> constants) {
-    for (const auto& [slot, value] : constants)
-        slot.set(cls, value);
+// class C {} at script level, for each class of the script.
+struct ScriptClass {
+    uint32_t classId;
+    uint32_t bindName;
+};
+TaggedValue defineClasses(ScriptInstance* global, MethodEnv* env,
+                          std::initializer_list<ScriptClass> classes) {
+    CompiledFrame frame(env);
+    for (const ScriptClass& each : classes)
+        PlayerScript::definePlayerClass(frame, global, each.classId, each.bindName,
+                                        {Abc::Referenced::Object});
+    return kUndefinedValue;
 }
 
 }  // namespace
@@ -36,47 +38,35 @@ void storeInts(ScriptInstance* cls, std::initializer_list<IntConstant> constants
 // ---- The records: their fields keep their types' defaults ----
 
 TaggedValue GCPlayer::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCPlayer::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCLocalPlayer::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCLocalPlayer::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCScore::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCScore::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCLeaderboard::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCLeaderboard::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCAchievement::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -88,175 +78,113 @@ TaggedValue GCAchievement::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue GCAchievement::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCLeaderboardPlayerScope::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCLeaderboardPlayerScope::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::GCLeaderboardPlayerScope::Static;
-    storeInts(cls, {{Nerith::slotField<int32_t>(Static::kAnchor, Static::Offset::global), 0},
-                    {Nerith::slotField<int32_t>(Static::kAnchor, Static::Offset::friends), 1}});
+    storeInts<Static::kAnchor>(cls, {{Static::Offset::global, 0}, {Static::Offset::friends, 1}});
     return kUndefinedValue;
 }
 
 TaggedValue GCLeaderboardTimeScope::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCLeaderboardTimeScope::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::GCLeaderboardTimeScope::Static;
-    storeInts(cls, {{Nerith::slotField<int32_t>(Static::kAnchor, Static::Offset::today), 0},
-                    {Nerith::slotField<int32_t>(Static::kAnchor, Static::Offset::week), 1},
-                    {Nerith::slotField<int32_t>(Static::kAnchor, Static::Offset::allTime), 2}});
+    storeInts<Static::kAnchor>(
+        cls, {{Static::Offset::today, 0}, {Static::Offset::week, 1}, {Static::Offset::allTime, 2}});
     return kUndefinedValue;
 }
 
 TaggedValue InternalMessages::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue InternalMessages::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::InternalMessages::Static;
-    storeTexts(
+    storeTexts<Static::kAnchor>(
         frame, cls,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::notAuthenticated),
-          "NotAuthenticated"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::localPlayerAuthenticated),
-          "LocalPlayerAuthenticated"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::localPlayerNotAuthenticated),
-          "LocalPlayerNotAuthenticated"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::scoreReported),
-          "ScoreReported"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::scoreNotReported),
-          "ScoreNotReported"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::achievementReported),
-          "AchievementReported"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::achievementNotReported),
-          "AchievementNotReported"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadFriendsComplete),
-          "LoadFriendsComplete"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadFriendsFailed),
-          "LoadFriendsFailed"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadLocalPlayerScoreComplete),
-          "LoadLocalPlayerScoreComplete"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadLocalPlayerScoreFailed),
-          "LoadLocalPlayerScoreFailed"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadLeaderboardComplete),
-          "LoadLeaderboardComplete"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadLeaderboardFailed),
-          "LoadLeaderboardFailed"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadAchievementsComplete),
-          "LoadAchievementsComplete"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::loadAchievementsFailed),
-          "LoadAchievementsFailed"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::gameServiceViewRemoved),
-          "GameServiceViewRemoved"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::notSupportedError),
-          "Game Kit is not supported on this device."},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::authenticationNotAttempted),
+        {{Static::Offset::notAuthenticated, "NotAuthenticated"},
+         {Static::Offset::localPlayerAuthenticated, "LocalPlayerAuthenticated"},
+         {Static::Offset::localPlayerNotAuthenticated, "LocalPlayerNotAuthenticated"},
+         {Static::Offset::scoreReported, "ScoreReported"},
+         {Static::Offset::scoreNotReported, "ScoreNotReported"},
+         {Static::Offset::achievementReported, "AchievementReported"},
+         {Static::Offset::achievementNotReported, "AchievementNotReported"},
+         {Static::Offset::loadFriendsComplete, "LoadFriendsComplete"},
+         {Static::Offset::loadFriendsFailed, "LoadFriendsFailed"},
+         {Static::Offset::loadLocalPlayerScoreComplete, "LoadLocalPlayerScoreComplete"},
+         {Static::Offset::loadLocalPlayerScoreFailed, "LoadLocalPlayerScoreFailed"},
+         {Static::Offset::loadLeaderboardComplete, "LoadLeaderboardComplete"},
+         {Static::Offset::loadLeaderboardFailed, "LoadLeaderboardFailed"},
+         {Static::Offset::loadAchievementsComplete, "LoadAchievementsComplete"},
+         {Static::Offset::loadAchievementsFailed, "LoadAchievementsFailed"},
+         {Static::Offset::gameServiceViewRemoved, "GameServiceViewRemoved"},
+         {Static::Offset::notSupportedError, "Game Kit is not supported on this device."},
+         {Static::Offset::authenticationNotAttempted,
           "You must call authenticateLocalPlayer to get the local player's Game Kit credentials."},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::notAuthenticatedError),
-          "The local player is not authenticated on Game Kit."}});
+         {Static::Offset::notAuthenticatedError, "The local player is not authenticated on Game Kit."}});
     return kUndefinedValue;
 }
 
 TaggedValue NativeMethods::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue NativeMethods::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Static = Abc::NativeMethods::Static;
-    storeTexts(
+    storeTexts<Static::kAnchor>(
         frame, cls,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::isSupported), "GC_isSupported"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::authenticateLocalPlayer),
-          "GC_authenticateLocalPlayer"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getLocalPlayer),
-          "GC_getLocalPlayer"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::reportScore), "GC_reportScore"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::reportAchievement),
-          "GC_reportAchievement"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::showStandardLeaderboard),
-          "GC_showStandardLeaderboard"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor,
-                                             Static::Offset::showStandardLeaderboardWithCategory),
-          "GC_showStandardLeaderboardWithCategory"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor,
-                                             Static::Offset::showStandardLeaderboardWithTimescope),
-          "GC_showStandardLeaderboardWithTimescope"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor,
-                                             Static::Offset::showStandardLeaderboardWithCategoryAndTimescope),
+        {{Static::Offset::isSupported, "GC_isSupported"},
+         {Static::Offset::authenticateLocalPlayer, "GC_authenticateLocalPlayer"},
+         {Static::Offset::getLocalPlayer, "GC_getLocalPlayer"},
+         {Static::Offset::reportScore, "GC_reportScore"},
+         {Static::Offset::reportAchievement, "GC_reportAchievement"},
+         {Static::Offset::showStandardLeaderboard, "GC_showStandardLeaderboard"},
+         {Static::Offset::showStandardLeaderboardWithCategory, "GC_showStandardLeaderboardWithCategory"},
+         {Static::Offset::showStandardLeaderboardWithTimescope, "GC_showStandardLeaderboardWithTimescope"},
+         {Static::Offset::showStandardLeaderboardWithCategoryAndTimescope,
           "GC_showStandardLeaderboardWithCategoryAndTimescope"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::showStandardAchievements),
-          "GC_showStandardAchievements"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getLocalPlayerFriends),
-          "GC_getLocalPlayerFriends"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getLocalPlayerScore),
-          "GC_getLocalPlayerScore"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getLeaderboard),
-          "GC_getLeaderboard"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getStoredLeaderboard),
-          "GC_getStoredLeaderboard"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getStoredLocalPlayerScore),
-          "GC_getStoredLocalPlayerScore"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getStoredPlayers),
-          "GC_getStoredPlayers"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getAchievements),
-          "GC_getAchievements"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::getStoredAchievements),
-          "GC_getStoredAchievements"}});
+         {Static::Offset::showStandardAchievements, "GC_showStandardAchievements"},
+         {Static::Offset::getLocalPlayerFriends, "GC_getLocalPlayerFriends"},
+         {Static::Offset::getLocalPlayerScore, "GC_getLocalPlayerScore"},
+         {Static::Offset::getLeaderboard, "GC_getLeaderboard"},
+         {Static::Offset::getStoredLeaderboard, "GC_getStoredLeaderboard"},
+         {Static::Offset::getStoredLocalPlayerScore, "GC_getStoredLocalPlayerScore"},
+         {Static::Offset::getStoredPlayers, "GC_getStoredPlayers"},
+         {Static::Offset::getAchievements, "GC_getAchievements"},
+         {Static::Offset::getStoredAchievements, "GC_getStoredAchievements"}});
     return kUndefinedValue;
 }
 
 TaggedValue Script_GCRecords::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::GCPlayer::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCPlayer, {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::GCLocalPlayer::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCLocalPlayer,
-                                    {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::GCScore::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCScore, {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::GCLeaderboard::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCLeaderboard,
-                                    {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::GCAchievement::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCAchievement,
-                                    {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::GCLeaderboardPlayerScope::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCLeaderboardPlayerScope,
-                                    {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::GCLeaderboardTimeScope::kClassId,
-                                    Abc::Script_GCRecords::Global::Name::GCLeaderboardTimeScope,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return defineClasses(global, env,
+                         {{Abc::GCPlayer::kClassId, Abc::Script_GCRecords::Global::Name::GCPlayer},
+                          {Abc::GCLocalPlayer::kClassId, Abc::Script_GCRecords::Global::Name::GCLocalPlayer},
+                          {Abc::GCScore::kClassId, Abc::Script_GCRecords::Global::Name::GCScore},
+                          {Abc::GCLeaderboard::kClassId, Abc::Script_GCRecords::Global::Name::GCLeaderboard},
+                          {Abc::GCAchievement::kClassId, Abc::Script_GCRecords::Global::Name::GCAchievement},
+                          {Abc::GCLeaderboardPlayerScope::kClassId,
+                           Abc::Script_GCRecords::Global::Name::GCLeaderboardPlayerScope},
+                          {Abc::GCLeaderboardTimeScope::kClassId,
+                           Abc::Script_GCRecords::Global::Name::GCLeaderboardTimeScope}});
 }
 
 TaggedValue Script_GCNames::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::InternalMessages::kClassId,
-                                    Abc::Script_GCNames::Global::Name::InternalMessages,
-                                    {Abc::Referenced::Object});
-    PlayerScript::definePlayerClass(frame, global, Abc::NativeMethods::kClassId,
-                                    Abc::Script_GCNames::Global::Name::NativeMethods,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return defineClasses(
+        global, env,
+        {{Abc::InternalMessages::kClassId, Abc::Script_GCNames::Global::Name::InternalMessages},
+         {Abc::NativeMethods::kClassId, Abc::Script_GCNames::Global::Name::NativeMethods}});
 }
 
 }  // namespace GameServiceExtension::GameServiceLibraryAbc::Compiled

@@ -4,7 +4,6 @@
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
 #include "game/support/ScriptBodySupport.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/BuiltinClassTable.h"
@@ -169,9 +168,7 @@ ScriptInstance* fetch(CompiledFrame& frame, ScriptInstance* cls, const char* fun
 }  // namespace
 
 TaggedValue GameService::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GameService::classInitializer(ScriptInstance* cls, MethodEnv* env) {
@@ -422,11 +419,9 @@ TaggedValue GameService::static_dispose(ScriptInstance* cls, MethodEnv* env) {
 }
 
 TaggedValue Script_GameService::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::GameService::kClassId,
-                                    Abc::Script_GameService::Global::Name::GameService,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::GameService::kClassId,
+                                                     Abc::Script_GameService::Global::Name::GameService,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 }  // namespace GameServiceExtension::GameServiceLibraryAbc::Compiled

@@ -132,11 +132,9 @@ ScriptInstance* PromoboardEvent::static_wrap(ScriptInstance* cls, ScriptInstance
 }
 
 TaggedValue Script_PromoboardEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::PromoboardEvent::kClassId,
-                                    Abc::Script_PromoboardEvent::Global::Name::PromoboardEvent,
-                                    {Abc::Referenced::Object, Abc::Referenced::Event});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(
+        global, Abc::PromoboardEvent::kClassId, Abc::Script_PromoboardEvent::Global::Name::PromoboardEvent,
+        {Abc::Referenced::Object, Abc::Referenced::Event}, env);
 }
 
 // ---- Promoboard ----
@@ -169,8 +167,7 @@ TaggedValue Promoboard::constructor(ScriptInstance* self, ScriptInstance*, Metho
 }
 
 TaggedValue Promoboard::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Promoboard::onActivate(ScriptInstance*, ScriptInstance*, MethodEnv* env) {
@@ -297,14 +294,11 @@ bool Promoboard::static_isPluginSupported(ScriptInstance*, MethodEnv* env) {
 }
 
 TaggedValue SingletonEnforcer::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue SingletonEnforcer::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_Promoboard::scriptInitializer(ScriptInstance* global, MethodEnv* env) {

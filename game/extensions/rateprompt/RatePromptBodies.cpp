@@ -70,18 +70,13 @@ TaggedValue RatePromptEvent::constructor(ScriptInstance* self, String* type, boo
 TaggedValue RatePromptEvent::classInitializer(ScriptInstance* cls, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace EventStatic = Abc::RatePromptEvent::Static;
-    extensionscripts::storeTexts(
+    extensionscripts::storeTexts<EventStatic::kAnchor>(
         frame, cls,
-        {{Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::RATE_SELECTED),
-          "RATE_SELECTED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::NEVER_SELECTED),
-          "NEVER_SELECTED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::LATER_SELECTED),
-          "LATER_SELECTED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::PROMPT_DISPLAYED),
-          "PROMPT_DISPLAYED"},
-         {Nerith::slotField<String*>(EventStatic::kAnchor, EventStatic::Offset::NETWORK_UNAVAILABLE),
-          "NETWORK_UNAVAILABLE"}});
+        {{EventStatic::Offset::RATE_SELECTED, "RATE_SELECTED"},
+         {EventStatic::Offset::NEVER_SELECTED, "NEVER_SELECTED"},
+         {EventStatic::Offset::LATER_SELECTED, "LATER_SELECTED"},
+         {EventStatic::Offset::PROMPT_DISPLAYED, "PROMPT_DISPLAYED"},
+         {EventStatic::Offset::NETWORK_UNAVAILABLE, "NETWORK_UNAVAILABLE"}});
     return kUndefinedValue;
 }
 
@@ -102,11 +97,9 @@ String* RatePromptEvent::toString(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_RatePromptEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(frame, global, Abc::RatePromptEvent::kClassId,
-                                           Abc::Script_RatePromptEvent::Global::Name::RatePromptEvent,
-                                           {"Object", "zarvo.events.Event"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(
+        global, Abc::RatePromptEvent::kClassId, Abc::Script_RatePromptEvent::Global::Name::RatePromptEvent,
+        {"zarvo.events.Event"}, env);
 }
 
 // ---- RatePrompt ----
@@ -270,11 +263,9 @@ ScriptInstance* RatePrompt::static_get_ratePrompt(ScriptInstance* cls, MethodEnv
 }
 
 TaggedValue Script_RatePrompt::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    extensionscripts::defineClassOverChain(frame, global, Abc::RatePrompt::kClassId,
-                                           Abc::Script_RatePrompt::Global::Name::RatePrompt,
-                                           {"Object", "zarvo.events.EventDispatcher"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(global, Abc::RatePrompt::kClassId,
+                                                            Abc::Script_RatePrompt::Global::Name::RatePrompt,
+                                                            {"zarvo.events.EventDispatcher"}, env);
 }
 
 // ---- The library's root class ----

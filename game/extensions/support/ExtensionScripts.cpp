@@ -52,9 +52,15 @@ TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedV
     return callPublic(frame, contextClass, "createExtensionContext", frame.text(id), contextType);
 }
 
-void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants) {
-    for (const auto& [slot, text] : constants)
-        slot.set(cls, frame.text(text));
+void storeTextsAt(CompiledFrame& frame, ScriptInstance* cls, uint32_t areaStart,
+                  std::initializer_list<TextConstant> constants) {
+    for (const auto& [offset, text] : constants)
+        Nerith::SlotField<Nerith::String*>(areaStart + offset).set(cls, frame.text(text));
+}
+
+void storeIntsAt(ScriptInstance* cls, uint32_t areaStart, std::initializer_list<IntConstant> constants) {
+    for (const auto& [offset, value] : constants)
+        Nerith::SlotField<int32_t>(areaStart + offset).set(cls, value);
 }
 
 TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,
@@ -77,29 +83,6 @@ void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
     });
 }
 
-void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                          std::initializer_list<const char*> baseChain) {
-    Nerith::ScopeStack<kMaxArguments> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* base = nullptr;
-    for (const char* name : baseChain) {
-        base = Nerith::corelibrary::classOfValue(frame, definitionNamed(frame, name));
-        scopes.push(base);
-    }
-    frame.initProperty(bindName, global->toValue(), Nerith::newClass(frame, classId, scopes, base));
-}
-
-TaggedValue constructRoot(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue initializeRootClass(MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
 TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, uint32_t count,
                              MethodEnv* env) {
     CompiledFrame frame(env);
@@ -110,12 +93,8 @@ TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, u
 }
 
 TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t classId, uint32_t bindName) {
-    CompiledFrame frame(env);
-    defineClassOverChain(
-        frame, global, classId, bindName,
-        {"Object", "zarvo.events.EventDispatcher", "zarvo.display.DisplayObject",
-         "zarvo.display.InteractiveObject", "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite"});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClassByNames(
+        global, classId, bindName, PlayerScript::classbodies::kSpriteChainNames, env);
 }
 
 }  // namespace extensionscripts

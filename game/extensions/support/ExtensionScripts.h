@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <utility>
 
 #include "game/support/ScriptBodySupport.h"
 
@@ -30,9 +29,33 @@ bool containsText(CompiledFrame& frame, TaggedValue value, const char* part);
 // ExtensionContext.createExtensionContext(id, contextType)
 TaggedValue createExtensionContext(CompiledFrame& frame, const char* id, TaggedValue contextType);
 
-// Static String constants of a class, by slot.
-using TextConstant = std::pair<Nerith::SlotField<Nerith::String*>, const char*>;
-void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants);
+// A static constant of a class: its slot's offset in the class's static
+// area (`Static::Offset::NAME`) and its value.
+template <class T>
+struct StaticConstant {
+    uint32_t offset;
+    T value;
+};
+using TextConstant = StaticConstant<const char*>;
+using IntConstant = StaticConstant<int32_t>;
+
+// Static String constants of a class (the texts interned) and static int
+// constants, into the static area that begins at `areaStart`.
+void storeTextsAt(CompiledFrame& frame, ScriptInstance* cls, uint32_t areaStart,
+                  std::initializer_list<TextConstant> constants);
+void storeIntsAt(ScriptInstance* cls, uint32_t areaStart, std::initializer_list<IntConstant> constants);
+
+// The same, for the static area anchored at `kStaticAnchor` (`Static::kAnchor`).
+template <auto kStaticAnchor>
+void storeTexts(CompiledFrame& frame, ScriptInstance* cls, std::initializer_list<TextConstant> constants) {
+    constexpr uint32_t kAreaStart = Nerith::slotField<Nerith::String*>(kStaticAnchor, 0).offset();
+    storeTextsAt(frame, cls, kAreaStart, constants);
+}
+template <auto kStaticAnchor>
+void storeInts(ScriptInstance* cls, std::initializer_list<IntConstant> constants) {
+    constexpr uint32_t kAreaStart = Nerith::slotField<int32_t>(kStaticAnchor, 0).offset();
+    storeIntsAt(cls, kAreaStart, constants);
+}
 
 // this.formatToString(className, names...) of an event, at most eight names.
 TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char* className,
@@ -43,20 +66,12 @@ TaggedValue formatEvent(CompiledFrame& frame, ScriptInstance* event, const char*
 void catchingErrors(CompiledFrame& frame, const std::function<void()>& body,
                     const std::function<void()>& handler);
 
-// `class C extends B` for a script initializer, with the base chain given
-// by qualified names from Object down to B (the names the block itself
-// cannot name), bound in the script's global object.
-void defineClassOverChain(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                          std::initializer_list<const char*> baseChain);
-
 // The bodies of a library's root class, the document class of its SWF,
-// which nothing in the program calls: a constructor and class initializer
-// that only run the base's, `allowDomainInRSL` and
+// which nothing in the program calls: a constructor that only runs the
+// base's, a class initializer with nothing to store, `allowDomainInRSL` and
 // `allowInsecureDomainInRSL`, which pass their domains to the same methods of
 // zarvo.system.Security, and the script initializer that defines the class
 // over Sprite's chain.
-TaggedValue constructRoot(ScriptInstance* self, MethodEnv* env);
-TaggedValue initializeRootClass(MethodEnv* env);
 TaggedValue allowRootDomains(const char* securityMethod, TaggedValue* domains, uint32_t count,
                              MethodEnv* env);
 TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t classId, uint32_t bindName);
@@ -68,10 +83,10 @@ TaggedValue defineRootClass(ScriptInstance* global, MethodEnv* env, uint32_t cla
 // `Compiled` namespace, where `Abc` names the block.
 #define EXTENSION_LIBRARY_ROOT_BODIES(Root, RootScript)                                                    \
     Nerith::TaggedValue Root::constructor(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) {          \
-        return extensionscripts::constructRoot(self, env);                                                 \
+        return PlayerScript::classbodies::constructBase(self, env);                                        \
     }                                                                                                      \
     Nerith::TaggedValue Root::classInitializer(Nerith::ScriptInstance*, Nerith::MethodEnv* env) {          \
-        return extensionscripts::initializeRootClass(env);                                                 \
+        return PlayerScript::classbodies::initializeNothing(env);                                          \
     }                                                                                                      \
     Nerith::TaggedValue Root::allowDomainInRSL(Nerith::ScriptInstance*, Nerith::TaggedValue* rest,         \
                                                uint32_t restCount, Nerith::MethodEnv* env) {               \

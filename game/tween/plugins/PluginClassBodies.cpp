@@ -6,6 +6,7 @@
 #include "TweenLibraryGlue.h"
 #include "game/tween/plugins/PluginFields.h"
 #include "game/tween/plugins/PluginSupport.h"
+#include "player/script/events/ClassDefinition.h"
 
 namespace Tweening::TweenLibraryAbc::Compiled {
 
@@ -48,7 +49,32 @@ void initColorMatrixStatics(CompiledFrame& frame, ScriptInstance* cls) {
     kLumB.set(cls, 0.072169);
 }
 
+// static const API:Number = 1, which every plugin class's initializer
+// stores first; `kStaticAnchor` is the class's static area anchor.
+template <auto kStaticAnchor>
+void storeApi(ScriptInstance* cls, uint32_t apiOffset) {
+    constexpr uint32_t kAreaStart = Nerith::slotField<double>(kStaticAnchor, 0).offset();
+    Nerith::SlotField<double>(kAreaStart + apiOffset).set(cls, 1);
+}
+
 }  // namespace
+
+// The class initializer of a plugin class `Class` that stores API alone.
+#define PLUGIN_API_INITIALIZER(Class)                                                 \
+    TaggedValue Class::classInitializer(ScriptInstance* self, MethodEnv* env) {       \
+        CompiledFrame frame(env);                                                     \
+        storeApi<Abc::Class::Static::kAnchor>(self, Abc::Class::Static::Offset::API); \
+        return kUndefinedValue;                                                       \
+    }
+// The script of a plugin class `Class`: the class defined over TweenPlugin,
+// then the further bases given.
+#define PLUGIN_CLASS_SCRIPT(Class, ...)                                                          \
+    TaggedValue Script_##Class::scriptInitializer(ScriptInstance* global, MethodEnv* env) {      \
+        return PlayerScript::classbodies::defineOneClass(                                        \
+            global, Abc::Class::kClassId, Abc::Script_##Class::Global::Name::Class,              \
+            {Abc::Referenced::Object, Abc::TweenPlugin::kName __VA_OPT__(, ) __VA_ARGS__}, env); \
+    }
+
 // ---- AutoAlphaPlugin ----
 TaggedValue AutoAlphaPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
@@ -58,21 +84,9 @@ TaggedValue AutoAlphaPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue AutoAlphaPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::AutoAlphaPlugin::Static::kAnchor,
-                              Abc::AutoAlphaPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(AutoAlphaPlugin)
 
-TaggedValue Script_AutoAlphaPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::AutoAlphaPlugin::kClassId,
-                      Abc::Script_AutoAlphaPlugin::Global::Name::AutoAlphaPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(AutoAlphaPlugin)
 
 // ---- VisiblePlugin ----
 TaggedValue VisiblePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -83,20 +97,9 @@ TaggedValue VisiblePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue VisiblePlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::VisiblePlugin::Static::kAnchor, Abc::VisiblePlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(VisiblePlugin)
 
-TaggedValue Script_VisiblePlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::VisiblePlugin::kClassId,
-                      Abc::Script_VisiblePlugin::Global::Name::VisiblePlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(VisiblePlugin)
 
 // ---- VolumePlugin ----
 TaggedValue VolumePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -107,20 +110,9 @@ TaggedValue VolumePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue VolumePlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::VolumePlugin::Static::kAnchor, Abc::VolumePlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(VolumePlugin)
 
-TaggedValue Script_VolumePlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::VolumePlugin::kClassId,
-                      Abc::Script_VolumePlugin::Global::Name::VolumePlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(VolumePlugin)
 
 // ---- RoundPropsPlugin ----
 TaggedValue RoundPropsPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -135,21 +127,9 @@ TaggedValue RoundPropsPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
     return kUndefinedValue;
 }
 
-TaggedValue RoundPropsPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::RoundPropsPlugin::Static::kAnchor,
-                              Abc::RoundPropsPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(RoundPropsPlugin)
 
-TaggedValue Script_RoundPropsPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::RoundPropsPlugin::kClassId,
-                      Abc::Script_RoundPropsPlugin::Global::Name::RoundPropsPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(RoundPropsPlugin)
 
 // ---- ShortRotationPlugin ----
 TaggedValue ShortRotationPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -160,21 +140,9 @@ TaggedValue ShortRotationPlugin::constructor(ScriptInstance* self, MethodEnv* en
     return kUndefinedValue;
 }
 
-TaggedValue ShortRotationPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::ShortRotationPlugin::Static::kAnchor,
-                              Abc::ShortRotationPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(ShortRotationPlugin)
 
-TaggedValue Script_ShortRotationPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::ShortRotationPlugin::kClassId,
-                      Abc::Script_ShortRotationPlugin::Global::Name::ShortRotationPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(ShortRotationPlugin)
 
 // ---- EndArrayPlugin ----
 TaggedValue EndArrayPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -186,20 +154,17 @@ TaggedValue EndArrayPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue EndArrayPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::EndArrayPlugin::Static::kAnchor, Abc::EndArrayPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(EndArrayPlugin)
 
+// The script also defines the plugin's record of one array element.
 TaggedValue Script_EndArrayPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::EndArrayPlugin::kClassId,
-                      Abc::Script_EndArrayPlugin::Global::Name::EndArrayPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    defineScriptClass(frame, global, Abc::ArrayTweenInfo::kClassId,
-                      Abc::Script_EndArrayPlugin::Global::Name::ArrayTweenInfo, {Abc::Referenced::Object});
+    PlayerScript::definePlayerClass(frame, global, Abc::EndArrayPlugin::kClassId,
+                                    Abc::Script_EndArrayPlugin::Global::Name::EndArrayPlugin,
+                                    {Abc::Referenced::Object, Abc::TweenPlugin::kName});
+    PlayerScript::definePlayerClass(frame, global, Abc::ArrayTweenInfo::kClassId,
+                                    Abc::Script_EndArrayPlugin::Global::Name::ArrayTweenInfo,
+                                    {Abc::Referenced::Object});
     return kUndefinedValue;
 }
 
@@ -213,21 +178,9 @@ TaggedValue HexColorsPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue HexColorsPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::HexColorsPlugin::Static::kAnchor,
-                              Abc::HexColorsPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(HexColorsPlugin)
 
-TaggedValue Script_HexColorsPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::HexColorsPlugin::kClassId,
-                      Abc::Script_HexColorsPlugin::Global::Name::HexColorsPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(HexColorsPlugin)
 
 // ---- FramePlugin ----
 TaggedValue FramePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -239,20 +192,9 @@ TaggedValue FramePlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue FramePlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::FramePlugin::Static::kAnchor, Abc::FramePlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(FramePlugin)
 
-TaggedValue Script_FramePlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::FramePlugin::kClassId,
-                      Abc::Script_FramePlugin::Global::Name::FramePlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(FramePlugin)
 
 // ---- FrameLabelPlugin ----
 TaggedValue FrameLabelPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -262,21 +204,9 @@ TaggedValue FrameLabelPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
     return kUndefinedValue;
 }
 
-TaggedValue FrameLabelPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::FrameLabelPlugin::Static::kAnchor,
-                              Abc::FrameLabelPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(FrameLabelPlugin)
 
-TaggedValue Script_FrameLabelPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::FrameLabelPlugin::kClassId,
-                      Abc::Script_FrameLabelPlugin::Global::Name::FrameLabelPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FramePlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(FrameLabelPlugin, Abc::FramePlugin::kName)
 
 // ---- TintPlugin ----
 TaggedValue TintPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -289,19 +219,12 @@ TaggedValue TintPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
 
 TaggedValue TintPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::TintPlugin::Static::kAnchor, Abc::TintPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::TintPlugin::Static::kAnchor>(self, Abc::TintPlugin::Static::Offset::API);
     initTintProps(frame, self);
     return kUndefinedValue;
 }
 
-TaggedValue Script_TintPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::TintPlugin::kClassId,
-                      Abc::Script_TintPlugin::Global::Name::TintPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(TintPlugin)
 
 // ---- RemoveTintPlugin ----
 TaggedValue RemoveTintPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -311,21 +234,9 @@ TaggedValue RemoveTintPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
     return kUndefinedValue;
 }
 
-TaggedValue RemoveTintPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::RemoveTintPlugin::Static::kAnchor,
-                              Abc::RemoveTintPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(RemoveTintPlugin)
 
-TaggedValue Script_RemoveTintPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::RemoveTintPlugin::kClassId,
-                      Abc::Script_RemoveTintPlugin::Global::Name::RemoveTintPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::TintPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(RemoveTintPlugin, Abc::TintPlugin::kName)
 
 // ---- ColorTransformPlugin ----
 TaggedValue ColorTransformPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -335,45 +246,24 @@ TaggedValue ColorTransformPlugin::constructor(ScriptInstance* self, MethodEnv* e
     return kUndefinedValue;
 }
 
-TaggedValue ColorTransformPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::ColorTransformPlugin::Static::kAnchor,
-                              Abc::ColorTransformPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(ColorTransformPlugin)
 
-TaggedValue Script_ColorTransformPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::ColorTransformPlugin::kClassId,
-                      Abc::Script_ColorTransformPlugin::Global::Name::ColorTransformPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::TintPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(ColorTransformPlugin, Abc::TintPlugin::kName)
 
 // ---- FilterPlugin ----
 TaggedValue FilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue FilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::FilterPlugin::Static::kAnchor, Abc::FilterPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::FilterPlugin::Static::kAnchor>(self, Abc::FilterPlugin::Static::Offset::API);
     Nerith::slotField<double>(Abc::FilterPlugin::Static::kAnchor, Abc::FilterPlugin::Static::Offset::VERSION)
         .set(self, 2.03);
     return kUndefinedValue;
 }
 
-TaggedValue Script_FilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::FilterPlugin::kClassId,
-                      Abc::Script_FilterPlugin::Global::Name::FilterPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(FilterPlugin)
 
 // ---- BlurFilterPlugin ----
 TaggedValue BlurFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -386,21 +276,13 @@ TaggedValue BlurFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
 
 TaggedValue BlurFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BlurFilterPlugin::Static::kAnchor,
-                              Abc::BlurFilterPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::BlurFilterPlugin::Static::kAnchor>(self, Abc::BlurFilterPlugin::Static::Offset::API);
     initPropNames(frame, self, Abc::BlurFilterPlugin::Static::Offset::_propNames,
                   {"blurX", "blurY", "quality"});
     return kUndefinedValue;
 }
 
-TaggedValue Script_BlurFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BlurFilterPlugin::kClassId,
-                      Abc::Script_BlurFilterPlugin::Global::Name::BlurFilterPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(BlurFilterPlugin, Abc::FilterPlugin::kName)
 
 // ---- GlowFilterPlugin ----
 TaggedValue GlowFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -413,21 +295,13 @@ TaggedValue GlowFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) 
 
 TaggedValue GlowFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::GlowFilterPlugin::Static::kAnchor,
-                              Abc::GlowFilterPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::GlowFilterPlugin::Static::kAnchor>(self, Abc::GlowFilterPlugin::Static::Offset::API);
     initPropNames(frame, self, Abc::GlowFilterPlugin::Static::Offset::_propNames,
                   {"color", "alpha", "blurX", "blurY", "strength", "quality", "inner", "knockout"});
     return kUndefinedValue;
 }
 
-TaggedValue Script_GlowFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::GlowFilterPlugin::kClassId,
-                      Abc::Script_GlowFilterPlugin::Global::Name::GlowFilterPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(GlowFilterPlugin, Abc::FilterPlugin::kName)
 
 // ---- DropShadowFilterPlugin ----
 TaggedValue DropShadowFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -440,22 +314,15 @@ TaggedValue DropShadowFilterPlugin::constructor(ScriptInstance* self, MethodEnv*
 
 TaggedValue DropShadowFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::DropShadowFilterPlugin::Static::kAnchor,
-                              Abc::DropShadowFilterPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::DropShadowFilterPlugin::Static::kAnchor>(self,
+                                                           Abc::DropShadowFilterPlugin::Static::Offset::API);
     initPropNames(frame, self, Abc::DropShadowFilterPlugin::Static::Offset::_propNames,
                   {"distance", "angle", "color", "alpha", "blurX", "blurY", "strength", "quality", "inner",
                    "knockout", "hideObject"});
     return kUndefinedValue;
 }
 
-TaggedValue Script_DropShadowFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::DropShadowFilterPlugin::kClassId,
-                      Abc::Script_DropShadowFilterPlugin::Global::Name::DropShadowFilterPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(DropShadowFilterPlugin, Abc::FilterPlugin::kName)
 
 // ---- BevelFilterPlugin ----
 TaggedValue BevelFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -468,22 +335,14 @@ TaggedValue BevelFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env)
 
 TaggedValue BevelFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BevelFilterPlugin::Static::kAnchor,
-                              Abc::BevelFilterPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::BevelFilterPlugin::Static::kAnchor>(self, Abc::BevelFilterPlugin::Static::Offset::API);
     initPropNames(frame, self, Abc::BevelFilterPlugin::Static::Offset::_propNames,
                   {"distance", "angle", "highlightColor", "highlightAlpha", "shadowColor", "shadowAlpha",
                    "blurX", "blurY", "strength", "quality"});
     return kUndefinedValue;
 }
 
-TaggedValue Script_BevelFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BevelFilterPlugin::kClassId,
-                      Abc::Script_BevelFilterPlugin::Global::Name::BevelFilterPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(BevelFilterPlugin, Abc::FilterPlugin::kName)
 
 // ---- ColorMatrixFilterPlugin ----
 TaggedValue ColorMatrixFilterPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -496,21 +355,14 @@ TaggedValue ColorMatrixFilterPlugin::constructor(ScriptInstance* self, MethodEnv
 
 TaggedValue ColorMatrixFilterPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::ColorMatrixFilterPlugin::Static::kAnchor,
-                              Abc::ColorMatrixFilterPlugin::Static::Offset::API)
-        .set(self, 1);
+    storeApi<Abc::ColorMatrixFilterPlugin::Static::kAnchor>(
+        self, Abc::ColorMatrixFilterPlugin::Static::Offset::API);
     initPropNames(frame, self, Abc::ColorMatrixFilterPlugin::Static::Offset::_propNames, {});
     initColorMatrixStatics(frame, self);
     return kUndefinedValue;
 }
 
-TaggedValue Script_ColorMatrixFilterPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::ColorMatrixFilterPlugin::kClassId,
-                      Abc::Script_ColorMatrixFilterPlugin::Global::Name::ColorMatrixFilterPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::FilterPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(ColorMatrixFilterPlugin, Abc::FilterPlugin::kName)
 
 // ---- BezierPlugin ----
 TaggedValue BezierPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -522,20 +374,9 @@ TaggedValue BezierPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue BezierPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BezierPlugin::Static::kAnchor, Abc::BezierPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(BezierPlugin)
 
-TaggedValue Script_BezierPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BezierPlugin::kClassId,
-                      Abc::Script_BezierPlugin::Global::Name::BezierPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(BezierPlugin)
 
 // ---- BezierThroughPlugin ----
 TaggedValue BezierThroughPlugin::constructor(ScriptInstance* self, MethodEnv* env) {
@@ -545,20 +386,11 @@ TaggedValue BezierThroughPlugin::constructor(ScriptInstance* self, MethodEnv* en
     return kUndefinedValue;
 }
 
-TaggedValue BezierThroughPlugin::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::slotField<double>(Abc::BezierThroughPlugin::Static::kAnchor,
-                              Abc::BezierThroughPlugin::Static::Offset::API)
-        .set(self, 1);
-    return kUndefinedValue;
-}
+PLUGIN_API_INITIALIZER(BezierThroughPlugin)
 
-TaggedValue Script_BezierThroughPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    defineScriptClass(frame, global, Abc::BezierThroughPlugin::kClassId,
-                      Abc::Script_BezierThroughPlugin::Global::Name::BezierThroughPlugin,
-                      {Abc::Referenced::Object, Abc::TweenPlugin::kName, Abc::BezierPlugin::kName});
-    return kUndefinedValue;
-}
+PLUGIN_CLASS_SCRIPT(BezierThroughPlugin, Abc::BezierPlugin::kName)
+
+#undef PLUGIN_CLASS_SCRIPT
+#undef PLUGIN_API_INITIALIZER
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled

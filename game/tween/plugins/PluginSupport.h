@@ -1,5 +1,4 @@
-// What the plugins' bodies share: the base's sub-tweens, rounding, and the
-// set-up of a plugin class.
+// What the plugins' bodies share: the base's sub-tweens and rounding.
 #pragma once
 
 #include "game/tween/TweenBodySupport.h"
@@ -14,8 +13,5 @@ void addSubTween(CompiledFrame& frame, ScriptInstance* plugin, TaggedValue objec
 void updateSubTweens(CompiledFrame& frame, ScriptInstance* plugin, double factor);
 // int(value + 0.5) above 0, else int(value - 0.5): halves away from zero.
 TaggedValue roundedHalfAway(CompiledFrame& frame, double value);
-// class C extends ... at script level, the chain's names Object first.
-void defineScriptClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                       std::initializer_list<uint32_t> chain);
 
 }  // namespace Tweening::bodies

@@ -292,8 +292,7 @@ TaggedValue ArrayTweenInfo::constructor(ScriptInstance* self, uint32_t index, do
 }
 
 TaggedValue ArrayTweenInfo::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // ---- HexColorsPlugin ----

@@ -5,7 +5,6 @@
 #include "TweenLibraryGlue.h"
 #include "game/tween/TweenCalls.h"
 #include "game/tween/plugins/PluginSupport.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/strings/VmString.h"
@@ -144,11 +143,9 @@ bool TweenPlugin::static_onTweenEvent(ScriptInstance*, String* type, ScriptInsta
 }
 
 TaggedValue Script_TweenPlugin::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::TweenPlugin::kClassId,
-                                    Abc::Script_TweenPlugin::Global::Name::TweenPlugin,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::TweenPlugin::kClassId,
+                                                     Abc::Script_TweenPlugin::Global::Name::TweenPlugin,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 }  // namespace Tweening::TweenLibraryAbc::Compiled
@@ -182,11 +179,6 @@ void updateSubTweens(CompiledFrame& frame, ScriptInstance* self, double factor) 
         toplevel->setPublicProperty(channel::target.get(pt), channel::property.get(pt),
                                     round ? roundedHalfAway(frame, value) : frame.value(value));
     }
-}
-
-void defineScriptClass(CompiledFrame& frame, ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                       std::initializer_list<uint32_t> chain) {
-    PlayerScript::definePlayerClass(frame, global, classId, bindName, chain);
 }
 
 }  // namespace Tweening::bodies

@@ -10,12 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace SampleSlots = Abc::SampleDataEvent::Instance;
 constexpr auto kPosition =
@@ -36,12 +31,9 @@ TaggedValue SampleDataEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue SampleDataEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::SampleDataEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SAMPLE_DATA), "sampleData"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::SAMPLE_DATA, "sampleData"}});
 }
 
 // The clone shares the ByteArray.

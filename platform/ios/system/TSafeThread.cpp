@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "memory/HeapEntryFrame.h"
-#include "platform/ios/system/PlatformClock.h"
+#include "platform/ioskit/SystemClock.h"
 #include "settings/PlayerLog.h"
 
 namespace {
@@ -38,29 +38,34 @@ TSafeThread::~TSafeThread() {
     if (stop(kDestructorStopMilliseconds) == 0) {
         std::fprintf(stderr, "TSafeThread %p (%s): the thread outlived its stop; waiting for it to end\n",
                      static_cast<void*>(this), m_name);
-        while (isRunning())
-            sleepMilliseconds(kStopPollMilliseconds);
+        CriticalSectionHolder hold(&m_lock);
+        awaitEnd(kWaitWithoutLimit);
     }
     pthread_cond_destroy(&m_suspendCondition);
     pthread_mutex_destroy(&m_suspendMutex);
 }
 
 int TSafeThread::stop(uint32_t timeoutMilliseconds) {
-    {
-        CriticalSectionHolder hold(&m_lock);
-        if (!m_running)
-            return 1;
-        m_stopRequested = true;
+    CriticalSectionHolder hold(&m_lock);
+    if (!m_running)
+        return 1;
+    m_stopRequested = true;
+    return awaitEnd(timeoutMilliseconds) ? 1 : 0;
+}
+
+bool TSafeThread::awaitEnd(uint32_t milliseconds) {
+    if (milliseconds == kWaitWithoutLimit) {
+        while (m_running)
+            m_ended.wait();
+        return true;
     }
-    const int32_t start = getMillisecondsSinceStart();
-    // The clock wraps after 2^31 ms: waits measure the time elapsed, never a
-    // deadline that the wrap could put out of reach.
-    do {
-        if (!isRunning())
-            return 1;
-        sleepMilliseconds(kStopPollMilliseconds);
-    } while (uint32_t(elapsedMillisecondsSince(start, getMillisecondsSinceStart())) < timeoutMilliseconds);
-    return isRunning() ? 0 : 1;
+    ioskit::SystemClock& realTime = ioskit::systemClock();
+    const uint64_t deadline = realTime.monotonicMicroseconds() + uint64_t(milliseconds) * 1000;
+    while (m_running) {
+        if (realTime.waitUntil(m_ended, deadline))
+            return !m_running;
+    }
+    return true;
 }
 
 bool TSafeThread::isRunning() {
@@ -119,14 +124,15 @@ void* TSafeThread::safeThreadMain(void* argument) {
 
 void TSafeThread::runBody() {
     // Runs when the body has returned, and also when a cancellation unwinds
-    // the thread. It is the last touch of the object: once running is clear,
-    // the owner may destroy it.
+    // the thread. It is the last touch of the object: once running is clear
+    // and the lock released, the owner may destroy it.
     struct EndOfBody {
         TSafeThread* thread;
         ~EndOfBody() {
             CriticalSectionHolder hold(&thread->m_lock);
             thread->m_running = false;
             thread->m_stopRequested = false;
+            thread->m_ended.broadcast();
         }
     } endOfBody{this};
     // An out-of-memory abort ends the body at its entry frame; the boundary

@@ -4,6 +4,11 @@
 // thread that engine code starts goes through startSafeThread. The object is
 // embedded in its owner and must outlive its thread: its destructor waits for
 // the body to end.
+//
+// The end of a body is signalled, and stops wait for that signal in real
+// time, never on the player's clock: a stop is the owner's housekeeping, and
+// on a clock whose sleeps move the time (tests, headless runs) waiting on
+// it would move the content's time on.
 #pragma once
 
 #include <pthread.h>
@@ -11,6 +16,7 @@
 #include <cstdint>
 
 #include "platform/ios/system/PlatformCriticalSection.h"
+#include "platform/ioskit/TimedCondition.h"
 
 class TSafeThread {
 public:
@@ -19,9 +25,8 @@ public:
     // Kinds: 2 asks for raised scheduling at start, 99 is the player's worker.
     static constexpr int32_t kRaisedSchedulingKind = 2;
     static constexpr uint32_t kNameCapacity = 128;
-    // The destructor's stop time-out, and the stop's polling period.
+    // The destructor's stop time-out.
     static constexpr uint32_t kDestructorStopMilliseconds = 2000;
-    static constexpr uint32_t kStopPollMilliseconds = 20;
 
     explicit TSafeThread(int32_t kind);
     // Stops the thread; a body that outlives the stop's time-out is waited
@@ -30,9 +35,9 @@ public:
     TSafeThread(const TSafeThread&) = delete;
     TSafeThread& operator=(const TSafeThread&) = delete;
 
-    // Requests a stop and waits, polling every 20 ms, for the body to end.
-    // Answers 1 when it ended (or was not running), 0 when the time-out passed
-    // first (the thread is then left running).
+    // Requests a stop and waits, up to the time-out in real time, for the
+    // body to end. Answers 1 when it ended (or was not running), 0 when the
+    // time-out passed first (the thread is then left running).
     int stop(uint32_t timeoutMilliseconds);
     bool isRunning();
     bool isStopRequested();
@@ -52,11 +57,19 @@ private:
                                 const char* name);
     static void* safeThreadMain(void* thread);
     void runBody();
+    // With m_lock held: waits until the body has ended, at most
+    // `milliseconds` of real time (kWaitWithoutLimit: without limit).
+    // Whether it has ended.
+    bool awaitEnd(uint32_t milliseconds);
+    static constexpr uint32_t kWaitWithoutLimit = 0xFFFFFFFFu;
 
     int32_t m_kind;
     char m_name[kNameCapacity] = {};
     bool m_stopRequested = false;
     PlatformCriticalSection m_lock;  // guards m_stopRequested and m_running
+    // Broadcast, under m_lock, when running clears: the body's last touch of
+    // the object.
+    ioskit::TimedCondition m_ended{m_lock.nativeMutex()};
     bool m_running = false;
     Body m_body = nullptr;
     void* m_argument = nullptr;

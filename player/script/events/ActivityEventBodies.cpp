@@ -11,12 +11,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace ActivitySlots = Abc::ActivityEvent::Instance;
 constexpr auto kActivating =
@@ -40,18 +35,13 @@ TaggedValue ActivityEvent::constructor(ScriptInstance* self, Nerith::String* typ
 }
 
 TaggedValue ActivityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ActivityEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ACTIVITY), "activity"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::ACTIVITY, "activity"}});
 }
 
 ScriptInstance* ActivityEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::ActivityEvent::kName,
-                                   {frame.value(kActivating.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::ActivityEvent::kName, kActivating);
 }
 
 Nerith::String* ActivityEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -80,22 +70,16 @@ TaggedValue FullScreenEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue FullScreenEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::FullScreenEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FULL_SCREEN), "fullScreen"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor,
-                                             Static::Offset::FULL_SCREEN_INTERACTIVE_ACCEPTED),
-          "fullScreenInteractiveAccepted"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+        {{Static::Offset::FULL_SCREEN, "fullScreen"},
+         {Static::Offset::FULL_SCREEN_INTERACTIVE_ACCEPTED, "fullScreenInteractiveAccepted"}});
 }
 
 // The flags, not `activating`.
 ScriptInstance* FullScreenEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::FullScreenEvent::kName,
-                                   {frame.value(kFullScreen.get(self)), frame.value(kInteractive.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::FullScreenEvent::kName, kFullScreen, kInteractive);
 }
 
 Nerith::String* FullScreenEvent::toString(ScriptInstance* self, MethodEnv* env) {

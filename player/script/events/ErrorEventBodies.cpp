@@ -16,14 +16,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 // A slot of TextEvent or a subclass: its areas follow the engine side.
 template <class T, class Anchor>
@@ -46,11 +39,6 @@ constexpr auto kStackTrace =
     Nerith::slotField<ScriptInstance*, EventObject>(HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTrace);
 constexpr auto kStackTraceToCopy = Nerith::slotField<ScriptInstance*, EventObject>(
     HtmlSlots::kAnchor, HtmlSlots::Offset::m_stackTraceToCopy);
-
-template <class Anchor>
-consteval eventbodies::StringConstant constant(Anchor anchor, std::uint32_t offset, const char* text) {
-    return {Nerith::slotField<Nerith::String*>(anchor, offset), text};
-}
 
 // type, bubbles and cancelable, each read through its getter.
 struct EventBasics {
@@ -111,14 +99,10 @@ TaggedValue TextEvent::constructor(ScriptInstance* self, Nerith::String* type, b
 }
 
 TaggedValue TextEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::TextEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::LINK), "link"},
-         {Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, Static::Offset::TEXT_INPUT),
-          "textInput"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, TextEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::LINK, "link"}, {Static::Offset::TEXT_INPUT, "textInput"}});
 }
 
 ScriptInstance* TextEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -151,10 +135,9 @@ TaggedValue ErrorEvent::constructor(ScriptInstance* self, Nerith::String* type, 
 }
 
 TaggedValue ErrorEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ErrorEvent::Static;
-    storeConstants(frame, self, {constant(Static::kAnchor, Static::Offset::ERROR, "error")});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::ERROR, "error"}});
 }
 
 // The id comes from the field, not the getter.
@@ -188,18 +171,15 @@ TaggedValue IOErrorEvent::constructor(ScriptInstance* self, Nerith::String* type
 }
 
 TaggedValue IOErrorEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::IOErrorEvent::Static;
-    storeConstants(
-        frame, self,
-        {constant(Static::kAnchor, Static::Offset::IO_ERROR, "ioError"),
-         constant(Static::kAnchor, Static::Offset::NETWORK_ERROR, "networkError"),
-         constant(Static::kAnchor, Static::Offset::DISK_ERROR, "diskError"),
-         constant(Static::kAnchor, Static::Offset::VERIFY_ERROR, "verifyError"),
-         constant(Static::kAnchor, Static::Offset::STANDARD_INPUT_IO_ERROR, "standardInputIoError"),
-         constant(Static::kAnchor, Static::Offset::STANDARD_OUTPUT_IO_ERROR, "standardOutputIoError"),
-         constant(Static::kAnchor, Static::Offset::STANDARD_ERROR_IO_ERROR, "standardErrorIoError")});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::IO_ERROR, "ioError"},
+                                        {Static::Offset::NETWORK_ERROR, "networkError"},
+                                        {Static::Offset::DISK_ERROR, "diskError"},
+                                        {Static::Offset::VERIFY_ERROR, "verifyError"},
+                                        {Static::Offset::STANDARD_INPUT_IO_ERROR, "standardInputIoError"},
+                                        {Static::Offset::STANDARD_OUTPUT_IO_ERROR, "standardOutputIoError"},
+                                        {Static::Offset::STANDARD_ERROR_IO_ERROR, "standardErrorIoError"}});
 }
 
 ScriptInstance* IOErrorEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -226,10 +206,9 @@ TaggedValue SecurityErrorEvent::constructor(ScriptInstance* self, Nerith::String
 }
 
 TaggedValue SecurityErrorEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::SecurityErrorEvent::Static;
-    storeConstants(frame, self, {constant(Static::kAnchor, Static::Offset::SECURITY_ERROR, "securityError")});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::SECURITY_ERROR, "securityError"}});
 }
 
 ScriptInstance* SecurityErrorEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -267,10 +246,9 @@ TaggedValue AsyncErrorEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue AsyncErrorEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::AsyncErrorEvent::Static;
-    storeConstants(frame, self, {constant(Static::kAnchor, Static::Offset::ASYNC_ERROR, "asyncError")});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::ASYNC_ERROR, "asyncError"}});
 }
 
 ScriptInstance* AsyncErrorEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -305,10 +283,9 @@ TaggedValue UncaughtErrorEvent::constructor(ScriptInstance* self, Nerith::String
 }
 
 TaggedValue UncaughtErrorEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::UncaughtErrorEvent::Static;
-    storeConstants(frame, self, {constant(Static::kAnchor, Static::Offset::UNCAUGHT_ERROR, "uncaughtError")});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::UNCAUGHT_ERROR, "uncaughtError"}});
 }
 
 ScriptInstance* UncaughtErrorEvent::clone(ScriptInstance* self, MethodEnv* env) {

@@ -5,6 +5,8 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
+#include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventDispatcherObject.h"
 #include "player/script/events/EventObject.h"
 #include "vm/core/Toplevel.h"
@@ -17,12 +19,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 consteval Nerith::SlotField<Nerith::String*> kEventConstant(std::uint32_t offset) {
     return Nerith::slotField<Nerith::String*, EventClass>(Abc::Event::Static::kAnchor, offset);
@@ -179,29 +176,9 @@ TaggedValue Script_Event::scriptInitializer(ScriptInstance* global, MethodEnv* e
 
 // ---- EventPhase ----
 
-TaggedValue EventPhase::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue EventPhase::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Slots = Abc::EventPhase::Static;
-    constexpr auto kCapturing =
-        Nerith::slotField<std::uint32_t>(Slots::kAnchor, Slots::Offset::CAPTURING_PHASE);
-    constexpr auto kAtTarget = Nerith::slotField<std::uint32_t>(Slots::kAnchor, Slots::Offset::AT_TARGET);
-    constexpr auto kBubbling =
-        Nerith::slotField<std::uint32_t>(Slots::kAnchor, Slots::Offset::BUBBLING_PHASE);
-    kCapturing.set(self, EventObject::kCapturingPhase);
-    kAtTarget.set(self, EventObject::kAtTarget);
-    kBubbling.set(self, EventObject::kBubblingPhase);
-    return kUndefinedValue;
-}
-
-TaggedValue Script_EventPhase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::EventPhase::kClassId,
-                                       Abc::Script_EventPhase::Global::Name::EventPhase,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(EventPhase, NumberConstant, {Offset::CAPTURING_PHASE, EventObject::kCapturingPhase},
+                         {Offset::AT_TARGET, EventObject::kAtTarget},
+                         {Offset::BUBBLING_PHASE, EventObject::kBubblingPhase})
 
 // ---- IEventDispatcher ----
 

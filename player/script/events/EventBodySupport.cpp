@@ -30,10 +30,14 @@ Nerith::String* formatEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance
     return Nerith::aotCoerceToString(frame.rec(), text);
 }
 
-void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
-                    std::initializer_list<StringConstant> constants) {
+Nerith::TaggedValue storeConstants(Nerith::ScriptInstance* classObject, Nerith::MethodEnv* env,
+                                   Nerith::SlotField<Nerith::String*> area,
+                                   std::initializer_list<StringConstant> constants) {
+    Nerith::CompiledFrame frame(env);
     for (const StringConstant& constant : constants)
-        constant.slot.set(classObject, frame.text(constant.text));
+        Nerith::SlotField<Nerith::String*>(area.offset() + constant.offset)
+            .set(classObject, frame.text(constant.text));
+    return Nerith::kUndefinedValue;
 }
 
 Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self,

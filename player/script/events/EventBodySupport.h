@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "vm/exec/CompiledBodyFrame.h"
 #include "vm/exec/CompiledBodySlots.h"
 
 namespace Nerith {
@@ -28,14 +29,19 @@ Nerith::String* formatEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance
 Nerith::TaggedValue defineEventClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
                                      Nerith::MethodEnv* env);
 
-// A static String constant of a class whose static slots follow a plain
-// class object, and its text.
+// A static String constant of an event class: its slot's offset in the
+// class's static area and its text.
 struct StringConstant {
-    Nerith::SlotField<Nerith::String*> slot;
+    uint32_t offset;
     const char* text;
 };
-void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classObject,
-                    std::initializer_list<StringConstant> constants);
+// The class initializer of an event class whose static String constants are
+// all it stores: each constant into its slot of the class object, interned.
+// `area` is the static area's first slot (offset 0 from the class's static
+// anchor), so the table names only the generated offsets.
+Nerith::TaggedValue storeConstants(Nerith::ScriptInstance* classObject, Nerith::MethodEnv* env,
+                                   Nerith::SlotField<Nerith::String*> area,
+                                   std::initializer_list<StringConstant> constants);
 
 // new C(type, bubbles, cancelable, extra...) for the class named
 // `className`, the first three read through the receiver's getters: what
@@ -43,7 +49,28 @@ void storeConstants(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* classO
 Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptInstance* self,
                                    uint32_t className, std::initializer_list<Nerith::TaggedValue> extra = {});
 
+// clone() of an event whose values after Event's three are its private
+// fields, in constructor order.
+template <class... T>
+Nerith::ScriptInstance* cloneFields(Nerith::ScriptInstance* self, Nerith::MethodEnv* env, uint32_t className,
+                                    Nerith::SlotField<T>... fields) {
+    Nerith::CompiledFrame frame(env);
+    return cloneEvent(frame, self, className, {frame.value(fields.get(self))...});
+}
+
 }  // namespace PlayerScript::eventbodies
+
+// The names every event class's body file uses unqualified: each says
+// `using namespace eventnames;` in its own unnamed namespace.
+namespace PlayerScript::PlayerLibraryAbc::Compiled::eventnames {
+namespace Abc = PlayerScript::PlayerLibraryAbc;
+using eventbodies::formatEvent;
+using Nerith::CompiledFrame;
+using Nerith::kUndefinedValue;
+using Nerith::MethodEnv;
+using Nerith::ScriptInstance;
+using Nerith::TaggedValue;
+}  // namespace PlayerScript::PlayerLibraryAbc::Compiled::eventnames
 
 // The compiled getter and setter of a property kept in one private field,
 // which most event properties are: `Type` is the property's type as the
@@ -63,3 +90,16 @@ Nerith::ScriptInstance* cloneEvent(Nerith::CompiledFrame& frame, Nerith::ScriptI
 #define EVENT_FIELD_PROPERTY(Class, name, Type, field) \
     EVENT_FIELD_GETTER(Class, name, Type, field)       \
     EVENT_FIELD_SETTER(Class, name, Type, field)
+
+// The compiled stageX and stageY getters of an event whose engine side is a
+// LocalPointEventObject: the stage-coordinate rule over its local point.
+// The body file includes that engine side's header.
+#define EVENT_STAGE_POINT_GETTERS(Class)                                             \
+    double Class::get_stageX(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        Nerith::CompiledFrame frame(env);                                            \
+        return static_cast<PlayerScript::LocalPointEventObject*>(self)->stageX();    \
+    }                                                                                \
+    double Class::get_stageY(Nerith::ScriptInstance* self, Nerith::MethodEnv* env) { \
+        Nerith::CompiledFrame frame(env);                                            \
+        return static_cast<PlayerScript::LocalPointEventObject*>(self)->stageY();    \
+    }

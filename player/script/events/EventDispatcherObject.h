@@ -137,7 +137,9 @@ private:
     ListenerList* prunedList(ListenerList* list);
     // What a record's end undoes, for a record of `type`.
     void undoRegistrations(Nerith::String* type, SecurityContext* context);
-    void registerListener(Nerith::String* type);
+    // What a record of `type` added by code of `context` registers
+    // (`adding`), or the same undone.
+    void countRegistrations(Nerith::String* type, SecurityContext* context, bool adding);
     // The dispatcher's display list, else the player's main one.
     DisplayList* listOwner();
     void addRegistration(Registration which);

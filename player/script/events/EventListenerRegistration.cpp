@@ -26,47 +26,34 @@ namespace PlayerScript {
 
 namespace {
 
-// The counted registration of a broadcast type, if it has one.
-bool registrationOf(EventTypeKind kind, Registration& out) {
-    switch (kind) {
-        case EventTypeKind::kEnterFrame:
-            out = Registration::kEnterFrame;
-            return true;
-        case EventTypeKind::kFrameConstructed:
-            out = Registration::kFrameConstructed;
-            return true;
-        case EventTypeKind::kExitFrame:
-            out = Registration::kExitFrame;
-            return true;
-        case EventTypeKind::kActivate:
-            out = Registration::kActivate;
-            return true;
-        case EventTypeKind::kDeactivate:
-            out = Registration::kDeactivate;
-            return true;
-        case EventTypeKind::kThrottle:
-            out = Registration::kThrottle;
-            return true;
-        case EventTypeKind::kFrameLabel:
-            out = Registration::kFrameLabel;
-            return true;
-        default:
-            return false;
-    }
-}
-
-// Where a registration goes: a list of the stage (the dispatcher's, else
-// the main one) or of the player.
+// Where each registration goes, in Registration order: a list of the stage
+// (the dispatcher's, else the main one) or of the player; and the broadcast
+// type that counts it.
 struct RegistrationList {
+    EventTypeKind kind;
     bool onStage;
     uint32_t list;
 };
 constexpr RegistrationList kRegistrationLists[kRegistrationCount] = {
-    {true, DisplayList::kEnterFrameListeners}, {true, DisplayList::kFrameConstructedListeners},
-    {true, DisplayList::kExitFrameListeners},  {false, CorePlayer::kActivateListeners},
-    {false, CorePlayer::kDeactivateListeners}, {false, CorePlayer::kThrottleListeners},
-    {true, DisplayList::kFrameLabelListeners},
+    {EventTypeKind::kEnterFrame, true, DisplayList::kEnterFrameListeners},
+    {EventTypeKind::kFrameConstructed, true, DisplayList::kFrameConstructedListeners},
+    {EventTypeKind::kExitFrame, true, DisplayList::kExitFrameListeners},
+    {EventTypeKind::kActivate, false, CorePlayer::kActivateListeners},
+    {EventTypeKind::kDeactivate, false, CorePlayer::kDeactivateListeners},
+    {EventTypeKind::kThrottle, false, CorePlayer::kThrottleListeners},
+    {EventTypeKind::kFrameLabel, true, DisplayList::kFrameLabelListeners},
 };
+
+// The counted registration of a broadcast type, if it has one.
+bool registrationOf(EventTypeKind kind, Registration& out) {
+    for (uint32_t i = 0; i < kRegistrationCount; i++) {
+        if (kRegistrationLists[i].kind == kind) {
+            out = Registration(i);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool isFrameRegistration(Registration which) {
     return which == Registration::kEnterFrame || which == Registration::kFrameConstructed ||
@@ -140,12 +127,13 @@ void EventDispatcherObject::addEventListener(Nerith::String* type, Nerith::Scrip
     }
 
     ListenerList* list = listenerListFor(type, useCapture, priority, true);
-    ListenerRecord* record = ListenerRecord::create(gc, listener, useWeakReference, currentSecurityContext(),
+    SecurityContext* context = currentSecurityContext();
+    ListenerRecord* record = ListenerRecord::create(gc, listener, useWeakReference, context,
                                                     PlayerToplevel::of(this)->getCurrentScriptPlayer());
     if (list->holdsListenerOf(record))
         return;
     list->append(record);
-    registerListener(type);
+    countRegistrations(type, context, true);
     listenerAdded(type);
 }
 
@@ -178,77 +166,59 @@ DisplayList* EventDispatcherObject::listOwner() {
     return list != nullptr ? list : playerCore()->player()->displayList();
 }
 
-void EventDispatcherObject::registerListener(Nerith::String* type) {
-    PlayerAvmCore* core = playerCore();
-    const EventTypeKind kind = classifyEventType(core, type);
-    const bool displayObject = asDisplayObject(core, effectiveTarget()) != nullptr;
-    Registration registration;
-    switch (kind) {
-        case EventTypeKind::kUncaughtError:
-            core->incrementUncaughtErrorListeners();
-            break;
-        case EventTypeKind::kTouch:
-        case EventTypeKind::kGesture: {
-            const bool touch = kind == EventTypeKind::kTouch;
-            if (DisplayList* list = displayListOf())
-                (touch ? list->touchListenerCount() : list->gestureListenerCount())++;
-            (touch ? m_tables->touchCount() : m_tables->gestureCount())++;
-            break;
-        }
-        case EventTypeKind::kRender:
-            if (!displayObject)
-                break;
-            if (DisplayList* list = displayListOf()) {
-                list->addRenderListener(this, currentSecurityContext());
-            } else {
-                TXgc::GCList<SecurityContext>& pending = m_tables->pendingRenderContexts();
-                SecurityContext* context = currentSecurityContext();
-                if (pending.indexOf(context) < 0)
-                    pending.add(context);
-            }
-            break;
-        default:
-            if (registrationOf(kind, registration) && (displayObject || !isFrameRegistration(registration)))
-                addRegistration(registration);
-            break;
-    }
+void EventDispatcherObject::undoRegistrations(Nerith::String* type, SecurityContext* context) {
+    countRegistrations(type, context, false);
+    listenerRemoved(type);
 }
 
-void EventDispatcherObject::undoRegistrations(Nerith::String* type, SecurityContext* context) {
+// What a listener registers as it comes is what it undoes as it goes.
+void EventDispatcherObject::countRegistrations(Nerith::String* type, SecurityContext* context, bool adding) {
     PlayerAvmCore* core = playerCore();
     const EventTypeKind kind = classifyEventType(core, type);
     const bool displayObject = asDisplayObject(core, effectiveTarget()) != nullptr;
+    const int32_t step = adding ? 1 : -1;
     Registration registration;
     switch (kind) {
         case EventTypeKind::kUncaughtError:
-            core->decrementUncaughtErrorListeners();
+            if (adding)
+                core->incrementUncaughtErrorListeners();
+            else
+                core->decrementUncaughtErrorListeners();
             break;
         case EventTypeKind::kTouch:
         case EventTypeKind::kGesture: {
             const bool touch = kind == EventTypeKind::kTouch;
             if (DisplayList* list = displayListOf())
-                (touch ? list->touchListenerCount() : list->gestureListenerCount())--;
-            (touch ? m_tables->touchCount() : m_tables->gestureCount())--;
+                (touch ? list->touchListenerCount() : list->gestureListenerCount()) += step;
+            (touch ? m_tables->touchCount() : m_tables->gestureCount()) += step;
             break;
         }
         case EventTypeKind::kRender:
             if (!displayObject)
                 break;
             if (DisplayList* list = displayListOf()) {
-                list->removeRenderListener(this, context);
+                if (adding)
+                    list->addRenderListener(this, context);
+                else
+                    list->removeRenderListener(this, context);
             } else {
                 TXgc::GCList<SecurityContext>& pending = m_tables->pendingRenderContexts();
                 const int32_t index = pending.indexOf(context);
-                if (index >= 0)
+                if (adding && index < 0)
+                    pending.add(context);
+                else if (!adding && index >= 0)
                     pending.removeAt(uint32_t(index));
             }
             break;
         default:
-            if (registrationOf(kind, registration) && (displayObject || !isFrameRegistration(registration)))
+            if (!registrationOf(kind, registration) || (!displayObject && isFrameRegistration(registration)))
+                break;
+            if (adding)
+                addRegistration(registration);
+            else
                 removeRegistration(registration);
             break;
     }
-    listenerRemoved(type);
 }
 
 void EventDispatcherObject::addRegistration(Registration which) {

@@ -6,6 +6,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/EventObject.h"
 #include "player/script/events/PointerEventObjects.h"
@@ -15,14 +16,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace ScreenMouseEventSlots = Abc::ScreenMouseEvent::Instance;
 constexpr auto kScreenX = Nerith::slotField<double, MouseEventObject>(
@@ -143,17 +137,12 @@ TaggedValue FocusEvent::constructor(ScriptInstance* self, Nerith::String* type, 
 }
 
 TaggedValue FocusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::FocusEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FOCUS_IN), "focusIn"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::FOCUS_OUT), "focusOut"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::KEY_FOCUS_CHANGE),
-          "keyFocusChange"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MOUSE_FOCUS_CHANGE),
-          "mouseFocusChange"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::FOCUS_IN, "focusIn"},
+                                        {Static::Offset::FOCUS_OUT, "focusOut"},
+                                        {Static::Offset::KEY_FOCUS_CHANGE, "keyFocusChange"},
+                                        {Static::Offset::MOUSE_FOCUS_CHANGE, "mouseFocusChange"}});
 }
 
 ScriptInstance* FocusEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -200,17 +189,12 @@ TaggedValue SoftKeyboardEvent::constructor(ScriptInstance* self, Nerith::String*
 }
 
 TaggedValue SoftKeyboardEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::SoftKeyboardEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SOFT_KEYBOARD_ACTIVATE),
-          "softKeyboardActivate"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SOFT_KEYBOARD_DEACTIVATE),
-          "softKeyboardDeactivate"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SOFT_KEYBOARD_ACTIVATING),
-          "softKeyboardActivating"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+        {{Static::Offset::SOFT_KEYBOARD_ACTIVATE, "softKeyboardActivate"},
+         {Static::Offset::SOFT_KEYBOARD_DEACTIVATE, "softKeyboardDeactivate"},
+         {Static::Offset::SOFT_KEYBOARD_ACTIVATING, "softKeyboardActivating"}});
 }
 
 ScriptInstance* SoftKeyboardEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -238,26 +222,8 @@ TaggedValue Script_SoftKeyboardEvent::scriptInitializer(ScriptInstance* global, 
 
 // ---- SoftKeyboardTrigger ----
 
-TaggedValue SoftKeyboardTrigger::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue SoftKeyboardTrigger::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Static = Abc::SoftKeyboardTrigger::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::CONTENT_TRIGGERED),
-                     "contentTriggered"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::USER_TRIGGERED),
-                     "userTriggered"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_SoftKeyboardTrigger::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::SoftKeyboardTrigger::kClassId,
-                                       Abc::Script_SoftKeyboardTrigger::Global::Name::SoftKeyboardTrigger,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(SoftKeyboardTrigger, StringConstant, {Offset::CONTENT_TRIGGERED, "contentTriggered"},
+                         {Offset::USER_TRIGGERED, "userTriggered"})
 
 // ---- ContextMenuEvent ----
 
@@ -272,14 +238,10 @@ TaggedValue ContextMenuEvent::constructor(ScriptInstance* self, Nerith::String* 
 }
 
 TaggedValue ContextMenuEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ContextMenuEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MENU_ITEM_SELECT),
-          "menuItemSelect"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::MENU_SELECT), "menuSelect"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+        {{Static::Offset::MENU_ITEM_SELECT, "menuItemSelect"}, {Static::Offset::MENU_SELECT, "menuSelect"}});
 }
 
 ScriptInstance* ContextMenuEvent::clone(ScriptInstance* self, MethodEnv* env) {

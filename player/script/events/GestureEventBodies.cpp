@@ -7,6 +7,7 @@
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
 #include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/GestureEventObjects.h"
 #include "vm/exec/CompiledBody.h"
@@ -15,14 +16,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace GestureEventSlots = Abc::GestureEvent::Instance;
 constexpr auto kPhase = Nerith::slotField<Nerith::String*, GestureEventObject>(
@@ -93,13 +87,10 @@ TaggedValue GestureEvent::constructor(ScriptInstance* self, Nerith::String* type
 }
 
 TaggedValue GestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::GestureEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, GestureEventClass>(
-                         Static::kAnchor, Static::Offset::GESTURE_TWO_FINGER_TAP),
-                     "gestureTwoFingerTap"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, GestureEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::GESTURE_TWO_FINGER_TAP, "gestureTwoFingerTap"}});
 }
 
 ScriptInstance* GestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -131,17 +122,7 @@ EVENT_FIELD_PROPERTY(GestureEvent, commandKey, bool, kCommandKey)
 
 EVENT_FIELD_PROPERTY(GestureEvent, controlKey, bool, kControlKey)
 
-double GestureEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = gestureEvent(self);
-    return event->stageX();
-}
-
-double GestureEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = gestureEvent(self);
-    return event->stageY();
-}
+EVENT_STAGE_POINT_GETTERS(GestureEvent)
 
 TaggedValue Script_GestureEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::GestureEvent::kClassId,
@@ -170,17 +151,12 @@ TaggedValue TransformGestureEvent::constructor(ScriptInstance* self, Nerith::Str
 }
 
 TaggedValue TransformGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::TransformGestureEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ZOOM), "gestureZoom"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_PAN), "gesturePan"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_ROTATE),
-          "gestureRotate"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::GESTURE_SWIPE),
-          "gestureSwipe"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::GESTURE_ZOOM, "gestureZoom"},
+                                        {Static::Offset::GESTURE_PAN, "gesturePan"},
+                                        {Static::Offset::GESTURE_ROTATE, "gestureRotate"},
+                                        {Static::Offset::GESTURE_SWIPE, "gestureSwipe"}});
 }
 
 ScriptInstance* TransformGestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -235,13 +211,10 @@ TaggedValue PressAndTapGestureEvent::constructor(ScriptInstance* self, Nerith::S
 }
 
 TaggedValue PressAndTapGestureEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::PressAndTapGestureEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(
-                         Static::kAnchor, Static::Offset::GESTURE_PRESS_AND_TAP),
-                     "gesturePressAndTap"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, PressAndTapGestureEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::GESTURE_PRESS_AND_TAP, "gesturePressAndTap"}});
 }
 
 ScriptInstance* PressAndTapGestureEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -283,25 +256,7 @@ TaggedValue Script_PressAndTapGestureEvent::scriptInitializer(ScriptInstance* gl
 
 // ---- GesturePhase ----
 
-TaggedValue GesturePhase::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue GesturePhase::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Static = Abc::GesturePhase::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::BEGIN), "begin"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::UPDATE), "update"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::END), "end"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ALL), "all"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_GesturePhase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::GesturePhase::kClassId,
-                                       Abc::Script_GesturePhase::Global::Name::GesturePhase,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(GesturePhase, StringConstant, {Offset::BEGIN, "begin"}, {Offset::UPDATE, "update"},
+                         {Offset::END, "end"}, {Offset::ALL, "all"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

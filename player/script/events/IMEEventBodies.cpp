@@ -12,15 +12,8 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
+using namespace eventnames;
 namespace ImeSlots = Abc::IMEEvent::Instance;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
 
 constexpr auto kImeClient =
     Nerith::slotField<ScriptInstance*, TextEventObject>(ImeSlots::kAnchor, ImeSlots::Offset::m_imeClient);
@@ -36,15 +29,10 @@ TaggedValue IMEEvent::constructor(ScriptInstance* self, Nerith::String* type, bo
 }
 
 TaggedValue IMEEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::IMEEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::IME_COMPOSITION),
-          "imeComposition"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::IME_START_COMPOSITION),
-          "imeStartComposition"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::IME_COMPOSITION, "imeComposition"},
+                                        {Static::Offset::IME_START_COMPOSITION, "imeStartComposition"}});
 }
 
 // The client and the text go to the copy; unlike TextEvent's clone, no

@@ -10,12 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace Slots = Abc::InvokeEvent::Instance;
 constexpr auto kDir = Nerith::slotField<ScriptInstance*, EventObject>(Slots::kAnchor, Slots::Offset::m_dir);
@@ -37,20 +32,14 @@ TaggedValue InvokeEvent::constructor(ScriptInstance* self, Nerith::String* type,
 }
 
 TaggedValue InvokeEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::InvokeEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::INVOKE), "invoke"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::INVOKE, "invoke"}});
 }
 
 // return new InvokeEvent(type, bubbles, cancelable, currentDirectory, arguments, reason);
 ScriptInstance* InvokeEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(
-        frame, self, Abc::InvokeEvent::kName,
-        {frame.value(kDir.get(self)), frame.value(kArgv.get(self)), frame.value(kReason.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::InvokeEvent::kName, kDir, kArgv, kReason);
 }
 
 EVENT_FIELD_GETTER(InvokeEvent, currentDirectory, ScriptInstance*, kDir)

@@ -10,14 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace KeyboardEventSlots = Abc::KeyboardEvent::Instance;
 constexpr auto kKeyCode = Nerith::slotField<std::uint32_t, KeyboardEventObject>(
@@ -48,15 +41,10 @@ TaggedValue KeyboardEvent::constructor(ScriptInstance* self, Nerith::String* typ
 }
 
 TaggedValue KeyboardEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::KeyboardEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_DOWN),
-          "keyDown"},
-         {Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, Static::Offset::KEY_UP),
-          "keyUp"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, KeyboardEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::KEY_DOWN, "keyDown"}, {Static::Offset::KEY_UP, "keyUp"}});
 }
 
 ScriptInstance* KeyboardEvent::clone(ScriptInstance* self, MethodEnv* env) {

@@ -11,14 +11,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace MouseEventSlots = Abc::MouseEvent::Instance;
 constexpr auto kRelatedObject = Nerith::slotField<ScriptInstance*, MouseEventObject>(
@@ -72,52 +65,27 @@ TaggedValue MouseEvent::constructor(ScriptInstance* self, Nerith::String* type, 
 }
 
 TaggedValue MouseEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::MouseEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CLICK),
-          "click"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::DOUBLE_CLICK),
-          "doubleClick"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_DOWN),
-          "mouseDown"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_MOVE),
-          "mouseMove"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OUT),
-          "mouseOut"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_OVER),
-          "mouseOver"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_UP),
-          "mouseUp"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
-                                                              Static::Offset::RELEASE_OUTSIDE),
-          "releaseOutside"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MOUSE_WHEEL),
-          "mouseWheel"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OUT),
-          "rollOut"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::ROLL_OVER),
-          "rollOver"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::MIDDLE_CLICK),
-          "middleClick"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
-                                                              Static::Offset::MIDDLE_MOUSE_DOWN),
-          "middleMouseDown"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
-                                                              Static::Offset::MIDDLE_MOUSE_UP),
-          "middleMouseUp"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::RIGHT_CLICK),
-          "rightClick"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
-                                                              Static::Offset::RIGHT_MOUSE_DOWN),
-          "rightMouseDown"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor,
-                                                              Static::Offset::RIGHT_MOUSE_UP),
-          "rightMouseUp"},
-         {Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, Static::Offset::CONTEXT_MENU),
-          "contextMenu"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, MouseEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::CLICK, "click"},
+         {Static::Offset::DOUBLE_CLICK, "doubleClick"},
+         {Static::Offset::MOUSE_DOWN, "mouseDown"},
+         {Static::Offset::MOUSE_MOVE, "mouseMove"},
+         {Static::Offset::MOUSE_OUT, "mouseOut"},
+         {Static::Offset::MOUSE_OVER, "mouseOver"},
+         {Static::Offset::MOUSE_UP, "mouseUp"},
+         {Static::Offset::RELEASE_OUTSIDE, "releaseOutside"},
+         {Static::Offset::MOUSE_WHEEL, "mouseWheel"},
+         {Static::Offset::ROLL_OUT, "rollOut"},
+         {Static::Offset::ROLL_OVER, "rollOver"},
+         {Static::Offset::MIDDLE_CLICK, "middleClick"},
+         {Static::Offset::MIDDLE_MOUSE_DOWN, "middleMouseDown"},
+         {Static::Offset::MIDDLE_MOUSE_UP, "middleMouseUp"},
+         {Static::Offset::RIGHT_CLICK, "rightClick"},
+         {Static::Offset::RIGHT_MOUSE_DOWN, "rightMouseDown"},
+         {Static::Offset::RIGHT_MOUSE_UP, "rightMouseUp"},
+         {Static::Offset::CONTEXT_MENU, "contextMenu"}});
 }
 
 ScriptInstance* MouseEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -158,17 +126,7 @@ EVENT_FIELD_GETTER(MouseEvent, clickCount, std::int32_t, kClickCount)
 
 EVENT_FIELD_PROPERTY(MouseEvent, isRelatedObjectInaccessible, bool, kIsRelatedObjectInaccessible)
 
-double MouseEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = mouseEvent(self);
-    return event->stageX();
-}
-
-double MouseEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = mouseEvent(self);
-    return event->stageY();
-}
+EVENT_STAGE_POINT_GETTERS(MouseEvent)
 
 TaggedValue Script_MouseEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::MouseEvent::kClassId,

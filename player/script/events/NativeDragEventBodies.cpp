@@ -13,16 +13,9 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
+using namespace eventnames;
 namespace DragSlots = Abc::NativeDragEvent::Instance;
 namespace MouseNames = Abc::MouseEvent::Instance::Name;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
 
 constexpr auto kClipboard =
     Nerith::slotField<ScriptInstance*, MouseEventObject>(DragSlots::kAnchor, DragSlots::Offset::clipboard);
@@ -61,25 +54,15 @@ TaggedValue NativeDragEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue NativeDragEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::NativeDragEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_ENTER),
-          "nativeDragEnter"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_OVER),
-          "nativeDragOver"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_DROP),
-          "nativeDragDrop"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_EXIT),
-          "nativeDragExit"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_START),
-          "nativeDragStart"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_UPDATE),
-          "nativeDragUpdate"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NATIVE_DRAG_COMPLETE),
-          "nativeDragComplete"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::NATIVE_DRAG_ENTER, "nativeDragEnter"},
+                                        {Static::Offset::NATIVE_DRAG_OVER, "nativeDragOver"},
+                                        {Static::Offset::NATIVE_DRAG_DROP, "nativeDragDrop"},
+                                        {Static::Offset::NATIVE_DRAG_EXIT, "nativeDragExit"},
+                                        {Static::Offset::NATIVE_DRAG_START, "nativeDragStart"},
+                                        {Static::Offset::NATIVE_DRAG_UPDATE, "nativeDragUpdate"},
+                                        {Static::Offset::NATIVE_DRAG_COMPLETE, "nativeDragComplete"}});
 }
 
 ScriptInstance* NativeDragEvent::clone(ScriptInstance* self, MethodEnv* env) {

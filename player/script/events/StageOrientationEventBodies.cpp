@@ -10,12 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace Slots = Abc::StageOrientationEvent::Instance;
 constexpr auto kBefore =
@@ -36,22 +31,15 @@ TaggedValue StageOrientationEvent::constructor(ScriptInstance* self, Nerith::Str
 }
 
 TaggedValue StageOrientationEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::StageOrientationEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ORIENTATION_CHANGE),
-          "orientationChange"},
-         {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ORIENTATION_CHANGING),
-          "orientationChanging"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::ORIENTATION_CHANGE, "orientationChange"},
+                                        {Static::Offset::ORIENTATION_CHANGING, "orientationChanging"}});
 }
 
 // return new StageOrientationEvent(type, bubbles, cancelable, beforeOrientation, afterOrientation);
 ScriptInstance* StageOrientationEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::StageOrientationEvent::kName,
-                                   {frame.value(kBefore.get(self)), frame.value(kAfter.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::StageOrientationEvent::kName, kBefore, kAfter);
 }
 
 Nerith::String* StageOrientationEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -10,12 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace Slots = Abc::StageVideoAvailabilityEvent::Instance;
 constexpr auto kAvailability =
@@ -36,20 +31,16 @@ TaggedValue StageVideoAvailabilityEvent::constructor(ScriptInstance* self, Nerit
 }
 
 TaggedValue StageVideoAvailabilityEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::StageVideoAvailabilityEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::STAGE_VIDEO_AVAILABILITY),
-          "stageVideoAvailability"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+        {{Static::Offset::STAGE_VIDEO_AVAILABILITY, "stageVideoAvailability"}});
 }
 
 // return new StageVideoAvailabilityEvent(type, bubbles, cancelable, availability, reason);
 ScriptInstance* StageVideoAvailabilityEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::StageVideoAvailabilityEvent::kName,
-                                   {frame.value(kAvailability.get(self)), frame.value(kReason.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::StageVideoAvailabilityEvent::kName, kAvailability,
+                                    kReason);
 }
 
 Nerith::String* StageVideoAvailabilityEvent::toString(ScriptInstance* self, MethodEnv* env) {

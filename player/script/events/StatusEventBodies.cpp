@@ -11,14 +11,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace StatusSlots = Abc::StatusEvent::Instance;
 constexpr auto kCode =
@@ -47,17 +40,13 @@ TaggedValue StatusEvent::constructor(ScriptInstance* self, Nerith::String* type,
 }
 
 TaggedValue StatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::StatusEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::STATUS), "status"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::STATUS, "status"}});
 }
 
 ScriptInstance* StatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::StatusEvent::kName,
-                                   {frame.value(kCode.get(self)), frame.value(kLevel.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::StatusEvent::kName, kCode, kLevel);
 }
 
 Nerith::String* StatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -86,17 +75,13 @@ TaggedValue NetStatusEvent::constructor(ScriptInstance* self, Nerith::String* ty
 }
 
 TaggedValue NetStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::NetStatusEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::NET_STATUS), "netStatus"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::NET_STATUS, "netStatus"}});
 }
 
 ScriptInstance* NetStatusEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::NetStatusEvent::kName, {kInfo.get(self)});
+    return eventbodies::cloneFields(self, env, Abc::NetStatusEvent::kName, kInfo);
 }
 
 Nerith::String* NetStatusEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -123,16 +108,13 @@ TaggedValue SyncEvent::constructor(ScriptInstance* self, Nerith::String* type, b
 }
 
 TaggedValue SyncEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::SyncEvent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::SYNC), "sync"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::SYNC, "sync"}});
 }
 
 ScriptInstance* SyncEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::SyncEvent::kName, {frame.value(kChangeList.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::SyncEvent::kName, kChangeList);
 }
 
 Nerith::String* SyncEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -10,12 +10,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace Slots = Abc::ThrottleEvent::Instance;
 constexpr auto kState =
@@ -36,19 +31,14 @@ TaggedValue ThrottleEvent::constructor(ScriptInstance* self, Nerith::String* typ
 }
 
 TaggedValue ThrottleEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ThrottleEvent::Static;
-    eventbodies::storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::THROTTLE), "throttle"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::THROTTLE, "throttle"}});
 }
 
 // return new ThrottleEvent(type, bubbles, cancelable, state, targetFrameRate);
 ScriptInstance* ThrottleEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::ThrottleEvent::kName,
-                                   {frame.value(kState.get(self)), frame.value(kTargetFrameRate.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::ThrottleEvent::kName, kState, kTargetFrameRate);
 }
 
 Nerith::String* ThrottleEvent::toString(ScriptInstance* self, MethodEnv* env) {

@@ -5,7 +5,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "PlayerLibraryGlue.h"
-#include "player/script/ClassBodies.h"
+#include "player/script/EnumerationClasses.h"
 #include "player/script/events/EventBodySupport.h"
 #include "player/script/events/PointerEventObjects.h"
 #include "vm/exec/CompiledBody.h"
@@ -15,14 +15,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace TouchEventSlots = Abc::TouchEvent::Instance;
 constexpr auto kTouchPointID = Nerith::slotField<std::int32_t, TouchEventObject>(
@@ -99,48 +92,24 @@ TaggedValue TouchEvent::constructor(ScriptInstance* self, Nerith::String* type, 
 }
 
 TaggedValue TouchEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::TouchEvent::Static;
-    storeConstants(
-        frame, self,
-        {{Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_BEGIN),
-          "touchBegin"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_END),
-          "touchEnd"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_MOVE),
-          "touchMove"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OVER),
-          "touchOver"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_OUT),
-          "touchOut"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::TOUCH_ROLL_OVER),
-          "touchRollOver"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::TOUCH_ROLL_OUT),
-          "touchRollOut"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::TOUCH_TAP),
-          "touchTap"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::PROXIMITY_BEGIN),
-          "proximityBegin"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_END),
-          "proximityEnd"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::PROXIMITY_MOVE),
-          "proximityMove"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, Static::Offset::PROXIMITY_OUT),
-          "proximityOut"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::PROXIMITY_OVER),
-          "proximityOver"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::PROXIMITY_ROLL_OUT),
-          "proximityRollOut"},
-         {Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor,
-                                                              Static::Offset::PROXIMITY_ROLL_OVER),
-          "proximityRollOver"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(
+        self, env, Nerith::slotField<Nerith::String*, TouchEventClass>(Static::kAnchor, 0),
+        {{Static::Offset::TOUCH_BEGIN, "touchBegin"},
+         {Static::Offset::TOUCH_END, "touchEnd"},
+         {Static::Offset::TOUCH_MOVE, "touchMove"},
+         {Static::Offset::TOUCH_OVER, "touchOver"},
+         {Static::Offset::TOUCH_OUT, "touchOut"},
+         {Static::Offset::TOUCH_ROLL_OVER, "touchRollOver"},
+         {Static::Offset::TOUCH_ROLL_OUT, "touchRollOut"},
+         {Static::Offset::TOUCH_TAP, "touchTap"},
+         {Static::Offset::PROXIMITY_BEGIN, "proximityBegin"},
+         {Static::Offset::PROXIMITY_END, "proximityEnd"},
+         {Static::Offset::PROXIMITY_MOVE, "proximityMove"},
+         {Static::Offset::PROXIMITY_OUT, "proximityOut"},
+         {Static::Offset::PROXIMITY_OVER, "proximityOver"},
+         {Static::Offset::PROXIMITY_ROLL_OUT, "proximityRollOut"},
+         {Static::Offset::PROXIMITY_ROLL_OVER, "proximityRollOver"}});
 }
 
 ScriptInstance* TouchEvent::clone(ScriptInstance* self, MethodEnv* env) {
@@ -204,17 +173,7 @@ EVENT_FIELD_PROPERTY(TouchEvent, touchIntent, Nerith::String*, kTouchIntent)
 
 EVENT_FIELD_PROPERTY(TouchEvent, isTouchPointCanceled, bool, kIsTouchPointCanceled)
 
-double TouchEvent::get_stageX(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = touchEvent(self);
-    return event->stageX();
-}
-
-double TouchEvent::get_stageY(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* event = touchEvent(self);
-    return event->stageY();
-}
+EVENT_STAGE_POINT_GETTERS(TouchEvent)
 
 TaggedValue Script_TouchEvent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     return eventbodies::defineEventClass(global, Abc::TouchEvent::kClassId,
@@ -223,24 +182,7 @@ TaggedValue Script_TouchEvent::scriptInitializer(ScriptInstance* global, MethodE
 
 // ---- TouchEventIntent ----
 
-TaggedValue TouchEventIntent::constructor(ScriptInstance* self, MethodEnv* env) {
-    return classbodies::constructBase(self, env);
-}
-
-TaggedValue TouchEventIntent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    namespace Static = Abc::TouchEventIntent::Static;
-    storeConstants(frame, self,
-                   {{Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::UNKNOWN), "unknown"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::PEN), "pen"},
-                    {Nerith::slotField<Nerith::String*>(Static::kAnchor, Static::Offset::ERASER), "eraser"}});
-    return kUndefinedValue;
-}
-
-TaggedValue Script_TouchEventIntent::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return classbodies::defineOneClass(global, Abc::TouchEventIntent::kClassId,
-                                       Abc::Script_TouchEventIntent::Global::Name::TouchEventIntent,
-                                       {Abc::Referenced::Object}, env);
-}
+ENUMERATION_CLASS_BODIES(TouchEventIntent, StringConstant, {Offset::UNKNOWN, "unknown"}, {Offset::PEN, "pen"},
+                         {Offset::ERASER, "eraser"})
 
 }  // namespace PlayerScript::PlayerLibraryAbc::Compiled

@@ -13,14 +13,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
 namespace {
 
-namespace Abc = PlayerScript::PlayerLibraryAbc;
-using eventbodies::formatEvent;
-using eventbodies::storeConstants;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace eventnames;
 
 namespace ProgressSlots = Abc::ProgressEvent::Instance;
 constexpr auto kBytesLoaded =
@@ -52,24 +45,17 @@ TaggedValue ProgressEvent::constructor(ScriptInstance* self, Nerith::String* typ
 }
 
 TaggedValue ProgressEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::ProgressEvent::Static;
-    constexpr auto constant = [](uint32_t offset) {
-        return Nerith::SlotField<Nerith::String*>(Nerith::compiledbody::kPlainClassSlotStart + offset);
-    };
-    storeConstants(frame, self,
-                   {{constant(Static::Offset::PROGRESS), "progress"},
-                    {constant(Static::Offset::SOCKET_DATA), "socketData"},
-                    {constant(Static::Offset::STANDARD_OUTPUT_DATA), "standardOutputData"},
-                    {constant(Static::Offset::STANDARD_ERROR_DATA), "standardErrorData"},
-                    {constant(Static::Offset::STANDARD_INPUT_PROGRESS), "standardInputProgress"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::PROGRESS, "progress"},
+                                        {Static::Offset::SOCKET_DATA, "socketData"},
+                                        {Static::Offset::STANDARD_OUTPUT_DATA, "standardOutputData"},
+                                        {Static::Offset::STANDARD_ERROR_DATA, "standardErrorData"},
+                                        {Static::Offset::STANDARD_INPUT_PROGRESS, "standardInputProgress"}});
 }
 
 ScriptInstance* ProgressEvent::clone(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return eventbodies::cloneEvent(frame, self, Abc::ProgressEvent::kName,
-                                   {frame.value(kBytesLoaded.get(self)), frame.value(kBytesTotal.get(self))});
+    return eventbodies::cloneFields(self, env, Abc::ProgressEvent::kName, kBytesLoaded, kBytesTotal);
 }
 
 Nerith::String* ProgressEvent::toString(ScriptInstance* self, MethodEnv* env) {
@@ -102,15 +88,10 @@ TaggedValue HTTPStatusEvent::constructor(ScriptInstance* self, Nerith::String* t
 }
 
 TaggedValue HTTPStatusEvent::classInitializer(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
     namespace Static = Abc::HTTPStatusEvent::Static;
-    constexpr auto constant = [](uint32_t offset) {
-        return Nerith::SlotField<Nerith::String*>(Nerith::compiledbody::kPlainClassSlotStart + offset);
-    };
-    storeConstants(frame, self,
-                   {{constant(Static::Offset::HTTP_STATUS), "httpStatus"},
-                    {constant(Static::Offset::HTTP_RESPONSE_STATUS), "httpResponseStatus"}});
-    return kUndefinedValue;
+    return eventbodies::storeConstants(self, env, Nerith::slotField<Nerith::String*>(Static::kAnchor, 0),
+                                       {{Static::Offset::HTTP_STATUS, "httpStatus"},
+                                        {Static::Offset::HTTP_RESPONSE_STATUS, "httpResponseStatus"}});
 }
 
 // The copy shares this event's header Array.

@@ -1,11 +1,11 @@
-// Blending a span straight into a canvas row. Source over and add into
-// 32-bit rows run in one pass on x86-64: the row's pixels are widened,
-// blended and narrowed in registers, with no buffer between. Only the low
-// byte of each lane reaches the row, and the low byte of a sum or of
-// (d · inverse) >> 8 with d below 256 depends only on the low 16 bits of the
-// factors, so 16-bit multiplies give the scalar path's bytes exactly. Every
-// other mode and format, and the ARM phone, read the row, blend and write it
-// back through the same routines as the paint pass.
+// Blending a span straight into a canvas row. Source over into 32-bit rows
+// runs in one pass on x86-64: the row's pixels are widened, blended and
+// narrowed in registers, with no buffer between. Only the low byte of each
+// lane reaches the row, and the low byte of (d · inverse) >> 8 with d below
+// 256 depends only on the low 16 bits of the factors, so 16-bit multiplies
+// give the scalar path's bytes exactly. Every other mode and format, and the
+// ARM phone, read the row, blend and write it back through the same
+// routines as the paint pass.
 #include <algorithm>
 
 #include "render/software/BlendModes.h"
@@ -40,12 +40,6 @@ inline __m128i overLowBytes(__m128i s, __m128i dTimes256) {
     return _mm_and_si128(_mm_add_epi16(s, scaled), _mm_set1_epi16(0x00FF));
 }
 
-// min(x, 255) on unsigned lanes.
-inline __m128i clampTo255(__m128i x) {
-    const __m128i headroom = _mm_set1_epi16(int16_t(0xFFFF - 255));
-    return _mm_subs_epu16(_mm_adds_epu16(x, headroom), headroom);
-}
-
 // Four pixels a step; returns how many were blended.
 int32_t overInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint32_t opaque) {
     const __m128i zero = _mm_setzero_si128();
@@ -56,18 +50,6 @@ int32_t overInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint
         __m128i low = overLowBytes(loadPixels(source + i), _mm_unpacklo_epi8(zero, d));
         __m128i high = overLowBytes(loadPixels(source + i + 2), _mm_unpackhi_epi8(zero, d));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(low, high));
-    }
-    return i;
-}
-
-int32_t addInto8888(const SpanPixel* source, uint32_t* row, int32_t count, uint32_t opaque) {
-    const __m128i opaqueBits = _mm_set1_epi32(int32_t(opaque));
-    int32_t i = wideKernelsAvailable() ? wideAddIntoRow(source, row, count, opaque) : 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i s =
-            _mm_packus_epi16(clampTo255(loadPixels(source + i)), clampTo255(loadPixels(source + i + 2)));
-        __m128i d = _mm_or_si128(loadPixels(row + i), opaqueBits);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), _mm_adds_epu8(s, d));
     }
     return i;
 }
@@ -85,11 +67,10 @@ void blendSpanIntoRow(const SpanPixel* source, const RowTarget& row, int32_t x0,
     int32_t done = 0;
 #if defined(__SSE2__)
     bool over = isOverBlend(mode) && !(mode == kBlendShader && shader);
-    if (row.format != kCanvasFormat555 && (over || mode == kBlendAdd)) {
+    if (row.format != kCanvasFormat555 && over) {
         uint32_t* pixels = reinterpret_cast<uint32_t*>(row.rowBits) + (x0 + row.xOffset);
         uint32_t opaque = row.opaqueDestination && row.format == kCanvasFormatOpaque8888 ? 0xFF000000u : 0;
-        done =
-            over ? overInto8888(source, pixels, count, opaque) : addInto8888(source, pixels, count, opaque);
+        done = overInto8888(source, pixels, count, opaque);
     }
 #endif
     alignas(16) SpanPixel buffer[kMaxSpan];

@@ -161,16 +161,93 @@ WIDE_TARGET int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t
     return i;
 }
 
-WIDE_TARGET int32_t wideAddIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits) {
-    const __m256i opaque = _mm256_set1_epi32(int32_t(opaqueBits));
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        prefetchAhead(row + i);
-        __m256i s = packPixels(min255Wide(loadWide(src + i)), min255Wide(loadWide(src + i + 4)));
-        __m256i d = _mm256_or_si256(loadWide(row + i), opaque);
-        storeWide(row + i, _mm256_adds_epu8(s, d));
+namespace {
+
+// One side's next eight pixels: its own ORed with its colour, or the colour.
+template <bool kConstant>
+WIDE_TARGET inline __m256i loadPackedWide(const uint32_t* pixels, int32_t i, __m256i colour) {
+    if constexpr (kConstant) {
+        return colour;
+    } else {
+        return _mm256_or_si256(loadWide(pixels + i), colour);
     }
-    return i;
+}
+
+template <PackedBlend kOp>
+WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
+    if constexpr (kOp == PackedBlend::Add) {
+        return _mm256_adds_epu8(s, d);
+    } else {
+        // Unpacking and packing both work within 128-bit halves, so the
+        // pixels come back in order.
+        const __m256i zero = _mm256_setzero_si256();
+        __m256i low = overLowBytesWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(zero, d));
+        __m256i high = overLowBytesWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(zero, d));
+        __m256i over = _mm256_packus_epi16(low, high);
+        if constexpr (kOp == PackedBlend::OverKeepingEnds) {
+            // Masks rather than byte blends: GCC 12 at -O2 left byte blends
+            // out of this loop altogether.
+            __m256i alpha = _mm256_srli_epi32(s, 24);
+            __m256i opaque = _mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255));
+            __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+            over = _mm256_or_si256(_mm256_and_si256(opaque, s), _mm256_andnot_si256(opaque, over));
+            over = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, over));
+        }
+        return over;
+    }
+}
+
+template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
+WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+    const uint32_t* s = source.pixels;
+    const uint32_t* d = destination.pixels;
+    const __m256i sourceColour = _mm256_set1_epi32(int32_t(source.colour));
+    const __m256i destinationColour = _mm256_set1_epi32(int32_t(destination.colour));
+    int32_t i = 0;
+    // Sixteen pixels a step, each side's line a kilobyte ahead asked for
+    // once.
+    for (; i + 16 <= count; i += 16) {
+        if constexpr (!kConstantSource) {
+            prefetchAhead(s + i);
+        }
+        if constexpr (!kConstantDestination) {
+            prefetchAhead(d + i);
+        }
+        __m256i first = blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i, sourceColour),
+                                              loadPackedWide<kConstantDestination>(d, i, destinationColour));
+        __m256i second = blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i + 8, sourceColour),
+                                               loadPackedWide<kConstantDestination>(d, i + 8, destinationColour));
+        storeWide(out + i, first);
+        storeWide(out + i + 8, second);
+    }
+    if (i + 8 <= count) {
+        storeWide(out + i, blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i, sourceColour),
+                                                 loadPackedWide<kConstantDestination>(d, i, destinationColour)));
+        i += 8;
+    }
+    for (; i < count; i++) {
+        out[i] = blendPackedPixel(kOp, source.at(i), destination.at(i));
+    }
+}
+
+template <PackedBlend kOp>
+constexpr PackedBlendLoop kWideLoopsOf[2][2] = {
+    {widePackedLoop<kOp, false, false>, widePackedLoop<kOp, false, true>},
+    {widePackedLoop<kOp, true, false>, nullptr},
+};
+
+}  // namespace
+
+PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination) {
+    switch (op) {
+        case PackedBlend::Add:
+            return kWideLoopsOf<PackedBlend::Add>[constantSource][constantDestination];
+        case PackedBlend::Over:
+            return kWideLoopsOf<PackedBlend::Over>[constantSource][constantDestination];
+        case PackedBlend::OverKeepingEnds:
+            break;
+    }
+    return kWideLoopsOf<PackedBlend::OverKeepingEnds>[constantSource][constantDestination];
 }
 
 #else
@@ -200,8 +277,8 @@ int32_t wideScaleLanes(SpanPixel*, int32_t, int32_t) {
 int32_t wideOverIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
     return 0;
 }
-int32_t wideAddIntoRow(const SpanPixel*, uint32_t*, int32_t, uint32_t) {
-    return 0;
+PackedBlendLoop widePackedBlendLoop(PackedBlend, bool, bool) {
+    return nullptr;
 }
 
 #endif

@@ -9,9 +9,10 @@
 #include <cstdint>
 
 #include "render/software/SpanPixel.h"
+#include "render/software/kernels/PackedBlend.h"
 
 // Whether this processor runs the routines below; false where they are not
-// built (every routine then does nothing and returns 0).
+// built (every routine then does nothing and returns 0, or null).
 bool wideKernelsAvailable();
 
 int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha, SpanPixel* out);
@@ -24,7 +25,9 @@ int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32_t count);
 int32_t wideOverPixels32(const uint32_t* src, SpanPixel* dst, int32_t count);
 // Lanes times multiplier >> 8, for multipliers 0..256.
 int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
-// Over and add of source pixels straight into a 32-bit row (opaqueBits is
-// ORed into every row pixel read, as a row that reads back opaque).
+// Over of source pixels straight into a 32-bit row (opaqueBits is ORed
+// into every row pixel read, as a row that reads back opaque).
 int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
-int32_t wideAddIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
+// The loops of the packed blends (PackedBlend.h), sixteen and eight pixels
+// a step, then the one-pixel rule; null for two constant sides.
+PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination);

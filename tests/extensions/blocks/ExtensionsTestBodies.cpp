@@ -1,6 +1,7 @@
 // Compiled bodies of ExtensionsTest.as.
 #include "ExtensionTestsConstants.h"
 #include "ExtensionTestsGlue.h"
+#include "tests/player/script/blocks/TestBlockBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -17,6 +18,9 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using testblocks::defineOneClassByNames;
+using testblocks::initializeNothing;
+using testblocks::pushText;
 
 namespace LogSlots = Block::StatusLog::Instance;
 constexpr auto kEntries = Nerith::slotField<ScriptInstance*>(LogSlots::kAnchor, LogSlots::Offset::entries);
@@ -36,8 +40,7 @@ TaggedValue StatusLog::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue StatusLog::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue StatusLog::record(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -47,20 +50,13 @@ TaggedValue StatusLog::record(ScriptInstance* self, ScriptInstance* event, Metho
     entry = Nerith::aotConcatStrings(frame.rec(), entry, publicText(frame, event, "code"));
     entry = Nerith::aotConcatStrings(frame.rec(), entry, frame.text("/"));
     entry = Nerith::aotConcatStrings(frame.rec(), entry, publicText(frame, event, "level"));
-    const TaggedValue value = Nerith::stringValue(entry);
-    kEntries.get(self)->asArrayObject()->push(&value, 1);
+    pushText(kEntries.get(self), entry);
     return kUndefinedValue;
 }
 
 TaggedValue Script_ExtensionsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Nerith::ScopeStack<2> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
-    scopes.push(object);
-    Nerith::ClassClosure* log = Nerith::newClass(frame, Block::StatusLog::kClassId, scopes, object);
-    frame.initProperty(Block::Script_ExtensionsTest::Global::Name::StatusLog, global->toValue(), log);
-    return kUndefinedValue;
+    return defineOneClassByNames(global, Block::StatusLog::kClassId,
+                                 Block::Script_ExtensionsTest::Global::Name::StatusLog, {}, env);
 }
 
 }  // namespace ExtensionTests::Compiled

@@ -80,4 +80,71 @@ TEST(WindowInputSeam, HeadlessWindowKeepsTheLastFrame) {
     EXPECT_EQ(window->lastFrameWidth(), 2);
 }
 
+// A frame of `width` by 8 pixels whose every byte tells its row and the frame it
+// belongs to.
+std::vector<uint8_t> windowBandFrame(uint8_t frameMark, int32_t width) {
+    constexpr int32_t height = 8;
+    std::vector<uint8_t> frame(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < frame.size(); i++)
+        frame[i] = uint8_t(frameMark * 16 + i / (size_t(width) * 4));
+    return frame;
+}
+
+// What the window shows for a frame: its rows moved up by the scroll, the
+// backdrop below.
+std::vector<uint8_t> windowBandShown(const std::vector<uint8_t>& frame, int32_t width, int32_t scrolledRows) {
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<uint8_t> shown(frame.begin() + ptrdiff_t(rowBytes * size_t(scrolledRows)), frame.end());
+    for (int32_t row = 0; row < scrolledRows; row++)
+        for (int32_t x = 0; x < width; x++)
+            shown.insert(shown.end(), {51, 51, 51, 255});
+    return shown;
+}
+
+// Partial presents copy the changed band alone, and after each one the
+// window shows what a present of the whole frame would show, whatever the
+// scroll; a new size or scroll takes the whole frame whatever the band.
+TEST(WindowPresentBand, PartialPresentsShowTheWholeFrame) {
+    struct Step {
+        uint8_t frameMark;
+        int32_t width;
+        int32_t scrolledRows;
+        int32_t changedTop;
+        int32_t changedBottom;
+        // The window rows that show the new frame; the others keep the
+        // frame shown before.
+        int32_t takenTop;
+        int32_t takenBottom;
+    };
+    const Step steps[] = {
+        {1, 3, 0, 0, ioskit::Window::kAllRows, 0, 8},
+        {2, 3, 0, 2, 5, 2, 5},
+        {3, 3, 0, 0, 8, 0, 8},
+        // A new scroll takes the whole frame, then bands move with it.
+        {4, 3, 2, 6, 7, 0, 8},
+        {5, 3, 2, 3, 6, 1, 4},
+        // Rows past the frame's or above the window's are left out.
+        {6, 3, 2, -5, 40, 0, 6},
+        // An empty band shows the frame before.
+        {7, 3, 2, 5, 5, 0, 0},
+        // A new size takes the whole frame.
+        {8, 2, 2, 0, 0, 0, 8},
+    };
+    auto window = ioskit::Window::open("test", 3, 8, true);
+    std::vector<uint8_t> shownBefore;
+    for (const Step& step : steps) {
+        const std::vector<uint8_t> frame = windowBandFrame(step.frameMark, step.width);
+        window->present(frame.data(), step.width, 8, step.scrolledRows, step.changedTop, step.changedBottom);
+        const std::vector<uint8_t> shown = windowBandShown(frame, step.width, step.scrolledRows);
+        std::vector<uint8_t> expected = shownBefore.size() == shown.size() ? shownBefore : shown;
+        const size_t rowBytes = size_t(step.width) * 4;
+        std::copy(shown.begin() + ptrdiff_t(rowBytes * size_t(step.takenTop)),
+                  shown.begin() + ptrdiff_t(rowBytes * size_t(step.takenBottom)),
+                  expected.begin() + ptrdiff_t(rowBytes * size_t(step.takenTop)));
+        EXPECT_EQ(window->lastFrame(), expected) << "frame " << int(step.frameMark);
+        EXPECT_EQ(window->lastFrameWidth(), step.width);
+        shownBefore = window->lastFrame();
+    }
+}
+
 }  // namespace

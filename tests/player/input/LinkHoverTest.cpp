@@ -46,6 +46,13 @@ private:
 
 class LinkHoverTest : public EventTest {
 protected:
+    // Defines the box font for the scene's fields; the sheet they take.
+    static HoverColourSheet* boxFontAndSheet(PointerScene& pointer) {
+        text_testing::defineFont(pointer.player.rootPlayer(),
+                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
+                                 text_testing::kBoxFace);
+        return HoverColourSheet::create(*pointer.player.gc());
+    }
     // A styled field of the box font on the stage at the point, its link
     // on "cd" of "abcdef".
     static RichEdit* linkField(PointerScene& pointer, HoverColourSheet* sheet, SPOINT at) {
@@ -75,10 +82,7 @@ protected:
 TEST_F(LinkHoverTest, ThePointerRestylesTheLinkUnderItAndGivesTheLeftFieldItsFormatsBack) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         PointerScene pointer(scene);
-        text_testing::defineFont(pointer.player.rootPlayer(),
-                                 text_testing::fontTag(text_testing::boxFont(u"abcdef")),
-                                 text_testing::kBoxFace);
-        auto* sheet = HoverColourSheet::create(*pointer.player.gc());
+        HoverColourSheet* sheet = boxFontAndSheet(pointer);
         RichEdit* first = linkField(pointer, sheet, {4000, 4000});
         RichEdit* second = linkField(pointer, sheet, {4000, 6000});
         ASSERT_TRUE(first->usesEmbeddedFonts());
@@ -122,6 +126,43 @@ TEST_F(LinkHoverTest, ThePointerRestylesTheLinkUnderItAndGivesTheLeftFieldItsFor
             EXPECT_EQ(colourOf(first, 0, 2), 0) << "plain text keeps its colour, step " << step;
             step++;
         }
+    });
+}
+
+// The hover knows the stage's styled fields between moves: a field that
+// joins the stage, or takes a style sheet on it, after the pointer moved
+// hovers all the same, and one taken off the stage hears no more moves
+// until it is back.
+TEST_F(LinkHoverTest, FieldsThatJoinTheStageOrTakeASheetBetweenMovesHover) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PointerScene pointer(scene);
+        HoverColourSheet* sheet = boxFontAndSheet(pointer);
+        auto move = [&pointer](SPOINT at) {
+            pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, at.x, at.y, 1);
+        };
+        move(kPointOnNothing);
+        RichEdit* joined = linkField(pointer, sheet, {4000, 4000});
+        move(overChar(joined, 3));
+        EXPECT_EQ(joined->linkHoverState(), RichEdit::kLinkHover);
+        EXPECT_EQ(colourOf(joined, 2, 4), kHoverGreen);
+
+        RichEdit* plain = linkField(pointer, nullptr, {4000, 6000});
+        move(overChar(plain, 2));
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kNoLink);
+        EXPECT_EQ(joined->linkHoverState(), RichEdit::kNoLink);
+        plain->setStyleSheet(sheet);
+        move(overChar(plain, 3));
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kLinkHover);
+        EXPECT_EQ(colourOf(plain, 2, 4), kHoverGreen);
+
+        SObject* plainNode = plain->displayObject();
+        pointer.list->removeObject(plainNode, false);
+        move(kPointOnNothing);
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kLinkHover) << "off the stage";
+        pointer.list->insertChildAt(plainNode, pointer.stage->node(), 99, true);
+        move(kPointOnNothing);
+        EXPECT_EQ(plain->linkHoverState(), RichEdit::kNoLink);
+        EXPECT_EQ(colourOf(plain, 2, 4), 0);
     });
 }
 

@@ -157,9 +157,14 @@ TEST_F(ScriptLimitsTest, EachEntryIntoScriptArmsTheTimeOutUnlessSomethingArmedIt
     });
 }
 
+// The tests below take the watchdog's looks by hand, on a clock they move in
+// jumps: the watchdog's own thread is stopped first, as a look of its that
+// read the start before a jump and the time after it would see a deadline
+// that no real look sees.
 TEST_F(ScriptLimitsTest, APauseLongerThanTheTimeLeftMovesTheDeadline) {
     withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
         PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        watchdog.stop();
         ASSERT_TRUE(watchdog.armIfIdle(1000));
         clock.advanceMilliseconds(600);
         core.pauseScriptTimeout();
@@ -181,6 +186,7 @@ TEST_F(ScriptLimitsTest, APauseLongerThanTheTimeLeftMovesTheDeadline) {
 TEST_F(ScriptLimitsTest, AListenersRestartCountsTheTimeOutFromItsStart) {
     withCore(Debugger::kNone, [&](CTPlayer&, PlayerAvmCore& core) {
         PlayerScript::ScriptTimeoutWatchdog& watchdog = core.watchdog();
+        watchdog.stop();
         watchdog.restartIfArmed(1000);
         EXPECT_FALSE(watchdog.isArmed()) << "a restart arms nothing";
 

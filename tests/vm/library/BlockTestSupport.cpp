@@ -23,4 +23,26 @@ Raised loadTestBlock(TestCore& core, Toplevel* toplevel, const AotAbcDescriptor&
     });
 }
 
+const Multiname* BlockTest::blockName(const Loaded& block, uint32_t nameIndex) {
+    return &block.pool->buildNameTable()->at(nameIndex);
+}
+
+TaggedValue BlockTest::callMethod(const Loaded& block, TaggedValue receiver, uint32_t nameIndex,
+                                  std::vector<TaggedValue> args) {
+    args.insert(args.begin(), receiver);
+    return block.toplevel->callPropertyWithBinding(receiver, blockName(block, nameIndex),
+                                                   uint32_t(args.size() - 1), args.data(),
+                                                   block.toplevel->dispatchTableOfValue(receiver));
+}
+
+TaggedValue BlockTest::callGlobal(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args) {
+    return callMethod(block, block.global->toValue(), nameIndex, std::move(args));
+}
+
+TaggedValue BlockTest::definition(const Loaded& block, uint32_t nameIndex) {
+    const TaggedValue global = block.global->toValue();
+    return block.toplevel->getProperty(global, blockName(block, nameIndex),
+                                       block.toplevel->dispatchTableOfValue(global));
+}
+
 }  // namespace Nerith::testing

@@ -39,39 +39,16 @@ const AotAbcDescriptorTable kCompiledBlocks{kCompiledDescriptors, 1};
 // than the library's, so that the block's frames are seen to decide.
 constexpr int32_t kBlockContentVersion = 9;
 
-class CompiledBlockTest : public CoreLibraryTest {
+class CompiledBlockTest : public BlockTest {
 protected:
-    struct Loaded {
-        TestCore* core;
-        Toplevel* toplevel;
-        PoolObject* pool;
-        ScriptInstance* global;
-    };
+    CompiledBlockTest() : BlockTest(kCompiledBlocks, Block::aotAbcDescriptor, kBlockContentVersion) {}
 
-    // Loads the block through its stub into a domain of its own under the
-    // core library's, runs its main script, then body(block).
-    template <class Body>
-    void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
-        runWithEnvironment(
-            [&](TestCore& core, Toplevel* toplevel) {
-                withLoadedBlock(core, toplevel, kCompiledBlocks, Block::aotAbcDescriptor, kBlockContentVersion,
-                                [&](const LoadedBlock& loaded) {
-                                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
-                                });
-            },
-            settings);
-    }
-
-    // The name record of one of the block's multinames.
-    static const Multiname* name(const Loaded& block, uint32_t nameIndex) {
-        return &block.pool->buildNameTable()->at(nameIndex);
-    }
     static TaggedValue get(const Loaded& block, TaggedValue object, uint32_t nameIndex) {
-        return block.toplevel->getProperty(object, name(block, nameIndex),
+        return block.toplevel->getProperty(object, blockName(block, nameIndex),
                                            block.toplevel->dispatchTableOfValue(object));
     }
     static void set(const Loaded& block, TaggedValue object, uint32_t nameIndex, TaggedValue value) {
-        block.toplevel->setProperty(object, name(block, nameIndex), value,
+        block.toplevel->setProperty(object, blockName(block, nameIndex), value,
                                     block.toplevel->dispatchTableOfValue(object));
     }
     static TaggedValue classObject(const Loaded& block, uint32_t nameIndex) {
@@ -82,19 +59,6 @@ protected:
         args.insert(args.begin(), kUndefinedValue);
         return block.toplevel->constructValue(classObject(block, nameIndex), uint32_t(args.size() - 1),
                                               args.data());
-    }
-    // o.name(args...), late-bound.
-    static TaggedValue call(const Loaded& block, TaggedValue receiver, uint32_t nameIndex,
-                            std::vector<TaggedValue> args = {}) {
-        args.insert(args.begin(), receiver);
-        return block.toplevel->callPropertyWithBinding(receiver, name(block, nameIndex),
-                                                       uint32_t(args.size() - 1), args.data(),
-                                                       block.toplevel->dispatchTableOfValue(receiver));
-    }
-    // A package function of the block.
-    static TaggedValue callGlobal(const Loaded& block, uint32_t nameIndex,
-                                  std::vector<TaggedValue> args = {}) {
-        return call(block, block.global->toValue(), nameIndex, std::move(args));
     }
     // The id of the script error `body` raised, -1 when it returned.
     template <class F>
@@ -190,15 +154,15 @@ TEST_F(CompiledBlockTest, AccessorsOverridesAndSuperCalls) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue square = make(block, Globals::Name::Square, {block.core->doubleToValue(1.5)});
         // area() reads the inherited getter by a direct call.
-        EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 2.25);
+        EXPECT_EQ(number(block, callMethod(block, square, Shape::Instance::Name::area)), 2.25);
         // The store by name runs the setter, with the value coerced to Number.
         set(block, square, Shape::Instance::Name::size, string(block, "2"));
         EXPECT_EQ(number(block, get(block, square, Shape::Instance::Name::size)), 2.0);
-        EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 4.5);
+        EXPECT_EQ(number(block, callMethod(block, square, Shape::Instance::Name::area)), 4.5);
         // The override calls the base's describe.
-        EXPECT_TRUE(hasText(call(block, square, Shape::Instance::Name::describe), "square of 4"));
+        EXPECT_TRUE(hasText(callMethod(block, square, Shape::Instance::Name::describe), "square of 4"));
         const TaggedValue shape = make(block, Globals::Name::Shape, {string(block, "blob")});
-        EXPECT_TRUE(hasText(call(block, shape, Shape::Instance::Name::describe), "blob"));
+        EXPECT_TRUE(hasText(callMethod(block, shape, Shape::Instance::Name::describe), "blob"));
 
         // Through the interface the receiver's own area runs.
         EXPECT_EQ(number(block, callGlobal(block, Globals::Name::areaOf, {square})), 4.5);
@@ -212,7 +176,7 @@ TEST_F(CompiledBlockTest, LateBoundAccessAndCalls) {
         EXPECT_TRUE(
             hasText(callGlobal(block, Globals::Name::lateBound, {square, integerValue(3)}), "square of 4"));
         EXPECT_EQ(number(block, get(block, square, Shape::Instance::Name::size)), 3.0);
-        EXPECT_EQ(number(block, call(block, square, Shape::Instance::Name::area)), 27.0);
+        EXPECT_EQ(number(block, callMethod(block, square, Shape::Instance::Name::area)), 27.0);
         // A value without the property: the late-bound read raises.
         EXPECT_EQ(
             raisedId(block,
@@ -341,7 +305,7 @@ TEST_F(CompiledBlockTest, ACollectionAtEveryAllocationChangesNothing) {
     auto scenario = [](std::vector<double>& results) {
         return [&results](const Loaded& block) {
             const TaggedValue square = make(block, Globals::Name::Square, {integerValue(3)});
-            results.push_back(number(block, call(block, square, Shape::Instance::Name::area)));
+            results.push_back(number(block, callMethod(block, square, Shape::Instance::Name::area)));
             results.push_back(hasText(callGlobal(block, Globals::Name::lateBound, {square, integerValue(2)}),
                                       "square of 4"));
             results.push_back(number(block, callGlobal(block, Globals::Name::areaOf, {square})));

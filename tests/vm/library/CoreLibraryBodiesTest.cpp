@@ -18,22 +18,7 @@ namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
 
-class CoreLibraryBodiesTest : public CoreLibraryTest {
-protected:
-    static TaggedValue publicProperty(AvmCore& core, Toplevel* toplevel, TaggedValue object,
-                                      const char* name) {
-        return toplevel->getPublicProperty(object, core.internCString(name));
-    }
-
-    // object.name(arguments...) through the function the property holds.
-    template <class... A>
-    static TaggedValue callPublic(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name,
-                                  A... arguments) {
-        TaggedValue argv[] = {object, arguments...};
-        return toplevel->callValue(publicProperty(core, toplevel, object, name), uint32_t(sizeof...(A)),
-                                   argv);
-    }
-};
+class CoreLibraryBodiesTest : public CoreLibraryTest {};
 
 TEST_F(CoreLibraryBodiesTest, ObjectsPrototypeFunctionsAnswerForOwnPropertiesAndStayOutOfForIn) {
     runWithEnvironment([](AvmCore& core, Toplevel* toplevel) {

@@ -83,6 +83,21 @@ protected:
             },
             settings);
     }
+
+    // object.name, by its public name.
+    static TaggedValue publicProperty(AvmCore& core, Toplevel* toplevel, TaggedValue object,
+                                      const char* name) {
+        return toplevel->getPublicProperty(object, core.internCString(name));
+    }
+
+    // object.name(arguments...) through the function the property holds.
+    template <class... A>
+    static TaggedValue callPublic(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name,
+                                  A... arguments) {
+        TaggedValue argv[] = {object, arguments...};
+        return toplevel->callValue(publicProperty(core, toplevel, object, name), uint32_t(sizeof...(A)),
+                                   argv);
+    }
 };
 
 }  // namespace Nerith::testing

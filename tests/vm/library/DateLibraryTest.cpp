@@ -26,17 +26,6 @@ protected:
         return static_cast<DateClass*>(toplevel->builtinClass(Abc::Date::kClassId));
     }
 
-    static TaggedValue property(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name) {
-        return toplevel->getPublicProperty(object, core.internCString(name));
-    }
-
-    template <class... A>
-    static TaggedValue callPublic(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name,
-                                  A... arguments) {
-        TaggedValue argv[] = {object, arguments...};
-        return toplevel->callValue(property(core, toplevel, object, name), uint32_t(sizeof...(A)), argv);
-    }
-
     static double number(AvmCore& core, TaggedValue value) { return core.valueToNumber(value); }
     static std::string textOf(AvmCore& core, TaggedValue value) { return text(core.valueToString(value)); }
 
@@ -80,7 +69,7 @@ TEST_F(DateLibraryTest, ConstructionAndTheClassFunctions) {
                   946665000000);
         EXPECT_TRUE(
             std::isnan(number(core, callPublic(core, toplevel, cls, "parse", str("Jan 1 99999999999")))));
-        EXPECT_EQ(number(core, property(core, toplevel, cls, "length")), 7);
+        EXPECT_EQ(number(core, publicProperty(core, toplevel, cls, "length")), 7);
         // Date(...) as a function: the current time as text, arguments ignored.
         TaggedValue argv[] = {cls, num(0)};
         const std::string text = textOf(core, toplevel->callValue(cls, 1, argv));
@@ -116,13 +105,13 @@ TEST_F(DateLibraryTest, SettersChangeOnlyTheFieldsTheyAreGiven) {
         toplevel->setPublicProperty(date, core.internCString("hours"), num(3));
         EXPECT_EQ(get(date, "getHours"), 3);
         EXPECT_EQ(get(date, "getMinutes"), 7);
-        EXPECT_EQ(number(core, property(core, toplevel, date, "hours")), 3);
-        EXPECT_EQ(number(core, property(core, toplevel, date, "timezoneOffset")), 240);
+        EXPECT_EQ(number(core, publicProperty(core, toplevel, date, "hours")), 3);
+        EXPECT_EQ(number(core, publicProperty(core, toplevel, date, "timezoneOffset")), 240);
         toplevel->setPublicProperty(date, core.internCString("fullYearUTC"), num(2040));
-        EXPECT_EQ(number(core, property(core, toplevel, date, "fullYear")), 2040);
+        EXPECT_EQ(number(core, publicProperty(core, toplevel, date, "fullYear")), 2040);
         toplevel->setPublicProperty(date, core.internCString("time"), num(0));
-        EXPECT_EQ(number(core, property(core, toplevel, date, "time")), 0);
-        EXPECT_EQ(number(core, property(core, toplevel, date, "dayUTC")), 4);
+        EXPECT_EQ(number(core, publicProperty(core, toplevel, date, "time")), 0);
+        EXPECT_EQ(number(core, publicProperty(core, toplevel, date, "dayUTC")), 4);
 
         // An explicit undefined is a value (NaN), unlike a missing one.
         const TaggedValue other = newDate(toplevel, num(0));
@@ -169,7 +158,7 @@ TEST_F(DateLibraryTest, TextFunctionsAndThePrototype) {
             EXPECT_TRUE(prototype->hasNamedProperty(key)) << name;
             EXPECT_FALSE(prototype->isNamedPropertyEnumerable(key)) << name;
         }
-        const TaggedValue getTime = property(core, toplevel, date, "getTime");
+        const TaggedValue getTime = publicProperty(core, toplevel, date, "getTime");
         TaggedValue argv[] = {stringValue(core.internCString("not a date"))};
         const Raised error = raised(core, [&] { toplevel->callValue(getTime, 0, argv); });
         EXPECT_EQ(error.id, kErrorCoercionFailed);

@@ -16,17 +16,6 @@ namespace Abc = Nerith::CoreLibraryAbc;
 
 class NumberMathLibraryTest : public CoreLibraryTest {
 protected:
-    static TaggedValue property(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name) {
-        return toplevel->getPublicProperty(object, core.internCString(name));
-    }
-
-    template <class... A>
-    static TaggedValue callPublic(AvmCore& core, Toplevel* toplevel, TaggedValue object, const char* name,
-                                  A... arguments) {
-        TaggedValue argv[] = {object, arguments...};
-        return toplevel->callValue(property(core, toplevel, object, name), uint32_t(sizeof...(A)), argv);
-    }
-
     static TaggedValue classValue(Toplevel* toplevel, uint32_t classId) {
         return toplevel->builtinClass(classId)->toValue();
     }
@@ -83,7 +72,7 @@ TEST_F(NumberMathLibraryTest, NumberTextFormsMatchJavaScript) {
             {Abc::Math::kClassId, "SQRT2", "1.4142135623730951"},
         };
         for (const Constant& c : constants) {
-            const TaggedValue value = property(core, toplevel, classValue(toplevel, c.classId), c.name);
+            const TaggedValue value = publicProperty(core, toplevel, classValue(toplevel, c.classId), c.name);
             EXPECT_EQ(text(core.valueToString(value)), c.text) << c.name;
         }
         // int and uint format their value as a Number.
@@ -153,7 +142,7 @@ TEST_F(NumberMathLibraryTest, PrototypeFunctionsOnThePrototypeAndOnOtherValues) 
         };
         for (const Case& c : cases) {
             const TaggedValue prototype = toplevel->builtinClass(c.classId)->prototype()->toValue();
-            const TaggedValue function = property(core, toplevel, prototype, c.method);
+            const TaggedValue function = publicProperty(core, toplevel, prototype, c.method);
             TaggedValue onPrototype[] = {prototype};
             EXPECT_EQ(text(core.valueToString(toplevel->callValue(function, 0, onPrototype))), c.onPrototype)
                 << c.method;
@@ -169,7 +158,7 @@ TEST_F(NumberMathLibraryTest, PrototypeFunctionsOnThePrototypeAndOnOtherValues) 
         const TaggedValue namespacePrototype = toplevel->builtinClass(Abc::Namespace::kClassId)->prototype()->toValue();
         TaggedValue onNumber[] = {integerValue(3)};
         const Raised error = raised(core, [&] {
-            toplevel->callValue(property(core, toplevel, namespacePrototype, "valueOf"), 0, onNumber);
+            toplevel->callValue(publicProperty(core, toplevel, namespacePrototype, "valueOf"), 0, onNumber);
         });
         EXPECT_EQ(error.id, kErrorCoercionFailed);
     });

@@ -18,22 +18,24 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/vm/support/ObjectTestSupport.h"
 #include "tests/vm/support/TraitsTestSupport.h"
-#include "vm/types/DispatchTable.h"
-#include "vm/errors/Exception.h"
-#include "vm/exec/ExecutionManager.h"
 #include "vm/abc/MethodInfo.h"
 #include "vm/abc/MethodSignature.h"
+#include "vm/core/Toplevel.h"
+#include "vm/errors/Exception.h"
+#include "vm/exec/ExecutionManager.h"
 #include "vm/exec/NativeInvocation.h"
 #include "vm/exec/PoolEnv.h"
+#include "vm/exec/TryFrame.h"
+#include "vm/objects/ScriptInstance.h"
+#include "vm/types/DispatchTable.h"
 #include "vm/types/ScopeChain.h"
 #include "vm/types/ScopeShape.h"
-#include "vm/objects/ScriptInstance.h"
-#include "vm/core/Toplevel.h"
 #include "vm/types/TraitsBindings.h"
-#include "vm/exec/TryFrame.h"
 
 namespace Nerith::testing {
 
@@ -90,19 +92,11 @@ struct ExecWorld {
     TaggedValue str(const char* text) const { return stringValue(core->internCString(text)); }
 };
 
-// The error id `body` raised, or -1 when it returned.
+// The error id `body` raised, or -1 when it returned; -2 for any other
+// value thrown.
 template <class Body>
 int32_t raisedId(AvmCore& core, Body&& body) {
-    return tryCatch(
-        &core, 0,
-        [&]() -> int32_t {
-            body();
-            return -1;
-        },
-        [&](Exception* exception) -> int32_t {
-            const TaggedValue value = exception->value();
-            return isIntegerValue(value) ? integerOf(value) : -2;
-        });
+    return raisedErrorId(core, std::forward<Body>(body), true);
 }
 
 class ExecTest : public CoreTest {

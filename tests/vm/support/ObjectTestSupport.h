@@ -216,9 +216,10 @@ private:
 };
 
 // The error id `body` raised (the toplevel without classes throws the bare
-// id), or -1 when it returned normally.
+// id), or -1 when it returned normally; -2 for a thrown value that is no
+// id, which fails the test unless `otherValuesAllowed`.
 template <class Body>
-int32_t raisedErrorId(AvmCore& core, Body&& body) {
+int32_t raisedErrorId(AvmCore& core, Body&& body, bool otherValuesAllowed = false) {
     return tryCatch(
         &core, 0,
         [&]() -> int32_t {
@@ -227,7 +228,7 @@ int32_t raisedErrorId(AvmCore& core, Body&& body) {
         },
         [&](Exception* exception) -> int32_t {
             const TaggedValue value = exception->value();
-            EXPECT_TRUE(isIntegerValue(value)) << "the thrown value is not an error id";
+            EXPECT_TRUE(otherValuesAllowed || isIntegerValue(value)) << "the thrown value is not an error id";
             return isIntegerValue(value) ? integerOf(value) : -2;
         });
 }

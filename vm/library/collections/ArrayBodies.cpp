@@ -142,31 +142,29 @@ TaggedValue Array::classInitializer(ScriptInstance* self, MethodEnv* env) {
     kReturnIndexedArray.set(self, 8);
     kNumeric.set(self, 16);
     kLength.set(self, 1);
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_join, "join"},
-                                      {Method::classInitializer_pop, "pop"},
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_toLocaleString, "toLocaleString"},
-                                      {Method::classInitializer_push, "push"},
-                                      {Method::classInitializer_reverse, "reverse"},
-                                      {Method::classInitializer_concat, "concat"},
-                                      {Method::classInitializer_shift, "shift"},
-                                      {Method::classInitializer_slice, "slice"},
-                                      {Method::classInitializer_unshift, "unshift"},
-                                      {Method::classInitializer_splice, "splice"},
-                                      {Method::classInitializer_sort, "sort"},
-                                      {Method::classInitializer_sortOn, "sortOn"},
-                                      {Method::classInitializer_indexOf, "indexOf"},
-                                      {Method::classInitializer_lastIndexOf, "lastIndexOf"},
-                                      {Method::classInitializer_every, "every"},
-                                      {Method::classInitializer_filter, "filter"},
-                                      {Method::classInitializer_forEach, "forEach"},
-                                      {Method::classInitializer_map, "map"},
-                                      {Method::classInitializer_some, "some"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_join, "join"},
+                                               {Method::classInitializer_pop, "pop"},
+                                               {Method::classInitializer_toString, "toString"},
+                                               {Method::classInitializer_toLocaleString, "toLocaleString"},
+                                               {Method::classInitializer_push, "push"},
+                                               {Method::classInitializer_reverse, "reverse"},
+                                               {Method::classInitializer_concat, "concat"},
+                                               {Method::classInitializer_shift, "shift"},
+                                               {Method::classInitializer_slice, "slice"},
+                                               {Method::classInitializer_unshift, "unshift"},
+                                               {Method::classInitializer_splice, "splice"},
+                                               {Method::classInitializer_sort, "sort"},
+                                               {Method::classInitializer_sortOn, "sortOn"},
+                                               {Method::classInitializer_indexOf, "indexOf"},
+                                               {Method::classInitializer_lastIndexOf, "lastIndexOf"},
+                                               {Method::classInitializer_every, "every"},
+                                               {Method::classInitializer_filter, "filter"},
+                                               {Method::classInitializer_forEach, "forEach"},
+                                               {Method::classInitializer_map, "map"},
+                                               {Method::classInitializer_some, "some"},
+                                           });
     return kUndefinedValue;
 }
 

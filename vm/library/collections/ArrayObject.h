@@ -161,6 +161,10 @@ protected:
     TaggedValue indexName(uint32_t index) const;
     // Whether a normalised property key names an array index.
     static bool keyIsIndex(TaggedValue key, uint32_t& index);
+    // visit(key, index) for every key of the dynamic table that names an
+    // index, enumerable or not; `visit` may remove the key it is given.
+    template <class Visit>
+    void forEachSparseIndex(Visit&& visit) const;
     bool isLengthKey(TaggedValue key) const;
     // A value stored under the name "length" as a length; RangeError 2108
     // for a number that is no integer of 32 bits.

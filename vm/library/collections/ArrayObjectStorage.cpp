@@ -164,13 +164,14 @@ void ArrayObject::setLength(uint32_t newLength) {
     }
 }
 
-void ArrayObject::removeSparseIndexesFrom(uint32_t newLength) {
+template <class Visit>
+void ArrayObject::forEachSparseIndex(Visit&& visit) const {
     ValueHashtable* table = existingTable();
     const uintptr_t* slots = table != nullptr ? table->slots() : nullptr;
     if (slots == nullptr)
         return;
-    // Removing leaves a tombstone in place and never rebuilds the array,
-    // so the walk can remove as it goes. Every pair is seen, enumerable or
+    // Removing leaves a tombstone in place and never rebuilds the table, so
+    // a visit can remove as the walk goes. Every pair is seen, enumerable or
     // not; the don't-enumerate mark is bit 0 of the key.
     const uintptr_t mask = table->isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0);
     for (uint32_t slot = 0; slot < table->slotCapacity(); slot += 2) {
@@ -178,9 +179,17 @@ void ArrayObject::removeSparseIndexesFrom(uint32_t newLength) {
         if (key == 0 || key == kUndefinedValue)
             continue;
         uint32_t index;
-        if (keyIsIndex(key, index) && index >= newLength)
-            table->remove(key);
+        if (keyIsIndex(key, index))
+            visit(key, index);
     }
+}
+
+void ArrayObject::removeSparseIndexesFrom(uint32_t newLength) {
+    ValueHashtable* table = existingTable();
+    forEachSparseIndex([&](TaggedValue key, uint32_t index) {
+        if (index >= newLength)
+            table->remove(key);
+    });
 }
 
 // ---- Present elements ----
@@ -198,19 +207,10 @@ void ArrayObject::presentIndexes(uint32_t from, uint32_t to, std::vector<uint32_
         }
         return;
     }
-    ValueHashtable* table = existingTable();
-    const uintptr_t* slots = table != nullptr ? table->slots() : nullptr;
-    if (slots == nullptr)
-        return;
-    const uintptr_t mask = table->isDontEnumerate() ? ~uintptr_t(1) : ~uintptr_t(0);
-    for (uint32_t slot = 0; slot < table->slotCapacity(); slot += 2) {
-        const TaggedValue key = slots[slot] & mask;
-        if (key == 0 || key == kUndefinedValue)
-            continue;
-        uint32_t index;
-        if (keyIsIndex(key, index) && index >= from && index < to)
+    forEachSparseIndex([&](TaggedValue, uint32_t index) {
+        if (index >= from && index < to)
             out.push_back(index);
-    }
+    });
     std::sort(out.begin(), out.end());
 }
 

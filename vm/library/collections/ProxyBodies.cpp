@@ -6,6 +6,7 @@
 #include "CoreLibraryGlue.h"
 #include "vm/core/Toplevel.h"
 #include "vm/errors/ErrorIds.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
@@ -19,12 +20,7 @@ namespace {
 
 }  // namespace
 
-// public function Proxy() { super(); }
-TaggedValue Proxy::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(Proxy)
 
 TaggedValue Proxy::zarvo_proxy_getProperty(ScriptInstance*, TaggedValue, MethodEnv* env) {
     CompiledFrame frame(env);

@@ -391,44 +391,21 @@ TaggedValue VectorObject<Kind>::_map(ScriptInstance* callback, TaggedValue thisO
     return result->toValue();
 }
 
+template <class Kind>
+typename Kind::Element VectorObject<Kind>::AS3_pop() {
+    Element element = Kind::kEmptyPop;
+    return removeLast(element) ? Kind::popped(core(), element) : Kind::kEmptyPop;
+}
+
+template <class Kind>
+typename Kind::Element VectorObject<Kind>::AS3_shift() {
+    Element element = Kind::kEmptyPop;
+    return removeFirst(element) ? Kind::popped(core(), element) : Kind::kEmptyPop;
+}
+
 template class VectorObject<IntVectorKind>;
 template class VectorObject<UIntVectorKind>;
 template class VectorObject<DoubleVectorKind>;
 template class VectorObject<ObjectVectorKind>;
-
-// ---- pop and shift: an empty vector answers the kind's zero ----
-
-int32_t IntVectorObject::AS3_pop() {
-    int32_t element = 0;
-    return removeLast(element) ? element : 0;
-}
-int32_t IntVectorObject::AS3_shift() {
-    int32_t element = 0;
-    return removeFirst(element) ? element : 0;
-}
-uint32_t UIntVectorObject::AS3_pop() {
-    uint32_t element = 0;
-    return removeLast(element) ? element : 0;
-}
-uint32_t UIntVectorObject::AS3_shift() {
-    uint32_t element = 0;
-    return removeFirst(element) ? element : 0;
-}
-double DoubleVectorObject::AS3_pop() {
-    double element = 0;
-    return removeLast(element) ? element : 0;
-}
-double DoubleVectorObject::AS3_shift() {
-    double element = 0;
-    return removeFirst(element) ? element : 0;
-}
-TaggedValue ObjectVectorObject::AS3_pop() {
-    TaggedValue element = kUndefinedValue;
-    return removeLast(element) ? ObjectVectorKind::box(core(), element) : kUndefinedValue;
-}
-TaggedValue ObjectVectorObject::AS3_shift() {
-    TaggedValue element = kUndefinedValue;
-    return removeFirst(element) ? ObjectVectorKind::box(core(), element) : kUndefinedValue;
-}
 
 }  // namespace Nerith

@@ -33,26 +33,29 @@ class TypedVectorClass;
 constexpr uint32_t kMaxVectorLength = (1u << 27) - 1;
 
 // ---- The element kinds ----
-struct IntVectorKind {
-    using Element = int32_t;
-    using List = TXgc::DataList<int32_t>;
+// The three number kinds store raw machine values; pop and shift answer the
+// element itself, and 0 for an empty vector.
+template <class T>
+struct NumberVectorKind {
+    using Element = T;
+    using List = TXgc::DataList<T>;
+    static Element popped(AvmCore*, Element element) { return element; }
+    static constexpr Element kEmptyPop = 0;
+};
+struct IntVectorKind : NumberVectorKind<int32_t> {
     static Element convert(TypedVectorClass* cls, TaggedValue value);
     static TaggedValue box(AvmCore* core, Element element);
 };
-struct UIntVectorKind {
-    using Element = uint32_t;
-    using List = TXgc::DataList<uint32_t>;
+struct UIntVectorKind : NumberVectorKind<uint32_t> {
     static Element convert(TypedVectorClass* cls, TaggedValue value);
     static TaggedValue box(AvmCore* core, Element element);
 };
-struct DoubleVectorKind {
-    using Element = double;
-    using List = TXgc::DataList<double>;
+struct DoubleVectorKind : NumberVectorKind<double> {
     static Element convert(TypedVectorClass* cls, TaggedValue value);
     static TaggedValue box(AvmCore* core, Element element);
 };
 // Tagged values; the list's empty word (0) reads as null, the value of a
-// new element.
+// new element. Pop and shift answer undefined for an empty vector.
 struct ObjectVectorKind {
     using Element = TaggedValue;
     using List = ArrayElementList;
@@ -60,6 +63,8 @@ struct ObjectVectorKind {
     static TaggedValue box(AvmCore*, Element element) {
         return element == kArrayHole ? kNullObjectValue : element;
     }
+    static Element popped(AvmCore* core, Element element) { return box(core, element); }
+    static constexpr Element kEmptyPop = kUndefinedValue;
 };
 
 // What a name is to a vector.
@@ -116,13 +121,14 @@ public:
                        uint32_t offset);
     TaggedValue _filter(ScriptInstance* callback, TaggedValue thisObject);
     TaggedValue _map(ScriptInstance* callback, TaggedValue thisObject);
+    // The removed element; the kind's answer for an empty vector.
+    Element AS3_pop();
+    Element AS3_shift();
 
-protected:
+private:
     // pop and shift without their answer for an empty vector.
     bool removeLast(Element& element);
     bool removeFirst(Element& element);
-
-private:
     [[noreturn]] void throwOutOfRange(String* index) const;
     void checkNotFixed() const;
     void checkLength(uint64_t length) const;
@@ -144,30 +150,21 @@ extern template class VectorObject<ObjectVectorKind>;
 class IntVectorObject final : public VectorObject<IntVectorKind> {
 public:
     using VectorObject::VectorObject;
-    int32_t AS3_pop();
-    int32_t AS3_shift();
 };
 
 class UIntVectorObject final : public VectorObject<UIntVectorKind> {
 public:
     using VectorObject::VectorObject;
-    uint32_t AS3_pop();
-    uint32_t AS3_shift();
 };
 
 class DoubleVectorObject final : public VectorObject<DoubleVectorKind> {
 public:
     using VectorObject::VectorObject;
-    double AS3_pop();
-    double AS3_shift();
 };
 
 class ObjectVectorObject final : public VectorObject<ObjectVectorKind> {
 public:
     using VectorObject::VectorObject;
-    // undefined for an empty vector.
-    TaggedValue AS3_pop();
-    TaggedValue AS3_shift();
 };
 
 }  // namespace Nerith

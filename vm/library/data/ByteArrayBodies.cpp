@@ -6,6 +6,7 @@
 // their errors in this system.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/collections/MutexClass.h"
 #include "vm/library/data/ByteArrayClass.h"
@@ -20,12 +21,7 @@ ByteArrayObject* byteArray(ScriptInstance* self) {
 
 }  // namespace
 
-// public function ByteArray() { super(); }
-TaggedValue ByteArray::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(ByteArray)
 
 // public function compress(algorithm:String = "zlib"):void { _compress(algorithm); }
 TaggedValue ByteArray::compress(ScriptInstance* self, Nerith::String* algorithm, MethodEnv* env) {
@@ -67,12 +63,7 @@ TaggedValue ByteArray::classInitializer_toJSON(TaggedValue, Nerith::String*, Met
     return stringValue(frame.text("ByteArray"));
 }
 
-// public function CompressionAlgorithm() { super(); }
-TaggedValue CompressionAlgorithm::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(CompressionAlgorithm)
 
 // public function Mutex() { super(); ctor(); }
 TaggedValue Mutex::constructor(ScriptInstance* self, MethodEnv* env) {

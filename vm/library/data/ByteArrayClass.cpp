@@ -1,6 +1,5 @@
 #include "vm/library/data/ByteArrayClass.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,14 +73,6 @@ size_t ByteArrayObject::memorySize() const {
     return ScriptInstance::memorySize() + m_store.ownedCapacity();
 }
 
-ByteArray& ByteArrayObject::storeOf(ScriptInstance* bytes) {
-    if (bytes == nullptr)
-        toplevel()->throwNullParameterError("bytes");
-    // The argument was coerced to ByteArray, whose every instance (script
-    // subclasses included) is made by this class's creator.
-    return static_cast<ByteArrayObject*>(bytes)->m_store;
-}
-
 CompressionAlgorithmId ByteArrayObject::algorithmFromName(Toplevel* toplevel, String* name) {
     if (name == nullptr)
         toplevel->throwNullParameterError("algorithm");
@@ -94,120 +85,10 @@ CompressionAlgorithmId ByteArrayObject::algorithmFromName(Toplevel* toplevel, St
     toplevel->throwIOError(kErrorDecompressionFailed);
 }
 
-// ---- Typed reads and writes ----
-
-void ByteArrayObject::readBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    ByteArray& target = storeOf(bytes);
-    m_store.readBytes(target, offset, length != 0 ? length : m_store.available());
-}
-
-bool ByteArrayObject::readBoolean() {
-    return m_store.readBoolean();
-}
-
-int32_t ByteArrayObject::readByte() {
-    return int8_t(m_store.readUnsignedByte());
-}
-
-uint32_t ByteArrayObject::readUnsignedByte() {
-    return m_store.readUnsignedByte();
-}
-
-int32_t ByteArrayObject::readShort() {
-    return int16_t(m_store.readUnsignedShort());
-}
-
-uint32_t ByteArrayObject::readUnsignedShort() {
-    return m_store.readUnsignedShort();
-}
-
-int32_t ByteArrayObject::readInt() {
-    return int32_t(m_store.readUnsignedInt());
-}
-
-uint32_t ByteArrayObject::readUnsignedInt() {
-    return m_store.readUnsignedInt();
-}
-
-double ByteArrayObject::readFloat() {
-    return double(std::bit_cast<float>(m_store.readFloatBits()));
-}
-
-double ByteArrayObject::readDouble() {
-    return m_store.readDouble();
-}
-
-String* ByteArrayObject::readMultiByte(uint32_t length, String* charSet) {
-    if (charSet == nullptr)
-        toplevel()->throwNullParameterError("charSet");
-    return m_store.readMultiByte(length, charSet);
-}
-
-String* ByteArrayObject::readUTF() {
-    return m_store.readUTF();
-}
-
-String* ByteArrayObject::readUTFBytes(uint32_t length) {
-    return m_store.readUTFBytes(length);
-}
+// ---- Objects (the other typed reads and writes are DataStreamNatives) ----
 
 TaggedValue ByteArrayObject::readObject() {
     return m_store.readObject();
-}
-
-void ByteArrayObject::writeBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length) {
-    ByteArray& source = storeOf(bytes);
-    // A zero count means the rest of the source; an offset past its end
-    // then counts as too many bytes (RangeError 2006).
-    m_store.writeBytes(source, offset, length != 0 ? length : source.length() - offset);
-}
-
-void ByteArrayObject::writeBoolean(bool value) {
-    m_store.writeBoolean(value);
-}
-
-void ByteArrayObject::writeByte(int32_t value) {
-    m_store.writeByte(uint8_t(value));
-}
-
-void ByteArrayObject::writeShort(int32_t value) {
-    m_store.writeShort(uint16_t(value));
-}
-
-void ByteArrayObject::writeInt(int32_t value) {
-    m_store.writeInt(uint32_t(value));
-}
-
-void ByteArrayObject::writeUnsignedInt(uint32_t value) {
-    m_store.writeInt(value);
-}
-
-void ByteArrayObject::writeFloat(double value) {
-    m_store.writeFloatBits(std::bit_cast<uint32_t>(float(value)));
-}
-
-void ByteArrayObject::writeDouble(double value) {
-    m_store.writeDouble(value);
-}
-
-void ByteArrayObject::writeMultiByte(String* value, String* charSet) {
-    if (value == nullptr)
-        toplevel()->throwNullParameterError("value");
-    if (charSet == nullptr)
-        toplevel()->throwNullParameterError("charSet");
-    m_store.writeMultiByte(value, charSet);
-}
-
-void ByteArrayObject::writeUTF(String* value) {
-    if (value == nullptr)
-        toplevel()->throwNullParameterError("value");
-    m_store.writeUTF(value);
-}
-
-void ByteArrayObject::writeUTFBytes(String* value) {
-    if (value == nullptr)
-        toplevel()->throwNullParameterError("value");
-    m_store.writeUTFBytes(value);
 }
 
 void ByteArrayObject::writeObject(TaggedValue object) {
@@ -215,35 +96,6 @@ void ByteArrayObject::writeObject(TaggedValue object) {
 }
 
 // ---- Properties ----
-
-uint32_t ByteArrayObject::get_bytesAvailable() {
-    return m_store.available();
-}
-
-uint32_t ByteArrayObject::get_objectEncoding() {
-    return m_store.objectEncoding();
-}
-
-void ByteArrayObject::set_objectEncoding(uint32_t version) {
-    if (!isAcceptedObjectEncoding(version))
-        toplevel()->throwArgumentErrorName(kErrorParameterNotAcceptedValue, "objectEncoding");
-    m_store.setObjectEncoding(version);
-}
-
-String* ByteArrayObject::get_endian() {
-    return core()->internCString(m_store.isLittleEndian() ? "littleEndian" : "bigEndian");
-}
-
-void ByteArrayObject::set_endian(String* type) {
-    if (type == nullptr)
-        toplevel()->throwNullParameterError("endian");
-    if (type->equalsLatin1("bigEndian"))
-        m_store.setEndian(DataIOBase::kBigEndian);
-    else if (type->equalsLatin1("littleEndian"))
-        m_store.setEndian(DataIOBase::kLittleEndian);
-    else
-        toplevel()->throwArgumentErrorName(kErrorParameterNotAcceptedValue, "type");
-}
 
 uint32_t ByteArrayObject::get_length() {
     return m_store.length();

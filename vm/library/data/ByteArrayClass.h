@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "vm/library/data/ByteArray.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -36,11 +37,22 @@ private:
 };
 inline const uint32_t ByteArrayClass::kScriptSlotOffset = sizeof(ByteArrayClass);
 
-class ByteArrayObject final : public ScriptInstance {
+class ByteArrayObject;
+// The natives of both data interfaces, over the store.
+using ByteArrayStreamNatives =
+    DataStreamSettingNatives<ByteArrayObject,
+                             DataOutputNatives<ByteArrayObject, DataInputNatives<ByteArrayObject>>>;
+
+class ByteArrayObject final : public ScriptInstance, public ByteArrayStreamNatives {
 public:
     ByteArrayObject(DispatchTable* vtable, ScriptInstance* delegate, uint32_t objectEncoding);
 
     ByteArray& store() { return m_store; }
+    // The stream the data natives use.
+    DataInput& dataInput() { return m_store; }
+    DataOutput& dataOutput() { return m_store; }
+    DataIOBase& dataStream() { return m_store; }
+
     // "zlib", "deflate" or "lzma"; TypeError 2007 for null, IOError 2058
     // for any other name.
     static CompressionAlgorithmId algorithmFromName(Toplevel* toplevel, String* name);
@@ -58,37 +70,8 @@ public:
     void setIndexedProperty(uint32_t index, TaggedValue value) override;
     bool hasIndexedProperty(uint32_t index) const override;
 
-    // ---- Natives ----
-    void readBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    String* readMultiByte(uint32_t length, String* charSet);
-    String* readUTF();
-    String* readUTFBytes(uint32_t length);
-    uint32_t get_bytesAvailable();
+    // ---- Natives (the typed reads and writes: ByteArrayStreamNatives) ----
     TaggedValue readObject();
-    uint32_t get_objectEncoding();
-    void set_objectEncoding(uint32_t version);
-    String* get_endian();
-    void set_endian(String* type);
-    void writeBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    void writeBoolean(bool value);
-    void writeByte(int32_t value);
-    void writeShort(int32_t value);
-    void writeInt(int32_t value);
-    void writeUnsignedInt(uint32_t value);
-    void writeFloat(double value);
-    void writeDouble(double value);
-    void writeMultiByte(String* value, String* charSet);
-    void writeUTF(String* value);
-    void writeUTFBytes(String* value);
     void writeObject(TaggedValue object);
     uint32_t get_length();
     void set_length(uint32_t value);
@@ -104,8 +87,6 @@ public:
     String* _toString();
 
 private:
-    // The byte array `bytes` (TypeError 2007 naming "bytes" for null).
-    ByteArray& storeOf(ScriptInstance* bytes);
     // Whether a property name names a byte: an array index.
     bool isByteIndex(TaggedValue name, uint32_t& index) const;
     bool isByteIndex(const Multiname* name, uint32_t& index) const;

@@ -399,16 +399,9 @@ TaggedValue XMLListObject::getDescendants(const Multiname* name) {
 
 TaggedValue XMLListObject::callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) {
     Toplevel* toplevel = this->toplevel();
-    if (XMLPropertyNames::isPlainPublicName(name)) {
-        const TaggedValue key = normalizePropertyName(core(), stringValue(name->name()));
-        TaggedValue method = kUndefinedValue;
-        for (ScriptInstance* o = delegate(); o != nullptr; o = o->delegate()) {
-            if (o->findOwnDynamicProperty(key, &method)) {
-                argv[0] = toValue();
-                return toplevel->callValue(method, argc, argv);
-            }
-        }
-    }
+    TaggedValue result = kUndefinedValue;
+    if (callPrototypeMethod(name, argc, argv, result))
+        return result;
     const TaggedValue found = getPropertyByMultiname(name);
     XMLListObject* foundList = asList(found);
     if (foundList != nullptr && foundList->length() == 0 && length() == 1)

@@ -289,17 +289,9 @@ TaggedValue XMLObject::defaultValue() {
 
 TaggedValue XMLObject::callProperty(const Multiname* name, uint32_t argc, TaggedValue* argv) {
     Toplevel* toplevel = this->toplevel();
-    AvmCore* core = this->core();
-    if (XMLPropertyNames::isPlainPublicName(name)) {
-        const TaggedValue key = normalizePropertyName(core, stringValue(name->name()));
-        TaggedValue method = kUndefinedValue;
-        for (ScriptInstance* o = delegate(); o != nullptr; o = o->delegate()) {
-            if (o->findOwnDynamicProperty(key, &method)) {
-                argv[0] = toValue();
-                return toplevel->callValue(method, argc, argv);
-            }
-        }
-    }
+    TaggedValue result = kUndefinedValue;
+    if (callPrototypeMethod(name, argc, argv, result))
+        return result;
     const TaggedValue found = getPropertyByMultiname(name);
     if (XMLListObject::isXMLList(found) && static_cast<XMLListObject*>(scriptObjectOf(found))->length() == 0 &&
         node() != nullptr && XMLTree::hasSimpleContent(node())) {

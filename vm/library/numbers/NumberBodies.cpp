@@ -22,23 +22,6 @@ namespace {
 
 namespace Abc = Nerith::CoreLibraryAbc;
 
-// The five prototype functions every numeric class installs (toString also
-// as toLocaleString), then hides.
-void installFormatting(CompiledFrame& frame, ScriptInstance* self, uint32_t toString, uint32_t valueOf,
-                       uint32_t toExponential, uint32_t toPrecision, uint32_t toFixed) {
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {toString, "toString", "toLocaleString"},
-                                      {valueOf, "valueOf"},
-                                      {toExponential, "toExponential"},
-                                      {toPrecision, "toPrecision"},
-                                      {toFixed, "toFixed"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
-}
-
-
 NumberClass* numberClass(CompiledFrame& frame) {
     return static_cast<NumberClass*>(frame.toplevel()->builtinClass(kBuiltinClassNumber));
 }
@@ -84,7 +67,8 @@ void checkReceiver(CompiledFrame& frame, TaggedValue self, const char* name) {
 }
 
 // The prototype functions of the three classes differ only in their names.
-Nerith::String* prototypeToString(CompiledFrame& frame, TaggedValue self, TaggedValue radix, const char* name) {
+Nerith::String* prototypeToString(CompiledFrame& frame, TaggedValue self, TaggedValue radix,
+                                  const char* name) {
     if (isPrototype(frame, self)) {
         return frame.text("0");
     }
@@ -101,6 +85,67 @@ TaggedValue prototypeValueOf(CompiledFrame& frame, TaggedValue self, const char*
 }
 
 }  // namespace
+
+// The five prototype functions every numeric class installs (toString also
+// as toLocaleString); each class has method ids of its own.
+// clang-format off
+#define NERITH_NUMERIC_PROTOTYPE_FUNCTIONS(Method) \
+    {Method::classInitializer_toString, "toString", "toLocaleString"}, \
+    {Method::classInitializer_valueOf, "valueOf"}, \
+    {Method::classInitializer_toExponential, "toExponential"}, \
+    {Method::classInitializer_toPrecision, "toPrecision"}, \
+    {Method::classInitializer_toFixed, "toFixed"},
+// clang-format on
+
+// Number, int and uint have the same bodies but for the type of their value
+// and the name their prototype functions report; each body needs its own
+// symbol, so they are written once here. The prototype functions convert
+// their receiver to a Number, the AS3 methods take their own value.
+#define NERITH_NUMERIC_BODIES(Class, ValueType, scriptName)                                                  \
+    TaggedValue Class::constructor(ValueType, TaggedValue, MethodEnv* env) {                                 \
+        CompiledFrame frame(env);                                                                            \
+        return kUndefinedValue;                                                                              \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_toString(TaggedValue self, TaggedValue radix, MethodEnv* env) {  \
+        CompiledFrame frame(env);                                                                            \
+        return prototypeToString(frame, self, radix, scriptName ".prototype.toString");                      \
+    }                                                                                                        \
+    TaggedValue Class::classInitializer_valueOf(TaggedValue self, MethodEnv* env) {                          \
+        CompiledFrame frame(env);                                                                            \
+        return prototypeValueOf(frame, self, scriptName ".prototype.valueOf");                               \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_toExponential(TaggedValue self, TaggedValue p, MethodEnv* env) { \
+        CompiledFrame frame(env);                                                                            \
+        return convert(frame, aotToNumber(self), p, kExponential);                                           \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_toPrecision(TaggedValue self, TaggedValue p, MethodEnv* env) {   \
+        CompiledFrame frame(env);                                                                            \
+        return convert(frame, aotToNumber(self), p, kPrecision);                                             \
+    }                                                                                                        \
+    Nerith::String* Class::classInitializer_toFixed(TaggedValue self, TaggedValue p, MethodEnv* env) {       \
+        CompiledFrame frame(env);                                                                            \
+        return convert(frame, aotToNumber(self), p, kFixed);                                                 \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_toString(ValueType self, TaggedValue radix, MethodEnv* env) {                 \
+        CompiledFrame frame(env);                                                                            \
+        return numberToString(frame, self, radix);                                                           \
+    }                                                                                                        \
+    ValueType Class::AS3_valueOf(ValueType self, MethodEnv* env) {                                           \
+        CompiledFrame frame(env);                                                                            \
+        return self;                                                                                         \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_toExponential(ValueType self, TaggedValue p, MethodEnv* env) {                \
+        CompiledFrame frame(env);                                                                            \
+        return convert(frame, self, p, kExponential);                                                        \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_toPrecision(ValueType self, TaggedValue p, MethodEnv* env) {                  \
+        CompiledFrame frame(env);                                                                            \
+        return convert(frame, self, p, kPrecision);                                                          \
+    }                                                                                                        \
+    Nerith::String* Class::AS3_toFixed(ValueType self, TaggedValue p, MethodEnv* env) {                      \
+        CompiledFrame frame(env);                                                                            \
+        return convert(frame, self, p, kFixed);                                                              \
+    }
 
 // ---- Number ----
 
@@ -129,66 +174,11 @@ TaggedValue Number::classInitializer(ScriptInstance* self, MethodEnv* env) {
     NUMBER_CONSTANT(int32_t, DTOSTR_EXPONENTIAL).set(self, kExponential);
 #undef NUMBER_CONSTANT
     namespace Method = Abc::Number::Method;
-    installFormatting(frame, self, Method::classInitializer_toString, Method::classInitializer_valueOf,
-                      Method::classInitializer_toExponential, Method::classInitializer_toPrecision,
-                      Method::classInitializer_toFixed);
+    corelibrary::installPrototypeFunctions(frame, self, {NERITH_NUMERIC_PROTOTYPE_FUNCTIONS(Method)});
     return kUndefinedValue;
 }
 
-TaggedValue Number::constructor(double, TaggedValue, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-Nerith::String* Number::classInitializer_toString(TaggedValue self, TaggedValue radix, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return prototypeToString(frame, self, radix, "Number.prototype.toString");
-}
-
-TaggedValue Number::classInitializer_valueOf(TaggedValue self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return prototypeValueOf(frame, self, "Number.prototype.valueOf");
-}
-
-Nerith::String* Number::classInitializer_toExponential(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kExponential);
-}
-
-Nerith::String* Number::classInitializer_toPrecision(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kPrecision);
-}
-
-Nerith::String* Number::classInitializer_toFixed(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kFixed);
-}
-
-Nerith::String* Number::AS3_toString(double self, TaggedValue radix, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return numberToString(frame, self, radix);
-}
-
-double Number::AS3_valueOf(double self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return self;
-}
-
-Nerith::String* Number::AS3_toExponential(double self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kExponential);
-}
-
-Nerith::String* Number::AS3_toPrecision(double self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kPrecision);
-}
-
-Nerith::String* Number::AS3_toFixed(double self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kFixed);
-}
+NERITH_NUMERIC_BODIES(Number, double, "Number")
 
 // ---- int ----
 
@@ -199,66 +189,11 @@ TaggedValue int_::classInitializer(ScriptInstance* self, MethodEnv* env) {
     slotField<int32_t, IntClass>(Statics::kAnchor, Statics::Offset::MAX_VALUE).set(self, INT32_MAX);
     slotField<int32_t, IntClass>(Statics::kAnchor, Statics::Offset::length).set(self, 1);
     namespace Method = Abc::int_::Method;
-    installFormatting(frame, self, Method::classInitializer_toString, Method::classInitializer_valueOf,
-                      Method::classInitializer_toExponential, Method::classInitializer_toPrecision,
-                      Method::classInitializer_toFixed);
+    corelibrary::installPrototypeFunctions(frame, self, {NERITH_NUMERIC_PROTOTYPE_FUNCTIONS(Method)});
     return kUndefinedValue;
 }
 
-TaggedValue int_::constructor(std::int32_t, TaggedValue, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
-
-Nerith::String* int_::classInitializer_toString(TaggedValue self, TaggedValue radix, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return prototypeToString(frame, self, radix, "int.prototype.toString");
-}
-
-TaggedValue int_::classInitializer_valueOf(TaggedValue self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return prototypeValueOf(frame, self, "int.prototype.valueOf");
-}
-
-Nerith::String* int_::classInitializer_toExponential(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kExponential);
-}
-
-Nerith::String* int_::classInitializer_toPrecision(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kPrecision);
-}
-
-Nerith::String* int_::classInitializer_toFixed(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kFixed);
-}
-
-Nerith::String* int_::AS3_toString(std::int32_t self, TaggedValue radix, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return numberToString(frame, self, radix);
-}
-
-std::int32_t int_::AS3_valueOf(std::int32_t self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return self;
-}
-
-Nerith::String* int_::AS3_toExponential(std::int32_t self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kExponential);
-}
-
-Nerith::String* int_::AS3_toPrecision(std::int32_t self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kPrecision);
-}
-
-Nerith::String* int_::AS3_toFixed(std::int32_t self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kFixed);
-}
+NERITH_NUMERIC_BODIES(int_, std::int32_t, "int")
 
 // ---- uint ----
 
@@ -269,65 +204,13 @@ TaggedValue uint::classInitializer(ScriptInstance* self, MethodEnv* env) {
     slotField<uint32_t, UIntClass>(Statics::kAnchor, Statics::Offset::MAX_VALUE).set(self, UINT32_MAX);
     slotField<int32_t, UIntClass>(Statics::kAnchor, Statics::Offset::length).set(self, 1);
     namespace Method = Abc::uint::Method;
-    installFormatting(frame, self, Method::classInitializer_toString, Method::classInitializer_valueOf,
-                      Method::classInitializer_toExponential, Method::classInitializer_toPrecision,
-                      Method::classInitializer_toFixed);
+    corelibrary::installPrototypeFunctions(frame, self, {NERITH_NUMERIC_PROTOTYPE_FUNCTIONS(Method)});
     return kUndefinedValue;
 }
 
-TaggedValue uint::constructor(std::uint32_t, TaggedValue, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NUMERIC_BODIES(uint, std::uint32_t, "uint")
 
-Nerith::String* uint::classInitializer_toString(TaggedValue self, TaggedValue radix, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return prototypeToString(frame, self, radix, "uint.prototype.toString");
-}
-
-TaggedValue uint::classInitializer_valueOf(TaggedValue self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return prototypeValueOf(frame, self, "uint.prototype.valueOf");
-}
-
-Nerith::String* uint::classInitializer_toExponential(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kExponential);
-}
-
-Nerith::String* uint::classInitializer_toPrecision(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kPrecision);
-}
-
-Nerith::String* uint::classInitializer_toFixed(TaggedValue self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, aotToNumber(self), p, kFixed);
-}
-
-Nerith::String* uint::AS3_toString(std::uint32_t self, TaggedValue radix, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return numberToString(frame, self, radix);
-}
-
-std::uint32_t uint::AS3_valueOf(std::uint32_t self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return self;
-}
-
-Nerith::String* uint::AS3_toExponential(std::uint32_t self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kExponential);
-}
-
-Nerith::String* uint::AS3_toPrecision(std::uint32_t self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kPrecision);
-}
-
-Nerith::String* uint::AS3_toFixed(std::uint32_t self, TaggedValue p, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return convert(frame, self, p, kFixed);
-}
+#undef NERITH_NUMERIC_BODIES
+#undef NERITH_NUMERIC_PROTOTYPE_FUNCTIONS
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

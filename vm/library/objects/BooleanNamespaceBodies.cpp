@@ -9,8 +9,8 @@
 #include "vm/errors/ErrorIds.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/objects/NamespaceClass.h"
-#include "vm/objects/BooleanClass.h"
 #include "vm/names/Namespace.h"
+#include "vm/objects/BooleanClass.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
@@ -54,13 +54,11 @@ TaggedValue Boolean::classInitializer(ScriptInstance* self, MethodEnv* env) {
     namespace Statics = CoreLibraryAbc::Boolean::Static;
     slotField<int32_t, BooleanClass>(Statics::kAnchor, Statics::Offset::length).set(self, 1);
     namespace Method = CoreLibraryAbc::Boolean::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString"},
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_toString, "toString"},
+                                               {Method::classInitializer_valueOf, "valueOf"},
+                                           });
     return kUndefinedValue;
 }
 
@@ -103,15 +101,14 @@ bool Boolean::AS3_valueOf(bool self, MethodEnv* env) {
 TaggedValue Namespace::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Statics = CoreLibraryAbc::Namespace::Static;
-    slotField<TaggedValue, NamespaceClass>(Statics::kAnchor, Statics::Offset::length).set(self, integerValue(2));
+    slotField<TaggedValue, NamespaceClass>(Statics::kAnchor, Statics::Offset::length)
+        .set(self, integerValue(2));
     namespace Method = CoreLibraryAbc::Namespace::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_valueOf, "valueOf"},
-                                      {Method::classInitializer_toString, "toString"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(frame, self,
+                                           {
+                                               {Method::classInitializer_valueOf, "valueOf"},
+                                               {Method::classInitializer_toString, "toString"},
+                                           });
     return kUndefinedValue;
 }
 

@@ -4,11 +4,12 @@
 // read-only prototype.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
-#include "vm/types/BuiltinTraits.h"
-#include "vm/errors/ErrorIds.h"
-#include "vm/objects/FunctionObject.h"
 #include "vm/core/Toplevel.h"
+#include "vm/errors/ErrorIds.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
+#include "vm/objects/FunctionObject.h"
+#include "vm/types/BuiltinTraits.h"
 
 namespace Nerith::CoreLibraryAbc::Compiled {
 
@@ -27,26 +28,20 @@ FunctionObject* thisFunction(CompiledFrame& frame, TaggedValue self) {
 
 }  // namespace
 
-// public function Function() { super(); }
-TaggedValue Function::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(Function)
 
 // `length` is its declared constant; the prototype gets toString (also as
 // toLocaleString), call and apply, none of them enumerable.
 TaggedValue Function::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     namespace Method = Abc::Function::Method;
-    const TaggedValue prototype = corelibrary::prototypeOf(frame, self);
-    corelibrary::installFunctions(frame, self, prototype,
-                                  {
-                                      {Method::classInitializer_toString, "toString", "toLocaleString"},
-                                      {Method::classInitializer_call, "call"},
-                                      {Method::classInitializer_apply, "apply"},
-                                  });
-    corelibrary::dontEnumPrototype(frame, prototype);
+    corelibrary::installPrototypeFunctions(
+        frame, self,
+        {
+            {Method::classInitializer_toString, "toString", "toLocaleString"},
+            {Method::classInitializer_call, "call"},
+            {Method::classInitializer_apply, "apply"},
+        });
     return kUndefinedValue;
 }
 
@@ -89,17 +84,9 @@ TaggedValue Function::static_createEmptyFunction_function1(TaggedValue, MethodEn
     return kUndefinedValue;
 }
 
-// public function MethodClosure() { super(); }
-TaggedValue MethodClosure::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(MethodClosure)
 
-TaggedValue MethodClosure::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(MethodClosure)
 
 // override public function get prototype():* { return null; }
 TaggedValue MethodClosure::get_prototype(ScriptInstance*, MethodEnv* env) {

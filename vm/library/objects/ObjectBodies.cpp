@@ -3,6 +3,7 @@
 // core classes exist, and the constructors and class initializers.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/objects/ObjectClass.h"
 
@@ -22,10 +23,7 @@ TaggedValue Object::constructor(TaggedValue, MethodEnv* env) {
 }
 
 // `length` is its declared constant.
-TaggedValue Object::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Object)
 
 // AS3 function isPrototypeOf(V:* = undefined):Boolean { return _isPrototypeOf(this, V); }
 bool Object::AS3_isPrototypeOf(TaggedValue self, TaggedValue V, MethodEnv* env) {
@@ -125,17 +123,9 @@ TaggedValue Object::static__init_valueOf(TaggedValue self, MethodEnv* env) {
     return self;
 }
 
-// public function Class() { super(); }
-TaggedValue Class::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(Class)
 
 // `length` is its declared constant.
-TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
-}
+NERITH_NOTHING_TO_SET_UP(Class)
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

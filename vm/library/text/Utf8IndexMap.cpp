@@ -9,16 +9,6 @@ namespace Nerith {
 
 namespace {
 
-bool isHighSurrogate(uint32_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-bool isLowSurrogate(uint32_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-bool isContinuationByte(uint8_t byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 template <class Unit>
 bool allSevenBit(const Unit* units, int32_t count) {
     Unit seen = 0;
@@ -143,7 +133,7 @@ int32_t Utf8IndexMap::nextSequence(int32_t offset) const {
 
 int32_t Utf8IndexMap::boundaryAtOrAfter(int32_t offset) const {
     offset = std::clamp(offset, 0, byteLength());
-    while (offset < byteLength() && isContinuationByte(uint8_t(m_bytes[size_t(offset)])))
+    while (offset < byteLength() && isUtf8Continuation(uint8_t(m_bytes[size_t(offset)])))
         ++offset;
     return offset;
 }

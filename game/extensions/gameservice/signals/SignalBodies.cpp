@@ -3,7 +3,6 @@
 #include "GameServiceLibraryConstants.h"
 #include "GameServiceLibraryGlue.h"
 #include "game/support/ScriptBodySupport.h"
-#include "player/script/events/ClassDefinition.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -113,22 +112,17 @@ void dispatchTo(CompiledFrame& frame, ScriptInstance* self, Value... value) {
 // ---- ListenerNode ----
 
 TaggedValue ListenerNode::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue ListenerNode::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_ListenerNode::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::ListenerNode::kClassId,
-                                    Abc::Script_ListenerNode::Global::Name::ListenerNode,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::ListenerNode::kClassId,
+                                                     Abc::Script_ListenerNode::Global::Name::ListenerNode,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 // ---- SignalBase ----
@@ -141,8 +135,7 @@ TaggedValue SignalBase::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue SignalBase::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue SignalBase::startDispatch(ScriptInstance* self, MethodEnv* env) {
@@ -209,24 +202,19 @@ TaggedValue SignalBase::removeAll(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_SignalBase::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::SignalBase::kClassId,
-                                    Abc::Script_SignalBase::Global::Name::SignalBase,
-                                    {Abc::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::SignalBase::kClassId,
+                                                     Abc::Script_SignalBase::Global::Name::SignalBase,
+                                                     {Abc::Referenced::Object}, env);
 }
 
 // ---- GCSignal0 and GCSignal1 ----
 
 TaggedValue GCSignal0::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue GCSignal0::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCSignal0::dispatch(ScriptInstance* self, MethodEnv* env) {
@@ -236,11 +224,9 @@ TaggedValue GCSignal0::dispatch(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Script_GCSignal0::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::GCSignal0::kClassId,
-                                    Abc::Script_GCSignal0::Global::Name::GCSignal0,
-                                    {Abc::Referenced::Object, Abc::SignalBase::kName});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::GCSignal0::kClassId,
+                                                     Abc::Script_GCSignal0::Global::Name::GCSignal0,
+                                                     {Abc::Referenced::Object, Abc::SignalBase::kName}, env);
 }
 
 TaggedValue GCSignal1::constructor(ScriptInstance* self, ScriptInstance* type, MethodEnv* env) {
@@ -251,8 +237,7 @@ TaggedValue GCSignal1::constructor(ScriptInstance* self, ScriptInstance* type, M
 }
 
 TaggedValue GCSignal1::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue GCSignal1::dispatch(ScriptInstance* self, TaggedValue value, MethodEnv* env) {
@@ -262,11 +247,9 @@ TaggedValue GCSignal1::dispatch(ScriptInstance* self, TaggedValue value, MethodE
 }
 
 TaggedValue Script_GCSignal1::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Abc::GCSignal1::kClassId,
-                                    Abc::Script_GCSignal1::Global::Name::GCSignal1,
-                                    {Abc::Referenced::Object, Abc::SignalBase::kName});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Abc::GCSignal1::kClassId,
+                                                     Abc::Script_GCSignal1::Global::Name::GCSignal1,
+                                                     {Abc::Referenced::Object, Abc::SignalBase::kName}, env);
 }
 
 }  // namespace GameServiceExtension::GameServiceLibraryAbc::Compiled

@@ -1,7 +1,7 @@
 // Compiled bodies of SignalProbe.as.
 #include "GameExtensionTestsConstants.h"
 #include "GameExtensionTestsGlue.h"
-#include "player/script/events/ClassDefinition.h"
+#include "player/script/ClassBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -17,6 +17,7 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using PlayerScript::classbodies::initializeNothing;
 
 namespace ProbeSlots = Block::SignalProbe::Instance;
 constexpr auto kLog = Nerith::slotField<ScriptInstance*>(ProbeSlots::kAnchor, ProbeSlots::Offset::log);
@@ -50,8 +51,7 @@ TaggedValue SignalProbe::constructor(ScriptInstance* self, ScriptInstance* signa
 }
 
 TaggedValue SignalProbe::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue SignalProbe::a(ScriptInstance* self, MethodEnv* env) {
@@ -108,11 +108,9 @@ TaggedValue SignalProbe::heard(ScriptInstance* self, TaggedValue value, MethodEn
 }
 
 TaggedValue Script_SignalProbe::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    PlayerScript::definePlayerClass(frame, global, Block::SignalProbe::kClassId,
-                                    Block::Script_SignalProbe::Global::Name::SignalProbe,
-                                    {Block::Referenced::Object});
-    return kUndefinedValue;
+    return PlayerScript::classbodies::defineOneClass(global, Block::SignalProbe::kClassId,
+                                                     Block::Script_SignalProbe::Global::Name::SignalProbe,
+                                                     {Block::Referenced::Object}, env);
 }
 
 }  // namespace GameExtensionTests::Compiled

@@ -1,6 +1,7 @@
 // Compiled bodies of TweenTests.as.
 #include "TweenTestsConstants.h"
 #include "TweenTestsGlue.h"
+#include "player/script/ClassBodies.h"
 #include "player/script/events/ClassDefinition.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
@@ -16,6 +17,7 @@ using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using PlayerScript::classbodies::initializeNothing;
 
 namespace RecorderSlots = Block::Recorder::Instance;
 constexpr auto kCalls =
@@ -34,8 +36,7 @@ TaggedValue Recorder::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Recorder::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // calls.push(args.join(","))
@@ -57,8 +58,7 @@ TaggedValue Box::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue Box::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // super(); propName = "first"; overwriteProps = ["first"]; priority = 5;

@@ -13,6 +13,7 @@
 #include "platform/ios/player/ViewDisplayContext.h"
 #include "platform/ioskit/EAGLLayer.h"
 #include "platform/ioskit/GLContext.h"
+#include "platform/ioskit/Window.h"
 #include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/PngFile.h"
 
@@ -225,7 +226,8 @@ TEST_F(CGDisplayContextTest, SixteenBitRowsAreWidenedForTheTexture) {
 }
 
 // A present redraws only the rows uploaded since the last one; whatever the
-// layer's scale, the frame equals a whole redraw of the same canvas.
+// layer's scale, the frame equals a whole redraw of the same canvas, and a
+// window that copies only the changed rows shows it.
 TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
     struct ScaledStage {
         std::unique_ptr<ioskit::EAGLLayer> layer;
@@ -249,12 +251,20 @@ TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
     };
     for (int32_t layerHeight : {10, 23, 7, 31, 3}) {
         ScaledStage band = presentScaled(layerHeight);
+        // A window shown the layer's frames copies the bands it is told of.
+        std::unique_ptr<ioskit::Window> window = ioskit::Window::open("band", 20, layerHeight, true);
+        band.layer->setPresentSink([&window](const std::vector<uint8_t>& frame, int32_t width, int32_t height,
+                                             int32_t changedTop, int32_t changedBottom) {
+            window->present(frame.data(), width, height, 0, changedTop, changedBottom);
+        });
         band.context->stageCanvas()->unlock(0);
         band.context->present();
         const std::vector<uint8_t> before = band.layer->presentedFrame();
+        EXPECT_EQ(window->lastFrame(), before) << layerHeight;
         band.context->present();
         EXPECT_EQ(band.layer->presentedFrame(), before)
             << layerHeight << ": nothing uploaded, nothing changes";
+        EXPECT_EQ(window->lastFrame(), before) << layerHeight;
         // A lock narrower than the canvas.
         const SRECT rows{3, 9, 4, 6};
         ASSERT_TRUE(band.context->stageCanvas()->lock(&rows, 0));
@@ -269,6 +279,8 @@ TEST_F(CGDisplayContextTest, ARedrawnBandShowsWhatAWholeRedrawShows) {
         whole.context->present();
         EXPECT_NE(band.layer->presentedFrame(), before) << layerHeight;
         EXPECT_EQ(band.layer->presentedFrame(), whole.layer->presentedFrame()) << layerHeight;
+        EXPECT_EQ(window->lastFrame(), band.layer->presentedFrame()) << layerHeight;
+        EXPECT_EQ(window->presentCount(), 3);
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,29 +85,87 @@ TEST(TSafeThreadSystemClockTest, ABodyThatPollsItsStopRequestEnds) {
     EXPECT_FALSE(thread.isStopRequested());
 }
 
-TEST_F(TSafeThreadTest, ABodyThatIgnoresTheStopOutlivesTheTimeOutPolledEveryTwentyMilliseconds) {
-    TSafeThread thread(0);
-    StubbornBody body;
-    startStubborn(thread, body, clock);
-    EXPECT_EQ(thread.stop(100), 0);
-    // Five polls of 20 ms.
-    EXPECT_EQ(getMillisecondsSinceStart(), 100);
-    EXPECT_TRUE(thread.isStopRequested());
-    body.release.signal();
-    awaitEnd(thread);
-    EXPECT_FALSE(thread.isStopRequested());
+// The stop waits in real time: on a clock whose sleeps move the time, the
+// player's clock still reads what it read before the stop, across its wrap
+// too.
+TEST_F(TSafeThreadTest, ABodyThatIgnoresTheStopOutlivesTheTimeOutWithoutMovingThePlayersClock) {
+    for (const uint32_t startMilliseconds : {0u, 2147483648u - 50}) {
+        clock.advanceMilliseconds(startMilliseconds - uint32_t(getMillisecondsSinceStart()));
+        const int32_t before = getMillisecondsSinceStart();
+        TSafeThread thread(0);
+        StubbornBody body;
+        startStubborn(thread, body, clock);
+        EXPECT_EQ(thread.stop(100), 0);
+        EXPECT_EQ(getMillisecondsSinceStart(), before);
+        EXPECT_TRUE(thread.isStopRequested());
+        body.release.signal();
+        awaitEnd(thread);
+        EXPECT_FALSE(thread.isStopRequested());
+        clock.setSleepsAdvanceTime(false);
+    }
 }
 
-TEST_F(TSafeThreadTest, TheStopTimeOutHoldsAcrossTheClockWrap) {
-    clock.advanceMilliseconds(2147483648u - 50);
+// The body's end wakes the stop at once: a time-out of minutes passes
+// neither in real time nor on the player's clock.
+TEST_F(TSafeThreadTest, ABodyThatEndsWakesItsStopWithoutMovingThePlayersClock) {
     TSafeThread thread(0);
-    StubbornBody body;
-    startStubborn(thread, body, clock);
-    EXPECT_EQ(thread.stop(100), 0);
-    EXPECT_EQ(getMillisecondsSinceStart(), 50);
-    body.release.signal();
-    awaitEnd(thread);
+    PollingBody body;
+    body.thread = &thread;
+    startSafeThread(&thread, &PollingBody::run, &body, 0, nullptr);
+    body.started.wait(ThreadEvent::kWaitForever);
+    clock.setSleepsAdvanceTime(true);
+    EXPECT_EQ(thread.stop(500000), 1);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_EQ(getMillisecondsSinceStart(), 0);
 }
+
+// What the process writes to its standard error while it lives, read
+// through a pipe as it comes.
+class TSafeThreadStderrPipe {
+public:
+    TSafeThreadStderrPipe() {
+        EXPECT_EQ(pipe(m_pipe), 0);
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_pipe[1], STDERR_FILENO);
+    }
+    ~TSafeThreadStderrPipe() { finish(); }
+
+    // Blocks until the text has been written; everything read so far.
+    const std::string& readUntil(const std::string& text) {
+        while (m_read.find(text) == std::string::npos && readSome()) {
+        }
+        return m_read;
+    }
+    // Restores the standard error; everything written to the pipe.
+    const std::string& finish() {
+        if (m_saved >= 0) {
+            std::fflush(stderr);
+            dup2(m_saved, STDERR_FILENO);
+            close(m_saved);
+            close(m_pipe[1]);
+            m_saved = -1;
+            while (readSome()) {
+            }
+            close(m_pipe[0]);
+        }
+        return m_read;
+    }
+
+private:
+    bool readSome() {
+        char buffer[256];
+        const ssize_t got = read(m_pipe[0], buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        m_read.append(buffer, size_t(got));
+        return true;
+    }
+
+    int m_pipe[2] = {-1, -1};
+    int m_saved = -1;
+    std::string m_read;
+};
 
 TEST_F(TSafeThreadTest, TheDestructorWaitsForABodyThatOutlivedItsStop) {
     auto thread = std::make_unique<TSafeThread>(0);
@@ -112,18 +173,18 @@ TEST_F(TSafeThreadTest, TheDestructorWaitsForABodyThatOutlivedItsStop) {
     startSafeThread(thread.get(), &StubbornBody::run, &body, 0, "stubborn");
     body.started.wait(ThreadEvent::kWaitForever);
     clock.setSleepsAdvanceTime(true);
-    testing::internal::CaptureStderr();
+    TSafeThreadStderrPipe errors;
     std::thread owner([&] { thread.reset(); });
     // The destructor has given up its stop and keeps waiting.
-    while (getMillisecondsSinceStart() < 3000)
-        yieldThread();
+    errors.readUntil("(stubborn): the thread outlived its stop");
     EXPECT_FALSE(body.ended.load());
     body.release.signal();
     owner.join();
     EXPECT_TRUE(body.ended.load());
-    const std::string logged = testing::internal::GetCapturedStderr();
+    const std::string logged = errors.finish();
     EXPECT_NE(logged.find("(stubborn): the thread outlived its stop"), std::string::npos);
     EXPECT_EQ(logged.find("outlived", logged.find("outlived") + 1), std::string::npos);
+    EXPECT_EQ(getMillisecondsSinceStart(), 0);
 }
 
 TEST(TSafeThreadSystemClockTest, ASuspendedThreadWaitsAtItsSafePointUntilResumed) {

@@ -8,12 +8,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "tests/platform/runner/blocks/RunnerInputLog.h"
-#include "vm/exec/CompiledBody.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/exec/PoolEnv.h"
-#include "vm/objects/ClassClosure.h"
-#include "vm/strings/StringText.h"
-#include "vm/strings/VmString.h"
+#include "tests/player/script/blocks/TestBlockBodies.h"
 
 namespace runner_testing {
 
@@ -29,27 +24,8 @@ namespace PlatformTests::RunnerInput::Compiled {
 namespace {
 
 namespace Block = PlatformTests::RunnerInput;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace testblocks;
 using runner_testing::runnerInputLog;
-
-constexpr uint32_t kMaxScopes = 8;
-
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
-
-std::string textOf(CompiledFrame& frame, TaggedValue value) {
-    return Nerith::UTF8Text(Nerith::aotValueToString(frame.rec(), value)).c_str();
-}
-
-void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
-    frame.call(publicProperty(frame, target, "addEventListener"), target,
-               Nerith::stringValue(frame.text(type)), listener);
-}
 
 }  // namespace
 
@@ -69,9 +45,8 @@ TaggedValue RunnerInputMain::constructor(ScriptInstance* self, MethodEnv* env) {
     const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
     listen(frame, self->toValue(), "click", publicProperty(frame, self->toValue(), "noteAtRoot"));
     if (!Nerith::isNull(stage)) {
-        for (const char* type :
-             {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen", "stageVideoAvailability",
-              "orientationChanging", "orientationChange"})
+        for (const char* type : {"mouseDown", "click", "keyDown", "keyUp", "gestureSwipe", "fullScreen",
+                                 "stageVideoAvailability", "orientationChanging", "orientationChange"})
             listen(frame, stage, type, note);
     }
     auto* core = static_cast<PlayerScript::PlayerAvmCore*>(frame.toplevel()->core());
@@ -83,8 +58,7 @@ TaggedValue RunnerInputMain::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue RunnerInputMain::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // public function note(event:Event):void {
@@ -92,8 +66,8 @@ TaggedValue RunnerInputMain::classInitializer(ScriptInstance*, MethodEnv* env) {
 //     if (event.type == "keyDown" || event.type == "keyUp") entry += " " + event.keyCode;
 //     else if (event.type == "gestureSwipe") entry += " " + event.offsetX + "," + event.offsetY;
 //     else if (event.type == "fullScreen") entry += " " + event.fullScreen;
-//     else if (event.type == "stageVideoAvailability") entry += " " + event.availability + " " + event.reason;
-//     else if (event.type.indexOf("orientation") == 0)
+//     else if (event.type == "stageVideoAvailability") entry += " " + event.availability + " " +
+//     event.reason; else if (event.type.indexOf("orientation") == 0)
 //         entry += " " + event.beforeOrientation + " " + event.afterOrientation;
 //     log.push(entry);
 //     if (event.type == "keyDown" && event.keyCode == 70) stage.displayState = "fullScreen";
@@ -136,21 +110,9 @@ TaggedValue RunnerInputMain::noteAtRoot(ScriptInstance*, ScriptInstance* event, 
 
 // The class over MovieClip's chain, found by name.
 TaggedValue Script_RunnerInputMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
-    Nerith::ScopeStack<kMaxScopes> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* base = toplevel->objectClass();
-    scopes.push(base);
-    for (const char* name :
-         {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-          "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"}) {
-        base = toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text(name));
-        scopes.push(base);
-    }
-    Nerith::ClassClosure* cls = Nerith::newClass(frame, Block::RunnerInputMain::kClassId, scopes, base);
-    frame.initProperty(Block::Script_RunnerInputMain::Global::Name::RunnerInputMain, global->toValue(), cls);
-    return kUndefinedValue;
+    return defineOneClassByNames(global, Block::RunnerInputMain::kClassId,
+                                 Block::Script_RunnerInputMain::Global::Name::RunnerInputMain,
+                                 PlayerScript::classbodies::kMovieClipChainNames, env);
 }
 
 }  // namespace PlatformTests::RunnerInput::Compiled

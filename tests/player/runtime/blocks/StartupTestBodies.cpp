@@ -7,12 +7,7 @@
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "tests/player/runtime/blocks/StartupTestLog.h"
-#include "vm/exec/CompiledBody.h"
-#include "vm/exec/MethodEnv.h"
-#include "vm/exec/PoolEnv.h"
-#include "vm/objects/ClassClosure.h"
-#include "vm/strings/StringText.h"
-#include "vm/strings/VmString.h"
+#include "tests/player/script/blocks/TestBlockBodies.h"
 
 namespace startup_testing {
 
@@ -28,27 +23,8 @@ namespace PlayerTests::StartupScripts::Compiled {
 namespace {
 
 namespace Block = PlayerTests::StartupScripts;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace testblocks;
 using startup_testing::startupScriptLog;
-
-constexpr uint32_t kMaxScopes = 8;
-
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
-
-std::string textOf(CompiledFrame& frame, TaggedValue value) {
-    return Nerith::UTF8Text(Nerith::aotValueToString(frame.rec(), value)).c_str();
-}
-
-void listen(CompiledFrame& frame, TaggedValue target, const char* type, TaggedValue listener) {
-    frame.call(publicProperty(frame, target, "addEventListener"), target,
-               Nerith::stringValue(frame.text(type)), listener);
-}
 
 }  // namespace
 
@@ -78,8 +54,7 @@ TaggedValue StartupMain::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue StartupMain::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // public function note(event:Event):void {
@@ -105,21 +80,9 @@ TaggedValue StartupMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv*
 
 // The class over MovieClip's chain, found by name.
 TaggedValue Script_StartupMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
-    Nerith::ScopeStack<kMaxScopes> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* base = toplevel->objectClass();
-    scopes.push(base);
-    for (const char* name :
-         {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-          "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"}) {
-        base = toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text(name));
-        scopes.push(base);
-    }
-    Nerith::ClassClosure* cls = Nerith::newClass(frame, Block::StartupMain::kClassId, scopes, base);
-    frame.initProperty(Block::Script_StartupMain::Global::Name::StartupMain, global->toValue(), cls);
-    return kUndefinedValue;
+    return defineOneClassByNames(global, Block::StartupMain::kClassId,
+                                 Block::Script_StartupMain::Global::Name::StartupMain,
+                                 PlayerScript::classbodies::kMovieClipChainNames, env);
 }
 
 }  // namespace PlayerTests::StartupScripts::Compiled

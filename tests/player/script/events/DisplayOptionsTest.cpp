@@ -265,6 +265,38 @@ TEST_F(DisplayOptionsTest, CacheAsBitmapAndOpaqueBackgroundReadBackWhatWasSet) {
     });
 }
 
+TEST_F(DisplayOptionsTest, CacheAsBitmapMatrixReadsBackACopyAndRefusesASingularMatrix) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        OptionsScript s{scene};
+        DisplayObject* tile = boxedSprite(scene, 0, 0, 10, 10);
+        const Nerith::TaggedValue v = tile->toValue();
+        EXPECT_TRUE(Nerith::isNull(s.get(v, "cacheAsBitmapMatrix")));
+        const auto matrixOf = [&s](double a, double d, double tx, double ty) {
+            return s.make(OptionsAbc::Matrix::kClassId,
+                          {s.number(a), s.number(0), s.number(0), s.number(d), s.number(tx), s.number(ty)});
+        };
+        const Nerith::TaggedValue given = matrixOf(0.5, 2, 3, 4);
+        s.assign(v, "cacheAsBitmapMatrix", given);
+        const Nerith::TaggedValue read = s.get(v, "cacheAsBitmapMatrix");
+        EXPECT_NE(read, given);
+        EXPECT_EQ(s.numberOf(read, "a"), 0.5);
+        EXPECT_EQ(s.numberOf(read, "d"), 2);
+        EXPECT_EQ(s.numberOf(read, "tx"), 3);
+        EXPECT_EQ(s.numberOf(read, "ty"), 4);
+        ASSERT_NE(tile->node()->cacheAsBitmapMatrix(), nullptr);
+        EXPECT_EQ(tile->node()->cacheAsBitmapMatrix()->tx, 60);
+
+        // A matrix without an inverse clears the one stored, then raises.
+        const Raised raised = s.assignRaises(v, "cacheAsBitmapMatrix", matrixOf(0, 0, 1, 1));
+        EXPECT_EQ(raised.name, "ArgumentError");
+        EXPECT_EQ(raised.id, 2004);
+        EXPECT_TRUE(Nerith::isNull(s.get(v, "cacheAsBitmapMatrix")));
+        s.assign(v, "cacheAsBitmapMatrix", given);
+        EXPECT_TRUE(Nerith::isNull(s.assign(v, "cacheAsBitmapMatrix", Nerith::kNullObjectValue)));
+        EXPECT_EQ(tile->node()->cacheAsBitmapMatrix(), nullptr);
+    });
+}
+
 TEST_F(DisplayOptionsTest, FilterListsAreCopiedBothWays) {
     withEvents(Debugger::kAttached, [](EventScene& scene) {
         OptionsScript s{scene};

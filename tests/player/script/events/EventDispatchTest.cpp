@@ -228,8 +228,7 @@ TEST_F(EventDispatchTest, APlainFunctionListens) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
         Nerith::ScriptInstance* log = scene.newLog();
-        Nerith::ScriptInstance* logger =
-            Nerith::scriptObjectOf(scene.block.call(EventsGlobals::newLogger, {log->toValue()}));
+        Nerith::ScriptInstance* logger = scene.newLogger(log);
         scene.keep(logger);
         scene.listen(dispatcher, "ping", logger);
         scene.listen(dispatcher, "ping", logger);

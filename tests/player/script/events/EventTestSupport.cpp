@@ -78,6 +78,10 @@ Nerith::ScriptInstance* EventScene::newRecorder(const char* label, Nerith::Scrip
     return recorder;
 }
 
+Nerith::ScriptInstance* EventScene::newLogger(Nerith::ScriptInstance* log) {
+    return Nerith::scriptObjectOf(block.call(EventsGlobals::newLogger, {log->toValue()}));
+}
+
 Nerith::ScriptInstance* EventScene::method(Nerith::ScriptInstance* recorder, const char* name) {
     return objectOf(property(recorder, name));
 }

@@ -56,6 +56,8 @@ public:
     Nerith::ScriptInstance* newLog();
     // `kept` false: nothing but the caller refers to it.
     Nerith::ScriptInstance* newRecorder(const char* label, Nerith::ScriptInstance* log, bool kept = true);
+    // A plain function that logs into `log` (not kept).
+    Nerith::ScriptInstance* newLogger(Nerith::ScriptInstance* log);
     // recorder.<method> as a method closure.
     Nerith::ScriptInstance* method(Nerith::ScriptInstance* recorder, const char* name);
     // An instance of a player class made with `args` after the class.

@@ -50,13 +50,11 @@ TEST_F(WeakListenerTest, ACollectedWeakListenerIsNotCalled) {
         // The pool keeps the environment of the first function each inner
         // method makes, and with it that function: the weak one is a later
         // one.
-        scene.keep(
-            Nerith::scriptObjectOf(scene.block.call(EventsGlobals::newLogger, {scene.newLog()->toValue()})));
+        scene.keep(scene.newLogger(scene.newLog()));
         listenThenCollect(scene, [&] {
             Nerith::ScriptInstance* receiver = scene.newRecorder("collected", log, false);
             scene.listen(dispatcher, "ping", scene.method(receiver, "record"), false, 0, true);
-            Nerith::ScriptInstance* function =
-                Nerith::scriptObjectOf(scene.block.call(EventsGlobals::newLogger, {log->toValue()}));
+            Nerith::ScriptInstance* function = scene.newLogger(log);
             scene.listen(dispatcher, "ping", function, false, 0, true);
         });
         scene.send(dispatcher, scene.newEvent("ping"));
@@ -68,8 +66,7 @@ TEST_F(WeakListenerTest, AWeakListenerThatIsStillReferencedIsCalled) {
     withEvents(Debugger::kNone, [](EventScene& scene) {
         EventDispatcherObject* dispatcher = scene.newDispatcher();
         Nerith::ScriptInstance* log = scene.newLog();
-        Nerith::ScriptInstance* logger =
-            Nerith::scriptObjectOf(scene.block.call(EventsGlobals::newLogger, {log->toValue()}));
+        Nerith::ScriptInstance* logger = scene.newLogger(log);
         scene.keep(logger);
         listenThenCollect(scene, [&] { scene.listen(dispatcher, "ping", logger, false, 0, true); });
         scene.send(dispatcher, scene.newEvent("ping"));

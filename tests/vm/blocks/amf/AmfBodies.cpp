@@ -3,6 +3,7 @@
 // comment shows. Calls on the streams are late-bound by their public names.
 #include "AmfBlockConstants.h"
 #include "AmfBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/CoreLibraryBodies.h"
@@ -12,13 +13,7 @@
 namespace CompiledBlocks::Amf::Compiled {
 
 namespace Block = CompiledBlocks::Amf;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
 using Nerith::slotField;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 namespace corelibrary = Nerith::corelibrary;
 
 namespace {
@@ -47,15 +42,9 @@ Nerith::ClassClosure* classNamed(CompiledFrame& frame, uint32_t name) {
 
 }  // namespace
 
-TaggedValue Record::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Packed::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue OnlyK::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Record)
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Packed)
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(OnlyK)
 
 // public function Record() { super(); }
 TaggedValue Record::constructor(ScriptInstance* self, MethodEnv* env) {

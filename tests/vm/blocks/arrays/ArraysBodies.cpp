@@ -6,6 +6,7 @@
 #include "ArrayBlockConstants.h"
 #include "ArrayBlockGlue.h"
 
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayClass.h"
@@ -14,12 +15,6 @@ namespace CompiledBlocks::Arrays::Compiled {
 
 namespace Block = CompiledBlocks::Arrays;
 namespace Globals = Block::Script_Arrays::Global;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 
 namespace {
 
@@ -103,38 +98,11 @@ TaggedValue intVectorOf(CompiledFrame& frame) {
 
 }  // namespace
 
-TaggedValue Marker::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_PLAIN_CLASS(Marker)
 
-// public function Marker() { super(); }
-TaggedValue Marker::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+TEST_BLOCK_PLAIN_CLASS(SealedList)
 
-TaggedValue SealedList::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-
-// public function SealedList() { super(); }
-TaggedValue SealedList::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue OpenList::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-
-// public function OpenList() { super(); }
-TaggedValue OpenList::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+TEST_BLOCK_PLAIN_CLASS(OpenList)
 
 // The script: its classes, made in order over the scopes the compiler
 // keeps (each class's bases, outermost first).

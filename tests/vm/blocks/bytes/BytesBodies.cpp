@@ -4,6 +4,7 @@
 // casi32 is an intrinsic, emitted as a call of its handler.
 #include "BytesBlockConstants.h"
 #include "BytesBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/CoreLibraryBodies.h"
@@ -11,12 +12,6 @@
 namespace CompiledBlocks::Bytes::Compiled {
 
 namespace Block = CompiledBlocks::Bytes;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 namespace corelibrary = Nerith::corelibrary;
 
 namespace {

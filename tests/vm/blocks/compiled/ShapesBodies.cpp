@@ -2,18 +2,13 @@
 // as a compiler would emit them from the script each comment shows.
 #include "CompiledBlockConstants.h"
 #include "CompiledBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace CompiledBlocks::Shapes::Compiled {
 
 namespace Block = CompiledBlocks::Shapes;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
 using Nerith::slotField;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 
 namespace {
 
@@ -39,12 +34,8 @@ constexpr auto kCount = slotField<std::int32_t>(CounterSlots::kAnchor, CounterSl
 }  // namespace
 
 // Class initializers without statements to run.
-TaggedValue IArea::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
-TaggedValue Failure::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(IArea)
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Failure)
 
 // Compiled initializers store the declared values that differ from a new
 // object's zeroed slots, as the compiler emits them: the class's statics in

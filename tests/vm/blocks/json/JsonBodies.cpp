@@ -4,6 +4,7 @@
 // late-bound by their public names.
 #include "JsonBlockConstants.h"
 #include "JsonBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/CoreLibraryBodies.h"
@@ -15,12 +16,6 @@ namespace CompiledBlocks::Json::Compiled {
 namespace Block = CompiledBlocks::Json;
 namespace Globals = Block::Script_Json::Global;
 namespace TileSlots = Block::Tile::Instance;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 namespace corelibrary = Nerith::corelibrary;
 
 namespace {
@@ -37,13 +32,9 @@ TaggedValue callJSON(CompiledFrame& frame, const char* method, A... args) {
 
 }  // namespace
 
-TaggedValue INamed::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(INamed)
 
-TaggedValue Tile::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Tile)
 
 // public const kind:String = "tile";
 // public function Tile(value:int) { super(); this.value = value; }

@@ -2,6 +2,7 @@
 // layer as a compiler would emit them from the script each comment shows.
 #include "ProxyBlockConstants.h"
 #include "ProxyBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
@@ -12,12 +13,6 @@
 namespace CompiledBlocks::Proxies::Compiled {
 
 namespace Block = CompiledBlocks::Proxies;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 namespace RecorderSlots = Block::Recorder::Instance;
 namespace Globals = Block::Script_Proxies::Global;
 

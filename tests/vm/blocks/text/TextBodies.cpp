@@ -3,17 +3,12 @@
 // Every call goes through the core library by name, as script code's does.
 #include "TextBlockConstants.h"
 #include "TextBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/exec/CompiledBody.h"
 
 namespace CompiledBlocks::Text::Compiled {
 
 namespace Block = CompiledBlocks::Text;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 
 namespace {
 
@@ -39,15 +34,7 @@ ScriptInstance* asObject(TaggedValue value) {
 
 }  // namespace
 
-TaggedValue Names::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue Names::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_PLAIN_CLASS(Names)
 
 TaggedValue Script_Text::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);

@@ -4,6 +4,7 @@
 // by their public names, so the prototype functions answer.
 #include "XmlBlockConstants.h"
 #include "XmlBlockGlue.h"
+#include "tests/vm/blocks/TestBlockBodies.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ClassClosure.h"
 
@@ -14,12 +15,6 @@ namespace Globals = Block::Script_Xml::Global;
 namespace Called = Block::Names::Instance::Name;
 namespace Referenced = Block::Referenced;
 namespace SampleSlots = Block::Sample::Instance;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-using VmString = Nerith::String;
 
 namespace {
 
@@ -36,15 +31,7 @@ VmString* asString(CompiledFrame& frame, TaggedValue value) {
 
 }  // namespace
 
-TaggedValue Names::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
-
-TaggedValue Names::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_PLAIN_CLASS(Names)
 
 // public const label:String = "tile";
 // public function Sample() { super(); }
@@ -55,9 +42,7 @@ TaggedValue Sample::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TaggedValue Sample::classInitializer(ScriptInstance*, MethodEnv*) {
-    return kUndefinedValue;
-}
+TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Sample)
 
 // public function get size():Number { return 4; }
 double Sample::get_size(ScriptInstance*, MethodEnv* env) {

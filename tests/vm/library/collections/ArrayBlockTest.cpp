@@ -35,37 +35,11 @@ namespace Globals = Block::Script_Arrays::Global;
 const AotAbcDescriptor* const kDescriptors[] = {&Block::aotAbcDescriptor};
 const AotAbcDescriptorTable kBlocks{kDescriptors, 1};
 
-class ArrayBlockTest : public CoreLibraryTest {
+class ArrayBlockTest : public BlockTest {
 protected:
-    struct Loaded {
-        TestCore* core;
-        Toplevel* toplevel;
-        PoolObject* pool;
-        ScriptInstance* global;
-    };
+    // The block runs at the level the game's code runs at.
+    ArrayBlockTest() : BlockTest(kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion) {}
 
-    // Loads the block through its stub into a domain of its own, at the
-    // level the game's code runs at, then body(block).
-    template <class Body>
-    void runWithBlock(Body&& body, const TXgc::CollectorSettings& settings = TXgc::CollectorSettings()) {
-        runWithEnvironment(
-            [&](TestCore& core, Toplevel* toplevel) {
-                withLoadedBlock(core, toplevel, kBlocks, Block::aotAbcDescriptor, kBuiltinCompatibilityVersion,
-                                [&](const LoadedBlock& loaded) {
-                                    body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
-                                });
-            },
-            settings);
-    }
-
-    static TaggedValue callGlobal(const Loaded& block, uint32_t nameIndex,
-                                  std::vector<TaggedValue> args = {}) {
-        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        const TaggedValue receiver = block.global->toValue();
-        args.insert(args.begin(), receiver);
-        return block.toplevel->callPropertyWithBinding(receiver, name, uint32_t(args.size() - 1), args.data(),
-                                                       block.toplevel->dispatchTableOfValue(receiver));
-    }
     static std::string textOf(const Loaded& block, TaggedValue value) {
         return text(block.core->valueToString(value));
     }
@@ -200,7 +174,7 @@ TEST_F(ArrayBlockTest, VectorsKeepTheirLengthTypeAndElementKind) {
 TEST_F(ArrayBlockTest, DeclaredAndAppliedVectorTypesAreOneTypePerDomain) {
     runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
         auto loadedOf = [&](const LoadedBlock& loaded) {
-            return Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global};
+            return Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global, loaded.domainEnv};
         };
         auto classOf = [](const Loaded& block, uint32_t function) {
             return scriptObjectOf(callGlobal(block, function))->asClassClosure();
@@ -265,7 +239,8 @@ TEST_F(ArrayBlockTest, SealedSubclassesOfArrayFollowTheLevelOfTheirSetUp) {
         runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
             withLoadedBlock(
                 core, toplevel, kBlocks, Block::aotAbcDescriptor, version, [&](const LoadedBlock& loaded) {
-                    const Loaded block{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global};
+                    const Loaded block{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global,
+                                       loaded.domainEnv};
                     ArrayObject* sealed =
                         scriptObjectOf(callGlobal(block, Globals::Name::newSealedList))->asArrayObject();
                     ArrayObject* open =

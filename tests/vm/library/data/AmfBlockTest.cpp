@@ -44,32 +44,10 @@ constexpr auto kOnlyKKept =
 
 constexpr int32_t kAmfContentVersion = 9;
 
-class AmfBlockTest : public CoreLibraryTest {
+class AmfBlockTest : public BlockTest {
 protected:
-    struct Loaded {
-        TestCore* core;
-        Toplevel* toplevel;
-        PoolObject* pool;
-        ScriptInstance* global;
-    };
+    AmfBlockTest() : BlockTest(kAmfBlocks, Block::aotAbcDescriptor, kAmfContentVersion) {}
 
-    template <class Body>
-    void runWithBlock(Body&& body) {
-        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
-            withLoadedBlock(core, toplevel, kAmfBlocks, Block::aotAbcDescriptor, kAmfContentVersion,
-                            [&](const LoadedBlock& loaded) {
-                                body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
-                            });
-        });
-    }
-
-    static TaggedValue call(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
-        args.insert(args.begin(), block.global->toValue());
-        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        return block.toplevel->callPropertyWithBinding(
-            block.global->toValue(), name, uint32_t(args.size() - 1), args.data(),
-            block.toplevel->dispatchTableOfValue(block.global->toValue()));
-    }
     static TaggedValue get(const Loaded& block, TaggedValue object, const char* name) {
         return block.toplevel->getPublicProperty(object, block.core->internCString(name));
     }
@@ -92,10 +70,10 @@ protected:
     // block's members.
     static Bytes written(const Loaded& block, TaggedValue value) {
         return contents(
-            static_cast<ByteArrayObject*>(scriptObjectOf(call(block, Globals::Name::save, {value}))));
+            static_cast<ByteArrayObject*>(scriptObjectOf(callGlobal(block, Globals::Name::save, {value}))));
     }
     static TaggedValue loaded(const Loaded& block, const Bytes& bytes) {
-        return call(block, Globals::Name::load, {byteArrayOf(block, bytes)->toValue()});
+        return callGlobal(block, Globals::Name::load, {byteArrayOf(block, bytes)->toValue()});
     }
     // `text` as an AMF3 inline string.
     static Bytes inlineString(const std::string& text) {
@@ -113,9 +91,9 @@ protected:
 
 TEST_F(AmfBlockTest, AnAliasedClassTravelsWithItsSealedAndDynamicMembers) {
     runWithBlock([](const Loaded& block) {
-        call(block, Globals::Name::registerAliases);
-        const TaggedValue record =
-            call(block, Globals::Name::newRecord, {integerValue(2048), integerValue(5), text(block, "hi")});
+        callGlobal(block, Globals::Name::registerAliases);
+        const TaggedValue record = callGlobal(block, Globals::Name::newRecord,
+                                              {integerValue(2048), integerValue(5), text(block, "hi")});
         const Bytes bytes = written(block, record);
         // Two sealed names (best and trap), dynamic: (2 << 4) | 8 | 3.
         const Bytes head = concat({{0x0A, 0x2B}, inlineString("amf.Record")});
@@ -136,7 +114,7 @@ TEST_F(AmfBlockTest, AnAliasedClassTravelsWithItsSealedAndDynamicMembers) {
 
         // A second instance refers to the first one's traits.
         const TaggedValue other =
-            call(block, Globals::Name::newRecord, {integerValue(1), integerValue(1), text(block, "")});
+            callGlobal(block, Globals::Name::newRecord, {integerValue(1), integerValue(1), text(block, "")});
         auto* arrays = block.toplevel->builtinClass(CoreLibraryAbc::Array::kClassId);
         TaggedValue argv[3] = {arrays->toValue(), record, other};
         const Bytes pair = written(block, arrays->construct(2, argv));
@@ -147,10 +125,10 @@ TEST_F(AmfBlockTest, AnAliasedClassTravelsWithItsSealedAndDynamicMembers) {
 TEST_F(AmfBlockTest, AnExternalizableClassWritesItselfAndNeedsAnAlias) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue packed =
-            call(block, Globals::Name::newPacked, {integerValue(7), text(block, "ab")});
+            callGlobal(block, Globals::Name::newPacked, {integerValue(7), text(block, "ab")});
         EXPECT_EQ(raised(*block.core, [&] { written(block, packed); }).id, kErrorInvalidParameter);
 
-        call(block, Globals::Name::registerAliases);
+        callGlobal(block, Globals::Name::registerAliases);
         auto* arrays = block.toplevel->builtinClass(CoreLibraryAbc::Array::kClassId);
         TaggedValue argv[3] = {arrays->toValue(), text(block, "ab"), packed};
         const Bytes bytes = written(block, arrays->construct(2, argv));
@@ -177,17 +155,17 @@ TEST_F(AmfBlockTest, AnExternalizableClassWritesItselfAndNeedsAnAlias) {
 
 TEST_F(AmfBlockTest, ACountIsWhatFollowsEvenWhenScriptChangesTheContainer) {
     runWithBlock([](const Loaded& block) {
-        call(block, Globals::Name::registerAliases);
+        callGlobal(block, Globals::Name::registerAliases);
         auto* arrays = block.toplevel->builtinClass(CoreLibraryAbc::Array::kClassId);
         TaggedValue none[1] = {arrays->toValue()};
         const TaggedValue list = arrays->construct(0, none);
         // writeExternal pushes 5 onto the list while the list is written.
-        const TaggedValue packed = call(block, Globals::Name::newPacked, {integerValue(5), list});
+        const TaggedValue packed = callGlobal(block, Globals::Name::newPacked, {integerValue(5), list});
         scriptObjectOf(list)->setIndexedProperty(0, packed);
         const Bytes bytes = written(block, list);
         EXPECT_EQ(bytes[1], 0x03) << "the dense count written is the one element the list had";
         ByteArrayObject* source = byteArrayOf(block, bytes);
-        const TaggedValue back = call(block, Globals::Name::load, {source->toValue()});
+        const TaggedValue back = callGlobal(block, Globals::Name::load, {source->toValue()});
         EXPECT_EQ(source->store().available(), 0u) << "every byte belongs to the value";
         EXPECT_EQ(scriptObjectOf(back)->getLengthValue(), 1u);
     });
@@ -195,7 +173,7 @@ TEST_F(AmfBlockTest, ACountIsWhatFollowsEvenWhenScriptChangesTheContainer) {
 
 TEST_F(AmfBlockTest, AStreamThatClaimsExternalizableForAPlainClassIsRefused) {
     runWithBlock([](const Loaded& block) {
-        call(block, Globals::Name::registerAliases);
+        callGlobal(block, Globals::Name::registerAliases);
         const Bytes bytes = concat({{0x0A, 0x07}, inlineString("amf.Record")});
         const Raised error = raised(*block.core, [&] { loaded(block, bytes); });
         EXPECT_EQ(error.id, kErrorExternalizableNotImplemented);
@@ -206,7 +184,7 @@ TEST_F(AmfBlockTest, TheDynamicPropertyWriterChoosesWhatIsWritten) {
     runWithBlock([](const Loaded& block) {
         auto* encoding = static_cast<ObjectEncodingClass*>(
             block.toplevel->builtinClass(CoreLibraryAbc::ObjectEncoding::kClassId));
-        const TaggedValue writer = call(block, Globals::Name::newOnlyK);
+        const TaggedValue writer = callGlobal(block, Globals::Name::newOnlyK);
         encoding->set_dynamicPropertyWriter(scriptObjectOf(writer));
         ScriptInstance* object = block.toplevel->objectClass()->constructNoArguments();
         object->setNamedProperty(text(block, "k1"), integerValue(1));
@@ -226,7 +204,7 @@ TEST_F(AmfBlockTest, TheDynamicPropertyWriterChoosesWhatIsWritten) {
 
 TEST_F(AmfBlockTest, AFailingStoreIsLoggedButErrorsThatEndTheScriptPassThrough) {
     runWithBlock([](const Loaded& block) {
-        call(block, Globals::Name::registerAliases);
+        callGlobal(block, Globals::Name::registerAliases);
         // An amf.Record with the one sealed name "trap", whose setter raises
         // the id it is given.
         const Bytes head = concat({{0x0A, 0x13}, inlineString("amf.Record"), inlineString("trap"), {0x04}});

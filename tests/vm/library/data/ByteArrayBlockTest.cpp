@@ -37,37 +37,10 @@ using Bytes = std::vector<uint8_t>;
 // The content version the block's code runs with.
 constexpr int32_t kBlockContentVersion = 9;
 
-class ByteArrayBlockTest : public CoreLibraryTest {
+class ByteArrayBlockTest : public BlockTest {
 protected:
-    struct Loaded {
-        TestCore* core;
-        Toplevel* toplevel;
-        PoolObject* pool;
-        ScriptInstance* global;
-        DomainEnv* domainEnv;
-    };
+    ByteArrayBlockTest() : BlockTest(kBytesBlocks, Block::aotAbcDescriptor, kBlockContentVersion) {}
 
-    // Loads the block into a domain of its own under the core library's,
-    // then body(block).
-    template <class Body>
-    void runWithBlock(Body&& body) {
-        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
-            withLoadedBlock(core, toplevel, kBytesBlocks, Block::aotAbcDescriptor, kBlockContentVersion,
-                            [&](const LoadedBlock& loaded) {
-                                body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global,
-                                            loaded.domainEnv});
-                            });
-        });
-    }
-
-    // A package function of the block, late-bound by its name.
-    static TaggedValue call(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
-        args.insert(args.begin(), block.global->toValue());
-        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        return block.toplevel->callPropertyWithBinding(block.global->toValue(), name, uint32_t(args.size() - 1),
-                                                       args.data(),
-                                                       block.toplevel->dispatchTableOfValue(block.global->toValue()));
-    }
     static ByteArray& store(TaggedValue value) {
         return static_cast<ByteArrayObject*>(scriptObjectOf(value))->store();
     }
@@ -80,7 +53,8 @@ protected:
     }
     // A byte array of the block's ByteArray class holding `bytes`.
     static TaggedValue byteArrayOf(const Loaded& block, const Bytes& bytes) {
-        const TaggedValue array = call(block, Globals::Name::storedAt, {integerValue(0), integerValue(0)});
+        const TaggedValue array =
+            callGlobal(block, Globals::Name::storedAt, {integerValue(0), integerValue(0)});
         ByteArray& target = store(array);
         target.setLength(0);
         target.write(bytes.data(), uint32_t(bytes.size()));
@@ -107,8 +81,8 @@ TEST_F(ByteArrayBlockTest, TypedWritesGiveTheirBytesInEitherOrder) {
             {"writeUTF(\"ab\")", 4, false, {0x00, 0x02, 0x61, 0x62}},
         };
         for (const auto& c : cases) {
-            const TaggedValue b =
-                call(block, Globals::Name::written, {integerValue(c.kind), booleanValue(c.littleEndian)});
+            const TaggedValue b = callGlobal(block, Globals::Name::written,
+                                             {integerValue(c.kind), booleanValue(c.littleEndian)});
             EXPECT_EQ(contents(b), c.expected) << c.what;
             EXPECT_EQ(store(b).position(), c.expected.size()) << c.what;
         }
@@ -117,10 +91,11 @@ TEST_F(ByteArrayBlockTest, TypedWritesGiveTheirBytesInEitherOrder) {
 
 TEST_F(ByteArrayBlockTest, IndexedStoresGrowAndIndexedReadsStopAtTheEnd) {
     runWithBlock([](const Loaded& block) {
-        const TaggedValue b = call(block, Globals::Name::storedAt, {integerValue(5), integerValue(0x1FF)});
+        const TaggedValue b =
+            callGlobal(block, Globals::Name::storedAt, {integerValue(5), integerValue(0x1FF)});
         EXPECT_EQ(contents(b), (Bytes{0, 0, 0, 0, 0, 0xFF}));
-        EXPECT_EQ(call(block, Globals::Name::byteAt, {b, integerValue(5)}), integerValue(255));
-        EXPECT_EQ(call(block, Globals::Name::byteAt, {b, integerValue(10)}), kUndefinedValue);
+        EXPECT_EQ(callGlobal(block, Globals::Name::byteAt, {b, integerValue(5)}), integerValue(255));
+        EXPECT_EQ(callGlobal(block, Globals::Name::byteAt, {b, integerValue(10)}), kUndefinedValue);
         EXPECT_FALSE(scriptObjectOf(b)->hasIndexedProperty(10));
         EXPECT_TRUE(scriptObjectOf(b)->hasIndexedProperty(5));
     });
@@ -129,18 +104,19 @@ TEST_F(ByteArrayBlockTest, IndexedStoresGrowAndIndexedReadsStopAtTheEnd) {
 TEST_F(ByteArrayBlockTest, ReadingPastTheEndRaisesEOFErrorAndKeepsThePosition) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue b = byteArrayOf(block, {1, 2, 3});
-        const Raised error = raised(*block.core, [&] { call(block, Globals::Name::readIntOf, {b}); });
+        const Raised error = raised(*block.core, [&] { callGlobal(block, Globals::Name::readIntOf, {b}); });
         EXPECT_EQ(error.id, kErrorEndOfFileEncountered);
         EXPECT_EQ(store(b).position(), 0u);
         const TaggedValue four = byteArrayOf(block, {0xFF, 0xFF, 0xFF, 0xF0});
-        EXPECT_EQ(call(block, Globals::Name::readIntOf, {four}), integerValue(-16));
+        EXPECT_EQ(callGlobal(block, Globals::Name::readIntOf, {four}), integerValue(-16));
     });
 }
 
 TEST_F(ByteArrayBlockTest, ZlibOutputIsStandardZlib) {
     runWithBlock([](const Loaded& block) {
         const char* const message = "tiles slide, tiles merge, tiles slide again";
-        const TaggedValue b = call(block, Globals::Name::compressedText, {text(block, message), text(block, "zlib")});
+        const TaggedValue b =
+            callGlobal(block, Globals::Name::compressedText, {text(block, message), text(block, "zlib")});
         const Bytes packed = contents(b);
         ASSERT_GE(packed.size(), 2u);
         EXPECT_EQ(packed[0], 0x78);
@@ -155,7 +131,8 @@ TEST_F(ByteArrayBlockTest, ZlibOutputIsStandardZlib) {
 
 TEST_F(ByteArrayBlockTest, LzmaOfAbcIsItsExactBytes) {
     runWithBlock([](const Loaded& block) {
-        const TaggedValue b = call(block, Globals::Name::compressedText, {text(block, "abc"), text(block, "lzma")});
+        const TaggedValue b =
+            callGlobal(block, Globals::Name::compressedText, {text(block, "abc"), text(block, "lzma")});
         EXPECT_EQ(contents(b), (Bytes{0x5D, 0x00, 0x00, 0x10, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
                                       0x00, 0x00, 0x00, 0x30, 0x98, 0x88, 0x90, 0x77, 0x4E, 0xA0}));
     });
@@ -164,9 +141,10 @@ TEST_F(ByteArrayBlockTest, LzmaOfAbcIsItsExactBytes) {
 TEST_F(ByteArrayBlockTest, EveryAlgorithmReadsBackWhatItWrote) {
     runWithBlock([](const Loaded& block) {
         for (const char* algorithm : {"zlib", "deflate", "lzma"}) {
-            const TaggedValue b =
-                call(block, Globals::Name::compressedText, {text(block, "2048 2048 2048 2048"), text(block, algorithm)});
-            const TaggedValue back = call(block, Globals::Name::uncompressedText, {b, text(block, algorithm)});
+            const TaggedValue b = callGlobal(block, Globals::Name::compressedText,
+                                             {text(block, "2048 2048 2048 2048"), text(block, algorithm)});
+            const TaggedValue back =
+                callGlobal(block, Globals::Name::uncompressedText, {b, text(block, algorithm)});
             EXPECT_EQ(textOf(stringOf(back)), u"2048 2048 2048 2048") << algorithm;
             EXPECT_EQ(store(b).position(), 0u) << algorithm;
         }
@@ -182,7 +160,7 @@ TEST_F(ByteArrayBlockTest, GarbageDoesNotUncompressAndStaysAsItWas) {
             const TaggedValue b = byteArrayOf(block, garbage);
             store(b).setPosition(3);
             const Raised error = raised(*block.core, [&] {
-                call(block, Globals::Name::uncompressedText, {b, text(block, algorithm)});
+                callGlobal(block, Globals::Name::uncompressedText, {b, text(block, algorithm)});
             });
             EXPECT_EQ(error.id, kErrorDecompressionFailed) << algorithm;
             EXPECT_EQ(contents(b), garbage) << algorithm;
@@ -190,7 +168,7 @@ TEST_F(ByteArrayBlockTest, GarbageDoesNotUncompressAndStaysAsItWas) {
         }
         // Unknown names, whatever the case, are refused the same way.
         const Raised unknown = raised(*block.core, [&] {
-            call(block, Globals::Name::compressedText, {text(block, "abc"), text(block, "ZLIB")});
+            callGlobal(block, Globals::Name::compressedText, {text(block, "abc"), text(block, "ZLIB")});
         });
         EXPECT_EQ(unknown.id, kErrorDecompressionFailed);
     });
@@ -207,15 +185,17 @@ TEST_F(ByteArrayBlockTest, DomainMemoryFollowsItsByteArray) {
         EXPECT_EQ(block.domainEnv->memoryBase(), store(memory).bytes());
 
         // Growth through script is seen by the memory operations at once.
-        call(block, Globals::Name::resize, {memory, integerValue(4096)});
+        callGlobal(block, Globals::Name::resize, {memory, integerValue(4096)});
         EXPECT_EQ(block.domainEnv->memorySize(), 4096u);
         EXPECT_EQ(block.domainEnv->memoryBase(), store(memory).bytes());
-        EXPECT_EQ(call(block, Globals::Name::swapWord, {integerValue(4092), integerValue(0), integerValue(77)}),
+        EXPECT_EQ(callGlobal(block, Globals::Name::swapWord,
+                             {integerValue(4092), integerValue(0), integerValue(77)}),
                   integerValue(0));
         int32_t word;
         std::memcpy(&word, store(memory).bytes() + 4092, 4);
         EXPECT_EQ(word, 77);
-        EXPECT_EQ(call(block, Globals::Name::swapWord, {integerValue(4092), integerValue(0), integerValue(1)}),
+        EXPECT_EQ(callGlobal(block, Globals::Name::swapWord,
+                             {integerValue(4092), integerValue(0), integerValue(1)}),
                   integerValue(77))
             << "a wrong expected value answers the word and changes nothing";
 
@@ -225,13 +205,15 @@ TEST_F(ByteArrayBlockTest, DomainMemoryFollowsItsByteArray) {
         } outside[] = {{"past the end", 4096}, {"unaligned", 2}, {"negative", -4}};
         for (const auto& c : outside) {
             const Raised error = raised(*block.core, [&] {
-                call(block, Globals::Name::swapWord, {integerValue(c.address), integerValue(0), integerValue(1)});
+                callGlobal(block, Globals::Name::swapWord,
+                           {integerValue(c.address), integerValue(0), integerValue(1)});
             });
             EXPECT_EQ(error.id, kErrorInvalidRange) << c.what;
         }
         // Domain memory is never shortened below its minimum nor cleared.
-        const Raised shrink =
-            raised(*block.core, [&] { call(block, Globals::Name::resize, {memory, integerValue(1000)}); });
+        const Raised shrink = raised(*block.core, [&] {
+            callGlobal(block, Globals::Name::resize, {memory, integerValue(1000)});
+        });
         EXPECT_EQ(shrink.id, kErrorInvalidRange);
         const Raised clearing = raised(*block.core, [&] { memoryObject->clear(); });
         EXPECT_EQ(clearing.id, kErrorInvalidRange);
@@ -240,15 +222,15 @@ TEST_F(ByteArrayBlockTest, DomainMemoryFollowsItsByteArray) {
         // Back to the environment's own zero-filled memory.
         EXPECT_TRUE(block.domainEnv->setDomainMemory(nullptr));
         EXPECT_EQ(block.domainEnv->memorySize(), 1024u);
-        call(block, Globals::Name::resize, {memory, integerValue(10)});
+        callGlobal(block, Globals::Name::resize, {memory, integerValue(10)});
         EXPECT_EQ(block.domainEnv->memorySize(), 1024u) << "a byte array left behind tells nobody";
     });
 }
 
 TEST_F(ByteArrayBlockTest, ConcurrencyIsNotSupported) {
     runWithBlock([](const Loaded& block) {
-        EXPECT_EQ(call(block, Globals::Name::mutexSupported), kFalseValue);
-        const Raised error = raised(*block.core, [&] { call(block, Globals::Name::newMutex); });
+        EXPECT_EQ(callGlobal(block, Globals::Name::mutexSupported), kFalseValue);
+        const Raised error = raised(*block.core, [&] { callGlobal(block, Globals::Name::newMutex); });
         EXPECT_EQ(error.name, "Error");
         EXPECT_EQ(error.id, kErrorMutexInitialization);
     });

@@ -28,49 +28,20 @@ const AotAbcDescriptorTable kJsonBlocks{kJsonDescriptors, 1};
 
 constexpr int32_t kJsonContentVersion = 9;
 
-class JSONBlockTest : public CoreLibraryTest {
+class JSONBlockTest : public BlockTest {
 protected:
-    struct Loaded {
-        TestCore* core;
-        Toplevel* toplevel;
-        PoolObject* pool;
-        ScriptInstance* global;
-    };
+    JSONBlockTest() : BlockTest(kJsonBlocks, Block::aotAbcDescriptor, kJsonContentVersion) {}
 
-    template <class Body>
-    void runWithBlock(Body&& body) {
-        runWithEnvironment([&](TestCore& core, Toplevel* toplevel) {
-            withLoadedBlock(core, toplevel, kJsonBlocks, Block::aotAbcDescriptor, kJsonContentVersion,
-                            [&](const LoadedBlock& loaded) {
-                                body(Loaded{&core, toplevel, Block::aotAbcDescriptor.pool, loaded.global});
-                            });
-        });
-    }
-
-    // A package function of the block, late-bound by its name.
-    static TaggedValue call(const Loaded& block, uint32_t nameIndex, std::vector<TaggedValue> args = {}) {
-        args.insert(args.begin(), block.global->toValue());
-        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        return block.toplevel->callPropertyWithBinding(block.global->toValue(), name, uint32_t(args.size() - 1),
-                                                       args.data(),
-                                                       block.toplevel->dispatchTableOfValue(block.global->toValue()));
-    }
-    // A definition of the block (a package function, a class) as a value.
-    static TaggedValue definition(const Loaded& block, uint32_t nameIndex) {
-        const Multiname* name = &block.pool->buildNameTable()->at(nameIndex);
-        return block.toplevel->getProperty(block.global->toValue(), name,
-                                           block.toplevel->dispatchTableOfValue(block.global->toValue()));
-    }
     static TaggedValue utf8(const Loaded& block, const std::string& text) {
         return stringValue(block.core->newStringUTF8(text.data(), int32_t(text.size())));
     }
     static TaggedValue parse(const Loaded& block, const std::string& text) {
-        return call(block, Globals::Name::parse, {utf8(block, text)});
+        return callGlobal(block, Globals::Name::parse, {utf8(block, text)});
     }
     // JSON.stringify(value, replacer, space) as UTF-8; "(null)" for null.
     static std::string stringify(const Loaded& block, TaggedValue value, TaggedValue replacer = kNullObjectValue,
                                  TaggedValue space = kNullObjectValue) {
-        const TaggedValue result = call(block, Globals::Name::stringify, {value, replacer, space});
+        const TaggedValue result = callGlobal(block, Globals::Name::stringify, {value, replacer, space});
         return isNull(result) ? std::string("(null)") : text(stringOf(result));
     }
     static ScriptInstance* newArray(const Loaded& block, std::vector<TaggedValue> values) {
@@ -134,7 +105,8 @@ TEST_F(JSONBlockTest, MalformedTextsRaiseSyntaxError1132) {
             EXPECT_EQ(error.id, kErrorJsonInvalidParseInput) << text;
         }
         for (TaggedValue nothing : {kNullObjectValue, kUndefinedValue}) {
-            const Raised error = raised(*block.core, [&] { call(block, Globals::Name::parse, {nothing}); });
+            const Raised error =
+                raised(*block.core, [&] { callGlobal(block, Globals::Name::parse, {nothing}); });
             EXPECT_EQ(error.id, kErrorJsonInvalidParseInput);
         }
     });
@@ -146,7 +118,7 @@ TEST_F(JSONBlockTest, ParsedStringsKeepEveryCharacter) {
         // itself, which no UTF-8 form could carry.
         const char16_t units[] = {u'"', u'\u00e9', u'\\', u'n', u'\u20ac', 0xDC01, u'"'};
         String* source = block.core->newStringUTF16(units, 7);
-        const TaggedValue value = call(block, Globals::Name::parse, {stringValue(source)});
+        const TaggedValue value = callGlobal(block, Globals::Name::parse, {stringValue(source)});
         ASSERT_TRUE(isStringValue(value));
         const char16_t expected[] = {u'\u00e9', u'\n', u'\u20ac', 0xDC01};
         EXPECT_EQ(textOf(stringOf(value)), std::u16string(expected, 4));
@@ -366,12 +338,13 @@ TEST_F(JSONBlockTest, ReplacersAndToJSONMethodsReplaceValues) {
 TEST_F(JSONBlockTest, RevivedValuesLeaveTheirContainers) {
     runWithBlock([](const Loaded& block) {
         const TaggedValue revived =
-            call(block, Globals::Name::parseRevived,
-                 {utf8(block, "{\"a\":1,\"c\":[1,2,3]}"), definition(block, Globals::Name::dropOdd)});
+            callGlobal(block, Globals::Name::parseRevived,
+                       {utf8(block, "{\"a\":1,\"c\":[1,2,3]}"), definition(block, Globals::Name::dropOdd)});
         EXPECT_EQ(stringify(block, revived), "{\"c\":[null,2,null]}");
         EXPECT_FALSE(scriptObjectOf(field(block, revived, "c"))->hasIndexedProperty(0));
         // The root itself can be revived away: the result is then null.
-        EXPECT_EQ(call(block, Globals::Name::parseRevived, {utf8(block, "7"), definition(block, Globals::Name::dropOdd)}),
+        EXPECT_EQ(callGlobal(block, Globals::Name::parseRevived,
+                             {utf8(block, "7"), definition(block, Globals::Name::dropOdd)}),
                   kNullObjectValue);
     });
 }
@@ -393,8 +366,8 @@ TEST_F(JSONBlockTest, ARevivalThatDeletesStillShowsTheReviverEveryValue) {
              nullptr},
         };
         for (const auto& c : cases) {
-            const TaggedValue revived =
-                call(block, Globals::Name::parseRevived, {utf8(block, c.text), definition(block, c.reviver)});
+            const TaggedValue revived = callGlobal(block, Globals::Name::parseRevived,
+                                                   {utf8(block, c.text), definition(block, c.reviver)});
             if (c.expected != nullptr) {
                 EXPECT_EQ(stringify(block, revived), c.expected) << c.text;
                 continue;
@@ -427,7 +400,7 @@ TEST_F(JSONBlockTest, ObjectsWriteTheirMembersInTheSameOrderWhateverTheHeapHolds
 
 TEST_F(JSONBlockTest, ClassInstancesWriteTheirReadablePublicMembers) {
     runWithBlock([](const Loaded& block) {
-        const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
+        const TaggedValue tile = callGlobal(block, Globals::Name::newTile, {integerValue(3)});
         EXPECT_EQ(stringify(block, tile), "{\"value\":3,\"merged\":false,\"kind\":\"tile\",\"name\":\"tile 3\"}");
         EXPECT_EQ(stringify(block, tile, kNullObjectValue, integerValue(1)),
                   "{\n \"value\": 3,\n \"merged\": false,\n \"kind\": \"tile\",\n \"name\": \"tile 3\"\n}");
@@ -453,7 +426,7 @@ TEST_F(JSONBlockTest, TheDescriberListsMembersInDeclarationOrder) {
         // Called from outside any script: the block's names are visible
         // at the newest API version.
         block.core->apiVersion = kApiVersionNewest;
-        const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
+        const TaggedValue tile = callGlobal(block, Globals::Name::newTile, {integerValue(3)});
         using D = TypeDescriptionBuilder;
         const uint32_t everything = D::kIncludeBases | D::kIncludeInterfaces | D::kIncludeVariables |
                                     D::kIncludeAccessors | D::kIncludeMethods | D::kIncludeMetadata |
@@ -512,7 +485,7 @@ TEST_F(JSONBlockTest, TheDescriberNamesEveryKindOfValue) {
         EXPECT_EQ(text(toplevel->getQualifiedClassName(integerValue(5))), "int");
         EXPECT_EQ(text(toplevel->getQualifiedClassName(core.doubleToValue(0.5))), "Number");
         EXPECT_EQ(text(toplevel->getQualifiedClassName(kUndefinedValue)), "void");
-        const TaggedValue tile = call(block, Globals::Name::newTile, {integerValue(3)});
+        const TaggedValue tile = callGlobal(block, Globals::Name::newTile, {integerValue(3)});
         EXPECT_EQ(text(toplevel->getQualifiedSuperclassName(tile)), "Object");
         EXPECT_EQ(toplevel->getQualifiedSuperclassName(newObject(block)->toValue()), nullptr);
 

@@ -5,6 +5,7 @@
 // classes, which only run Object's.
 #include "CoreLibraryConstants.h"
 #include "CoreLibraryGlue.h"
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/library/CoreLibraryBodies.h"
 #include "vm/library/data/DictionaryClass.h"
 
@@ -24,32 +25,12 @@ TaggedValue Dictionary::classInitializer_toJSON(TaggedValue, Nerith::String*, Me
     return stringValue(frame.text("Dictionary"));
 }
 
-// public function ObjectEncoding() { super(); }
-TaggedValue ObjectEncoding::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(ObjectEncoding)
 
-// public function ObjectInput() { super(); }
-TaggedValue ObjectInput::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(ObjectInput)
 
-// public function ObjectOutput() { super(); }
-TaggedValue ObjectOutput::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(ObjectOutput)
 
-// public function DynamicPropertyOutput() { super(); }
-TaggedValue DynamicPropertyOutput::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
-}
+NERITH_SUPER_ONLY_CONSTRUCTOR(DynamicPropertyOutput)
 
 }  // namespace Nerith::CoreLibraryAbc::Compiled

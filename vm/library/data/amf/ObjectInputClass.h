@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "vm/library/data/DataInput.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -24,9 +25,27 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
 };
 
-class ObjectInputObject final : public ScriptInstance, public DataInput {
+class ObjectInputObject;
+// The input natives over the object itself, which is the stream.
+using ObjectInputNatives = DataStreamSettingNatives<ObjectInputObject, DataInputNatives<ObjectInputObject>>;
+
+class ObjectInputObject final : public ScriptInstance, public DataInput, public ObjectInputNatives {
 public:
     ObjectInputObject(DispatchTable* vtable, ScriptInstance* delegate);
+
+    DataInput& dataInput() { return *this; }
+    DataIOBase& dataStream() { return *this; }
+    // The script sees the natives, not the stream's typed reads of the same
+    // names.
+    using ObjectInputNatives::readBoolean;
+    using ObjectInputNatives::readBytes;
+    using ObjectInputNatives::readDouble;
+    using ObjectInputNatives::readMultiByte;
+    using ObjectInputNatives::readUnsignedByte;
+    using ObjectInputNatives::readUnsignedInt;
+    using ObjectInputNatives::readUnsignedShort;
+    using ObjectInputNatives::readUTF;
+    using ObjectInputNatives::readUTFBytes;
 
     // Attaches the reader for as long as it lives, exceptions included.
     class Attachment {
@@ -48,25 +67,7 @@ public:
     void read(void* destination, uint32_t count) override;
 
     // ---- Natives ----
-    void readBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    bool readBoolean();
-    int32_t readByte();
-    uint32_t readUnsignedByte();
-    int32_t readShort();
-    uint32_t readUnsignedShort();
-    int32_t readInt();
-    uint32_t readUnsignedInt();
-    double readFloat();
-    double readDouble();
-    String* readMultiByte(uint32_t length, String* charSet);
-    String* readUTF();
-    String* readUTFBytes(uint32_t length);
-    uint32_t get_bytesAvailable();
     TaggedValue readObject();
-    uint32_t get_objectEncoding();
-    void set_objectEncoding(uint32_t version);
-    String* get_endian();
-    void set_endian(String* type);
 
 private:
     Amf3Reader& attached();

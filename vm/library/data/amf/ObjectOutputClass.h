@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "vm/library/data/DataOutput.h"
+#include "vm/library/data/DataStreamNatives.h"
 #include "vm/objects/ClassClosure.h"
 #include "vm/objects/ScriptInstance.h"
 
@@ -24,9 +25,28 @@ public:
     static ClassClosure* createClassClosure(DispatchTable* classTable);
 };
 
-class ObjectOutputObject final : public ScriptInstance, public DataOutput {
+class ObjectOutputObject;
+// The output natives over the object itself, which is the stream.
+using ObjectOutputNatives =
+    DataStreamSettingNatives<ObjectOutputObject, DataOutputNatives<ObjectOutputObject>>;
+
+class ObjectOutputObject final : public ScriptInstance, public DataOutput, public ObjectOutputNatives {
 public:
     ObjectOutputObject(DispatchTable* vtable, ScriptInstance* delegate);
+
+    DataOutput& dataOutput() { return *this; }
+    DataIOBase& dataStream() { return *this; }
+    // The script sees the natives, not the stream's typed writes of the
+    // same names.
+    using ObjectOutputNatives::writeBoolean;
+    using ObjectOutputNatives::writeByte;
+    using ObjectOutputNatives::writeBytes;
+    using ObjectOutputNatives::writeDouble;
+    using ObjectOutputNatives::writeInt;
+    using ObjectOutputNatives::writeMultiByte;
+    using ObjectOutputNatives::writeShort;
+    using ObjectOutputNatives::writeUTF;
+    using ObjectOutputNatives::writeUTFBytes;
 
     // Attaches the writer for as long as it lives, exceptions included.
     class Attachment {
@@ -47,22 +67,7 @@ public:
     void write(const void* source, uint32_t count) override;
 
     // ---- Natives ----
-    void writeBytes(ScriptInstance* bytes, uint32_t offset, uint32_t length);
-    void writeBoolean(bool value);
-    void writeByte(int32_t value);
-    void writeShort(int32_t value);
-    void writeInt(int32_t value);
-    void writeUnsignedInt(uint32_t value);
-    void writeFloat(double value);
-    void writeDouble(double value);
-    void writeMultiByte(String* value, String* charSet);
-    void writeUTF(String* value);
-    void writeUTFBytes(String* value);
     void writeObject(TaggedValue object);
-    uint32_t get_objectEncoding();
-    void set_objectEncoding(uint32_t version);
-    String* get_endian();
-    void set_endian(String* type);
 
 private:
     Amf3Writer& attached();

@@ -64,6 +64,23 @@ bool XMLPropertyAccess<Self>::hasNamedProperty(TaggedValue name) const {
     return hasPropertyByMultiname(&xmlName);
 }
 
+template <class Self>
+bool XMLPropertyAccess<Self>::callPrototypeMethod(const Multiname* name, uint32_t argc, TaggedValue* argv,
+                                                  TaggedValue& result) {
+    if (!name->isPlainPublicName())
+        return false;
+    const TaggedValue key = normalizePropertyName(core(), stringValue(name->name()));
+    TaggedValue method = kUndefinedValue;
+    for (ScriptInstance* o = delegate(); o != nullptr; o = o->delegate()) {
+        if (o->findOwnDynamicProperty(key, &method)) {
+            argv[0] = toValue();
+            result = toplevel()->callValue(method, argc, argv);
+            return true;
+        }
+    }
+    return false;
+}
+
 template class XMLPropertyAccess<XMLObject>;
 template class XMLPropertyAccess<XMLListObject>;
 

@@ -22,6 +22,12 @@ public:
     void setPropertyByMultiname(const Multiname* name, TaggedValue value) override;
     bool deletePropertyByMultiname(const Multiname* name) override;
     bool hasPropertyByMultiname(const Multiname* name) const override;
+
+protected:
+    // A call by a plain public name first tries the prototype chain's
+    // method of that name (the prototype functions): true with `result`
+    // when one was found and called on this object.
+    bool callPrototypeMethod(const Multiname* name, uint32_t argc, TaggedValue* argv, TaggedValue& result);
 };
 
 }  // namespace Nerith

@@ -5,7 +5,6 @@
 #include "vm/library/e4x/xml/XMLTreeNode.h"
 #include "vm/names/Multiname.h"
 #include "vm/names/Namespace.h"
-#include "vm/names/NamespaceSet.h"
 #include "vm/strings/VmString.h"
 
 namespace Nerith::XMLPropertyNames {
@@ -49,15 +48,6 @@ Namespace* singleNamespace(const Multiname& name) {
     if (name.isNsset())
         return name.namespaceCount() == 1 ? name.firstNamespace() : nullptr;
     return name.isQName() ? name.ns() : nullptr;
-}
-
-bool isPlainPublicName(const Multiname* name) {
-    if (name->isAttr() || name->isRuntime() || name->name() == nullptr)
-        return false;
-    if (name->isNsset())
-        return name->namespaceSet()->containsAnyPublic();
-    const Namespace* ns = name->ns();
-    return ns != nullptr && ns->isPublic();
 }
 
 }  // namespace Nerith::XMLPropertyNames

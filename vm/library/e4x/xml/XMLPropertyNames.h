@@ -29,9 +29,6 @@ bool hasMatch(const XMLTreeNode* node, const Multiname& name, Namespace* publicN
 // The name's namespace when it is qualified or its set holds exactly one;
 // null otherwise.
 Namespace* singleNamespace(const Multiname& name);
-// A name the prototype chain's dynamic properties can hold: a plain name
-// in the public namespace (or in a set that holds it).
-bool isPlainPublicName(const Multiname* name);
 
 }  // namespace XMLPropertyNames
 

@@ -120,15 +120,8 @@ int32_t XMLScanner::next(XMLScanToken& token) {
         return kXMLScanToken;
     }
 
-    if (startsWith("<?xml ", true)) {
-        const int32_t close = find("?>", m_position + 6);
-        if (close < 0)
-            return kXMLScanUnterminatedDeclaration;
-        token.text = m_source->substring(m_core->sharedStrings(), m_position + 2, close);
-        token.kind = kXMLTokenDeclaration;
-        m_position = close + 2;
-        return kXMLScanToken;
-    }
+    if (startsWith("<?xml ", true))
+        return scanDelimited(token, "?>", 6, 2, kXMLTokenDeclaration, kXMLScanUnterminatedDeclaration);
     if (startsWith("<!DOCTYPE", true)) {
         // An internal subset may hold its own "<" ... ">" pairs.
         int32_t depth = 0;
@@ -148,35 +141,26 @@ int32_t XMLScanner::next(XMLScanToken& token) {
         }
         return kXMLScanUnterminatedDocType;
     }
-    if (startsWith("<![CDATA[", true)) {
-        const int32_t close = find("]]>", m_position + 9);
-        if (close < 0)
-            return kXMLScanUnterminatedCData;
-        token.text = m_source->substring(m_core->sharedStrings(), m_position + 9, close);
-        token.kind = kXMLTokenCData;
-        m_position = close + 3;
-        return kXMLScanToken;
-    }
-    if (startsWith("<?", false)) {
-        const int32_t close = find("?>", m_position + 2);
-        if (close < 0)
-            return kXMLScanUnterminatedProcessingInstruction;
-        token.text = m_source->substring(m_core->sharedStrings(), m_position + 2, close);
-        token.kind = kXMLTokenProcessingInstruction;
-        m_position = close + 2;
-        return kXMLScanToken;
-    }
+    if (startsWith("<![CDATA[", true))
+        return scanDelimited(token, "]]>", 9, 9, kXMLTokenCData, kXMLScanUnterminatedCData);
+    if (startsWith("<?", false))
+        return scanDelimited(token, "?>", 2, 2, kXMLTokenProcessingInstruction,
+                             kXMLScanUnterminatedProcessingInstruction);
     m_position++;
-    if (startsWith("!--", false)) {
-        const int32_t close = find("-->", m_position + 3);
-        if (close < 0)
-            return kXMLScanUnterminatedComment;
-        token.text = m_source->substring(m_core->sharedStrings(), m_position + 3, close);
-        token.kind = kXMLTokenComment;
-        m_position = close + 3;
-        return kXMLScanToken;
-    }
+    if (startsWith("!--", false))
+        return scanDelimited(token, "-->", 3, 3, kXMLTokenComment, kXMLScanUnterminatedComment);
     return scanTag(token);
+}
+
+int32_t XMLScanner::scanDelimited(XMLScanToken& token, const char* close, int32_t searchFrom,
+                                  int32_t textFrom, int32_t kind, int32_t unterminated) {
+    const int32_t end = find(close, m_position + searchFrom);
+    if (end < 0)
+        return unterminated;
+    token.text = m_source->substring(m_core->sharedStrings(), m_position + textFrom, end);
+    token.kind = kind;
+    m_position = end + int32_t(std::char_traits<char>::length(close));
+    return kXMLScanToken;
 }
 
 int32_t XMLScanner::scanTag(XMLScanToken& token) {

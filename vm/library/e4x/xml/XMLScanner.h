@@ -88,6 +88,12 @@ private:
     // Advances over whitespace: true when something else follows.
     bool skipWhitespace();
     int32_t scanTag(XMLScanToken& token);
+    // A construct that runs from the current position to the first `close`
+    // found `searchFrom` units on: a token of `kind` whose text starts
+    // `textFrom` units in and ends before the close; `unterminated` when no
+    // close follows.
+    int32_t scanDelimited(XMLScanToken& token, const char* close, int32_t searchFrom, int32_t textFrom,
+                          int32_t kind, int32_t unterminated);
 
     AvmCore* const m_core;
     String* m_source;

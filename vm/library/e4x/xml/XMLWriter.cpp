@@ -60,6 +60,56 @@ bool listed(const TXgc::RCList<Namespace>& namespaces, const Namespace* ns) {
     return false;
 }
 
+// The entity a unit of element text is written as, or null for the unit
+// itself.
+const char* elementTextEscape(char16_t unit) {
+    switch (unit) {
+    case 0:
+        return "&#x0;";
+    case u'&':
+        return "&amp;";
+    case u'<':
+        return "&lt;";
+    case u'>':
+        return "&gt;";
+    default:
+        return nullptr;
+    }
+}
+
+// The same for an attribute value, which keeps ">" but escapes the quote
+// and the white space that reading would normalise.
+const char* attributeValueEscape(char16_t unit) {
+    switch (unit) {
+    case 0:
+        return "&#x0;";
+    case u'\t':
+        return "&#x9;";
+    case u'\n':
+        return "&#xA;";
+    case u'\r':
+        return "&#xD;";
+    case u'"':
+        return "&quot;";
+    case u'&':
+        return "&amp;";
+    case u'<':
+        return "&lt;";
+    default:
+        return nullptr;
+    }
+}
+
+void writeEscaped(XMLTextOutput& out, const String* text, const char* (*escapeOf)(char16_t)) {
+    for (int32_t i = 0; i < text->length(); i++) {
+        const char16_t unit = text->charAt(i);
+        if (const char* entity = escapeOf(unit))
+            out.write(entity);
+        else
+            out.write(unit);
+    }
+}
+
 }  // namespace
 
 // ---- XMLTextOutput ----
@@ -98,56 +148,11 @@ String* XMLTextOutput::toString(AvmCore* core) const {
 }
 
 void writeEscapedElementText(XMLTextOutput& out, const String* text) {
-    for (int32_t i = 0; i < text->length(); i++) {
-        const char16_t unit = text->charAt(i);
-        switch (unit) {
-        case 0:
-            out.write("&#x0;");
-            break;
-        case u'&':
-            out.write("&amp;");
-            break;
-        case u'<':
-            out.write("&lt;");
-            break;
-        case u'>':
-            out.write("&gt;");
-            break;
-        default:
-            out.write(unit);
-        }
-    }
+    writeEscaped(out, text, elementTextEscape);
 }
 
 void writeEscapedAttributeValue(XMLTextOutput& out, const String* text) {
-    for (int32_t i = 0; i < text->length(); i++) {
-        const char16_t unit = text->charAt(i);
-        switch (unit) {
-        case 0:
-            out.write("&#x0;");
-            break;
-        case u'\t':
-            out.write("&#x9;");
-            break;
-        case u'\n':
-            out.write("&#xA;");
-            break;
-        case u'\r':
-            out.write("&#xD;");
-            break;
-        case u'"':
-            out.write("&quot;");
-            break;
-        case u'&':
-            out.write("&amp;");
-            break;
-        case u'<':
-            out.write("&lt;");
-            break;
-        default:
-            out.write(unit);
-        }
-    }
+    writeEscaped(out, text, attributeValueEscape);
 }
 
 // ---- XMLWriter ----

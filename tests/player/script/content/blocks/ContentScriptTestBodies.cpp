@@ -9,13 +9,11 @@
 #include "display/DisplayObject.h"
 #include "display/SObject.h"
 #include "player/script/PlayerToplevel.h"
+#include "tests/player/script/blocks/TestBlockBodies.h"
 #include "tests/player/script/content/ContentScriptTestLog.h"
-#include "vm/exec/CompiledBody.h"
 #include "vm/exec/MethodEnv.h"
 #include "vm/exec/PoolEnv.h"
 #include "vm/objects/ClassClosure.h"
-#include "vm/strings/StringText.h"
-#include "vm/strings/VmString.h"
 
 namespace content_script_testing {
 
@@ -32,35 +30,7 @@ namespace {
 
 namespace Block = PlayerTests::ContentScripts;
 using content_script_testing::contentScriptLog;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
-
-constexpr uint32_t kMaxScopes = 8;
-
-// class C extends <last of chain> {}, the chain's classes found by name.
-TaggedValue defineClass(ScriptInstance* global, uint32_t classId, uint32_t bindName,
-                        std::initializer_list<const char*> chain, MethodEnv* env) {
-    CompiledFrame frame(env);
-    auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
-    Nerith::ScopeStack<kMaxScopes> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* base = toplevel->objectClass();
-    scopes.push(base);
-    for (const char* name : chain) {
-        base = toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text(name));
-        scopes.push(base);
-    }
-    Nerith::ClassClosure* cls = Nerith::newClass(frame, classId, scopes, base);
-    frame.initProperty(bindName, global->toValue(), cls);
-    return kUndefinedValue;
-}
-
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
+using namespace testblocks;
 
 // The one-shot Timer of TestMain.
 constexpr double kTimerDelayMs = 250;
@@ -87,40 +57,32 @@ TaggedValue TestMain::constructor(ScriptInstance* self, MethodEnv* env) {
     contentScriptLog().push_back("TestMain " +
                                  (node != nullptr ? std::string(node->name()) : std::string("(no node)")));
     const TaggedValue note = publicProperty(frame, self->toValue(), "note");
-    const TaggedValue add = publicProperty(frame, self->toValue(), "addEventListener");
     for (const char* type : kHeardEvents)
-        frame.call(add, self->toValue(), Nerith::stringValue(frame.text(type)), note);
+        listen(frame, self->toValue(), type, note);
     const TaggedValue info = publicProperty(frame, self->toValue(), "loaderInfo");
     if (!Nerith::isNull(info))
-        frame.call(publicProperty(frame, info, "addEventListener"), info,
-                   Nerith::stringValue(frame.text("init")), note);
+        listen(frame, info, "init", note);
     const TaggedValue stage = publicProperty(frame, self->toValue(), "stage");
     if (!Nerith::isNull(stage))
-        frame.call(publicProperty(frame, stage, "addEventListener"), stage,
-                   Nerith::stringValue(frame.text("gestureSwipe")),
-                   publicProperty(frame, self->toValue(), "noteSwipe"));
+        listen(frame, stage, "gestureSwipe", publicProperty(frame, self->toValue(), "noteSwipe"));
     auto* toplevel = static_cast<PlayerScript::PlayerToplevel*>(frame.toplevel());
     Nerith::ClassClosure* timerClass =
         toplevel->getClassByNameInDomainOrThrow(env->poolEnv()->domainEnv(), frame.text("zarvo.utils.Timer"));
     const TaggedValue timer = frame.construct(timerClass->toValue(), kTimerDelayMs, 1);
     toplevel->setPublicProperty(self->toValue(), frame.text("timer"), timer);
-    frame.call(publicProperty(frame, timer, "addEventListener"), timer,
-               Nerith::stringValue(frame.text("timer")), note);
-    frame.call(publicProperty(frame, timer, "start"), timer);
+    listen(frame, timer, "timer", note);
+    callPublic(frame, timer, "start");
     return kUndefinedValue;
 }
 
 TaggedValue TestMain::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // public function note(event:Event):void { log.push(event.type); }
 TaggedValue TestMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
-    const TaggedValue type = publicProperty(frame, event->toValue(), "type");
-    Nerith::UTF8Text text(Nerith::aotValueToString(frame.rec(), type));
-    contentScriptLog().push_back(text.c_str());
+    contentScriptLog().push_back(textOf(frame, publicProperty(frame, event->toValue(), "type")));
     return kUndefinedValue;
 }
 
@@ -129,52 +91,42 @@ TaggedValue TestMain::note(ScriptInstance*, ScriptInstance* event, MethodEnv* en
 // }
 TaggedValue TestMain::noteSwipe(ScriptInstance*, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::UTF8Text type(
-        Nerith::aotValueToString(frame.rec(), publicProperty(frame, event->toValue(), "type")));
-    Nerith::UTF8Text stageY(
-        Nerith::aotValueToString(frame.rec(), publicProperty(frame, event->toValue(), "stageY")));
-    contentScriptLog().push_back(std::string(type.c_str()) + " stageY=" + stageY.c_str());
+    contentScriptLog().push_back(textOf(frame, publicProperty(frame, event->toValue(), "type")) + " stageY=" +
+                                 textOf(frame, publicProperty(frame, event->toValue(), "stageY")));
     return kUndefinedValue;
 }
 
 TaggedValue Script_TestMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(
-        global, Block::TestMain::kClassId, Block::Script_TestMain::Global::Name::TestMain,
-        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"},
-        env);
+    return defineOneClassByNames(global, Block::TestMain::kClassId,
+                                 Block::Script_TestMain::Global::Name::TestMain,
+                                 PlayerScript::classbodies::kMovieClipChainNames, env);
 }
 
 TaggedValue ShapeMain::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue ShapeMain::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_ShapeMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Block::ShapeMain::kClassId, Block::Script_ShapeMain::Global::Name::ShapeMain,
-                       {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.Shape"},
-                       env);
+    return defineOneClassByNames(
+        global, Block::ShapeMain::kClassId, Block::Script_ShapeMain::Global::Name::ShapeMain,
+        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.Shape"}, env);
 }
 
 TaggedValue Plain::constructor(ScriptInstance* self, MethodEnv* env) {
-    CompiledFrame frame(env);
-    frame.constructSuper(self);
-    return kUndefinedValue;
+    return constructBase(self, env);
 }
 
 TaggedValue Plain::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_Plain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(global, Block::Plain::kClassId, Block::Script_Plain::Global::Name::Plain, {}, env);
+    return defineOneClassByNames(global, Block::Plain::kClassId, Block::Script_Plain::Global::Name::Plain, {},
+                                 env);
 }
 
 // Notes "FieldsMain board=<the field's node name>" once the base
@@ -192,16 +144,13 @@ TaggedValue FieldsMain::constructor(ScriptInstance* self, MethodEnv* env) {
 }
 
 TaggedValue FieldsMain::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Script_FieldsMain::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(
-        global, Block::FieldsMain::kClassId, Block::Script_FieldsMain::Global::Name::FieldsMain,
-        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"},
-        env);
+    return defineOneClassByNames(global, Block::FieldsMain::kClassId,
+                                 Block::Script_FieldsMain::Global::Name::FieldsMain,
+                                 PlayerScript::classbodies::kMovieClipChainNames, env);
 }
 
 namespace {
@@ -212,10 +161,6 @@ std::string nameOfChild(TaggedValue child) {
         return "(none)";
     SObject* node = static_cast<PlayerScript::DisplayObject*>(Nerith::scriptObjectOf(child))->node();
     return node != nullptr ? std::string(node->name()) : std::string("(no node)");
-}
-
-std::string textOf(CompiledFrame& frame, TaggedValue value) {
-    return Nerith::UTF8Text(Nerith::aotValueToString(frame.rec(), value)).c_str();
 }
 
 }  // namespace
@@ -234,22 +179,21 @@ TaggedValue ButtonWindow::constructor(ScriptInstance* self, MethodEnv* env) {
     const TaggedValue me = self->toValue();
     const TaggedValue ok = publicProperty(frame, me, "okButton");
     const TaggedValue caption = publicProperty(frame, me, "caption");
-    const TaggedValue cancel = frame.call(publicProperty(frame, me, "getChildByName"), me,
-                                          Nerith::stringValue(frame.text("cancelButton")));
+    const TaggedValue cancel =
+        callPublic(frame, me, "getChildByName", Nerith::stringValue(frame.text("cancelButton")));
     const TaggedValue badge = publicProperty(frame, me, "badge");
-    contentScriptLog().push_back("ButtonWindow okButton=" + nameOfChild(ok) + " caption=" + nameOfChild(caption) +
-                                 " cancelButton=" + nameOfChild(cancel) + " badge=" + nameOfChild(badge));
+    contentScriptLog().push_back("ButtonWindow okButton=" + nameOfChild(ok) +
+                                 " caption=" + nameOfChild(caption) + " cancelButton=" + nameOfChild(cancel) +
+                                 " badge=" + nameOfChild(badge));
     const TaggedValue noteClick = publicProperty(frame, me, "noteClick");
     for (TaggedValue button : {ok, cancel})
         if (Nerith::isObjectValue(button) && !Nerith::isNull(button))
-            frame.call(publicProperty(frame, button, "addEventListener"), button,
-                       Nerith::stringValue(frame.text("click")), noteClick);
+            listen(frame, button, "click", noteClick);
     return kUndefinedValue;
 }
 
 TaggedValue ButtonWindow::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 // public function noteClick(event:Event):void {
@@ -263,11 +207,9 @@ TaggedValue ButtonWindow::noteClick(ScriptInstance*, ScriptInstance* event, Meth
 }
 
 TaggedValue Script_ButtonWindow::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
-    return defineClass(
-        global, Block::ButtonWindow::kClassId, Block::Script_ButtonWindow::Global::Name::ButtonWindow,
-        {"zarvo.events.EventDispatcher", "zarvo.display.DisplayObject", "zarvo.display.InteractiveObject",
-         "zarvo.display.DisplayObjectContainer", "zarvo.display.Sprite", "zarvo.display.MovieClip"},
-        env);
+    return defineOneClassByNames(global, Block::ButtonWindow::kClassId,
+                                 Block::Script_ButtonWindow::Global::Name::ButtonWindow,
+                                 PlayerScript::classbodies::kMovieClipChainNames, env);
 }
 
 }  // namespace PlayerTests::ContentScripts::Compiled

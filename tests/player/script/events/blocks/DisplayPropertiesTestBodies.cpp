@@ -1,6 +1,7 @@
 // Compiled bodies of DisplayPropertiesTest.as.
 #include "EventTestsConstants.h"
 #include "EventTestsGlue.h"
+#include "player/script/ClassBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/ClassClosure.h"
@@ -14,6 +15,7 @@ using Nerith::CompiledFrame;
 using Nerith::MethodEnv;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
+using PlayerScript::classbodies::initializeNothing;
 
 namespace MoverSlots = Block::Mover::Instance;
 constexpr auto kMoverTo = Nerith::slotField<ScriptInstance*>(MoverSlots::kAnchor, MoverSlots::Offset::to);
@@ -38,8 +40,7 @@ TaggedValue Mover::constructor(ScriptInstance* self, ScriptInstance* to, MethodE
 }
 
 TaggedValue Mover::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return Nerith::kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Mover::move(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -94,7 +95,8 @@ TaggedValue Script_DisplayPropertiesTest::invoke2(ScriptInstance*, TaggedValue t
     return invokePublic(frame, target, name, arg, second);
 }
 
-TaggedValue Taker::constructor(ScriptInstance* self, ScriptInstance* to, ScriptInstance* child, MethodEnv* env) {
+TaggedValue Taker::constructor(ScriptInstance* self, ScriptInstance* to, ScriptInstance* child,
+                               MethodEnv* env) {
     CompiledFrame frame(env);
     frame.constructSuper(self);
     kTakerTo.set(self, to);
@@ -103,8 +105,7 @@ TaggedValue Taker::constructor(ScriptInstance* self, ScriptInstance* to, ScriptI
 }
 
 TaggedValue Taker::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return Nerith::kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Taker::take(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
@@ -117,12 +118,12 @@ TaggedValue Taker::take(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
     return Nerith::kUndefinedValue;
 }
 
-ScriptInstance* Script_DisplayPropertiesTest::newTaker(ScriptInstance*, ScriptInstance* to, ScriptInstance* child,
-                                                       MethodEnv* env) {
+ScriptInstance* Script_DisplayPropertiesTest::newTaker(ScriptInstance*, ScriptInstance* to,
+                                                       ScriptInstance* child, MethodEnv* env) {
     CompiledFrame frame(env);
-    return Nerith::scriptObjectOf(frame.construct(
-        frame.getDefinition(Block::Script_DisplayPropertiesTest::Global::Name::Taker), to->toValue(),
-        child->toValue()));
+    return Nerith::scriptObjectOf(
+        frame.construct(frame.getDefinition(Block::Script_DisplayPropertiesTest::Global::Name::Taker),
+                        to->toValue(), child->toValue()));
 }
 
 TaggedValue Script_DisplayPropertiesTest::invoke0(ScriptInstance*, TaggedValue target, Nerith::String* name,

@@ -1,6 +1,7 @@
 // Compiled bodies of EventsTest.as.
 #include "EventTestsConstants.h"
 #include "EventTestsGlue.h"
+#include "tests/player/script/blocks/TestBlockBodies.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/CompiledBody.h"
 #include "vm/library/collections/ArrayObject.h"
@@ -13,11 +14,7 @@ namespace PlayerTests::Events::Compiled {
 namespace {
 
 namespace Block = PlayerTests::Events;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace testblocks;
 
 namespace RecorderSlots = Block::Recorder::Instance;
 constexpr auto kLabel =
@@ -29,27 +26,24 @@ namespace LoggerSlots = Block::Script_EventsTest::Activation::newLogger;
 constexpr auto kLoggerLog =
     Nerith::slotField<ScriptInstance*>(LoggerSlots::kAnchor, LoggerSlots::Offset::log);
 
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
-
-// object.name(args...), late bound.
-template <class... A>
-TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* name, A... args) {
-    return frame.call(publicProperty(frame, object, name), object, args...);
-}
-
 // log.push(label + "@" + event.eventPhase)
 void logPhase(CompiledFrame& frame, ScriptInstance* log, Nerith::String* label, ScriptInstance* event) {
     const TaggedValue phase = publicProperty(frame, event->toValue(), "eventPhase");
     Nerith::String* entry = Nerith::aotConcatStrings(frame.rec(), label, frame.text("@"));
     entry = Nerith::aotConcatStrings(frame.rec(), entry, Nerith::aotValueToString(frame.rec(), phase));
-    const TaggedValue value = Nerith::stringValue(entry);
-    log->asArrayObject()->push(&value, 1);
+    pushText(log, entry);
 }
 
 void record(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* event) {
     logPhase(frame, kLog.get(self), kLabel.get(self), event);
+}
+
+// record(event); event.name();
+TaggedValue recordThenCall(ScriptInstance* self, ScriptInstance* event, MethodEnv* env, const char* name) {
+    CompiledFrame frame(env);
+    record(frame, self, event);
+    callPublic(frame, event->toValue(), name);
+    return kUndefinedValue;
 }
 
 }  // namespace
@@ -64,8 +58,7 @@ TaggedValue Recorder::constructor(ScriptInstance* self, Nerith::String* label, S
 }
 
 TaggedValue Recorder::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue Recorder::record(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -75,24 +68,15 @@ TaggedValue Recorder::record(ScriptInstance* self, ScriptInstance* event, Method
 }
 
 TaggedValue Recorder::recordAndStop(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Compiled::record(frame, self, event);
-    callPublic(frame, event->toValue(), "stopPropagation");
-    return kUndefinedValue;
+    return recordThenCall(self, event, env, "stopPropagation");
 }
 
 TaggedValue Recorder::recordAndStopImmediately(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Compiled::record(frame, self, event);
-    callPublic(frame, event->toValue(), "stopImmediatePropagation");
-    return kUndefinedValue;
+    return recordThenCall(self, event, env, "stopImmediatePropagation");
 }
 
 TaggedValue Recorder::recordAndPrevent(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
-    CompiledFrame frame(env);
-    Compiled::record(frame, self, event);
-    callPublic(frame, event->toValue(), "preventDefault");
-    return kUndefinedValue;
+    return recordThenCall(self, event, env, "preventDefault");
 }
 
 TaggedValue Recorder::recordAndRedispatch(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -108,8 +92,7 @@ TaggedValue Recorder::recordAndRedispatch(ScriptInstance* self, ScriptInstance* 
 TaggedValue Recorder::recordAndThrow(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
     Compiled::record(frame, self, event);
-    Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError);
-    frame.throwValue(frame.construct(error->toValue(), kLabel.get(self)));
+    throwError(frame, kLabel.get(self));
 }
 
 TaggedValue Recorder::recordAndKeep(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -122,12 +105,8 @@ TaggedValue Recorder::recordAndKeep(ScriptInstance* self, ScriptInstance* event,
 // The script defines its class and functions; `kept` starts empty.
 TaggedValue Script_EventsTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::ScopeStack<2> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
-    scopes.push(object);
-    Nerith::ClassClosure* recorder = Nerith::newClass(frame, Block::Recorder::kClassId, scopes, object);
-    frame.initProperty(Block::Script_EventsTest::Global::Name::Recorder, global->toValue(), recorder);
+    defineClassByNames(frame, global, Block::Recorder::kClassId,
+                       Block::Script_EventsTest::Global::Name::Recorder, {});
     frame.setProperty(Block::Script_EventsTest::Global::Name::kept, global,
                       Nerith::aotNewArrayForEnv(env, nullptr, 0));
     return kUndefinedValue;

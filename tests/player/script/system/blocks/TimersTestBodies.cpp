@@ -5,6 +5,7 @@
 #include "player/script/ClassBodies.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/events/ClassDefinition.h"
+#include "tests/player/script/blocks/TestBlockBodies.h"
 #include "vm/abc/PoolNameTable.h"
 #include "vm/abc/PoolObject.h"
 #include "vm/core/Toplevel.h"
@@ -20,11 +21,7 @@ namespace {
 
 namespace Block = PlayerTests::Timers;
 namespace Library = PlayerScript::PlayerLibraryAbc;
-using Nerith::CompiledFrame;
-using Nerith::kUndefinedValue;
-using Nerith::MethodEnv;
-using Nerith::ScriptInstance;
-using Nerith::TaggedValue;
+using namespace testblocks;
 
 namespace WatcherSlots = Block::TimerWatcher::Instance;
 constexpr auto kTimer =
@@ -34,22 +31,8 @@ namespace LoggerSlots = Block::Script_TimersTest::Activation::newArgumentsLogger
 constexpr auto kLoggerLog =
     Nerith::slotField<ScriptInstance*>(LoggerSlots::kAnchor, LoggerSlots::Offset::log);
 
-TaggedValue publicProperty(CompiledFrame& frame, TaggedValue object, const char* name) {
-    return frame.toplevel()->getPublicProperty(object, frame.text(name));
-}
-
-template <class... A>
-TaggedValue callPublic(CompiledFrame& frame, TaggedValue object, const char* name, A... args) {
-    return frame.call(publicProperty(frame, object, name), object, args...);
-}
-
 Nerith::String* concat(CompiledFrame& frame, Nerith::String* left, TaggedValue right) {
     return Nerith::aotConcatStrings(frame.rec(), left, Nerith::aotValueToString(frame.rec(), right));
-}
-
-void push(ScriptInstance* log, Nerith::String* entry) {
-    const TaggedValue value = Nerith::stringValue(entry);
-    log->asArrayObject()->push(&value, 1);
 }
 
 // type:currentCount:running:eventPhase
@@ -63,7 +46,7 @@ void note(CompiledFrame& frame, ScriptInstance* self, ScriptInstance* event) {
                    publicProperty(frame, timer, "running"));
     entry = concat(frame, concat(frame, entry, frame.value(frame.text(":"))),
                    publicProperty(frame, event->toValue(), "eventPhase"));
-    push(kLog.get(self), entry);
+    pushText(kLog.get(self), entry);
 }
 
 // A package function of the player library, found as content code finds it.
@@ -88,8 +71,7 @@ TaggedValue TimerWatcher::constructor(ScriptInstance* self, ScriptInstance* time
 }
 
 TaggedValue TimerWatcher::classInitializer(ScriptInstance*, MethodEnv* env) {
-    CompiledFrame frame(env);
-    return kUndefinedValue;
+    return initializeNothing(env);
 }
 
 TaggedValue TimerWatcher::note(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -101,8 +83,7 @@ TaggedValue TimerWatcher::note(ScriptInstance* self, ScriptInstance* event, Meth
 TaggedValue TimerWatcher::noteAndThrow(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
     CompiledFrame frame(env);
     Compiled::note(frame, self, event);
-    Nerith::ClassClosure* error = frame.toplevel()->builtinClass(Nerith::kBuiltinClassError);
-    frame.throwValue(frame.construct(error->toValue(), frame.text("thrown")));
+    throwError(frame, frame.text("thrown"));
 }
 
 TaggedValue TimerWatcher::noteAndStop(ScriptInstance* self, ScriptInstance* event, MethodEnv* env) {
@@ -119,17 +100,13 @@ TaggedValue TimerWithFields::constructor(ScriptInstance* self, double delay, Met
 }
 
 TaggedValue TimerWithFields::classInitializer(ScriptInstance*, MethodEnv* env) {
-    return PlayerScript::classbodies::initializeNothing(env);
+    return initializeNothing(env);
 }
 
 TaggedValue Script_TimersTest::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
     CompiledFrame frame(env);
-    Nerith::ScopeStack<2> scopes;
-    scopes.push(global);
-    Nerith::ClassClosure* object = frame.toplevel()->objectClass();
-    scopes.push(object);
-    Nerith::ClassClosure* watcher = Nerith::newClass(frame, Block::TimerWatcher::kClassId, scopes, object);
-    frame.initProperty(Block::Script_TimersTest::Global::Name::TimerWatcher, global->toValue(), watcher);
+    defineClassByNames(frame, global, Block::TimerWatcher::kClassId,
+                       Block::Script_TimersTest::Global::Name::TimerWatcher, {});
     PlayerScript::definePlayerClass(
         frame, global, Block::TimerWithFields::kClassId,
         Block::Script_TimersTest::Global::Name::TimerWithFields,
@@ -156,7 +133,7 @@ TaggedValue Script_TimersTest::newArgumentsLogger_function1(TaggedValue, TaggedV
     ScriptInstance* activation = Nerith::scriptObjectOf(frame.capturedScope(0));
     ScriptInstance* arguments = Nerith::aotNewArrayForEnv(env, rest, restCount);
     const TaggedValue joined = callPublic(frame, arguments->toValue(), "join", frame.text(","));
-    push(kLoggerLog.get(activation), Nerith::aotValueToString(frame.rec(), joined));
+    pushText(kLoggerLog.get(activation), Nerith::aotValueToString(frame.rec(), joined));
     return kUndefinedValue;
 }
 
