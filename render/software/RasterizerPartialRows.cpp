@@ -248,8 +248,10 @@ void Rasterizer::markStretchChanges(int32_t y) {
     // one the whole row makes later, unless the fills inside never all
     // leave on that sub-row (which the whole row then never flushes): so
     // only a row whose first sub-row leaves no fill inside, and whose
-    // changes come in balanced groups, is walked so.
-    m_stretchesApart = !(m_queuedCounting == (kCountedByToggles | kCountedByWinding));
+    // changes come in balanced groups, is walked so. (The plan let no group
+    // of a fill counted both ways by the edges of the two rows through:
+    // the others add up crossing by crossing.)
+    m_stretchesApart = true;
     for (const RowEventGroup& g : m_eventGroups) {
         m_stretchesApart &= g.toggles == 0 && uint8_t(g.winding) == 0;
     }
