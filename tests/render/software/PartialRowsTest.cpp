@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "render/software/RColor.h"
@@ -35,11 +37,10 @@ std::vector<uint32_t> paintFillOfBothRules(bool shortcuts, int aa) {
     SceneOptions options;
     options.aa = aa;
     renderScene(rasterizer, canvas, {{edges.head(), &fill}}, options);
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
     for (int32_t y = 0; y < kHeight; y++) {
-        for (int32_t x = 0; x < kWidth; x++) {
-            pixels.push_back(canvas.pixel32(x, y));
-        }
+        std::memcpy(&pixels[size_t(y) * kWidth], canvas.memory() + ptrdiff_t(y) * canvas.stride(),
+                    kWidth * 4);
     }
     return pixels;
 }
