@@ -4,6 +4,7 @@
 // pixels at run boundaries are averaged over their AA × AA samples.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -44,7 +45,10 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     if (!right) {
         return nullptr;
     }
-    std::memcpy(right, run, run->usedSize());
+    // The record's fixed part in one copy of known size, then the entries
+    // in use (mostly none or one).
+    std::memcpy(right, run, offsetof(RRun, stacks));
+    std::copy_n(run->stacks, run->entries, right->stacks);
     right->x0 = x;
     right->next = run->next;
     run->x1 = x;

@@ -225,6 +225,7 @@ private:
     void copyUnchangedPixels(int32_t pixelRow);
     void markStretchChanges(int32_t y);
     void notePlainSolids();
+    void noteFillWays();
     static bool isPlainSolid(const RColor* fill);
     // Applies an edge's rule to the inside counts of its fills as
     // `count(fill, newCount)` records them: toggles set 0 or 1, winding adds
@@ -416,6 +417,7 @@ private:
     uint8_t m_queuedCounting = 0;      // the ways of the queued edges
     bool m_queuedPlainSolids = false;  // every queued edge bounds plain solids
     bool m_plainSolidsNoted = false;   // ... is known for this pass
+    bool m_fillWaysNoted = false;      // each queued fill's countedBy holds its edges' ways
     int32_t m_lastRowPainted = INT32_MIN;
     std::vector<EndedEdge> m_endedNow, m_endedAbove;
     std::vector<RowEventGroup> m_eventGroups;
