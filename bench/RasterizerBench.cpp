@@ -1,6 +1,8 @@
 // The software rasterizer filling paths beside cairo (image surface, ARGB32,
 // its default anti-aliasing): glyph-like curves, translucent rectangles and
-// a large radial gradient, at anti-aliasing factors 4 and 16. Each scene is
+// a large radial gradient, at anti-aliasing factors 4 and 16 (the
+// rectangles also with every other one filled by the winding rule, so that
+// one pass counts its fills both ways). Each scene is
 // the same outline in both, drawn into a cleared 512 × 512 canvas. Cairo
 // paints on the calling thread; so does the rasterizer in the plain runs,
 // and the "Threads" runs add the platform's background pool, as the player
@@ -35,6 +37,7 @@ struct Quad {
 struct Scene {
     std::vector<std::vector<Quad>> shapes;  // closed outlines, one fill each
     std::vector<uint32_t> colours;          // 0xAARRGGBB
+    bool mixedRules = false;                // odd outlines winding, else all even-odd
 };
 
 // Letter-sized rings and bowls of quadratic curves, 14 pixels high, in rows.
@@ -104,11 +107,12 @@ struct OurScene {
             auto p = [aa](double x, double y) {
                 return SPOINT{int32_t(std::lround(x * aa)), int32_t(std::lround(y * aa))};
             };
+            EdgeRule rule = scene.mixedRules && i % 2 ? kRuleWinding : kRuleEvenOdd;
             for (const Quad& q : scene.shapes[i]) {
                 if (isLine(q)) {
-                    list.addLine(p(q.x0, q.y0), p(q.x1, q.y1), fill.get(), kRuleEvenOdd);
+                    list.addLine(p(q.x0, q.y0), p(q.x1, q.y1), fill.get(), rule);
                 } else {
-                    list.addCurve(p(q.x0, q.y0), p(q.cx, q.cy), p(q.x1, q.y1), fill.get(), kRuleEvenOdd);
+                    list.addCurve(p(q.x0, q.y0), p(q.cx, q.cy), p(q.x1, q.y1), fill.get(), rule);
                 }
             }
             edges.push_back(std::move(list));
@@ -152,7 +156,6 @@ void runCairo(benchmark::State& state, const Scene& scene, bool radialGradient) 
     cairo_pattern_add_color_stop_rgb(gradient, 0.0, 1, 1, 1);
     cairo_pattern_add_color_stop_rgb(gradient, 128 / 255.0, 0x30 / 255.0, 0x80 / 255.0, 0xF0 / 255.0);
     cairo_pattern_add_color_stop_rgb(gradient, 1.0, 0x10 / 255.0, 0x10 / 255.0, 0x40 / 255.0);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     for (auto _ : state) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
@@ -176,6 +179,8 @@ void runCairo(benchmark::State& state, const Scene& scene, bool radialGradient) 
                 lastY = q.y1;
             }
             cairo_close_path(cr);
+            cairo_set_fill_rule(
+                cr, scene.mixedRules && i % 2 ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
             if (radialGradient) {
                 cairo_set_source(cr, gradient);
             } else {
@@ -211,6 +216,14 @@ const Scene& rectangles() {
     static const Scene scene = rectangleScene();
     return scene;
 }
+const Scene& mixedRuleRectangles() {
+    static const Scene scene = [] {
+        Scene s = rectangleScene();
+        s.mixedRules = true;
+        return s;
+    }();
+    return scene;
+}
 const Scene& radial() {
     static const Scene scene = gradientScene();
     return scene;
@@ -227,6 +240,12 @@ void BM_OursRectangles(benchmark::State& state) {
 }
 void BM_CairoRectangles(benchmark::State& state) {
     runCairo(state, rectangles(), false);
+}
+void BM_OursMixedRuleRectangles(benchmark::State& state) {
+    runOurs(state, mixedRuleRectangles(), false);
+}
+void BM_CairoMixedRuleRectangles(benchmark::State& state) {
+    runCairo(state, mixedRuleRectangles(), false);
 }
 void BM_OursRadialGradient(benchmark::State& state) {
     runOurs(state, radial(), true);
@@ -248,6 +267,8 @@ BENCHMARK(BM_OursGlyphs)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoGlyphs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursRectangles)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoRectangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursMixedRuleRectangles)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CairoMixedRuleRectangles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursRadialGradient)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CairoRadialGradient)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursGlyphsThreads)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond)->UseRealTime();

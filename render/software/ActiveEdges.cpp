@@ -28,32 +28,67 @@ bool isPixelAligned(int32_t value, int aa) {
 }
 
 // Steps a curve's forward differences until its y reaches the target (or
-// its steps run out), keeping the last step point. The fixed kinds scale
-// their differences by 2^8, which `increment` takes off. Stepped in locals:
-// the record is written back once.
-template <typename Curve, typename Value, typename Increment>
-void stepCurveTo(Curve& c, Value target, Increment increment) {
-    if (!(c.y < target && c.steps > 0)) {
+// its steps run out). The fixed kinds scale their differences by 2^8,
+// which `increment` takes off. Only the exact kinds read the last step
+// point, so only they keep it. Stepped in locals: the record is written
+// back once.
+template <bool kKeepPrevious, typename Curve, typename Value, typename Increment>
+[[gnu::always_inline]] inline void stepCurveTo(Curve& c, Value target, Increment increment) {
+    Value x = c.x, y = c.y, dx = c.dx, dy = c.dy, px = x, py = y;
+    const Value ddx = c.ddx, ddy = c.ddy;
+    int32_t steps = c.steps;
+    if (!(y < target && steps > 0)) {
         return;
     }
-    Value x = c.x, y = c.y, dx = c.dx, dy = c.dy, px = c.previousX, py = c.previousY;
-    int32_t steps = c.steps;
-    while (y < target && steps > 0) {
+    do {
         px = x;
         py = y;
         x += increment(dx);
         y += increment(dy);
-        dx += c.ddx;
-        dy += c.ddy;
+        dx += ddx;
+        dy += ddy;
         steps--;
-    }
+    } while (y < target && steps > 0);
     c.x = x;
     c.y = y;
     c.dx = dx;
     c.dy = dy;
-    c.previousX = px;
-    c.previousY = py;
+    if constexpr (kKeepPrevious) {
+        c.previousX = px;
+        c.previousY = py;
+    }
     c.steps = steps;
+}
+
+// The list of fills inside, sorted top to bottom, without its bookkeeping.
+[[gnu::always_inline]] inline void linkBelow(RColor*& top, RColor*& bottom, RColor* fill, RColor* above) {
+    fill->listPrev = above;
+    fill->listNext = above ? above->listNext : top;
+    if (fill->listNext) {
+        fill->listNext->listPrev = fill;
+    } else {
+        bottom = fill;
+    }
+    if (above) {
+        above->listNext = fill;
+    } else {
+        top = fill;
+    }
+    fill->rememberedNeighbour = above;
+}
+
+[[gnu::always_inline]] inline void unlink(RColor*& top, RColor*& bottom, RColor* fill) {
+    if (fill->listPrev) {
+        fill->listPrev->listNext = fill->listNext;
+    } else {
+        top = fill->listNext;
+    }
+    if (fill->listNext) {
+        fill->listNext->listPrev = fill->listPrev;
+    } else {
+        bottom = fill->listPrev;
+    }
+    fill->listNext = fill->listPrev = nullptr;
 }
 
 }  // namespace
@@ -190,10 +225,20 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
 }
 
 // Inlined into the row walk: it runs once per active edge per sub-row.
+// The curves of anti-aliased rows, the kinds stepped most, are told apart
+// before the table of kinds is looked at.
 [[gnu::always_inline]] inline void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
+    if (a->kind == kEdgeFloatCurve) {
+        stepCurveTo<false>(a->floatCurve, float(row), [](float d) { return d; });
+        a->x = roundFloat(a->floatCurve.x);
+        return;
+    }
+    if (a->kind == kEdgeCurve) {
+        stepCurveTo<false>(a->curve, int64_t(row) * 65536, [](int64_t d) { return d >> 8; });
+        a->x = roundPosition(a->curve.x);
+        return;
+    }
     switch (a->kind) {
-        case kEdgeVertical:
-            return;
         case kEdgeLine:
             a->line.position = a->line.position + a->line.slope;
             a->x = roundPosition(a->line.position);
@@ -201,14 +246,12 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
         case kEdgeFloatLine:
             a->x = roundFloat(a->floatLine.x0 + a->floatLine.slope * float(int64_t(row) - a->floatLine.y0));
             return;
-        case kEdgeCurve:
         case kEdgeCurveExact: {
             auto& cv = a->curve;
             int64_t target = int64_t(row) * 65536;
-            stepCurveTo(cv, target, [](int64_t d) { return d >> 8; });
+            stepCurveTo<true>(cv, target, [](int64_t d) { return d >> 8; });
             int64_t x = cv.x;
-            if (a->kind == kEdgeCurveExact && cv.y != cv.previousY && cv.y >= target &&
-                target >= cv.previousY) {
+            if (cv.y != cv.previousY && cv.y >= target && target >= cv.previousY) {
                 // x where the chord between the last two step points meets
                 // the row, the quotient rounded to nearest.
                 int64_t numerator = (cv.x - cv.previousX) * (target - cv.previousY);
@@ -220,14 +263,12 @@ void Rasterizer::setupActiveEdge(RActiveEdge* active, const REdge& edge, int32_t
             a->x = roundPosition(x);
             return;
         }
-        case kEdgeFloatCurve:
         case kEdgeFloatCurveExact: {
             auto& fc = a->floatCurve;
             float target = float(row);
-            stepCurveTo(fc, target, [](float d) { return d; });
+            stepCurveTo<true>(fc, target, [](float d) { return d; });
             float x = fc.x;
-            if (a->kind == kEdgeFloatCurveExact && fc.y != fc.previousY && fc.y >= target &&
-                target >= fc.previousY) {
+            if (fc.y != fc.previousY && fc.y >= target && target >= fc.previousY) {
                 x = fc.previousX + (fc.x - fc.previousX) * (target - fc.previousY) / (fc.y - fc.previousY);
             }
             a->x = roundFloat(x);
@@ -306,13 +347,62 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     }
     m_spanStart = m_clip.xmin;
     clearColourList();
-    for (RActiveEdge* a = m_activeEdges; a;) {
-        RActiveEdge* next = a->next;
-        crossEdge(a);
-        advanceActiveEdge(a, y, rowStep);
-        a = next;
+    auto walk = [&](auto cross) {
+        for (RActiveEdge* a = m_activeEdges; a;) {
+            RActiveEdge* next = a->next;
+            cross(a);
+            advanceActiveEdge(a, y, rowStep);
+            a = next;
+        }
+    };
+    if (m_spansToCells) {
+        walk([this](RActiveEdge* a) { crossOpaqueSolidEdge(a); });
+    } else {
+        walk([this](RActiveEdge* a) { crossEdge(a); });
     }
     clearColourList();
+}
+
+// Inlined into the row walk. Every fill the row meets is an opaque solid:
+// a change shows only at the top of the list, and neither the stack key
+// nor the topmost opaque fill is looked at (spans into the cells name no
+// stacks). The rules count as countCrossing has them.
+[[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a) {
+    RColor* fill = a->colour1;
+    if (a->rule == kRuleWinding) {
+        uint8_t inside = uint8_t(fill->insideCount + a->dir);
+        if (!inside == !fill->insideCount) {
+            fill->insideCount = inside;  // in before and after, or out
+            return;
+        }
+        enterOrLeaveOpaqueSolid(fill, inside, a->x);
+        return;
+    }
+    enterOrLeaveOpaqueSolid(fill, !fill->insideCount, a->x);
+    if (a->rule == kRuleTwoSided && a->colour2) {
+        enterOrLeaveOpaqueSolid(a->colour2, !a->colour2->insideCount, a->x);
+    }
+}
+
+// `inside`: the fill's new count, which brings it in (not 0) or takes it
+// out (0).
+[[gnu::always_inline]] inline void Rasterizer::enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside,
+                                                                       int32_t x) {
+    if (inside) {
+        RColor* above = placeOf(fill);
+        if (!above) {
+            addSpanToCells(x);
+            m_spanStart = x;
+        }
+        linkBelow(m_colourTop, m_colourBottom, fill, above);
+    } else {
+        if (!fill->listPrev) {
+            addSpanToCells(x);
+            m_spanStart = x;
+        }
+        unlink(m_colourTop, m_colourBottom, fill);
+    }
+    fill->insideCount = inside;
 }
 
 void Rasterizer::holdColourList() {
@@ -480,7 +570,9 @@ void Rasterizer::advanceActiveEdges(int32_t y, int32_t rowStep) {
         }
         // The edges before this one are stepped already: the list needs
         // sorting only where a pair of them came out of order.
-        m_needsSort |= a->prev && a->x < a->prev->x;
+        if (a->prev && a->x < a->prev->x) {
+            m_needsSort = true;
+        }
     } else {
         removeActiveEdge(a);
     }
@@ -586,19 +678,7 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
 }
 
 [[gnu::always_inline]] inline void Rasterizer::linkFill(RColor* fill, RColor* above) {
-    fill->listPrev = above;
-    fill->listNext = above ? above->listNext : m_colourTop;
-    if (fill->listNext) {
-        fill->listNext->listPrev = fill;
-    } else {
-        m_colourBottom = fill;
-    }
-    if (above) {
-        above->listNext = fill;
-    } else {
-        m_colourTop = fill;
-    }
-    fill->rememberedNeighbour = above;
+    linkBelow(m_colourTop, m_colourBottom, fill, above);
     if (!m_spansToCells) {
         m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
     }
@@ -629,17 +709,7 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
             m_topOpaque = m_topOpaque->listNext;
         }
     }
-    if (fill->listPrev) {
-        fill->listPrev->listNext = fill->listNext;
-    } else {
-        m_colourTop = fill->listNext;
-    }
-    if (fill->listNext) {
-        fill->listNext->listPrev = fill->listPrev;
-    } else {
-        m_colourBottom = fill->listPrev;
-    }
-    fill->listNext = fill->listPrev = nullptr;
+    unlink(m_colourTop, m_colourBottom, fill);
     if (!m_spansToCells) {
         m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
     }

@@ -4,6 +4,7 @@
 // pixels at run boundaries are averaged over their AA × AA samples.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -44,7 +45,10 @@ RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     if (!right) {
         return nullptr;
     }
-    std::memcpy(right, run, run->usedSize());
+    // The record's fixed part in one copy of known size, then the entries
+    // in use (mostly none or one).
+    std::memcpy(right, run, offsetof(RRun, stacks));
+    std::copy_n(run->stacks, run->entries, right->stacks);
     right->x0 = x;
     right->next = run->next;
     run->x1 = x;
@@ -86,10 +90,18 @@ void Rasterizer::addSpanToRuns(int32_t start, int32_t end) {
 
 namespace {
 
+// Lanes modulo 2^16, as the sums keep them.
 void addLanes(SpanPixel& sum, SpanPixel c, uint32_t times) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
+    __m128i total = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sum.lane));
+    total = _mm_add_epi16(total, _mm_mullo_epi16(lanes, _mm_set1_epi16(int16_t(times))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(sum.lane), total);
+#else
     for (int k = 0; k < 4; k++) {
         sum.lane[k] = uint16_t(sum.lane[k] + c.lane[k] * times);
     }
+#endif
 }
 
 SpanPixel over(SpanPixel upper, SpanPixel c) {
@@ -248,9 +260,9 @@ bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
     return true;
 }
 
-// Inlined into the flush: it runs for every span of a row whose spans go
-// straight into the cells.
-[[gnu::always_inline]] inline void Rasterizer::addSpanToCells(int32_t x) {
+// Called straight from the walk of a row whose spans go into the cells:
+// it runs for every span of such a row.
+void Rasterizer::addSpanToCells(int32_t x) {
     // As the span would be recorded and then resolved: clipped to the clip,
     // its top alone (or no fill) naming its stack. Spans of sub-rows alike
     // add up in the cells as their merged record would.
@@ -568,30 +580,37 @@ void Rasterizer::buildSubRowStack() {
 }
 
 bool Rasterizer::walkSubRowStack() {
-    // The fills from the top down to the first opaque one. Fills of equal
-    // order keys lie in the order they came in, so a stack that holds them
-    // is not named by its set of fills alone: answers whether it does.
+    // The fills from the top down to the first opaque one; past the last
+    // slot, each further fill overwrites it. Fills of equal order keys lie
+    // in the order they came in, so a stack that holds them is not named by
+    // its set of fills alone: answers whether it does.
     SubRowStack& s = m_subRowStack;
-    bool tied = false;
-    s.fillsWalked = true;
-    s.depth = 0;
-    s.nonSolid = s.needsBlend = false;
-    int lastSlotWrites = 0;
-    for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
-        if (s.depth == m_maxStack) {
-            s.depth--;  // further fills overwrite the last slot
-        }
-        s.fills[s.depth] = fill;
-        lastSlotWrites += s.depth == m_maxStack - 1;
-        s.nonSolid |= fill->fillType() != FillType::Solid;
-        s.depth++;
-        tied |= fill->listNext && fill->listNext->orderKey == fill->orderKey;
+    int lastSlot = m_maxStack - 1;
+    int walked = 0;
+    bool nonSolid = false, needsBlend = false, tied = false;
+    RColor* fill = m_colourTop;
+    uint32_t aboveKey = 0;
+    for (; fill; fill = fill->listNext) {
+        uint32_t key = fill->orderKey;
+        tied |= walked > 0 && key == aboveKey;
+        aboveKey = key;
+        s.fills[std::min(walked, lastSlot)] = fill;
+        walked++;
+        nonSolid |= fill->fillType() != FillType::Solid;
         if (fill->isOpaque()) {
             break;
         }
-        s.needsBlend = true;
+        needsBlend = true;
     }
-    s.overflowed = lastSlotWrites > 1;
+    // The opaque bottom ties with the fill below it too.
+    if (fill && fill->listNext) {
+        tied |= fill->listNext->orderKey == aboveKey;
+    }
+    s.fillsWalked = true;
+    s.depth = std::min(walked, m_maxStack);
+    s.nonSolid = nonSolid;
+    s.needsBlend = needsBlend;
+    s.overflowed = walked > m_maxStack;
     return tied;
 }
 
@@ -765,9 +784,18 @@ void Rasterizer::accumulate(Accumulator& acc, int32_t pixelX, SpanPixel colour, 
         flushPixel(acc);
         acc.x = pixelX;
     }
+#if defined(__SSE2__)
+    // The lanes' 32-bit products from their low and high halves.
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour.lane));
+    __m128i times = _mm_set1_epi16(int16_t(weight));
+    __m128i products = _mm_unpacklo_epi16(_mm_mullo_epi16(lanes, times), _mm_mulhi_epu16(lanes, times));
+    __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc.sum));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(acc.sum), _mm_add_epi32(sum, products));
+#else
     for (int k = 0; k < 4; k++) {
         acc.sum[k] += colour.lane[k] * uint32_t(weight);
     }
+#endif
 }
 
 void Rasterizer::flushPixel(Accumulator& acc) {

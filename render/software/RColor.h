@@ -131,6 +131,9 @@ public:
     // the fill, the blend mode of its group (2 to 15).
     uint8_t blendMode = kFillOpaque;
     uint8_t insideCount = 0;
+    // How the edges queued for the pass count the fill in and out (the
+    // rasterizer's counting bits), noted where a pass counts both ways.
+    uint8_t countedBy = 0;
     uint8_t flags = 0;
     ShaderJob* blendObject = nullptr;  // the shader of a mode-15 group, while painted
     PaintRun paintRun;

@@ -37,7 +37,4 @@ struct RRun {
     RColor* const* stacks[kMaxEntries];
 
     RColor* const* stack(int entry) const { return stacks[entry]; }
-
-    // The bytes of a run that hold something.
-    size_t usedSize() const { return offsetof(RRun, stacks) + sizeof(RColor* const*) * size_t(entries); }
 };

@@ -178,6 +178,9 @@ private:
     void advanceActiveEdges(int32_t y, int32_t rowStep);
     void applyRule(RColor* fill, int delta, int32_t x);
     void crossEdge(RActiveEdge* active);  // applies its rule to the list
+    // The same, on a row that meets opaque solids only.
+    void crossOpaqueSolidEdge(RActiveEdge* active);
+    void enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside, int32_t x);
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
@@ -222,6 +225,7 @@ private:
     void copyUnchangedPixels(int32_t pixelRow);
     void markStretchChanges(int32_t y);
     void notePlainSolids();
+    void noteFillWays();
     static bool isPlainSolid(const RColor* fill);
     // Applies an edge's rule to the inside counts of its fills as
     // `count(fill, newCount)` records them: toggles set 0 or 1, winding adds
@@ -413,6 +417,7 @@ private:
     uint8_t m_queuedCounting = 0;      // the ways of the queued edges
     bool m_queuedPlainSolids = false;  // every queued edge bounds plain solids
     bool m_plainSolidsNoted = false;   // ... is known for this pass
+    bool m_fillWaysNoted = false;      // each queued fill's countedBy holds its edges' ways
     int32_t m_lastRowPainted = INT32_MIN;
     std::vector<EndedEdge> m_endedNow, m_endedAbove;
     std::vector<RowEventGroup> m_eventGroups;

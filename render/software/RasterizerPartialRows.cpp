@@ -38,6 +38,38 @@ void Rasterizer::notePlainSolids() {
                 isPlainSolid(edge->colour1) && (edge->rule != kRuleTwoSided || isPlainSolid(edge->colour2));
         }
     }
+    noteFillWays();
+}
+
+void Rasterizer::noteFillWays() {
+    // Where the pass counts fills both ways, each fill (as this thread
+    // sees it) notes the ways of its own edges once, so that rows need not
+    // gather them from their edges. Without a thread's view of some fill,
+    // rows gather them.
+    m_fillWaysNoted = false;
+    if (m_queuedCounting != (kCountedByToggles | kCountedByWinding)) {
+        return;
+    }
+    auto forEachFill = [this](auto note) {
+        for (const REdge* bucket : m_buckets) {
+            for (const REdge* edge = bucket; edge; edge = edge->bucketNext) {
+                RColor* colour1 = edge->colour1->forThread(this);
+                RColor* colour2 =
+                    edge->rule == kRuleTwoSided && edge->colour2 ? edge->colour2->forThread(this) : nullptr;
+                if (!colour1 || (edge->rule == kRuleTwoSided && edge->colour2 && !colour2)) {
+                    return false;
+                }
+                note(colour1, countingOf(edge->rule));
+                if (colour2) {
+                    note(colour2, kCountedByToggles);
+                }
+            }
+        }
+        return true;
+    };
+    // Notes of an earlier pass go first.
+    m_fillWaysNoted = forEachFill([](RColor* fill, uint8_t) { fill->countedBy = 0; }) &&
+                      forEachFill([](RColor* fill, uint8_t ways) { fill->countedBy |= ways; });
 }
 
 void Rasterizer::noteEndedEdge(const RActiveEdge* a) {
@@ -135,9 +167,11 @@ bool Rasterizer::planPartialRow(int32_t y) {
     };
     // Fills are counted by toggles or by winding; a fill counted both ways
     // does not add up crossing by crossing, so its changes are not bounded.
-    // Where the pass has edges of both ways, the counts (all 0 between
-    // rows) note each fill's ways meanwhile.
+    // Where the pass has edges of both ways and the fills have not noted
+    // theirs, the counts (all 0 between rows) note each fill's ways in the
+    // two rows meanwhile.
     bool bothWays = m_queuedCounting == (kCountedByToggles | kCountedByWinding);
+    bool gatherWays = bothWays && !m_fillWaysNoted;
     size_t edges = 0;
     for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
         edges++;
@@ -147,7 +181,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
         planned = forEachEdge(
             [&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2, uint8_t rule, int8_t dir) {
                 edges++;
-                if (bothWays) {
+                if (gatherWays) {
                     c1->insideCount |= countingOf(rule);
                     if (c2) {
                         c2->insideCount |= kCountedByToggles;
@@ -159,15 +193,18 @@ bool Rasterizer::planPartialRow(int32_t y) {
                        (!event || (addRowEvent(c1, x, yStart, yEnd, rule, dir, y) &&
                                    (!c2 || addRowEvent(c2, x, yStart, yEnd, kRuleEvenOdd, 0, y))));
             },
-            bothWays || !m_queuedPlainSolids);
+            gatherWays || !m_queuedPlainSolids);
     } catch (const std::bad_alloc&) {
         planned = false;
     }
     if (bothWays) {
         planned =
-            planned && std::none_of(m_eventGroups.begin(), m_eventGroups.end(), [](const RowEventGroup& g) {
-                return g.fill->insideCount == (kCountedByToggles | kCountedByWinding);
+            planned && std::none_of(m_eventGroups.begin(), m_eventGroups.end(), [&](const RowEventGroup& g) {
+                uint8_t ways = gatherWays ? g.fill->insideCount : g.fill->countedBy;
+                return ways == (kCountedByToggles | kCountedByWinding);
             });
+    }
+    if (gatherWays) {
         forEachEdge([](int32_t, int32_t, int32_t, RColor* c1, RColor* c2, uint8_t, int8_t) {
             c1->insideCount = 0;
             if (c2) {
@@ -248,8 +285,10 @@ void Rasterizer::markStretchChanges(int32_t y) {
     // one the whole row makes later, unless the fills inside never all
     // leave on that sub-row (which the whole row then never flushes): so
     // only a row whose first sub-row leaves no fill inside, and whose
-    // changes come in balanced groups, is walked so.
-    m_stretchesApart = !(m_queuedCounting == (kCountedByToggles | kCountedByWinding));
+    // changes come in balanced groups, is walked so. (The plan let no group
+    // of a fill counted both ways by the edges of the two rows through:
+    // the others add up crossing by crossing.)
+    m_stretchesApart = true;
     for (const RowEventGroup& g : m_eventGroups) {
         m_stretchesApart &= g.toggles == 0 && uint8_t(g.winding) == 0;
     }

@@ -98,24 +98,28 @@ TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     // rectangles leave most of a row unchanged where edges start or end,
     // and the row is redrawn only around them; all even-odd like the
     // background, each stretch is walked once for the sub-rows up to its
-    // own next change.
+    // own next change; fills whose outlines go by both rules are redrawn
+    // whole where they change.
     struct SceneKind {
-        bool straightCurves, small, evenOdd;
+        bool straightCurves, small, evenOdd, mixedRuleFills = false;
     };
     const SceneKind kinds[] = {{false, false, false}, {true, false, false}, {false, true, false},
-                               {true, true, false},   {false, true, true},  {true, true, true}};
+                               {true, true, false},   {false, true, true},  {true, true, true},
+                               {false, true, false, true}};
     for (uint32_t seed = 0; seed < 60; seed++) {
         for (const SceneKind& kind : kinds) {
             RandomSceneOptions general{.shortcuts = false,
                                        .straightCurves = kind.straightCurves,
                                        .solidRectangles = true,
                                        .smallRectangles = kind.small,
-                                       .evenOddOnly = kind.evenOdd};
+                                       .evenOddOnly = kind.evenOdd,
+                                       .mixedRuleFills = kind.mixedRuleFills};
             RandomSceneOptions shortcuts = general;
             shortcuts.shortcuts = true;
             EXPECT_EQ(paintRandomScene(seed, nullptr, shortcuts), paintRandomScene(seed, nullptr, general))
                 << "seed " << seed << (kind.straightCurves ? " with straight curves" : "")
-                << (kind.small ? ", small" : "") << (kind.evenOdd ? ", even-odd" : "");
+                << (kind.small ? ", small" : "") << (kind.evenOdd ? ", even-odd" : "")
+                << (kind.mixedRuleFills ? ", fills of both rules" : "");
         }
     }
 }

@@ -268,12 +268,16 @@ uint64_t paintRandomScene(uint32_t seed, RenderThreadPool* pool, const RandomSce
                 first->chainNext = second;
             }
             auto list = std::make_unique<EdgeList>();
-            int outlines = dice.between(1, 3);
+            int outlines = dice.between(1, 3) + (options.mixedRuleFills ? 2 : 0);
             for (int k = 0; k < outlines; k++) {
                 if (options.glyphs) {
                     addGlyphOutline(dice, *list, first, rule, width, height, aa);
                 } else {
-                    addRandomOutline(dice, *list, first, rule, width, height, aa, options);
+                    EdgeRule outlineRule = rule;
+                    if (options.mixedRuleFills && k % 2 == 1 && rule != kRuleTwoSided) {
+                        outlineRule = rule == kRuleWinding ? kRuleEvenOdd : kRuleWinding;
+                    }
+                    addRandomOutline(dice, *list, first, outlineRule, width, height, aa, options);
                 }
             }
             if (second) {

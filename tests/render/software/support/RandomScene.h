@@ -27,6 +27,10 @@ struct RandomSceneOptions {
     bool smallRectangles = false;
     // With solidRectangles: every outline even-odd, as the background's.
     bool evenOddOnly = false;
+    // With solidRectangles: shapes of three to five outlines, every other
+    // one by the other one of the even-odd and winding rules, so that one
+    // fill is counted both ways where they overlap.
+    bool mixedRuleFills = false;
     // Letter-sized rings and bowls of quadratic curves, mostly opaque solid,
     // even-odd and winding, at anti-aliasing factors 4 and 16 over a solid
     // background, as text is drawn: pixel rows whose spans go straight into
