@@ -103,8 +103,8 @@ TEST(RandomScenesTest, RowsCopiedFromTheRowAbovePaintTheBytesOfTheGeneralPath) {
     struct SceneKind {
         bool straightCurves, small, evenOdd, mixedRuleFills = false;
     };
-    const SceneKind kinds[] = {{false, false, false}, {true, false, false}, {false, true, false},
-                               {true, true, false},   {false, true, true},  {true, true, true},
+    const SceneKind kinds[] = {{false, false, false},     {true, false, false}, {false, true, false},
+                               {true, true, false},       {false, true, true},  {true, true, true},
                                {false, true, false, true}};
     for (uint32_t seed = 0; seed < 60; seed++) {
         for (const SceneKind& kind : kinds) {

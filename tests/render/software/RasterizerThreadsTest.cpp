@@ -150,17 +150,19 @@ TEST(RasterizerThreadsTest, RowsCopiedFromTheRowAboveAndGlyphRowsPaintTheSameByt
     // A band's first row has no row above of its own to copy from; glyph
     // rows gather their spans in the pixel cells of each band.
     FourProcessorPool threads;
-    const RandomSceneOptions kinds[] = {{.solidRectangles = true},
-                                        {.solidRectangles = true, .smallRectangles = true},
-                                        {.solidRectangles = true, .smallRectangles = true, .evenOddOnly = true},
-                                        {.solidRectangles = true, .smallRectangles = true, .mixedRuleFills = true},
-                                        {.glyphs = true}};
+    const RandomSceneOptions kinds[] = {
+        {.solidRectangles = true},
+        {.solidRectangles = true, .smallRectangles = true},
+        {.solidRectangles = true, .smallRectangles = true, .evenOddOnly = true},
+        {.solidRectangles = true, .smallRectangles = true, .mixedRuleFills = true},
+        {.glyphs = true}};
     for (const RandomSceneOptions& options : kinds) {
         for (uint32_t seed = 0; seed < 40; seed++) {
             EXPECT_EQ(paintRandomScene(seed, &threads.pool, options),
                       paintRandomScene(seed, nullptr, options))
                 << "seed " << seed << (options.smallRectangles ? ", small" : "")
-                << (options.evenOddOnly ? ", even-odd" : "") << (options.mixedRuleFills ? ", fills of both rules" : "")
+                << (options.evenOddOnly ? ", even-odd" : "")
+                << (options.mixedRuleFills ? ", fills of both rules" : "")
                 << (options.glyphs ? " of glyphs" : "");
         }
     }
