@@ -167,11 +167,22 @@ WIDE_TARGET int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t
 
 namespace {
 
-// One side's next eight pixels: its own ORed with its colour, or the colour.
-template <bool kConstant>
+// What one side of a packed blend reads: its colour alone, its pixels, or
+// its pixels with its colour ORed in (a colour of zero ORs nothing in, and
+// the loops then leave the ORs out).
+enum class PackedSide : uint8_t { Colour, Pixels, ColouredPixels };
+
+constexpr PackedSide packedSide(bool constant, bool coloured) {
+    return constant ? PackedSide::Colour : coloured ? PackedSide::ColouredPixels : PackedSide::Pixels;
+}
+
+// One side's next eight pixels.
+template <PackedSide kSide>
 WIDE_TARGET inline __m256i loadPackedWide(const uint32_t* pixels, int32_t i, __m256i colour) {
-    if constexpr (kConstant) {
+    if constexpr (kSide == PackedSide::Colour) {
         return colour;
+    } else if constexpr (kSide == PackedSide::Pixels) {
+        return loadWide(pixels + i);
     } else {
         return _mm256_or_si256(loadWide(pixels + i), colour);
     }
@@ -207,10 +218,10 @@ WIDE_TARGET inline __m256i firstLanes(int32_t n) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-template <bool kConstant>
+template <PackedSide kSide>
 WIDE_TARGET inline __m256i loadPackedMasked(const uint32_t* pixels, int32_t i, __m256i colour,
                                             __m256i lanes) {
-    if constexpr (kConstant) {
+    if constexpr (kSide == PackedSide::Colour) {
         return colour;
     } else {
         return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(pixels + i), lanes),
@@ -222,8 +233,9 @@ WIDE_TARGET inline __m256i loadPackedMasked(const uint32_t* pixels, int32_t i, _
 // lines costs about twice one within a line, and rows are only 4-byte
 // aligned. The few pixels before the first aligned store and after the
 // last go through masked loads and stores, which touch no other pixel.
-template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
-WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+template <PackedBlend kOp, PackedSide kSource, PackedSide kDestination>
+WIDE_TARGET void widePackedSteps(PackedPixels source, PackedPixels destination, uint32_t* out,
+                                 int32_t count) {
     const uint32_t* s = source.pixels;
     const uint32_t* d = destination.pixels;
     const __m256i sourceColour = _mm256_set1_epi32(int32_t(source.colour));
@@ -231,15 +243,14 @@ WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, u
     auto blendMasked = [&](int32_t at, int32_t n) WIDE_TARGET {
         __m256i lanes = firstLanes(n);
         __m256i blended =
-            blendEightPacked<kOp>(loadPackedMasked<kConstantSource>(s, at, sourceColour, lanes),
-                                  loadPackedMasked<kConstantDestination>(d, at, destinationColour, lanes));
+            blendEightPacked<kOp>(loadPackedMasked<kSource>(s, at, sourceColour, lanes),
+                                  loadPackedMasked<kDestination>(d, at, destinationColour, lanes));
         _mm256_maskstore_epi32(reinterpret_cast<int*>(out + at), lanes, blended);
     };
     auto blendEight = [&](int32_t at) WIDE_TARGET {
-        _mm256_store_si256(
-            reinterpret_cast<__m256i*>(out + at),
-            blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, at, sourceColour),
-                                  loadPackedWide<kConstantDestination>(d, at, destinationColour)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + at),
+                           blendEightPacked<kOp>(loadPackedWide<kSource>(s, at, sourceColour),
+                                                 loadPackedWide<kDestination>(d, at, destinationColour)));
     };
     int32_t i = std::min(int32_t((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4, count);
     if (i > 0) {
@@ -258,6 +269,17 @@ WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, u
     }
     if (i < count) {
         blendMasked(i, count - i);
+    }
+}
+
+template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
+WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+    if ((kConstantSource || source.colour == 0) && (kConstantDestination || destination.colour == 0)) {
+        widePackedSteps<kOp, packedSide(kConstantSource, false), packedSide(kConstantDestination, false)>(
+            source, destination, out, count);
+    } else {
+        widePackedSteps<kOp, packedSide(kConstantSource, true), packedSide(kConstantDestination, true)>(
+            source, destination, out, count);
     }
 }
 

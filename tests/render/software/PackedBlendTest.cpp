@@ -91,9 +91,9 @@ TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
 }
 
 // The 256-bit loops, called whatever the loop chosen for this processor,
-// on lengths around their steps of thirty-two and eight, written at every
-// offset from an aligned line: the pixels around the output stay as they
-// were.
+// on lengths around their steps of thirty-two and eight, with and without
+// opaque bits to OR in, written at every offset from an aligned line: the
+// pixels around the output stay as they were.
 TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
     if (!wideKernelsAvailable()) {
         GTEST_SKIP() << "no 256-bit registers here";
@@ -113,8 +113,9 @@ TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
                         destination[i] = packedNoise(random);
                     }
                     PackedPixels s{sides == 1 ? nullptr : source, sides == 1 ? packedNoise(random) : 0};
-                    PackedPixels d{sides == 2 ? nullptr : destination,
-                                   sides == 2 ? packedNoise(random) : 0xFF000000u};
+                    PackedPixels d{sides == 2 ? nullptr : destination, sides == 2     ? packedNoise(random)
+                                                                       : random() % 2 ? 0xFF000000u
+                                                                                      : 0};
                     uint32_t* out = lines + offset;
                     widePackedBlendLoop(op, !s.pixels, !d.pixels)(s, d, out, count);
                     for (int32_t i = 0; i < count; i++) {
