@@ -19,8 +19,8 @@
 namespace {
 
 // The 16.16 bitmap position of pixel x of the current row, sampling offsets
-// included.
-void mapPixel(const RColor* fill, int32_t x, int32_t& u, int32_t& v) {
+// included. Inline: the packed hand-over maps every row's run.
+inline void mapPixel(const RColor* fill, int32_t x, int32_t& u, int32_t& v) {
     const RBitmapFill& b = *fill->bitmapFill();
     mapPointFixed(b.levelInverse, x << 16, fill->rasterizer->row().y << 16, u, v);
     if (b.sampler.sampleFlags & kSamplePixelCentre) {

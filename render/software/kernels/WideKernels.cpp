@@ -286,7 +286,7 @@ WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, u
 template <PackedBlend kOp>
 constexpr PackedBlendLoop kWideLoopsOf[2][2] = {
     {widePackedLoop<kOp, false, false>, widePackedLoop<kOp, false, true>},
-    {widePackedLoop<kOp, true, false>, nullptr},
+    {widePackedLoop<kOp, true, false>, widePackedLoop<kOp, true, true>},
 };
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
     for (PackedBlend op : kPackedOps) {
         for (int32_t count : {0, 1, 3, 7, 8, 15, 16, 23, 24, 31, 32, 33, 40, 63, 64, 71}) {
             for (int32_t offset = 0; offset < 8; offset++) {
-                for (int sides = 0; sides < 3; sides++) {
+                for (int sides = 0; sides < 4; sides++) {
                     uint32_t source[kMost], destination[kMost];
                     alignas(32) uint32_t lines[kMost + 2 * kGuard];
                     std::fill(std::begin(lines), std::end(lines), kUntouched);
@@ -112,10 +112,13 @@ TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
                         source[i] = packedNoise(random);
                         destination[i] = packedNoise(random);
                     }
-                    PackedPixels s{sides == 1 ? nullptr : source, sides == 1 ? packedNoise(random) : 0};
-                    PackedPixels d{sides == 2 ? nullptr : destination, sides == 2     ? packedNoise(random)
-                                                                       : random() % 2 ? 0xFF000000u
-                                                                                      : 0};
+                    bool constantSource = sides & 1, constantDestination = sides & 2;
+                    PackedPixels s{constantSource ? nullptr : source,
+                                   constantSource ? packedNoise(random) : 0};
+                    PackedPixels d{constantDestination ? nullptr : destination, constantDestination
+                                                                                    ? packedNoise(random)
+                                                                                : random() % 2 ? 0xFF000000u
+                                                                                               : 0};
                     uint32_t* out = lines + offset;
                     widePackedBlendLoop(op, !s.pixels, !d.pixels)(s, d, out, count);
                     for (int32_t i = 0; i < count; i++) {
