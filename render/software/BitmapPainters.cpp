@@ -19,8 +19,8 @@
 namespace {
 
 // The 16.16 bitmap position of pixel x of the current row, sampling offsets
-// included.
-void mapPixel(const RColor* fill, int32_t x, int32_t& u, int32_t& v) {
+// included. Inline: the packed hand-over maps every row's run.
+inline void mapPixel(const RColor* fill, int32_t x, int32_t& u, int32_t& v) {
     const RBitmapFill& b = *fill->bitmapFill();
     mapPointFixed(b.levelInverse, x << 16, fill->rasterizer->row().y << 16, u, v);
     if (b.sampler.sampleFlags & kSamplePixelCentre) {
@@ -79,17 +79,20 @@ void copyRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
 }
 
 // The bitmap row under [x0, x0 + count) of a transparent 32-bit bitmap drawn
-// one to one, when the run lies inside the bitmap; else null.
+// one to one, when the run lies inside the bitmap; else null. Prepare built
+// the level's pixels and holds them locked, so they are read as they stand;
+// a level without pixels goes the sampler's way.
 const uint8_t* unscaledPixels(RColor* fill, int32_t x0, int32_t count) {
     const RBitmapFill& b = *fill->bitmapFill();
+    const SBitmapCore& core = *b.sampler.source;
+    const uint8_t* base = core.pixelBase();
     int32_t u, v;
     mapPixel(fill, x0, u, v);
-    BitmapSource source;
     int32_t column = u >> 16;
     int32_t rowIndex = v >> 16;
-    bool inside = source.open(*b.sampler.source) && u >= 0 && int64_t(column) + count <= source.width &&
-                  rowIndex >= 0 && rowIndex < source.height;
-    return inside ? source.row(rowIndex) + int64_t(column) * 4 : nullptr;
+    bool inside = base && u >= 0 && int64_t(column) + count <= core.width() && rowIndex >= 0 &&
+                  rowIndex < core.height();
+    return inside ? base + int64_t(rowIndex) * core.rowBytes() + int64_t(column) * 4 : nullptr;
 }
 
 }  // namespace
@@ -146,18 +149,21 @@ void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer)
 int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
                          bool& keepsEnds) {
     const RBitmapFill& b = *fill->bitmapFill();
-    bool composites = fill->compositeSpan == bitmapCompositeSpan || fill->compositeSpan == unscaledBitmapSpan;
-    if (!composites || !b.copyRun || fill->rasterizer->row().format == kCanvasFormat555 ||
-        b.sampler.source->width() < 1 || b.sampler.source->height() < 1 || hasLayerTransforms(fill)) {
+    bool unscaled = fill->compositeSpan == unscaledBitmapSpan;
+    if ((!unscaled && fill->compositeSpan != bitmapCompositeSpan) || !b.copyRun ||
+        fill->rasterizer->row().format == kCanvasFormat555 || hasLayerTransforms(fill)) {
         return 0;
     }
-    if (fill->compositeSpan == unscaledBitmapSpan) {
+    if (unscaled) {
         if (const uint8_t* pixels = unscaledPixels(fill, x0, x1 - x0)) {
             // Bitmap rows are 4-byte aligned.
             out = {reinterpret_cast<const uint32_t*>(pixels), 0};
             keepsEnds = fill->blendMode == kFillTransparent;
             return x1 - x0;
         }
+    }
+    if (b.sampler.source->width() < 1 || b.sampler.source->height() < 1) {
+        return 0;
     }
     int32_t count = std::min(x1 - x0, kMaxSpan);
     copyPieces(fill, x0, count, reinterpret_cast<uint8_t*>(scratch), 4,

@@ -114,9 +114,8 @@ PackedBlendLoop packedBlendLoop(PackedBlend op, bool constantSource, bool consta
         for (PackedBlend each : {PackedBlend::Add, PackedBlend::Over, PackedBlend::OverKeepingEnds}) {
             for (int sides = 0; sides < 4; sides++) {
                 bool source = sides & 2, destination = sides & 1;
-                PackedBlendLoop wide = !(source && destination) && wideKernelsAvailable()
-                                           ? widePackedBlendLoop(each, source, destination)
-                                           : nullptr;
+                PackedBlendLoop wide =
+                    wideKernelsAvailable() ? widePackedBlendLoop(each, source, destination) : nullptr;
                 PackedBlendLoop narrow =
                     each == PackedBlend::Add    ? kLoopsOf<PackedBlend::Add>[source][destination]
                     : each == PackedBlend::Over ? kLoopsOf<PackedBlend::Over>[source][destination]

@@ -3,6 +3,8 @@
 // put back in pixel order with one cross-half permute.
 #include "render/software/kernels/WideKernels.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TILERUNNER_WIDE_KERNELS 1
 #include <immintrin.h>
@@ -124,13 +126,15 @@ WIDE_TARGET int32_t wideOverPixels32(const uint32_t* src, SpanPixel* dst, int32_
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         for (int half = 0; half < 8; half += 4) {
-            __m256i s = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + half)));
+            __m256i s =
+                _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + half)));
             __m256i d = loadWide(dst + i + half);
             __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
             __m256i over = _mm256_add_epi16(s, scaleLanesWide(d, inverseAlphaWide(s)));
             __m256i isOpaque = _mm256_cmpeq_epi16(alpha, opaque);
             __m256i isClear = _mm256_cmpeq_epi16(alpha, clear);
-            __m256i result = _mm256_or_si256(_mm256_and_si256(isOpaque, s), _mm256_andnot_si256(isOpaque, over));
+            __m256i result =
+                _mm256_or_si256(_mm256_and_si256(isOpaque, s), _mm256_andnot_si256(isOpaque, over));
             result = _mm256_or_si256(_mm256_and_si256(isClear, d), _mm256_andnot_si256(isClear, result));
             storeWide(dst + i + half, result);
         }
@@ -163,11 +167,22 @@ WIDE_TARGET int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t
 
 namespace {
 
-// One side's next eight pixels: its own ORed with its colour, or the colour.
-template <bool kConstant>
+// What one side of a packed blend reads: its colour alone, its pixels, or
+// its pixels with its colour ORed in (a colour of zero ORs nothing in, and
+// the loops then leave the ORs out).
+enum class PackedSide : uint8_t { Colour, Pixels, ColouredPixels };
+
+constexpr PackedSide packedSide(bool constant, bool coloured) {
+    return constant ? PackedSide::Colour : coloured ? PackedSide::ColouredPixels : PackedSide::Pixels;
+}
+
+// One side's next eight pixels.
+template <PackedSide kSide>
 WIDE_TARGET inline __m256i loadPackedWide(const uint32_t* pixels, int32_t i, __m256i colour) {
-    if constexpr (kConstant) {
+    if constexpr (kSide == PackedSide::Colour) {
         return colour;
+    } else if constexpr (kSide == PackedSide::Pixels) {
+        return loadWide(pixels + i);
     } else {
         return _mm256_or_si256(loadWide(pixels + i), colour);
     }
@@ -197,43 +212,81 @@ WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
     }
 }
 
-template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
-WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+// Lanes [0, n) of eight set, for the pixels before the first aligned store
+// and after the last.
+WIDE_TARGET inline __m256i firstLanes(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+template <PackedSide kSide>
+WIDE_TARGET inline __m256i loadPackedMasked(const uint32_t* pixels, int32_t i, __m256i colour,
+                                            __m256i lanes) {
+    if constexpr (kSide == PackedSide::Colour) {
+        return colour;
+    } else {
+        return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(pixels + i), lanes),
+                               colour);
+    }
+}
+
+// The loops store whole aligned lines: a 32-byte store across two cache
+// lines costs about twice one within a line, and rows are only 4-byte
+// aligned. The few pixels before the first aligned store and after the
+// last go through masked loads and stores, which touch no other pixel.
+template <PackedBlend kOp, PackedSide kSource, PackedSide kDestination>
+WIDE_TARGET void widePackedSteps(PackedPixels source, PackedPixels destination, uint32_t* out,
+                                 int32_t count) {
     const uint32_t* s = source.pixels;
     const uint32_t* d = destination.pixels;
     const __m256i sourceColour = _mm256_set1_epi32(int32_t(source.colour));
     const __m256i destinationColour = _mm256_set1_epi32(int32_t(destination.colour));
-    int32_t i = 0;
-    // Sixteen pixels a step, each side's line a kilobyte ahead asked for
-    // once.
-    for (; i + 16 <= count; i += 16) {
-        if constexpr (!kConstantSource) {
-            prefetchAhead(s + i);
-        }
-        if constexpr (!kConstantDestination) {
-            prefetchAhead(d + i);
-        }
-        __m256i first = blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i, sourceColour),
-                                              loadPackedWide<kConstantDestination>(d, i, destinationColour));
-        __m256i second = blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i + 8, sourceColour),
-                                               loadPackedWide<kConstantDestination>(d, i + 8, destinationColour));
-        storeWide(out + i, first);
-        storeWide(out + i + 8, second);
+    auto blendMasked = [&](int32_t at, int32_t n) WIDE_TARGET {
+        __m256i lanes = firstLanes(n);
+        __m256i blended =
+            blendEightPacked<kOp>(loadPackedMasked<kSource>(s, at, sourceColour, lanes),
+                                  loadPackedMasked<kDestination>(d, at, destinationColour, lanes));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + at), lanes, blended);
+    };
+    auto blendEight = [&](int32_t at) WIDE_TARGET {
+        _mm256_store_si256(reinterpret_cast<__m256i*>(out + at),
+                           blendEightPacked<kOp>(loadPackedWide<kSource>(s, at, sourceColour),
+                                                 loadPackedWide<kDestination>(d, at, destinationColour)));
+    };
+    int32_t i = std::min(int32_t((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4, count);
+    if (i > 0) {
+        blendMasked(0, i);
     }
-    if (i + 8 <= count) {
-        storeWide(out + i, blendEightPacked<kOp>(loadPackedWide<kConstantSource>(s, i, sourceColour),
-                                                 loadPackedWide<kConstantDestination>(d, i, destinationColour)));
-        i += 8;
+    // Thirty-two pixels a step, a whole cache line of each side; the rows
+    // stream in through the hardware's prefetch.
+    for (; i + 32 <= count; i += 32) {
+        blendEight(i);
+        blendEight(i + 8);
+        blendEight(i + 16);
+        blendEight(i + 24);
     }
-    for (; i < count; i++) {
-        out[i] = blendPackedPixel(kOp, source.at(i), destination.at(i));
+    for (; i + 8 <= count; i += 8) {
+        blendEight(i);
+    }
+    if (i < count) {
+        blendMasked(i, count - i);
+    }
+}
+
+template <PackedBlend kOp, bool kConstantSource, bool kConstantDestination>
+WIDE_TARGET void widePackedLoop(PackedPixels source, PackedPixels destination, uint32_t* out, int32_t count) {
+    if ((kConstantSource || source.colour == 0) && (kConstantDestination || destination.colour == 0)) {
+        widePackedSteps<kOp, packedSide(kConstantSource, false), packedSide(kConstantDestination, false)>(
+            source, destination, out, count);
+    } else {
+        widePackedSteps<kOp, packedSide(kConstantSource, true), packedSide(kConstantDestination, true)>(
+            source, destination, out, count);
     }
 }
 
 template <PackedBlend kOp>
 constexpr PackedBlendLoop kWideLoopsOf[2][2] = {
     {widePackedLoop<kOp, false, false>, widePackedLoop<kOp, false, true>},
-    {widePackedLoop<kOp, true, false>, nullptr},
+    {widePackedLoop<kOp, true, false>, widePackedLoop<kOp, true, true>},
 };
 
 }  // namespace

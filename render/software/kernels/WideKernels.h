@@ -28,6 +28,6 @@ int32_t wideScaleLanes(SpanPixel* pixels, int32_t count, int32_t multiplier);
 // Over of source pixels straight into a 32-bit row (opaqueBits is ORed
 // into every row pixel read, as a row that reads back opaque).
 int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint32_t opaqueBits);
-// The loops of the packed blends (PackedBlend.h), sixteen and eight pixels
-// a step, then the one-pixel rule; null for two constant sides.
+// The loops of the packed blends (PackedBlend.h): aligned stores of eight
+// pixels, thirty-two a step, masked stores for the pixels before and after.
 PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -90,27 +91,46 @@ TEST(PackedBlendTest, LoopsMatchTheOnePixelRule) {
 }
 
 // The 256-bit loops, called whatever the loop chosen for this processor,
-// on lengths around their steps of sixteen and eight.
+// on lengths around their steps of thirty-two and eight, with and without
+// opaque bits to OR in, written at every offset from an aligned line: the
+// pixels around the output stay as they were.
 TEST(PackedBlendTest, WideLoopsMatchTheOnePixelRule) {
     if (!wideKernelsAvailable()) {
         GTEST_SKIP() << "no 256-bit registers here";
     }
     std::mt19937 random(393);
+    constexpr int32_t kMost = 72, kGuard = 8;
+    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
     for (PackedBlend op : kPackedOps) {
-        for (int32_t count : {7, 8, 15, 16, 23, 24, 31, 40}) {
-            for (int sides = 0; sides < 3; sides++) {
-                uint32_t source[40], destination[40], out[40];
-                for (int32_t i = 0; i < count; i++) {
-                    source[i] = packedNoise(random);
-                    destination[i] = packedNoise(random);
-                }
-                PackedPixels s{sides == 1 ? nullptr : source, sides == 1 ? packedNoise(random) : 0};
-                PackedPixels d{sides == 2 ? nullptr : destination,
-                               sides == 2 ? packedNoise(random) : 0xFF000000u};
-                widePackedBlendLoop(op, !s.pixels, !d.pixels)(s, d, out, count);
-                for (int32_t i = 0; i < count; i++) {
-                    ASSERT_EQ(out[i], blendPackedPixel(op, s.at(i), d.at(i)))
-                        << int(op) << " " << count << " " << i;
+        for (int32_t count : {0, 1, 3, 7, 8, 15, 16, 23, 24, 31, 32, 33, 40, 63, 64, 71}) {
+            for (int32_t offset = 0; offset < 8; offset++) {
+                for (int sides = 0; sides < 4; sides++) {
+                    uint32_t source[kMost], destination[kMost];
+                    alignas(32) uint32_t lines[kMost + 2 * kGuard];
+                    std::fill(std::begin(lines), std::end(lines), kUntouched);
+                    for (int32_t i = 0; i < count; i++) {
+                        source[i] = packedNoise(random);
+                        destination[i] = packedNoise(random);
+                    }
+                    bool constantSource = sides & 1, constantDestination = sides & 2;
+                    PackedPixels s{constantSource ? nullptr : source,
+                                   constantSource ? packedNoise(random) : 0};
+                    PackedPixels d{constantDestination ? nullptr : destination, constantDestination
+                                                                                    ? packedNoise(random)
+                                                                                : random() % 2 ? 0xFF000000u
+                                                                                               : 0};
+                    uint32_t* out = lines + offset;
+                    widePackedBlendLoop(op, !s.pixels, !d.pixels)(s, d, out, count);
+                    for (int32_t i = 0; i < count; i++) {
+                        ASSERT_EQ(out[i], blendPackedPixel(op, s.at(i), d.at(i)))
+                            << int(op) << " " << count << " " << offset << " " << i;
+                    }
+                    for (int32_t i = 0; i < kMost + 2 * kGuard; i++) {
+                        if (i < offset || i >= offset + count) {
+                            ASSERT_EQ(lines[i], kUntouched)
+                                << int(op) << " " << count << " " << offset << " " << i;
+                        }
+                    }
                 }
             }
         }
