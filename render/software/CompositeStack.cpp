@@ -169,8 +169,10 @@ int32_t paintPackedTop(Rasterizer& rasterizer, int32_t x0, int32_t x1, RColor* c
         loop(source, below, row + (x - x0), handed);
         x += handed;
     }
-    top->blendMode = savedMode;
+    // Written back only where it was changed: band workers copy the mode of
+    // fills outside blend groups while this thread paints.
     if (stack) {
+        top->blendMode = savedMode;
         stack->cursor = savedCursor;
     }
     return x;
