@@ -25,6 +25,11 @@ if(SANITIZE STREQUAL "thread")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(project_flags INTERFACE -Wno-tsan)
   endif()
+  # Test properties: the tests read the suppressions of races inside the
+  # system's OpenGL driver, appended to whatever options the caller set (a
+  # colon separates sanitizer options).
+  set(SANITIZER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
+    "TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
 elseif(SANITIZE)
   target_compile_options(project_flags INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all)
@@ -79,7 +84,7 @@ function(add_subsystem_tests subsystem target)
   gtest_discover_tests(${target}
     TEST_PREFIX "${subsystem}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ${SANITIZER_TEST_PROPERTIES})
 endfunction()
 
 # add_test_support_library(name sources... LIBS libs...): the out-of-line part
@@ -107,13 +112,13 @@ function(add_collector_stress_test subsystem target)
   set(name "${subsystem}.StressMode.${suite}")
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TXGC_STRESS=1" TIMEOUT 600)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TXGC_STRESS=1" TIMEOUT 600 ${SANITIZER_TEST_PROPERTIES})
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${name}.${index} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${name}.${index} PROPERTIES TIMEOUT 600 ENVIRONMENT
-      "TXGC_STRESS=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+      "TXGC_STRESS=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" ${SANITIZER_TEST_PROPERTIES})
   endforeach()
 endfunction()

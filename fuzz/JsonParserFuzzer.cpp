@@ -1,5 +1,5 @@
-// libFuzzer target for JSON.parse's text reader, on one global environment
-// of the core library made once. The first input byte chooses how the rest
+// libFuzzer target for JSON.parse's text reader, on the core library's
+// global environment made once (CoreLibraryFuzzEnvironment.h). The first input byte chooses how the rest
 // becomes the text: odd, as UTF-16 units from byte pairs (so unpaired
 // surrogates occur); even, as lenient UTF-8. A text the reader accepts is
 // written back by JSON.stringify's writer, and what it writes must read
@@ -16,21 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "CoreLibraryConstants.h"
-#include "FuzzCore.h"
-#include "FuzzHeap.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/GCRoot.h"
-#include "memory/HeapEntryFrame.h"
+#include "CoreLibraryFuzzEnvironment.h"
 #include "vm/core/AvmCore.h"
 #include "vm/core/Toplevel.h"
 #include "vm/exec/TryFrame.h"
-#include "vm/library/CoreLibraryBinding.h"
 #include "vm/library/data/json/JSONParser.h"
 #include "vm/library/data/json/JSONStringifier.h"
-#include "vm/names/ApiVersions.h"
 #include "vm/strings/StringText.h"
 #include "vm/strings/VmString.h"
 
@@ -43,26 +34,16 @@ constexpr uint32_t kHeapLimitPages = 65536;  // 256 MiB
 // ends deep nesting.
 constexpr uintptr_t kStackBudget = 256 * 1024;
 
-// Keeps the environment alive between inputs.
-struct EnvironmentRoot : TXgc::GCRoot {
-    explicit EnvironmentRoot(TXgc::GC* gc) : TXgc::GCRoot(gc) {}
-    Toplevel* toplevel = nullptr;
-};
-
-TXgc::GC* g_gc = nullptr;
-fuzzing::FuzzCore* g_core = nullptr;
-EnvironmentRoot* g_root = nullptr;
-
-String* textOf(const uint8_t* data, size_t size) {
+String* textOf(AvmCore* core, const uint8_t* data, size_t size) {
     if (size == 0)
-        return g_core->emptyString();
+        return core->emptyString();
     if ((data[0] & 1) != 0) {
         std::vector<char16_t> units((size - 1) / 2);
         for (size_t i = 0; i < units.size(); i++)
             units[i] = char16_t(data[1 + 2 * i] | (data[2 + 2 * i] << 8));
-        return g_core->newStringUTF16(units.data(), int32_t(units.size()));
+        return core->newStringUTF16(units.data(), int32_t(units.size()));
     }
-    return g_core->newStringUTF8(reinterpret_cast<const char*>(data + 1), int32_t(size - 1));
+    return core->newStringUTF8(reinterpret_cast<const char*>(data + 1), int32_t(size - 1));
 }
 
 // The writer's compact JSON with every object's members sorted by their
@@ -130,62 +111,37 @@ private:
 };
 
 void parseOnce(const uint8_t* data, size_t size) {
-    TXgc::runInHeapEntryFrame([&] {
-        TXgc::GCEntryGuard guard(g_gc, false);
-        const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-        g_core->setStackBoundary(here - kStackBudget);
-        Toplevel* toplevel = g_root->toplevel;
-        String* text = textOf(data, size);
-        const auto roundTrip = [&](String* source) {
-            JSONParser parser(toplevel, source);
-            const TaggedValue value = parser.parse();
-            JSONStringifier writer(toplevel, nullptr, nullptr, nullptr, g_core->emptyString());
-            return writer.stringify(value);
-        };
-        String* written = tryCatch(
-            g_core, TryFrame::kCatchAll, [&] { return roundTrip(text); },
-            [&](Exception*) -> String* { return nullptr; });
-        if (written != nullptr) {
-            // What was written once is plain JSON of no greater depth: it
-            // reads and writes again without fail.
-            String* again = tryCatch(
-                g_core, TryFrame::kCatchAll, [&] { return roundTrip(written); },
-                [&](Exception*) -> String* { std::abort(); });
-            if (CanonicalJson(again).value() != CanonicalJson(written).value())
-                std::abort();
-        }
-        g_core->setStackBoundary(0);
-    });
-}
-
-// The environment lives for the whole run; it is ended at exit, so that
-// the leak check sees only what an input left behind.
-void endEnvironment() {
-    TXgc::runInHeapEntryFrame([&] {
-        {
-            TXgc::GCEntryGuard guard(g_gc, false);
-            delete g_root;
-            delete g_core;
-        }
-        delete g_gc;
-    });
+    Toplevel* toplevel = fuzzing::environmentToplevel();
+    AvmCore* core = toplevel->core();
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    core->setStackBoundary(here - kStackBudget);
+    String* text = textOf(core, data, size);
+    const auto roundTrip = [&](String* source) {
+        JSONParser parser(toplevel, source);
+        const TaggedValue value = parser.parse();
+        JSONStringifier writer(toplevel, nullptr, nullptr, nullptr, core->emptyString());
+        return writer.stringify(value);
+    };
+    String* written = tryCatch(
+        core, TryFrame::kCatchAll, [&] { return roundTrip(text); },
+        [&](Exception*) -> String* { return nullptr; });
+    if (written != nullptr) {
+        // What was written once is plain JSON of no greater depth: it reads
+        // and writes again without fail.
+        String* again = tryCatch(
+            core, TryFrame::kCatchAll, [&] { return roundTrip(written); },
+            [&](Exception*) -> String* { std::abort(); });
+        if (CanonicalJson(again).value() != CanonicalJson(written).value())
+            std::abort();
+    }
+    core->setStackBoundary(0);
 }
 
 }  // namespace
 }  // namespace Nerith
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    using namespace Nerith;
-    fuzzing::initFuzzHeap(kHeapLimitPages);
-    TXgc::runInHeapEntryFrame([&] {
-        g_gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-        TXgc::GCEntryGuard guard(g_gc, false);
-        g_core = new fuzzing::FuzzCore(g_gc, kApiVersionNewest);
-        g_core->initBuiltinPool(kCoreLibraryBinding);
-        g_root = new EnvironmentRoot(g_gc);
-        g_root->toplevel = g_core->createGlobalEnvironment();
-    });
-    std::atexit(endEnvironment);
+    Nerith::fuzzing::initCoreLibraryEnvironment(Nerith::kHeapLimitPages);
     return 0;
 }
 
@@ -193,6 +149,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Texts are strings: 32-bit lengths.
     if (size > INT32_MAX)
         return 0;
-    Nerith::parseOnce(data, size);
+    Nerith::fuzzing::runInEnvironment(Nerith::parseOnce, data, size);
     return 0;
 }

@@ -85,16 +85,10 @@ SCRIPT_SLOT(bool, SoundManager, Static, _allowInstance);
 }  // namespace sounds
 
 // A tile is a MovieClip and the main object a Sprite: their fields follow
-// the engine object, whose class names no slot offset of its own.
-template <class T, class Engine = PlayerScript::MovieClipObject>
-constexpr Nerith::SlotField<T> clipSlot(Abc::SlotAnchor anchor, uint32_t offset) {
-    if (anchor != Abc::SlotAnchor::AfterNativeInstance)
-        throw "clipSlot: a display subclass's fields follow the engine object";
-    return Nerith::SlotField<T>(Nerith::compiledbody::alignSlotArea(sizeof(Engine)) + offset);
-}
-#define GAME_CLIP_SLOT(Type, Class, field) \
-    inline constexpr auto field =          \
-        clipSlot<Type>(Abc::Class::Instance::kAnchor, Abc::Class::Instance::Offset::field)
+// the engine object.
+#define GAME_CLIP_SLOT(Type, Class, field)                                                \
+    inline constexpr auto field = Nerith::slotField<Type, PlayerScript::MovieClipObject>( \
+        Abc::Class::Instance::kAnchor, Abc::Class::Instance::Offset::field)
 
 namespace cell {
 GAME_CLIP_SLOT(int32_t, Cell, posX);
@@ -110,11 +104,11 @@ GAME_CLIP_SLOT(ScriptInstance*, Cell, numbers);
 }  // namespace cell
 
 namespace mainscreen {
-inline constexpr auto ldr = clipSlot<ScriptInstance*, PlayerScript::SpriteObject>(
+inline constexpr auto ldr = Nerith::slotField<ScriptInstance*, PlayerScript::SpriteObject>(
     Abc::Main::Instance::kAnchor, Abc::Main::Instance::Offset::ldr);
-inline constexpr auto isTweening = clipSlot<bool, PlayerScript::SpriteObject>(
+inline constexpr auto isTweening = Nerith::slotField<bool, PlayerScript::SpriteObject>(
     Abc::Main::Instance::kAnchor, Abc::Main::Instance::Offset::isTweening);
-inline constexpr auto isFirstClick = clipSlot<bool, PlayerScript::SpriteObject>(
+inline constexpr auto isFirstClick = Nerith::slotField<bool, PlayerScript::SpriteObject>(
     Abc::Main::Instance::kAnchor, Abc::Main::Instance::Offset::isFirstClick);
 }  // namespace mainscreen
 

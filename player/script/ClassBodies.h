@@ -1,12 +1,13 @@
 // The compiled bodies of the simplest class members of the player class
 // library, written once: what a compiler emits for `super()`, for a class
-// initializer with nothing to store, and for a script whose one definition
-// is a class over its base chain.
+// initializer with nothing to store (the core library's forms), and for a
+// script whose one definition is a class over its base chain.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 
+#include "vm/library/CompiledBodyForms.h"
 #include "vm/values/TaggedValue.h"
 
 namespace Nerith {
@@ -17,10 +18,8 @@ class ScriptInstance;
 
 namespace PlayerScript::classbodies {
 
-// public function C() { super(); }
-Nerith::TaggedValue constructBase(Nerith::ScriptInstance* self, Nerith::MethodEnv* env);
-// static initializer {}
-Nerith::TaggedValue initializeNothing(Nerith::MethodEnv* env);
+using Nerith::constructBase;
+using Nerith::initializeNothing;
 // class C extends ... {} at script level (ClassDefinition.h).
 Nerith::TaggedValue defineOneClass(Nerith::ScriptInstance* global, uint32_t classId, uint32_t bindName,
                                    std::initializer_list<uint32_t> baseChainNames, Nerith::MethodEnv* env);

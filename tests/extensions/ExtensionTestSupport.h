@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "extensions/ExtensionInterface.h"
+#include "tests/player/script/ConsoleText.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
-#include "vm/strings/TextWriter.h"
 
 namespace extension_testing {
 
@@ -30,16 +30,6 @@ using TestBody =
     std::function<ExtensionObjectHandle(ExtensionContextHandle*, uint32_t, ExtensionObjectHandle*)>;
 extern TestBody testBody;
 extern int contextFinalizerCalls;
-
-class ExtensionConsole : public Nerith::TextOutput {
-public:
-    void writeCString(const char* text) override { m_text += text; }
-    void writeBytes(const char* bytes, size_t length) override { m_text.append(bytes, length); }
-    const std::string& text() const { return m_text; }
-
-private:
-    std::string m_text;
-};
 
 class ExtensionScene {
 public:
@@ -105,7 +95,7 @@ protected:
     static ScriptPlayer* rootContent(CTPlayer& player);
     static const Nerith::AotAbcDescriptorTable& blocks();
     static const Nerith::AotAbcDescriptor& block();
-    ExtensionConsole console;
+    ConsoleText console;
 };
 
 }  // namespace extension_testing

@@ -113,8 +113,15 @@ consteval SlotField<T> slotField(Anchor anchor, uint32_t offset) {
 template <class T, class Engine, class Anchor>
 consteval SlotField<T> slotField(Anchor anchor, uint32_t offset) {
     const auto kind = static_cast<uint8_t>(anchor);
-    if (kind == 1 || kind == 4)
-        return SlotField<T>(compiledbody::engineSlotStart<Engine>() + offset);
+    if (kind == 1 || kind == 4) {
+        // Only here is the engine class's own slot area read: an engine class
+        // without one (a display class a subclass extends) still anchors
+        // fields after its end.
+        if constexpr (requires { Engine::kScriptSlotOffset; })
+            return SlotField<T>(compiledbody::engineSlotStart<Engine>() + offset);
+        else
+            throw "slotField: this engine class has no slot area of its own";
+    }
     if (kind == 2) {
         if constexpr (requires { Engine::kScriptSlotOffset; }) {
             if (Engine::kScriptSlotOffset != compiledbody::alignSlotArea(sizeof(Engine)))

@@ -1,21 +1,29 @@
-// Compiled bodies that many core classes have word for word. Each class
-// still needs a body of its own symbol, so each form is a macro, used in
-// the class's compiled-body namespace.
+// Compiled bodies that many classes have word for word, written once. A
+// class whose body is one of them either calls the function from a body of
+// its own or, where the body must be its own symbol, uses the macro in the
+// class's compiled-body namespace.
 #pragma once
 
-#include "vm/exec/CompiledBody.h"
+#include "vm/values/TaggedValue.h"
+
+namespace Nerith {
+
+class MethodEnv;
+class ScriptInstance;
 
 // public function C() { super(); }
+TaggedValue constructBase(ScriptInstance* self, MethodEnv* env);
+// A class initializer with nothing to set up.
+TaggedValue initializeNothing(MethodEnv* env);
+
+}  // namespace Nerith
+
 #define NERITH_SUPER_ONLY_CONSTRUCTOR(Class)                                                             \
     ::Nerith::TaggedValue Class::constructor(::Nerith::ScriptInstance* self, ::Nerith::MethodEnv* env) { \
-        ::Nerith::CompiledFrame frame(env);                                                              \
-        frame.constructSuper(self);                                                                      \
-        return ::Nerith::kUndefinedValue;                                                                \
+        return ::Nerith::constructBase(self, env);                                                       \
     }
 
-// A class initializer with nothing to set up.
 #define NERITH_NOTHING_TO_SET_UP(Class)                                                                  \
     ::Nerith::TaggedValue Class::classInitializer(::Nerith::ScriptInstance*, ::Nerith::MethodEnv* env) { \
-        ::Nerith::CompiledFrame frame(env);                                                              \
-        return ::Nerith::kUndefinedValue;                                                                \
+        return ::Nerith::initializeNothing(env);                                                         \
     }

@@ -9,26 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/player/script/ConsoleText.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
-#include "vm/strings/TextWriter.h"
 
 namespace tween_testing {
 
 using namespace player_script_testing;
 using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
-
-// What the script core writes: trace lines and reported errors.
-class TweenConsole : public Nerith::TextOutput {
-public:
-    void writeCString(const char* text) override { m_text += text; }
-    void writeBytes(const char* bytes, size_t length) override { m_text.append(bytes, length); }
-    const std::string& text() const { return m_text; }
-    void clear() { m_text.clear(); }
-
-private:
-    std::string m_text;
-};
 
 class TweenScene {
 public:
@@ -92,7 +80,7 @@ protected:
     template <class Body>
     void withTweens(Body&& body) {
         withLibrary([&](CTPlayer& player, PlayerAvmCore& core, ContentBlock& library, ContentBlock& tests) {
-            TweenConsole console;
+            ConsoleText console;
             core.setConsoleStream(&console);
             TweenScene scene(player, core, library, tests, clock);
             m_console = &console;
@@ -103,13 +91,13 @@ protected:
             m_console = nullptr;
         });
     }
-    TweenConsole& console() { return *m_console; }
+    ConsoleText& console() { return *m_console; }
 
 private:
     template <class Body>
     void withLibrary(Body&& body);
 
-    TweenConsole* m_console = nullptr;
+    ConsoleText* m_console = nullptr;
 };
 
 // Loads the test block into the library's content and domain.

@@ -1,7 +1,7 @@
 // What the compiled bodies of the VM's test blocks share: the names of the
 // compiled-body layer, used unqualified as a compiler's output uses them,
 // and the bodies of a class whose script adds nothing to what a class must
-// do (each needs its own symbol, so they are macros).
+// do (each needs its own symbol, so it is a macro).
 #pragma once
 
 #include "vm/exec/CompiledBody.h"
@@ -18,13 +18,7 @@ using VmString = Nerith::String;
 
 }  // namespace CompiledBlocks
 
-// The class initializer of a class (or interface) without statics.
-#define TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Class)                      \
-    TaggedValue Class::classInitializer(ScriptInstance*, MethodEnv*) { \
-        return kUndefinedValue;                                        \
-    }
-
 // public function Class() { super(); }, and no statics.
-#define TEST_BLOCK_PLAIN_CLASS(Class)         \
-    TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Class) \
+#define TEST_BLOCK_PLAIN_CLASS(Class) \
+    NERITH_NOTHING_TO_SET_UP(Class)   \
     NERITH_SUPER_ONLY_CONSTRUCTOR(Class)

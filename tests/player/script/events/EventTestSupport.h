@@ -14,8 +14,8 @@
 
 #include "EventTestsConstants.h"
 #include "EventTestsGlue.h"
+#include "tests/player/script/ConsoleText.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
-#include "vm/strings/TextWriter.h"
 
 class SObject;
 
@@ -30,18 +30,6 @@ namespace player_script_testing {
 
 namespace EventsBlock = PlayerTests::Events;
 namespace EventsGlobals = EventsBlock::Script_EventsTest::Global::Name;
-
-// What the script console received.
-class ConsoleText : public Nerith::TextOutput {
-public:
-    void writeCString(const char* text) override { m_text += text; }
-    void writeBytes(const char* bytes, size_t length) override { m_text.append(bytes, length); }
-    const std::string& text() const { return m_text; }
-    void clear() { m_text.clear(); }
-
-private:
-    std::string m_text;
-};
 
 // The loaded events block and what tests do with it.
 class EventScene {

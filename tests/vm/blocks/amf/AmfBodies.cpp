@@ -42,9 +42,9 @@ Nerith::ClassClosure* classNamed(CompiledFrame& frame, uint32_t name) {
 
 }  // namespace
 
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Record)
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Packed)
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(OnlyK)
+NERITH_NOTHING_TO_SET_UP(Record)
+NERITH_NOTHING_TO_SET_UP(Packed)
+NERITH_NOTHING_TO_SET_UP(OnlyK)
 
 // public function Record() { super(); }
 TaggedValue Record::constructor(ScriptInstance* self, MethodEnv* env) {

@@ -34,8 +34,8 @@ constexpr auto kCount = slotField<std::int32_t>(CounterSlots::kAnchor, CounterSl
 }  // namespace
 
 // Class initializers without statements to run.
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(IArea)
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Failure)
+NERITH_NOTHING_TO_SET_UP(IArea)
+NERITH_NOTHING_TO_SET_UP(Failure)
 
 // Compiled initializers store the declared values that differ from a new
 // object's zeroed slots, as the compiler emits them: the class's statics in

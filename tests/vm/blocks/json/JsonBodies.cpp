@@ -32,9 +32,9 @@ TaggedValue callJSON(CompiledFrame& frame, const char* method, A... args) {
 
 }  // namespace
 
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(INamed)
+NERITH_NOTHING_TO_SET_UP(INamed)
 
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Tile)
+NERITH_NOTHING_TO_SET_UP(Tile)
 
 // public const kind:String = "tile";
 // public function Tile(value:int) { super(); this.value = value; }

@@ -42,7 +42,7 @@ TaggedValue Sample::constructor(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-TEST_BLOCK_EMPTY_CLASS_INITIALIZER(Sample)
+NERITH_NOTHING_TO_SET_UP(Sample)
 
 // public function get size():Number { return 4; }
 double Sample::get_size(ScriptInstance*, MethodEnv* env) {
