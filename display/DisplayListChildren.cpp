@@ -124,10 +124,6 @@ void DisplayList::removeObject(SObject* node, bool dispatch) {
         return;
     }
     node->setDirty(SObject::kNeedsRedraw);
-    // Off the tree, the node's change marks no longer reach the root that
-    // the hit cache trusts.
-    if (oldList != nullptr)
-        oldList->invalidateHitCache();
     node->setDepth(SObject::kScriptDepth);
     node->setFlag(SObject::kScriptControlled, true);
     countChildDown(parent);
