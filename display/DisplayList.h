@@ -195,7 +195,7 @@ public:
     void updateLinkHover(SPOINT stagePoint, bool buttonDown);
     // A node joined or left the stage's tree, or a field on it took a style
     // sheet: the next pointer event looks for the styled fields again.
-    void noteStyledFieldsMayHaveChanged() { m_styledFieldsKnown = false; }
+    void noteStyledFieldsMayHaveChanged();
 
     // ---- Keyboard focus and navigation (DisplayListFocus.cpp) ----
     // Why the focus moves.

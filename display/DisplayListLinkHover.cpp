@@ -18,6 +18,13 @@ void visitFields(SObject* node, const Visit& visit) {
 
 }  // namespace
 
+void DisplayList::noteStyledFieldsMayHaveChanged() {
+    // Dropped now rather than at the next pointer event, which may never
+    // come: a field that left must not stay alive with everything it holds.
+    m_styledFields.clear();
+    m_styledFieldsKnown = false;
+}
+
 void DisplayList::updateLinkHover(SPOINT stagePoint, bool buttonDown) {
     if (m_root == nullptr)
         return;

@@ -38,8 +38,12 @@ int32_t antialiasFactorOf(const DisplayList& list) {
 
 void DisplayList::calcDirty() {
     SObject* root = m_root;
-    if (root->hasFlag(SObject::kNeedsRedraw) || root->hasFlag(SObject::kDescendantChanged))
+    if (root->hasFlag(SObject::kNeedsRedraw) || root->hasFlag(SObject::kDescendantChanged)) {
+        // The hit cache trusts these marks to say the tree is unchanged
+        // since its search; the pass consumes them, so it forgets the cache.
+        invalidateHitCache();
         root->calcDirtyCached(m_displayMatrix, nullptr, false, true);
+    }
     calcContentRegions();
 }
 

@@ -74,10 +74,14 @@ void SObject::addChild(SObject* child) {
 }
 
 // A node that joins or leaves a stage may bring or take styled text fields:
-// the stage's pointer hover looks for them again.
+// the stage's pointer hover looks for them again. It also changes what lies
+// under the pointer, and a node that left takes its change marks with it,
+// out of the root's sight: the pointer's hit cache is forgotten here.
 void SObject::noteStageChildrenChanged() const {
-    if (DisplayList* list = getDisplayList())
+    if (DisplayList* list = getDisplayList()) {
         list->noteStyledFieldsMayHaveChanged();
+        list->invalidateHitCache();
+    }
 }
 
 void SObject::linkChildAfter(SObject* previous, SObject* child) {

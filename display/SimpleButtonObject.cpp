@@ -189,7 +189,7 @@ void SimpleButtonObject::refresh(int32_t state, bool force) {
 void SimpleButtonObject::setState(State which, Nerith::ScriptInstance* object) {
     m_states[which] = object;
     SObject* button = node();
-    if (button == nullptr || which == kHitTestState)
+    if (button == nullptr)
         return;
     const int32_t shown = button->buttonState();
     const bool showing = (which == kUpState && shown == kStateUp) ||
@@ -197,6 +197,7 @@ void SimpleButtonObject::setState(State which, Nerith::ScriptInstance* object) {
                          (which == kDownState && shown == kStateDown);
     if (showing)
         refresh(shown, true);
+    // The hit state is never drawn, so nothing else marks its change.
     if (DisplayList* list = button->getDisplayList())
         list->invalidateHitCache();
 }

@@ -8,7 +8,10 @@
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "legacy/TextFormatData.h"
+#include "memory/GC.h"
+#include "memory/GCWeakRef.h"
 #include "player/CorePlayer.h"
+#include "tests/memory/GCTestSupport.h"
 #include "tests/player/input/PointerSceneSupport.h"
 #include "tests/text/support/TextFieldTestSupport.h"
 #include "text/field/RichEdit.h"
@@ -163,6 +166,35 @@ TEST_F(LinkHoverTest, FieldsThatJoinTheStageOrTakeASheetBetweenMovesHover) {
         move(kPointOnNothing);
         EXPECT_EQ(plain->linkHoverState(), RichEdit::kNoLink);
         EXPECT_EQ(colourOf(plain, 2, 4), 0);
+    });
+}
+
+TEST_F(LinkHoverTest, AStyledFieldThatLeftTheStageIsCollectedBeforeAnyFurtherPointerEvent) {
+    withEvents(Debugger::kNone, [](EventScene& scene) {
+        PointerScene pointer(scene);
+        HoverColourSheet* sheet = boxFontAndSheet(pointer);
+        auto* root = new TXgc::testing::TestRoot<3>(scene.core.gc());
+        root->slots[0] = scene.toplevel;
+        root->slots[1] = scene.block.global;
+        [&]() __attribute__((noinline)) {
+            // A field of no script object: only the stage holds it.
+            RichEdit* field = text_testing::makeField(pointer.player, pointer.player.rootPlayer());
+            field->setStyleSheet(sheet);
+            SObject* node = field->displayObject();
+            node->setEditText(field);
+            node->setFlag(SObject::kVisible, true);
+            pointer.stage->node()->addChild(node);
+            // The move finds the styled field; then it leaves the stage.
+            pointer.player.dispatchMouse(pointer.list, CorePlayer::kMouseMove, kPointOnNothing.x,
+                                         kPointOnNothing.y, 1);
+            root->slots[2] = scene.core.gc()->getWeakRef(node);
+            node->removeFromParent();
+        }
+        ();
+        TXgc::testing::scrubStack();
+        scene.core.gc()->collect(false);
+        EXPECT_EQ(static_cast<TXgc::GCWeakRef*>(root->slots[2])->get(), nullptr);
+        delete root;
     });
 }
 

@@ -215,5 +215,23 @@ TEST_F(SimpleButtonTest, APressGivesTheButtonTheFocusUnlessTheHolderRefusesAndAP
     });
 }
 
+TEST_F(SimpleButtonTest, ANewHitTestStateIsWhatTheNextSearchAtTheSamePointHits) {
+    withEvents(Debugger::kNone, [&](EventScene& scene) {
+        PointerScene pointer(scene);
+        SCharacter* up = pointer.square(100);
+        SCharacter* hit = pointer.square(500);
+        SimpleButtonObject* button =
+            placeButton(pointer, {{ButtonRecord::kUp, up->id(), 1}, {ButtonRecord::kHitTest, hit->id(), 1}});
+        ASSERT_NE(button, nullptr);
+        const SPOINT onHitState{400, 400};
+        pointer.list->render();
+        EXPECT_EQ(pointer.list->findPointerTarget(onHitState, 0), button->node());
+        // An empty sprite as the hit state: nothing takes the pointer there.
+        button->set_hitTestState(scene.newContainer(nullptr));
+        pointer.list->render();
+        EXPECT_EQ(pointer.list->findPointerTarget(onHitState, 0), nullptr);
+    });
+}
+
 }  // namespace
 }  // namespace player_script_testing
