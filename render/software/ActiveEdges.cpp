@@ -679,9 +679,7 @@ void Rasterizer::insertFill(RColor* fill, int32_t x) {
 
 [[gnu::always_inline]] inline void Rasterizer::linkFill(RColor* fill, RColor* above) {
     linkBelow(m_colourTop, m_colourBottom, fill, above);
-    if (!m_spansToCells) {
-        m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
-    }
+    m_stackKey ^= StackColourCache::keyOf(fill);
     if (fill->isOpaque() && (!m_topOpaque || liesAbove(fill, m_topOpaque))) {
         m_topOpaque = fill;
     }
@@ -710,9 +708,7 @@ void Rasterizer::removeFill(RColor* fill, int32_t x) {
         }
     }
     unlink(m_colourTop, m_colourBottom, fill);
-    if (!m_spansToCells) {
-        m_stackKey ^= StackColourCache::keyOf(fill);  // spans into the cells name no stacks
-    }
+    m_stackKey ^= StackColourCache::keyOf(fill);
 }
 
 void Rasterizer::flushSpan(int32_t x) {

@@ -161,10 +161,8 @@ SpanPixel withOpaqueAlpha(SpanPixel c) {
 }  // namespace
 
 void Rasterizer::flushSpanToRuns(int32_t x) {
-    if (m_spansToCells) {
-        addSpanToCells(x);
-        return;
-    }
+    // Rows in cells mode never come here: their walk hands spans to the
+    // cells itself (crossOpaqueSolidEdge).
     m_subRowStack.built = false;
     if (m_recordingSpans) {
         if (recordAsAbove(x)) {
