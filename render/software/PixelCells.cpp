@@ -137,7 +137,19 @@ bool PixelCells::sameTops(size_t first, size_t other) const {
     if (topSpanEnd(other) - m_topSubRows[other].first != count) {
         return false;
     }
-    for (uint32_t i = 0; i < count; i++) {
+    // Sub-rows of one pixel row mostly meet the same tops: four compared
+    // a branch.
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uintptr_t differ = (uintptr_t(a[i].top) ^ uintptr_t(b[i].top)) |
+                           (uintptr_t(a[i + 1].top) ^ uintptr_t(b[i + 1].top)) |
+                           (uintptr_t(a[i + 2].top) ^ uintptr_t(b[i + 2].top)) |
+                           (uintptr_t(a[i + 3].top) ^ uintptr_t(b[i + 3].top));
+        if (differ) {
+            return false;
+        }
+    }
+    for (; i < count; i++) {
         if (a[i].top != b[i].top) {
             return false;
         }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "render/software/Canvas.h"
 #include "render/software/CoverageLanes.h"
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
@@ -17,6 +18,26 @@
 #include "render/software/StackColourCache.h"
 
 using namespace coverage;
+
+namespace {
+
+// Each lane's sum shifted down, its low byte kept, as 0xAARRGGBB.
+uint32_t averageArgb(const uint32_t* sum, int shift) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum));
+    lanes = _mm_and_si128(_mm_srl_epi32(lanes, _mm_cvtsi32_si128(shift)), _mm_set1_epi32(0xFF));
+    lanes = _mm_packs_epi32(lanes, lanes);
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+#else
+    uint32_t argb = 0;
+    for (int k = 0; k < 4; k++) {
+        argb |= ((sum[k] >> shift) & 0xFF) << (8 * k);
+    }
+    return argb;
+#endif
+}
+
+}  // namespace
 
 void Rasterizer::recordSpan(int32_t x) {
     const SubRowStack& s = m_subRowStack;
@@ -324,6 +345,11 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
             from = end;
         }
     };
+    // A crossed pixel of a 32-bit row that is written, not blended, is the
+    // plain average of its samples, stored as flushPixel would store it.
+    bool storesAverages =
+        !m_preserveDestination && m_row.format != kCanvasFormat555 && !(linearLight && m_aa >= 8);
+    auto row32 = [this] { return reinterpret_cast<uint32_t*>(m_row.rowBits) + m_row.xOffset; };
     auto paintCrossed = [&](int32_t pixel, const PixelCell& cell, const PixelCoverage& coverage) {
         if (cell.samples + coverage.count * m_aa == 0 || (reuse && m_copyMask.test(pixel))) {
             return;
@@ -336,6 +362,14 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         acc.x = pixel + firstPixel;
         for (int k = 0; k < 4; k++) {
             acc.sum[k] = cell.sum[k] + coverage.total[k] * uint32_t(m_aa);
+        }
+        if (storesAverages) {
+            if (acc.sum[kLaneAlpha] != 0) {
+                row32()[acc.x] = averageArgb(acc.sum, 2 * m_aaShift);
+            } else if (acc.x >= m_bounds.xmin && acc.x < m_bounds.xmax) {
+                row32()[acc.x] = 0;
+            }
+            return;
         }
         flushPixel(acc);
     };
