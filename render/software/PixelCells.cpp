@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "render/software/StackColourCache.h"
 
@@ -192,44 +193,73 @@ void PixelCells::addTopSpans() {
 }
 
 void PixelCells::addTopGroup(size_t from, size_t to) {
+    // The group's sub-rows follow one another, each `count` spans long:
+    // span j of sub-row r lies count · r spans after span j of the first.
     uint32_t count = topSpanEnd(from) - m_topSubRows[from].first;
-    const TopSpan* spans[kMaxSubRows];
-    uint32_t weights[kMaxSubRows];
+    const TopSpan* first = m_topSpans.data() + m_topSubRows[from].first;
     size_t rows = to - from;
+    uint32_t weights[kMaxSubRows];
+    bool unitWeights = true;  // as where edges move, every sub-row apart
     for (size_t row = 0; row < rows; row++) {
-        spans[row] = m_topSpans.data() + m_topSubRows[from + row].first;
         weights[row] = uint32_t(m_topSubRows[from + row].weight);
+        unitWeights = unitWeights && weights[row] == 1;
     }
-    auto shareOf = [this](const void* top) -> TopShare {
-        if (!top) {
-            return {SpanPixel{}, 0, 0, 0};
+    // Tops alternate along a row (the ground, a shape, the ground again):
+    // the share of the top two steps back is mostly the one needed.
+    TopShare shares[2] = {{SpanPixel{}, 0, 0, 0}, {SpanPixel{}, 0, 0, 0}};
+    const void* sharesOf[2] = {nullptr, nullptr};
+    auto shareOf = [&](const void* top, uint32_t step) -> const TopShare& {
+        TopShare& share = shares[step & 1];
+        if (sharesOf[step & 1] != top) {
+            sharesOf[step & 1] = top;
+            share = top ? TopShare{m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)),
+                                   StackColourCache::keyOf(top)}
+                        : TopShare{SpanPixel{}, 0, 0, 0};
         }
-        return {m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)),
-                StackColourCache::keyOf(top)};
+        return share;
     };
     // Each pixel a step lies in takes it once, for all the sub-rows whose
     // step lies there.
     uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
-    TopShare left = shareOf(nullptr);
-    auto addSteps = [&](const TopShare& right, auto positionIn) {
-        uint32_t pixel = 0, weight = 0, leftSamples = 0;
-        for (size_t row = 0; row < rows; row++) {
-            uint32_t x = uint32_t(positionIn(spans[row]));
-            if ((x >> shift) != pixel && weight > 0) {
+    auto addSteps = [&](const TopShare& left, const TopShare& right, const TopSpan* span,
+                        int32_t TopSpan::*end, auto unit) {
+        // Locals, which stores to the cells cannot change.
+        const size_t stride = count, last = rows;
+        const uint32_t by = shift, below = mask;
+        uint32_t x = uint32_t(span->*end);
+        uint32_t pixel = x >> by, weight = weights[0], leftSamples = weights[0] * (x & below);
+        for (size_t row = 1; row < last; row++) {
+            span += stride;
+            x = uint32_t(span->*end);
+            if ((x >> by) != pixel) {
                 addTopStep(pixel, left, right, weight, leftSamples);
+                pixel = x >> by;
                 weight = leftSamples = 0;
             }
-            pixel = x >> shift;
-            weight += weights[row];
-            leftSamples += weights[row] * (x & mask);
+            if constexpr (unit) {
+                weight++;
+                leftSamples += x & below;
+            } else {
+                weight += weights[row];
+                leftSamples += weights[row] * (x & below);
+            }
         }
         addTopStep(pixel, left, right, weight, leftSamples);
-        left = right;
     };
-    // Step j lies at the start of span j, the last one at the end of the
-    // last span.
-    for (uint32_t j = 0; j < count; j++) {
-        addSteps(shareOf(spans[0][j].top), [j](const TopSpan* row) { return row[j].x0; });
+    auto addAllSteps = [&](auto unit) {
+        // Step j lies at the start of span j, the last one at the end of
+        // the last span.
+        const TopShare* left = &shareOf(nullptr, 1);
+        for (uint32_t j = 0; j < count; j++) {
+            const TopShare& right = shareOf(first[j].top, j);
+            addSteps(*left, right, first + j, &TopSpan::x0, unit);
+            left = &right;
+        }
+        addSteps(*left, TopShare{SpanPixel{}, 0, 0, 0}, first + count - 1, &TopSpan::x1, unit);
+    };
+    if (unitWeights) {
+        addAllSteps(std::true_type{});
+    } else {
+        addAllSteps(std::false_type{});
     }
-    addSteps(shareOf(nullptr), [count](const TopSpan* row) { return row[count - 1].x1; });
 }

@@ -37,6 +37,22 @@ uint32_t averageArgb(const uint32_t* sum, int shift) {
 #endif
 }
 
+// A crossed pixel's samples summed: the cell's own sums, plus the factor
+// times what the pass has summed after it (modulo 2^32). Written whole, as
+// they are read.
+void sumOfSamples(const PixelCell& cell, const PixelCoverage& coverage, int aaShift, uint32_t* sum) {
+#if defined(__SSE2__)
+    __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cell.sum));
+    __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coverage.total));
+    after = _mm_sll_epi32(after, _mm_cvtsi32_si128(aaShift));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), _mm_add_epi32(own, after));
+#else
+    for (int k = 0; k < 4; k++) {
+        sum[k] = cell.sum[k] + (coverage.total[k] << aaShift);
+    }
+#endif
+}
+
 }  // namespace
 
 void Rasterizer::recordSpan(int32_t x) {
@@ -360,9 +376,7 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
         }
         Accumulator acc;
         acc.x = pixel + firstPixel;
-        for (int k = 0; k < 4; k++) {
-            acc.sum[k] = cell.sum[k] + coverage.total[k] * uint32_t(m_aa);
-        }
+        sumOfSamples(cell, coverage, m_aaShift, acc.sum);
         if (storesAverages) {
             if (acc.sum[kLaneAlpha] != 0) {
                 row32()[acc.x] = averageArgb(acc.sum, 2 * m_aaShift);
