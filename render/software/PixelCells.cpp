@@ -63,32 +63,47 @@ struct PixelCells::TopShare {
     uint64_t key;
 };
 
-namespace {
-
+// The step from one share to the next. The colours' lanes are 0..255, so
+// their differences are exact in 16 bits; the sub-rows and samples a step
+// is taken for (at most 16 sub-rows of at most 16 each, times 15 samples:
+// below 2^15) multiply them in one instruction, each difference beside a
+// zero word times the factor beside a zero word.
+struct PixelCells::TopStep {
 #if defined(__SSE2__)
-// The lanes times `factor` (below 65536), whole: the 16 × 16-bit products'
-// low and high halves interleaved.
-__m128i laneProducts(const SpanPixel& colour, uint32_t factor) {
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(colour.lane));
-    __m128i times = _mm_set1_epi16(int16_t(uint16_t(factor)));
-    return _mm_unpacklo_epi16(_mm_mullo_epi16(lanes, times), _mm_mulhi_epu16(lanes, times));
-}
-
-// sums[k] += (to.lane[k] − from.lane[k]) · factor, modulo 2^32.
-void addLaneStep(uint32_t* sums, const SpanPixel& from, const SpanPixel& to, uint32_t factor) {
-    __m128i step = _mm_sub_epi32(laneProducts(to, factor), laneProducts(from, factor));
-    __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_add_epi32(total, step));
-}
+    __m128i colour;
 #else
-void addLaneStep(uint32_t* sums, const SpanPixel& from, const SpanPixel& to, uint32_t factor) {
-    for (int k = 0; k < 4; k++) {
-        sums[k] += to.lane[k] * factor - from.lane[k] * factor;
-    }
-}
+    int32_t colour[4];
 #endif
+    int32_t filled;
+    uint64_t name;
+    uint64_t key;
 
-}  // namespace
+    TopStep(const TopShare& left, const TopShare& right)
+        : filled(right.filled - left.filled), name(right.name - left.name), key(right.key - left.key) {
+#if defined(__SSE2__)
+        __m128i from = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left.colour.lane));
+        __m128i to = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(right.colour.lane));
+        colour = _mm_unpacklo_epi16(_mm_sub_epi16(to, from), _mm_setzero_si128());
+#else
+        for (int k = 0; k < 4; k++) {
+            colour[k] = int32_t(right.colour.lane[k]) - int32_t(left.colour.lane[k]);
+        }
+#endif
+    }
+
+    // sums[k] += the colour's difference k · factor, modulo 2^32.
+    void addColour(uint32_t* sums, int32_t factor) const {
+#if defined(__SSE2__)
+        __m128i products = _mm_madd_epi16(colour, _mm_set1_epi32(factor));
+        __m128i total = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_add_epi32(total, products));
+#else
+        for (int k = 0; k < 4; k++) {
+            sums[k] += uint32_t(colour[k] * factor);
+        }
+#endif
+    }
+};
 
 void PixelCells::addTopSpanSlowly(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight,
                                   int shift) {
@@ -172,24 +187,23 @@ void PixelCells::addTopSpans() {
     m_topWeight = 0;
 }
 
-[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopShare& left,
-                                                          const TopShare& right, uint32_t weight,
+[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopStep& step, uint32_t weight,
                                                           uint32_t leftSamples) {
-    // `weight` sub-rows step from `left` to `right` in this pixel, leaving
-    // `leftSamples` of their samples (each times its sub-rows) left of it.
+    // `weight` sub-rows take the step in this pixel, leaving `leftSamples`
+    // of their samples (each times its sub-rows) left of it.
     uint64_t bit = uint64_t(1) << (pixel & 63);
     m_marks[pixel >> 6] |= bit;
     PixelCell& cell = m_cells[pixel];
-    addLaneStep(cell.total, left.colour, right.colour, weight);
-    cell.count += (right.filled - left.filled) * int32_t(weight);
-    cell.stacks += (right.name - left.name) * weight;
-    cell.keys += (right.key - left.key) * weight;
+    step.addColour(cell.total, int32_t(weight));
+    cell.count += step.filled * int32_t(weight);
+    cell.stacks += step.name * weight;
+    cell.keys += step.key * weight;
     if (leftSamples == 0) {
         return;
     }
     m_crossed[pixel >> 6] |= bit;
-    addLaneStep(cell.sum, right.colour, left.colour, leftSamples);
-    cell.samples -= (right.filled - left.filled) * int32_t(leftSamples);
+    step.addColour(cell.sum, -int32_t(leftSamples));
+    cell.samples -= step.filled * int32_t(leftSamples);
 }
 
 void PixelCells::addTopGroup(size_t from, size_t to) {
@@ -223,6 +237,7 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
     uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
     auto addSteps = [&](const TopShare& left, const TopShare& right, const TopSpan* span,
                         int32_t TopSpan::*end, auto unit) {
+        const TopStep step(left, right);
         // Locals, which stores to the cells cannot change.
         const size_t stride = count, last = rows;
         const uint32_t by = shift, below = mask;
@@ -232,7 +247,7 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
             span += stride;
             x = uint32_t(span->*end);
             if ((x >> by) != pixel) {
-                addTopStep(pixel, left, right, weight, leftSamples);
+                addTopStep(pixel, step, weight, leftSamples);
                 pixel = x >> by;
                 weight = leftSamples = 0;
             }
@@ -244,7 +259,7 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
                 leftSamples += weights[row] * (x & below);
             }
         }
-        addTopStep(pixel, left, right, weight, leftSamples);
+        addTopStep(pixel, step, weight, leftSamples);
     };
     auto addAllSteps = [&](auto unit) {
         // Step j lies at the start of span j, the last one at the end of

@@ -91,7 +91,8 @@ struct alignas(16) CellStep {
     uint64_t key;
 };
 
-// The colour of an opaque top, from the fill that names it.
+// The colour of an opaque top, from the fill that names it: a pixel's,
+// 0..255 a lane.
 using TopColour = SpanPixel (*)(const void* top);
 
 class PixelCells {
@@ -107,7 +108,7 @@ public:
     void addSpan(int32_t x0, int32_t x1, const CellSpan& span, int shift);
 
     // Adds a span [x0, x1) whose stack is `top` alone, an opaque fill (no
-    // fill when null), for `weight` sub-rows. A sub-row's spans start at 0
+    // fill when null), for `weight` sub-rows (at most 16). A sub-row's spans start at 0
     // and follow one another to the right. They are kept until the row is
     // resolved: sub-rows that meet the same tops in the same order then add
     // each of their common steps once for every pixel it lies in, not once
@@ -133,6 +134,8 @@ private:
     };
     // A fill's share of each sample of one sub-row.
     struct TopShare;
+    // What a step between two shares adds per sub-row it stands for.
+    struct TopStep;
     // The most sub-rows a pixel row has.
     static constexpr size_t kMaxSubRows = 16;
 
@@ -146,8 +149,7 @@ private:
     void addTopGroup(size_t from, size_t to);
     bool sameTops(size_t first, size_t other) const;
     uint32_t topSpanEnd(size_t subRow) const;
-    void addTopStep(uint32_t pixel, const TopShare& left, const TopShare& right, uint32_t weight,
-                    uint32_t leftSamples);
+    void addTopStep(uint32_t pixel, const TopStep& step, uint32_t weight, uint32_t leftSamples);
 
     std::vector<PixelCell> m_cells;
     std::vector<uint64_t> m_marks;
