@@ -309,15 +309,33 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
     }
     alignas(16) SpanPixel span[kMaxSpan];
     int32_t written = 0;  // pixels painted, to tell whether the row is whole
+    // Stretches along a row mostly alternate between a few stacks (the
+    // ground, a shape): the last two found, with every sub-row covered, are
+    // known by their sums.
+    struct KnownStack {
+        uint64_t stacks = 0, keys = 0;
+        const void* common = nullptr;
+    } known[2];
+    auto commonStackOf = [&known](const PixelCoverage& coverage) {
+        for (const KnownStack& k : known) {
+            if (k.common && k.stacks == coverage.stacks && k.keys == coverage.keys) {
+                return k.common;
+            }
+        }
+        const void* common = coverage.commonStack();
+        if (common) {
+            known[1] = known[0];
+            known[0] = {coverage.stacks, coverage.keys, common};
+        }
+        return common;
+    };
     auto paintPixels = [&](int32_t from, int32_t to, const PixelCoverage& coverage) {
         int32_t x0 = from + firstPixel, x1 = to + firstPixel;
         written += x1 - x0;
         if (keepable) {
             m_writtenMask.setRange(from, to);
         }
-        SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
-                       uint16_t(coverage.total[3])}};
-        const void* common = coverage.count == m_aa ? coverage.commonStack() : nullptr;
+        const void* common = coverage.count == m_aa ? commonStackOf(coverage) : nullptr;
         if (common && coverage.blending == 0) {
             RColor* top = static_cast<RColor*>(const_cast<void*>(common));
             top->paintRun(top, x0, x1, true);
@@ -333,6 +351,8 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
             }
             opaqueBottom = true;  // the stack's colour is the composite
         }
+        SpanPixel sum{{uint16_t(coverage.total[0]), uint16_t(coverage.total[1]), uint16_t(coverage.total[2]),
+                       uint16_t(coverage.total[3])}};
         std::fill(span, span + std::min(x1 - x0, kMaxSpan), averageOfSubRows(sum));
         for (int32_t x = x0; x < x1; x += kMaxSpan) {
             int32_t stop = std::min(x1, x + kMaxSpan);
