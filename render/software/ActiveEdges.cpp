@@ -737,10 +737,10 @@ void Rasterizer::flushSpanToPixels(int32_t x) {
         }
     }
     if (stack[0]->isOpaque()) {
-        stack[0]->paintRun(stack[0], x0, x1, true);
+        paintOpaqueTop(stack[0], x0, x1, m_repeatRows);
         return;
     }
-    compositeStack(x0, x1, stack, count);
+    compositeStack(x0, x1, stack, count, m_repeatRows);
 }
 
 bool Rasterizer::hitTest(REdge* edges, RColor* fills, SPOINT point) {

@@ -81,8 +81,9 @@ void copyRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
 // The bitmap row under [x0, x0 + count) of a transparent 32-bit bitmap drawn
 // one to one, when the run lies inside the bitmap; else null. Prepare built
 // the level's pixels and holds them locked, so they are read as they stand;
-// a level without pixels goes the sampler's way.
-const uint8_t* unscaledPixels(RColor* fill, int32_t x0, int32_t count) {
+// a level without pixels goes the sampler's way. `rowsLeft`: the bitmap's
+// rows from that one down.
+const uint8_t* unscaledPixels(RColor* fill, int32_t x0, int32_t count, int32_t& rowsLeft) {
     const RBitmapFill& b = *fill->bitmapFill();
     const SBitmapCore& core = *b.sampler.source;
     const uint8_t* base = core.pixelBase();
@@ -92,7 +93,14 @@ const uint8_t* unscaledPixels(RColor* fill, int32_t x0, int32_t count) {
     int32_t rowIndex = v >> 16;
     bool inside = base && u >= 0 && int64_t(column) + count <= core.width() && rowIndex >= 0 &&
                   rowIndex < core.height();
+    rowsLeft = core.height() - rowIndex;
     return inside ? base + int64_t(rowIndex) * core.rowBytes() + int64_t(column) * 4 : nullptr;
+}
+
+// Whether each row down reads the bitmap's next row at the same column.
+bool stepsRowByRow(const RColor* fill) {
+    const MATRIX& inverse = fill->bitmapFill()->levelInverse;
+    return inverse.c.fixed == 0 && inverse.d.fixed == 65536;
 }
 
 }  // namespace
@@ -125,7 +133,9 @@ void bitmapCompositeSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer
 
 void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
     int32_t count = x1 - x0;
-    const uint8_t* pixels = fill->blendMode == kFillTransparent ? unscaledPixels(fill, x0, count) : nullptr;
+    int32_t rowsLeft = 0;
+    const uint8_t* pixels =
+        fill->blendMode == kFillTransparent ? unscaledPixels(fill, x0, count, rowsLeft) : nullptr;
     if (!pixels) {
         bitmapCompositeSpan(fill, x0, x1, buffer);
         return;
@@ -147,7 +157,7 @@ void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer)
 }
 
 int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
-                         bool& keepsEnds) {
+                         bool& keepsEnds, PackedRows& rows) {
     const RBitmapFill& b = *fill->bitmapFill();
     bool unscaled = fill->compositeSpan == unscaledBitmapSpan;
     if ((!unscaled && fill->compositeSpan != bitmapCompositeSpan) || !b.copyRun ||
@@ -155,13 +165,17 @@ int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch
         return 0;
     }
     if (unscaled) {
-        if (const uint8_t* pixels = unscaledPixels(fill, x0, x1 - x0)) {
+        int32_t rowsLeft = 0;
+        if (const uint8_t* pixels = unscaledPixels(fill, x0, x1 - x0, rowsLeft)) {
             // Bitmap rows are 4-byte aligned.
             out = {reinterpret_cast<const uint32_t*>(pixels), 0};
             keepsEnds = fill->blendMode == kFillTransparent;
+            rows.count = stepsRowByRow(fill) ? std::min(rows.count, rowsLeft) : 1;
+            rows.stride = b.sampler.source->rowBytes() / 4;
             return x1 - x0;
         }
     }
+    rows.count = 1;
     if (b.sampler.source->width() < 1 || b.sampler.source->height() < 1) {
         return 0;
     }

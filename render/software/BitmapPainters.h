@@ -9,6 +9,7 @@
 
 class RColor;
 struct PackedPixels;
+struct PackedRows;
 
 // An opaque run straight into the current row: copied from the bitmap when
 // the fill has a copier, else sampled, colour-transformed and written.
@@ -23,6 +24,7 @@ void unscaledBitmapSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer)
 void bitmapPixel(RColor* fill, int32_t x);
 // The composite step's source as packed words (packedSpan, SpanPainters.h):
 // for a fill whose run copier writes 32-bit pixels and that has no layer
-// transforms to apply.
+// transforms to apply; rows after the first only where the bitmap is drawn
+// one to one in both axes.
 int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
-                         bool& keepsEnds);
+                         bool& keepsEnds, PackedRows& rows);

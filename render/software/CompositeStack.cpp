@@ -105,42 +105,58 @@ bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& m
     return mode <= kBlendLayer || mode == kBlendShader;
 }
 
-// Paints [x0, x1) with the top blended packed into the row (see above);
-// answers the first pixel not painted so: x0 where the stack takes the
-// general path.
-int32_t paintPackedTop(Rasterizer& rasterizer, int32_t x0, int32_t x1, RColor* const* fills, int count) {
-    const RowTarget& target = rasterizer.row();
-    if (!rasterizer.shortcuts || target.format == kCanvasFormat555) {
-        return x0;
-    }
-    PackedBlend op;
+// How a stack's top blends packed (see above), worked out once for every
+// row of a span: the operation, the group's mode and level as the layer
+// compositor would set them, and what lies below the top: the row itself
+// (with `below.colour` ORed into its pixels), or one colour.
+struct PackedTop {
+    PackedBlend op = PackedBlend::Over;
     uint8_t mode = kBlendNormal;
     int inner = 0;
-    if (!packedTopBlend(fills, count, op, mode, inner)) {
-        return x0;
+    bool overRow = false;
+    PackedPixels below;
+};
+
+bool planPackedTop(const Rasterizer& rasterizer, RColor* const* fills, int count, PackedTop& plan) {
+    const RowTarget& target = rasterizer.row();
+    if (!rasterizer.shortcuts || target.format == kCanvasFormat555 ||
+        !packedTopBlend(fills, count, plan.op, plan.mode, plan.inner)) {
+        return false;
     }
-    // What lies below the top: the row, or one colour.
-    uint32_t* row = reinterpret_cast<uint32_t*>(target.rowBits) + (x0 + target.xOffset);
-    PackedPixels destination;
     if (count == 1) {
         if (rasterizer.readRun() == gRowReaders[target.format]) {
             bool opaque = target.opaqueDestination && target.format == kCanvasFormatOpaque8888;
-            destination = {row, opaque ? 0xFF000000u : 0};
-        } else if (!rasterizer.preserveDestination()) {
-            destination = {nullptr, 0xFFFFFFFFu};  // the first paint's backdrop, opaque white
-        } else {
-            return x0;
+            plan.overRow = true;
+            plan.below = {nullptr, opaque ? 0xFF000000u : 0};
+            return true;
         }
-    } else {
-        RColor* bottom = fills[count - 1];
-        SpanPixel merged;
-        if (!bottom->isOpaque() || bottom->fillType() != FillType::Solid ||
-            mergeSolidBottom(fills, count, merged) != 1 ||
-            std::any_of(std::begin(merged.lane), std::end(merged.lane), [](uint16_t l) { return l > 255; })) {
-            return x0;
+        if (!rasterizer.preserveDestination()) {
+            plan.below = {nullptr, 0xFFFFFFFFu};  // the first paint's backdrop, opaque white
+            return true;
         }
-        destination = {nullptr, merged.toArgb()};
+        return false;
     }
+    RColor* bottom = fills[count - 1];
+    SpanPixel merged;
+    if (!bottom->isOpaque() || bottom->fillType() != FillType::Solid ||
+        mergeSolidBottom(fills, count, merged) != 1 ||
+        std::any_of(std::begin(merged.lane), std::end(merged.lane), [](uint16_t l) { return l > 255; })) {
+        return false;
+    }
+    plan.below = {nullptr, merged.toArgb()};
+    return true;
+}
+
+// Paints [x0, x1) of the current row with the top blended packed into it,
+// and of as many of the `rows` rows from it (`rowStep` words apart) as the
+// top hands over whole at once; answers the first pixel of the current row
+// not painted so (x0 where the stack takes the general path), and in
+// `rowsPainted` the rows painted whole (1 where the current row was the
+// only one painted).
+int32_t paintPackedTop(const PackedTop& plan, RColor* const* fills, int32_t x0, int32_t x1, int32_t rows,
+                       int64_t rowStep, int32_t& rowsPainted) {
+    const RowTarget& target = fills[0]->rasterizer->row();
+    uint32_t* row = reinterpret_cast<uint32_t*>(target.rowBits) + (x0 + target.xOffset);
     // The top's source as its composite step would take it, in the group's
     // mode as the layer compositor sets it.
     RColor* top = fills[0];
@@ -148,25 +164,39 @@ int32_t paintPackedTop(Rasterizer& rasterizer, int32_t x0, int32_t x1, RColor* c
     uint8_t savedMode = top->blendMode;
     uint8_t savedCursor = stack ? stack->cursor : 0;
     if (stack) {
-        top->blendMode = mode;
-        stack->cursor = uint8_t(inner | BlendLayerStack::kCursorFromHereUp);
+        top->blendMode = plan.mode;
+        stack->cursor = uint8_t(plan.inner | BlendLayerStack::kCursorFromHereUp);
     }
     alignas(32) uint32_t scratch[kMaxSpan];
     PackedPixels source;
     bool keepsEnds = false;
+    rowsPainted = 1;
     int32_t x = x0;
     while (x < x1) {
-        int32_t handed = packedSpan(top, x, x1, scratch, source, keepsEnds);
+        PackedRows sourceRows{x == x0 ? rows : 1, 0};
+        int32_t handed = packedSpan(top, x, x1, scratch, source, keepsEnds, sourceRows);
         if (handed <= 0) {
             break;
         }
-        PackedPixels below = destination;
-        if (below.pixels) {
-            below.pixels += x - x0;
+        PackedPixels below = plan.below;
+        if (plan.overRow) {
+            below.pixels = row + (x - x0);
         }
-        PackedBlendLoop loop =
-            packedBlendLoop(keepsEnds ? PackedBlend::OverKeepingEnds : op, !source.pixels, !below.pixels);
-        loop(source, below, row + (x - x0), handed);
+        PackedBlendLoop loop = packedBlendLoop(keepsEnds ? PackedBlend::OverKeepingEnds : plan.op,
+                                               !source.pixels, !below.pixels);
+        uint32_t* out = row + (x - x0);
+        int32_t painted = handed == x1 - x ? sourceRows.count : 1;
+        for (int32_t k = 0; k < painted; k++) {
+            loop(source, below, out, handed);
+            if (source.pixels) {
+                source.pixels += sourceRows.stride;
+            }
+            if (below.pixels) {
+                below.pixels += rowStep;
+            }
+            out += rowStep;
+        }
+        rowsPainted = painted;
         x += handed;
     }
     // Written back only where it was changed: band workers copy the mode of
@@ -180,15 +210,43 @@ int32_t paintPackedTop(Rasterizer& rasterizer, int32_t x0, int32_t x1, RColor* c
 
 }  // namespace
 
-void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count) {
+void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count, int32_t rows) {
     if (count <= 0) {
         return;
     }
+    PackedTop plan;
+    bool packed = planPackedTop(*this, fills, count, plan);
+    int64_t rowStep = (m_flipped ? -int64_t(m_rowBytes) : int64_t(m_rowBytes)) / 4;
+    int32_t firstRow = m_row.y;
     alignas(16) SpanPixel buffer[kMaxSpan];
-    for (int32_t x = paintPackedTop(*this, x0, x1, fills, count); x < x1; x += kMaxSpan) {
-        int32_t end = std::min(x1, x + kMaxSpan);
-        composeStack(x, end, fills, count, buffer);
-        m_writeRun(m_row, x, end, buffer, false);
+    for (int32_t done = 0; done < rows;) {
+        if (done > 0) {
+            setRowDestination(firstRow + done);
+        }
+        int32_t painted = 1;
+        int32_t x = packed ? paintPackedTop(plan, fills, x0, x1, rows - done, rowStep, painted) : x0;
+        for (; x < x1; x += kMaxSpan) {
+            int32_t end = std::min(x1, x + kMaxSpan);
+            composeStack(x, end, fills, count, buffer);
+            m_writeRun(m_row, x, end, buffer, false);
+        }
+        done += painted;
+    }
+    if (rows > 1) {
+        setRowDestination(firstRow);
+    }
+}
+
+void Rasterizer::paintOpaqueTop(RColor* top, int32_t x0, int32_t x1, int32_t rows) {
+    int32_t firstRow = m_row.y;
+    for (int32_t k = 0; k < rows; k++) {
+        if (k > 0) {
+            setRowDestination(firstRow + k);
+        }
+        top->paintRun(top, x0, x1, true);
+    }
+    if (rows > 1) {
+        setRowDestination(firstRow);
     }
 }
 

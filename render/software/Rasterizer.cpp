@@ -537,10 +537,14 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     m_needsSort = true;
     int32_t y = startRow;
     if (m_aa == 1) {
-        for (; y < endRow; y++) {
+        while (y < endRow) {
             insertEdges(y, y);
             sortActiveEdges();
-            processRow(y, 1);
+            int32_t next = repeatsTo(y, endRow);
+            m_repeatRows = next - y;
+            processRow(y, m_repeatRows);
+            m_repeatRows = 1;
+            y = next;
             sampleRow();
         }
     } else {
@@ -645,8 +649,13 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_lastRowPainted = m_apartRow = INT32_MIN;
     if (m_activeEdges) {
         sortActiveEdges();
-        for (; y < stop; y += aa) {
-            processRow(y, aa);
+        while (y < stop) {
+            // Every edge here is vertical and starts and ends on pixel rows.
+            int32_t next = std::max(roundDown(repeatsTo(y, stop), aa), y + aa);
+            m_repeatRows = (next - y) >> m_rowShift;
+            processRow(y, next - y);
+            m_repeatRows = 1;
+            y = next;
         }
     } else {
         y = stop;
@@ -655,6 +664,25 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     m_aa = aa;
     m_rowShift = 0;
     return true;
+}
+
+int32_t Rasterizer::repeatsTo(int32_t y, int32_t stop) const {
+    auto startsEdges = [this](int32_t row) {
+        size_t index = size_t(row - m_clip.ymin);
+        return index < m_buckets.size() && m_buckets[index];
+    };
+    if (!shortcuts || m_movingEdges > 0 || y + 1 >= stop || startsEdges(y + 1)) {
+        return y + 1;
+    }
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        stop = std::min(stop, a->yEnd);
+    }
+    for (int32_t row = y + 2; row < stop; row++) {
+        if (startsEdges(row)) {
+            return row;
+        }
+    }
+    return std::max(stop, y + 1);
 }
 
 void Rasterizer::scalePoint(SPOINT& point) const {

@@ -124,8 +124,9 @@ public:
     // destination is preserved, else writes it.
     void writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels);
     // Paints [x0, x1) of the current pixel row with a stack of fills, top
-    // first, compositing bottom-up.
-    void compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count);
+    // first, compositing bottom-up; and the same span of the rows below it,
+    // `rows` rows in all.
+    void compositeStack(int32_t x0, int32_t x1, RColor* const* fills, int count, int32_t rows = 1);
     // The stack's pixels for [x0, x1) (at most kMaxSpan) into the buffer,
     // over the destination where the bottom does not cover it.
     void composeStack(int32_t x0, int32_t x1, RColor* const* fills, int count, SpanPixel* buffer);
@@ -161,6 +162,13 @@ private:
     static void paintBandJob(void* data);
     void paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRow);
     bool paintFastRows(int32_t& y, int32_t endRow);
+    // Rows that repeat: while every active edge is vertical, the rows from y
+    // down to the next that an edge starts or ends on cross the same edges,
+    // and each span flushed on y is painted on all of them. Answers that
+    // next row (at most `stop`; y + 1 where edges move).
+    int32_t repeatsTo(int32_t y, int32_t stop) const;
+    void paintOpaqueTop(RColor* top, int32_t x0, int32_t x1, int32_t rows);
+    int32_t m_repeatRows = 1;  // the pixel rows the spans being flushed stand for
     void queueEdge(REdge* edge);
     void queueSplitCurve(const REdge& edge, int depth);
     void setRowDestination(int32_t pixelRow);

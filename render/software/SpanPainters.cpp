@@ -97,13 +97,14 @@ bool hasLayerTransforms(RColor* fill) {
 }
 
 int32_t packedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
-                   bool& keepsEnds) {
+                   bool& keepsEnds, PackedRows& rows) {
     keepsEnds = false;
     switch (fill->fillType()) {
         case FillType::Solid:
+            rows.stride = 0;  // one colour on every row
             return fill->compositeSpan == solidSpan && solidPackedSpan(fill, out) ? x1 - x0 : 0;
         case FillType::Bitmap:
-            return bitmapPackedSpan(fill, x0, x1, scratch, out, keepsEnds);
+            return bitmapPackedSpan(fill, x0, x1, scratch, out, keepsEnds, rows);
         default:
             return 0;
     }

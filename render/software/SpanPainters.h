@@ -26,16 +26,26 @@ void defaultPixel(RColor* fill, int32_t x);
 void compositeOrBlend(RColor* fill, SpanPixel* source, SpanPixel* buffer, int32_t count,
                       bool constant = false);
 
+// The rows a packed hand-over stands for. Asked: the rows from the current
+// one down whose span the caller paints alike. Answered: those the source
+// holds for the whole span, each row's pixels `stride` words after the
+// row above's (0: the same pixels, or one colour).
+struct PackedRows {
+    int32_t count = 1;
+    int64_t stride = 0;
+};
+
 // The source the composite step would blend for pixels from x0 on, as
 // packed premultiplied words (PackedBlend.h): of a solid or a bitmap fill,
 // through the same transforms, as one colour or pixels straight from the
-// bitmap (for all of [x0, x1)), or as pixels copied into `scratch` (at most
-// kMaxSpan of them). Answers the pixels handed over; 0 where the fill cannot
-// hand them over packed, and its compositeSpan is the way. `keepsEnds`: the
-// fill's over is the unscaled bitmap's, under which a clear source pixel
-// leaves the destination and an opaque one replaces it.
+// bitmap (for all of [x0, x1), and then for rows.count rows), or as pixels
+// copied into `scratch` (at most kMaxSpan of them, one row). Answers the
+// pixels handed over; 0 where the fill cannot hand them over packed, and
+// its compositeSpan is the way. `keepsEnds`: the fill's over is the
+// unscaled bitmap's, under which a clear source pixel leaves the
+// destination and an opaque one replaces it.
 int32_t packedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch, PackedPixels& out,
-                   bool& keepsEnds);
+                   bool& keepsEnds, PackedRows& rows);
 // Whether the composite step puts the source through transforms of the
 // fill's layer stack.
 bool hasLayerTransforms(RColor* fill);

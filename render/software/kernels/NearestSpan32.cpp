@@ -61,8 +61,13 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
             if (output.copyAll(pixels, n))
                 return;
             int32_t i = 0;
+            // Rows are drawn top down: the same pixels of the bitmap row
+            // below are asked for next, and each row starts pages of its
+            // own, where the hardware's prefetch starts over.
+            const uint8_t* below = (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels;
             // Sixteen pixels a step, all four loads ahead of the stores.
             for (; i + 16 <= n; i += 16) {
+                _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
                 const __m128i* from = reinterpret_cast<const __m128i*>(pixels + 4 * i);
                 __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
                 __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);

@@ -375,12 +375,13 @@ struct PackedScene {
     }
 };
 
-std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts) {
+std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t height = 6,
+                                       bool flipped = false) {
     PackedScene scene(seed);
-    constexpr int32_t kWidth = 300, kHeight = 6;
+    constexpr int32_t kWidth = 300;
     int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
-    PixelCanvas canvas(kWidth, kHeight, format);
-    for (int32_t y = 0; y < kHeight; y++) {
+    PixelCanvas canvas(kWidth, height, format, flipped);
+    for (int32_t y = 0; y < height; y++) {
         for (int32_t x = 0; x < kWidth; x++) {
             canvas.setPixel32(x, y, uint32_t(scene.random()));
         }
@@ -394,10 +395,10 @@ std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts) {
     options.backgroundRgb = uint32_t(scene.random()) & 0xFFFFFF;
     uint16_t nextId = 10;
     for (int batch = scene.below(2); batch < 2; batch++) {
-        renderScene(rasterizer, canvas, scene.randomShapes(options.aa, kWidth, kHeight, nextId), options);
+        renderScene(rasterizer, canvas, scene.randomShapes(options.aa, kWidth, height, nextId), options);
     }
     std::vector<uint32_t> pixels;
-    for (int32_t y = 0; y < kHeight; y++) {
+    for (int32_t y = 0; y < height; y++) {
         for (int32_t x = 0; x < kWidth; x++) {
             pixels.push_back(canvas.pixel32(x, y));
         }
@@ -408,6 +409,17 @@ std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts) {
 TEST(PackedBlendTest, RandomScenesPaintTheBytesOfTheGeneralPath) {
     for (uint32_t seed = 0; seed < 300; seed++) {
         ASSERT_EQ(paintPackedScene(seed, true), paintPackedScene(seed, false)) << "seed " << seed;
+    }
+}
+
+TEST(PackedBlendTest, RowsThatRepeatPaintTheBytesOfTheGeneralPath) {
+    // Taller scenes, upright and stored bottom-up: rows between the
+    // rectangles' tops and bottoms are painted span by span, many at once,
+    // one-to-one bitmaps running out of rows on the way.
+    for (uint32_t seed = 0; seed < 200; seed++) {
+        bool flipped = seed % 2 == 1;
+        ASSERT_EQ(paintPackedScene(seed, true, 40, flipped), paintPackedScene(seed, false, 40, flipped))
+            << "seed " << seed << (flipped ? ", flipped" : "");
     }
 }
 

@@ -10,8 +10,8 @@ vmpi_spin_lock_t& testCanvasLock() {
     return lock;
 }
 
-PixelCanvas::PixelCanvas(int32_t width, int32_t height, int32_t pixelFormat)
-    : Canvas(testCanvasLock(), width, height, pixelFormat, 0) {
+PixelCanvas::PixelCanvas(int32_t width, int32_t height, int32_t pixelFormat, bool flipped)
+    : Canvas(testCanvasLock(), width, height, pixelFormat, 0), m_flipped(flipped) {
     allocatePixels();
 }
 

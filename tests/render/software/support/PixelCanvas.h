@@ -10,9 +10,11 @@
 class PixelCanvas final : public Canvas {
 public:
     // Allocates and clears the pixels; width() 0 after a failed allocation.
-    PixelCanvas(int32_t width, int32_t height, int32_t pixelFormat);
+    // Flipped: the rows are stored bottom-up, as some platforms' are.
+    PixelCanvas(int32_t width, int32_t height, int32_t pixelFormat, bool flipped = false);
 
     bool hasPixels() const override { return m_memory != nullptr; }
+    bool isFlipped() const override { return m_flipped; }
     bool allocatePixels() override;
 
     // Direct access for checks, without a lock.
@@ -27,6 +29,7 @@ private:
     std::unique_ptr<uint8_t[]> m_memory;
     uint8_t* m_first = nullptr;
     int32_t m_stride = 0;
+    bool m_flipped = false;
 };
 
 // The one spin lock the test canvases share, as the platform globals' would.
