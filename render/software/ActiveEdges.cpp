@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <new>
 
 #include "display/geometry/FixedPoint.h"
+#include "render/software/CoverageLanes.h"
+#include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
@@ -57,6 +60,33 @@ template <bool kKeepPrevious, typename Curve, typename Value, typename Increment
         c.previousX = px;
         c.previousY = py;
     }
+    c.steps = steps;
+}
+
+// The same stepping through the `count` rows after the current one, as
+// stepCurveTo<false> called for each in turn: the x of each, rounded, into
+// xs[1..count].
+template <typename Curve, typename Target, typename Increment, typename Round>
+[[gnu::always_inline]] inline void stepCurveThroughRows(Curve& c, int32_t count, Target target,
+                                                        Increment increment, Round round, int32_t* xs) {
+    auto x = c.x, y = c.y, dx = c.dx, dy = c.dy;
+    const auto ddx = c.ddx, ddy = c.ddy;
+    int32_t steps = c.steps;
+    for (int32_t k = 1; k <= count; k++) {
+        const auto t = target(k);
+        while (y < t && steps > 0) {
+            x += increment(dx);
+            y += increment(dy);
+            dx += ddx;
+            dy += ddy;
+            steps--;
+        }
+        xs[k] = round(x);
+    }
+    c.x = x;
+    c.y = y;
+    c.dx = dx;
+    c.dy = dy;
     c.steps = steps;
 }
 
@@ -340,6 +370,9 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         processPartialRow(y, rowStep);
         return;
     }
+    if (m_spansToCells && rowStep == 1 && walkCellSubRows(y)) {
+        return;
+    }
     if (m_aa == 1) {
         setRowDestination(y >> m_rowShift);
     } else {
@@ -356,18 +389,174 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
         }
     };
     if (m_spansToCells) {
-        walk([this](RActiveEdge* a) { crossOpaqueSolidEdge(a); });
+        walk([this](RActiveEdge* a) {
+            crossOpaqueSolidEdge(a, [this, x = a->x] {
+                addSpanToCells(m_spanStart, x, m_colourTop, m_subRowWeight);
+                m_spanStart = x;
+            });
+        });
     } else {
         walk([this](RActiveEdge* a) { crossEdge(a); });
     }
     clearColourList();
 }
 
-// Inlined into the row walk. Every fill the row meets is an opaque solid:
+// Called straight from the walks of rows whose spans go into the cells: it
+// runs for every span of such a row.
+[[gnu::always_inline]] inline void Rasterizer::addSpanToCells(int32_t start, int32_t x, const RColor* top,
+                                                              int32_t weight) {
+    // As the span would be recorded and then resolved: clipped to the clip,
+    // its top alone (or no fill) naming its stack. Spans of sub-rows alike
+    // add up in the cells as their merged record would.
+    int32_t from = std::clamp(start, m_clip.xmin, m_clip.xmax);
+    int32_t to = std::clamp(x, m_clip.xmin, m_clip.xmax);
+    if (from >= to) {
+        return;
+    }
+    auto opaqueTopColour = [](const void* fill) {
+        return coverage::withOpaqueAlpha(static_cast<const RColor*>(fill)->colour);
+    };
+    m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, top, opaqueTopColour, weight, m_aaShift);
+}
+
+// The sub-rows of a pixel row whose spans go into the cells, up to the
+// next one where an edge enters or leaves, mostly cross their edges in one
+// order: then each of them meets the same fills in the same order, and
+// only where it meets them differs. The edges are stepped through those
+// sub-rows each in one go, the fills are walked once, and each sub-row's
+// spans go into the cells as its own walk would have put them. Where the
+// edges come out of order on a sub-row, the sub-rows before it are walked
+// so, and that one as usual. Answers whether it walked any; their count
+// is left in m_subRowWeight, for the pass to move on by.
+bool Rasterizer::walkCellSubRows(int32_t y) {
+    int32_t end = (y | (m_aa - 1)) + 1;
+    size_t edges = 0;
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
+        end = std::min(end, a->yEnd);
+        edges++;
+    }
+    for (int32_t r = y + 1; r < end; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
+            end = r;
+        }
+    }
+    int32_t count = end - y;
+    if (count < 2 || edges == 0) {
+        return false;
+    }
+    // Row k of an edge: its x on sub-row y + k, and on the next after the
+    // walked ones where it goes on.
+    constexpr size_t kStride = 17;
+    try {
+        if (m_cellRowX.size() < edges * kStride) {
+            m_cellRowX.resize(edges * kStride);
+        }
+        if (m_cellRowEdges.size() < edges) {
+            m_cellRowEdges.resize(edges);
+        }
+        if (m_cellChanges.size() < 2 * edges) {
+            m_cellChanges.resize(2 * edges);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    auto stepThrough = [&](RActiveEdge* a, int32_t* xs, int32_t rows) {
+        xs[0] = a->x;
+        if (a->kind == kEdgeFloatCurve) {
+            stepCurveThroughRows(
+                a->floatCurve, rows, [y](int32_t k) { return float(y + k); }, [](float d) { return d; },
+                [](float x) { return roundFloat(x); }, xs);
+            a->x = xs[rows];
+        } else if (a->kind == kEdgeCurve) {
+            stepCurveThroughRows(
+                a->curve, rows, [y](int32_t k) { return int64_t(y + k) * 65536; },
+                [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs);
+            a->x = xs[rows];
+        } else {
+            for (int32_t k = 1; k <= rows; k++) {
+                if (a->kind != kEdgeVertical) {
+                    stepActiveEdge(a, y + k);
+                }
+                xs[k] = a->x;
+            }
+        }
+    };
+    // Each edge through the sub-rows, and the first where one comes before
+    // the edge it follows.
+    int32_t outOfOrder = count;
+    size_t e = 0;
+    for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
+        m_cellRowEdges[e] = *a;
+        int32_t* xs = m_cellRowX.data() + e * kStride;
+        stepThrough(a, xs, int64_t(y) + count < a->yEnd ? count : count - 1);
+        if (e > 0) {
+            const int32_t* before = xs - kStride;
+            for (int32_t k = 1; k < outOfOrder; k++) {
+                if (xs[k] < before[k]) {
+                    outOfOrder = k;
+                }
+            }
+        }
+    }
+    if (outOfOrder < count) {
+        // Back to the states before, and through the sub-rows in order only
+        // (one alone is walked as usual).
+        count = outOfOrder;
+        e = 0;
+        for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
+            *a = m_cellRowEdges[e];
+            if (count > 1) {
+                stepThrough(a, m_cellRowX.data() + e * kStride, count);
+            }
+        }
+        if (count < 2) {
+            return false;
+        }
+    }
+    m_subRowWeight = count;
+    startSubRowSpans();
+    // The fills, walked once: each visible change, at which edge and below
+    // which top.
+    clearColourList();
+    size_t changes = 0;
+    e = 0;
+    for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
+        crossOpaqueSolidEdge(a, [&, edge = int32_t(e)] { m_cellChanges[changes++] = {edge, m_colourTop}; });
+    }
+    clearColourList();
+    for (int32_t k = 0; k < count; k++) {
+        int32_t start = m_clip.xmin;
+        for (size_t i = 0; i < changes; i++) {
+            const CellChange& change = m_cellChanges[i];
+            int32_t x = m_cellRowX[size_t(change.edge) * kStride + size_t(k)];
+            addSpanToCells(start, x, change.top, 1);
+            start = x;
+        }
+    }
+    // As the last sub-row's walk leaves them: stepped to the next sub-row,
+    // or out of the list where they end.
+    for (RActiveEdge* a = m_activeEdges; a;) {
+        RActiveEdge* next = a->next;
+        if (int64_t(y) + count < a->yEnd) {
+            if (a->prev && a->x < a->prev->x) {
+                m_needsSort = true;
+            }
+        } else {
+            removeActiveEdge(a);
+        }
+        a = next;
+    }
+    return true;
+}
+
+// Inlined into the row walks. Every fill the row meets is an opaque solid:
 // a change shows only at the top of the list, and neither the stack key
 // nor the topmost opaque fill is looked at (spans into the cells name no
-// stacks). The rules count as countCrossing has them.
-[[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a) {
+// stacks). The rules count as countCrossing has them. `flush()` closes the
+// span under the top before the change.
+template <typename Flush>
+[[gnu::always_inline]] inline void Rasterizer::crossOpaqueSolidEdge(RActiveEdge* a, Flush flush) {
     RColor* fill = a->colour1;
     if (a->rule == kRuleWinding) {
         uint8_t inside = uint8_t(fill->insideCount + a->dir);
@@ -375,30 +564,29 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
             fill->insideCount = inside;  // in before and after, or out
             return;
         }
-        enterOrLeaveOpaqueSolid(fill, inside, a->x);
+        enterOrLeaveOpaqueSolid(fill, inside, flush);
         return;
     }
-    enterOrLeaveOpaqueSolid(fill, !fill->insideCount, a->x);
+    enterOrLeaveOpaqueSolid(fill, !fill->insideCount, flush);
     if (a->rule == kRuleTwoSided && a->colour2) {
-        enterOrLeaveOpaqueSolid(a->colour2, !a->colour2->insideCount, a->x);
+        enterOrLeaveOpaqueSolid(a->colour2, !a->colour2->insideCount, flush);
     }
 }
 
 // `inside`: the fill's new count, which brings it in (not 0) or takes it
 // out (0).
+template <typename Flush>
 [[gnu::always_inline]] inline void Rasterizer::enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside,
-                                                                       int32_t x) {
+                                                                       Flush flush) {
     if (inside) {
         RColor* above = placeOf(fill);
         if (!above) {
-            addSpanToCells(x);
-            m_spanStart = x;
+            flush();
         }
         linkBelow(m_colourTop, m_colourBottom, fill, above);
     } else {
         if (!fill->listPrev) {
-            addSpanToCells(x);
-            m_spanStart = x;
+            flush();
         }
         unlink(m_colourTop, m_colourBottom, fill);
     }

@@ -92,24 +92,6 @@ bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
     return true;
 }
 
-// Called straight from the walk of a row whose spans go into the cells:
-// it runs for every span of such a row.
-void Rasterizer::addSpanToCells(int32_t x) {
-    // As the span would be recorded and then resolved: clipped to the clip,
-    // its top alone (or no fill) naming its stack. Spans of sub-rows alike
-    // add up in the cells as their merged record would.
-    int32_t from = std::clamp(m_spanStart, m_clip.xmin, m_clip.xmax);
-    int32_t to = std::clamp(x, m_clip.xmin, m_clip.xmax);
-    if (from >= to) {
-        return;
-    }
-    auto opaqueTopColour = [](const void* top) {
-        return withOpaqueAlpha(static_cast<const RColor*>(top)->colour);
-    };
-    m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, m_colourTop, opaqueTopColour, m_subRowWeight,
-                        m_aaShift);
-}
-
 void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {
     // Kept when the pixel row's last sub-rows were recorded, their edges
     // are all vertical and none of them ended there.
