@@ -7,6 +7,11 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#include <emmintrin.h>
+#endif
+
 #include "display/geometry/FixedPoint.h"
 #include "render/software/CoverageLanes.h"
 #include "render/software/PixelCells.h"
@@ -65,10 +70,11 @@ template <bool kKeepPrevious, typename Curve, typename Value, typename Increment
 
 // The same stepping through the `count` rows after the current one, as
 // stepCurveTo<false> called for each in turn: the x of each, rounded, into
-// xs[1..count].
+// xs[stride], xs[2 * stride] ...
 template <typename Curve, typename Target, typename Increment, typename Round>
 [[gnu::always_inline]] inline void stepCurveThroughRows(Curve& c, int32_t count, Target target,
-                                                        Increment increment, Round round, int32_t* xs) {
+                                                        Increment increment, Round round, int32_t* xs,
+                                                        size_t stride) {
     auto x = c.x, y = c.y, dx = c.dx, dy = c.dy;
     const auto ddx = c.ddx, ddy = c.ddy;
     int32_t steps = c.steps;
@@ -81,7 +87,7 @@ template <typename Curve, typename Target, typename Increment, typename Round>
             dy += ddy;
             steps--;
         }
-        xs[k] = round(x);
+        xs[size_t(k) * stride] = round(x);
     }
     c.x = x;
     c.y = y;
@@ -89,6 +95,67 @@ template <typename Curve, typename Target, typename Increment, typename Round>
     c.dy = dy;
     c.steps = steps;
 }
+
+#if defined(__SSE2__)
+// Four float curves stepped as stepCurveThroughRows steps each: a lane
+// whose y has reached the row, or whose steps have run out, keeps its
+// values. Their x on row k go to xs[k * stride] onwards.
+void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int32_t* xs, size_t stride) {
+    for (int i = 0; i < 4; i++) {
+        xs[i] = four[i]->x;
+    }
+    __m128 x = _mm_loadu_ps(&four[0]->floatCurve.x);  // x, y, dx, dy of each
+    __m128 ys = _mm_loadu_ps(&four[1]->floatCurve.x);
+    __m128 dx = _mm_loadu_ps(&four[2]->floatCurve.x);
+    __m128 dy = _mm_loadu_ps(&four[3]->floatCurve.x);
+    _MM_TRANSPOSE4_PS(x, ys, dx, dy);
+    auto secondDifferences = [&](int i) {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&four[i]->floatCurve.ddx)));
+    };
+    __m128 low = _mm_unpacklo_ps(secondDifferences(0), secondDifferences(1));
+    __m128 high = _mm_unpacklo_ps(secondDifferences(2), secondDifferences(3));
+    const __m128 ddx = _mm_movelh_ps(low, high), ddy = _mm_movehl_ps(high, low);
+    __m128i steps = _mm_setr_epi32(four[0]->floatCurve.steps, four[1]->floatCurve.steps,
+                                   four[2]->floatCurve.steps, four[3]->floatCurve.steps);
+    auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    const __m128i zero = _mm_setzero_si128(), outOfRange = _mm_set1_epi32(INT32_MIN);
+    for (int32_t k = 1; k <= count; k++) {
+        const __m128 target = _mm_set1_ps(float(y + k));
+        for (;;) {
+            __m128 live = _mm_and_ps(_mm_cmplt_ps(ys, target), _mm_castsi128_ps(_mm_cmpgt_epi32(steps, zero)));
+            if (_mm_movemask_ps(live) == 0) {
+                break;
+            }
+            x = select(live, _mm_add_ps(x, dx), x);
+            ys = select(live, _mm_add_ps(ys, dy), ys);
+            dx = select(live, _mm_add_ps(dx, ddx), dx);
+            dy = select(live, _mm_add_ps(dy, ddy), dy);
+            steps = _mm_add_epi32(steps, _mm_castps_si128(live));  // live lanes are all ones: −1
+        }
+        __m128i rounded = _mm_cvtps_epi32(x);
+        int32_t* row = xs + size_t(k) * stride;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), rounded);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) [[unlikely]] {
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, x);
+            for (int i = 0; i < 4; i++) {
+                row[i] = roundFloatToInt32(lanes[i]);
+            }
+        }
+    }
+    _MM_TRANSPOSE4_PS(x, ys, dx, dy);
+    alignas(16) int32_t stepsLeft[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(stepsLeft), steps);
+    const __m128 states[4] = {x, ys, dx, dy};
+    for (int i = 0; i < 4; i++) {
+        _mm_storeu_ps(&four[i]->floatCurve.x, states[i]);
+        four[i]->floatCurve.steps = stepsLeft[i];
+        four[i]->x = xs[size_t(count) * stride + size_t(i)];
+    }
+}
+#endif
 
 // The list of fills inside, sorted top to bottom, without its bookkeeping.
 [[gnu::always_inline]] inline void linkBelow(RColor*& top, RColor*& bottom, RColor* fill, RColor* above) {
@@ -445,12 +512,11 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     if (count < 2 || edges == 0) {
         return false;
     }
-    // Row k of an edge: its x on sub-row y + k, and on the next after the
-    // walked ones where it goes on.
-    constexpr size_t kStride = 17;
+    // Row k: the edges' x on sub-row y + k, in list order; the last row,
+    // on the sub-row after the walked ones.
     try {
-        if (m_cellRowX.size() < edges * kStride) {
-            m_cellRowX.resize(edges * kStride);
+        if (m_cellRowX.size() < edges * (kMaxCellSubRows + 1)) {
+            m_cellRowX.resize(edges * (kMaxCellSubRows + 1));
         }
         if (m_cellRowEdges.size() < edges) {
             m_cellRowEdges.resize(edges);
@@ -461,57 +527,74 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     } catch (const std::bad_alloc&) {
         return false;
     }
-    auto stepThrough = [&](RActiveEdge* a, int32_t* xs, int32_t rows) {
+    int32_t* rows = m_cellRowX.data();
+    // An edge that ends on the last row is stepped to it all the same: it
+    // leaves the list before its x there is looked at.
+    auto stepThrough = [&](RActiveEdge* a, int32_t* xs, int32_t through) {
         xs[0] = a->x;
         if (a->kind == kEdgeFloatCurve) {
             stepCurveThroughRows(
-                a->floatCurve, rows, [y](int32_t k) { return float(y + k); }, [](float d) { return d; },
-                [](float x) { return roundFloat(x); }, xs);
-            a->x = xs[rows];
+                a->floatCurve, through, [y](int32_t k) { return float(y + k); }, [](float d) { return d; },
+                [](float x) { return roundFloat(x); }, xs, edges);
         } else if (a->kind == kEdgeCurve) {
             stepCurveThroughRows(
-                a->curve, rows, [y](int32_t k) { return int64_t(y + k) * 65536; },
-                [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs);
-            a->x = xs[rows];
+                a->curve, through, [y](int32_t k) { return int64_t(y + k) * 65536; },
+                [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs, edges);
         } else {
-            for (int32_t k = 1; k <= rows; k++) {
+            for (int32_t k = 1; k <= through; k++) {
                 if (a->kind != kEdgeVertical) {
                     stepActiveEdge(a, y + k);
                 }
-                xs[k] = a->x;
+                xs[size_t(k) * edges] = a->x;
             }
         }
+        a->x = xs[size_t(through) * edges];
     };
-    // Each edge through the sub-rows, and the first where one comes before
-    // the edge it follows.
-    int32_t outOfOrder = count;
+    auto stepAll = [&](int32_t through) {
+        size_t e = 0;
+        for (RActiveEdge* a = m_activeEdges; a;) {
+#if defined(__SSE2__)
+            RActiveEdge* four[4] = {a, a->next, nullptr, nullptr};
+            four[2] = four[1] ? four[1]->next : nullptr;
+            four[3] = four[2] ? four[2]->next : nullptr;
+            if (four[3] && a->kind == kEdgeFloatCurve && four[1]->kind == kEdgeFloatCurve &&
+                four[2]->kind == kEdgeFloatCurve && four[3]->kind == kEdgeFloatCurve) {
+                stepFourFloatCurves(four, y, through, rows + e, edges);
+                a = four[3]->next;
+                e += 4;
+                continue;
+            }
+#endif
+            stepThrough(a, rows + e, through);
+            a = a->next;
+            e++;
+        }
+    };
     size_t e = 0;
     for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
         m_cellRowEdges[e] = *a;
-        int32_t* xs = m_cellRowX.data() + e * kStride;
-        stepThrough(a, xs, int64_t(y) + count < a->yEnd ? count : count - 1);
-        if (e > 0) {
-            const int32_t* before = xs - kStride;
-            for (int32_t k = 1; k < outOfOrder; k++) {
-                if (xs[k] < before[k]) {
-                    outOfOrder = k;
-                }
-            }
-        }
     }
-    if (outOfOrder < count) {
-        // Back to the states before, and through the sub-rows in order only
-        // (one alone is walked as usual).
-        count = outOfOrder;
-        e = 0;
-        for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
-            *a = m_cellRowEdges[e];
-            if (count > 1) {
-                stepThrough(a, m_cellRowX.data() + e * kStride, count);
-            }
+    stepAll(count);
+    // The first sub-row where an edge comes before the edge it follows.
+    for (int32_t k = 1; k < count; k++) {
+        const int32_t* row = rows + size_t(k) * edges;
+        bool ordered = true;
+        for (size_t i = 1; i < edges; i++) {
+            ordered &= row[i] >= row[i - 1];
         }
-        if (count < 2) {
-            return false;
+        if (!ordered) {
+            // Back to the states before, and through the sub-rows in order
+            // only (one alone is walked as usual).
+            e = 0;
+            for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
+                *a = m_cellRowEdges[e];
+            }
+            if (k < 2) {
+                return false;
+            }
+            count = k;
+            stepAll(count);
+            break;
         }
     }
     m_subRowWeight = count;
@@ -529,7 +612,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         int32_t start = m_clip.xmin;
         for (size_t i = 0; i < changes; i++) {
             const CellChange& change = m_cellChanges[i];
-            int32_t x = m_cellRowX[size_t(change.edge) * kStride + size_t(k)];
+            int32_t x = rows[size_t(k) * edges + size_t(change.edge)];
             addSpanToCells(start, x, change.top, 1);
             start = x;
         }

@@ -188,6 +188,7 @@ private:
         int32_t edge;       // the edge it happens at, in list order
         const RColor* top;  // the top it ends the span of
     };
+    static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
     std::vector<int32_t> m_cellRowX;          // each edge's x on each of the sub-rows
     std::vector<RActiveEdge> m_cellRowEdges;  // the edges as they were, should their order break
