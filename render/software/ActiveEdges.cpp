@@ -157,6 +157,11 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 }
 #endif
 
+// The colour of a span whose stack is its opaque top alone.
+SpanPixel opaqueTopColour(const void* fill) {
+    return coverage::withOpaqueAlpha(static_cast<const RColor*>(fill)->colour);
+}
+
 // The list of fills inside, sorted top to bottom, without its bookkeeping.
 [[gnu::always_inline]] inline void linkBelow(RColor*& top, RColor*& bottom, RColor* fill, RColor* above) {
     fill->listPrev = above;
@@ -480,9 +485,6 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
     if (from >= to) {
         return;
     }
-    auto opaqueTopColour = [](const void* fill) {
-        return coverage::withOpaqueAlpha(static_cast<const RColor*>(fill)->colour);
-    };
     m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, top, opaqueTopColour, weight, m_aaShift);
 }
 
@@ -608,13 +610,50 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         crossOpaqueSolidEdge(a, [&, edge = int32_t(e)] { m_cellChanges[changes++] = {edge, m_colourTop}; });
     }
     clearColourList();
-    for (int32_t k = 0; k < count; k++) {
-        int32_t start = m_clip.xmin;
-        for (size_t i = 0; i < changes; i++) {
-            const CellChange& change = m_cellChanges[i];
-            int32_t x = rows[size_t(k) * edges + size_t(change.edge)];
-            addSpanToCells(start, x, change.top, 1);
-            start = x;
+    // Where each span covers some of the clip on every sub-row or on none
+    // (as the background's first, at its left), every sub-row meets the
+    // same tops, and the cells take the ends of the spans that do, span by
+    // span; else each sub-row's spans go in as its own walk adds them.
+    bool alike = changes > 0;
+    if (alike) {
+        try {
+            m_cellEnds.resize(changes * size_t(count));
+            m_cellTops.resize(changes);
+        } catch (const std::bad_alloc&) {
+            alike = false;
+        }
+    }
+    size_t spans = 0;
+    for (size_t i = 0; i < changes && alike; i++) {
+        const int32_t* x = rows + m_cellChanges[i].edge;
+        int32_t* ends = m_cellEnds.data() + spans * size_t(count);
+        const int32_t* starts = spans > 0 ? ends - count : nullptr;
+        int32_t covering = 0;
+        for (int32_t k = 0; k < count; k++) {
+            int32_t end = std::clamp(x[size_t(k) * edges], m_clip.xmin, m_clip.xmax) - m_clip.xmin;
+            covering += end > (starts ? starts[k] : 0);
+            ends[k] = end;
+        }
+        if (covering == count) {
+            m_cellTops[spans++] = m_cellChanges[i].top;
+        } else if (covering > 0) {
+            alike = false;
+        }
+    }
+    if (alike) {
+        if (spans > 0) {
+            m_cells->addAlikeTopRows(m_cellEnds.data(), m_cellTops.data(), spans, count, opaqueTopColour,
+                                     m_aaShift);
+        }
+    } else {
+        for (int32_t k = 0; k < count; k++) {
+            int32_t start = m_clip.xmin;
+            for (size_t i = 0; i < changes; i++) {
+                const CellChange& change = m_cellChanges[i];
+                int32_t x = rows[size_t(k) * edges + size_t(change.edge)];
+                addSpanToCells(start, x, change.top, 1);
+                start = x;
+            }
         }
     }
     // As the last sub-row's walk leaves them: stepped to the next sub-row,

@@ -179,6 +179,34 @@ void PixelCells::addTopSpans() {
     cell.samples -= (right.filled - left.filled) * int32_t(leftSamples);
 }
 
+PixelCells::TopShare PixelCells::topShare(const void* top) const {
+    if (!top) {
+        return {SpanPixel{}, 0, 0, 0};
+    }
+    return {m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)), StackColourCache::keyOf(top)};
+}
+
+// Each pixel a step from `left` to `right` lies in takes it once, for all
+// the sub-rows whose step lies there: sub-row k's at position(k), for
+// weight(k) sub-rows.
+template <typename Position, typename Weight>
+[[gnu::always_inline]] inline void PixelCells::addTopSteps(const TopShare& left, const TopShare& right,
+                                                           size_t rows, Position position, Weight weight) {
+    uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
+    uint32_t pixel = 0, weights = 0, leftSamples = 0;
+    for (size_t row = 0; row < rows; row++) {
+        uint32_t x = uint32_t(position(row));
+        if ((x >> shift) != pixel && weights > 0) {
+            addTopStep(pixel, left, right, weights, leftSamples);
+            weights = leftSamples = 0;
+        }
+        pixel = x >> shift;
+        weights += weight(row);
+        leftSamples += weight(row) * (x & mask);
+    }
+    addTopStep(pixel, left, right, weights, leftSamples);
+}
+
 void PixelCells::addTopGroup(size_t from, size_t to) {
     uint32_t count = topSpanEnd(from) - m_topSubRows[from].first;
     const TopSpan* spans[kMaxSubRows];
@@ -188,36 +216,33 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
         spans[row] = m_topSpans.data() + m_topSubRows[from + row].first;
         weights[row] = uint32_t(m_topSubRows[from + row].weight);
     }
-    auto shareOf = [this](const void* top) -> TopShare {
-        if (!top) {
-            return {SpanPixel{}, 0, 0, 0};
-        }
-        return {m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)),
-                StackColourCache::keyOf(top)};
-    };
-    // Each pixel a step lies in takes it once, for all the sub-rows whose
-    // step lies there.
-    uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
-    TopShare left = shareOf(nullptr);
-    auto addSteps = [&](const TopShare& right, auto positionIn) {
-        uint32_t pixel = 0, weight = 0, leftSamples = 0;
-        for (size_t row = 0; row < rows; row++) {
-            uint32_t x = uint32_t(positionIn(spans[row]));
-            if ((x >> shift) != pixel && weight > 0) {
-                addTopStep(pixel, left, right, weight, leftSamples);
-                weight = leftSamples = 0;
-            }
-            pixel = x >> shift;
-            weight += weights[row];
-            leftSamples += weights[row] * (x & mask);
-        }
-        addTopStep(pixel, left, right, weight, leftSamples);
-        left = right;
-    };
+    auto weightOf = [&weights](size_t row) { return weights[row]; };
     // Step j lies at the start of span j, the last one at the end of the
     // last span.
+    TopShare left = topShare(nullptr);
     for (uint32_t j = 0; j < count; j++) {
-        addSteps(shareOf(spans[0][j].top), [j](const TopSpan* row) { return row[j].x0; });
+        TopShare right = topShare(spans[0][j].top);
+        addTopSteps(left, right, rows, [&spans, j](size_t row) { return spans[row][j].x0; }, weightOf);
+        left = right;
     }
-    addSteps(shareOf(nullptr), [count](const TopSpan* row) { return row[count - 1].x1; });
+    addTopSteps(left, topShare(nullptr), rows, [&spans, count](size_t row) { return spans[row][count - 1].x1; },
+                weightOf);
+}
+
+void PixelCells::addAlikeTopRows(const int32_t* ends, const void* const* tops, size_t count, int32_t rows,
+                                 TopColour colour, int shift) {
+    m_topColour = colour;
+    m_shift = shift;
+    auto one = [](size_t) { return 1u; };
+    TopShare left = topShare(nullptr);
+    for (size_t i = 0; i <= count; i++) {
+        TopShare right = topShare(i < count ? tops[i] : nullptr);
+        if (i == 0) {
+            addTopSteps(left, right, size_t(rows), [](size_t) { return 0; }, one);
+        } else {
+            const int32_t* starts = ends + (i - 1) * size_t(rows);
+            addTopSteps(left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
+        }
+        left = right;
+    }
 }

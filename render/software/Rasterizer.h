@@ -193,6 +193,8 @@ private:
     std::vector<int32_t> m_cellRowX;          // each edge's x on each of the sub-rows
     std::vector<RActiveEdge> m_cellRowEdges;  // the edges as they were, should their order break
     std::vector<CellChange> m_cellChanges;
+    std::vector<int32_t> m_cellEnds;  // the changes' x in the cells, change by change
+    std::vector<const void*> m_cellTops;
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
