@@ -123,16 +123,22 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
     const __m128i zero = _mm_setzero_si128(), outOfRange = _mm_set1_epi32(INT32_MIN);
     for (int32_t k = 1; k <= count; k++) {
         const __m128 target = _mm_set1_ps(float(y + k));
-        for (;;) {
+        auto step = [&] {
             __m128 live = _mm_and_ps(_mm_cmplt_ps(ys, target), _mm_castsi128_ps(_mm_cmpgt_epi32(steps, zero)));
-            if (_mm_movemask_ps(live) == 0) {
-                break;
-            }
             x = select(live, _mm_add_ps(x, dx), x);
             ys = select(live, _mm_add_ps(ys, dy), ys);
             dx = select(live, _mm_add_ps(dx, ddx), dx);
             dy = select(live, _mm_add_ps(dy, ddy), dy);
             steps = _mm_add_epi32(steps, _mm_castps_si128(live));  // live lanes are all ones: −1
+        };
+        // A curve takes two steps a row on average: the first two are taken
+        // without asking whether any lane still goes on (those that do not
+        // keep their values), sparing a branch that goes either way.
+        step();
+        step();
+        while (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(ys, target),
+                                          _mm_castsi128_ps(_mm_cmpgt_epi32(steps, zero))))) {
+            step();
         }
         __m128i rounded = _mm_cvtps_epi32(x);
         int32_t* row = xs + size_t(k) * stride;
@@ -581,7 +587,17 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     for (int32_t k = 1; k < count; k++) {
         const int32_t* row = rows + size_t(k) * edges;
         bool ordered = true;
-        for (size_t i = 1; i < edges; i++) {
+        size_t i = 1;
+#if defined(__SSE2__)
+        __m128i before = _mm_setzero_si128();
+        for (; i + 4 <= edges; i += 4) {
+            __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 1));
+            before = _mm_or_si128(before, _mm_cmplt_epi32(at, previous));
+        }
+        ordered = _mm_movemask_epi8(before) == 0;
+#endif
+        for (; i < edges; i++) {
             ordered &= row[i] >= row[i - 1];
         }
         if (!ordered) {
