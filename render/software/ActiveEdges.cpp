@@ -99,10 +99,10 @@ template <typename Curve, typename Target, typename Increment, typename Round>
 #if defined(__SSE2__)
 // Four float curves stepped as stepCurveThroughRows steps each: a lane
 // whose y has reached the row, or whose steps have run out, keeps its
-// values. Their x on row k go to xs[k * stride] onwards.
+// values. Curve i's x on row k goes to xs[i * stride + k].
 void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int32_t* xs, size_t stride) {
     for (int i = 0; i < 4; i++) {
-        xs[i] = four[i]->x;
+        xs[size_t(i) * stride] = four[i]->x;
     }
     __m128 x = _mm_loadu_ps(&four[0]->floatCurve.x);  // x, y, dx, dy of each
     __m128 ys = _mm_loadu_ps(&four[1]->floatCurve.x);
@@ -141,14 +141,17 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
             step();
         }
         __m128i rounded = _mm_cvtps_epi32(x);
-        int32_t* row = xs + size_t(k) * stride;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row), rounded);
+        alignas(16) int32_t lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), rounded);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(rounded, outOfRange))) [[unlikely]] {
-            alignas(16) float lanes[4];
-            _mm_store_ps(lanes, x);
+            alignas(16) float values[4];
+            _mm_store_ps(values, x);
             for (int i = 0; i < 4; i++) {
-                row[i] = roundFloatToInt32(lanes[i]);
+                lanes[i] = roundFloatToInt32(values[i]);
             }
+        }
+        for (int i = 0; i < 4; i++) {
+            xs[size_t(i) * stride + size_t(k)] = lanes[i];
         }
     }
     _MM_TRANSPOSE4_PS(x, ys, dx, dy);
@@ -158,7 +161,7 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
     for (int i = 0; i < 4; i++) {
         _mm_storeu_ps(&four[i]->floatCurve.x, states[i]);
         four[i]->floatCurve.steps = stepsLeft[i];
-        four[i]->x = xs[size_t(count) * stride + size_t(i)];
+        four[i]->x = xs[size_t(i) * stride + size_t(count)];
     }
 }
 #endif
@@ -520,11 +523,13 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     if (count < 2 || edges == 0) {
         return false;
     }
-    // Row k: the edges' x on sub-row y + k, in list order; the last row,
-    // on the sub-row after the walked ones.
+    // Edge e's x on sub-row y + k at rows[e * kRowStride + k], in list
+    // order; at k = count, on the sub-row after the walked ones. The rows
+    // leave room to be read four at a time.
+    constexpr size_t kRowStride = kMaxCellSubRows + 4;
     try {
-        if (m_cellRowX.size() < edges * (kMaxCellSubRows + 1)) {
-            m_cellRowX.resize(edges * (kMaxCellSubRows + 1));
+        if (m_cellRowX.size() < edges * kRowStride) {
+            m_cellRowX.resize(edges * kRowStride);
         }
         if (m_cellRowEdges.size() < edges) {
             m_cellRowEdges.resize(edges);
@@ -543,20 +548,20 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         if (a->kind == kEdgeFloatCurve) {
             stepCurveThroughRows(
                 a->floatCurve, through, [y](int32_t k) { return float(y + k); }, [](float d) { return d; },
-                [](float x) { return roundFloat(x); }, xs, edges);
+                [](float x) { return roundFloat(x); }, xs, 1);
         } else if (a->kind == kEdgeCurve) {
             stepCurveThroughRows(
                 a->curve, through, [y](int32_t k) { return int64_t(y + k) * 65536; },
-                [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs, edges);
+                [](int64_t d) { return d >> 8; }, [](int64_t x) { return roundPosition(x); }, xs, 1);
         } else {
             for (int32_t k = 1; k <= through; k++) {
                 if (a->kind != kEdgeVertical) {
                     stepActiveEdge(a, y + k);
                 }
-                xs[size_t(k) * edges] = a->x;
+                xs[k] = a->x;
             }
         }
-        a->x = xs[size_t(through) * edges];
+        a->x = xs[through];
     };
     auto stepAll = [&](int32_t through) {
         size_t e = 0;
@@ -567,13 +572,13 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
             four[3] = four[2] ? four[2]->next : nullptr;
             if (four[3] && a->kind == kEdgeFloatCurve && four[1]->kind == kEdgeFloatCurve &&
                 four[2]->kind == kEdgeFloatCurve && four[3]->kind == kEdgeFloatCurve) {
-                stepFourFloatCurves(four, y, through, rows + e, edges);
+                stepFourFloatCurves(four, y, through, rows + e * kRowStride, kRowStride);
                 a = four[3]->next;
                 e += 4;
                 continue;
             }
 #endif
-            stepThrough(a, rows + e, through);
+            stepThrough(a, rows + e * kRowStride, through);
             a = a->next;
             e++;
         }
@@ -584,36 +589,46 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     }
     stepAll(count);
     // The first sub-row where an edge comes before the edge it follows.
-    for (int32_t k = 1; k < count; k++) {
-        const int32_t* row = rows + size_t(k) * edges;
-        bool ordered = true;
-        size_t i = 1;
+    int32_t outOfOrder = count;
 #if defined(__SSE2__)
-        __m128i before = _mm_setzero_si128();
-        for (; i + 4 <= edges; i += 4) {
-            __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
-            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i - 1));
-            before = _mm_or_si128(before, _mm_cmplt_epi32(at, previous));
+    __m128i before[kMaxCellSubRows / 4] = {};
+    int32_t chunks = (count + 2) / 4;  // sub-rows 1 to count − 1, four at a time
+    for (size_t i = 1; i < edges; i++) {
+        const int32_t* at = rows + i * kRowStride + 1;
+        for (int32_t c = 0; c < chunks; c++) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * c));
+            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - kRowStride + 4 * c));
+            before[c] = _mm_or_si128(before[c], _mm_cmplt_epi32(x, previous));
         }
-        ordered = _mm_movemask_epi8(before) == 0;
-#endif
-        for (; i < edges; i++) {
-            ordered &= row[i] >= row[i - 1];
-        }
-        if (!ordered) {
-            // Back to the states before, and through the sub-rows in order
-            // only (one alone is walked as usual).
-            e = 0;
-            for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
-                *a = m_cellRowEdges[e];
-            }
-            if (k < 2) {
-                return false;
-            }
-            count = k;
-            stepAll(count);
+    }
+    for (int32_t c = 0; c < chunks; c++) {
+        if (int lanes = _mm_movemask_ps(_mm_castsi128_ps(before[c]))) {
+            outOfOrder = std::min(count, 1 + 4 * c + std::countr_zero(unsigned(lanes)));
             break;
         }
+    }
+#else
+    for (int32_t k = 1; k < count && outOfOrder == count; k++) {
+        for (size_t i = 1; i < edges; i++) {
+            if (rows[i * kRowStride + size_t(k)] < rows[(i - 1) * kRowStride + size_t(k)]) {
+                outOfOrder = k;
+                break;
+            }
+        }
+    }
+#endif
+    if (outOfOrder < count) {
+        // Back to the states before, and through the sub-rows in order only
+        // (one alone is walked as usual).
+        e = 0;
+        for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
+            *a = m_cellRowEdges[e];
+        }
+        if (outOfOrder < 2) {
+            return false;
+        }
+        count = outOfOrder;
+        stepAll(count);
     }
     m_subRowWeight = count;
     startSubRowSpans();
@@ -633,7 +648,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     bool alike = changes > 0;
     if (alike) {
         try {
-            m_cellEnds.resize(changes * size_t(count));
+            m_cellEnds.resize(changes * kMaxCellSubRows);
             m_cellTops.resize(changes);
         } catch (const std::bad_alloc&) {
             alike = false;
@@ -641,32 +656,54 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     }
     size_t spans = 0;
     for (size_t i = 0; i < changes && alike; i++) {
-        const int32_t* x = rows + m_cellChanges[i].edge;
-        int32_t* ends = m_cellEnds.data() + spans * size_t(count);
-        const int32_t* starts = spans > 0 ? ends - count : nullptr;
-        int32_t covering = 0;
+        const int32_t* x = rows + size_t(m_cellChanges[i].edge) * kRowStride;
+        int32_t* ends = m_cellEnds.data() + spans * kMaxCellSubRows;
+        const int32_t* starts = spans > 0 ? ends - kMaxCellSubRows : nullptr;
+        bool all = true, some = false;  // sub-rows where the span covers some of the clip
+#if defined(__SSE2__)
+        const __m128i low = _mm_set1_epi32(m_clip.xmin), high = _mm_set1_epi32(m_clip.xmax);
+        auto select = [](__m128i mask, __m128i a, __m128i b) {
+            return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+        };
+        for (int32_t k = 0; k < count; k += 4) {
+            __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
+            end = select(_mm_cmpgt_epi32(low, end), low, end);
+            end = select(_mm_cmpgt_epi32(end, high), high, end);
+            end = _mm_sub_epi32(end, low);
+            __m128i start =
+                starts ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k)) : _mm_setzero_si128();
+            int inRange = (1 << std::min(4, count - k)) - 1;
+            int covering = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(end, start))) & inRange;
+            all &= covering == inRange;
+            some |= covering != 0;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + k), end);
+        }
+#else
         for (int32_t k = 0; k < count; k++) {
-            int32_t end = std::clamp(x[size_t(k) * edges], m_clip.xmin, m_clip.xmax) - m_clip.xmin;
-            covering += end > (starts ? starts[k] : 0);
+            int32_t end = std::clamp(x[k], m_clip.xmin, m_clip.xmax) - m_clip.xmin;
+            bool covering = end > (starts ? starts[k] : 0);
+            all &= covering;
+            some |= covering;
             ends[k] = end;
         }
-        if (covering == count) {
+#endif
+        if (all) {
             m_cellTops[spans++] = m_cellChanges[i].top;
-        } else if (covering > 0) {
+        } else if (some) {
             alike = false;
         }
     }
     if (alike) {
         if (spans > 0) {
-            m_cells->addAlikeTopRows(m_cellEnds.data(), m_cellTops.data(), spans, count, opaqueTopColour,
-                                     m_aaShift);
+            m_cells->addAlikeTopRows(m_cellEnds.data(), kMaxCellSubRows, m_cellTops.data(), spans, count,
+                                     opaqueTopColour, m_aaShift);
         }
     } else {
         for (int32_t k = 0; k < count; k++) {
             int32_t start = m_clip.xmin;
             for (size_t i = 0; i < changes; i++) {
                 const CellChange& change = m_cellChanges[i];
-                int32_t x = rows[size_t(k) * edges + size_t(change.edge)];
+                int32_t x = rows[size_t(change.edge) * kRowStride + size_t(k)];
                 addSpanToCells(start, x, change.top, 1);
                 start = x;
             }

@@ -229,8 +229,8 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
                 weightOf);
 }
 
-void PixelCells::addAlikeTopRows(const int32_t* ends, const void* const* tops, size_t count, int32_t rows,
-                                 TopColour colour, int shift) {
+void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
+                                 int32_t rows, TopColour colour, int shift) {
     m_topColour = colour;
     m_shift = shift;
     auto one = [](size_t) { return 1u; };
@@ -240,7 +240,7 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, const void* const* tops, s
         if (i == 0) {
             addTopSteps(left, right, size_t(rows), [](size_t) { return 0; }, one);
         } else {
-            const int32_t* starts = ends + (i - 1) * size_t(rows);
+            const int32_t* starts = ends + (i - 1) * stride;
             addTopSteps(left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
         }
         left = right;

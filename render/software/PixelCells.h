@@ -116,11 +116,11 @@ public:
 
     // Adds the spans of `rows` sub-rows of one each that all meet the same
     // `count` tops in the same order, opaque fills (or none when null):
-    // span i of sub-row k ends at ends[i * rows + k] and starts where the
+    // span i of sub-row k ends at ends[i * stride + k] and starts where the
     // one before ends, the first at 0, none of them empty. The cells come
     // out as they would from the spans added one by one.
-    void addAlikeTopRows(const int32_t* ends, const void* const* tops, size_t count, int32_t rows,
-                         TopColour colour, int shift);
+    void addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
+                         int32_t rows, TopColour colour, int shift);
 
     // Calls stretch(from, to, coverage) for every stretch of uncrossed
     // pixels, crossed(pixel, cell, coverage) for every crossed one, left to
