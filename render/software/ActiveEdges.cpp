@@ -98,8 +98,8 @@ template <typename Curve, typename Target, typename Increment, typename Round>
 
 #if defined(__SSE2__)
 // Four float curves stepped as stepCurveThroughRows steps each: a lane
-// whose y has reached the row, or whose steps have run out, keeps its
-// values. Curve i's x on row k goes to xs[i * stride + k].
+// whose y has reached the row, or whose steps have run out, stays. Curve
+// i's x on row k goes to xs[i * stride + k].
 void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int32_t* xs, size_t stride) {
     for (int i = 0; i < 4; i++) {
         xs[size_t(i) * stride] = four[i]->x;
@@ -117,28 +117,29 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
     const __m128 ddx = _mm_movelh_ps(low, high), ddy = _mm_movehl_ps(high, low);
     __m128i steps = _mm_setr_epi32(four[0]->floatCurve.steps, four[1]->floatCurve.steps,
                                    four[2]->floatCurve.steps, four[3]->floatCurve.steps);
-    auto select = [](__m128 mask, __m128 a, __m128 b) {
-        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    };
     const __m128i zero = _mm_setzero_si128(), outOfRange = _mm_set1_epi32(INT32_MIN);
     for (int32_t k = 1; k <= count; k++) {
         const __m128 target = _mm_set1_ps(float(y + k));
-        auto step = [&] {
-            __m128 live = _mm_and_ps(_mm_cmplt_ps(ys, target), _mm_castsi128_ps(_mm_cmpgt_epi32(steps, zero)));
-            x = select(live, _mm_add_ps(x, dx), x);
-            ys = select(live, _mm_add_ps(ys, dy), ys);
-            dx = select(live, _mm_add_ps(dx, ddx), dx);
-            dy = select(live, _mm_add_ps(dy, ddy), dy);
-            steps = _mm_add_epi32(steps, _mm_castps_si128(live));  // live lanes are all ones: −1
+        auto live = [&] {
+            return _mm_and_ps(_mm_cmplt_ps(ys, target), _mm_castsi128_ps(_mm_cmpgt_epi32(steps, zero)));
+        };
+        // A lane that does not step adds zeros: its values stay as they are
+        // (but for the sign of a zero, which neither the rounding nor the
+        // comparison tells).
+        auto step = [&](__m128 mask) {
+            x = _mm_add_ps(x, _mm_and_ps(mask, dx));
+            ys = _mm_add_ps(ys, _mm_and_ps(mask, dy));
+            dx = _mm_add_ps(dx, _mm_and_ps(mask, ddx));
+            dy = _mm_add_ps(dy, _mm_and_ps(mask, ddy));
+            steps = _mm_add_epi32(steps, _mm_castps_si128(mask));  // stepping lanes are all ones: −1
         };
         // A curve takes two steps a row on average: the first two are taken
-        // without asking whether any lane still goes on (those that do not
-        // keep their values), sparing a branch that goes either way.
-        step();
-        step();
-        while (_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(ys, target),
-                                          _mm_castsi128_ps(_mm_cmpgt_epi32(steps, zero))))) {
-            step();
+        // without asking whether any lane still goes on, sparing a branch
+        // that goes either way.
+        step(live());
+        step(live());
+        for (__m128 mask = live(); _mm_movemask_ps(mask); mask = live()) {
+            step(mask);
         }
         __m128i rounded = _mm_cvtps_epi32(x);
         alignas(16) int32_t lanes[4];

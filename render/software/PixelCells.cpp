@@ -238,11 +238,34 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
     for (size_t i = 0; i <= count; i++) {
         TopShare right = topShare(i < count ? tops[i] : nullptr);
         if (i == 0) {
-            addTopSteps(left, right, size_t(rows), [](size_t) { return 0; }, one);
-        } else {
-            const int32_t* starts = ends + (i - 1) * stride;
-            addTopSteps(left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
+            addTopStep(0, left, right, uint32_t(rows), 0);  // every first span starts at 0
+            left = right;
+            continue;
         }
+        const int32_t* starts = ends + (i - 1) * stride;
+#if defined(__SSE2__)
+        // Mostly the step lies in one pixel on every sub-row: it takes it
+        // once, for the samples left of it summed.
+        const __m128i pixelShift = _mm_cvtsi32_si128(shift);
+        const __m128i pixel = _mm_set1_epi32(starts[0] >> shift);
+        const __m128i sampleMask = _mm_set1_epi32((1 << shift) - 1), rowCount = _mm_set1_epi32(rows);
+        __m128i apart = _mm_setzero_si128(), samples = _mm_setzero_si128();
+        for (int32_t k = 0; k < rows; k += 4) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
+            __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount);
+            apart = _mm_or_si128(apart, _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
+            samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
+        }
+        if (_mm_movemask_epi8(apart) == 0) {
+            samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(1, 0, 3, 2)));
+            samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(2, 3, 0, 1)));
+            addTopStep(uint32_t(starts[0]) >> shift, left, right, uint32_t(rows),
+                       uint32_t(_mm_cvtsi128_si32(samples)));
+            left = right;
+            continue;
+        }
+#endif
+        addTopSteps(left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
         left = right;
     }
 }

@@ -117,8 +117,9 @@ public:
     // Adds the spans of `rows` sub-rows of one each that all meet the same
     // `count` tops in the same order, opaque fills (or none when null):
     // span i of sub-row k ends at ends[i * stride + k] and starts where the
-    // one before ends, the first at 0, none of them empty. The cells come
-    // out as they would from the spans added one by one.
+    // one before ends, the first at 0, none of them empty; each span's ends
+    // have room to be read four at a time. The cells come out as they
+    // would from the spans added one by one.
     void addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
                          int32_t rows, TopColour colour, int shift);
 
