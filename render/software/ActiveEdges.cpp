@@ -8,8 +8,8 @@
 #include <new>
 
 #if defined(__SSE2__)
-#include <xmmintrin.h>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 #include "display/geometry/FixedPoint.h"

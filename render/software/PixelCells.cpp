@@ -222,11 +222,13 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
     TopShare left = topShare(nullptr);
     for (uint32_t j = 0; j < count; j++) {
         TopShare right = topShare(spans[0][j].top);
-        addTopSteps(left, right, rows, [&spans, j](size_t row) { return spans[row][j].x0; }, weightOf);
+        addTopSteps(
+            left, right, rows, [&spans, j](size_t row) { return spans[row][j].x0; }, weightOf);
         left = right;
     }
-    addTopSteps(left, topShare(nullptr), rows, [&spans, count](size_t row) { return spans[row][count - 1].x1; },
-                weightOf);
+    addTopSteps(
+        left, topShare(nullptr), rows, [&spans, count](size_t row) { return spans[row][count - 1].x1; },
+        weightOf);
 }
 
 void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
@@ -253,7 +255,8 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
         for (int32_t k = 0; k < rows; k += 4) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
             __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount);
-            apart = _mm_or_si128(apart, _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
+            apart = _mm_or_si128(apart,
+                                 _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
             samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
         }
         if (_mm_movemask_epi8(apart) == 0) {
@@ -265,7 +268,8 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
             continue;
         }
 #endif
-        addTopSteps(left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
+        addTopSteps(
+            left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
         left = right;
     }
 }

@@ -68,14 +68,23 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     return true;
 }
 
-bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
+bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) {
     auto opaqueSolid = [](const RColor* fill) {
         return !fill || (fill->isOpaque() && fill->fillType() == FillType::Solid);
     };
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        if (!opaqueSolid(a->colour1) || (a->rule == kRuleTwoSided && !opaqueSolid(a->colour2))) {
-            return false;
+    // The active edges are those of the last look while no edge has
+    // entered or left since (a list emptied at a band's end is refilled
+    // only by edges that enter).
+    if (m_activeEdgeChanges != m_activeLookedAt) {
+        m_activeLookedAt = m_activeEdgeChanges;
+        m_activeOpaqueSolids = true;
+        for (const RActiveEdge* a = m_activeEdges; a && m_activeOpaqueSolids; a = a->next) {
+            m_activeOpaqueSolids =
+                opaqueSolid(a->colour1) && (a->rule != kRuleTwoSided || opaqueSolid(a->colour2));
         }
+    }
+    if (!m_activeOpaqueSolids) {
+        return false;
     }
     // The edges that start within the pixel row, below its first sub-row.
     for (int32_t r = y + 1; r < pixelRowEnd; r++) {
