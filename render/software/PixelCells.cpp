@@ -206,6 +206,35 @@ void PixelCells::addTopSpans() {
     cell.samples -= step.filled * int32_t(leftSamples);
 }
 
+PixelCells::TopShare PixelCells::topShare(const void* top) const {
+    if (!top) {
+        return {SpanPixel{}, 0, 0, 0};
+    }
+    return {m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)), StackColourCache::keyOf(top)};
+}
+
+// Each pixel a step from `left` to `right` lies in takes it once, for all
+// the sub-rows whose step lies there: sub-row k's at position(k), for
+// weight(k) sub-rows.
+template <typename Position, typename Weight>
+[[gnu::always_inline]] inline void PixelCells::addTopSteps(const TopShare& left, const TopShare& right,
+                                                           size_t rows, Position position, Weight weight) {
+    const TopStep step(left, right);
+    uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
+    uint32_t pixel = 0, weights = 0, leftSamples = 0;
+    for (size_t row = 0; row < rows; row++) {
+        uint32_t x = uint32_t(position(row));
+        if ((x >> shift) != pixel && weights > 0) {
+            addTopStep(pixel, step, weights, leftSamples);
+            weights = leftSamples = 0;
+        }
+        pixel = x >> shift;
+        weights += weight(row);
+        leftSamples += weight(row) * (x & mask);
+    }
+    addTopStep(pixel, step, weights, leftSamples);
+}
+
 void PixelCells::addTopGroup(size_t from, size_t to) {
     // The group's sub-rows follow one another, each `count` spans long:
     // span j of sub-row r lies count · r spans after span j of the first.
@@ -226,9 +255,7 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
         TopShare& share = shares[step & 1];
         if (sharesOf[step & 1] != top) {
             sharesOf[step & 1] = top;
-            share = top ? TopShare{m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)),
-                                   StackColourCache::keyOf(top)}
-                        : TopShare{SpanPixel{}, 0, 0, 0};
+            share = topShare(top);
         }
         return share;
     };
@@ -276,5 +303,48 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
         addAllSteps(std::true_type{});
     } else {
         addAllSteps(std::false_type{});
+    }
+}
+
+void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
+                                 int32_t rows, TopColour colour, int shift) {
+    m_topColour = colour;
+    m_shift = shift;
+    auto one = [](size_t) { return 1u; };
+    TopShare left = topShare(nullptr);
+    for (size_t i = 0; i <= count; i++) {
+        TopShare right = topShare(i < count ? tops[i] : nullptr);
+        if (i == 0) {
+            addTopStep(0, TopStep(left, right), uint32_t(rows), 0);  // every first span starts at 0
+            left = right;
+            continue;
+        }
+        const int32_t* starts = ends + (i - 1) * stride;
+#if defined(__SSE2__)
+        // Mostly the step lies in one pixel on every sub-row: it takes it
+        // once, for the samples left of it summed.
+        const __m128i pixelShift = _mm_cvtsi32_si128(shift);
+        const __m128i pixel = _mm_set1_epi32(starts[0] >> shift);
+        const __m128i sampleMask = _mm_set1_epi32((1 << shift) - 1), rowCount = _mm_set1_epi32(rows);
+        __m128i apart = _mm_setzero_si128(), samples = _mm_setzero_si128();
+        for (int32_t k = 0; k < rows; k += 4) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
+            __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount);
+            apart = _mm_or_si128(apart,
+                                 _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
+            samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
+        }
+        if (_mm_movemask_epi8(apart) == 0) {
+            samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(1, 0, 3, 2)));
+            samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(2, 3, 0, 1)));
+            addTopStep(uint32_t(starts[0]) >> shift, TopStep(left, right), uint32_t(rows),
+                       uint32_t(_mm_cvtsi128_si32(samples)));
+            left = right;
+            continue;
+        }
+#endif
+        addTopSteps(
+            left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
+        left = right;
     }
 }

@@ -115,6 +115,15 @@ public:
     // for every sub-row.
     void addTopSpan(int32_t x0, int32_t x1, const void* top, TopColour colour, int32_t weight, int shift);
 
+    // Adds the spans of `rows` sub-rows of one each that all meet the same
+    // `count` tops in the same order, opaque fills (or none when null):
+    // span i of sub-row k ends at ends[i * stride + k] and starts where the
+    // one before ends, the first at 0, none of them empty; each span's ends
+    // have room to be read four at a time. The cells come out as they
+    // would from the spans added one by one.
+    void addAlikeTopRows(const int32_t* ends, size_t stride, const void* const* tops, size_t count,
+                         int32_t rows, TopColour colour, int shift);
+
     // Calls stretch(from, to, coverage) for every stretch of uncrossed
     // pixels, crossed(pixel, cell, coverage) for every crossed one, left to
     // right, and empties the cells for the next row. A crossed pixel's
@@ -147,6 +156,10 @@ private:
     void addTopSpanNow(int32_t x0, int32_t x1, const void* top, int32_t weight);
     void addTopSpans();
     void addTopGroup(size_t from, size_t to);
+    TopShare topShare(const void* top) const;
+    template <typename Position, typename Weight>
+    void addTopSteps(const TopShare& left, const TopShare& right, size_t rows, Position position,
+                     Weight weight);
     bool sameTops(size_t first, size_t other) const;
     uint32_t topSpanEnd(size_t subRow) const;
     void addTopStep(uint32_t pixel, const TopStep& step, uint32_t weight, uint32_t leftSamples);

@@ -187,8 +187,26 @@ private:
     void applyRule(RColor* fill, int delta, int32_t x);
     void crossEdge(RActiveEdge* active);  // applies its rule to the list
     // The same, on a row that meets opaque solids only.
-    void crossOpaqueSolidEdge(RActiveEdge* active);
-    void enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside, int32_t x);
+    template <typename Flush>
+    void crossOpaqueSolidEdge(RActiveEdge* active, Flush flush);
+    template <typename Flush>
+    void enterOrLeaveOpaqueSolid(RColor* fill, uint8_t inside, Flush flush);
+    // Sub-rows whose spans go into the cells, walked together.
+    struct CellChange {
+        int32_t edge;       // the edge it happens at, in list order
+        const RColor* top;  // the top it ends the span of
+    };
+    static constexpr size_t kMaxCellSubRows = 16;
+    bool walkCellSubRows(int32_t y);
+    std::vector<int32_t> m_cellRowX;          // each edge's x on each of the sub-rows
+    std::vector<RActiveEdge> m_cellRowEdges;  // the edges as they were, should their order break
+    std::vector<CellChange> m_cellChanges;
+    std::vector<int32_t> m_cellEnds;  // the changes' x in the cells, change by change
+    std::vector<const void*> m_cellTops;
+    // Whether the active edges bound opaque solids only, as last looked at
+    // when m_activeEdgeChanges had this count.
+    uint64_t m_activeLookedAt = UINT64_MAX;
+    bool m_activeOpaqueSolids = false;
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
@@ -208,8 +226,8 @@ private:
     bool recordAsAbove(int32_t x);
     void keepSegmentForReplay(uint64_t changesBefore);
     bool replaySegment(int32_t y);
-    bool meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const;
-    void addSpanToCells(int32_t x);
+    bool meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd);
+    void addSpanToCells(int32_t start, int32_t x, const RColor* top, int32_t weight);
     void copyRowAbove(int32_t pixelRow);
     void replayRecordedSpans();
     void resolveRecordedRow(int32_t pixelRow);

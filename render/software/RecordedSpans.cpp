@@ -105,14 +105,23 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     return true;
 }
 
-bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
+bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) {
     auto opaqueSolid = [](const RColor* fill) {
         return !fill || (fill->isOpaque() && fill->fillType() == FillType::Solid);
     };
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        if (!opaqueSolid(a->colour1) || (a->rule == kRuleTwoSided && !opaqueSolid(a->colour2))) {
-            return false;
+    // The active edges are those of the last look while no edge has
+    // entered or left since (a list emptied at a band's end is refilled
+    // only by edges that enter).
+    if (m_activeEdgeChanges != m_activeLookedAt) {
+        m_activeLookedAt = m_activeEdgeChanges;
+        m_activeOpaqueSolids = true;
+        for (const RActiveEdge* a = m_activeEdges; a && m_activeOpaqueSolids; a = a->next) {
+            m_activeOpaqueSolids =
+                opaqueSolid(a->colour1) && (a->rule != kRuleTwoSided || opaqueSolid(a->colour2));
         }
+    }
+    if (!m_activeOpaqueSolids) {
+        return false;
     }
     // The edges that start within the pixel row, below its first sub-row.
     for (int32_t r = y + 1; r < pixelRowEnd; r++) {
@@ -127,24 +136,6 @@ bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) const {
         }
     }
     return true;
-}
-
-// Called straight from the walk of a row whose spans go into the cells:
-// it runs for every span of such a row.
-void Rasterizer::addSpanToCells(int32_t x) {
-    // As the span would be recorded and then resolved: clipped to the clip,
-    // its top alone (or no fill) naming its stack. Spans of sub-rows alike
-    // add up in the cells as their merged record would.
-    int32_t from = std::clamp(m_spanStart, m_clip.xmin, m_clip.xmax);
-    int32_t to = std::clamp(x, m_clip.xmin, m_clip.xmax);
-    if (from >= to) {
-        return;
-    }
-    auto opaqueTopColour = [](const void* top) {
-        return withOpaqueAlpha(static_cast<const RColor*>(top)->colour);
-    };
-    m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, m_colourTop, opaqueTopColour, m_subRowWeight,
-                        m_aaShift);
 }
 
 void Rasterizer::keepSegmentForReplay(uint64_t changesBefore) {

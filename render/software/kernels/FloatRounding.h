@@ -9,6 +9,10 @@
 
 #include "display/geometry/FixedPoint.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 // Floats of this magnitude and above are integers.
 constexpr float kFloatIntegralBound = 8388608.0f;
 
@@ -23,6 +27,15 @@ inline float floorFloat(float v) {
 
 // Saturating, NaN gives 0, as roundToInt32.
 inline int32_t roundFloatToInt32(float v) {
+#if defined(__SSE2__)
+    // The conversion rounds to nearest, halves to even; out of range and
+    // NaN give INT32_MIN, which the library call then sorts out.
+    int32_t rounded = _mm_cvtss_si32(_mm_set_ss(v));
+    if (rounded == INT32_MIN) [[unlikely]] {
+        return roundToInt32(v);
+    }
+    return rounded;
+#else
     if (!(std::fabs(v) < kFloatIntegralBound)) {
         return roundToInt32(v);
     }
@@ -30,4 +43,5 @@ inline int32_t roundFloatToInt32(float v) {
     float rounded = v >= 0.0f ? (v + kFloatIntegralBound) - kFloatIntegralBound
                               : (v - kFloatIntegralBound) + kFloatIntegralBound;
     return int32_t(rounded);
+#endif
 }

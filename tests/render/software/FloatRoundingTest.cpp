@@ -31,4 +31,13 @@ TEST(FloatRoundingTest, FloorAndRoundingMatchTheLibrary) {
     }
 }
 
+TEST(FloatRoundingTest, RoundingAtTheEndsOfTheIntegerRangeMatchesTheLibrary) {
+    // Where the conversion instruction has no answer of its own.
+    const float cases[] = {2147483520.0f, -2147483520.0f, 2147483648.0f, -2147483648.0f, -2147483904.0f,
+                           1e20f,         -1e20f,         16777216.5f,   -16777215.0f,   1.0e-45f};
+    for (float v : cases) {
+        EXPECT_EQ(roundFloatToInt32(v), roundToInt32(std::rint(v))) << v;
+    }
+}
+
 }  // namespace
