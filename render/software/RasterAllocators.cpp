@@ -15,13 +15,22 @@ constexpr size_t kInitialBlockSlots = 1024;
 }  // namespace
 
 BlockAllocator::BlockAllocator(size_t itemSize, size_t itemsPerBlock)
-    : m_itemSize((itemSize + 15) & ~size_t(15)), m_itemsPerBlock(itemsPerBlock), m_used(0), m_block(-1) {
+    : m_itemSize((itemSize + 15) & ~size_t(15)), m_itemsPerBlock(itemsPerBlock), m_block(-1) {
     m_blocks.reserve(kInitialBlockSlots);
 }
 
 BlockAllocator::~BlockAllocator() {
     for (char* block : m_blocks) {
         std::free(block);
+    }
+}
+
+void BlockAllocator::enterBlock(int block) {
+    m_block = block;
+    m_next = m_end = nullptr;
+    if (block >= 0) {
+        m_next = m_blocks[size_t(block)];
+        m_end = m_next + m_itemSize * m_itemsPerBlock;
     }
 }
 
@@ -39,23 +48,21 @@ bool BlockAllocator::grow() {
             return false;
         }
     }
-    m_block = int(next);
-    m_used = 0;
+    enterBlock(int(next));
     return true;
 }
 
-void* BlockAllocator::alloc() {
-    if (m_block < 0 || m_used == m_itemsPerBlock) {
-        if (!grow()) {
-            return nullptr;
-        }
+void* BlockAllocator::allocInNextBlock() {
+    if (!grow()) {
+        return nullptr;
     }
-    return m_blocks[size_t(m_block)] + m_itemSize * m_used++;
+    void* item = m_next;
+    m_next += m_itemSize;
+    return item;
 }
 
 void BlockAllocator::rewind() {
-    m_block = m_blocks.empty() ? -1 : 0;
-    m_used = 0;
+    enterBlock(m_blocks.empty() ? -1 : 0);
 }
 
 void BlockAllocator::reset() {
@@ -78,18 +85,11 @@ TempAlloc::~TempAlloc() {
     }
 }
 
-void* TempAlloc::alloc(size_t size) {
-    size = (size + 15) & ~size_t(15);
-    if (!m_chunks.empty() && m_used + size <= m_chunks[m_current].size) {
-        void* result = m_chunks[m_current].memory + m_used;
-        m_used += size;
-        return result;
-    }
+void* TempAlloc::allocInNextChunk(size_t size) {
     // The next chunk when it is big enough, else a new one after the last.
     size_t next = m_chunks.empty() ? 0 : m_current + 1;
     if (next < m_chunks.size() && m_chunks[next].size >= size) {
-        m_current = next;
-        m_used = size;
+        enterChunk(next, size);
         return m_chunks[next].memory;
     }
     size_t chunkSize = size > kChunkSize ? size : kChunkSize;
@@ -103,8 +103,7 @@ void* TempAlloc::alloc(size_t size) {
         std::free(memory);
         return nullptr;
     }
-    m_current = m_chunks.size() - 1;
-    m_used = size;
+    enterChunk(m_chunks.size() - 1, size);
     return memory;
 }
 
@@ -115,8 +114,7 @@ void TempAlloc::reset() {
     if (m_chunks.size() > 1) {
         m_chunks.erase(m_chunks.begin() + 1, m_chunks.end());
     }
-    m_current = 0;
-    m_used = 0;
+    enterChunk(0, 0);
 }
 
 RasterizerAllocators::RasterizerAllocators(int runAA)

@@ -19,7 +19,15 @@ public:
     BlockAllocator& operator=(const BlockAllocator&) = delete;
 
     // Null when a new block cannot be had; the state is then unchanged.
-    void* alloc();
+    // Inline while the block lasts: runs are split for most spans.
+    void* alloc() {
+        if (m_next == m_end) {
+            return allocInNextBlock();
+        }
+        void* item = m_next;
+        m_next += m_itemSize;
+        return item;
+    }
     // Back to the start of the first block, keeping every block.
     void rewind();
     // Frees every block but the first and starts over at it.
@@ -29,12 +37,15 @@ public:
     size_t blockCount() const { return m_blocks.size(); }
 
 private:
+    void* allocInNextBlock();
     bool grow();
+    void enterBlock(int block);
 
     size_t m_itemSize;
     size_t m_itemsPerBlock;
-    size_t m_used;  // items taken from the current block
-    int m_block;    // current block, −1 before the first
+    int m_block;  // current block, −1 before the first
+    char* m_next = nullptr;  // the current block's first free item
+    char* m_end = nullptr;   // ... and its end
     std::vector<char*> m_blocks;
 };
 
@@ -48,24 +59,42 @@ public:
     TempAlloc(const TempAlloc&) = delete;
     TempAlloc& operator=(const TempAlloc&) = delete;
 
-    // 16-byte aligned; null when memory runs out.
-    void* alloc(size_t size);
+    // 16-byte aligned; null when memory runs out. Inline while the chunk
+    // lasts: stacks are written for most spans.
+    void* alloc(size_t size) {
+        size = (size + 15) & ~size_t(15);
+        if (!m_cursor || size > size_t(m_limit - m_cursor)) {
+            return allocInNextChunk(size);
+        }
+        void* result = m_cursor;
+        m_cursor += size;
+        return result;
+    }
     // Frees every chunk but the first and starts over at it.
     void reset();
     // Back to the start of the first chunk, keeping every chunk.
-    void rewind() {
-        m_current = 0;
-        m_used = 0;
-    }
+    void rewind() { enterChunk(0, 0); }
 
 private:
     struct Chunk {
         char* memory;
         size_t size;
     };
+    void* allocInNextChunk(size_t size);
+    // Makes the chunk the one filled, with `used` bytes taken (none without chunks).
+    void enterChunk(size_t chunk, size_t used) {
+        m_current = chunk;
+        m_cursor = m_limit = nullptr;
+        if (chunk < m_chunks.size()) {
+            m_cursor = m_chunks[chunk].memory + used;
+            m_limit = m_chunks[chunk].memory + m_chunks[chunk].size;
+        }
+    }
+
     std::vector<Chunk> m_chunks;
-    size_t m_current = 0;  // chunk being filled
-    size_t m_used = 0;     // bytes used in it
+    size_t m_current = 0;        // chunk being filled
+    char* m_cursor = nullptr;    // its first free byte
+    char* m_limit = nullptr;     // ... and its end
 };
 
 // One thread slot's allocators.
