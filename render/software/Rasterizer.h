@@ -400,6 +400,9 @@ private:
     };
     bool m_partialRows = false;  // this pass may redraw rows in part
     bool m_partialRow = false;   // the pixel row being painted is one
+    // Bit k: on sub-row k of the partial row an edge ends or a bucket
+    // holds edges, so the sub-rows above it differ from those below.
+    uint32_t m_rowChangeRows = 0;
     // Its stretches are walked each once for the sub-rows up to its next
     // change, rather than on every sub-row where any edge changes.
     bool m_stretchesApart = false;

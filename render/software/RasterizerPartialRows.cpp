@@ -118,6 +118,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
     }
     m_eventGroups.clear();
     m_redrawn.clear();
+    m_rowChangeRows = 0;
     // Every edge of the two rows: those active now, those that ended in
     // the row above and those that start below this row's first sub-row.
     // `visit(x, yStart, yEnd, colour1, colour2, rule, dir)` answers whether
@@ -144,6 +145,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
             int32_t index = r - m_clip.ymin;
             if (index < 0 || size_t(index) >= m_buckets.size()) {
                 continue;
+            }
+            if (m_buckets[size_t(index)]) {
+                m_rowChangeRows |= uint32_t(1) << (r - y);
             }
             for (REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
                 const SCURVE& c = edge->curve;
@@ -181,6 +185,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
         planned = forEachEdge(
             [&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2, uint8_t rule, int8_t dir) {
                 edges++;
+                if (yEnd > y && yEnd < windowEnd) {
+                    m_rowChangeRows |= uint32_t(1) << (yEnd - y);
+                }
                 if (gatherWays) {
                     c1->insideCount |= countingOf(rule);
                     if (c2) {
