@@ -119,6 +119,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
     m_eventGroups.clear();
     m_redrawn.clear();
     m_rowChangeRows = 0;
+    m_stretchStartsKnown = false;
     // Every edge of the two rows: those active now, those that ended in
     // the row above and those that start below this row's first sub-row.
     // `visit(x, yStart, yEnd, colour1, colour2, rule, dir)` answers whether
