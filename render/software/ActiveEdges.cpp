@@ -617,7 +617,8 @@ void Rasterizer::processChangedStretches(int32_t y, int32_t rowStep) {
         }
         clearColourList();
     }
-    for (RActiveEdge* a = m_activeEdges; a;) {
+    bool edgesEnd = m_rowEndRows >> (subRow + rowStep) & 1;
+    for (RActiveEdge* a = edgesEnd ? m_activeEdges : nullptr; a;) {
         RActiveEdge* next = a->next;
         if (int64_t(y) + rowStep >= a->yEnd) {
             removeActiveEdge(a);

@@ -403,6 +403,8 @@ private:
     // Bit k: on sub-row k of the partial row an edge ends or a bucket
     // holds edges, so the sub-rows above it differ from those below.
     uint32_t m_rowChangeRows = 0;
+    // Bit k (1 to AA): an edge ends on the row's sub-row k.
+    uint32_t m_rowEndRows = 0;
     // Walked apart, a stretch starts alike on every sub-row: its first walk
     // notes the fills inside at its start, top first with their counts, and
     // the last edge before it that lasts the row; the later walks start

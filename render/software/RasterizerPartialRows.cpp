@@ -118,7 +118,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
     }
     m_eventGroups.clear();
     m_redrawn.clear();
-    m_rowChangeRows = 0;
+    m_rowChangeRows = m_rowEndRows = 0;
     m_stretchStartsKnown = false;
     // Every edge of the two rows: those active now, those that ended in
     // the row above and those that start below this row's first sub-row.
@@ -129,7 +129,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
     int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
     auto forEachEdge = [&](auto visit, bool everyEdge = true) {
         for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-            if (!everyEdge && a->yStart <= windowStart && a->yEnd >= windowEnd) {
+            if (!everyEdge && a->yStart <= windowStart && a->yEnd > windowEnd) {
                 continue;
             }
             if (!visit(a->x, a->yStart, a->yEnd, a->colour1, a->rule == kRuleTwoSided ? a->colour2 : nullptr,
@@ -186,8 +186,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
         planned = forEachEdge(
             [&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2, uint8_t rule, int8_t dir) {
                 edges++;
-                if (yEnd > y && yEnd < windowEnd) {
-                    m_rowChangeRows |= uint32_t(1) << (yEnd - y);
+                if (yEnd > y && yEnd <= windowEnd) {
+                    m_rowEndRows |= uint32_t(1) << (yEnd - y);
+                    m_rowChangeRows |= yEnd < windowEnd ? uint32_t(1) << (yEnd - y) : 0;
                 }
                 if (gatherWays) {
                     c1->insideCount |= countingOf(rule);
