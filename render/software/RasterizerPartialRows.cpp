@@ -177,10 +177,8 @@ bool Rasterizer::planPartialRow(int32_t y) {
     // two rows meanwhile.
     bool bothWays = m_queuedCounting == (kCountedByToggles | kCountedByWinding);
     bool gatherWays = bothWays && !m_fillWaysNoted;
-    size_t edges = 0;
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        edges++;
-    }
+    // The active edges, as their classes count them.
+    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     bool planned = true;
     try {
         planned = forEachEdge(
