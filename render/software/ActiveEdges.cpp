@@ -804,12 +804,40 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     // every stretch is walked on every sub-row, and an open span is flushed
     // where the whole row would flush it, at the next visible change (what
     // it paints past the end is copied over).
+    int subRow = y & (m_aa - 1);
+    // A stretch cut at the clip's left may hold edges that lie left of it:
+    // on the sub-rows where it changes, the walk starts at the first edge.
+    bool cutAtLeft = !m_redrawn.empty() && m_redrawn.front().from == m_clip.xmin &&
+                     (m_redrawn.front().changes >> subRow & 1);
+    if (m_stretchesApart && subRow > 0 && m_stretchStartsKnown && !cutAtLeft) {
+        processChangedStretches(y, rowStep);
+        return;
+    }
     startSubRowSpans();
     m_spanStart = m_clip.xmin;
     clearColourList();
     m_heldFills.clear();
     int32_t segmentWeight = m_subRowWeight;
-    int subRow = y & (m_aa - 1);
+    int32_t pixelRowEnd = y - subRow + m_aa;
+    // On the first sub-row of a row walked apart, where each stretch starts.
+    bool noteStarts = m_stretchesApart && subRow == 0;
+    bool startsLost = false;
+    RActiveEdge* lastLasting = nullptr;  // the last edge met that lasts the row
+    if (noteStarts) {
+        m_stretchStarts.clear();
+        m_stretchFills.clear();
+    }
+    auto noteStart = [&] {
+        try {
+            uint32_t first = uint32_t(m_stretchFills.size());
+            for (RColor* fill = m_colourTop; fill; fill = fill->listNext) {
+                m_stretchFills.push_back({fill, fill->insideCount});
+            }
+            m_stretchStarts.push_back({first, uint32_t(m_stretchFills.size()), lastLasting});
+        } catch (const std::bad_alloc&) {
+            startsLost = true;
+        }
+    };
     bool listed = false;    // the list is kept, the edges apply their rules
     int32_t coveredTo = 0;  // ... until a flush reaches this
     const Stretch* stretch = m_redrawn.data();
@@ -833,6 +861,8 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     auto advance = [&](RActiveEdge* a) {
         if (int64_t(y) + rowStep >= a->yEnd) {
             removeActiveEdge(a);
+        } else if (a->yEnd >= pixelRowEnd) {
+            lastLasting = a;
         }
     };
     for (RActiveEdge* a = m_activeEdges; a;) {
@@ -864,6 +894,9 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
                 if (subRow == 0 || (stretch->changes >> subRow & 1)) {
                     uint32_t later = stretch->changes >> (subRow + 1);
                     enterRedrawn(stretch->from);
+                    if (noteStarts) {
+                        noteStart();
+                    }
                     listed = true;
                     coveredTo = stretch->to;
                     m_subRowWeight = later ? std::countr_zero(later) + 1 : m_aa - subRow;
@@ -900,6 +933,61 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
     }
     m_heldFills.clear();
     clearColourList();
+    m_subRowWeight = segmentWeight;
+    // A stretch no edge reached on the first sub-row is not known.
+    m_stretchStartsKnown = noteStarts && !startsLost && m_stretchStarts.size() == m_redrawn.size();
+}
+
+void Rasterizer::processChangedStretches(int32_t y, int32_t rowStep) {
+    // A later sub-row of a row walked apart: only the stretches that change
+    // on it are walked, each from the fills inside at its start; outside
+    // them the edges are not met, but those that end with the segment
+    // leave.
+    startSubRowSpans();
+    clearColourList();
+    int32_t segmentWeight = m_subRowWeight;
+    int subRow = y & (m_aa - 1);
+    for (size_t i = 0; i < m_redrawn.size(); i++) {
+        const Stretch& stretch = m_redrawn[i];
+        if (!(stretch.changes >> subRow & 1)) {
+            continue;
+        }
+        const StretchStart& start = m_stretchStarts[i];
+        RActiveEdge* a = start.anchor ? start.anchor->next : m_activeEdges;
+        while (a && a->x < stretch.from) {
+            a = a->next;
+        }
+        if (!a) {
+            break;  // as on the whole walk, no stretch from here on is entered
+        }
+        RColor* above = nullptr;
+        for (uint32_t k = start.firstFill; k < start.endFill; k++) {
+            RColor* fill = m_stretchFills[k].fill;
+            fill->insideCount = m_stretchFills[k].count;
+            linkFill(fill, above);
+            above = fill;
+        }
+        m_spanStart = stretch.from;
+        uint32_t later = stretch.changes >> (subRow + 1);
+        m_subRowWeight = later ? std::countr_zero(later) + 1 : m_aa - subRow;
+        for (; a && a->x < stretch.to; a = a->next) {
+            crossEdge(a);
+        }
+        // A span open at the stretch's end is flushed there when an edge
+        // lies past it, as the whole walk flushes it.
+        if (a && m_spanStart < stretch.to) {
+            flushSpan(stretch.to);
+        }
+        clearColourList();
+    }
+    bool edgesEnd = m_rowEndRows >> (subRow + rowStep) & 1;
+    for (RActiveEdge* a = edgesEnd ? m_activeEdges : nullptr; a;) {
+        RActiveEdge* next = a->next;
+        if (int64_t(y) + rowStep >= a->yEnd) {
+            removeActiveEdge(a);
+        }
+        a = next;
+    }
     m_subRowWeight = segmentWeight;
 }
 

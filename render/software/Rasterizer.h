@@ -426,6 +426,27 @@ private:
     };
     bool m_partialRows = false;  // this pass may redraw rows in part
     bool m_partialRow = false;   // the pixel row being painted is one
+    // Bit k: on sub-row k of the partial row an edge ends or a bucket
+    // holds edges, so the sub-rows above it differ from those below.
+    uint32_t m_rowChangeRows = 0;
+    // Bit k (1 to AA): an edge ends on the row's sub-row k.
+    uint32_t m_rowEndRows = 0;
+    // Walked apart, a stretch starts alike on every sub-row: its first walk
+    // notes the fills inside at its start, top first with their counts, and
+    // the last edge before it that lasts the row; the later walks start
+    // there and meet no edge outside the stretches that change.
+    struct StretchStart {
+        uint32_t firstFill, endFill;  // in m_stretchFills
+        RActiveEdge* anchor;          // null: the first edge
+    };
+    struct InsideFill {
+        RColor* fill;
+        uint8_t count;
+    };
+    std::vector<StretchStart> m_stretchStarts;  // one per stretch, while complete
+    std::vector<InsideFill> m_stretchFills;
+    bool m_stretchStartsKnown = false;
+    void processChangedStretches(int32_t y, int32_t rowStep);
     // Its stretches are walked each once for the sub-rows up to its next
     // change, rather than on every sub-row where any edge changes.
     bool m_stretchesApart = false;

@@ -118,6 +118,8 @@ bool Rasterizer::planPartialRow(int32_t y) {
     }
     m_eventGroups.clear();
     m_redrawn.clear();
+    m_rowChangeRows = m_rowEndRows = 0;
+    m_stretchStartsKnown = false;
     // Every edge of the two rows: those active now, those that ended in
     // the row above and those that start below this row's first sub-row.
     // `visit(x, yStart, yEnd, colour1, colour2, rule, dir)` answers whether
@@ -127,7 +129,7 @@ bool Rasterizer::planPartialRow(int32_t y) {
     int32_t windowStart = y - m_aa, windowEnd = y + m_aa;  // rows (windowStart, windowEnd)
     auto forEachEdge = [&](auto visit, bool everyEdge = true) {
         for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-            if (!everyEdge && a->yStart <= windowStart && a->yEnd >= windowEnd) {
+            if (!everyEdge && a->yStart <= windowStart && a->yEnd > windowEnd) {
                 continue;
             }
             if (!visit(a->x, a->yStart, a->yEnd, a->colour1, a->rule == kRuleTwoSided ? a->colour2 : nullptr,
@@ -144,6 +146,9 @@ bool Rasterizer::planPartialRow(int32_t y) {
             int32_t index = r - m_clip.ymin;
             if (index < 0 || size_t(index) >= m_buckets.size()) {
                 continue;
+            }
+            if (m_buckets[size_t(index)]) {
+                m_rowChangeRows |= uint32_t(1) << (r - y);
             }
             for (REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
                 const SCURVE& c = edge->curve;
@@ -172,15 +177,17 @@ bool Rasterizer::planPartialRow(int32_t y) {
     // two rows meanwhile.
     bool bothWays = m_queuedCounting == (kCountedByToggles | kCountedByWinding);
     bool gatherWays = bothWays && !m_fillWaysNoted;
-    size_t edges = 0;
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        edges++;
-    }
+    // The active edges, as their classes count them.
+    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
     bool planned = true;
     try {
         planned = forEachEdge(
             [&](int32_t x, int32_t yStart, int32_t yEnd, RColor* c1, RColor* c2, uint8_t rule, int8_t dir) {
                 edges++;
+                if (yEnd > y && yEnd <= windowEnd) {
+                    m_rowEndRows |= uint32_t(1) << (yEnd - y);
+                    m_rowChangeRows |= yEnd < windowEnd ? uint32_t(1) << (yEnd - y) : 0;
+                }
                 if (gatherWays) {
                     c1->insideCount |= countingOf(rule);
                     if (c2) {

@@ -4,6 +4,7 @@
 // sub-rows of a row are replayed as the first of the next where every edge
 // is vertical, and the row is resolved through the pixel cells at its end.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -409,6 +410,11 @@ void Rasterizer::resolveRecordedRow(int32_t pixelRow) {
 int32_t Rasterizer::alikeSubRows(int32_t y, int32_t pixelRowEnd) const {
     if (m_movingEdges > 0 || !shortcuts) {
         return 1;
+    }
+    if (m_partialRow) {
+        // Its plan met every edge that ends or starts within it.
+        uint32_t later = m_rowChangeRows >> ((y & (m_aa - 1)) + 1);
+        return later ? std::countr_zero(later) + 1 : pixelRowEnd - y;
     }
     // With vertical edges only, the sub-rows up to the next one where an
     // edge ends or starts cross the same fills at the same places.
