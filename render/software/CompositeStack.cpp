@@ -186,7 +186,14 @@ int32_t paintPackedTop(const PackedTop& plan, RColor* const* fills, int32_t x0, 
                                                !source.pixels, !below.pixels);
         uint32_t* out = row + (x - x0);
         int32_t painted = handed == x1 - x ? sourceRows.count : 1;
-        for (int32_t k = 0; k < painted; k++) {
+        // Rows that lie end to end in the source, the row and below go
+        // as one run: the loops blend pixel by pixel.
+        bool endToEnd = painted > 1 && rowStep == handed && (!source.pixels || sourceRows.stride == handed) &&
+                        int64_t(handed) * painted <= INT32_MAX;
+        if (endToEnd) {
+            loop(source, below, out, handed * painted);
+        }
+        for (int32_t k = endToEnd ? painted : 0; k < painted; k++) {
             loop(source, below, out, handed);
             if (source.pixels) {
                 source.pixels += sourceRows.stride;

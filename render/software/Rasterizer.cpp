@@ -125,12 +125,22 @@ void Rasterizer::setup(Canvas* canvas, const SRECT* clipPixels, int aa) {
 
 void Rasterizer::resetEdges() {
     m_layeredShapes = false;
-    try {
-        m_buckets.assign(size_t(m_bucketLength), nullptr);
-    } catch (const std::bad_alloc&) {
-        m_buckets.clear();
-        m_buckets.shrink_to_fit();
+    if (m_buckets.size() == size_t(m_bucketLength) && m_bucketsTop == m_clip.ymin) {
+        if (m_firstBucketUsed <= m_lastBucketUsed) {
+            std::fill(m_buckets.begin() + ptrdiff_t(m_firstBucketUsed),
+                      m_buckets.begin() + ptrdiff_t(m_lastBucketUsed) + 1, nullptr);
+        }
+    } else {
+        try {
+            m_buckets.assign(size_t(m_bucketLength), nullptr);
+        } catch (const std::bad_alloc&) {
+            m_buckets.clear();
+            m_buckets.shrink_to_fit();
+        }
+        m_bucketsTop = m_clip.ymin;
     }
+    m_firstBucketUsed = SIZE_MAX;
+    m_lastBucketUsed = 0;
     m_splitEdges.clear();
     clearColourList();
     m_activeEdges = nullptr;
@@ -266,6 +276,8 @@ void Rasterizer::queueEdge(REdge* edge) {
         return;  // queued before resetEdges sized the buckets for this clip
     }
     REdge*& bucket = m_buckets[index];
+    m_firstBucketUsed = std::min(m_firstBucketUsed, index);
+    m_lastBucketUsed = std::max(m_lastBucketUsed, index);
     m_queuedCounting |= countingOf(edge->rule);
     edge->bucketNext = bucket;
     bucket = edge;
@@ -376,6 +388,9 @@ void Rasterizer::copyFrom(const Rasterizer& main, int slot) {
     m_bounds = main.m_bounds;
     m_buckets = main.m_buckets;
     m_bucketLength = main.m_bucketLength;
+    m_bucketsTop = main.m_bucketsTop;
+    m_firstBucketUsed = main.m_firstBucketUsed;
+    m_lastBucketUsed = main.m_lastBucketUsed;
     m_contentVersion = main.m_contentVersion;
     m_layeredShapes = main.m_layeredShapes;
     m_maxStack = main.m_maxStack;
@@ -628,15 +643,7 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
     }
     // Up to the next row where an edge starts, nothing changes between
     // pixel boundaries: those rows are painted at pixel resolution.
-    int32_t stop = endRow;
-    for (int32_t r = y + 1; r < endRow; r++) {
-        int32_t index = r - m_clip.ymin;
-        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
-            stop = r;
-            break;
-        }
-    }
-    stop = roundDown(stop, m_aa);
+    int32_t stop = roundDown(nextEdgeStart(y + 1, endRow), m_aa);
     if (stop <= y) {
         return false;
     }
@@ -667,22 +674,27 @@ bool Rasterizer::paintFastRows(int32_t& y, int32_t endRow) {
 }
 
 int32_t Rasterizer::repeatsTo(int32_t y, int32_t stop) const {
-    auto startsEdges = [this](int32_t row) {
-        size_t index = size_t(row - m_clip.ymin);
-        return index < m_buckets.size() && m_buckets[index];
-    };
-    if (!shortcuts || m_movingEdges > 0 || y + 1 >= stop || startsEdges(y + 1)) {
+    if (!shortcuts || m_movingEdges > 0 || y + 1 >= stop) {
         return y + 1;
     }
     for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
         stop = std::min(stop, a->yEnd);
     }
-    for (int32_t row = y + 2; row < stop; row++) {
-        if (startsEdges(row)) {
-            return row;
+    return std::max(nextEdgeStart(y + 1, stop), y + 1);
+}
+
+int32_t Rasterizer::nextEdgeStart(int32_t from, int32_t stop) const {
+    if (m_firstBucketUsed > m_lastBucketUsed) {
+        return stop;
+    }
+    // No bucket past the last one used holds edges.
+    int64_t end = std::min(int64_t(stop), int64_t(m_clip.ymin) + int64_t(m_lastBucketUsed) + 1);
+    for (int64_t row = std::max(int64_t(from), int64_t(m_clip.ymin)); row < end; row++) {
+        if (m_buckets[size_t(row - m_clip.ymin)]) {
+            return int32_t(row);
         }
     }
-    return std::max(stop, y + 1);
+    return stop;
 }
 
 void Rasterizer::scalePoint(SPOINT& point) const {

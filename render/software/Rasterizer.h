@@ -167,6 +167,8 @@ private:
     // and each span flushed on y is painted on all of them. Answers that
     // next row (at most `stop`; y + 1 where edges move).
     int32_t repeatsTo(int32_t y, int32_t stop) const;
+    // The first row in [from, stop) that edges start on; stop if none.
+    int32_t nextEdgeStart(int32_t from, int32_t stop) const;
     void paintOpaqueTop(RColor* top, int32_t x0, int32_t x1, int32_t rows);
     int32_t m_repeatRows = 1;  // the pixel rows the spans being flushed stand for
     void queueEdge(REdge* edge);
@@ -310,6 +312,11 @@ private:
     // Queued edges.
     std::vector<REdge*> m_buckets;
     int32_t m_bucketLength = 0;
+    // The clip's top row the buckets were indexed from since they were last
+    // emptied, and the span of buckets edges went into: while the top
+    // holds, only that span is cleared, and no row past it starts edges.
+    int32_t m_bucketsTop = INT32_MIN;
+    size_t m_firstBucketUsed = SIZE_MAX, m_lastBucketUsed = 0;
     int32_t m_edgeYMin = INT32_MAX, m_edgeYMax = 0, m_edgeXMin = INT32_MAX, m_edgeXMax = 0;
     std::deque<REdge> m_splitEdges;  // pieces of curves too tall to step
     uint32_t m_shapeCounter = 0;
