@@ -19,7 +19,9 @@
 #include "render/software/RasterAllocators.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/StackColourCache.h"
+#include "render/software/WideCurveSteps.h"
 #include "render/software/kernels/FloatRounding.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -564,17 +566,32 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         }
         a->x = xs[through];
     };
+#if defined(TILERUNNER_WIDE_CURVE_STEPS)
+    const int runLimit = wideKernelsAvailable() ? 8 : 4;
+#elif defined(__SSE2__)
+    const int runLimit = 4;
+#endif
     auto stepAll = [&](int32_t through) {
         size_t e = 0;
         for (RActiveEdge* a = m_activeEdges; a;) {
 #if defined(__SSE2__)
-            RActiveEdge* four[4] = {a, a->next, nullptr, nullptr};
-            four[2] = four[1] ? four[1]->next : nullptr;
-            four[3] = four[2] ? four[2]->next : nullptr;
-            if (four[3] && a->kind == kEdgeFloatCurve && four[1]->kind == kEdgeFloatCurve &&
-                four[2]->kind == kEdgeFloatCurve && four[3]->kind == kEdgeFloatCurve) {
-                stepFourFloatCurves(four, y, through, rows + e * kRowStride, kRowStride);
-                a = four[3]->next;
+            // The float curves that follow in the list, up to eight.
+            RActiveEdge* curves[8];
+            int run = 0;
+            for (RActiveEdge* b = a; b && run < runLimit && b->kind == kEdgeFloatCurve; b = b->next) {
+                curves[run++] = b;
+            }
+#if defined(TILERUNNER_WIDE_CURVE_STEPS)
+            if (run == 8) {
+                stepEightFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
+                a = curves[7]->next;
+                e += 8;
+                continue;
+            }
+#endif
+            if (run >= 4) {
+                stepFourFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
+                a = curves[3]->next;
                 e += 4;
                 continue;
             }
