@@ -165,14 +165,24 @@ int32_t bitmapPackedSpan(RColor* fill, int32_t x0, int32_t x1, uint32_t* scratch
         return 0;
     }
     if (unscaled) {
+        // The general path composites a long run kMaxSpan pixels at a time
+        // and reads a piece in place (keeping the ends) only where that
+        // piece lies inside the bitmap: a run that leaves the bitmap is
+        // handed over in the same pieces.
+        int32_t run = x1 - x0;
         int32_t rowsLeft = 0;
-        if (const uint8_t* pixels = unscaledPixels(fill, x0, x1 - x0, rowsLeft)) {
+        const uint8_t* pixels = unscaledPixels(fill, x0, run, rowsLeft);
+        if (!pixels && run > kMaxSpan) {
+            run = kMaxSpan;
+            pixels = unscaledPixels(fill, x0, run, rowsLeft);
+        }
+        if (pixels) {
             // Bitmap rows are 4-byte aligned.
             out = {reinterpret_cast<const uint32_t*>(pixels), 0};
             keepsEnds = fill->blendMode == kFillTransparent;
             rows.count = stepsRowByRow(fill) ? std::min(rows.count, rowsLeft) : 1;
             rows.stride = b.sampler.source->rowBytes() / 4;
-            return x1 - x0;
+            return run;
         }
     }
     rows.count = 1;

@@ -356,7 +356,8 @@ struct PackedScene {
         return &group;
     }
 
-    std::vector<SceneShape> randomShapes(int aa, int32_t width, int32_t height, uint16_t& nextId) {
+    std::vector<SceneShape> randomShapes(int aa, int32_t width, int32_t height, uint16_t& nextId,
+                                         bool wholeRows) {
         std::vector<SceneShape> shapes;
         for (int i = below(4) + 1; i > 0; i--) {
             RColor& fill = randomFill();
@@ -368,6 +369,9 @@ struct PackedScene {
                 x0 &= ~(aa - 1), y0 &= ~(aa - 1), x1 = (x1 + aa - 1) & ~(aa - 1),
                                                   y1 = (y1 + aa - 1) & ~(aa - 1);
             }
+            if (wholeRows) {
+                x0 = 0, x1 = width * aa;
+            }
             edges.back()->addRect(x0, x1, y0, y1, &fill, kRuleEvenOdd);
             shapes.push_back({edges.back()->head(), &fill, randomGroup(nextId)});
         }
@@ -376,13 +380,13 @@ struct PackedScene {
 };
 
 std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t height = 6,
-                                       bool flipped = false) {
+                                       bool flipped = false, bool wholeRows = false) {
     PackedScene scene(seed);
-    constexpr int32_t kWidth = 300;
+    const int32_t width = wholeRows ? 310 : 300;
     int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
-    PixelCanvas canvas(kWidth, height, format, flipped);
+    PixelCanvas canvas(width, height, format, flipped);
     for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < kWidth; x++) {
+        for (int32_t x = 0; x < width; x++) {
             canvas.setPixel32(x, y, uint32_t(scene.random()));
         }
     }
@@ -395,11 +399,12 @@ std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t he
     options.backgroundRgb = uint32_t(scene.random()) & 0xFFFFFF;
     uint16_t nextId = 10;
     for (int batch = scene.below(2); batch < 2; batch++) {
-        renderScene(rasterizer, canvas, scene.randomShapes(options.aa, kWidth, height, nextId), options);
+        renderScene(rasterizer, canvas, scene.randomShapes(options.aa, width, height, nextId, wholeRows),
+                    options);
     }
     std::vector<uint32_t> pixels;
     for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < kWidth; x++) {
+        for (int32_t x = 0; x < width; x++) {
             pixels.push_back(canvas.pixel32(x, y));
         }
     }
@@ -415,11 +420,16 @@ TEST(PackedBlendTest, RandomScenesPaintTheBytesOfTheGeneralPath) {
 TEST(PackedBlendTest, RowsThatRepeatPaintTheBytesOfTheGeneralPath) {
     // Taller scenes, upright and stored bottom-up: rows between the
     // rectangles' tops and bottoms are painted span by span, many at once,
-    // one-to-one bitmaps running out of rows on the way.
-    for (uint32_t seed = 0; seed < 200; seed++) {
-        bool flipped = seed % 2 == 1;
-        ASSERT_EQ(paintPackedScene(seed, true, 40, flipped), paintPackedScene(seed, false, 40, flipped))
-            << "seed " << seed << (flipped ? ", flipped" : "");
+    // one-to-one bitmaps running out of rows on the way. Whole rows: spans
+    // longer than the compositor's span, lying end to end in the canvas,
+    // one-to-one bitmaps running out of columns within them.
+    for (bool wholeRows : {false, true}) {
+        for (uint32_t seed = 0; seed < 200; seed++) {
+            bool flipped = seed % 2 == 1;
+            ASSERT_EQ(paintPackedScene(seed, true, 40, flipped, wholeRows),
+                      paintPackedScene(seed, false, 40, flipped, wholeRows))
+                << "seed " << seed << (flipped ? ", flipped" : "") << (wholeRows ? ", whole rows" : "");
+        }
     }
 }
 
