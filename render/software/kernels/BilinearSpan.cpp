@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "render/software/SpanPixel.h"
 #include "render/software/kernels/BilinearWeights.h"
 #include "render/software/kernels/FourPositions.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -187,6 +189,14 @@ void clearLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
         const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), fy);
         // On a whole row the lower neighbours weigh nothing: w01 = w11 = 0.
         const bool wholeRow = ((y >> 8) & 255) == 0;
+        if (!wholeRow && wideKernelsAvailable()) {
+            using Out = std::conditional_t<kWide, SpanPixel*, uint32_t*>;
+            int32_t done = wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, r.count - i,
+                                                static_cast<Out>(destination) + i);
+            i += done;
+            x += uint32_t(done) * sx;
+            vx = _mm_add_epi32(vx, _mm_set1_epi32(int32_t(uint32_t(done) * sx)));
+        }
         for (int32_t n = r.count; i < n; i += 4, x += 4 * sx) {
             const uint8_t* a = row + 4 * size_t(x >> 16);
             const uint8_t* b = row + 4 * size_t((x + sx) >> 16);

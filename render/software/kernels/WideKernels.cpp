@@ -66,6 +66,78 @@ inline void prefetchAhead(const uint32_t* pixel) {
     _mm_prefetch(reinterpret_cast<const char*>(pixel + 256), _MM_HINT_T0);
 }
 
+// Pixels and right neighbours of eight pixels, one register each.
+WIDE_TARGET inline void eightNeighbours(const uint8_t* const at[8], int64_t offset, __m256i& left,
+                                        __m256i& right) {
+    auto pair = [offset](const uint8_t* p) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + offset));
+    };
+    __m256 ab = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(at[0]), pair(at[1]))),
+                                _mm_unpacklo_epi64(pair(at[4]), pair(at[5])), 1));
+    __m256 cd = _mm256_castsi256_ps(
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi64(pair(at[2]), pair(at[3]))),
+                                _mm_unpacklo_epi64(pair(at[6]), pair(at[7])), 1));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// Σ weight · channel in 16-bit lanes.
+WIDE_TARGET inline __m256i weighFour(__m256i a, __m256i b, __m256i c, __m256i d, __m256i w00, __m256i w10,
+                                     __m256i w01, __m256i w11) {
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, w00), _mm256_mullo_epi16(b, w10)),
+                            _mm256_add_epi16(_mm256_mullo_epi16(c, w01), _mm256_mullo_epi16(d, w11)));
+}
+
+// Eight bilinear samples along a row: each 128-bit half works four pixels
+// as the 128-bit loop does, so every byte is the same.
+template <bool kWide>
+WIDE_TARGET int32_t bilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, uint32_t stepX,
+                                     uint32_t y, int32_t count, void* destination) {
+    const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i fy = _mm256_set1_epi16(int16_t((y >> 8) & 255));
+    const __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), fy);
+    const __m256i step8 = _mm256_set1_epi32(int32_t(8 * stepX));
+    __m256i positions = _mm256_add_epi32(_mm256_set1_epi32(int32_t(x)),
+                                         _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(stepX)),
+                                                            _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8, x += 8 * stepX) {
+        const uint8_t* at[8];
+        for (uint32_t k = 0; k < 8; k++) {
+            at[k] = row + 4 * size_t((x + k * stepX) >> 16);
+        }
+        __m256i topLeft, topRight, bottomLeft, bottomRight;
+        eightNeighbours(at, 0, topLeft, topRight);
+        eightNeighbours(at, rowBytes, bottomLeft, bottomRight);
+        __m256i f = _mm256_and_si256(_mm256_srli_epi32(positions, 8), _mm256_set1_epi32(255));
+        __m256i fx = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        __m256i product = _mm256_mullo_epi16(fx, fy);
+        __m256i low = _mm256_srli_epi16(product, 8);
+        __m256i carried = _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(255)), 8);
+        __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(rest, fx), low);
+        __m256i w10 = _mm256_sub_epi16(fx, carried);
+        __m256i w01 = _mm256_sub_epi16(fy, carried);
+        __m256i w11 = _mm256_sub_epi16(_mm256_add_epi16(carried, carried), low);
+        __m256i ga = weighFour(_mm256_srli_epi16(topLeft, 8), _mm256_srli_epi16(topRight, 8),
+                               _mm256_srli_epi16(bottomLeft, 8), _mm256_srli_epi16(bottomRight, 8), w00, w10,
+                               w01, w11);
+        __m256i rb = weighFour(_mm256_and_si256(topLeft, mask), _mm256_and_si256(topRight, mask),
+                               _mm256_and_si256(bottomLeft, mask), _mm256_and_si256(bottomRight, mask), w00,
+                               w10, w01, w11);
+        __m256i pixels = _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(mask, ga));
+        if constexpr (kWide) {
+            SpanPixel* out = static_cast<SpanPixel*>(destination) + i;
+            storeWide(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(pixels)));
+            storeWide(out + 4, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(pixels, 1)));
+        } else {
+            storeWide(static_cast<uint32_t*>(destination) + i, pixels);
+        }
+        positions = _mm256_add_epi32(positions, step8);
+    }
+    return i;
+}
+
 }  // namespace
 
 bool wideKernelsAvailable() {
@@ -85,6 +157,16 @@ WIDE_TARGET int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t
         storeWide(out + i + 4, _mm256_or_si256(second, opaqueLanes));
     }
     return i;
+}
+
+int32_t wideBilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
+                             int32_t count, uint32_t* out) {
+    return bilinearAlongRow<false>(row, rowBytes, x, uint32_t(stepX), y, count, out);
+}
+
+int32_t wideBilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
+                             int32_t count, SpanPixel* out) {
+    return bilinearAlongRow<true>(row, rowBytes, x, uint32_t(stepX), y, count, out);
 }
 
 WIDE_TARGET int32_t wideWriteRow8888(const SpanPixel* pixels, int32_t count, uint32_t opaqueBits,
@@ -310,6 +392,12 @@ bool wideKernelsAvailable() {
 }
 
 int32_t wideReadRow8888(const uint32_t*, int32_t, uint16_t, SpanPixel*) {
+    return 0;
+}
+int32_t wideBilinearAlongRow(const uint8_t*, int32_t, uint32_t, int32_t, uint32_t, int32_t, uint32_t*) {
+    return 0;
+}
+int32_t wideBilinearAlongRow(const uint8_t*, int32_t, uint32_t, int32_t, uint32_t, int32_t, SpanPixel*) {
     return 0;
 }
 int32_t wideWriteRow8888(const SpanPixel*, int32_t, uint32_t, uint32_t*) {

@@ -16,6 +16,13 @@
 bool wideKernelsAvailable();
 
 int32_t wideReadRow8888(const uint32_t* src, int32_t count, uint16_t opaqueAlpha, SpanPixel* out);
+// Bilinear samples of a 32-bit bitmap along one row (lower neighbours from
+// the next row, right neighbours the next pixel), x moving by stepX, eight a
+// step: the bytes of BilinearSpan's loops.
+int32_t wideBilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
+                             int32_t count, uint32_t* out);
+int32_t wideBilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
+                             int32_t count, SpanPixel* out);
 int32_t wideWriteRow8888(const SpanPixel* pixels, int32_t count, uint32_t opaqueBits, uint32_t* dst);
 int32_t wideCompositeOver(const SpanPixel* src, SpanPixel* dst, int32_t count);
 int32_t wideCompositeAdd(const SpanPixel* src, SpanPixel* dst, int32_t count);
