@@ -138,33 +138,34 @@ bool Rasterizer::walkSubRowStack() {
     // The fills from the top down to the first opaque one; past the last
     // slot, each further fill overwrites it. Fills of equal order keys lie
     // in the order they came in, so a stack that holds them is not named by
-    // its set of fills alone: answers whether it does.
+    // its set of fills alone: answers whether it does (never, in a pass
+    // whose fills' keys are all apart).
     SubRowStack& s = m_subRowStack;
     int lastSlot = m_maxStack - 1;
     int walked = 0;
-    bool nonSolid = false, needsBlend = false, tied = false;
+    bool nonSolid = false;
     RColor* fill = m_colourTop;
-    uint32_t aboveKey = 0;
     for (; fill; fill = fill->listNext) {
-        uint32_t key = fill->orderKey;
-        tied |= walked > 0 && key == aboveKey;
-        aboveKey = key;
         s.fills[std::min(walked, lastSlot)] = fill;
         walked++;
         nonSolid |= fill->fillType() != FillType::Solid;
         if (fill->isOpaque()) {
             break;
         }
-        needsBlend = true;
     }
-    // The opaque bottom ties with the fill below it too.
-    if (fill && fill->listNext) {
-        tied |= fill->listNext->orderKey == aboveKey;
+    bool tied = false;
+    if (m_tiedOrderKeys && walked > 0) {
+        // The opaque bottom ties with the fill below it too.
+        RColor* below = fill ? fill->listNext : nullptr;
+        for (const RColor* at = m_colourTop; at != fill && !tied; at = at->listNext) {
+            tied = at->listNext && at->listNext->orderKey == at->orderKey;
+        }
+        tied |= fill && below && below->orderKey == fill->orderKey;
     }
     s.fillsWalked = true;
     s.depth = std::min(walked, m_maxStack);
     s.nonSolid = nonSolid;
-    s.needsBlend = needsBlend;
+    s.needsBlend = fill ? walked > 1 : walked > 0;  // some fill walked is not opaque
     s.overflowed = walked > m_maxStack;
     return tied;
 }
