@@ -195,25 +195,56 @@ void Rasterizer::accumulate(Accumulator& acc, int32_t pixelX, SpanPixel colour, 
 #endif
 }
 
+// Inlined where pixels are stored one by one.
+[[gnu::always_inline]] inline void Rasterizer::storePixel(int32_t x, SpanPixel colour) {
+    uint8_t* at = m_row.rowBits;
+    int32_t column = x + m_row.xOffset;
+    if (m_row.format == 0) {
+        uint16_t pixel =
+            uint16_t((uint8_t(colour.lane[kLaneRed]) >> 3) << 10 |
+                     (uint8_t(colour.lane[kLaneGreen]) >> 3) << 5 | uint8_t(colour.lane[kLaneBlue]) >> 3);
+        reinterpret_cast<uint16_t*>(at)[column] = pixel;
+    } else {
+        reinterpret_cast<uint32_t*>(at)[column] = colour.toArgb();
+    }
+}
+
+void Rasterizer::storeRun(int32_t x0, int32_t x1, SpanPixel colour, SpanPixel* buffer) {
+    if (m_row.format != 0) {
+        uint32_t* at = reinterpret_cast<uint32_t*>(m_row.rowBits) + m_row.xOffset;
+        std::fill(at + x0, at + x1, colour.toArgb());
+        return;
+    }
+    // 16-bit rows dither by the run's length: the row routine writes them.
+    std::fill(buffer, buffer + std::min(x1 - x0, kMaxSpan), colour);
+    for (int32_t x = x0; x < x1; x += kMaxSpan) {
+        m_writeRun(m_row, x, std::min(x1, x + kMaxSpan), buffer, false);
+    }
+}
+
 void Rasterizer::flushPixel(Accumulator& acc) {
     if (acc.x == Accumulator::kNone) {
         return;
     }
     int shift = 2 * m_aaShift;
     if (acc.sum[kLaneAlpha] != 0) {
-        SpanPixel sum{
-            {uint16_t(acc.sum[0]), uint16_t(acc.sum[1]), uint16_t(acc.sum[2]), uint16_t(acc.sum[3])}};
         SpanPixel colour;
         if (linearLight && m_aa >= 8) {
+            SpanPixel sum{
+                {uint16_t(acc.sum[0]), uint16_t(acc.sum[1]), uint16_t(acc.sum[2]), uint16_t(acc.sum[3])}};
             colour = SpanPixel::fromLinear(sum, shift);
         } else {
             for (int k = 0; k < 4; k++) {
                 colour.lane[k] = uint16_t(acc.sum[k] >> shift);
             }
         }
-        writePixel(acc.x, colour);
+        if (m_preserveDestination && colour.lane[kLaneAlpha] != 255) {
+            writePixel(acc.x, colour);
+        } else {
+            storePixel(acc.x, colour);
+        }
     } else if (!m_preserveDestination && acc.x >= m_bounds.xmin && acc.x < m_bounds.xmax) {
-        writePixel(acc.x, SpanPixel{{0, 0, 0, 0}});
+        storePixel(acc.x, SpanPixel{{0, 0, 0, 0}});
     }
     std::fill(std::begin(acc.sum), std::end(acc.sum), 0u);
     acc.x = Accumulator::kNone;
@@ -227,16 +258,7 @@ void Rasterizer::writePixel(int32_t x, SpanPixel colour) {
         m_writeRun(m_row, x, x + 1, &destination, false);
         return;
     }
-    uint8_t* at = m_row.rowBits;
-    int32_t column = x + m_row.xOffset;
-    if (m_row.format == 0) {
-        uint16_t pixel =
-            uint16_t((uint8_t(colour.lane[kLaneRed]) >> 3) << 10 |
-                     (uint8_t(colour.lane[kLaneGreen]) >> 3) << 5 | uint8_t(colour.lane[kLaneBlue]) >> 3);
-        reinterpret_cast<uint16_t*>(at)[column] = pixel;
-    } else {
-        reinterpret_cast<uint32_t*>(at)[column] = colour.toArgb();
-    }
+    storePixel(x, colour);
 }
 
 void Rasterizer::resolveRow(int32_t pixelRow) {
@@ -301,12 +323,7 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
                 if (!run->unsummed && stack[run->depth[0] - 1]->isOpaque()) {
                     // Solids over an opaque bottom: the stack's colour, every
                     // pixel alike, as compositing it would make it.
-                    SpanPixel colour = averageOfSubRows(run->colourSum);
-                    std::fill(span, span + std::min(o - c, kMaxSpan), colour);
-                    for (int32_t x = c; x < o; x += kMaxSpan) {
-                        int32_t end = std::min(o, x + kMaxSpan);
-                        m_writeRun(m_row, x, end, span, false);
-                    }
+                    storeRun(c, o, averageOfSubRows(run->colourSum), span);
                 } else {
                     compositeStack(c, o, stack, run->depth[0]);
                 }

@@ -284,6 +284,10 @@ private:
     void flushPixel(Accumulator& acc);
     void writePixel(int32_t x, SpanPixel colour);
     SpanPixel averageOfSubRows(SpanPixel sum) const;
+    // Stores of resolved pixels: one written over whatever the row holds,
+    // and a run of one colour.
+    void storePixel(int32_t x, SpanPixel colour);
+    void storeRun(int32_t x0, int32_t x1, SpanPixel colour, SpanPixel* buffer);  // buffer: kMaxSpan
 
     RenderHost& m_host;
     int m_threadIndex;
