@@ -276,9 +276,10 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         if (run->count == 0) {
             continue;
         }
-        // Solids colour every pixel of the run alike: worked out once.
-        bool solidColourKnown = false;
-        SpanPixel solidColour{};
+        // Solids colour every pixel of the run alike: worked out once, or
+        // summed already.
+        bool solidColourKnown = m_solidSums && !run->unsummed;
+        SpanPixel solidColour = run->colourSum;
         auto colourAt = [&](int32_t x) {
             if (run->nonSolid) {
                 return runColourAt(run, x);
