@@ -144,11 +144,14 @@ bool Rasterizer::walkSubRowStack() {
     int lastSlot = m_maxStack - 1;
     int walked = 0;
     bool nonSolid = false;
+    // Where every fill queued is known to be a plain solid, their types are
+    // not looked at (they lie apart from the fields the walk reads).
+    bool plainSolids = m_plainSolidsNoted && m_queuedPlainSolids;
     RColor* fill = m_colourTop;
     for (; fill; fill = fill->listNext) {
         s.fills[std::min(walked, lastSlot)] = fill;
         walked++;
-        nonSolid |= fill->fillType() != FillType::Solid;
+        nonSolid |= !plainSolids && fill->fillType() != FillType::Solid;
         if (fill->isOpaque()) {
             break;
         }
