@@ -1097,19 +1097,23 @@ void Rasterizer::applyRule(RColor* fill, int delta, int32_t x) {
     fill->insideCount = count;
 }
 
-bool Rasterizer::isVisibleChange(const RColor* above) const {
+namespace {
+
+// Inlined into the insertions and removals: they run for every fill an
+// edge brings in or takes out.
+[[gnu::always_inline]] inline bool showsBelow(const RColor* topOpaque, const RColor* top, const RColor* above) {
     // Hidden when an opaque fill lies above the changed one. The list is
     // sorted by order key, so the topmost opaque fill's key mostly tells.
-    if (!above || !m_topOpaque) {
+    if (!above || !topOpaque) {
         return true;
     }
-    if (m_topOpaque == above || m_topOpaque->orderKey > above->orderKey) {
+    if (topOpaque == above || topOpaque->orderKey > above->orderKey) {
         return false;
     }
-    if (m_topOpaque->orderKey < above->orderKey) {
+    if (topOpaque->orderKey < above->orderKey) {
         return true;
     }
-    for (const RColor* fill = m_colourTop; fill; fill = fill->listNext) {
+    for (const RColor* fill = top; fill; fill = fill->listNext) {
         if (fill->isOpaque()) {
             return false;
         }
@@ -1120,9 +1124,15 @@ bool Rasterizer::isVisibleChange(const RColor* above) const {
     return true;
 }
 
+}  // namespace
+
+bool Rasterizer::isVisibleChange(const RColor* above) const {
+    return showsBelow(m_topOpaque, m_colourTop, above);
+}
+
 void Rasterizer::insertFill(RColor* fill, int32_t x) {
     RColor* above = placeOf(fill);
-    if (isVisibleChange(above)) {
+    if (showsBelow(m_topOpaque, m_colourTop, above)) {
         flushSpan(x);
     }
     linkFill(fill, above);
@@ -1167,7 +1177,7 @@ bool Rasterizer::liesAbove(const RColor* fill, const RColor* other) const {
 }
 
 void Rasterizer::removeFill(RColor* fill, int32_t x) {
-    if (isVisibleChange(fill->listPrev)) {
+    if (showsBelow(m_topOpaque, m_colourTop, fill->listPrev)) {
         flushSpan(x);
     }
     if (fill == m_topOpaque) {

@@ -28,7 +28,8 @@ void Rasterizer::newRunList() {
     m_runs = run;
 }
 
-RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
+// Inlined into the span's addition: runs are split for most spans.
+[[gnu::always_inline]] inline RRun* Rasterizer::splitRun(RRun* run, int32_t x) {
     RRun* right = static_cast<RRun*>(m_allocators->runs.alloc());
     if (!right) {
         return nullptr;
