@@ -217,7 +217,7 @@ void Rasterizer::addStack(RRun* run) {
         // more.
         run->weight[entry - 1] = uint8_t(run->weight[entry - 1] + weight);
     } else {
-        RColor* const* written = writtenStack();
+        RColor* const* written = s.written ? s.written : writtenStack();
         if (!written) {
             return;  // the run goes without this sub-row
         }
