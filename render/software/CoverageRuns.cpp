@@ -303,7 +303,10 @@ void Rasterizer::resolveRow(int32_t pixelRow) {
         }
         if (c < o) {
             flushPixel(acc);
-            if (run->stacksDiffer || run->count < m_aa) {
+            if ((run->stacksDiffer || run->count < m_aa) && !run->nonSolid && !m_preserveDestination) {
+                // Solids: one colour over the run, written as it is.
+                storeRun(c, o, averageOfSubRows(colourAt(c)), span);
+            } else if (run->stacksDiffer || run->count < m_aa) {
                 bool blend = run->count < m_aa || run->needsBlend;
                 SpanPixel uniform{};
                 if (!run->nonSolid) {
