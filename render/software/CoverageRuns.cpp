@@ -228,9 +228,24 @@ void Rasterizer::flushPixel(Accumulator& acc) {
         return;
     }
     int shift = 2 * m_aaShift;
+    bool linear = linearLight && m_aa >= 8;
+#if defined(__SSE2__)
+    if (acc.sum[kLaneAlpha] != 0 && !linear && !m_preserveDestination && m_row.format != 0) {
+        // The averages' low bytes, as a 32-bit pixel keeps them, in one
+        // register.
+        __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc.sum));
+        __m128i bytes = _mm_and_si128(_mm_srl_epi32(sums, _mm_cvtsi32_si128(shift)), _mm_set1_epi32(0xFF));
+        bytes = _mm_packs_epi32(bytes, bytes);
+        uint32_t* row = reinterpret_cast<uint32_t*>(m_row.rowBits) + m_row.xOffset;
+        row[acc.x] = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(bytes, bytes)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(acc.sum), _mm_setzero_si128());
+        acc.x = Accumulator::kNone;
+        return;
+    }
+#endif
     if (acc.sum[kLaneAlpha] != 0) {
         SpanPixel colour;
-        if (linearLight && m_aa >= 8) {
+        if (linear) {
             SpanPixel sum{
                 {uint16_t(acc.sum[0]), uint16_t(acc.sum[1]), uint16_t(acc.sum[2]), uint16_t(acc.sum[3])}};
             colour = SpanPixel::fromLinear(sum, shift);
