@@ -200,6 +200,7 @@ private:
     };
     static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
+    size_t noteCellChanges();  // the fills walked once, in list order
     std::vector<int32_t> m_cellRowX;          // each edge's x on each of the sub-rows
     std::vector<RActiveEdge> m_cellRowEdges;  // the edges as they were, should their order break
     std::vector<CellChange> m_cellChanges;
