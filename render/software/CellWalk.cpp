@@ -121,6 +121,63 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 }
 #endif
 
+// Bit k − 1 set where, on sub-row k (1 to `count`), some edge's x lies
+// below the x of the edge before it: edge e's x on sub-row k at
+// rows[e * stride + k], read four sub-rows at a time.
+#if defined(__SSE2__)
+template <int kChunks>
+uint32_t inversionsInChunks(const int32_t* rows, size_t edges, size_t stride) {
+    // The chunks' findings stay in registers through the edges.
+    __m128i found[kChunks];
+    for (int c = 0; c < kChunks; c++) {
+        found[c] = _mm_setzero_si128();
+    }
+    for (size_t i = 1; i < edges; i++) {
+        const int32_t* at = rows + i * stride + 1;
+        for (int c = 0; c < kChunks; c++) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * c));
+            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - stride + 4 * c));
+            found[c] = _mm_or_si128(found[c], _mm_cmplt_epi32(x, previous));
+        }
+    }
+    uint32_t bits = 0;
+    for (int c = 0; c < kChunks; c++) {
+        bits |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(found[c]))) << (4 * c);
+    }
+    return bits;
+}
+#endif
+
+uint32_t subRowsOutOfOrder(const int32_t* rows, size_t edges, size_t stride, int32_t count) {
+    uint32_t bits = 0;
+#if defined(__SSE2__)
+    switch ((count + 3) / 4) {
+        case 1:
+            bits = inversionsInChunks<1>(rows, edges, stride);
+            break;
+        case 2:
+            bits = inversionsInChunks<2>(rows, edges, stride);
+            break;
+        case 3:
+            bits = inversionsInChunks<3>(rows, edges, stride);
+            break;
+        default:
+            bits = inversionsInChunks<4>(rows, edges, stride);
+            break;
+    }
+#else
+    for (int32_t k = 1; k <= count; k++) {
+        for (size_t i = 1; i < edges; i++) {
+            if (rows[i * stride + size_t(k)] < rows[(i - 1) * stride + size_t(k)]) {
+                bits |= 1u << (k - 1);
+                break;
+            }
+        }
+    }
+#endif
+    return bits & ((1u << count) - 1);
+}
+
 }  // namespace
 
 // The sub-rows of a pixel row whose spans go into the cells, up to the
@@ -133,12 +190,13 @@ void stepFourFloatCurves(RActiveEdge* const* four, int32_t y, int32_t count, int
 // so, and that one as usual. Answers whether it walked any; their count
 // is left in m_subRowWeight, for the pass to move on by.
 bool Rasterizer::walkCellSubRows(int32_t y) {
-    int32_t end = (y | (m_aa - 1)) + 1;
+    int32_t firstEdgeEnd = INT32_MAX;
     size_t edges = 0;
     for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        end = std::min(end, a->yEnd);
+        firstEdgeEnd = std::min(firstEdgeEnd, a->yEnd);
         edges++;
     }
+    int32_t end = std::min((y | (m_aa - 1)) + 1, firstEdgeEnd);
     for (int32_t r = y + 1; r < end; r++) {
         int32_t index = r - m_clip.ymin;
         if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
@@ -230,34 +288,11 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     }
     stepAll(count);
     // The first sub-row where an edge comes before the edge it follows.
+    uint32_t inversions = subRowsOutOfOrder(rows, edges, kRowStride, count);
     int32_t outOfOrder = count;
-#if defined(__SSE2__)
-    __m128i before[kMaxCellSubRows / 4] = {};
-    int32_t chunks = (count + 2) / 4;  // sub-rows 1 to count − 1, four at a time
-    for (size_t i = 1; i < edges; i++) {
-        const int32_t* at = rows + i * kRowStride + 1;
-        for (int32_t c = 0; c < chunks; c++) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * c));
-            __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - kRowStride + 4 * c));
-            before[c] = _mm_or_si128(before[c], _mm_cmplt_epi32(x, previous));
-        }
+    if (inversions & ((1u << (count - 1)) - 1)) {
+        outOfOrder = 1 + std::countr_zero(inversions);
     }
-    for (int32_t c = 0; c < chunks; c++) {
-        if (int lanes = _mm_movemask_ps(_mm_castsi128_ps(before[c]))) {
-            outOfOrder = std::min(count, 1 + 4 * c + std::countr_zero(unsigned(lanes)));
-            break;
-        }
-    }
-#else
-    for (int32_t k = 1; k < count && outOfOrder == count; k++) {
-        for (size_t i = 1; i < edges; i++) {
-            if (rows[i * kRowStride + size_t(k)] < rows[(i - 1) * kRowStride + size_t(k)]) {
-                outOfOrder = k;
-                break;
-            }
-        }
-    }
-#endif
     if (outOfOrder < count) {
         // Back to the states before, and through the sub-rows in order only
         // (one alone is walked as usual).
@@ -343,7 +378,14 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         }
     }
     // As the last sub-row's walk leaves them: stepped to the next sub-row,
-    // or out of the list where they end.
+    // or out of the list where they end. Where none ends, the rows tell
+    // whether the list needs sorting (on a sub-row cut short, it does).
+    if (int64_t(y) + count < firstEdgeEnd) {
+        if (inversions >> (count - 1) & 1) {
+            m_needsSort = true;
+        }
+        return true;
+    }
     for (RActiveEdge* a = m_activeEdges; a;) {
         RActiveEdge* next = a->next;
         if (int64_t(y) + count < a->yEnd) {
