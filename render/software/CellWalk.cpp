@@ -190,21 +190,8 @@ uint32_t subRowsOutOfOrder(const int32_t* rows, size_t edges, size_t stride, int
 // so, and that one as usual. Answers whether it walked any; their count
 // is left in m_subRowWeight, for the pass to move on by.
 bool Rasterizer::walkCellSubRows(int32_t y) {
-    int32_t firstEdgeEnd = INT32_MAX;
-    size_t edges = 0;
-    for (const RActiveEdge* a = m_activeEdges; a; a = a->next) {
-        firstEdgeEnd = std::min(firstEdgeEnd, a->yEnd);
-        edges++;
-    }
-    int32_t end = std::min((y | (m_aa - 1)) + 1, firstEdgeEnd);
-    for (int32_t r = y + 1; r < end; r++) {
-        int32_t index = r - m_clip.ymin;
-        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
-            end = r;
-        }
-    }
-    int32_t count = end - y;
-    if (count < 2 || edges == 0) {
+    size_t edges = size_t(m_edgeClassCount[0]) + size_t(m_edgeClassCount[1]) + size_t(m_edgeClassCount[2]);
+    if (edges == 0) {
         return false;
     }
     // Edge e's x on sub-row y + k at rows[e * kRowStride + k], in list
@@ -215,13 +202,32 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         if (m_cellRowX.size() < edges * kRowStride) {
             m_cellRowX.resize(edges * kRowStride);
         }
-        if (m_cellRowEdges.size() < edges) {
-            m_cellRowEdges.resize(edges);
+        if (m_cellRowSteps.size() < edges) {
+            m_cellRowSteps.resize(edges);
         }
         if (m_cellChanges.size() < 2 * edges) {
             m_cellChanges.resize(2 * edges);
         }
     } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // The edges' states are kept as the list is looked through for where
+    // the first of them ends.
+    int32_t firstEdgeEnd = INT32_MAX;
+    RActiveEdgeSteps* kept = m_cellRowSteps.data();
+    for (const RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
+        firstEdgeEnd = std::min(firstEdgeEnd, a->yEnd);
+        kept->save(*a);
+    }
+    int32_t end = std::min((y | (m_aa - 1)) + 1, firstEdgeEnd);
+    for (int32_t r = y + 1; r < end; r++) {
+        int32_t index = r - m_clip.ymin;
+        if (index >= 0 && size_t(index) < m_buckets.size() && m_buckets[size_t(index)]) {
+            end = r;
+        }
+    }
+    int32_t count = end - y;
+    if (count < 2) {
         return false;
     }
     int32_t* rows = m_cellRowX.data();
@@ -282,10 +288,6 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
             e++;
         }
     };
-    size_t e = 0;
-    for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
-        m_cellRowEdges[e] = *a;
-    }
     stepAll(count);
     // The first sub-row where an edge comes before the edge it follows.
     uint32_t inversions = subRowsOutOfOrder(rows, edges, kRowStride, count);
@@ -296,9 +298,9 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     if (outOfOrder < count) {
         // Back to the states before, and through the sub-rows in order only
         // (one alone is walked as usual).
-        e = 0;
-        for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
-            *a = m_cellRowEdges[e];
+        kept = m_cellRowSteps.data();
+        for (RActiveEdge* a = m_activeEdges; a; a = a->next, kept++) {
+            kept->restore(*a);
         }
         if (outOfOrder < 2) {
             return false;
