@@ -134,6 +134,7 @@ uint32_t inversionsInChunks(const int32_t* rows, size_t edges, size_t stride) {
     }
     for (size_t i = 1; i < edges; i++) {
         const int32_t* at = rows + i * stride + 1;
+#pragma GCC unroll 4
         for (int c = 0; c < kChunks; c++) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * c));
             __m128i previous = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at - stride + 4 * c));
