@@ -326,38 +326,39 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         }
     }
     size_t spans = 0;
+    // The first span starts at 0 on every sub-row.
+    static constexpr int32_t kNoStarts[kMaxCellSubRows] = {};
+    const uint32_t every = (1u << count) - 1;
+#if defined(__SSE2__)
+    const __m128i low = _mm_set1_epi32(m_clip.xmin), high = _mm_set1_epi32(m_clip.xmax);
+    auto select = [](__m128i mask, __m128i a, __m128i b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
+#endif
     for (size_t i = 0; i < changes && alike; i++) {
         const int32_t* x = rows + size_t(m_cellChanges[i].edge) * kRowStride;
         int32_t* ends = m_cellEnds.data() + spans * kMaxCellSubRows;
-        const int32_t* starts = spans > 0 ? ends - kMaxCellSubRows : nullptr;
-        bool all = true, some = false;  // sub-rows where the span covers some of the clip
+        const int32_t* starts = spans > 0 ? ends - kMaxCellSubRows : kNoStarts;
+        uint32_t covering = 0;  // the sub-rows where the span covers some of the clip
 #if defined(__SSE2__)
-        const __m128i low = _mm_set1_epi32(m_clip.xmin), high = _mm_set1_epi32(m_clip.xmax);
-        auto select = [](__m128i mask, __m128i a, __m128i b) {
-            return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-        };
         for (int32_t k = 0; k < count; k += 4) {
             __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + k));
             end = select(_mm_cmpgt_epi32(low, end), low, end);
             end = select(_mm_cmpgt_epi32(end, high), high, end);
             end = _mm_sub_epi32(end, low);
-            __m128i start =
-                starts ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k)) : _mm_setzero_si128();
-            int inRange = (1 << std::min(4, count - k)) - 1;
-            int covering = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(end, start))) & inRange;
-            all &= covering == inRange;
-            some |= covering != 0;
+            __m128i start = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
+            covering |= uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(end, start)))) << k;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(ends + k), end);
         }
 #else
         for (int32_t k = 0; k < count; k++) {
             int32_t end = std::clamp(x[k], m_clip.xmin, m_clip.xmax) - m_clip.xmin;
-            bool covering = end > (starts ? starts[k] : 0);
-            all &= covering;
-            some |= covering;
+            covering |= uint32_t(end > starts[k]) << k;
             ends[k] = end;
         }
 #endif
+        covering &= every;
+        bool all = covering == every, some = covering != 0;
         if (all) {
             m_cellTops[spans++] = m_cellChanges[i].top;
         } else if (some) {
