@@ -339,12 +339,18 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
         const __m128i pixel = _mm_set1_epi32(starts[0] >> shift);
         const __m128i sampleMask = _mm_set1_epi32((1 << shift) - 1), rowCount = _mm_set1_epi32(rows);
         __m128i apart = _mm_setzero_si128(), samples = _mm_setzero_si128();
-        for (int32_t k = 0; k < rows; k += 4) {
+        auto addFour = [&](int32_t k, __m128i in) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
-            __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount);
             apart = _mm_or_si128(apart,
                                  _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
             samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
+        };
+        int32_t k = 0;
+        for (; k + 4 <= rows; k += 4) {
+            addFour(k, _mm_set1_epi32(-1));
+        }
+        if (k < rows) {
+            addFour(k, _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount));
         }
         if (_mm_movemask_epi8(apart) == 0) {
             samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(1, 0, 3, 2)));
