@@ -187,8 +187,8 @@ void PixelCells::addTopSpans() {
     m_topWeight = 0;
 }
 
-[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopStep& step, uint32_t weight,
-                                                          uint32_t leftSamples) {
+[[gnu::always_inline]] inline void PixelCells::addTopStep(uint32_t pixel, const TopStep& step,
+                                                          uint32_t weight, uint32_t leftSamples) {
     // `weight` sub-rows take the step in this pixel, leaving `leftSamples`
     // of their samples (each times its sub-rows) left of it.
     uint64_t bit = uint64_t(1) << (pixel & 63);
@@ -311,12 +311,24 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
     m_topColour = colour;
     m_shift = shift;
     auto one = [](size_t) { return 1u; };
-    TopShare left = topShare(nullptr);
+    // Tops alternate along a row (the ground, a shape, the ground again):
+    // the share of the top two steps back is mostly the one needed.
+    TopShare shares[2] = {topShare(nullptr), topShare(nullptr)};
+    const void* sharesOf[2] = {nullptr, nullptr};
+    auto shareOf = [&](const void* top, size_t step) -> const TopShare& {
+        TopShare& share = shares[step & 1];
+        if (sharesOf[step & 1] != top) {
+            sharesOf[step & 1] = top;
+            share = topShare(top);
+        }
+        return share;
+    };
+    const TopShare* left = &shares[1];
     for (size_t i = 0; i <= count; i++) {
-        TopShare right = topShare(i < count ? tops[i] : nullptr);
+        const TopShare& right = shareOf(i < count ? tops[i] : nullptr, i);
         if (i == 0) {
-            addTopStep(0, TopStep(left, right), uint32_t(rows), 0);  // every first span starts at 0
-            left = right;
+            addTopStep(0, TopStep(*left, right), uint32_t(rows), 0);  // every first span starts at 0
+            left = &right;
             continue;
         }
         const int32_t* starts = ends + (i - 1) * stride;
@@ -327,24 +339,30 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
         const __m128i pixel = _mm_set1_epi32(starts[0] >> shift);
         const __m128i sampleMask = _mm_set1_epi32((1 << shift) - 1), rowCount = _mm_set1_epi32(rows);
         __m128i apart = _mm_setzero_si128(), samples = _mm_setzero_si128();
-        for (int32_t k = 0; k < rows; k += 4) {
+        auto addFour = [&](int32_t k, __m128i in) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(starts + k));
-            __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount);
             apart = _mm_or_si128(apart,
                                  _mm_andnot_si128(_mm_cmpeq_epi32(_mm_srl_epi32(x, pixelShift), pixel), in));
             samples = _mm_add_epi32(samples, _mm_and_si128(in, _mm_and_si128(x, sampleMask)));
+        };
+        int32_t k = 0;
+        for (; k + 4 <= rows; k += 4) {
+            addFour(k, _mm_set1_epi32(-1));
+        }
+        if (k < rows) {
+            addFour(k, _mm_cmplt_epi32(_mm_setr_epi32(k, k + 1, k + 2, k + 3), rowCount));
         }
         if (_mm_movemask_epi8(apart) == 0) {
             samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(1, 0, 3, 2)));
             samples = _mm_add_epi32(samples, _mm_shuffle_epi32(samples, _MM_SHUFFLE(2, 3, 0, 1)));
-            addTopStep(uint32_t(starts[0]) >> shift, TopStep(left, right), uint32_t(rows),
+            addTopStep(uint32_t(starts[0]) >> shift, TopStep(*left, right), uint32_t(rows),
                        uint32_t(_mm_cvtsi128_si32(samples)));
-            left = right;
+            left = &right;
             continue;
         }
 #endif
         addTopSteps(
-            left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
-        left = right;
+            *left, right, size_t(rows), [starts](size_t row) { return starts[row]; }, one);
+        left = &right;
     }
 }

@@ -30,6 +30,7 @@ class RenderHost;
 struct BlendLayerStack;
 struct MATRIX;
 struct RActiveEdge;
+struct RActiveEdgeSteps;
 struct RasterizerAllocators;
 class StackColourCache;
 class PixelCells;
@@ -200,8 +201,9 @@ private:
     };
     static constexpr size_t kMaxCellSubRows = 16;
     bool walkCellSubRows(int32_t y);
+    size_t noteCellChanges();  // the fills walked once, in list order
     std::vector<int32_t> m_cellRowX;          // each edge's x on each of the sub-rows
-    std::vector<RActiveEdge> m_cellRowEdges;  // the edges as they were, should their order break
+    std::vector<RActiveEdgeSteps> m_cellRowSteps;  // the edges as they were, should their order break
     std::vector<CellChange> m_cellChanges;
     std::vector<int32_t> m_cellEnds;  // the changes' x in the cells, change by change
     std::vector<const void*> m_cellTops;

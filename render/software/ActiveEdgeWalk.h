@@ -1,0 +1,135 @@
+// What the row walks (ActiveEdges.cpp) and the cell walk (CellWalk.cpp)
+// share, inline in both: an active edge stepped to its next row, and a span
+// added to the cells of a row that meets opaque solids only.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "display/geometry/FixedPoint.h"
+#include "render/software/CoverageLanes.h"
+#include "render/software/PixelCells.h"
+#include "render/software/RActiveEdge.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/kernels/FloatRounding.h"
+
+namespace edgewalk {
+
+inline int32_t roundPosition(int64_t position) {
+    return saturateToInt32((position + 32768) >> 16);
+}
+
+inline int32_t roundFloat(float value) {
+    return roundFloatToInt32(value);
+}
+
+// Steps a curve's forward differences until its y reaches the target (or
+// its steps run out). The fixed kinds scale their differences by 2^8,
+// which `increment` takes off. Only the exact kinds read the last step
+// point, so only they keep it. Stepped in locals: the record is written
+// back once.
+template <bool kKeepPrevious, typename Curve, typename Value, typename Increment>
+[[gnu::always_inline]] inline void stepCurveTo(Curve& c, Value target, Increment increment) {
+    Value x = c.x, y = c.y, dx = c.dx, dy = c.dy, px = x, py = y;
+    const Value ddx = c.ddx, ddy = c.ddy;
+    int32_t steps = c.steps;
+    if (!(y < target && steps > 0)) {
+        return;
+    }
+    do {
+        px = x;
+        py = y;
+        x += increment(dx);
+        y += increment(dy);
+        dx += ddx;
+        dy += ddy;
+        steps--;
+    } while (y < target && steps > 0);
+    c.x = x;
+    c.y = y;
+    c.dx = dx;
+    c.dy = dy;
+    if constexpr (kKeepPrevious) {
+        c.previousX = px;
+        c.previousY = py;
+    }
+    c.steps = steps;
+}
+
+// The colour of a span whose stack is its opaque top alone.
+inline SpanPixel opaqueTopColour(const void* fill) {
+    return coverage::withOpaqueAlpha(static_cast<const RColor*>(fill)->colour);
+}
+
+}  // namespace edgewalk
+
+// Inlined into the row walk: it runs once per active edge per sub-row.
+// The curves of anti-aliased rows, the kinds stepped most, are told apart
+// before the table of kinds is looked at.
+[[gnu::always_inline]] inline void Rasterizer::stepActiveEdge(RActiveEdge* a, int32_t row) {
+    if (a->kind == kEdgeFloatCurve) {
+        edgewalk::stepCurveTo<false>(a->floatCurve, float(row), [](float d) { return d; });
+        a->x = edgewalk::roundFloat(a->floatCurve.x);
+        return;
+    }
+    if (a->kind == kEdgeCurve) {
+        edgewalk::stepCurveTo<false>(a->curve, int64_t(row) * 65536, [](int64_t d) { return d >> 8; });
+        a->x = edgewalk::roundPosition(a->curve.x);
+        return;
+    }
+    switch (a->kind) {
+        case kEdgeLine:
+            a->line.position = a->line.position + a->line.slope;
+            a->x = edgewalk::roundPosition(a->line.position);
+            return;
+        case kEdgeFloatLine:
+            a->x = edgewalk::roundFloat(a->floatLine.x0 +
+                                        a->floatLine.slope * float(int64_t(row) - a->floatLine.y0));
+            return;
+        case kEdgeCurveExact: {
+            auto& cv = a->curve;
+            int64_t target = int64_t(row) * 65536;
+            edgewalk::stepCurveTo<true>(cv, target, [](int64_t d) { return d >> 8; });
+            int64_t x = cv.x;
+            if (cv.y != cv.previousY && cv.y >= target && target >= cv.previousY) {
+                // x where the chord between the last two step points meets
+                // the row, the quotient rounded to nearest.
+                int64_t numerator = (cv.x - cv.previousX) * (target - cv.previousY);
+                int64_t denominator = cv.y - cv.previousY;
+                int64_t quotient =
+                    (2 * numerator + (numerator >= 0 ? denominator : -denominator)) / (2 * denominator);
+                x = cv.previousX + saturateToInt32(quotient);
+            }
+            a->x = edgewalk::roundPosition(x);
+            return;
+        }
+        case kEdgeFloatCurveExact: {
+            auto& fc = a->floatCurve;
+            float target = float(row);
+            edgewalk::stepCurveTo<true>(fc, target, [](float d) { return d; });
+            float x = fc.x;
+            if (fc.y != fc.previousY && fc.y >= target && target >= fc.previousY) {
+                x = fc.previousX + (fc.x - fc.previousX) * (target - fc.previousY) / (fc.y - fc.previousY);
+            }
+            a->x = edgewalk::roundFloat(x);
+            return;
+        }
+    }
+}
+
+// Called straight from the walks of rows whose spans go into the cells: it
+// runs for every span of such a row.
+[[gnu::always_inline]] inline void Rasterizer::addSpanToCells(int32_t start, int32_t x, const RColor* top,
+                                                              int32_t weight) {
+    // As the span would be recorded and then resolved: clipped to the clip,
+    // its top alone (or no fill) naming its stack. Spans of sub-rows alike
+    // add up in the cells as their merged record would.
+    int32_t from = std::clamp(start, m_clip.xmin, m_clip.xmax);
+    int32_t to = std::clamp(x, m_clip.xmin, m_clip.xmax);
+    if (from >= to) {
+        return;
+    }
+    m_cells->addTopSpan(from - m_clip.xmin, to - m_clip.xmin, top, edgewalk::opaqueTopColour, weight,
+                        m_aaShift);
+}
