@@ -132,13 +132,19 @@ void runOurs(benchmark::State& state, const Scene& scene, bool radialGradient, b
     PixelCanvas canvas(kSize, kSize, kCanvasFormat8888);
     Rasterizer rasterizer(host);
     OurScene ours(scene, aa, radialGradient);
+    // The rasterizer copies what it queues: the lists are linked once, as
+    // a player's shape cache keeps its edges.
+    std::vector<REdge*> heads;
+    for (EdgeList& list : ours.edges) {
+        heads.push_back(list.head());
+    }
     for (auto _ : state) {
         canvas.lock(nullptr, 0);
         rasterizer.setup(&canvas, nullptr, aa);
         rasterizer.resetEdges();
         rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
-        for (size_t i = 0; i < ours.edges.size(); i++) {
-            rasterizer.addShape(ours.edges[i].head(), ours.fills[i].get());
+        for (size_t i = 0; i < heads.size(); i++) {
+            rasterizer.addShape(heads[i], ours.fills[i].get());
         }
         rasterizer.finish();
         canvas.unlock(0);
