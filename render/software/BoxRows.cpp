@@ -1,0 +1,395 @@
+#include "render/software/BoxRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/software/CoverageLanes.h"
+#include "render/software/RColor.h"
+#include "render/software/REdge.h"
+
+using namespace coverage;
+
+namespace {
+
+constexpr uint8_t kByToggles = 1, kByWinding = 2;
+
+bool isPremultipliedSolid(const RColor* fill) {
+    if (fill->fillType() != FillType::Solid || fill->layerStack()) {
+        return false;
+    }
+    const SpanPixel& c = fill->colour;
+    uint16_t alpha = c.lane[kLaneAlpha];
+    return alpha <= 255 && c.lane[kLaneRed] <= alpha && c.lane[kLaneGreen] <= alpha &&
+           c.lane[kLaneBlue] <= alpha;
+}
+
+uint64_t mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::atomic<uint64_t> BoxRows::s_passesStarted{0};
+
+void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
+    m_aa = aa;
+    m_shift = 0;
+    while ((1 << m_shift) < aa) {
+        m_shift++;
+    }
+    m_xMin = xMin;
+    m_xMax = xMax;
+    m_maxStack = maxStack;
+    m_fills.clear();
+    m_fillIndex.clear();
+    m_events.clear();
+    m_nextEvent = 0;
+    m_spans.clear();
+    m_insideFills.clear();
+    m_states.clear();
+    m_stateByHash.clear();
+    m_sameHash.clear();
+    m_transitions.clear();
+    m_rowChanges.clear();
+    m_nextRowChanges.clear();
+}
+
+bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
+                      int8_t dir) {
+    bool twoSided = rule == kRuleTwoSided && colour2;
+    if (!isPremultipliedSolid(colour1) || (twoSided && !isPremultipliedSolid(colour2))) {
+        return false;
+    }
+    if (x >= m_xMax || yEnd <= yStart) {
+        return true;  // changes nothing inside the clip
+    }
+    auto indexOf = [this](RColor* fill, uint8_t way) {
+        auto [at, added] = m_fillIndex.try_emplace(fill, uint32_t(m_fills.size()));
+        if (added) {
+            m_fills.push_back({fill, 0});
+        }
+        m_fills[at->second].ways |= way;
+        return at->second;
+    };
+    Event enters{yStart, std::max(x, m_xMin), {}, 1};
+    Event leaves{yEnd, enters.x, {}, 1};
+    if (rule == kRuleWinding) {
+        uint32_t fill = indexOf(colour1, kByWinding);
+        enters.changes[0] = {fill, uint8_t(dir)};
+        leaves.changes[0] = {fill, uint8_t(-dir)};
+    } else {
+        uint32_t fill = indexOf(colour1, kByToggles);
+        enters.changes[0] = leaves.changes[0] = {fill, 1};
+        if (twoSided) {
+            enters.changes[1] = leaves.changes[1] = {indexOf(colour2, kByToggles), 1};
+            enters.count = leaves.count = 2;
+        }
+    }
+    m_events.push_back(enters);
+    m_events.push_back(leaves);
+    return true;
+}
+
+bool BoxRows::start(int32_t y) {
+    if (std::any_of(m_fills.begin(), m_fills.end(),
+                    [](const Fill& f) { return f.ways == (kByToggles | kByWinding); })) {
+        return false;
+    }
+    // Ranked by order key, the topmost first: a state lists its fills so.
+    std::vector<uint32_t> order(m_fills.size());
+    for (uint32_t i = 0; i < order.size(); i++) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return m_fills[a].fill->orderKey > m_fills[b].fill->orderKey;
+    });
+    std::vector<uint32_t> rank(m_fills.size());
+    std::vector<Fill> ranked(m_fills.size());
+    for (uint32_t i = 0; i < order.size(); i++) {
+        rank[order[i]] = i;
+        ranked[i] = m_fills[order[i]];
+    }
+    m_fills.swap(ranked);
+    for (Event& e : m_events) {
+        for (int k = 0; k < e.count; k++) {
+            e.changes[k].fill = rank[e.changes[k].fill];
+        }
+    }
+    std::sort(m_events.begin(), m_events.end(),
+              [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+    m_building.clear();
+    intern(m_building);  // state 0: no fill inside
+    m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
+    // What started and ended above y, in one sweep.
+    size_t above = 0;
+    while (above < m_events.size() && m_events[above].row < y) {
+        above++;
+    }
+    if (above > 0) {
+        std::sort(m_events.begin(), m_events.begin() + ptrdiff_t(above),
+                  [](const Event& a, const Event& b) { return a.x < b.x; });
+        applyEvents(0, above);
+    }
+    m_nextEvent = above;
+    s_passesStarted.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
+    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
+}
+
+uint32_t BoxRows::changed(uint32_t state, Change change) {
+    uint64_t key = uint64_t(state) << 32 | uint64_t(change.fill) << 8 | change.by;
+    auto known = m_transitions.find(key);
+    if (known != m_transitions.end()) {
+        return known->second;
+    }
+    const State& s = m_states[state];
+    m_building.assign(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size);
+    auto at = std::lower_bound(m_building.begin(), m_building.end(), change.fill,
+                               [](const InsideFill& f, uint32_t fill) { return f.fill < fill; });
+    if (at != m_building.end() && at->fill == change.fill) {
+        at->count = combine(change.fill, at->count, change.by);
+        if (at->count == 0) {
+            m_building.erase(at);
+        }
+    } else if (uint8_t count = combine(change.fill, 0, change.by)) {
+        m_building.insert(at, {change.fill, count});
+    }
+    uint32_t next = intern(m_building);
+    m_transitions.emplace(key, next);
+    return next;
+}
+
+uint32_t BoxRows::intern(const std::vector<InsideFill>& fills) {
+    uint64_t hash = 0x9e3779b97f4a7c15ull;
+    for (const InsideFill& f : fills) {
+        hash = mix(hash ^ (uint64_t(f.fill) << 8 | f.count));
+    }
+    auto sameFills = [&](const State& s) {
+        if (s.size != fills.size()) {
+            return false;
+        }
+        for (uint32_t i = 0; i < s.size; i++) {
+            const InsideFill& f = m_insideFills[s.first + i];
+            if (f.fill != fills[i].fill || f.count != fills[i].count) {
+                return false;
+            }
+        }
+        return true;
+    };
+    auto first = m_stateByHash.find(hash);
+    uint32_t chained = UINT32_MAX;
+    if (first != m_stateByHash.end()) {
+        for (uint32_t at = first->second; at != UINT32_MAX; at = m_sameHash[at]) {
+            if (sameFills(m_states[at])) {
+                return at;
+            }
+        }
+        chained = first->second;
+    }
+    uint32_t id = uint32_t(m_states.size());
+    m_states.push_back({uint32_t(m_insideFills.size()), uint32_t(fills.size()), colourOf(fills)});
+    m_insideFills.insert(m_insideFills.end(), fills.begin(), fills.end());
+    m_sameHash.push_back(chained);
+    m_stateByHash[hash] = id;
+    return id;
+}
+
+SpanPixel BoxRows::colourOf(const std::vector<InsideFill>& fills) const {
+    // The stack as the paint walks it: top down to the first opaque fill,
+    // the fills past the last slot each taking that slot in turn.
+    const RColor* stack[32];
+    int lastSlot = m_maxStack - 1;
+    int walked = 0;
+    bool needsBlend = false;
+    for (const InsideFill& f : fills) {
+        const RColor* fill = m_fills[f.fill].fill;
+        stack[std::min(walked, lastSlot)] = fill;
+        walked++;
+        if (fill->isOpaque()) {
+            break;
+        }
+        needsBlend = true;
+    }
+    int depth = std::min(walked, m_maxStack);
+    if (depth == 0) {
+        return SpanPixel{{0, 0, 0, 0}};
+    }
+    if (!needsBlend) {
+        return withOpaqueAlpha(stack[0]->colour);
+    }
+    SpanPixel c = stack[depth - 1]->colour;
+    for (int j = depth - 2; j >= 0; j--) {
+        c = over(stack[j]->colour, c);
+    }
+    return c;
+}
+
+void BoxRows::applyEvents(size_t first, size_t last) {
+    std::vector<Range>& changedRanges = m_eventChanges;
+    changedRanges.clear();
+    int32_t pos = m_events[first].x;
+    // The span holding the first event's x, and those before it, stay.
+    size_t i = size_t(std::upper_bound(m_spans.begin(), m_spans.end(), pos,
+                                       [](int32_t x, const Span& s) { return x < s.x; }) -
+                      m_spans.begin()) -
+               1;
+    m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
+    auto emit = [this](int32_t x, uint32_t state) {
+        if (m_scratch.empty() || m_scratch.back().state != state) {
+            m_scratch.push_back({x, state, m_states[state].colour});
+        }
+    };
+    if (m_spans[i].x < pos) {
+        emit(m_spans[i].x, m_spans[i].state);
+    }
+    m_delta.clear();
+    size_t e = first;
+    while (true) {
+        for (; e < last && m_events[e].x == pos; e++) {
+            const Event& event = m_events[e];
+            for (int k = 0; k < event.count; k++) {
+                Change c = event.changes[k];
+                auto held = std::find_if(m_delta.begin(), m_delta.end(),
+                                         [&](const Change& d) { return d.fill == c.fill; });
+                if (held == m_delta.end()) {
+                    m_delta.push_back(c);
+                } else if ((held->by = combine(c.fill, held->by, c.by)) == 0) {
+                    m_delta.erase(held);
+                }
+            }
+        }
+        int32_t nextOld = i + 1 < m_spans.size() ? m_spans[i + 1].x : m_xMax;
+        int32_t next = std::min(nextOld, e < last ? m_events[e].x : m_xMax);
+        uint32_t state = m_spans[i].state;
+        for (const Change& c : m_delta) {
+            state = changed(state, c);
+        }
+        emit(pos, state);
+        if (!m_delta.empty() && pos < next) {
+            if (!changedRanges.empty() && changedRanges.back().to == pos) {
+                changedRanges.back().to = next;
+            } else {
+                changedRanges.push_back({pos, next});
+            }
+        }
+        if (m_delta.empty() && e == last) {
+            if (i + 1 < m_spans.size()) {
+                emit(m_spans[i + 1].x, m_spans[i + 1].state);
+                m_scratch.insert(m_scratch.end(), m_spans.begin() + ptrdiff_t(i) + 2, m_spans.end());
+            }
+            break;
+        }
+        if (next >= m_xMax) {
+            break;
+        }
+        if (next == nextOld) {
+            i++;
+        }
+        pos = next;
+    }
+    m_spans.swap(m_scratch);
+}
+
+void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
+    // Ranges changed by events inside the row above differ between it and
+    // this row too.
+    m_rowChanges.swap(m_nextRowChanges);
+    m_nextRowChanges.clear();
+    m_groupCount = 0;
+    int32_t groupStart = y, end = y + m_aa;
+    while (m_nextEvent < m_events.size() && m_events[m_nextEvent].row < end) {
+        int32_t r = m_events[m_nextEvent].row;
+        size_t last = m_nextEvent;
+        while (last < m_events.size() && m_events[last].row == r) {
+            last++;
+        }
+        if (r > groupStart) {
+            if (m_groups.size() == m_groupCount) {
+                m_groups.emplace_back();
+            }
+            m_groups[m_groupCount].weight = r - groupStart;
+            m_groups[m_groupCount].spans = m_spans;
+            m_groupCount++;
+            groupStart = r;
+        }
+        applyEvents(m_nextEvent, last);
+        m_rowChanges.insert(m_rowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+        if (r > y) {
+            m_nextRowChanges.insert(m_nextRowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+        }
+        m_nextEvent = last;
+    }
+    if (m_groups.size() == m_groupCount) {
+        m_groups.emplace_back();
+    }
+    m_groups[m_groupCount].weight = end - groupStart;
+    m_groups[m_groupCount].spans.swap(m_spans);
+    m_groupCount++;
+
+    int32_t left = m_xMin >> m_shift, right = m_xMax >> m_shift;
+    if (!above) {
+        resolve(left, right, row);
+    } else {
+        for (Range& r : m_rowChanges) {
+            r = {r.from >> m_shift, (r.to + m_aa - 1) >> m_shift};
+        }
+        std::sort(m_rowChanges.begin(), m_rowChanges.end(),
+                  [](const Range& a, const Range& b) { return a.from < b.from; });
+        int32_t x = left;
+        for (size_t k = 0; k < m_rowChanges.size();) {
+            int32_t from = m_rowChanges[k].from, to = m_rowChanges[k].to;
+            for (k++; k < m_rowChanges.size() && m_rowChanges[k].from <= to; k++) {
+                to = std::max(to, m_rowChanges[k].to);
+            }
+            std::memcpy(row + x, above + x, size_t(from - x) * 4);
+            resolve(from, to, row);
+            x = to;
+        }
+        std::memcpy(row + x, above + x, size_t(right - x) * 4);
+    }
+    m_rowChanges.clear();
+    m_groups[m_groupCount - 1].spans.swap(m_spans);
+}
+
+void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
+    m_sums.assign(size_t(to - from), SpanPixel{{0, 0, 0, 0}});
+    int32_t start = from << m_shift, end = to << m_shift;
+    for (size_t g = 0; g < m_groupCount; g++) {
+        const std::vector<Span>& spans = m_groups[g].spans;
+        uint32_t weight = uint32_t(m_groups[g].weight);
+        size_t k = size_t(std::upper_bound(spans.begin(), spans.end(), start,
+                                           [](int32_t x, const Span& s) { return x < s.x; }) -
+                          spans.begin()) -
+                   1;
+        for (; k < spans.size() && spans[k].x < end; k++) {
+            int32_t a = std::max(spans[k].x, start);
+            int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
+            SpanPixel c = spans[k].colour;
+            int32_t pa = a >> m_shift, pb = (b - 1) >> m_shift;
+            if (pa == pb) {
+                addLanes(m_sums[size_t(pa - from)], c, weight * uint32_t(b - a));
+                continue;
+            }
+            addLanes(m_sums[size_t(pa - from)], c, weight * uint32_t(((pa + 1) << m_shift) - a));
+            for (int32_t p = pa + 1; p < pb; p++) {
+                addLanes(m_sums[size_t(p - from)], c, weight * uint32_t(m_aa));
+            }
+            addLanes(m_sums[size_t(pb - from)], c, weight * uint32_t(b - (pb << m_shift)));
+        }
+    }
+    int shift = 2 * m_shift;
+    for (int32_t p = from; p < to; p++) {
+        SpanPixel sum = m_sums[size_t(p - from)];
+        for (uint16_t& lane : sum.lane) {
+            lane = uint16_t(lane >> shift);
+        }
+        row[p] = sum.toArgb();
+    }
+}

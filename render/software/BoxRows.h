@@ -1,0 +1,112 @@
+// BoxRows: the pixel rows of a pass whose edges are all vertical and whose
+// fills are all plain solids, painted from one list of spans across the
+// clip that lasts from sub-row to sub-row. The list changes only where an
+// edge starts or ends, and only between the x of those edges and the x
+// where their changes cancel; each span names an interned set of the fills
+// inside it with their counts, whose colour is composited once. A pixel row
+// is the row above wherever no edge started or ended in the two rows, and
+// elsewhere the sum over its sub-rows and sub-columns of the spans'
+// colours, averaged as the anti-aliased paint averages a pixel.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "render/software/SpanPixel.h"
+
+class RColor;
+
+class BoxRows {
+public:
+    // Starts a pass over the sub-pixel columns [xMin, xMax) at anti-aliasing
+    // factor aa, fill stacks cut at maxStack as the paint cuts them.
+    void begin(int aa, int32_t xMin, int32_t xMax, int maxStack);
+    // A vertical edge crossing sub-rows [yStart, yEnd) at x, with its rule
+    // (REdge's) and direction. Answers false when a fill it bounds is not a
+    // plain solid of premultiplied lanes: then the pass is not painted so.
+    bool addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
+                 int8_t dir);
+    // After the edges: orders the fills and the edges' starts and ends, and
+    // sets up the spans of sub-row y. Answers false when a fill is counted
+    // both by toggles and by winding.
+    bool start(int32_t y);
+    // Paints the pixel row whose first sub-row is y (the one after the last
+    // painted) into `row` (indexed by pixel column); `above` is the row
+    // painted last, null for the first.
+    void paintRow(int32_t y, uint32_t* row, const uint32_t* above);
+
+    // The passes started so, by every thread since the program began.
+    static uint64_t passesStarted() { return s_passesStarted.load(std::memory_order_relaxed); }
+
+private:
+    struct Fill {
+        RColor* fill;
+        uint8_t ways;  // counted by toggles (1), by winding (2)
+    };
+    // A change of one fill's count: winding adds `by`, toggles flip when it
+    // is 1.
+    struct Change {
+        uint32_t fill;  // rank: 0 is the topmost
+        uint8_t by;
+    };
+    struct Event {
+        int32_t row, x;
+        Change changes[2];
+        int count;
+    };
+    struct Span {
+        int32_t x;  // to the next span's x, or the clip's end
+        uint32_t state;
+        SpanPixel colour;
+    };
+    struct InsideFill {
+        uint32_t fill;
+        uint8_t count;
+    };
+    struct State {
+        uint32_t first, size;  // in m_insideFills
+        SpanPixel colour;
+    };
+    struct Group {
+        int32_t weight;  // sub-rows
+        std::vector<Span> spans;
+    };
+    struct Range {
+        int32_t from, to;
+    };
+
+    uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
+    uint32_t changed(uint32_t state, Change change);
+    uint32_t intern(const std::vector<InsideFill>& fills);
+    SpanPixel colourOf(const std::vector<InsideFill>& fills) const;
+    // Applies the events of one sub-row, [first, last) of m_events, noting
+    // the sub-pixel ranges whose spans changed in m_eventChanges.
+    void applyEvents(size_t first, size_t last);
+    void resolve(int32_t from, int32_t to, uint32_t* row);
+
+    static std::atomic<uint64_t> s_passesStarted;
+
+    int m_aa = 4;
+    int m_shift = 2;
+    int m_maxStack = 24;
+    int32_t m_xMin = 0, m_xMax = 0;
+    std::vector<Fill> m_fills;
+    std::unordered_map<const RColor*, uint32_t> m_fillIndex;
+    std::vector<Event> m_events;
+    size_t m_nextEvent = 0;
+    std::vector<Span> m_spans, m_scratch;
+    std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
+    std::vector<State> m_states;
+    std::unordered_map<uint64_t, uint32_t> m_stateByHash;  // first state of each hash
+    std::vector<uint32_t> m_sameHash;                       // the next state of the same hash
+    std::unordered_map<uint64_t, uint32_t> m_transitions;   // (state, change) to state
+    std::vector<InsideFill> m_building;
+    std::vector<Change> m_delta;
+    std::vector<Group> m_groups;
+    size_t m_groupCount = 0;
+    std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;
+    std::vector<SpanPixel> m_sums;
+};
