@@ -6,6 +6,7 @@
 #include "render/software/CoverageLanes.h"
 #include "render/software/RColor.h"
 #include "render/software/REdge.h"
+#include "render/software/RRun.h"
 
 using namespace coverage;
 
@@ -52,7 +53,6 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_insideFills.clear();
     m_states.clear();
     m_stateByHash.clear();
-    m_sameHash.clear();
     m_transitions.clear();
     m_rowChanges.clear();
     m_nextRowChanges.clear();
@@ -70,7 +70,7 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
     auto indexOf = [this](RColor* fill, uint8_t way) {
         auto [at, added] = m_fillIndex.try_emplace(fill, uint32_t(m_fills.size()));
         if (added) {
-            m_fills.push_back({fill, 0});
+            m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
         }
         m_fills[at->second].ways |= way;
         return at->second;
@@ -122,7 +122,7 @@ bool BoxRows::start(int32_t y) {
     std::sort(m_events.begin(), m_events.end(),
               [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
     m_building.clear();
-    intern(m_building);  // state 0: no fill inside
+    intern(m_building, 0);  // state 0: no fill inside
     m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
     // What started and ended above y, in one sweep.
     size_t above = 0;
@@ -145,74 +145,67 @@ uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
 
 uint32_t BoxRows::changed(uint32_t state, Change change) {
     uint64_t key = uint64_t(state) << 32 | uint64_t(change.fill) << 8 | change.by;
-    auto known = m_transitions.find(key);
-    if (known != m_transitions.end()) {
-        return known->second;
+    uint32_t known = m_transitions.find(key);
+    if (known != UINT32_MAX) {
+        return known;
     }
     const State& s = m_states[state];
+    uint64_t hash = s.hash;
     m_building.assign(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size);
     auto at = std::lower_bound(m_building.begin(), m_building.end(), change.fill,
                                [](const InsideFill& f, uint32_t fill) { return f.fill < fill; });
     if (at != m_building.end() && at->fill == change.fill) {
+        hash ^= shareOf(*at);
         at->count = combine(change.fill, at->count, change.by);
         if (at->count == 0) {
             m_building.erase(at);
+        } else {
+            hash ^= shareOf(*at);
         }
     } else if (uint8_t count = combine(change.fill, 0, change.by)) {
-        m_building.insert(at, {change.fill, count});
+        at = m_building.insert(at, {change.fill, count});
+        hash ^= shareOf(*at);
     }
-    uint32_t next = intern(m_building);
-    m_transitions.emplace(key, next);
+    uint32_t next = intern(m_building, hash);
+    m_transitions.add(key, next);
     return next;
 }
 
-uint32_t BoxRows::intern(const std::vector<InsideFill>& fills) {
-    uint64_t hash = 0x9e3779b97f4a7c15ull;
-    for (const InsideFill& f : fills) {
-        hash = mix(hash ^ (uint64_t(f.fill) << 8 | f.count));
-    }
-    auto sameFills = [&](const State& s) {
-        if (s.size != fills.size()) {
-            return false;
-        }
-        for (uint32_t i = 0; i < s.size; i++) {
-            const InsideFill& f = m_insideFills[s.first + i];
-            if (f.fill != fills[i].fill || f.count != fills[i].count) {
-                return false;
-            }
-        }
-        return true;
-    };
-    auto first = m_stateByHash.find(hash);
-    uint32_t chained = UINT32_MAX;
-    if (first != m_stateByHash.end()) {
-        for (uint32_t at = first->second; at != UINT32_MAX; at = m_sameHash[at]) {
-            if (sameFills(m_states[at])) {
-                return at;
-            }
-        }
-        chained = first->second;
+uint64_t BoxRows::shareOf(InsideFill fill) {
+    return mix(uint64_t(fill.fill) << 8 | fill.count);
+}
+
+uint32_t BoxRows::intern(const std::vector<InsideFill>& fills, uint64_t hash) {
+    uint32_t found = m_stateByHash.find(hash, [&](uint32_t at) {
+        const State& s = m_states[at];
+        return s.size == fills.size() &&
+               std::equal(fills.begin(), fills.end(), m_insideFills.begin() + s.first,
+                          [](const InsideFill& a, const InsideFill& b) {
+                              return a.fill == b.fill && a.count == b.count;
+                          });
+    });
+    if (found != UINT32_MAX) {
+        return found;
     }
     uint32_t id = uint32_t(m_states.size());
-    m_states.push_back({uint32_t(m_insideFills.size()), uint32_t(fills.size()), colourOf(fills)});
+    m_states.push_back({uint32_t(m_insideFills.size()), uint32_t(fills.size()), hash, colourOf(fills)});
     m_insideFills.insert(m_insideFills.end(), fills.begin(), fills.end());
-    m_sameHash.push_back(chained);
-    m_stateByHash[hash] = id;
+    m_stateByHash.add(hash, id);
     return id;
 }
 
 SpanPixel BoxRows::colourOf(const std::vector<InsideFill>& fills) const {
     // The stack as the paint walks it: top down to the first opaque fill,
     // the fills past the last slot each taking that slot in turn.
-    const RColor* stack[32];
+    const Fill* stack[RRun::kMaxStack];
     int lastSlot = m_maxStack - 1;
     int walked = 0;
     bool needsBlend = false;
     for (const InsideFill& f : fills) {
-        const RColor* fill = m_fills[f.fill].fill;
-        stack[std::min(walked, lastSlot)] = fill;
+        const Fill& fill = m_fills[f.fill];
+        stack[std::min(walked, lastSlot)] = &fill;
         walked++;
-        if (fill->isOpaque()) {
+        if (fill.opaque) {
             break;
         }
         needsBlend = true;
@@ -359,16 +352,16 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
 }
 
 void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
+    if (m_groupCount == 1) {
+        resolveAlikeSubRows(from, to, row);
+        return;
+    }
     m_sums.assign(size_t(to - from), SpanPixel{{0, 0, 0, 0}});
     int32_t start = from << m_shift, end = to << m_shift;
     for (size_t g = 0; g < m_groupCount; g++) {
         const std::vector<Span>& spans = m_groups[g].spans;
         uint32_t weight = uint32_t(m_groups[g].weight);
-        size_t k = size_t(std::upper_bound(spans.begin(), spans.end(), start,
-                                           [](int32_t x, const Span& s) { return x < s.x; }) -
-                          spans.begin()) -
-                   1;
-        for (; k < spans.size() && spans[k].x < end; k++) {
+        for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
             int32_t a = std::max(spans[k].x, start);
             int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
             SpanPixel c = spans[k].colour;
@@ -384,12 +377,70 @@ void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
             addLanes(m_sums[size_t(pb - from)], c, weight * uint32_t(b - (pb << m_shift)));
         }
     }
+    writeAverages(m_sums.data(), to - from, row + from);
+}
+
+void BoxRows::resolveAlikeSubRows(int32_t from, int32_t to, uint32_t* row) {
+    // Every sub-row alike: a pixel inside one span is the span's colour, and
+    // only pixels that spans share are summed.
+    const std::vector<Span>& spans = m_groups[0].spans;
+    int32_t start = from << m_shift, end = to << m_shift, last = (1 << m_shift) - 1;
+    int32_t pending = -1;
+    SpanPixel sum{};
+    auto add = [&](int32_t pixel, SpanPixel c, int32_t columns) {
+        if (pixel != pending) {
+            if (pending >= 0) {
+                writeAverages(&sum, 1, row + pending);
+            }
+            pending = pixel;
+            sum = SpanPixel{{0, 0, 0, 0}};
+        }
+        addLanes(sum, c, uint32_t(columns << m_shift));
+    };
+    for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
+        int32_t a = std::max(spans[k].x, start);
+        int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
+        SpanPixel c = spans[k].colour;
+        if (a & last) {
+            int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
+            add(a >> m_shift, c, pixelEnd - a);
+            a = pixelEnd;
+        }
+        if ((a >> m_shift) < (b >> m_shift)) {
+            std::fill(row + (a >> m_shift), row + (b >> m_shift), c.toArgb());
+        }
+        if (a < b && (b & last)) {
+            add(b >> m_shift, c, b & last);
+        }
+    }
+    if (pending >= 0) {
+        writeAverages(&sum, 1, row + pending);
+    }
+}
+
+size_t BoxRows::spanAt(const std::vector<Span>& spans, int32_t x) {
+    return size_t(std::upper_bound(spans.begin(), spans.end(), x,
+                                   [](int32_t at, const Span& s) { return at < s.x; }) -
+                  spans.begin()) -
+           1;
+}
+
+void BoxRows::writeAverages(const SpanPixel* sums, int32_t count, uint32_t* out) const {
     int shift = 2 * m_shift;
-    for (int32_t p = from; p < to; p++) {
-        SpanPixel sum = m_sums[size_t(p - from)];
-        for (uint16_t& lane : sum.lane) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    // Every average fits its low byte: two pixels a step.
+    __m128i bits = _mm_cvtsi32_si128(shift);
+    for (; i + 2 <= count; i += 2) {
+        __m128i lanes = _mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)), bits);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lanes, lanes));
+    }
+#endif
+    for (; i < count; i++) {
+        SpanPixel average = sums[i];
+        for (uint16_t& lane : average.lane) {
             lane = uint16_t(lane >> shift);
         }
-        row[p] = sum.toArgb();
+        out[i] = average.toArgb();
     }
 }

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "render/software/FlatKeyTable.h"
 #include "render/software/SpanPixel.h"
 
 class RColor;
@@ -44,6 +45,8 @@ public:
 private:
     struct Fill {
         RColor* fill;
+        SpanPixel colour;
+        bool opaque;
         uint8_t ways;  // counted by toggles (1), by winding (2)
     };
     // A change of one fill's count: winding adds `by`, toggles flip when it
@@ -68,6 +71,7 @@ private:
     };
     struct State {
         uint32_t first, size;  // in m_insideFills
+        uint64_t hash;         // of its fills, each fill's share apart
         SpanPixel colour;
     };
     struct Group {
@@ -80,12 +84,18 @@ private:
 
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     uint32_t changed(uint32_t state, Change change);
-    uint32_t intern(const std::vector<InsideFill>& fills);
+    static uint64_t shareOf(InsideFill fill);
+    uint32_t intern(const std::vector<InsideFill>& fills, uint64_t hash);
     SpanPixel colourOf(const std::vector<InsideFill>& fills) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
+    // Paints pixels [from, to) of the row from the groups of sub-rows.
     void resolve(int32_t from, int32_t to, uint32_t* row);
+    void resolveAlikeSubRows(int32_t from, int32_t to, uint32_t* row);
+    static size_t spanAt(const std::vector<Span>& spans, int32_t x);
+    // Sums of aa × aa samples to pixels.
+    void writeAverages(const SpanPixel* sums, int32_t count, uint32_t* out) const;
 
     static std::atomic<uint64_t> s_passesStarted;
 
@@ -100,9 +110,8 @@ private:
     std::vector<Span> m_spans, m_scratch;
     std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
     std::vector<State> m_states;
-    std::unordered_map<uint64_t, uint32_t> m_stateByHash;  // first state of each hash
-    std::vector<uint32_t> m_sameHash;                       // the next state of the same hash
-    std::unordered_map<uint64_t, uint32_t> m_transitions;   // (state, change) to state
+    FlatKeyTable m_stateByHash;
+    FlatKeyTable m_transitions;  // (state, change) to state
     std::vector<InsideFill> m_building;
     std::vector<Change> m_delta;
     std::vector<Group> m_groups;
