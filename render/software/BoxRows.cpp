@@ -196,32 +196,41 @@ uint32_t BoxRows::intern(const std::vector<InsideFill>& fills, uint64_t hash) {
 
 SpanPixel BoxRows::colourOf(const std::vector<InsideFill>& fills) const {
     // The stack as the paint walks it: top down to the first opaque fill,
-    // the fills past the last slot each taking that slot in turn.
-    const Fill* stack[RRun::kMaxStack];
-    int lastSlot = m_maxStack - 1;
-    int walked = 0;
-    bool needsBlend = false;
-    for (const InsideFill& f : fills) {
-        const Fill& fill = m_fills[f.fill];
-        stack[std::min(walked, lastSlot)] = &fill;
-        walked++;
-        if (fill.opaque) {
-            break;
-        }
-        needsBlend = true;
-    }
-    int depth = std::min(walked, m_maxStack);
-    if (depth == 0) {
+    // the fills past the last slot each taking that slot in turn (so the
+    // bottom is always the last fill walked).
+    if (fills.empty()) {
         return SpanPixel{{0, 0, 0, 0}};
     }
-    if (!needsBlend) {
-        return withOpaqueAlpha(stack[0]->colour);
+    size_t bottom = 0;
+    while (bottom + 1 < fills.size() && !m_fills[fills[bottom].fill].opaque) {
+        bottom++;
     }
-    SpanPixel c = stack[depth - 1]->colour;
-    for (int j = depth - 2; j >= 0; j--) {
-        c = over(stack[j]->colour, c);
+    const Fill& last = m_fills[fills[bottom].fill];
+    if (bottom == 0) {
+        return last.opaque ? withOpaqueAlpha(last.colour) : last.colour;
+    }
+    size_t top = std::min(bottom, size_t(m_maxStack - 1));
+#if defined(__SSE2__)
+    // `over` from the bottom up in one register: the lanes' products'
+    // middle bits, modulo 2^16 as `over` keeps them.
+    __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(last.colour.lane));
+    for (size_t j = top; j-- > 0;) {
+        const SpanPixel& upper = m_fills[fills[j].fill].colour;
+        __m128i inverse = _mm_set1_epi16(int16_t(256 - upper.lane[kLaneAlpha]));
+        __m128i low = _mm_mullo_epi16(c, inverse), high = _mm_mulhi_epu16(c, inverse);
+        c = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
+                          _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
+    }
+    SpanPixel out;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), c);
+    return out;
+#else
+    SpanPixel c = last.colour;
+    for (size_t j = top; j-- > 0;) {
+        c = over(m_fills[fills[j].fill].colour, c);
     }
     return c;
+#endif
 }
 
 void BoxRows::applyEvents(size_t first, size_t last) {
@@ -352,69 +361,60 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
 }
 
 void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
-    if (m_groupCount == 1) {
-        resolveAlikeSubRows(from, to, row);
-        return;
-    }
-    m_sums.assign(size_t(to - from), SpanPixel{{0, 0, 0, 0}});
-    int32_t start = from << m_shift, end = to << m_shift;
-    for (size_t g = 0; g < m_groupCount; g++) {
-        const std::vector<Span>& spans = m_groups[g].spans;
-        uint32_t weight = uint32_t(m_groups[g].weight);
-        for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
-            int32_t a = std::max(spans[k].x, start);
-            int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
-            SpanPixel c = spans[k].colour;
-            int32_t pa = a >> m_shift, pb = (b - 1) >> m_shift;
-            if (pa == pb) {
-                addLanes(m_sums[size_t(pa - from)], c, weight * uint32_t(b - a));
-                continue;
-            }
-            addLanes(m_sums[size_t(pa - from)], c, weight * uint32_t(((pa + 1) << m_shift) - a));
-            for (int32_t p = pa + 1; p < pb; p++) {
-                addLanes(m_sums[size_t(p - from)], c, weight * uint32_t(m_aa));
-            }
-            addLanes(m_sums[size_t(pb - from)], c, weight * uint32_t(b - (pb << m_shift)));
-        }
-    }
-    writeAverages(m_sums.data(), to - from, row + from);
-}
-
-void BoxRows::resolveAlikeSubRows(int32_t from, int32_t to, uint32_t* row) {
-    // Every sub-row alike: a pixel inside one span is the span's colour, and
-    // only pixels that spans share are summed.
-    const std::vector<Span>& spans = m_groups[0].spans;
+    // The groups' spans walked together: between any two of their x, each
+    // sub-column sums the same colours, `sum` (weighted by sub-rows). Whole
+    // pixels of one sum are its average; pixels that sums share add theirs
+    // up by sub-columns.
     int32_t start = from << m_shift, end = to << m_shift, last = (1 << m_shift) - 1;
+    for (size_t g = 0; g < m_groupCount; g++) {
+        m_groups[g].at = spanAt(m_groups[g].spans, start);
+    }
     int32_t pending = -1;
-    SpanPixel sum{};
-    auto add = [&](int32_t pixel, SpanPixel c, int32_t columns) {
+    SpanPixel pixelSum{};
+    auto addToPixel = [&](int32_t pixel, SpanPixel sum, int32_t columns) {
         if (pixel != pending) {
             if (pending >= 0) {
-                writeAverages(&sum, 1, row + pending);
+                writeAverages(&pixelSum, 1, row + pending);
             }
             pending = pixel;
-            sum = SpanPixel{{0, 0, 0, 0}};
+            pixelSum = SpanPixel{{0, 0, 0, 0}};
         }
-        addLanes(sum, c, uint32_t(columns << m_shift));
+        addLanes(pixelSum, sum, uint32_t(columns));
     };
-    for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
-        int32_t a = std::max(spans[k].x, start);
-        int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
-        SpanPixel c = spans[k].colour;
+    for (int32_t a = start; a < end;) {
+        SpanPixel sum{{0, 0, 0, 0}};
+        int32_t b = end;
+        for (size_t g = 0; g < m_groupCount; g++) {
+            Group& group = m_groups[g];
+            const std::vector<Span>& spans = group.spans;
+            while (group.at + 1 < spans.size() && spans[group.at + 1].x <= a) {
+                group.at++;
+            }
+            addLanes(sum, spans[group.at].colour, uint32_t(group.weight));
+            if (group.at + 1 < spans.size()) {
+                b = std::min(b, spans[group.at + 1].x);
+            }
+        }
+        int32_t next = b;
         if (a & last) {
             int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
-            add(a >> m_shift, c, pixelEnd - a);
+            addToPixel(a >> m_shift, sum, pixelEnd - a);
             a = pixelEnd;
         }
         if ((a >> m_shift) < (b >> m_shift)) {
-            std::fill(row + (a >> m_shift), row + (b >> m_shift), c.toArgb());
+            SpanPixel average = sum;
+            for (uint16_t& lane : average.lane) {
+                lane = uint16_t(lane >> m_shift);
+            }
+            std::fill(row + (a >> m_shift), row + (b >> m_shift), average.toArgb());
         }
         if (a < b && (b & last)) {
-            add(b >> m_shift, c, b & last);
+            addToPixel(b >> m_shift, sum, b & last);
         }
+        a = next;
     }
     if (pending >= 0) {
-        writeAverages(&sum, 1, row + pending);
+        writeAverages(&pixelSum, 1, row + pending);
     }
 }
 

@@ -77,6 +77,7 @@ private:
     struct Group {
         int32_t weight;  // sub-rows
         std::vector<Span> spans;
+        size_t at;  // the span being resolved
     };
     struct Range {
         int32_t from, to;
@@ -92,7 +93,6 @@ private:
     void applyEvents(size_t first, size_t last);
     // Paints pixels [from, to) of the row from the groups of sub-rows.
     void resolve(int32_t from, int32_t to, uint32_t* row);
-    void resolveAlikeSubRows(int32_t from, int32_t to, uint32_t* row);
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
     // Sums of aa × aa samples to pixels.
     void writeAverages(const SpanPixel* sums, int32_t count, uint32_t* out) const;
@@ -117,5 +117,4 @@ private:
     std::vector<Group> m_groups;
     size_t m_groupCount = 0;
     std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;
-    std::vector<SpanPixel> m_sums;
 };
