@@ -52,8 +52,6 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_spans.clear();
     m_insideFills.clear();
     m_states.clear();
-    m_stateByHash.clear();
-    m_transitions.clear();
     m_rowChanges.clear();
     m_nextRowChanges.clear();
 }
@@ -122,7 +120,7 @@ bool BoxRows::start(int32_t y) {
     std::sort(m_events.begin(), m_events.end(),
               [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
     m_building.clear();
-    intern(m_building, 0);  // state 0: no fill inside
+    addState(m_building, 0);  // state 0: no fill inside
     m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
     // What started and ended above y, in one sweep.
     size_t above = 0;
@@ -144,11 +142,6 @@ uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
 }
 
 uint32_t BoxRows::changed(uint32_t state, Change change) {
-    uint64_t key = uint64_t(state) << 32 | uint64_t(change.fill) << 8 | change.by;
-    uint32_t known = m_transitions.find(key);
-    if (known != UINT32_MAX) {
-        return known;
-    }
     const State& s = m_states[state];
     uint64_t hash = s.hash;
     m_building.assign(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size);
@@ -166,32 +159,28 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
         at = m_building.insert(at, {change.fill, count});
         hash ^= shareOf(*at);
     }
-    uint32_t next = intern(m_building, hash);
-    m_transitions.add(key, next);
-    return next;
+    return addState(m_building, hash);
 }
 
 uint64_t BoxRows::shareOf(InsideFill fill) {
     return mix(uint64_t(fill.fill) << 8 | fill.count);
 }
 
-uint32_t BoxRows::intern(const std::vector<InsideFill>& fills, uint64_t hash) {
-    uint32_t found = m_stateByHash.find(hash, [&](uint32_t at) {
-        const State& s = m_states[at];
-        return s.size == fills.size() &&
-               std::equal(fills.begin(), fills.end(), m_insideFills.begin() + s.first,
-                          [](const InsideFill& a, const InsideFill& b) {
-                              return a.fill == b.fill && a.count == b.count;
-                          });
-    });
-    if (found != UINT32_MAX) {
-        return found;
-    }
+uint32_t BoxRows::addState(const std::vector<InsideFill>& fills, uint64_t hash) {
     uint32_t id = uint32_t(m_states.size());
     m_states.push_back({uint32_t(m_insideFills.size()), uint32_t(fills.size()), hash, colourOf(fills)});
     m_insideFills.insert(m_insideFills.end(), fills.begin(), fills.end());
-    m_stateByHash.add(hash, id);
     return id;
+}
+
+bool BoxRows::sameState(uint32_t a, uint32_t b) const {
+    const State& s = m_states[a];
+    const State& t = m_states[b];
+    return a == b || (s.hash == t.hash && s.size == t.size &&
+                      std::equal(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size,
+                                 m_insideFills.begin() + t.first, [](const InsideFill& x, const InsideFill& y) {
+                                     return x.fill == y.fill && x.count == y.count;
+                                 }));
 }
 
 SpanPixel BoxRows::colourOf(const std::vector<InsideFill>& fills) const {
@@ -244,7 +233,7 @@ void BoxRows::applyEvents(size_t first, size_t last) {
                1;
     m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
     auto emit = [this](int32_t x, uint32_t state) {
-        if (m_scratch.empty() || m_scratch.back().state != state) {
+        if (m_scratch.empty() || !sameState(m_scratch.back().state, state)) {
             m_scratch.push_back({x, state, m_states[state].colour});
         }
     };

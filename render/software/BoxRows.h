@@ -15,7 +15,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/software/FlatKeyTable.h"
 #include "render/software/SpanPixel.h"
 
 class RColor;
@@ -86,7 +85,9 @@ private:
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     uint32_t changed(uint32_t state, Change change);
     static uint64_t shareOf(InsideFill fill);
-    uint32_t intern(const std::vector<InsideFill>& fills, uint64_t hash);
+    uint32_t addState(const std::vector<InsideFill>& fills, uint64_t hash);
+    // Whether two states hold the same fills with the same counts.
+    bool sameState(uint32_t a, uint32_t b) const;
     SpanPixel colourOf(const std::vector<InsideFill>& fills) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
@@ -110,8 +111,6 @@ private:
     std::vector<Span> m_spans, m_scratch;
     std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
     std::vector<State> m_states;
-    FlatKeyTable m_stateByHash;
-    FlatKeyTable m_transitions;  // (state, change) to state
     std::vector<InsideFill> m_building;
     std::vector<Change> m_delta;
     std::vector<Group> m_groups;
