@@ -359,29 +359,33 @@ void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
         m_groups[g].at = spanAt(m_groups[g].spans, start);
     }
     int32_t pending = -1;
-    SpanPixel pixelSum{};
+    SpanPixel pixelSum{{0, 0, 0, 0}};
     auto addToPixel = [&](int32_t pixel, SpanPixel sum, int32_t columns) {
         if (pixel != pending) {
             if (pending >= 0) {
-                writeAverages(&pixelSum, 1, row + pending);
+                row[pending] = averageOf(pixelSum, 2 * m_shift);
             }
             pending = pixel;
             pixelSum = SpanPixel{{0, 0, 0, 0}};
         }
         addLanes(pixelSum, sum, uint32_t(columns));
     };
+    Group* groups = m_groups.data();
+    Group* groupsEnd = groups + m_groupCount;
     for (int32_t a = start; a < end;) {
         SpanPixel sum{{0, 0, 0, 0}};
         int32_t b = end;
-        for (size_t g = 0; g < m_groupCount; g++) {
-            Group& group = m_groups[g];
-            const std::vector<Span>& spans = group.spans;
-            while (group.at + 1 < spans.size() && spans[group.at + 1].x <= a) {
-                group.at++;
+        for (Group* group = groups; group != groupsEnd; group++) {
+            const Span* spans = group->spans.data();
+            size_t count = group->spans.size();
+            size_t at = group->at;
+            while (at + 1 < count && spans[at + 1].x <= a) {
+                at++;
             }
-            addLanes(sum, spans[group.at].colour, uint32_t(group.weight));
-            if (group.at + 1 < spans.size()) {
-                b = std::min(b, spans[group.at + 1].x);
+            group->at = at;
+            addLanes(sum, spans[at].colour, uint32_t(group->weight));
+            if (at + 1 < count) {
+                b = std::min(b, spans[at + 1].x);
             }
         }
         int32_t next = b;
@@ -391,11 +395,7 @@ void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
             a = pixelEnd;
         }
         if ((a >> m_shift) < (b >> m_shift)) {
-            SpanPixel average = sum;
-            for (uint16_t& lane : average.lane) {
-                lane = uint16_t(lane >> m_shift);
-            }
-            std::fill(row + (a >> m_shift), row + (b >> m_shift), average.toArgb());
+            std::fill(row + (a >> m_shift), row + (b >> m_shift), averageOf(sum, m_shift));
         }
         if (a < b && (b & last)) {
             addToPixel(b >> m_shift, sum, b & last);
@@ -403,7 +403,7 @@ void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
         a = next;
     }
     if (pending >= 0) {
-        writeAverages(&pixelSum, 1, row + pending);
+        row[pending] = averageOf(pixelSum, 2 * m_shift);
     }
 }
 
@@ -414,22 +414,16 @@ size_t BoxRows::spanAt(const std::vector<Span>& spans, int32_t x) {
            1;
 }
 
-void BoxRows::writeAverages(const SpanPixel* sums, int32_t count, uint32_t* out) const {
-    int shift = 2 * m_shift;
-    int32_t i = 0;
+uint32_t BoxRows::averageOf(SpanPixel sum, int shift) {
 #if defined(__SSE2__)
-    // Every average fits its low byte: two pixels a step.
-    __m128i bits = _mm_cvtsi32_si128(shift);
-    for (; i + 2 <= count; i += 2) {
-        __m128i lanes = _mm_srl_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)), bits);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lanes, lanes));
+    // Every average fits its low byte.
+    __m128i lanes = _mm_srl_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sum.lane)),
+                                  _mm_cvtsi32_si128(shift));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+#else
+    for (uint16_t& lane : sum.lane) {
+        lane = uint16_t(lane >> shift);
     }
+    return sum.toArgb();
 #endif
-    for (; i < count; i++) {
-        SpanPixel average = sums[i];
-        for (uint16_t& lane : average.lane) {
-            lane = uint16_t(lane >> shift);
-        }
-        out[i] = average.toArgb();
-    }
 }

@@ -95,8 +95,8 @@ private:
     // Paints pixels [from, to) of the row from the groups of sub-rows.
     void resolve(int32_t from, int32_t to, uint32_t* row);
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
-    // Sums of aa × aa samples to pixels.
-    void writeAverages(const SpanPixel* sums, int32_t count, uint32_t* out) const;
+    // A sum of 2^shift samples as the pixel it averages to.
+    static uint32_t averageOf(SpanPixel sum, int shift);
 
     static std::atomic<uint64_t> s_passesStarted;
 
