@@ -50,7 +50,7 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_events.clear();
     m_nextEvent = 0;
     m_spans.clear();
-    m_insideFills.clear();
+    m_insideCount = 0;
     m_states.clear();
     m_rowChanges.clear();
     m_nextRowChanges.clear();
@@ -119,8 +119,7 @@ bool BoxRows::start(int32_t y) {
     }
     std::sort(m_events.begin(), m_events.end(),
               [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
-    m_building.clear();
-    addState(m_building, 0);  // state 0: no fill inside
+    m_states.push_back({0, 0, 0, SpanPixel{{0, 0, 0, 0}}});  // state 0: no fill inside
     m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
     // What started and ended above y, in one sweep.
     size_t above = 0;
@@ -142,35 +141,40 @@ uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
 }
 
 uint32_t BoxRows::changed(uint32_t state, Change change) {
-    const State& s = m_states[state];
-    uint64_t hash = s.hash;
-    m_building.assign(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size);
-    auto at = std::lower_bound(m_building.begin(), m_building.end(), change.fill,
-                               [](const InsideFill& f, uint32_t fill) { return f.fill < fill; });
-    if (at != m_building.end() && at->fill == change.fill) {
-        hash ^= shareOf(*at);
-        at->count = combine(change.fill, at->count, change.by);
-        if (at->count == 0) {
-            m_building.erase(at);
-        } else {
-            hash ^= shareOf(*at);
-        }
-    } else if (uint8_t count = combine(change.fill, 0, change.by)) {
-        at = m_building.insert(at, {change.fill, count});
-        hash ^= shareOf(*at);
+    // The new state's fills are written after the last state's, from the
+    // old state's with the one fill changed.
+    State s = m_states[state];
+    if (m_insideCount + s.size + 1 > m_insideFills.size()) {
+        m_insideFills.resize(std::max<size_t>(2 * m_insideFills.size(), m_insideCount + s.size + 4096));
     }
-    return addState(m_building, hash);
+    const InsideFill* in = m_insideFills.data() + s.first;
+    InsideFill* out = m_insideFills.data() + m_insideCount;
+    uint64_t hash = s.hash;
+    uint32_t i = 0, n = 0;
+    for (; i < s.size && in[i].fill < change.fill; i++) {
+        out[n++] = in[i];
+    }
+    uint8_t count = combine(change.fill, 0, change.by);
+    if (i < s.size && in[i].fill == change.fill) {
+        hash ^= shareOf(in[i]);
+        count = combine(change.fill, in[i].count, change.by);
+        i++;
+    }
+    if (count != 0) {
+        out[n] = {change.fill, count};
+        hash ^= shareOf(out[n++]);
+    }
+    for (; i < s.size; i++) {
+        out[n++] = in[i];
+    }
+    uint32_t id = uint32_t(m_states.size());
+    m_states.push_back({uint32_t(m_insideCount), n, hash, colourOf(out, n)});
+    m_insideCount += n;
+    return id;
 }
 
 uint64_t BoxRows::shareOf(InsideFill fill) {
     return mix(uint64_t(fill.fill) << 8 | fill.count);
-}
-
-uint32_t BoxRows::addState(const std::vector<InsideFill>& fills, uint64_t hash) {
-    uint32_t id = uint32_t(m_states.size());
-    m_states.push_back({uint32_t(m_insideFills.size()), uint32_t(fills.size()), hash, colourOf(fills)});
-    m_insideFills.insert(m_insideFills.end(), fills.begin(), fills.end());
-    return id;
 }
 
 bool BoxRows::sameState(uint32_t a, uint32_t b) const {
@@ -183,15 +187,15 @@ bool BoxRows::sameState(uint32_t a, uint32_t b) const {
                                  }));
 }
 
-SpanPixel BoxRows::colourOf(const std::vector<InsideFill>& fills) const {
+SpanPixel BoxRows::colourOf(const InsideFill* fills, uint32_t count) const {
     // The stack as the paint walks it: top down to the first opaque fill,
     // the fills past the last slot each taking that slot in turn (so the
     // bottom is always the last fill walked).
-    if (fills.empty()) {
+    if (count == 0) {
         return SpanPixel{{0, 0, 0, 0}};
     }
     size_t bottom = 0;
-    while (bottom + 1 < fills.size() && !m_fills[fills[bottom].fill].opaque) {
+    while (bottom + 1 < count && !m_fills[fills[bottom].fill].opaque) {
         bottom++;
     }
     const Fill& last = m_fills[fills[bottom].fill];

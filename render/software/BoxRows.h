@@ -85,10 +85,9 @@ private:
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     uint32_t changed(uint32_t state, Change change);
     static uint64_t shareOf(InsideFill fill);
-    uint32_t addState(const std::vector<InsideFill>& fills, uint64_t hash);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
-    SpanPixel colourOf(const std::vector<InsideFill>& fills) const;
+    SpanPixel colourOf(const InsideFill* fills, uint32_t count) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
@@ -110,8 +109,8 @@ private:
     size_t m_nextEvent = 0;
     std::vector<Span> m_spans, m_scratch;
     std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
+    size_t m_insideCount = 0;               // ... of which in use
     std::vector<State> m_states;
-    std::vector<InsideFill> m_building;
     std::vector<Change> m_delta;
     std::vector<Group> m_groups;
     size_t m_groupCount = 0;
