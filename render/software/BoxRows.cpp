@@ -161,7 +161,7 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
         i++;
     }
     if (count != 0) {
-        out[n] = {change.fill, count};
+        out[n] = {change.fill, count, m_fills[change.fill].opaque};
         hash ^= shareOf(out[n++]);
     }
     for (; i < s.size; i++) {
@@ -195,7 +195,7 @@ SpanPixel BoxRows::colourOf(const InsideFill* fills, uint32_t count) const {
         return SpanPixel{{0, 0, 0, 0}};
     }
     size_t bottom = 0;
-    while (bottom + 1 < count && !m_fills[fills[bottom].fill].opaque) {
+    while (bottom + 1 < count && !fills[bottom].opaque) {
         bottom++;
     }
     const Fill& last = m_fills[fills[bottom].fill];
@@ -374,6 +374,31 @@ void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
         }
         addLanes(pixelSum, sum, uint32_t(columns));
     };
+    if (m_groupCount == 1) {
+        // Every sub-row alike: the spans' own colours, aa sub-rows each.
+        const std::vector<Span>& spans = m_groups[0].spans;
+        for (size_t k = m_groups[0].at; k < spans.size() && spans[k].x < end; k++) {
+            int32_t a = std::max(spans[k].x, start);
+            int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
+            SpanPixel sum{{0, 0, 0, 0}};
+            addLanes(sum, spans[k].colour, uint32_t(m_aa));
+            if (a & last) {
+                int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
+                addToPixel(a >> m_shift, sum, pixelEnd - a);
+                a = pixelEnd;
+            }
+            if ((a >> m_shift) < (b >> m_shift)) {
+                std::fill(row + (a >> m_shift), row + (b >> m_shift), spans[k].colour.toArgb());
+            }
+            if (a < b && (b & last)) {
+                addToPixel(b >> m_shift, sum, b & last);
+            }
+        }
+        if (pending >= 0) {
+            row[pending] = averageOf(pixelSum, 2 * m_shift);
+        }
+        return;
+    }
     Group* groups = m_groups.data();
     Group* groupsEnd = groups + m_groupCount;
     for (int32_t a = start; a < end;) {

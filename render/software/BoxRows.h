@@ -67,6 +67,7 @@ private:
     struct InsideFill {
         uint32_t fill;
         uint8_t count;
+        bool opaque;  // the fill's, for the walk down the stack
     };
     struct State {
         uint32_t first, size;  // in m_insideFills
