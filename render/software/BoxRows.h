@@ -2,11 +2,13 @@
 // fills are all plain solids, painted from one list of spans across the
 // clip that lasts from sub-row to sub-row. The list changes only where an
 // edge starts or ends, and only between the x of those edges and the x
-// where their changes cancel; each span names an interned set of the fills
-// inside it with their counts, whose colour is composited once. A pixel row
-// is the row above wherever no edge started or ended in the two rows, and
-// elsewhere the sum over its sub-rows and sub-columns of the spans'
-// colours, averaged as the anti-aliased paint averages a pixel.
+// where their changes cancel; each span names a state: the fills inside it
+// with their counts, and their stack's colour, composited once when the
+// state is made. A pixel row is the row above wherever no edge started or
+// ended in the two rows, and elsewhere the sum over its sub-rows and
+// sub-columns of the spans' colours, averaged as the anti-aliased paint
+// averages a pixel (with lanes of at most 255, sums of up to 256 samples
+// fit 16 bits, so the order of adding does not change them).
 #pragma once
 
 #include <atomic>
@@ -83,17 +85,22 @@ private:
         int32_t from, to;
     };
 
+    // A fill's count after a change of `by`, the fill's way.
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
+    // The state made from `state` by one change.
     uint32_t changed(uint32_t state, Change change);
+    // One fill's share of a state's hash.
     static uint64_t shareOf(InsideFill fill);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
+    // The colour of the stack the fills make, as the paint composites it.
     SpanPixel colourOf(const InsideFill* fills, uint32_t count) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
     // Paints pixels [from, to) of the row from the groups of sub-rows.
     void resolve(int32_t from, int32_t to, uint32_t* row);
+    // The span that holds x.
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
     // A sum of 2^shift samples as the pixel it averages to.
     static uint32_t averageOf(SpanPixel sum, int shift);
@@ -112,8 +119,11 @@ private:
     std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
     size_t m_insideCount = 0;               // ... of which in use
     std::vector<State> m_states;
-    std::vector<Change> m_delta;
+    std::vector<Change> m_delta;  // the changes in force where a sweep is
+    // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;
     size_t m_groupCount = 0;
+    // Sub-pixel ranges changed by one sub-row's events, in this pixel row,
+    // and those the next row differs from this one in.
     std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;
 };
