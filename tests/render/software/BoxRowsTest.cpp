@@ -27,6 +27,7 @@ struct BoxSceneKind {
     bool onGrid;         // edges on a coarse grid: rectangles touch and share x
     bool sloped;         // one edge leans: the pass is not painted from span lists
     bool fillBothWays;   // one fill counted by toggles and by winding: likewise
+    int version = 23;    // before 8, stacks are cut at 12 fills
 };
 
 // Axis-aligned rectangles from a seed, each side on any sub-pixel and sub-row,
@@ -78,6 +79,7 @@ std::vector<uint8_t> paint(uint32_t seed, const BoxSceneKind& kind, bool shortcu
                            RenderThreadPool* pool = nullptr) {
     BoxScene scene(seed, kind);
     RenderHost host;
+    host.setContentVersion(kind.version);
     if (pool) {
         host.setRenderThreads(pool);
     }
@@ -112,7 +114,7 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
     const BoxSceneKind kinds[] = {
         {2, false, false, false, false}, {4, false, false, false, false}, {4, true, true, false, false},
         {8, true, false, false, false},  {16, false, true, false, false}, {16, true, false, false, false},
-        {4, true, false, true, false},   {16, true, false, false, true},
+        {4, true, false, true, false},   {16, true, false, false, true},  {4, false, false, false, false, 7},
     };
     for (const BoxSceneKind& kind : kinds) {
         bool painted = !kind.sloped && !kind.fillBothWays;
