@@ -24,6 +24,23 @@ bool isPremultipliedSolid(const RColor* fill) {
            c.lane[kLaneBlue] <= alpha;
 }
 
+// `over` in one register where the processor has them: the lanes'
+// products' middle bits, modulo 2^16 as `over` keeps them.
+SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
+    __m128i inverse = _mm_set1_epi16(int16_t(256 - upper.lane[kLaneAlpha]));
+    __m128i low = _mm_mullo_epi16(lanes, inverse), high = _mm_mulhi_epu16(lanes, inverse);
+    lanes = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
+                          _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
+    SpanPixel out;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), lanes);
+    return out;
+#else
+    return over(upper, c);
+#endif
+}
+
 uint64_t mix(uint64_t x) {
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ull;
@@ -142,7 +159,9 @@ uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
 
 uint32_t BoxRows::changed(uint32_t state, Change change) {
     // The new state's fills are written after the last state's, from the
-    // old state's with the one fill changed.
+    // old state's with the one fill changed. Each fill's stack (from it
+    // down) depends only on the fills below it: those above the change are
+    // stacked again, those below kept.
     State s = m_states[state];
     if (m_insideCount + s.size + 1 > m_insideFills.size()) {
         m_insideFills.resize(std::max<size_t>(2 * m_insideFills.size(), m_insideCount + s.size + 4096));
@@ -160,15 +179,33 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
         count = combine(change.fill, in[i].count, change.by);
         i++;
     }
+    uint32_t restackFrom = n;  // one past the last fill to stack again
     if (count != 0) {
-        out[n] = {change.fill, count, m_fills[change.fill].opaque};
+        out[n] = {change.fill, count, m_fills[change.fill].opaque, 0, {}};
         hash ^= shareOf(out[n++]);
+        restackFrom = n;
     }
     for (; i < s.size; i++) {
         out[n++] = in[i];
     }
+    for (uint32_t j = restackFrom; j-- > 0;) {
+        InsideFill& f = out[j];
+        const Fill& fill = m_fills[f.fill];
+        if (f.opaque || j + 1 == n) {
+            f.stack = fill.colour;
+            f.depth = 1;
+        } else {
+            f.stack = overLanes(fill.colour, out[j + 1].stack);
+            f.depth = uint8_t(std::min(255, out[j + 1].depth + 1));
+        }
+    }
+    // Stacks deeper than the paint keeps lose fills.
+    SpanPixel colour = n == 0                       ? SpanPixel{{0, 0, 0, 0}}
+                       : out[0].depth > m_maxStack ? cutStackColour(out, n)
+                       : out[0].depth == 1 && out[0].opaque ? withOpaqueAlpha(out[0].stack)
+                                                            : out[0].stack;
     uint32_t id = uint32_t(m_states.size());
-    m_states.push_back({uint32_t(m_insideCount), n, hash, colourOf(out, n)});
+    m_states.push_back({uint32_t(m_insideCount), n, hash, colour});
     m_insideCount += n;
     return id;
 }
@@ -187,43 +224,18 @@ bool BoxRows::sameState(uint32_t a, uint32_t b) const {
                                  }));
 }
 
-SpanPixel BoxRows::colourOf(const InsideFill* fills, uint32_t count) const {
-    // The stack as the paint walks it: top down to the first opaque fill,
-    // the fills past the last slot each taking that slot in turn (so the
-    // bottom is always the last fill walked).
-    if (count == 0) {
-        return SpanPixel{{0, 0, 0, 0}};
-    }
+SpanPixel BoxRows::cutStackColour(const InsideFill* fills, uint32_t count) const {
+    // The paint walks down to the first opaque fill, each fill past its
+    // last slot taking that slot in turn: the bottom is the last walked.
     size_t bottom = 0;
     while (bottom + 1 < count && !fills[bottom].opaque) {
         bottom++;
     }
-    const Fill& last = m_fills[fills[bottom].fill];
-    if (bottom == 0) {
-        return last.opaque ? withOpaqueAlpha(last.colour) : last.colour;
-    }
-    size_t top = std::min(bottom, size_t(m_maxStack - 1));
-#if defined(__SSE2__)
-    // `over` from the bottom up in one register: the lanes' products'
-    // middle bits, modulo 2^16 as `over` keeps them.
-    __m128i c = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(last.colour.lane));
-    for (size_t j = top; j-- > 0;) {
-        const SpanPixel& upper = m_fills[fills[j].fill].colour;
-        __m128i inverse = _mm_set1_epi16(int16_t(256 - upper.lane[kLaneAlpha]));
-        __m128i low = _mm_mullo_epi16(c, inverse), high = _mm_mulhi_epu16(c, inverse);
-        c = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
-                          _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
-    }
-    SpanPixel out;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), c);
-    return out;
-#else
-    SpanPixel c = last.colour;
-    for (size_t j = top; j-- > 0;) {
-        c = over(m_fills[fills[j].fill].colour, c);
+    SpanPixel c = m_fills[fills[bottom].fill].colour;
+    for (size_t j = size_t(m_maxStack - 1); j-- > 0;) {
+        c = overLanes(m_fills[fills[j].fill].colour, c);
     }
     return c;
-#endif
 }
 
 void BoxRows::applyEvents(size_t first, size_t last) {

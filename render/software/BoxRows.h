@@ -69,7 +69,9 @@ private:
     struct InsideFill {
         uint32_t fill;
         uint8_t count;
-        bool opaque;  // the fill's, for the walk down the stack
+        bool opaque;    // the fill's
+        uint8_t depth;  // the fills of its stack, at most 255
+        SpanPixel stack;  // the colour of the stack from it down to the first opaque fill
     };
     struct State {
         uint32_t first, size;  // in m_insideFills
@@ -93,8 +95,9 @@ private:
     static uint64_t shareOf(InsideFill fill);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
-    // The colour of the stack the fills make, as the paint composites it.
-    SpanPixel colourOf(const InsideFill* fills, uint32_t count) const;
+    // The colour of a stack deeper than the paint keeps, as it cuts and
+    // composites it.
+    SpanPixel cutStackColour(const InsideFill* fills, uint32_t count) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
