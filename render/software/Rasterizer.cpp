@@ -13,6 +13,7 @@
 #include "display/geometry/Matrix.h"
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
+#include "render/software/BoxRows.h"
 #include "render/software/Canvas.h"
 #include "render/software/PixelCells.h"
 #include "render/software/RActiveEdge.h"
@@ -513,6 +514,7 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
     // Linear light sums each stack's colour through the decoding curve,
     // which is worth doing only for the sums that are read.
     m_solidSums = shortcuts && !(linearLight && m_aa >= 8);
+    bool boxRows = m_partialRows && m_solidSums;
     if (!m_allocators || startRow >= endRow) {
         return;
     }
@@ -566,6 +568,12 @@ void Rasterizer::paintRows(int32_t firstEdgeRow, int32_t startRow, int32_t endRo
         while (y < endRow) {
             insertEdges(y, y);
             sampleRow();
+            if (boxRows) {
+                boxRows = false;
+                if (paintBoxRows(firstEdgeRow, y, endRow)) {
+                    continue;
+                }
+            }
             if (paintFastRows(y, endRow)) {
                 continue;
             }

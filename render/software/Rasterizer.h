@@ -33,6 +33,7 @@ struct RActiveEdge;
 struct RActiveEdgeSteps;
 struct RasterizerAllocators;
 class StackColourCache;
+class BoxRows;
 class PixelCells;
 struct StackColourEntry;
 
@@ -172,6 +173,15 @@ private:
     int32_t nextEdgeStart(int32_t from, int32_t stop) const;
     void paintOpaqueTop(RColor* top, int32_t x0, int32_t x1, int32_t rows);
     int32_t m_repeatRows = 1;  // the pixel rows the spans being flushed stand for
+    // Passes whose edges are all vertical and whose fills are plain solids:
+    // painted from a span list kept from row to row (BoxRows.h), from y to
+    // endRow. Answers false, having painted nothing, when the pass is not
+    // one of those.
+    bool paintBoxRows(int32_t firstEdgeRow, int32_t& y, int32_t endRow);
+    bool gatherBoxEdges(int32_t y, int32_t endRow);
+    // Hands the rows from y on to the general loop, as a band starting at y.
+    void resumeGeneralRows(int32_t firstEdgeRow, int32_t y);
+    std::unique_ptr<BoxRows> m_boxRows;
     void queueEdge(REdge* edge);
     void queueSplitCurve(const REdge& edge, int depth);
     void setRowDestination(int32_t pixelRow);

@@ -1,0 +1,470 @@
+#include "render/software/BoxRows.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/software/CoverageLanes.h"
+#include "render/software/RColor.h"
+#include "render/software/REdge.h"
+#include "render/software/RRun.h"
+
+using namespace coverage;
+
+namespace {
+
+constexpr uint8_t kByToggles = 1, kByWinding = 2;
+
+bool isPremultipliedSolid(const RColor* fill) {
+    if (fill->fillType() != FillType::Solid || fill->layerStack()) {
+        return false;
+    }
+    const SpanPixel& c = fill->colour;
+    uint16_t alpha = c.lane[kLaneAlpha];
+    return alpha <= 255 && c.lane[kLaneRed] <= alpha && c.lane[kLaneGreen] <= alpha &&
+           c.lane[kLaneBlue] <= alpha;
+}
+
+// `over` in one register where the processor has them: the lanes'
+// products' middle bits, modulo 2^16 as `over` keeps them.
+SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
+    __m128i inverse = _mm_set1_epi16(int16_t(256 - upper.lane[kLaneAlpha]));
+    __m128i low = _mm_mullo_epi16(lanes, inverse), high = _mm_mulhi_epu16(lanes, inverse);
+    lanes = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
+                          _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
+    SpanPixel out;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), lanes);
+    return out;
+#else
+    return over(upper, c);
+#endif
+}
+
+uint64_t mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::atomic<uint64_t> BoxRows::s_passesStarted{0};
+
+void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
+    m_aa = aa;
+    m_shift = 0;
+    while ((1 << m_shift) < aa) {
+        m_shift++;
+    }
+    m_xMin = xMin;
+    m_xMax = xMax;
+    m_maxStack = maxStack;
+    m_fills.clear();
+    m_fillIndex.clear();
+    m_events.clear();
+    m_nextEvent = 0;
+    m_spans.clear();
+    m_insideCount = 0;
+    m_states.clear();
+    m_rowChanges.clear();
+    m_nextRowChanges.clear();
+}
+
+bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
+                      int8_t dir) {
+    bool twoSided = rule == kRuleTwoSided && colour2;
+    if (!isPremultipliedSolid(colour1) || (twoSided && !isPremultipliedSolid(colour2))) {
+        return false;
+    }
+    if (x >= m_xMax || yEnd <= yStart) {
+        return true;  // changes nothing inside the clip
+    }
+    auto indexOf = [this](RColor* fill, uint8_t way) {
+        auto [at, added] = m_fillIndex.try_emplace(fill, uint32_t(m_fills.size()));
+        if (added) {
+            m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
+        }
+        m_fills[at->second].ways |= way;
+        return at->second;
+    };
+    Event enters{yStart, std::max(x, m_xMin), {}, 1};
+    Event leaves{yEnd, enters.x, {}, 1};
+    if (rule == kRuleWinding) {
+        uint32_t fill = indexOf(colour1, kByWinding);
+        enters.changes[0] = {fill, uint8_t(dir)};
+        leaves.changes[0] = {fill, uint8_t(-dir)};
+    } else {
+        uint32_t fill = indexOf(colour1, kByToggles);
+        enters.changes[0] = leaves.changes[0] = {fill, 1};
+        if (twoSided) {
+            enters.changes[1] = leaves.changes[1] = {indexOf(colour2, kByToggles), 1};
+            enters.count = leaves.count = 2;
+        }
+    }
+    m_events.push_back(enters);
+    m_events.push_back(leaves);
+    return true;
+}
+
+bool BoxRows::start(int32_t y) {
+    if (std::any_of(m_fills.begin(), m_fills.end(),
+                    [](const Fill& f) { return f.ways == (kByToggles | kByWinding); })) {
+        return false;
+    }
+    // Ranked by order key, the topmost first: a state lists its fills so.
+    std::vector<uint32_t> order(m_fills.size());
+    for (uint32_t i = 0; i < order.size(); i++) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
+        return m_fills[a].fill->orderKey > m_fills[b].fill->orderKey;
+    });
+    std::vector<uint32_t> rank(m_fills.size());
+    std::vector<Fill> ranked(m_fills.size());
+    for (uint32_t i = 0; i < order.size(); i++) {
+        rank[order[i]] = i;
+        ranked[i] = m_fills[order[i]];
+    }
+    m_fills.swap(ranked);
+    for (Event& e : m_events) {
+        for (int k = 0; k < e.count; k++) {
+            e.changes[k].fill = rank[e.changes[k].fill];
+        }
+    }
+    std::sort(m_events.begin(), m_events.end(),
+              [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+    m_states.push_back({0, 0, 0, SpanPixel{{0, 0, 0, 0}}});  // state 0: no fill inside
+    m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
+    // What started and ended above y, in one sweep.
+    size_t above = 0;
+    while (above < m_events.size() && m_events[above].row < y) {
+        above++;
+    }
+    if (above > 0) {
+        std::sort(m_events.begin(), m_events.begin() + ptrdiff_t(above),
+                  [](const Event& a, const Event& b) { return a.x < b.x; });
+        applyEvents(0, above);
+    }
+    m_nextEvent = above;
+    s_passesStarted.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
+    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
+}
+
+uint32_t BoxRows::changed(uint32_t state, Change change) {
+    // The new state's fills are written after the last state's, from the
+    // old state's with the one fill changed. Each fill's stack (from it
+    // down) depends only on the fills below it: those above the change are
+    // stacked again, those below kept.
+    State s = m_states[state];
+    if (m_insideCount + s.size + 1 > m_insideFills.size()) {
+        m_insideFills.resize(std::max<size_t>(2 * m_insideFills.size(), m_insideCount + s.size + 4096));
+    }
+    const InsideFill* in = m_insideFills.data() + s.first;
+    InsideFill* out = m_insideFills.data() + m_insideCount;
+    uint64_t hash = s.hash;
+    uint32_t i = 0, n = 0;
+    for (; i < s.size && in[i].fill < change.fill; i++) {
+        out[n++] = in[i];
+    }
+    uint8_t count = combine(change.fill, 0, change.by);
+    if (i < s.size && in[i].fill == change.fill) {
+        hash ^= shareOf(in[i]);
+        count = combine(change.fill, in[i].count, change.by);
+        i++;
+    }
+    uint32_t restackFrom = n;  // one past the last fill to stack again
+    if (count != 0) {
+        out[n] = {change.fill, count, m_fills[change.fill].opaque, 0, {}};
+        hash ^= shareOf(out[n++]);
+        restackFrom = n;
+    }
+    for (; i < s.size; i++) {
+        out[n++] = in[i];
+    }
+    for (uint32_t j = restackFrom; j-- > 0;) {
+        InsideFill& f = out[j];
+        const Fill& fill = m_fills[f.fill];
+        if (f.opaque || j + 1 == n) {
+            f.stack = fill.colour;
+            f.depth = 1;
+        } else {
+            f.stack = overLanes(fill.colour, out[j + 1].stack);
+            f.depth = uint8_t(std::min(255, out[j + 1].depth + 1));
+        }
+    }
+    // Stacks deeper than the paint keeps lose fills.
+    SpanPixel colour = n == 0                       ? SpanPixel{{0, 0, 0, 0}}
+                       : out[0].depth > m_maxStack ? cutStackColour(out, n)
+                       : out[0].depth == 1 && out[0].opaque ? withOpaqueAlpha(out[0].stack)
+                                                            : out[0].stack;
+    uint32_t id = uint32_t(m_states.size());
+    m_states.push_back({uint32_t(m_insideCount), n, hash, colour});
+    m_insideCount += n;
+    return id;
+}
+
+uint64_t BoxRows::shareOf(InsideFill fill) {
+    return mix(uint64_t(fill.fill) << 8 | fill.count);
+}
+
+bool BoxRows::sameState(uint32_t a, uint32_t b) const {
+    const State& s = m_states[a];
+    const State& t = m_states[b];
+    return a == b || (s.hash == t.hash && s.size == t.size &&
+                      std::equal(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size,
+                                 m_insideFills.begin() + t.first, [](const InsideFill& x, const InsideFill& y) {
+                                     return x.fill == y.fill && x.count == y.count;
+                                 }));
+}
+
+SpanPixel BoxRows::cutStackColour(const InsideFill* fills, uint32_t count) const {
+    // The paint walks down to the first opaque fill, each fill past its
+    // last slot taking that slot in turn: the bottom is the last walked.
+    size_t bottom = 0;
+    while (bottom + 1 < count && !fills[bottom].opaque) {
+        bottom++;
+    }
+    SpanPixel c = m_fills[fills[bottom].fill].colour;
+    for (size_t j = size_t(m_maxStack - 1); j-- > 0;) {
+        c = overLanes(m_fills[fills[j].fill].colour, c);
+    }
+    return c;
+}
+
+void BoxRows::applyEvents(size_t first, size_t last) {
+    std::vector<Range>& changedRanges = m_eventChanges;
+    changedRanges.clear();
+    int32_t pos = m_events[first].x;
+    // The span holding the first event's x, and those before it, stay.
+    size_t i = size_t(std::upper_bound(m_spans.begin(), m_spans.end(), pos,
+                                       [](int32_t x, const Span& s) { return x < s.x; }) -
+                      m_spans.begin()) -
+               1;
+    m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
+    auto emit = [this](int32_t x, uint32_t state) {
+        if (m_scratch.empty() || !sameState(m_scratch.back().state, state)) {
+            m_scratch.push_back({x, state, m_states[state].colour});
+        }
+    };
+    if (m_spans[i].x < pos) {
+        emit(m_spans[i].x, m_spans[i].state);
+    }
+    m_delta.clear();
+    size_t e = first;
+    while (true) {
+        for (; e < last && m_events[e].x == pos; e++) {
+            const Event& event = m_events[e];
+            for (int k = 0; k < event.count; k++) {
+                Change c = event.changes[k];
+                auto held = std::find_if(m_delta.begin(), m_delta.end(),
+                                         [&](const Change& d) { return d.fill == c.fill; });
+                if (held == m_delta.end()) {
+                    m_delta.push_back(c);
+                } else if ((held->by = combine(c.fill, held->by, c.by)) == 0) {
+                    m_delta.erase(held);
+                }
+            }
+        }
+        int32_t nextOld = i + 1 < m_spans.size() ? m_spans[i + 1].x : m_xMax;
+        int32_t next = std::min(nextOld, e < last ? m_events[e].x : m_xMax);
+        uint32_t state = m_spans[i].state;
+        for (const Change& c : m_delta) {
+            state = changed(state, c);
+        }
+        emit(pos, state);
+        if (!m_delta.empty() && pos < next) {
+            if (!changedRanges.empty() && changedRanges.back().to == pos) {
+                changedRanges.back().to = next;
+            } else {
+                changedRanges.push_back({pos, next});
+            }
+        }
+        if (m_delta.empty() && e == last) {
+            if (i + 1 < m_spans.size()) {
+                emit(m_spans[i + 1].x, m_spans[i + 1].state);
+                m_scratch.insert(m_scratch.end(), m_spans.begin() + ptrdiff_t(i) + 2, m_spans.end());
+            }
+            break;
+        }
+        if (next >= m_xMax) {
+            break;
+        }
+        if (next == nextOld) {
+            i++;
+        }
+        pos = next;
+    }
+    m_spans.swap(m_scratch);
+}
+
+void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
+    // Ranges changed by events inside the row above differ between it and
+    // this row too.
+    m_rowChanges.swap(m_nextRowChanges);
+    m_nextRowChanges.clear();
+    m_groupCount = 0;
+    int32_t groupStart = y, end = y + m_aa;
+    while (m_nextEvent < m_events.size() && m_events[m_nextEvent].row < end) {
+        int32_t r = m_events[m_nextEvent].row;
+        size_t last = m_nextEvent;
+        while (last < m_events.size() && m_events[last].row == r) {
+            last++;
+        }
+        if (r > groupStart) {
+            if (m_groups.size() == m_groupCount) {
+                m_groups.emplace_back();
+            }
+            m_groups[m_groupCount].weight = r - groupStart;
+            m_groups[m_groupCount].spans = m_spans;
+            m_groupCount++;
+            groupStart = r;
+        }
+        applyEvents(m_nextEvent, last);
+        m_rowChanges.insert(m_rowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+        if (r > y) {
+            m_nextRowChanges.insert(m_nextRowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+        }
+        m_nextEvent = last;
+    }
+    if (m_groups.size() == m_groupCount) {
+        m_groups.emplace_back();
+    }
+    m_groups[m_groupCount].weight = end - groupStart;
+    m_groups[m_groupCount].spans.swap(m_spans);
+    m_groupCount++;
+
+    int32_t left = m_xMin >> m_shift, right = m_xMax >> m_shift;
+    if (!above) {
+        resolve(left, right, row);
+    } else {
+        for (Range& r : m_rowChanges) {
+            r = {r.from >> m_shift, (r.to + m_aa - 1) >> m_shift};
+        }
+        std::sort(m_rowChanges.begin(), m_rowChanges.end(),
+                  [](const Range& a, const Range& b) { return a.from < b.from; });
+        int32_t x = left;
+        for (size_t k = 0; k < m_rowChanges.size();) {
+            int32_t from = m_rowChanges[k].from, to = m_rowChanges[k].to;
+            for (k++; k < m_rowChanges.size() && m_rowChanges[k].from <= to; k++) {
+                to = std::max(to, m_rowChanges[k].to);
+            }
+            std::memcpy(row + x, above + x, size_t(from - x) * 4);
+            resolve(from, to, row);
+            x = to;
+        }
+        std::memcpy(row + x, above + x, size_t(right - x) * 4);
+    }
+    m_rowChanges.clear();
+    m_groups[m_groupCount - 1].spans.swap(m_spans);
+}
+
+void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
+    // The groups' spans walked together: between any two of their x, each
+    // sub-column sums the same colours, `sum` (weighted by sub-rows). Whole
+    // pixels of one sum are its average; pixels that sums share add theirs
+    // up by sub-columns.
+    int32_t start = from << m_shift, end = to << m_shift, last = (1 << m_shift) - 1;
+    for (size_t g = 0; g < m_groupCount; g++) {
+        m_groups[g].at = spanAt(m_groups[g].spans, start);
+    }
+    int32_t pending = -1;
+    SpanPixel pixelSum{{0, 0, 0, 0}};
+    auto addToPixel = [&](int32_t pixel, SpanPixel sum, int32_t columns) {
+        if (pixel != pending) {
+            if (pending >= 0) {
+                row[pending] = averageOf(pixelSum, 2 * m_shift);
+            }
+            pending = pixel;
+            pixelSum = SpanPixel{{0, 0, 0, 0}};
+        }
+        addLanes(pixelSum, sum, uint32_t(columns));
+    };
+    if (m_groupCount == 1) {
+        // Every sub-row alike: the spans' own colours, aa sub-rows each.
+        const std::vector<Span>& spans = m_groups[0].spans;
+        for (size_t k = m_groups[0].at; k < spans.size() && spans[k].x < end; k++) {
+            int32_t a = std::max(spans[k].x, start);
+            int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
+            SpanPixel sum{{0, 0, 0, 0}};
+            addLanes(sum, spans[k].colour, uint32_t(m_aa));
+            if (a & last) {
+                int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
+                addToPixel(a >> m_shift, sum, pixelEnd - a);
+                a = pixelEnd;
+            }
+            if ((a >> m_shift) < (b >> m_shift)) {
+                std::fill(row + (a >> m_shift), row + (b >> m_shift), spans[k].colour.toArgb());
+            }
+            if (a < b && (b & last)) {
+                addToPixel(b >> m_shift, sum, b & last);
+            }
+        }
+        if (pending >= 0) {
+            row[pending] = averageOf(pixelSum, 2 * m_shift);
+        }
+        return;
+    }
+    Group* groups = m_groups.data();
+    Group* groupsEnd = groups + m_groupCount;
+    for (int32_t a = start; a < end;) {
+        SpanPixel sum{{0, 0, 0, 0}};
+        int32_t b = end;
+        for (Group* group = groups; group != groupsEnd; group++) {
+            const Span* spans = group->spans.data();
+            size_t count = group->spans.size();
+            size_t at = group->at;
+            while (at + 1 < count && spans[at + 1].x <= a) {
+                at++;
+            }
+            group->at = at;
+            addLanes(sum, spans[at].colour, uint32_t(group->weight));
+            if (at + 1 < count) {
+                b = std::min(b, spans[at + 1].x);
+            }
+        }
+        int32_t next = b;
+        if (a & last) {
+            int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
+            addToPixel(a >> m_shift, sum, pixelEnd - a);
+            a = pixelEnd;
+        }
+        if ((a >> m_shift) < (b >> m_shift)) {
+            std::fill(row + (a >> m_shift), row + (b >> m_shift), averageOf(sum, m_shift));
+        }
+        if (a < b && (b & last)) {
+            addToPixel(b >> m_shift, sum, b & last);
+        }
+        a = next;
+    }
+    if (pending >= 0) {
+        row[pending] = averageOf(pixelSum, 2 * m_shift);
+    }
+}
+
+size_t BoxRows::spanAt(const std::vector<Span>& spans, int32_t x) {
+    return size_t(std::upper_bound(spans.begin(), spans.end(), x,
+                                   [](int32_t at, const Span& s) { return at < s.x; }) -
+                  spans.begin()) -
+           1;
+}
+
+uint32_t BoxRows::averageOf(SpanPixel sum, int shift) {
+#if defined(__SSE2__)
+    // Every average fits its low byte.
+    __m128i lanes = _mm_srl_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sum.lane)),
+                                  _mm_cvtsi32_si128(shift));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+#else
+    for (uint16_t& lane : sum.lane) {
+        lane = uint16_t(lane >> shift);
+    }
+    return sum.toArgb();
+#endif
+}

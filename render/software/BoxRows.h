@@ -1,0 +1,132 @@
+// BoxRows: the pixel rows of a pass whose edges are all vertical and whose
+// fills are all plain solids, painted from one list of spans across the
+// clip that lasts from sub-row to sub-row. The list changes only where an
+// edge starts or ends, and only between the x of those edges and the x
+// where their changes cancel; each span names a state: the fills inside it
+// with their counts, and their stack's colour, composited once when the
+// state is made. A pixel row is the row above wherever no edge started or
+// ended in the two rows, and elsewhere the sum over its sub-rows and
+// sub-columns of the spans' colours, averaged as the anti-aliased paint
+// averages a pixel (with lanes of at most 255, sums of up to 256 samples
+// fit 16 bits, so the order of adding does not change them).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "render/software/SpanPixel.h"
+
+class RColor;
+
+class BoxRows {
+public:
+    // Starts a pass over the sub-pixel columns [xMin, xMax) at anti-aliasing
+    // factor aa, fill stacks cut at maxStack as the paint cuts them.
+    void begin(int aa, int32_t xMin, int32_t xMax, int maxStack);
+    // A vertical edge crossing sub-rows [yStart, yEnd) at x, with its rule
+    // (REdge's) and direction. Answers false when a fill it bounds is not a
+    // plain solid of premultiplied lanes: then the pass is not painted so.
+    bool addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
+                 int8_t dir);
+    // After the edges: orders the fills and the edges' starts and ends, and
+    // sets up the spans of sub-row y. Answers false when a fill is counted
+    // both by toggles and by winding.
+    bool start(int32_t y);
+    // Paints the pixel row whose first sub-row is y (the one after the last
+    // painted) into `row` (indexed by pixel column); `above` is the row
+    // painted last, null for the first.
+    void paintRow(int32_t y, uint32_t* row, const uint32_t* above);
+
+    // The passes started so, by every thread since the program began.
+    static uint64_t passesStarted() { return s_passesStarted.load(std::memory_order_relaxed); }
+
+private:
+    struct Fill {
+        RColor* fill;
+        SpanPixel colour;
+        bool opaque;
+        uint8_t ways;  // counted by toggles (1), by winding (2)
+    };
+    // A change of one fill's count: winding adds `by`, toggles flip when it
+    // is 1.
+    struct Change {
+        uint32_t fill;  // rank: 0 is the topmost
+        uint8_t by;
+    };
+    struct Event {
+        int32_t row, x;
+        Change changes[2];
+        int count;
+    };
+    struct Span {
+        int32_t x;  // to the next span's x, or the clip's end
+        uint32_t state;
+        SpanPixel colour;
+    };
+    struct InsideFill {
+        uint32_t fill;
+        uint8_t count;
+        bool opaque;    // the fill's
+        uint8_t depth;  // the fills of its stack, at most 255
+        SpanPixel stack;  // the colour of the stack from it down to the first opaque fill
+    };
+    struct State {
+        uint32_t first, size;  // in m_insideFills
+        uint64_t hash;         // of its fills, each fill's share apart
+        SpanPixel colour;
+    };
+    struct Group {
+        int32_t weight;  // sub-rows
+        std::vector<Span> spans;
+        size_t at;  // the span being resolved
+    };
+    struct Range {
+        int32_t from, to;
+    };
+
+    // A fill's count after a change of `by`, the fill's way.
+    uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
+    // The state made from `state` by one change.
+    uint32_t changed(uint32_t state, Change change);
+    // One fill's share of a state's hash.
+    static uint64_t shareOf(InsideFill fill);
+    // Whether two states hold the same fills with the same counts.
+    bool sameState(uint32_t a, uint32_t b) const;
+    // The colour of a stack deeper than the paint keeps, as it cuts and
+    // composites it.
+    SpanPixel cutStackColour(const InsideFill* fills, uint32_t count) const;
+    // Applies the events of one sub-row, [first, last) of m_events, noting
+    // the sub-pixel ranges whose spans changed in m_eventChanges.
+    void applyEvents(size_t first, size_t last);
+    // Paints pixels [from, to) of the row from the groups of sub-rows.
+    void resolve(int32_t from, int32_t to, uint32_t* row);
+    // The span that holds x.
+    static size_t spanAt(const std::vector<Span>& spans, int32_t x);
+    // A sum of 2^shift samples as the pixel it averages to.
+    static uint32_t averageOf(SpanPixel sum, int shift);
+
+    static std::atomic<uint64_t> s_passesStarted;
+
+    int m_aa = 4;
+    int m_shift = 2;
+    int m_maxStack = 24;
+    int32_t m_xMin = 0, m_xMax = 0;
+    std::vector<Fill> m_fills;
+    std::unordered_map<const RColor*, uint32_t> m_fillIndex;
+    std::vector<Event> m_events;
+    size_t m_nextEvent = 0;
+    std::vector<Span> m_spans, m_scratch;
+    std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
+    size_t m_insideCount = 0;               // ... of which in use
+    std::vector<State> m_states;
+    std::vector<Change> m_delta;  // the changes in force where a sweep is
+    // The pixel row's sub-rows between events, each group with its spans.
+    std::vector<Group> m_groups;
+    size_t m_groupCount = 0;
+    // Sub-pixel ranges changed by one sub-row's events, in this pixel row,
+    // and those the next row differs from this one in.
+    std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;
+};

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ios/system/BackgroundThread.h"
+#include "render/software/BackgroundRenderThreads.h"
+#include "render/software/BoxRows.h"
+#include "render/software/RColor.h"
+#include "render/software/Rasterizer.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/EdgeList.h"
+#include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
+
+namespace {
+
+constexpr int32_t kWidth = 96, kHeight = 80;
+
+struct BoxSceneKind {
+    int aa;
+    bool opaque;         // some fills opaque
+    bool onGrid;         // edges on a coarse grid: rectangles touch and share x
+    bool sloped;         // one edge leans: the pass is not painted from span lists
+    bool fillBothWays;   // one fill counted by toggles and by winding: likewise
+    int version = 23;    // before 8, stacks are cut at 12 fills
+};
+
+// Axis-aligned rectangles from a seed, each side on any sub-pixel and sub-row,
+// some reaching past the canvas; fills shared by several rectangles, winding
+// or even-odd, in either direction.
+struct BoxScene {
+    std::deque<RColor> fills;
+    std::deque<EdgeList> edges;
+    std::vector<SceneShape> shapes;
+
+    BoxScene(uint32_t seed, const BoxSceneKind& kind) {
+        std::mt19937 random(seed);
+        auto pick = [&](int32_t low, int32_t high) {
+            return std::uniform_int_distribution<int32_t>(low, high)(random);
+        };
+        int32_t aa = kind.aa;
+        auto coordinate = [&](int32_t pixels) {
+            int32_t v = pick(-4 * aa, (pixels + 4) * aa);
+            return kind.onGrid ? v / (2 * aa) * (2 * aa) + (v % 3 == 0 ? 0 : aa / 2) : v;
+        };
+        int count = pick(1, 24);
+        for (int i = 0; i < count; i++) {
+            RColor& fill = fills.emplace_back();
+            uint8_t alpha = kind.opaque && pick(0, 3) == 0 ? 255 : uint8_t(pick(1, 254));
+            fill.setSolid(nullptr, uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), uint8_t(pick(0, 255)), alpha);
+            EdgeRule rule = pick(0, 1) ? kRuleWinding : kRuleEvenOdd;
+            EdgeList& list = edges.emplace_back();
+            for (int r = pick(1, 3); r > 0; r--) {
+                int32_t x0 = coordinate(kWidth), x1 = coordinate(kWidth);
+                int32_t y0 = coordinate(kHeight), y1 = coordinate(kHeight);
+                // Down one side and up the other, clockwise or not.
+                list.addLine({x0, y0}, {x0, y1}, &fill, rule);
+                list.addLine({x1, y1}, {x1, y0}, &fill, rule);
+            }
+            if (kind.fillBothWays && i == 0) {
+                list.addRect(0, kWidth * aa / 2, 0, kHeight * aa / 2, &fill,
+                             rule == kRuleWinding ? kRuleEvenOdd : kRuleWinding);
+            }
+            if (kind.sloped && i == 0) {
+                list.addLine({aa, 0}, {3 * aa, kHeight * aa}, &fill, rule);
+                list.addLine({kWidth * aa / 2, kHeight * aa}, {kWidth * aa / 2, 0}, &fill, rule);
+            }
+            shapes.push_back({list.head(), &fill});
+        }
+    }
+};
+
+std::vector<uint8_t> paint(uint32_t seed, const BoxSceneKind& kind, bool shortcuts,
+                           RenderThreadPool* pool = nullptr) {
+    BoxScene scene(seed, kind);
+    RenderHost host;
+    host.setContentVersion(kind.version);
+    if (pool) {
+        host.setRenderThreads(pool);
+    }
+    Rasterizer rasterizer(host);
+    rasterizer.shortcuts = shortcuts;
+    PixelCanvas canvas(kWidth, kHeight, kCanvasFormat8888);
+    renderScene(rasterizer, canvas, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0});
+    const uint8_t* bytes = canvas.memory();
+    return std::vector<uint8_t>(bytes, bytes + size_t(canvas.stride()) * kHeight);
+}
+
+// Empty when alike, else the first pixel that differs and its two values.
+std::string firstDifference(const std::vector<uint8_t>& painted, const std::vector<uint8_t>& expected) {
+    for (size_t i = 0; i + 4 <= painted.size(); i += 4) {
+        if (std::memcmp(&painted[i], &expected[i], 4) != 0) {
+            uint32_t a, b;
+            std::memcpy(&a, &painted[i], 4);
+            std::memcpy(&b, &expected[i], 4);
+            size_t pixel = i / 4;
+            std::ostringstream out;
+            out << "pixel (" << pixel % kWidth << ", " << pixel / kWidth << "): " << std::hex << a << " instead of "
+                << b;
+            return out.str();
+        }
+    }
+    return "";
+}
+
+TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
+    BackgroundThreadManager manager(testCanvasLock(), 4);
+    BackgroundRenderThreads pool(manager);
+    const BoxSceneKind kinds[] = {
+        {2, false, false, false, false}, {4, false, false, false, false}, {4, true, true, false, false},
+        {8, true, false, false, false},  {16, false, true, false, false}, {16, true, false, false, false},
+        {4, true, false, true, false},   {16, true, false, false, true},  {4, false, false, false, false, 7},
+    };
+    for (const BoxSceneKind& kind : kinds) {
+        bool painted = !kind.sloped && !kind.fillBothWays;
+        for (uint32_t seed = 0; seed < 40; seed++) {
+            uint64_t before = BoxRows::passesStarted();
+            std::vector<uint8_t> shortcuts = paint(seed, kind, true);
+            ASSERT_EQ(BoxRows::passesStarted() > before, painted) << "seed " << seed << " aa " << kind.aa;
+            if (!painted) {
+                continue;  // the other paths' business
+            }
+            std::vector<uint8_t> general = paint(seed, kind, false);
+            EXPECT_EQ(firstDifference(shortcuts, general), "") << "seed " << seed << " aa " << kind.aa;
+            before = BoxRows::passesStarted();
+            EXPECT_EQ(firstDifference(paint(seed, kind, true, &pool), general), "")
+                << "bands, seed " << seed << " aa " << kind.aa;
+            EXPECT_GE(BoxRows::passesStarted(), before + 2) << "bands, seed " << seed;
+        }
+    }
+}
+
+}  // namespace
