@@ -29,6 +29,7 @@ struct PackedOutput {
         return true;
     }
     int32_t wideRow(const uint8_t*, const uint8_t*, int32_t) const { return 0; }
+    int32_t wideAlongRow(const uint8_t*, uint32_t, uint32_t, int32_t) const { return 0; }
 };
 
 struct WideOutput {
@@ -43,6 +44,9 @@ struct WideOutput {
     bool copyAll(const uint8_t*, int32_t) const { return false; }
     int32_t wideRow(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
         return wideKernelsAvailable() ? wideNearestRowSpan(pixels, below, n, out) : 0;
+    }
+    int32_t wideAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t n) const {
+        return wideKernelsAvailable() ? wideNearestAlongRow(row, u, du, n, out) : 0;
     }
 };
 
@@ -92,7 +96,7 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         }
         // Whole columns worked out in scalar registers, leaving the vector
         // unit's shuffles to the gathering.
-        for (int32_t i = 0; i < groups; i += 4) {
+        for (int32_t i = output.wideAlongRow(row, u, du, n); i < groups; i += 4) {
             uint32_t x = u + uint32_t(i) * du;
             output.four(
                 i, gatherFour(row + 4 * size_t(x >> 16), row + 4 * size_t((x + du) >> 16),
