@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "render/software/SpanPixel.h"
+#include "render/software/kernels/BilinearRowWide.h"
 #include "render/software/kernels/BilinearWeights.h"
 #include "render/software/kernels/FourPositions.h"
 #include "render/software/kernels/WideKernels.h"
@@ -189,10 +190,11 @@ void clearLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
         const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), fy);
         // On a whole row the lower neighbours weigh nothing: w01 = w11 = 0.
         const bool wholeRow = ((y >> 8) & 255) == 0;
-        if (!wholeRow && wideKernelsAvailable()) {
+        if (wideKernelsAvailable()) {
             using Out = std::conditional_t<kWide, SpanPixel*, uint32_t*>;
-            int32_t done = wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, r.count - i,
-                                                static_cast<Out>(destination) + i);
+            Out out = static_cast<Out>(destination) + i;
+            int32_t done = wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, r.count - i, out)
+                                    : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, r.count - i, out);
             i += done;
             x += uint32_t(done) * sx;
             vx = _mm_add_epi32(vx, _mm_set1_epi32(int32_t(uint32_t(done) * sx)));

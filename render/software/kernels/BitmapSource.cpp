@@ -2,23 +2,7 @@
 
 #include <algorithm>
 
-#include "render/bitmap/SBitmapCore.h"
 #include "render/software/kernels/BilinearSpan.h"
-
-bool BitmapSource::open(SBitmapCore& core) {
-    if (!core.pixelBase()) {
-        core.buildBitsIfNeeded();
-    }
-    base = core.pixelBase();
-    rowBytes = core.rowBytes();
-    width = core.width();
-    height = core.height();
-    format = core.format();
-    palette = core.palette() ? core.palette()->entries : nullptr;
-    bool indexed = format >= bm1Bit && format <= bm8Bit;
-    bool readable = indexed || format == bm16Bit || format == bm32Bit;
-    return base && width > 0 && height > 0 && readable && (!indexed || palette);
-}
 
 BilinearSpanRecord bilinearRecordFor(const BitmapSource& source, const SampleWalk& walk, void* destination) {
     BilinearSpanRecord r{};

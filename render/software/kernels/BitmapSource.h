@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "render/bitmap/SBitmapCore.h"
 #include "render/software/SpanTables.h"
 #include "render/software/kernels/BilinearWeights.h"
 
-class SBitmapCore;
 struct BilinearSpanRecord;
 
 struct BitmapSource {
@@ -25,7 +25,21 @@ struct BitmapSource {
 
     // Builds the core's pixels when it has none; false when there is nothing
     // to read (no pixels, no size, or a palette format without palette).
-    bool open(SBitmapCore& core);
+    // Every span routine opens its bitmap, runs of a few pixels included.
+    bool open(SBitmapCore& core) {
+        if (!core.pixelBase()) {
+            core.buildBitsIfNeeded();
+        }
+        base = core.pixelBase();
+        rowBytes = core.rowBytes();
+        width = core.width();
+        height = core.height();
+        format = core.format();
+        palette = core.palette() ? core.palette()->entries : nullptr;
+        bool indexed = format >= bm1Bit && format <= bm8Bit;
+        bool readable = indexed || format == bm16Bit || format == bm32Bit;
+        return base && width > 0 && height > 0 && readable && (!indexed || palette);
+    }
     const uint8_t* row(int32_t y) const { return base + y * rowBytes; }
 };
 

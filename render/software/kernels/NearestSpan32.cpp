@@ -4,6 +4,8 @@
 
 #include "render/software/kernels/BitmapSource.h"
 #include "render/software/kernels/FourPositions.h"
+#include "render/software/kernels/NearestRowWide.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ struct PackedOutput {
         std::memcpy(out, pixels, size_t(n) * 4);
         return true;
     }
+    int32_t wideRow(const uint8_t*, const uint8_t*, int32_t) const { return 0; }
+    int32_t wideAlongRow(const uint8_t*, uint32_t, uint32_t, int32_t) const { return 0; }
 };
 
 struct WideOutput {
@@ -38,6 +42,12 @@ struct WideOutput {
     }
     void one(int32_t i, uint32_t pixel) const { out[i] = SpanPixel::fromArgb(pixel); }
     bool copyAll(const uint8_t*, int32_t) const { return false; }
+    int32_t wideRow(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
+        return wideKernelsAvailable() ? wideNearestRowSpan(pixels, below, n, out) : 0;
+    }
+    int32_t wideAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t n) const {
+        return wideKernelsAvailable() ? wideNearestAlongRow(row, u, du, n, out) : 0;
+    }
 };
 
 [[gnu::always_inline]] inline __m128i gatherFour(const uint8_t* a, const uint8_t* b, const uint8_t* c,
@@ -60,11 +70,11 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
             const uint8_t* pixels = row + 4 * int64_t(first);
             if (output.copyAll(pixels, n))
                 return;
-            int32_t i = 0;
             // Rows are drawn top down: the same pixels of the bitmap row
             // below are asked for next, and each row starts pages of its
             // own, where the hardware's prefetch starts over.
             const uint8_t* below = (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels;
+            int32_t i = output.wideRow(pixels, below, n);
             // Sixteen pixels a step, all four loads ahead of the stores.
             for (; i + 16 <= n; i += 16) {
                 _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
@@ -86,7 +96,7 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         }
         // Whole columns worked out in scalar registers, leaving the vector
         // unit's shuffles to the gathering.
-        for (int32_t i = 0; i < groups; i += 4) {
+        for (int32_t i = output.wideAlongRow(row, u, du, n); i < groups; i += 4) {
             uint32_t x = u + uint32_t(i) * du;
             output.four(
                 i, gatherFour(row + 4 * size_t(x >> 16), row + 4 * size_t((x + du) >> 16),

@@ -387,4 +387,54 @@ TEST(BitmapSamplerTablesTest, EveryDrawableFormatHasItsRoutines) {
     EXPECT_EQ(gDirectSmoothCopiers[bm16Bit], nullptr);
 }
 
+TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
+    // Alpha 0, 255 and in between, so that no lane is left out of a step.
+    std::mt19937 random(11);
+    SBitmapCore core;
+    fillSamplerCore32(core, 70, 4, [&](int32_t x, int32_t) {
+        uint32_t alpha = x % 3 == 0 ? 0 : x % 3 == 1 ? 255 : random() & 255;
+        return alpha << 24 | (random() & 0xFFFFFF);
+    });
+    auto pixelAt = [&](uint32_t u, uint32_t v) {
+        uint32_t value;
+        std::memcpy(&value, core.bits() + (v >> 16) * core.rowBytes() + 4 * (u >> 16), 4);
+        return value;
+    };
+    struct Case {
+        uint32_t u, v;
+        int32_t du, dv, count;
+    };
+    // One to one from odd and even columns on lengths around the vector
+    // steps, up to the last column and the last row; then scaled and rotated.
+    const Case cases[] = {
+        {0, 0, kOnePixel, 0, 70},
+        {3 * kOnePixel + 9, 3 * kOnePixel, kOnePixel, 0, 67},
+        {kOnePixel, kOnePixel, kOnePixel, 0, 15},
+        {kOnePixel, kOnePixel, kOnePixel, 0, 16},
+        {5 * kOnePixel, 2 * kOnePixel, kOnePixel, 0, 33},
+        {2 * kOnePixel, 0, kOnePixel, 0, 49},
+        {0, kOnePixel, kOnePixel / 3, 0, 31},
+        {69 * kOnePixel, 0, -kOnePixel * 2 / 3, kOnePixel / 20, 37},
+    };
+    std::vector<SpanPixel> spans(80);
+    std::vector<uint32_t> canvas(80);
+    for (const Case& c : cases) {
+        BitmapSampler s = samplerOver(core, c.du, c.dv);
+        int32_t uv[2] = {int32_t(c.u), int32_t(c.v)};
+        sampleNearest(s, uv, c.count, spans.data());
+        for (uint8_t blendMode : {kFillOpaque, kFillTransparent}) {
+            fill.blendMode = blendMode;
+            uint32_t opaque = blendMode == kFillOpaque ? 0xFF000000u : 0;
+            int32_t at[2] = {int32_t(c.u), int32_t(c.v)};
+            copyNearestTo8888(s, at, c.count, canvas.data());
+            for (int32_t i = 0; i < c.count; i++) {
+                uint32_t expected = pixelAt(c.u + uint32_t(c.du * i), c.v + uint32_t(c.dv * i));
+                SpanPixel wide = SpanPixel::fromArgb(expected);
+                ASSERT_EQ(std::memcmp(&spans[size_t(i)], &wide, sizeof(wide)), 0) << c.u << " " << i;
+                ASSERT_EQ(canvas[size_t(i)], expected | opaque) << c.u << " " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
