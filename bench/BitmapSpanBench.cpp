@@ -64,21 +64,24 @@ struct OurSpans {
     ~OurSpans() { core.unlockBits(); }
 
     void setTransform(const SpanTransform& t) {
-        transform = t;
         sampler.stepXX = toFixed(t.a);
         sampler.stepXY = toFixed(t.b);
         sampler.stepYX = toFixed(t.c);
         sampler.stepYY = toFixed(t.d);
+        originU = toFixed(t.tx);
+        originV = toFixed(t.ty);
     }
+    // In 16.16 fixed point, as the painters step from row to row (the same
+    // positions as the exact ones for the unscaled and scaled transforms).
     void rowStart(int y, int32_t uv[2]) const {
-        uv[0] = toFixed(transform.c * y + transform.tx);
-        uv[1] = toFixed(transform.d * y + transform.ty);
+        uv[0] = originU + y * sampler.stepYX;
+        uv[1] = originV + y * sampler.stepYY;
     }
 
     SBitmapCore core;
     RColor fill{true};
     BitmapSampler sampler;
-    SpanTransform transform{};
+    int32_t originU = 0, originV = 0;
     std::vector<uint32_t> canvas = std::vector<uint32_t>(size_t(kDestinationSize) * kDestinationSize);
     std::vector<SpanPixel> span = std::vector<SpanPixel>(kMaxSpan);
 };
