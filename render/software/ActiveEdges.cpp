@@ -76,11 +76,6 @@ void Rasterizer::insertEdges(int32_t bucketRow, int32_t targetRow) {
         setupActiveEdge(active, *edge, targetRow);
         m_edgeClassCount[active->edgeClass]++;
         m_movingEdges += active->kind != kEdgeVertical;
-        if (!m_activeEdges) {
-            m_edgesBoundingOthers = 0;  // a list emptied at a band's end is not counted down
-        }
-        active->boundsOpaqueSolids = boundsOpaqueSolidsOnly(active->colour1, active->rule, active->colour2);
-        m_edgesBoundingOthers += !active->boundsOpaqueSolids;
 
         // Sorted insertion from the node inserted last; equal x stays before.
         RActiveEdge* at = m_lastInserted ? m_lastInserted : m_activeEdges;
@@ -616,7 +611,6 @@ void Rasterizer::removeActiveEdge(RActiveEdge* a) {
     }
     m_edgeClassCount[a->edgeClass]--;
     m_movingEdges -= a->kind != kEdgeVertical;
-    m_edgesBoundingOthers -= !a->boundsOpaqueSolids;
     m_activeEdgeChanges++;
     if (m_partialRows) {
         if (a->kind == kEdgeVertical) {

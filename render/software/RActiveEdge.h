@@ -58,7 +58,6 @@ struct RActiveEdge {
             int32_t steps;
         } floatCurve;
     };
-    bool boundsOpaqueSolids;  // every fill it bounds is an opaque solid (or none)
 };
 
 // What stepping an edge changes, kept to put it back: its x, a curve's

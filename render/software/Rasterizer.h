@@ -207,8 +207,10 @@ private:
     std::vector<CellChange> m_cellChanges;
     std::vector<int32_t> m_cellEnds;  // the changes' x in the cells, change by change
     std::vector<const void*> m_cellTops;
-    // The active edges that bound a fill other than an opaque solid.
-    int32_t m_edgesBoundingOthers = 0;
+    // Whether the active edges bound opaque solids only, as last looked at
+    // when m_activeEdgeChanges had this count.
+    uint64_t m_activeLookedAt = UINT64_MAX;
+    bool m_activeOpaqueSolids = false;
     void toggle(RColor* fill, int32_t x);
     void insertFill(RColor* fill, int32_t x);
     RColor* placeOf(RColor* fill) const;  // the listed fill it goes below (null: the top)
@@ -229,7 +231,6 @@ private:
     void keepSegmentForReplay(uint64_t changesBefore);
     bool replaySegment(int32_t y);
     bool meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd);
-    static bool boundsOpaqueSolidsOnly(const RColor* colour1, uint8_t rule, const RColor* colour2);
     void addSpanToCells(int32_t start, int32_t x, const RColor* top, int32_t weight);
     void copyRowAbove(int32_t pixelRow);
     void replayRecordedSpans();

@@ -106,15 +106,22 @@ bool Rasterizer::recordAsAbove(int32_t x) {
     return true;
 }
 
-bool Rasterizer::boundsOpaqueSolidsOnly(const RColor* colour1, uint8_t rule, const RColor* colour2) {
+bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) {
     auto opaqueSolid = [](const RColor* fill) {
         return !fill || (fill->isOpaque() && fill->fillType() == FillType::Solid);
     };
-    return opaqueSolid(colour1) && (rule != kRuleTwoSided || opaqueSolid(colour2));
-}
-
-bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) {
-    if (m_edgesBoundingOthers > 0) {
+    // The active edges are those of the last look while no edge has
+    // entered or left since (a list emptied at a band's end is refilled
+    // only by edges that enter).
+    if (m_activeEdgeChanges != m_activeLookedAt) {
+        m_activeLookedAt = m_activeEdgeChanges;
+        m_activeOpaqueSolids = true;
+        for (const RActiveEdge* a = m_activeEdges; a && m_activeOpaqueSolids; a = a->next) {
+            m_activeOpaqueSolids =
+                opaqueSolid(a->colour1) && (a->rule != kRuleTwoSided || opaqueSolid(a->colour2));
+        }
+    }
+    if (!m_activeOpaqueSolids) {
         return false;
     }
     // The edges that start within the pixel row, below its first sub-row.
@@ -124,7 +131,7 @@ bool Rasterizer::meetsOpaqueSolidsOnly(int32_t y, int32_t pixelRowEnd) {
             continue;
         }
         for (const REdge* edge = m_buckets[size_t(index)]; edge; edge = edge->bucketNext) {
-            if (!boundsOpaqueSolidsOnly(edge->colour1, edge->rule, edge->colour2)) {
+            if (!opaqueSolid(edge->colour1) || (edge->rule == kRuleTwoSided && !opaqueSolid(edge->colour2))) {
                 return false;
             }
         }
