@@ -255,7 +255,7 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         a->x = xs[through];
     };
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
-    const int runLimit = wideKernelsAvailable() ? 8 : 4;
+    const int runLimit = wideKernelsAvailable() ? 16 : 4;
 #elif defined(__SSE2__)
     const int runLimit = 4;
 #endif
@@ -263,14 +263,20 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
         size_t e = 0;
         for (RActiveEdge* a = m_activeEdges; a;) {
 #if defined(__SSE2__)
-            // The float curves that follow in the list, up to eight.
-            RActiveEdge* curves[8];
+            // The float curves that follow in the list, up to sixteen.
+            RActiveEdge* curves[16];
             int run = 0;
             for (RActiveEdge* b = a; b && run < runLimit && b->kind == kEdgeFloatCurve; b = b->next) {
                 curves[run++] = b;
             }
 #if defined(TILERUNNER_WIDE_CURVE_STEPS)
-            if (run == 8) {
+            if (run == 16) {
+                stepSixteenFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
+                a = curves[15]->next;
+                e += 16;
+                continue;
+            }
+            if (run >= 8) {
                 stepEightFloatCurves(curves, y, through, rows + e * kRowStride, kRowStride);
                 a = curves[7]->next;
                 e += 8;

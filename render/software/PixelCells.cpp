@@ -206,11 +206,19 @@ void PixelCells::addTopSpans() {
     cell.samples -= step.filled * int32_t(leftSamples);
 }
 
-PixelCells::TopShare PixelCells::topShare(const void* top) const {
+void PixelCells::setTopShare(TopShare& share, const void* top) const {
+    // Field by field: a share built whole and copied in is stored in
+    // pieces and loaded back in wider ones, which waits on the stores.
     if (!top) {
-        return {SpanPixel{}, 0, 0, 0};
+        share.colour = SpanPixel{};
+        share.filled = 0;
+        share.name = share.key = 0;
+        return;
     }
-    return {m_topColour(top), 1, uint64_t(reinterpret_cast<uintptr_t>(top)), StackColourCache::keyOf(top)};
+    share.colour = m_topColour(top);
+    share.filled = 1;
+    share.name = uint64_t(reinterpret_cast<uintptr_t>(top));
+    share.key = StackColourCache::keyOf(top);
 }
 
 // Each pixel a step from `left` to `right` lies in takes it once, for all
@@ -255,7 +263,7 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
         TopShare& share = shares[step & 1];
         if (sharesOf[step & 1] != top) {
             sharesOf[step & 1] = top;
-            share = topShare(top);
+            setTopShare(share, top);
         }
         return share;
     };
@@ -313,13 +321,13 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
     auto one = [](size_t) { return 1u; };
     // Tops alternate along a row (the ground, a shape, the ground again):
     // the share of the top two steps back is mostly the one needed.
-    TopShare shares[2] = {topShare(nullptr), topShare(nullptr)};
+    TopShare shares[2] = {{SpanPixel{}, 0, 0, 0}, {SpanPixel{}, 0, 0, 0}};
     const void* sharesOf[2] = {nullptr, nullptr};
     auto shareOf = [&](const void* top, size_t step) -> const TopShare& {
         TopShare& share = shares[step & 1];
         if (sharesOf[step & 1] != top) {
             sharesOf[step & 1] = top;
-            share = topShare(top);
+            setTopShare(share, top);
         }
         return share;
     };

@@ -156,7 +156,7 @@ private:
     void addTopSpanNow(int32_t x0, int32_t x1, const void* top, int32_t weight);
     void addTopSpans();
     void addTopGroup(size_t from, size_t to);
-    TopShare topShare(const void* top) const;
+    void setTopShare(TopShare& share, const void* top) const;
     template <typename Position, typename Weight>
     void addTopSteps(const TopShare& left, const TopShare& right, size_t rows, Position position,
                      Weight weight);

@@ -17,4 +17,6 @@ struct RActiveEdge;
 // to xs[i * stride + k] (k = 0 the x it comes in with); each record is left
 // as stepped to the last row.
 void stepEightFloatCurves(RActiveEdge* const* eight, int32_t y, int32_t count, int32_t* xs, size_t stride);
+// The same for sixteen, curve i's x to xs[i * stride + k].
+void stepSixteenFloatCurves(RActiveEdge* const* sixteen, int32_t y, int32_t count, int32_t* xs, size_t stride);
 #endif

@@ -1,5 +1,5 @@
-// Eight float curves stepped together land where each, stepped alone row by
-// row, lands: rounded x on every row and the state left in its record, for
+// Eight or sixteen float curves stepped together land where each, stepped
+// alone row by row, lands: rounded x on every row and the state left in its record, for
 // curves that stop early, never step, or run out of the integer range.
 #include "render/software/WideCurveSteps.h"
 
@@ -35,7 +35,7 @@ void stepAlone(RActiveEdge& edge, int32_t y, int32_t count, int32_t* xs) {
     edge.x = xs[count];
 }
 
-TEST(WideCurveStepsTest, EightCurvesStepAsEachAlone) {
+TEST(WideCurveStepsTest, CurvesSteppedTogetherStepAsEachAlone) {
     if (!wideKernelsAvailable()) {
         GTEST_SKIP() << "no 256-bit registers here";
     }
@@ -52,46 +52,54 @@ TEST(WideCurveStepsTest, EightCurvesStepAsEachAlone) {
     };
     std::mt19937 random(8);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-    for (const Case& c : cases) {
-        for (int round = 0; round < 50; round++) {
-            const int32_t y = int32_t(random() % 100), count = 1 + int32_t(random() % 16);
-            RActiveEdge together[8] = {}, alone[8] = {};
-            RActiveEdge* eight[8];
-            for (int i = 0; i < 8; i++) {
-                auto& f = together[i].floatCurve;
-                f.x = c.scale * unit(random);
-                f.y = float(y) - 0.5f * std::abs(unit(random));
-                f.dx = c.scale * unit(random) / 8;
-                f.dy = 0.25f + std::abs(unit(random));
-                f.ddx = c.scale * unit(random) / 64;
-                f.ddy = unit(random) / 16;
-                if (c.onRows) {
-                    f.y = float(y - 1);
-                    f.dy = 0.5f;
-                    f.ddy = 0.0f;
+    using Stepper = void (*)(RActiveEdge* const*, int32_t, int32_t, int32_t*, size_t);
+    const struct {
+        int curves;
+        Stepper step;
+    } groups[] = {{8, stepEightFloatCurves}, {16, stepSixteenFloatCurves}};
+    for (const auto& group : groups) {
+        for (const Case& c : cases) {
+            for (int round = 0; round < 50; round++) {
+                const int32_t y = int32_t(random() % 100), count = 1 + int32_t(random() % 16);
+                RActiveEdge together[16] = {}, alone[16] = {};
+                RActiveEdge* curves[16];
+                for (int i = 0; i < group.curves; i++) {
+                    auto& f = together[i].floatCurve;
+                    f.x = c.scale * unit(random);
+                    f.y = float(y) - 0.5f * std::abs(unit(random));
+                    f.dx = c.scale * unit(random) / 8;
+                    f.dy = 0.25f + std::abs(unit(random));
+                    f.ddx = c.scale * unit(random) / 64;
+                    f.ddy = unit(random) / 16;
+                    if (c.onRows) {
+                        f.y = float(y - 1);
+                        f.dy = 0.5f;
+                        f.ddy = 0.0f;
+                    }
+                    f.steps = c.maxSteps ? 1 + int32_t(random() % uint32_t(c.maxSteps)) : 0;
+                    together[i].kind = kEdgeFloatCurve;
+                    together[i].x = roundFloatToInt32(f.x);
+                    alone[i] = together[i];
+                    curves[i] = &together[i];
                 }
-                f.steps = c.maxSteps ? 1 + int32_t(random() % uint32_t(c.maxSteps)) : 0;
-                together[i].kind = kEdgeFloatCurve;
-                together[i].x = roundFloatToInt32(f.x);
-                alone[i] = together[i];
-                eight[i] = &together[i];
-            }
-            constexpr size_t kStride = 20;
-            std::vector<int32_t> xs(8 * kStride), expected(8 * kStride);
-            stepEightFloatCurves(eight, y, count, xs.data(), kStride);
-            for (int i = 0; i < 8; i++) {
-                stepAlone(alone[i], y, count, expected.data() + size_t(i) * kStride);
-                for (int32_t k = 0; k <= count; k++) {
-                    ASSERT_EQ(xs[size_t(i) * kStride + size_t(k)], expected[size_t(i) * kStride + size_t(k)])
-                        << c.name << ", curve " << i << ", row " << k;
+                constexpr size_t kStride = 20;
+                std::vector<int32_t> xs(16 * kStride), expected(16 * kStride);
+                group.step(curves, y, count, xs.data(), kStride);
+                for (int i = 0; i < group.curves; i++) {
+                    stepAlone(alone[i], y, count, expected.data() + size_t(i) * kStride);
+                    for (int32_t k = 0; k <= count; k++) {
+                        ASSERT_EQ(xs[size_t(i) * kStride + size_t(k)],
+                                  expected[size_t(i) * kStride + size_t(k)])
+                            << c.name << ", curve " << i << ", row " << k;
+                    }
+                    const auto &got = together[i].floatCurve, &want = alone[i].floatCurve;
+                    EXPECT_EQ(got.x, want.x) << c.name;
+                    EXPECT_EQ(got.y, want.y) << c.name;
+                    EXPECT_EQ(got.dx, want.dx) << c.name;
+                    EXPECT_EQ(got.dy, want.dy) << c.name;
+                    EXPECT_EQ(got.steps, want.steps) << c.name;
+                    EXPECT_EQ(together[i].x, alone[i].x) << c.name;
                 }
-                const auto &got = together[i].floatCurve, &want = alone[i].floatCurve;
-                EXPECT_EQ(got.x, want.x) << c.name;
-                EXPECT_EQ(got.y, want.y) << c.name;
-                EXPECT_EQ(got.dx, want.dx) << c.name;
-                EXPECT_EQ(got.dy, want.dy) << c.name;
-                EXPECT_EQ(got.steps, want.steps) << c.name;
-                EXPECT_EQ(together[i].x, alone[i].x) << c.name;
             }
         }
     }
