@@ -57,9 +57,10 @@ struct WideOutput {
 }
 
 // A row read straight, one column a pixel; `below` is the same column of
-// the bitmap row drawn next.
+// the bitmap row drawn next. The output is taken by value: its stores may
+// alias anything, and a copy of our own keeps its fields in registers.
 template <class Output>
-void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n, const Output& output) {
+void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n, Output output) {
     if (output.copyAll(pixels, n))
         return;
     // Rows are drawn top down: the same pixels of the bitmap row below are
