@@ -42,6 +42,11 @@ void copyNearestTo555(const BitmapSampler& sampler, int32_t uv[2], int32_t count
 void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
     auto* pixels = static_cast<uint32_t*>(out);
     uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
+    if (OneToOneRow32 row = oneToOneRow32(sampler, uv, count); row.pixels) {
+        nearestRow32Packed(row, count, opaque, pixels);
+        uv[0] = int32_t(uint32_t(uv[0]) + (uint32_t(count) << 16));
+        return;
+    }
     runSampleWalk(
         *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
         [pixels, opaque](const BitmapSource& source, const SampleWalk& walk) {

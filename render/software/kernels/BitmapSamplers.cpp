@@ -27,6 +27,11 @@ bool areaAverages(const BitmapSampler& sampler) {
 }  // namespace
 
 void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
+    if (OneToOneRow32 row = oneToOneRow32(sampler, uv, count); row.pixels) {
+        nearestRow32Wide(row, count, out);
+        uv[0] = int32_t(uint32_t(uv[0]) + (uint32_t(count) << 16));
+        return;
+    }
     runSampleWalk(
         *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
         [out](const BitmapSource& source, const SampleWalk& walk) {

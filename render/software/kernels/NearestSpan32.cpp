@@ -56,6 +56,36 @@ struct WideOutput {
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(load(a), load(b)), _mm_unpacklo_epi32(load(c), load(d)));
 }
 
+// A row read straight, one column a pixel; `below` is the same column of
+// the bitmap row drawn next. The output is taken by value: its stores may
+// alias anything, and a copy of our own keeps its fields in registers.
+template <class Output>
+void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n, Output output) {
+    if (output.copyAll(pixels, n))
+        return;
+    // Rows are drawn top down: the same pixels of the bitmap row below are
+    // asked for next, and each row starts pages of its own, where the
+    // hardware's prefetch starts over.
+    int32_t i = output.wideRow(pixels, below, n);
+    // Sixteen pixels a step, all four loads ahead of the stores.
+    for (; i + 16 <= n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
+        const __m128i* from = reinterpret_cast<const __m128i*>(pixels + 4 * i);
+        __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
+        __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);
+        output.four(i, p0);
+        output.four(i + 4, p1);
+        output.four(i + 8, p2);
+        output.four(i + 12, p3);
+    }
+    for (; i + 4 <= n; i += 4) {
+        output.four(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * i)));
+    }
+    for (; i < n; i++) {
+        output.one(i, loadPixel32(pixels + 4 * i));
+    }
+}
+
 template <class Output>
 void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output& output) {
     int32_t n = walk.count;
@@ -66,32 +96,8 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         const uint8_t* row = source.row(walk.v >> 16);
         int32_t first = walk.u >> 16;
         if (int64_t(first) + n == walk.uAt(n) >> 16) {
-            // One to one: the row read straight.
             const uint8_t* pixels = row + 4 * int64_t(first);
-            if (output.copyAll(pixels, n))
-                return;
-            // Rows are drawn top down: the same pixels of the bitmap row
-            // below are asked for next, and each row starts pages of its
-            // own, where the hardware's prefetch starts over.
-            const uint8_t* below = (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels;
-            int32_t i = output.wideRow(pixels, below, n);
-            // Sixteen pixels a step, all four loads ahead of the stores.
-            for (; i + 16 <= n; i += 16) {
-                _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
-                const __m128i* from = reinterpret_cast<const __m128i*>(pixels + 4 * i);
-                __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
-                __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);
-                output.four(i, p0);
-                output.four(i + 4, p1);
-                output.four(i + 8, p2);
-                output.four(i + 12, p3);
-            }
-            for (; i < groups; i += 4) {
-                output.four(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * i)));
-            }
-            for (; i < n; i++) {
-                output.one(i, loadPixel32(pixels + 4 * i));
-            }
+            oneToOne32(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n, output);
             return;
         }
         // Whole columns worked out in scalar registers, leaving the vector
@@ -138,6 +144,14 @@ void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanP
     nearest32(source, walk, WideOutput{out});
 }
 
+void nearestRow32Packed(const OneToOneRow32& row, int32_t count, uint32_t orMask, uint32_t* out) {
+    oneToOne32(row.pixels, row.below, count, PackedOutput{out, _mm_set1_epi32(int32_t(orMask)), orMask});
+}
+
+void nearestRow32Wide(const OneToOneRow32& row, int32_t count, SpanPixel* out) {
+    oneToOne32(row.pixels, row.below, count, WideOutput{out});
+}
+
 #else
 
 void nearestSpan32Packed(const BitmapSource& source, const SampleWalk& walk, uint32_t orMask, uint32_t* out) {
@@ -147,6 +161,18 @@ void nearestSpan32Packed(const BitmapSource& source, const SampleWalk& walk, uin
 void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanPixel* out) {
     nearestWalk(source, Fetch32{}, walk,
                 [out](int32_t i, uint32_t argb) { out[i] = SpanPixel::fromArgb(argb); });
+}
+
+void nearestRow32Packed(const OneToOneRow32& row, int32_t count, uint32_t orMask, uint32_t* out) {
+    for (int32_t i = 0; i < count; i++) {
+        out[i] = loadPixel32(row.pixels + 4 * i) | orMask;
+    }
+}
+
+void nearestRow32Wide(const OneToOneRow32& row, int32_t count, SpanPixel* out) {
+    for (int32_t i = 0; i < count; i++) {
+        out[i] = SpanPixel::fromArgb(loadPixel32(row.pixels + 4 * i));
+    }
 }
 
 #endif

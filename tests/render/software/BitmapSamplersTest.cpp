@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -395,9 +396,10 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
         uint32_t alpha = x % 3 == 0 ? 0 : x % 3 == 1 ? 255 : random() & 255;
         return alpha << 24 | (random() & 0xFFFFFF);
     });
+    // Columns past the last read the last.
     auto pixelAt = [&](uint32_t u, uint32_t v) {
         uint32_t value;
-        std::memcpy(&value, core.bits() + (v >> 16) * core.rowBytes() + 4 * (u >> 16), 4);
+        std::memcpy(&value, core.bits() + (v >> 16) * core.rowBytes() + 4 * std::min<uint32_t>(u >> 16, 69), 4);
         return value;
     };
     struct Case {
@@ -405,7 +407,8 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
         int32_t du, dv, count;
     };
     // One to one from odd and even columns on lengths around the vector
-    // steps, up to the last column and the last row; then scaled and rotated.
+    // steps, up to the last column and the last row, and one column past
+    // it; then scaled and rotated.
     const Case cases[] = {
         {0, 0, kOnePixel, 0, 70},
         {3 * kOnePixel + 9, 3 * kOnePixel, kOnePixel, 0, 67},
@@ -413,6 +416,7 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
         {kOnePixel, kOnePixel, kOnePixel, 0, 16},
         {5 * kOnePixel, 2 * kOnePixel, kOnePixel, 0, 33},
         {2 * kOnePixel, 0, kOnePixel, 0, 49},
+        {4 * kOnePixel, kOnePixel, kOnePixel, 0, 67},
         {0, kOnePixel, kOnePixel / 3, 0, 31},
         {69 * kOnePixel, 0, -kOnePixel * 2 / 3, kOnePixel / 20, 37},
     };
@@ -422,11 +426,16 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
         BitmapSampler s = samplerOver(core, c.du, c.dv);
         int32_t uv[2] = {int32_t(c.u), int32_t(c.v)};
         sampleNearest(s, uv, c.count, spans.data());
+        uint32_t endU = c.u + uint32_t(c.du * c.count), endV = c.v + uint32_t(c.dv * c.count);
+        EXPECT_EQ(uint32_t(uv[0]), endU);
+        EXPECT_EQ(uint32_t(uv[1]), endV);
         for (uint8_t blendMode : {kFillOpaque, kFillTransparent}) {
             fill.blendMode = blendMode;
             uint32_t opaque = blendMode == kFillOpaque ? 0xFF000000u : 0;
             int32_t at[2] = {int32_t(c.u), int32_t(c.v)};
             copyNearestTo8888(s, at, c.count, canvas.data());
+            EXPECT_EQ(uint32_t(at[0]), endU);
+            EXPECT_EQ(uint32_t(at[1]), endV);
             for (int32_t i = 0; i < c.count; i++) {
                 uint32_t expected = pixelAt(c.u + uint32_t(c.du * i), c.v + uint32_t(c.dv * i));
                 SpanPixel wide = SpanPixel::fromArgb(expected);
