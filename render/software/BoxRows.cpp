@@ -41,14 +41,6 @@ SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
 #endif
 }
 
-uint64_t mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
 }  // namespace
 
 std::atomic<uint64_t> BoxRows::s_passesStarted{0};
@@ -239,7 +231,9 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
 }
 
 uint64_t BoxRows::shareOf(InsideFill fill) {
-    return mix(uint64_t(fill.fill) << 8 | fill.count);
+    // One multiply spreads the fill and count over the high bits; the hash
+    // only turns away unlike states quickly, equal ones are compared whole.
+    return (uint64_t(fill.fill) << 8 | fill.count) * 0x9e3779b97f4a7c15ull;
 }
 
 bool BoxRows::sameState(uint32_t a, uint32_t b) const {

@@ -121,7 +121,7 @@ private:
     std::vector<Event> m_events;
     size_t m_nextEvent = 0;
     // Ordering the events: where each row's bucket ends, and the events dealt out.
-    std::vector<size_t> m_bucketEnds;
+    std::vector<uint32_t> m_bucketEnds;
     std::vector<Event> m_orderedEvents;
     std::vector<Span> m_spans, m_scratch;
     std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
