@@ -41,14 +41,6 @@ SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
 #endif
 }
 
-uint64_t mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
 }  // namespace
 
 std::atomic<uint64_t> BoxRows::s_passesStarted{0};
@@ -109,7 +101,7 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
     return true;
 }
 
-bool BoxRows::start(int32_t y) {
+bool BoxRows::start(int32_t y, int32_t endRow) {
     if (std::any_of(m_fills.begin(), m_fills.end(),
                     [](const Fill& f) { return f.ways == (kByToggles | kByWinding); })) {
         return false;
@@ -134,8 +126,7 @@ bool BoxRows::start(int32_t y) {
             e.changes[k].fill = rank[e.changes[k].fill];
         }
     }
-    std::sort(m_events.begin(), m_events.end(),
-              [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+    orderEvents(y, endRow);
     m_states.push_back({0, 0, 0, SpanPixel{{0, 0, 0, 0}}});  // state 0: no fill inside
     m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
     // What started and ended above y, in one sweep.
@@ -151,6 +142,35 @@ bool BoxRows::start(int32_t y) {
     m_nextEvent = above;
     s_passesStarted.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+void BoxRows::orderEvents(int32_t y, int32_t endRow) {
+    // The pass has few sub-rows beside its events: they are dealt out by
+    // row, those above y into one bucket and those from endRow on (never
+    // reached) into another, and each bucket is then ordered by row and x.
+    int32_t low = y - 1, high = std::max(low, endRow);
+    auto bucketOf = [low, high](const Event& e) { return size_t(std::clamp(e.row, low, high) - low); };
+    m_bucketEnds.assign(size_t(high - low) + 2, 0);
+    for (const Event& e : m_events) {
+        m_bucketEnds[bucketOf(e) + 1]++;
+    }
+    for (size_t b = 1; b < m_bucketEnds.size(); b++) {
+        m_bucketEnds[b] += m_bucketEnds[b - 1];
+    }
+    m_orderedEvents.resize(m_events.size());
+    for (const Event& e : m_events) {
+        m_orderedEvents[m_bucketEnds[bucketOf(e)]++] = e;
+    }
+    m_events.swap(m_orderedEvents);
+    size_t from = 0;
+    for (size_t bucket = 0; bucket + 1 < m_bucketEnds.size(); bucket++) {
+        size_t to = m_bucketEnds[bucket];
+        if (to - from > 1) {
+            std::sort(m_events.begin() + ptrdiff_t(from), m_events.begin() + ptrdiff_t(to),
+                      [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+        }
+        from = to;
+    }
 }
 
 uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
@@ -211,7 +231,9 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
 }
 
 uint64_t BoxRows::shareOf(InsideFill fill) {
-    return mix(uint64_t(fill.fill) << 8 | fill.count);
+    // One multiply spreads the fill and count over the high bits; the hash
+    // only turns away unlike states quickly, equal ones are compared whole.
+    return (uint64_t(fill.fill) << 8 | fill.count) * 0x9e3779b97f4a7c15ull;
 }
 
 bool BoxRows::sameState(uint32_t a, uint32_t b) const {

@@ -32,9 +32,9 @@ public:
     bool addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, RColor* colour2, uint8_t rule,
                  int8_t dir);
     // After the edges: orders the fills and the edges' starts and ends, and
-    // sets up the spans of sub-row y. Answers false when a fill is counted
-    // both by toggles and by winding.
-    bool start(int32_t y);
+    // sets up the spans of sub-row y, for rows painted up to endRow.
+    // Answers false when a fill is counted both by toggles and by winding.
+    bool start(int32_t y, int32_t endRow);
     // Paints the pixel row whose first sub-row is y (the one after the last
     // painted) into `row` (indexed by pixel column); `above` is the row
     // painted last, null for the first.
@@ -87,6 +87,8 @@ private:
         int32_t from, to;
     };
 
+    // Orders the events by row, then x, for rows painted from y to endRow.
+    void orderEvents(int32_t y, int32_t endRow);
     // A fill's count after a change of `by`, the fill's way.
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     // The state made from `state` by one change.
@@ -118,6 +120,9 @@ private:
     std::unordered_map<const RColor*, uint32_t> m_fillIndex;
     std::vector<Event> m_events;
     size_t m_nextEvent = 0;
+    // Ordering the events: where each row's bucket ends, and the events dealt out.
+    std::vector<uint32_t> m_bucketEnds;
+    std::vector<Event> m_orderedEvents;
     std::vector<Span> m_spans, m_scratch;
     std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
     size_t m_insideCount = 0;               // ... of which in use

@@ -15,7 +15,7 @@ bool Rasterizer::paintBoxRows(int32_t firstEdgeRow, int32_t& y, int32_t endRow) 
         m_boxRows.reset(new (std::nothrow) BoxRows());
     }
     try {
-        if (!m_boxRows || !gatherBoxEdges(y, endRow) || !m_boxRows->start(y)) {
+        if (!m_boxRows || !gatherBoxEdges(y, endRow) || !m_boxRows->start(y, endRow)) {
             return false;
         }
     } catch (const std::bad_alloc&) {
