@@ -297,6 +297,11 @@ size_t Rasterizer::noteCellChanges() {
     for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
         crossOpaqueSolidEdge(a, [&, edge = e] { m_cellChanges[changes++] = {edge, m_colourTop}; });
     }
+    if (m_colourTop) {
+        // A fill left inside past the last edge: its span ends at the row
+        // after the edges', which holds the clip's right end.
+        m_cellChanges[changes++] = {e, m_colourTop};
+    }
     clearColourList();
     return changes;
 }

@@ -115,7 +115,7 @@ TEST(MixedRuleFillTest, ScenesPaintOpaqueTheBytesOfTheGeneralPathAloneAndInBands
             for (size_t i = 3; i < general.size(); i += 4) {
                 ASSERT_EQ(general[i], 0xFF) << "pixel " << i / 4 << ", seed " << seed << " aa " << kind.aa;
             }
-            EXPECT_TRUE(paint(seed, kind, true) == general) << "seed " << seed << " aa " << kind.aa;
+            EXPECT_TRUE(paint(seed, kind, true) == general) << "seed " << seed << " aa " << kind.aa << (kind.sloped ? " sloped" : "");
             EXPECT_TRUE(paint(seed, kind, true, &pool) == general) << "bands, seed " << seed << " aa " << kind.aa;
         }
     }
