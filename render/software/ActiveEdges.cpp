@@ -267,6 +267,8 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
             a = next;
         }
     };
+    // A fill whose edges go by both rules may be left inside past the last
+    // edge: its span reaches the clip's right end.
     if (m_spansToCells) {
         walk([this](RActiveEdge* a) {
             crossOpaqueSolidEdge(a, [this, x = a->x] {
@@ -274,8 +276,14 @@ void Rasterizer::processRow(int32_t y, int32_t rowStep) {
                 m_spanStart = x;
             });
         });
+        if (m_colourTop) {
+            addSpanToCells(m_spanStart, m_clip.xmax, m_colourTop, m_subRowWeight);
+        }
     } else {
         walk([this](RActiveEdge* a) { crossEdge(a); });
+        if (m_colourTop && m_spanStart < m_clip.xmax) {
+            flushSpan(m_clip.xmax);
+        }
     }
     clearColourList();
 }
@@ -288,6 +296,11 @@ size_t Rasterizer::noteCellChanges() {
     int32_t e = 0;
     for (RActiveEdge* a = m_activeEdges; a; a = a->next, e++) {
         crossOpaqueSolidEdge(a, [&, edge = e] { m_cellChanges[changes++] = {edge, m_colourTop}; });
+    }
+    if (m_colourTop) {
+        // A fill left inside past the last edge: its span ends at the row
+        // after the edges', which holds the clip's right end.
+        m_cellChanges[changes++] = {e, m_colourTop};
     }
     clearColourList();
     return changes;
@@ -494,7 +507,10 @@ void Rasterizer::processPartialRow(int32_t y, int32_t rowStep) {
         advance(a);
         a = following;
     }
-    // What is still open is not flushed, as on a whole row.
+    // A span left open in a stretch, as on a whole row, reaches past it.
+    if (listed && m_colourTop && m_spanStart < coveredTo) {
+        flushSpan(coveredTo);
+    }
     for (RColor* fill : m_heldFills) {
         fill->insideCount = 0;
     }
@@ -541,8 +557,8 @@ void Rasterizer::processChangedStretches(int32_t y, int32_t rowStep) {
             crossEdge(a);
         }
         // A span open at the stretch's end is flushed there when an edge
-        // lies past it, as the whole walk flushes it.
-        if (a && m_spanStart < stretch.to) {
+        // lies past it or a fill is left inside, as the whole walk flushes it.
+        if ((a || m_colourTop) && m_spanStart < stretch.to) {
             flushSpan(stretch.to);
         }
         clearColourList();

@@ -200,14 +200,15 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     // leave room to be read four at a time.
     constexpr size_t kRowStride = kMaxCellSubRows + 4;
     try {
-        if (m_cellRowX.size() < edges * kRowStride) {
-            m_cellRowX.resize(edges * kRowStride);
+        // One row more for the end of a span left open past the last edge.
+        if (m_cellRowX.size() < (edges + 1) * kRowStride) {
+            m_cellRowX.resize((edges + 1) * kRowStride);
         }
         if (m_cellRowSteps.size() < edges) {
             m_cellRowSteps.resize(edges);
         }
-        if (m_cellChanges.size() < 2 * edges) {
-            m_cellChanges.resize(2 * edges);
+        if (m_cellChanges.size() < 2 * edges + 1) {
+            m_cellChanges.resize(2 * edges + 1);
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -318,6 +319,9 @@ bool Rasterizer::walkCellSubRows(int32_t y) {
     m_subRowWeight = count;
     startSubRowSpans();
     size_t changes = noteCellChanges();
+    if (changes > 0 && size_t(m_cellChanges[changes - 1].edge) == edges) {
+        std::fill_n(rows + edges * kRowStride, kRowStride, m_clip.xmax);
+    }
     // Where each span covers some of the clip on every sub-row or on none
     // (as the background's first, at its left), every sub-row meets the
     // same tops, and the cells take the ends of the spans that do, span by

@@ -290,7 +290,7 @@ void Rasterizer::markStretchChanges(int32_t y) {
     // each stretch may be walked once for all of them with their weight;
     // then a span open at a stretch's end is flushed there. That flush is
     // one the whole row makes later, unless the fills inside never all
-    // leave on that sub-row (which the whole row then never flushes): so
+    // leave on that sub-row (the whole row then flushes at its end): so
     // only a row whose first sub-row leaves no fill inside, and whose
     // changes come in balanced groups, is walked so. (The plan let no group
     // of a fill counted both ways by the edges of the two rows through:
