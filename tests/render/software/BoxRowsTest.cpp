@@ -122,15 +122,16 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
             uint64_t before = BoxRows::passesStarted();
             std::vector<uint8_t> shortcuts = paint(seed, kind, true);
             ASSERT_EQ(BoxRows::passesStarted() > before, painted) << "seed " << seed << " aa " << kind.aa;
-            if (!painted) {
-                continue;  // the other paths' business
-            }
+            // Scenes the box rows decline hold the other shortcut paths to
+            // the same bytes.
             std::vector<uint8_t> general = paint(seed, kind, false);
             EXPECT_EQ(firstDifference(shortcuts, general), "") << "seed " << seed << " aa " << kind.aa;
             before = BoxRows::passesStarted();
             EXPECT_EQ(firstDifference(paint(seed, kind, true, &pool), general), "")
                 << "bands, seed " << seed << " aa " << kind.aa;
-            EXPECT_GE(BoxRows::passesStarted(), before + 2) << "bands, seed " << seed;
+            if (painted) {
+                EXPECT_GE(BoxRows::passesStarted(), before + 2) << "bands, seed " << seed;
+            }
         }
     }
 }
