@@ -12,9 +12,7 @@
 #include "render/software/BoxRows.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
-#include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
-#include "tests/render/software/support/PixelCanvas.h"
 #include "tests/render/software/support/RenderScene.h"
 
 namespace {
@@ -78,17 +76,8 @@ struct BoxScene {
 std::vector<uint8_t> paint(uint32_t seed, const BoxSceneKind& kind, bool shortcuts,
                            RenderThreadPool* pool = nullptr) {
     BoxScene scene(seed, kind);
-    RenderHost host;
-    host.setContentVersion(kind.version);
-    if (pool) {
-        host.setRenderThreads(pool);
-    }
-    Rasterizer rasterizer(host);
-    rasterizer.shortcuts = shortcuts;
-    PixelCanvas canvas(kWidth, kHeight, kCanvasFormat8888);
-    renderScene(rasterizer, canvas, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0});
-    const uint8_t* bytes = canvas.memory();
-    return std::vector<uint8_t>(bytes, bytes + size_t(canvas.stride()) * kHeight);
+    return paintedBytes(kWidth, kHeight, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0},
+                        {.shortcuts = shortcuts, .pool = pool, .contentVersion = kind.version});
 }
 
 // Empty when alike, else the first pixel that differs and its two values.

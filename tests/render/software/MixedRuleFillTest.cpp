@@ -92,16 +92,8 @@ struct MixedScene {
 std::vector<uint8_t> paint(uint32_t seed, const MixedSceneKind& kind, bool shortcuts,
                            RenderThreadPool* pool = nullptr) {
     MixedScene scene(seed, kind);
-    RenderHost host;
-    if (pool) {
-        host.setRenderThreads(pool);
-    }
-    Rasterizer rasterizer(host);
-    rasterizer.shortcuts = shortcuts;
-    PixelCanvas canvas(kWidth, kHeight, kCanvasFormat8888);
-    renderScene(rasterizer, canvas, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0});
-    const uint8_t* bytes = canvas.memory();
-    return std::vector<uint8_t>(bytes, bytes + size_t(canvas.stride()) * kHeight);
+    return paintedBytes(kWidth, kHeight, scene.shapes, {.aa = kind.aa, .backgroundRgb = 0x30A0F0},
+                        {.shortcuts = shortcuts, .pool = pool});
 }
 
 TEST(MixedRuleFillTest, ScenesPaintOpaqueTheBytesOfTheGeneralPathAloneAndInBands) {

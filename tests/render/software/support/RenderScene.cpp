@@ -1,6 +1,8 @@
 #include "tests/render/software/support/RenderScene.h"
 
 #include "render/software/Canvas.h"
+#include "render/software/RenderHost.h"
+#include "tests/render/software/support/PixelCanvas.h"
 
 void renderScene(Rasterizer& rasterizer, Canvas& canvas, const std::vector<SceneShape>& shapes,
                  const SceneOptions& options) {
@@ -32,4 +34,19 @@ void renderScene(RenderHost& host, Canvas& canvas, const std::vector<SceneShape>
                  const SceneOptions& options) {
     Rasterizer rasterizer(host);
     renderScene(rasterizer, canvas, shapes, options);
+}
+
+std::vector<uint8_t> paintedBytes(int32_t width, int32_t height, const std::vector<SceneShape>& shapes,
+                                  const SceneOptions& options, const PaintRun& run) {
+    RenderHost host;
+    host.setContentVersion(run.contentVersion);
+    if (run.pool) {
+        host.setRenderThreads(run.pool);
+    }
+    Rasterizer rasterizer(host);
+    rasterizer.shortcuts = run.shortcuts;
+    PixelCanvas canvas(width, height, kCanvasFormat8888);
+    renderScene(rasterizer, canvas, shapes, options);
+    const uint8_t* bytes = canvas.memory();
+    return std::vector<uint8_t>(bytes, bytes + size_t(canvas.stride()) * height);
 }

@@ -9,6 +9,7 @@
 
 class Canvas;
 class RenderHost;
+class RenderThreadPool;
 struct BlendLayerStack;
 
 struct SceneShape {
@@ -31,3 +32,14 @@ void renderScene(RenderHost& host, Canvas& canvas, const std::vector<SceneShape>
                  const SceneOptions& options);
 void renderScene(Rasterizer& rasterizer, Canvas& canvas, const std::vector<SceneShape>& shapes,
                  const SceneOptions& options);
+
+// How a scene is painted when paths are compared by their bytes.
+struct PaintRun {
+    bool shortcuts = true;
+    RenderThreadPool* pool = nullptr;  // else painted on the calling thread alone
+    int32_t contentVersion = 23;
+};
+
+// The bytes of the shapes painted into a new 32-bit canvas of the size.
+std::vector<uint8_t> paintedBytes(int32_t width, int32_t height, const std::vector<SceneShape>& shapes,
+                                  const SceneOptions& options, const PaintRun& run);
