@@ -2,15 +2,12 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
-#include <immintrin.h>
-
-#define WIDE_TARGET __attribute__((target("avx2")))
+#include "render/software/kernels/WideLanes.h"
 
 namespace {
 
-WIDE_TARGET inline void storeWide(void* p, __m256i v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
+using wide::horizontalWeights;
+using wide::storeEight;
 
 // (pixel · (256 − fx) + right · fx) >> 8 per channel, two channels a
 // 16-bit lane: the sums stay below 65536.
@@ -37,21 +34,14 @@ WIDE_TARGET int32_t alongWholeRow(const uint8_t* row, uint32_t x, uint32_t stepX
             _mm_unpacklo_epi64(pair(x + 6 * stepX), pair(x + 7 * stepX)), 1));
         __m256i left = _mm256_castps_si256(_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(2, 0, 2, 0)));
         __m256i right = _mm256_castps_si256(_mm256_shuffle_ps(ab, cd, _MM_SHUFFLE(3, 1, 3, 1)));
-        __m256i f = _mm256_and_si256(_mm256_srli_epi32(positions, 8), _mm256_set1_epi32(255));
-        __m256i fx = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        __m256i fx = horizontalWeights(positions);
         __m256i rest = _mm256_sub_epi16(_mm256_set1_epi16(256), fx);
         __m256i ga = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(left, 8), rest),
                                       _mm256_mullo_epi16(_mm256_srli_epi16(right, 8), fx));
         __m256i rb = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(left, mask), rest),
                                       _mm256_mullo_epi16(_mm256_and_si256(right, mask), fx));
         __m256i pixels = _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(mask, ga));
-        if constexpr (kWide) {
-            SpanPixel* out = static_cast<SpanPixel*>(destination) + i;
-            storeWide(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(pixels)));
-            storeWide(out + 4, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(pixels, 1)));
-        } else {
-            storeWide(static_cast<uint32_t*>(destination) + i, pixels);
-        }
+        storeEight<kWide>(destination, i, pixels);
         positions = _mm256_add_epi32(positions, step8);
     }
     return i;

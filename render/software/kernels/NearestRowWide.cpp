@@ -2,17 +2,13 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
-#include <immintrin.h>
-
 #include <cstring>
 
-#define WIDE_TARGET __attribute__((target("avx2")))
+#include "render/software/kernels/WideLanes.h"
 
 namespace {
 
-WIDE_TARGET inline void storeWide(void* p, __m256i v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
+using wide::storeWide;
 
 // Four pixels' bytes widened to their lanes.
 WIDE_TARGET inline __m256i widenFour(__m128i pixels) {

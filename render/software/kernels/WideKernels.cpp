@@ -7,22 +7,17 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TILERUNNER_WIDE_KERNELS 1
-#include <immintrin.h>
+#include "render/software/kernels/WideLanes.h"
 #endif
 
 #if defined(TILERUNNER_WIDE_KERNELS)
 
-#define WIDE_TARGET __attribute__((target("avx2")))
-
 namespace {
 
-WIDE_TARGET inline __m256i loadWide(const void* p) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-
-WIDE_TARGET inline void storeWide(void* p, __m256i v) {
-    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
-}
+using wide::horizontalWeights;
+using wide::loadWide;
+using wide::storeEight;
+using wide::storeWide;
 
 // 256 − alpha of four pixels, spread over their lanes.
 WIDE_TARGET inline __m256i inverseAlphaWide(__m256i s) {
@@ -110,8 +105,7 @@ WIDE_TARGET int32_t bilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint3
         __m256i topLeft, topRight, bottomLeft, bottomRight;
         eightNeighbours(at, 0, topLeft, topRight);
         eightNeighbours(at, rowBytes, bottomLeft, bottomRight);
-        __m256i f = _mm256_and_si256(_mm256_srli_epi32(positions, 8), _mm256_set1_epi32(255));
-        __m256i fx = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        __m256i fx = horizontalWeights(positions);
         __m256i product = _mm256_mullo_epi16(fx, fy);
         __m256i low = _mm256_srli_epi16(product, 8);
         __m256i carried = _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(255)), 8);
@@ -126,13 +120,7 @@ WIDE_TARGET int32_t bilinearAlongRow(const uint8_t* row, int32_t rowBytes, uint3
                                _mm256_and_si256(bottomLeft, mask), _mm256_and_si256(bottomRight, mask), w00,
                                w10, w01, w11);
         __m256i pixels = _mm256_or_si256(_mm256_srli_epi16(rb, 8), _mm256_andnot_si256(mask, ga));
-        if constexpr (kWide) {
-            SpanPixel* out = static_cast<SpanPixel*>(destination) + i;
-            storeWide(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(pixels)));
-            storeWide(out + 4, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(pixels, 1)));
-        } else {
-            storeWide(static_cast<uint32_t*>(destination) + i, pixels);
-        }
+        storeEight<kWide>(destination, i, pixels);
         positions = _mm256_add_epi32(positions, step8);
     }
     return i;
