@@ -221,6 +221,23 @@ void PixelCells::setTopShare(TopShare& share, const void* top) const {
     share.key = StackColourCache::keyOf(top);
 }
 
+// The shares of the tops of the last two steps. Tops alternate along a row
+// (the ground, a shape, the ground again): the share of the top two steps
+// back is mostly the one needed.
+struct PixelCells::RecentShares {
+    TopShare shares[2] = {{SpanPixel{}, 0, 0, 0}, {SpanPixel{}, 0, 0, 0}};
+    const void* tops[2] = {nullptr, nullptr};
+
+    const TopShare& of(const PixelCells& cells, const void* top, size_t step) {
+        TopShare& share = shares[step & 1];
+        if (tops[step & 1] != top) {
+            tops[step & 1] = top;
+            cells.setTopShare(share, top);
+        }
+        return share;
+    }
+};
+
 // Each pixel a step from `left` to `right` lies in takes it once, for all
 // the sub-rows whose step lies there: sub-row k's at position(k), for
 // weight(k) sub-rows.
@@ -255,18 +272,8 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
         weights[row] = uint32_t(m_topSubRows[from + row].weight);
         unitWeights = unitWeights && weights[row] == 1;
     }
-    // Tops alternate along a row (the ground, a shape, the ground again):
-    // the share of the top two steps back is mostly the one needed.
-    TopShare shares[2] = {{SpanPixel{}, 0, 0, 0}, {SpanPixel{}, 0, 0, 0}};
-    const void* sharesOf[2] = {nullptr, nullptr};
-    auto shareOf = [&](const void* top, uint32_t step) -> const TopShare& {
-        TopShare& share = shares[step & 1];
-        if (sharesOf[step & 1] != top) {
-            sharesOf[step & 1] = top;
-            setTopShare(share, top);
-        }
-        return share;
-    };
+    RecentShares recent;
+    auto shareOf = [&](const void* top, size_t step) -> const TopShare& { return recent.of(*this, top, step); };
     // Each pixel a step lies in takes it once, for all the sub-rows whose
     // step lies there.
     uint32_t shift = uint32_t(m_shift), mask = (1u << shift) - 1;
@@ -319,19 +326,9 @@ void PixelCells::addAlikeTopRows(const int32_t* ends, size_t stride, const void*
     m_topColour = colour;
     m_shift = shift;
     auto one = [](size_t) { return 1u; };
-    // Tops alternate along a row (the ground, a shape, the ground again):
-    // the share of the top two steps back is mostly the one needed.
-    TopShare shares[2] = {{SpanPixel{}, 0, 0, 0}, {SpanPixel{}, 0, 0, 0}};
-    const void* sharesOf[2] = {nullptr, nullptr};
-    auto shareOf = [&](const void* top, size_t step) -> const TopShare& {
-        TopShare& share = shares[step & 1];
-        if (sharesOf[step & 1] != top) {
-            sharesOf[step & 1] = top;
-            setTopShare(share, top);
-        }
-        return share;
-    };
-    const TopShare* left = &shares[1];
+    RecentShares recent;
+    auto shareOf = [&](const void* top, size_t step) -> const TopShare& { return recent.of(*this, top, step); };
+    const TopShare* left = &recent.shares[1];
     for (size_t i = 0; i <= count; i++) {
         const TopShare& right = shareOf(i < count ? tops[i] : nullptr, i);
         if (i == 0) {

@@ -145,6 +145,8 @@ private:
     struct TopShare;
     // What a step between two shares adds per sub-row it stands for.
     struct TopStep;
+    // The shares of the last two tops met along a row.
+    struct RecentShares;
     // The most sub-rows a pixel row has.
     static constexpr size_t kMaxSubRows = 16;
 
