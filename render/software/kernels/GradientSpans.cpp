@@ -13,7 +13,10 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/kernels/ArmEstimates.h"
 #include "render/software/kernels/FloatRounding.h"
+#include "render/software/kernels/FocalTerms.h"
 #include "render/software/kernels/MapPointFixed.h"
+#include "render/software/kernels/RadialFloatWide.h"
+#include "render/software/kernels/WideKernels.h"
 
 namespace {
 
@@ -118,23 +121,6 @@ int32_t spreadIndex(int spread, int64_t f) {
             return clampIndex(f);
     }
 }
-
-// The quantities of a focal gradient along a row: u and w (whose square
-// root added to u is the position) at the first pixel, u's constant step,
-// and w's first and constant second differences.
-template <typename Number>
-struct FocalTerms {
-    Number u, du;
-    Number w, dw, ddw;
-
-    // To the next pixel of the row.
-    void advance() {
-        u += du;
-        w += dw;
-        dw += ddw;
-    }
-};
-using FocalRow = FocalTerms<double>;
 
 double focalRatio(int16_t focal) {
     if (focal >= -250 && focal <= 250) {
@@ -396,12 +382,20 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
 
 namespace {
 
-// One loop per spread, so that the spread is settled once a span.
+inline SpanPixel radialFloatColour(const RGradient& g, int spread, double u, double w, int32_t x, int32_t y) {
+    return floatRampPixel(g, spreadFloat(spread, float(u + std::sqrt(w))), x, y);
+}
+
+// One loop per spread, so that the spread is settled once a span, for the
+// pixels the wide steps leave.
 template <int Spread>
 void radialFloatSpan(const RGradient& g, FocalRow row, int32_t x0, int32_t x1, int32_t y, SpanPixel* out) {
-    for (int32_t x = x0; x < x1; x++) {
-        float t = float(row.u + std::sqrt(row.w));
-        out[x - x0] = floatRampPixel(g, spreadFloat(Spread, t), x, y);
+    int32_t x = x0;
+    if (wideKernelsAvailable()) {
+        x += wideRadialFloatRun(g, row, x0, x1 - x0, y, out);
+    }
+    for (; x < x1; x++) {
+        out[x - x0] = radialFloatColour(g, Spread, row.u, row.w, x, y);
         row.advance();
     }
 }
@@ -426,6 +420,10 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
             radialFloatSpan<kSpreadPad>(g, row, x0, x1, start.y, out);
             return;
     }
+}
+
+SpanPixel radialFloatPixel(const RGradient& g, double u, double w, int32_t x, int32_t y) {
+    return radialFloatColour(g, g.spread(), u, w, x, y);
 }
 
 int32_t gradientIndexFixed(const RColor* fill, int32_t x, int32_t y) {
@@ -454,12 +452,9 @@ SpanPixel gradientPixelColourFloat(const RColor* fill, int32_t x, int32_t y) {
     const RGradient& g = recordOf(fill);
     int64_t gx, gy;
     mapStart(g, Mapping::SummedProducts, x, y, gx, gy);
-    float t;
     if (g.kind == kGradientLinear) {
-        t = float(gx) * 0x1p-23f + 0.5f;
-    } else {
-        FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
-        t = float(std::sqrt(row.w) + row.u);
+        return floatRampPixel(g, spreadFloat(g.spread(), float(gx) * 0x1p-23f + 0.5f), x, y);
     }
-    return floatRampPixel(g, spreadFloat(g.spread(), t), x, y);
+    FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, gx, gy);
+    return radialFloatPixel(g, row.u, row.w, x, y);
 }

@@ -12,6 +12,7 @@
 #include "render/software/SpanPixel.h"
 
 class RColor;
+struct RGradient;
 
 // The 8×8 Bayer matrix / 64, row-major.
 extern const std::array<float, 64> gGradientDither;
@@ -30,3 +31,6 @@ float gradientSpreadFloat(int spread, float t);
 int32_t gradientIndexFixed(const RColor* fill, int32_t x, int32_t y);
 SpanPixel gradientPixelColourFixed(const RColor* fill, int32_t x, int32_t y);
 SpanPixel gradientPixelColourFloat(const RColor* fill, int32_t x, int32_t y);
+// The float colour of a radial or focal gradient's pixel (x, y) from the
+// terms of its row there (FocalTerms.h): the rule every span width follows.
+SpanPixel radialFloatPixel(const RGradient& g, double u, double w, int32_t x, int32_t y);

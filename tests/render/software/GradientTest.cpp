@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "render/software/GradRampHashTable.h"
 #include "render/software/GradientRamp.h"
@@ -8,7 +12,10 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "render/software/kernels/ArmEstimates.h"
+#include "render/software/kernels/FocalTerms.h"
 #include "render/software/kernels/GradientSpans.h"
+#include "render/software/kernels/RadialFloatWide.h"
+#include "render/software/kernels/WideKernels.h"
 #include "tests/render/software/support/GradientStops.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
@@ -205,6 +212,63 @@ TEST_F(GradientFillFixture, FloatDitherRoundsHalvesByColumn) {
     gradientSpanLinearFloat(&fill, 0, 2, span);
     EXPECT_EQ(span[0].lane[kLaneGreen], 10);
     EXPECT_EQ(span[1].lane[kLaneGreen], 11);
+}
+
+// The wide radial steps, called whatever this processor's spans use, from
+// terms that keep the position in the ramp, run past its ends by many
+// periods, reach 2^24, 2^31 and infinity, go negative, or are NaN, on every
+// dither column and spread, over a ramp of fractional entries.
+TEST_F(GradientFillFixture, WideRadialStepsMatchTheOnePixelRule) {
+    if (!wideKernelsAvailable()) {
+        GTEST_SKIP() << "no 256-bit registers here";
+    }
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    std::vector<FocalRow> rows = {
+        {0.0, 0.0, 0.3, 0.001, 1e-5},        {-0.0, 0.0, -0.0, 0.0, 0.0},    {0.2, 0.003, 0.5, -0.01, 2e-4},
+        {5.7, 0.37, 40.0, 3.0, 0.5},         {-3.3, -0.1, 0.01, 0.02, 0.0},  {0.0, 0.0, 1e13, 3e12, 1e11},
+        {0.0, 0.0, 1e20, 1e19, 1e18},        {0.0, 0.0, 1e40, 0.0, 0.0},     {kNaN, 0.0, 1.0, 0.0, 0.0},
+        {0.0, 0.0, kNaN, 1.0, 0.0},          {0.0, kInfinity, 1.0, 0.0, 0.0}, {-kInfinity, 0.0, 1.0, 0.0, 0.0},
+        {0.0, 0.0, 0.25, -0.0625, 0.015625}, {-1e-9, 1e-10, 0.0, 0.0, 0.0},  {0.99, 0.0, 1e-4, 0.0, 0.0},
+    };
+    std::mt19937 random(2048);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 40; i++) {
+        double scale = std::ldexp(1.0, int(random() % 12) - 4);
+        rows.push_back({unit(random) * scale, unit(random) * scale / 64, std::fabs(unit(random)) * scale * scale,
+                        unit(random) * scale * scale / 32, std::fabs(unit(random)) * scale * scale / 1024});
+    }
+    prepare(false, 0, 0, 64 << 16, 0, 16);
+    RGradient& g = *fill.gradient();
+    ASSERT_NE(g.floatRamp, nullptr);
+    std::uniform_real_distribution<float> channel(0.0f, 255.0f);
+    for (int j = 0; j < kRampEntries; j++) {
+        for (float& c : g.floatRamp[j]) {
+            c = channel(random);
+        }
+    }
+    for (int spread = 0; spread < 4; spread++) {
+        g.mode = uint8_t(spread << kSpreadShift);
+        for (const FocalRow& terms : rows) {
+            for (int32_t x : {-5, 0, 1, 3, 6, 13}) {
+                for (int32_t count : {8, 15, 40}) {
+                    int32_t y = x + count;
+                    SpanPixel span[40];
+                    FocalRow row = terms;
+                    int32_t done = wideRadialFloatRun(g, row, x, count, y, span);
+                    ASSERT_EQ(done, count & ~7);
+                    FocalRow expected = terms;
+                    for (int32_t i = 0; i < done; i++) {
+                        SpanPixel one = radialFloatPixel(g, expected.u, expected.w, x + i, y);
+                        ASSERT_EQ(std::memcmp(span[i].lane, one.lane, sizeof one.lane), 0)
+                            << spread << " " << terms.u << " " << terms.w << " at " << x << " + " << i;
+                        expected.advance();
+                    }
+                    ASSERT_EQ(std::memcmp(&row, &expected, sizeof row), 0);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(GradientFillFixture, MissingRampPaintsOpaqueRed) {
