@@ -15,6 +15,7 @@
 #include "render/software/kernels/FloatRounding.h"
 #include "render/software/kernels/FocalTerms.h"
 #include "render/software/kernels/MapPointFixed.h"
+#include "render/software/kernels/RadialFloatFour.h"
 #include "render/software/kernels/RadialFloatWide.h"
 #include "render/software/kernels/WideKernels.h"
 
@@ -386,14 +387,15 @@ inline SpanPixel radialFloatColour(const RGradient& g, int spread, double u, dou
     return floatRampPixel(g, spreadFloat(spread, float(u + std::sqrt(w))), x, y);
 }
 
-// One loop per spread, so that the spread is settled once a span, for the
-// pixels the wide steps leave.
+// Eight pixels a step where the processor can, then four, then one: one
+// loop per spread for those, so that the spread is settled once a span.
 template <int Spread>
 void radialFloatSpan(const RGradient& g, FocalRow row, int32_t x0, int32_t x1, int32_t y, SpanPixel* out) {
     int32_t x = x0;
     if (wideKernelsAvailable()) {
-        x += wideRadialFloatRun(g, row, x0, x1 - x0, y, out);
+        x += wideRadialFloatRun(g, row, x, x1 - x, y, out);
     }
+    x += radialFloatRunFour(g, row, x, x1 - x, y, out + (x - x0));
     for (; x < x1; x++) {
         out[x - x0] = radialFloatColour(g, Spread, row.u, row.w, x, y);
         row.advance();

@@ -72,8 +72,9 @@ WIDE_TARGET inline void eightPixels(const float (*ramp)[4], FocalRow& row, const
     __m256 p = _mm256_mul_ps(t, _mm256_set1_ps(256.0f));
     __m256i whole = _mm256_cvttps_epi32(p);
     __m256 fraction = _mm256_sub_ps(p, _mm256_cvtepi32_ps(whole));
-    __m256i entry = _mm256_max_epi32(whole, _mm256_setzero_si256());
-    __m256i next = _mm256_min_epi32(_mm256_add_epi32(entry, _mm256_set1_epi32(1)), _mm256_set1_epi32(256));
+    const __m256i last = _mm256_set1_epi32(256);
+    __m256i entry = _mm256_min_epi32(_mm256_max_epi32(whole, _mm256_setzero_si256()), last);
+    __m256i next = _mm256_min_epi32(_mm256_add_epi32(entry, _mm256_set1_epi32(1)), last);
     alignas(32) int32_t entries[8], nexts[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(entries), entry);
     _mm256_store_si256(reinterpret_cast<__m256i*>(nexts), next);

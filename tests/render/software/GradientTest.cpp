@@ -14,6 +14,7 @@
 #include "render/software/kernels/ArmEstimates.h"
 #include "render/software/kernels/FocalTerms.h"
 #include "render/software/kernels/GradientSpans.h"
+#include "render/software/kernels/RadialFloatFour.h"
 #include "render/software/kernels/RadialFloatWide.h"
 #include "render/software/kernels/WideKernels.h"
 #include "tests/render/software/support/GradientStops.h"
@@ -214,29 +215,31 @@ TEST_F(GradientFillFixture, FloatDitherRoundsHalvesByColumn) {
     EXPECT_EQ(span[1].lane[kLaneGreen], 11);
 }
 
-// The wide radial steps, called whatever this processor's spans use, from
-// terms that keep the position in the ramp, run past its ends by many
-// periods, reach 2^24, 2^31 and infinity, go negative, or are NaN, on every
-// dither column and spread, over a ramp of fractional entries.
-TEST_F(GradientFillFixture, WideRadialStepsMatchTheOnePixelRule) {
-    if (!wideKernelsAvailable()) {
-        GTEST_SKIP() << "no 256-bit registers here";
-    }
+// The radial steps of eight and four pixels, each called whatever this
+// processor's spans use, from terms that keep the position in the ramp, run
+// past its ends by many periods, reach 2^24, 2^31 and infinity, go
+// negative, or are NaN, on every dither column and spread, over a ramp of
+// fractional entries.
+TEST_F(GradientFillFixture, RadialStepsMatchTheOnePixelRule) {
     constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
     constexpr double kInfinity = std::numeric_limits<double>::infinity();
     std::vector<FocalRow> rows = {
-        {0.0, 0.0, 0.3, 0.001, 1e-5},        {-0.0, 0.0, -0.0, 0.0, 0.0},    {0.2, 0.003, 0.5, -0.01, 2e-4},
-        {5.7, 0.37, 40.0, 3.0, 0.5},         {-3.3, -0.1, 0.01, 0.02, 0.0},  {0.0, 0.0, 1e13, 3e12, 1e11},
-        {0.0, 0.0, 1e20, 1e19, 1e18},        {0.0, 0.0, 1e40, 0.0, 0.0},     {kNaN, 0.0, 1.0, 0.0, 0.0},
-        {0.0, 0.0, kNaN, 1.0, 0.0},          {0.0, kInfinity, 1.0, 0.0, 0.0}, {-kInfinity, 0.0, 1.0, 0.0, 0.0},
-        {0.0, 0.0, 0.25, -0.0625, 0.015625}, {-1e-9, 1e-10, 0.0, 0.0, 0.0},  {0.99, 0.0, 1e-4, 0.0, 0.0},
+        {0.0, 0.0, 0.3, 0.001, 1e-5},        {-0.0, 0.0, -0.0, 0.0, 0.0},
+        {0.2, 0.003, 0.5, -0.01, 2e-4},      {5.7, 0.37, 40.0, 3.0, 0.5},
+        {-3.3, -0.1, 0.01, 0.02, 0.0},       {0.0, 0.0, 1e13, 3e12, 1e11},
+        {0.0, 0.0, 1e20, 1e19, 1e18},        {0.0, 0.0, 1e40, 0.0, 0.0},
+        {kNaN, 0.0, 1.0, 0.0, 0.0},          {0.0, 0.0, kNaN, 1.0, 0.0},
+        {0.0, kInfinity, 1.0, 0.0, 0.0},     {-kInfinity, 0.0, 1.0, 0.0, 0.0},
+        {0.0, 0.0, 0.25, -0.0625, 0.015625}, {-1e-9, 1e-10, 0.0, 0.0, 0.0},
+        {0.99, 0.0, 1e-4, 0.0, 0.0},
     };
     std::mt19937 random(2048);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (int i = 0; i < 40; i++) {
         double scale = std::ldexp(1.0, int(random() % 12) - 4);
-        rows.push_back({unit(random) * scale, unit(random) * scale / 64, std::fabs(unit(random)) * scale * scale,
-                        unit(random) * scale * scale / 32, std::fabs(unit(random)) * scale * scale / 1024});
+        rows.push_back({unit(random) * scale, unit(random) * scale / 64,
+                        std::fabs(unit(random)) * scale * scale, unit(random) * scale * scale / 32,
+                        std::fabs(unit(random)) * scale * scale / 1024});
     }
     prepare(false, 0, 0, 64 << 16, 0, 16);
     RGradient& g = *fill.gradient();
@@ -247,24 +250,38 @@ TEST_F(GradientFillFixture, WideRadialStepsMatchTheOnePixelRule) {
             c = channel(random);
         }
     }
+    struct Steps {
+        int32_t (*run)(const RGradient&, FocalRow&, int32_t, int32_t, int32_t, SpanPixel*);
+        int32_t pixels;  // a step
+    };
+    std::vector<Steps> steps;
+#if defined(__SSE2__)
+    steps.push_back({radialFloatRunFour, 4});  // built where 128-bit registers are the baseline
+#endif
+    if (wideKernelsAvailable()) {
+        steps.push_back({wideRadialFloatRun, 8});
+    }
     for (int spread = 0; spread < 4; spread++) {
         g.mode = uint8_t(spread << kSpreadShift);
         for (const FocalRow& terms : rows) {
             for (int32_t x : {-5, 0, 1, 3, 6, 13}) {
                 for (int32_t count : {8, 15, 40}) {
-                    int32_t y = x + count;
-                    SpanPixel span[40];
-                    FocalRow row = terms;
-                    int32_t done = wideRadialFloatRun(g, row, x, count, y, span);
-                    ASSERT_EQ(done, count & ~7);
-                    FocalRow expected = terms;
-                    for (int32_t i = 0; i < done; i++) {
-                        SpanPixel one = radialFloatPixel(g, expected.u, expected.w, x + i, y);
-                        ASSERT_EQ(std::memcmp(span[i].lane, one.lane, sizeof one.lane), 0)
-                            << spread << " " << terms.u << " " << terms.w << " at " << x << " + " << i;
-                        expected.advance();
+                    for (const Steps& each : steps) {
+                        int32_t y = x + count;
+                        SpanPixel span[40];
+                        FocalRow row = terms;
+                        int32_t done = each.run(g, row, x, count, y, span);
+                        ASSERT_EQ(done, count - count % each.pixels);
+                        FocalRow expected = terms;
+                        for (int32_t i = 0; i < done; i++) {
+                            SpanPixel one = radialFloatPixel(g, expected.u, expected.w, x + i, y);
+                            ASSERT_EQ(std::memcmp(span[i].lane, one.lane, sizeof one.lane), 0)
+                                << each.pixels << " " << spread << " " << terms.u << " " << terms.w << " at "
+                                << x << " + " << i;
+                            expected.advance();
+                        }
+                        ASSERT_EQ(std::memcmp(&row, &expected, sizeof row), 0);
                     }
-                    ASSERT_EQ(std::memcmp(&row, &expected, sizeof row), 0);
                 }
             }
         }
