@@ -383,6 +383,7 @@ void gradientSpanLinearFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
 
 namespace {
 
+// The colour at pixel (x, y) from its row's terms there.
 inline SpanPixel radialFloatColour(const RGradient& g, int spread, double u, double w, int32_t x, int32_t y) {
     return floatRampPixel(g, spreadFloat(spread, float(u + std::sqrt(w))), x, y);
 }
