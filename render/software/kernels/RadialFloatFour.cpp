@@ -57,7 +57,7 @@ inline __m128 spreadLanes(__m128 t) {
         __m128 fraction = _mm_sub_ps(t, floorLanes(t));
         // The conversion's parity is the whole part's: positions of 2^24
         // and above are even, and those it cannot convert (2^31 and above,
-        // infinite, NaN) give 2^31, even too.
+        // infinite, NaN) give −2^31, even too.
         __m128i parity = _mm_slli_epi32(_mm_cvttps_epi32(t), 31);
         __m128 odd = _mm_castsi128_ps(_mm_srai_epi32(parity, 31));
         return select(odd, _mm_sub_ps(one, fraction), fraction);

@@ -46,7 +46,7 @@ WIDE_TARGET inline __m256 spreadLanes(__m256 t) {
         __m256 fraction = _mm256_sub_ps(t, floorLanes(t));
         // The conversion's parity is the whole part's: positions of 2^24
         // and above are even, and those it cannot convert (2^31 and above,
-        // infinite, NaN) give 2^31, even too.
+        // infinite, NaN) give −2^31, even too.
         __m256 odd = _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_cvttps_epi32(t), 31));
         return _mm256_blendv_ps(fraction, _mm256_sub_ps(one, fraction), odd);
     } else if constexpr (Spread == kSpreadRepeat) {
@@ -80,7 +80,7 @@ WIDE_TARGET inline void eightPixels(const float (*ramp)[4], FocalRow& row, const
     _mm256_store_si256(reinterpret_cast<__m256i*>(nexts), next);
     // The floored sums as 32-bit lanes, red, green, blue, alpha, two pixels
     // each. Converting truncates; clamped to 0..255 afterwards it gives the
-    // floor's clamp for every sum, NaN included (the conversion's 2^31
+    // floor's clamp for every sum, NaN included (the conversion's −2^31
     // clamps to 0).
     __m256i channels[4];
     for (int k = 0; k < 4; k++) {
