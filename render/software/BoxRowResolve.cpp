@@ -1,0 +1,196 @@
+// BoxRows' pixel rows: the sub-rows of a row gathered into groups between
+// events, and the pixels that differ from the row above resolved from them.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+#include "render/software/BoxRows.h"
+#include "render/software/CoverageLanes.h"
+
+using namespace coverage;
+
+void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
+    // Ranges changed by events inside the row above differ between it and
+    // this row too.
+    m_rowChanges.swap(m_nextRowChanges);
+    m_nextRowChanges.clear();
+    m_groupCount = 0;
+    int32_t groupStart = y, end = y + m_aa;
+    while (m_nextEvent < m_events.size() && m_events[m_nextEvent].row < end) {
+        int32_t r = m_events[m_nextEvent].row;
+        size_t last = m_nextEvent;
+        while (last < m_events.size() && m_events[last].row == r) {
+            last++;
+        }
+        if (r > groupStart) {
+            if (m_groups.size() == m_groupCount) {
+                m_groups.emplace_back();
+            }
+            m_groups[m_groupCount].weight = r - groupStart;
+            m_groups[m_groupCount].spans = m_spans;
+            m_groupCount++;
+            groupStart = r;
+        }
+        applyEvents(m_nextEvent, last);
+        m_rowChanges.insert(m_rowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+        if (r > y) {
+            m_nextRowChanges.insert(m_nextRowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+        }
+        m_nextEvent = last;
+    }
+    if (m_groups.size() == m_groupCount) {
+        m_groups.emplace_back();
+    }
+    m_groups[m_groupCount].weight = end - groupStart;
+    m_groups[m_groupCount].spans.swap(m_spans);
+    m_groupCount++;
+
+    int32_t left = m_xMin >> m_shift, right = m_xMax >> m_shift;
+    if (m_groupCount > 1 && m_cells.size() < size_t(right - left)) {
+        m_cells.resize(size_t(right - left));
+        m_touched.resize(m_cells.size() / 64 + 1);
+    }
+    if (!above) {
+        resolve(left, right, row);
+    } else {
+        for (Range& r : m_rowChanges) {
+            r = {r.from >> m_shift, (r.to + m_aa - 1) >> m_shift};
+        }
+        std::sort(m_rowChanges.begin(), m_rowChanges.end(),
+                  [](const Range& a, const Range& b) { return a.from < b.from; });
+        int32_t x = left;
+        for (size_t k = 0; k < m_rowChanges.size();) {
+            int32_t from = m_rowChanges[k].from, to = m_rowChanges[k].to;
+            for (k++; k < m_rowChanges.size() && m_rowChanges[k].from <= to; k++) {
+                to = std::max(to, m_rowChanges[k].to);
+            }
+            std::memcpy(row + x, above + x, size_t(from - x) * 4);
+            resolve(from, to, row);
+            x = to;
+        }
+        std::memcpy(row + x, above + x, size_t(right - x) * 4);
+    }
+    m_rowChanges.clear();
+    m_groups[m_groupCount - 1].spans.swap(m_spans);
+}
+
+void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
+    if (m_groupCount == 1) {
+        resolveAlike(from, to, row);
+    } else {
+        resolveGroups(from, to, row);
+    }
+}
+
+void BoxRows::resolveAlike(int32_t from, int32_t to, uint32_t* row) {
+    // Every sub-row alike: whole pixels of a span are its colour; pixels
+    // that spans share add theirs up by sub-columns, aa sub-rows each.
+    int32_t start = from << m_shift, end = to << m_shift, last = (1 << m_shift) - 1;
+    int32_t pending = -1;
+    SpanPixel pixelSum{{0, 0, 0, 0}};
+    auto addToPixel = [&](int32_t pixel, SpanPixel sum, int32_t columns) {
+        if (pixel != pending) {
+            if (pending >= 0) {
+                row[pending] = averageOf(pixelSum, 2 * m_shift);
+            }
+            pending = pixel;
+            pixelSum = SpanPixel{{0, 0, 0, 0}};
+        }
+        addLanes(pixelSum, sum, uint32_t(columns));
+    };
+    const std::vector<Span>& spans = m_groups[0].spans;
+    for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
+        int32_t a = std::max(spans[k].x, start);
+        int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
+        SpanPixel sum{{0, 0, 0, 0}};
+        addLanes(sum, spans[k].colour, uint32_t(m_aa));
+        if (a & last) {
+            int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
+            addToPixel(a >> m_shift, sum, pixelEnd - a);
+            a = pixelEnd;
+        }
+        if ((a >> m_shift) < (b >> m_shift)) {
+            std::fill(row + (a >> m_shift), row + (b >> m_shift), spans[k].colour.toArgb());
+        }
+        if (a < b && (b & last)) {
+            addToPixel(b >> m_shift, sum, b & last);
+        }
+    }
+    if (pending >= 0) {
+        row[pending] = averageOf(pixelSum, 2 * m_shift);
+    }
+}
+
+void BoxRows::resolveGroups(int32_t from, int32_t to, uint32_t* row) {
+    // Each group on its own: where its colour changes, the change (times
+    // its sub-rows) goes to the pixel it falls in, once for each of the
+    // pixel's sub-columns from there on, and to the column sum that the
+    // pixels after start from. Only the pixels so touched are then summed;
+    // between them the column sum stays, and whole pixels are its average.
+    int32_t left = m_xMin >> m_shift, start = from << m_shift, end = to << m_shift;
+    int32_t last = (1 << m_shift) - 1;
+    Cell* cells = m_cells.data();
+    uint64_t* touched = m_touched.data();
+    for (size_t g = 0; g < m_groupCount; g++) {
+        const std::vector<Span>& spans = m_groups[g].spans;
+        uint32_t weight = uint32_t(m_groups[g].weight);
+        SpanPixel before{{0, 0, 0, 0}};
+        int32_t x = start;
+        for (size_t k = spanAt(spans, start);;) {
+            SpanPixel change{{0, 0, 0, 0}};
+            addLanes(change, spans[k].colour, weight);
+            addLanes(change, before, 0u - weight);
+            before = spans[k].colour;
+            size_t cell = size_t((x >> m_shift) - left);
+            addLanes(cells[cell].partial, change, uint32_t(m_aa - (x & last)));
+            addLanes(cells[cell].whole, change, 1);
+            touched[cell / 64] |= uint64_t(1) << (cell % 64);
+            if (++k == spans.size() || spans[k].x >= end) {
+                break;
+            }
+            x = spans[k].x;
+        }
+    }
+    SpanPixel columnSum{{0, 0, 0, 0}};
+    int32_t x = from;
+    for (size_t word = size_t(from - left) / 64; word <= size_t(to - 1 - left) / 64; word++) {
+        for (uint64_t bits = std::exchange(touched[word], 0); bits; bits &= bits - 1) {
+            size_t cell = word * 64 + size_t(std::countr_zero(bits));
+            int32_t pixel = int32_t(cell) + left;
+            if (pixel > x) {
+                std::fill(row + x, row + pixel, averageOf(columnSum, m_shift));
+            }
+            SpanPixel sum = cells[cell].partial;
+            addLanes(sum, columnSum, uint32_t(m_aa));
+            row[pixel] = averageOf(sum, 2 * m_shift);
+            addLanes(columnSum, cells[cell].whole, 1);
+            cells[cell] = Cell{};
+            x = pixel + 1;
+        }
+    }
+    if (x < to) {
+        std::fill(row + x, row + to, averageOf(columnSum, m_shift));
+    }
+}
+
+size_t BoxRows::spanAt(const std::vector<Span>& spans, int32_t x) {
+    return size_t(std::upper_bound(spans.begin(), spans.end(), x,
+                                   [](int32_t at, const Span& s) { return at < s.x; }) -
+                  spans.begin()) -
+           1;
+}
+
+uint32_t BoxRows::averageOf(SpanPixel sum, int shift) {
+#if defined(__SSE2__)
+    // Every average fits its low byte.
+    __m128i lanes = _mm_srl_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sum.lane)),
+                                  _mm_cvtsi32_si128(shift));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+#else
+    for (uint16_t& lane : sum.lane) {
+        lane = uint16_t(lane >> shift);
+    }
+    return sum.toArgb();
+#endif
+}
