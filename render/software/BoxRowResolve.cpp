@@ -10,6 +10,42 @@
 
 using namespace coverage;
 
+namespace {
+
+// weight · (c − before), lanes modulo 2^16.
+SpanPixel weightedChange(SpanPixel c, SpanPixel before, uint32_t weight) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_sub_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(before.lane)));
+    SpanPixel out;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane),
+                     _mm_mullo_epi16(lanes, _mm_set1_epi16(int16_t(weight))));
+    return out;
+#else
+    SpanPixel out{{0, 0, 0, 0}};
+    addLanes(out, c, weight);
+    addLanes(out, before, 0u - weight);
+    return out;
+#endif
+}
+
+// A change `columns` times to a pixel's partial sum, once to its whole.
+void addToCell(SpanPixel& partial, SpanPixel& whole, SpanPixel change, uint32_t columns) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(change.lane));
+    __m128i sum = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partial.lane));
+    sum = _mm_add_epi16(sum, _mm_mullo_epi16(lanes, _mm_set1_epi16(int16_t(columns))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(partial.lane), sum);
+    sum = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(whole.lane));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(whole.lane), _mm_add_epi16(sum, lanes));
+#else
+    addLanes(partial, change, columns);
+    addLanes(whole, change, 1);
+#endif
+}
+
+}  // namespace
+
 void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
     // Ranges changed by events inside the row above differ between it and
     // this row too.
@@ -36,6 +72,7 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
         m_rowChanges.insert(m_rowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
         if (r > y) {
             m_nextRowChanges.insert(m_nextRowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
+            m_groups[m_groupCount - 1].changes = m_eventChanges;
         }
         m_nextEvent = last;
     }
@@ -47,6 +84,9 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
     m_groupCount++;
 
     int32_t left = m_xMin >> m_shift, right = m_xMax >> m_shift;
+    if (m_weighted.size() < m_groupCount) {
+        m_weighted.resize(m_groupCount);
+    }
     if (m_groupCount > 1 && m_cells.size() < size_t(right - left)) {
         m_cells.resize(size_t(right - left));
         m_touched.resize(m_cells.size() / 64 + 1);
@@ -76,14 +116,30 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
 }
 
 void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
-    if (m_groupCount == 1) {
-        resolveAlike(from, to, row);
+    // A group alike the next in the range adds its sub-rows to the next's.
+    int32_t start = from << m_shift, end = to << m_shift;
+    Weighted* groups = m_weighted.data();
+    size_t count = 0;
+    uint32_t carried = 0;
+    for (size_t g = 0; g < m_groupCount; g++) {
+        const Group& group = m_groups[g];
+        carried += uint32_t(group.weight);
+        bool alike = g + 1 < m_groupCount &&
+                     std::none_of(group.changes.begin(), group.changes.end(),
+                                  [&](const Range& r) { return r.from < end && r.to > start; });
+        if (!alike) {
+            groups[count++] = {&group.spans, carried};
+            carried = 0;
+        }
+    }
+    if (count == 1) {
+        resolveAlike(from, to, *groups[0].spans, row);
     } else {
-        resolveGroups(from, to, row);
+        resolveGroups(from, to, groups, count, row);
     }
 }
 
-void BoxRows::resolveAlike(int32_t from, int32_t to, uint32_t* row) {
+void BoxRows::resolveAlike(int32_t from, int32_t to, const std::vector<Span>& spans, uint32_t* row) {
     // Every sub-row alike: whole pixels of a span are its colour; pixels
     // that spans share add theirs up by sub-columns, aa sub-rows each.
     int32_t start = from << m_shift, end = to << m_shift, last = (1 << m_shift) - 1;
@@ -99,7 +155,6 @@ void BoxRows::resolveAlike(int32_t from, int32_t to, uint32_t* row) {
         }
         addLanes(pixelSum, sum, uint32_t(columns));
     };
-    const std::vector<Span>& spans = m_groups[0].spans;
     for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
         int32_t a = std::max(spans[k].x, start);
         int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
@@ -122,7 +177,7 @@ void BoxRows::resolveAlike(int32_t from, int32_t to, uint32_t* row) {
     }
 }
 
-void BoxRows::resolveGroups(int32_t from, int32_t to, uint32_t* row) {
+void BoxRows::resolveGroups(int32_t from, int32_t to, const Weighted* groups, size_t count, uint32_t* row) {
     // Each group on its own: where its colour changes, the change (times
     // its sub-rows) goes to the pixel it falls in, once for each of the
     // pixel's sub-columns from there on, and to the column sum that the
@@ -132,19 +187,15 @@ void BoxRows::resolveGroups(int32_t from, int32_t to, uint32_t* row) {
     int32_t last = (1 << m_shift) - 1;
     Cell* cells = m_cells.data();
     uint64_t* touched = m_touched.data();
-    for (size_t g = 0; g < m_groupCount; g++) {
-        const std::vector<Span>& spans = m_groups[g].spans;
-        uint32_t weight = uint32_t(m_groups[g].weight);
+    for (const Weighted* group = groups; group != groups + count; group++) {
+        const std::vector<Span>& spans = *group->spans;
         SpanPixel before{{0, 0, 0, 0}};
         int32_t x = start;
         for (size_t k = spanAt(spans, start);;) {
-            SpanPixel change{{0, 0, 0, 0}};
-            addLanes(change, spans[k].colour, weight);
-            addLanes(change, before, 0u - weight);
+            SpanPixel change = weightedChange(spans[k].colour, before, group->weight);
             before = spans[k].colour;
             size_t cell = size_t((x >> m_shift) - left);
-            addLanes(cells[cell].partial, change, uint32_t(m_aa - (x & last)));
-            addLanes(cells[cell].whole, change, 1);
+            addToCell(cells[cell].partial, cells[cell].whole, change, uint32_t(m_aa - (x & last)));
             touched[cell / 64] |= uint64_t(1) << (cell % 64);
             if (++k == spans.size() || spans[k].x >= end) {
                 break;

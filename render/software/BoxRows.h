@@ -78,13 +78,19 @@ private:
         uint64_t hash;         // of its fills, each fill's share apart
         SpanPixel colour;
     };
+    struct Range {
+        int32_t from, to;
+    };
     struct Group {
         int32_t weight;  // sub-rows
         std::vector<Span> spans;
-        size_t at;  // the span being resolved
+        std::vector<Range> changes;  // the sub-columns where the next group's spans differ
     };
-    struct Range {
-        int32_t from, to;
+    // The spans of a group and the sub-rows they stand for in one range,
+    // where groups alike are one.
+    struct Weighted {
+        const std::vector<Span>* spans;
+        uint32_t weight;
     };
     // What the groups' colour changes inside one pixel add: to the pixel,
     // times the sub-columns from each change on, and to the column sum of
@@ -110,10 +116,10 @@ private:
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
     // Paints pixels [from, to) of the row from the groups of sub-rows:
-    // from one group's spans alike, from several's changes by cells.
+    // from one list of spans when they are alike there, else by cells.
     void resolve(int32_t from, int32_t to, uint32_t* row);
-    void resolveAlike(int32_t from, int32_t to, uint32_t* row);
-    void resolveGroups(int32_t from, int32_t to, uint32_t* row);
+    void resolveAlike(int32_t from, int32_t to, const std::vector<Span>& spans, uint32_t* row);
+    void resolveGroups(int32_t from, int32_t to, const Weighted* groups, size_t count, uint32_t* row);
     // The span that holds x.
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
     // A sum of 2^shift samples as the pixel it averages to.
@@ -140,6 +146,7 @@ private:
     // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;
     size_t m_groupCount = 0;
+    std::vector<Weighted> m_weighted;  // the groups of the range being resolved
     // A cell per pixel of the clip and a bit for each touched, all zero
     // between rows.
     std::vector<Cell> m_cells;
