@@ -29,18 +29,16 @@ SpanPixel weightedChange(SpanPixel c, SpanPixel before, uint32_t weight) {
 #endif
 }
 
-// A change `columns` times to a pixel's partial sum, once to its whole.
-void addToCell(SpanPixel& partial, SpanPixel& whole, SpanPixel change, uint32_t columns) {
+// Lanes added once, modulo 2^16.
+void addOnce(SpanPixel& sum, SpanPixel c) {
 #if defined(__SSE2__)
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(change.lane));
-    __m128i sum = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(partial.lane));
-    sum = _mm_add_epi16(sum, _mm_mullo_epi16(lanes, _mm_set1_epi16(int16_t(columns))));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(partial.lane), sum);
-    sum = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(whole.lane));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(whole.lane), _mm_add_epi16(sum, lanes));
+    __m128i lanes = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(sum.lane)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(sum.lane), lanes);
 #else
-    addLanes(partial, change, columns);
-    addLanes(whole, change, 1);
+    for (int k = 0; k < 4; k++) {
+        sum.lane[k] = uint16_t(sum.lane[k] + c.lane[k]);
+    }
 #endif
 }
 
@@ -183,21 +181,28 @@ void BoxRows::resolveGroups(int32_t from, int32_t to, const Weighted* groups, si
     // pixel's sub-columns from there on, and to the column sum that the
     // pixels after start from. Only the pixels so touched are then summed;
     // between them the column sum stays, and whole pixels are its average.
-    int32_t left = m_xMin >> m_shift, start = from << m_shift, end = to << m_shift;
-    int32_t last = (1 << m_shift) - 1;
+    // Members read into locals: the cells' stores could alias them.
+    const int shift = m_shift;
+    const uint32_t aa = uint32_t(m_aa);
+    int32_t left = m_xMin >> shift, start = from << shift, end = to << shift, last = (1 << shift) - 1;
     Cell* cells = m_cells.data();
     uint64_t* touched = m_touched.data();
     for (const Weighted* group = groups; group != groups + count; group++) {
-        const std::vector<Span>& spans = *group->spans;
+        const std::vector<Span>& list = *group->spans;
+        const Span* spans = list.data();
+        const size_t size = list.size();
+        const uint32_t weight = group->weight;
         SpanPixel before{{0, 0, 0, 0}};
         int32_t x = start;
-        for (size_t k = spanAt(spans, start);;) {
-            SpanPixel change = weightedChange(spans[k].colour, before, group->weight);
-            before = spans[k].colour;
-            size_t cell = size_t((x >> m_shift) - left);
-            addToCell(cells[cell].partial, cells[cell].whole, change, uint32_t(m_aa - (x & last)));
+        for (size_t k = spanAt(list, start);;) {
+            SpanPixel colour = spans[k].colour;
+            SpanPixel change = weightedChange(colour, before, weight);
+            before = colour;
+            size_t cell = size_t((x >> shift) - left);
+            addLanes(cells[cell].partial, change, aa - uint32_t(x & last));
+            addOnce(cells[cell].whole, change);
             touched[cell / 64] |= uint64_t(1) << (cell % 64);
-            if (++k == spans.size() || spans[k].x >= end) {
+            if (++k == size || spans[k].x >= end) {
                 break;
             }
             x = spans[k].x;
@@ -210,18 +215,18 @@ void BoxRows::resolveGroups(int32_t from, int32_t to, const Weighted* groups, si
             size_t cell = word * 64 + size_t(std::countr_zero(bits));
             int32_t pixel = int32_t(cell) + left;
             if (pixel > x) {
-                std::fill(row + x, row + pixel, averageOf(columnSum, m_shift));
+                std::fill(row + x, row + pixel, averageOf(columnSum, shift));
             }
             SpanPixel sum = cells[cell].partial;
-            addLanes(sum, columnSum, uint32_t(m_aa));
-            row[pixel] = averageOf(sum, 2 * m_shift);
-            addLanes(columnSum, cells[cell].whole, 1);
+            addLanes(sum, columnSum, aa);
+            row[pixel] = averageOf(sum, 2 * shift);
+            addOnce(columnSum, cells[cell].whole);
             cells[cell] = Cell{};
             x = pixel + 1;
         }
     }
     if (x < to) {
-        std::fill(row + x, row + to, averageOf(columnSum, m_shift));
+        std::fill(row + x, row + to, averageOf(columnSum, shift));
     }
 }
 
