@@ -42,6 +42,20 @@ void addOnce(SpanPixel& sum, SpanPixel c) {
 #endif
 }
 
+// Pixels [at, end) set to one value, four at a time where the processor
+// stores them so: whole-pixel runs are mostly short.
+void fillPixels(uint32_t* at, uint32_t* end, uint32_t pixel) {
+#if defined(__SSE2__)
+    __m128i four = _mm_set1_epi32(int32_t(pixel));
+    for (; end - at >= 4; at += 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), four);
+    }
+#endif
+    for (; at < end; at++) {
+        *at = pixel;
+    }
+}
+
 }  // namespace
 
 void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
@@ -164,7 +178,7 @@ void BoxRows::resolveAlike(int32_t from, int32_t to, const std::vector<Span>& sp
             a = pixelEnd;
         }
         if ((a >> m_shift) < (b >> m_shift)) {
-            std::fill(row + (a >> m_shift), row + (b >> m_shift), spans[k].colour.toArgb());
+            fillPixels(row + (a >> m_shift), row + (b >> m_shift), spans[k].colour.toArgb());
         }
         if (a < b && (b & last)) {
             addToPixel(b >> m_shift, sum, b & last);
@@ -215,7 +229,7 @@ void BoxRows::resolveGroups(int32_t from, int32_t to, const Weighted* groups, si
             size_t cell = word * 64 + size_t(std::countr_zero(bits));
             int32_t pixel = int32_t(cell) + left;
             if (pixel > x) {
-                std::fill(row + x, row + pixel, averageOf(columnSum, shift));
+                fillPixels(row + x, row + pixel, averageOf(columnSum, shift));
             }
             SpanPixel sum = cells[cell].partial;
             addLanes(sum, columnSum, aa);
@@ -226,15 +240,20 @@ void BoxRows::resolveGroups(int32_t from, int32_t to, const Weighted* groups, si
         }
     }
     if (x < to) {
-        std::fill(row + x, row + to, averageOf(columnSum, shift));
+        fillPixels(row + x, row + to, averageOf(columnSum, shift));
     }
 }
 
 size_t BoxRows::spanAt(const std::vector<Span>& spans, int32_t x) {
-    return size_t(std::upper_bound(spans.begin(), spans.end(), x,
-                                   [](int32_t at, const Span& s) { return at < s.x; }) -
-                  spans.begin()) -
-           1;
+    // Halving without branches: the list's own x are too irregular to
+    // predict.
+    const Span* base = spans.data();
+    for (size_t n = spans.size(); n > 1;) {
+        size_t half = n / 2;
+        base = base[half].x <= x ? base + half : base;
+        n -= half;
+    }
+    return size_t(base - spans.data());
 }
 
 uint32_t BoxRows::averageOf(SpanPixel sum, int shift) {
