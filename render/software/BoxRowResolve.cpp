@@ -152,40 +152,33 @@ void BoxRows::resolve(int32_t from, int32_t to, uint32_t* row) {
 }
 
 void BoxRows::resolveAlike(int32_t from, int32_t to, const std::vector<Span>& spans, uint32_t* row) {
-    // Every sub-row alike: whole pixels of a span are its colour; pixels
-    // that spans share add theirs up by sub-columns, aa sub-rows each.
-    int32_t start = from << m_shift, end = to << m_shift, last = (1 << m_shift) - 1;
-    int32_t pending = -1;
-    SpanPixel pixelSum{{0, 0, 0, 0}};
-    auto addToPixel = [&](int32_t pixel, SpanPixel sum, int32_t columns) {
-        if (pixel != pending) {
-            if (pending >= 0) {
-                row[pending] = averageOf(pixelSum, 2 * m_shift);
-            }
-            pending = pixel;
-            pixelSum = SpanPixel{{0, 0, 0, 0}};
-        }
-        addLanes(pixelSum, sum, uint32_t(columns));
-    };
-    for (size_t k = spanAt(spans, start); k < spans.size() && spans[k].x < end; k++) {
-        int32_t a = std::max(spans[k].x, start);
-        int32_t b = std::min(k + 1 < spans.size() ? spans[k + 1].x : m_xMax, end);
-        SpanPixel sum{{0, 0, 0, 0}};
-        addLanes(sum, spans[k].colour, uint32_t(m_aa));
+    // Every sub-row alike: whole pixels of a span are its colour; a pixel
+    // that spans share adds theirs up by sub-columns, aa sub-rows each. The
+    // range starts and ends on whole pixels.
+    const int shift = m_shift;
+    const uint32_t aa = uint32_t(m_aa);
+    int32_t a = from << shift, end = to << shift, last = (1 << shift) - 1;
+    const Span* span = spans.data() + spanAt(spans, a);
+    const Span* lastSpan = spans.data() + spans.size() - 1;
+    SpanPixel pixelSum{{0, 0, 0, 0}};  // of the pixel a is inside of
+    for (; a < end; span++) {
+        int32_t b = std::min(span == lastSpan ? m_xMax : span[1].x, end);
+        SpanPixel colour = span->colour;
         if (a & last) {
-            int32_t pixelEnd = std::min(b, ((a >> m_shift) + 1) << m_shift);
-            addToPixel(a >> m_shift, sum, pixelEnd - a);
+            int32_t pixelEnd = (a | last) + 1;
+            if (b < pixelEnd) {
+                addLanes(pixelSum, colour, uint32_t(b - a) * aa);
+                a = b;
+                continue;
+            }
+            addLanes(pixelSum, colour, uint32_t(pixelEnd - a) * aa);
+            row[a >> shift] = averageOf(pixelSum, 2 * shift);
             a = pixelEnd;
         }
-        if ((a >> m_shift) < (b >> m_shift)) {
-            fillPixels(row + (a >> m_shift), row + (b >> m_shift), spans[k].colour.toArgb());
-        }
-        if (a < b && (b & last)) {
-            addToPixel(b >> m_shift, sum, b & last);
-        }
-    }
-    if (pending >= 0) {
-        row[pending] = averageOf(pixelSum, 2 * m_shift);
+        fillPixels(row + (a >> shift), row + (b >> shift), colour.toArgb());
+        pixelSum = SpanPixel{{0, 0, 0, 0}};
+        addLanes(pixelSum, colour, uint32_t(b & last) * aa);
+        a = b;
     }
 }
 
