@@ -99,9 +99,10 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
     if (m_weighted.size() < m_groupCount) {
         m_weighted.resize(m_groupCount);
     }
-    if (m_groupCount > 1 && m_cells.size() < size_t(right - left)) {
-        m_cells.resize(size_t(right - left));
-        m_touched.resize(m_cells.size() / 64 + 1);
+    size_t width = size_t(right - left);
+    if (m_groupCount > 1 && (m_cells.size() < width || m_touched.size() <= width / 64)) {
+        m_cells.resize(width);
+        m_touched.resize(width / 64 + 1);
     }
     if (!above) {
         resolve(left, right, row);
