@@ -78,13 +78,25 @@ private:
         uint64_t hash;         // of its fills, each fill's share apart
         SpanPixel colour;
     };
+    struct Range {
+        int32_t from, to;
+    };
     struct Group {
         int32_t weight;  // sub-rows
         std::vector<Span> spans;
-        size_t at;  // the span being resolved
+        std::vector<Range> changes;  // the sub-columns where the next group's spans differ
     };
-    struct Range {
-        int32_t from, to;
+    // The spans of a group and the sub-rows they stand for in one range,
+    // where groups alike are one.
+    struct Weighted {
+        const std::vector<Span>* spans;
+        uint32_t weight;
+    };
+    // What the groups' colour changes inside one pixel add: to the pixel,
+    // times the sub-columns from each change on, and to the column sum of
+    // the pixels after.
+    struct Cell {
+        SpanPixel partial, whole;
     };
 
     // Orders the events by row, then x, for rows painted from y to endRow.
@@ -103,8 +115,11 @@ private:
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
-    // Paints pixels [from, to) of the row from the groups of sub-rows.
+    // Paints pixels [from, to) of the row from the groups of sub-rows:
+    // from one list of spans when they are alike there, else by cells.
     void resolve(int32_t from, int32_t to, uint32_t* row);
+    void resolveAlike(int32_t from, int32_t to, const std::vector<Span>& spans, uint32_t* row);
+    void resolveGroups(int32_t from, int32_t to, const Weighted* groups, size_t count, uint32_t* row);
     // The span that holds x.
     static size_t spanAt(const std::vector<Span>& spans, int32_t x);
     // A sum of 2^shift samples as the pixel it averages to.
@@ -131,6 +146,11 @@ private:
     // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;
     size_t m_groupCount = 0;
+    std::vector<Weighted> m_weighted;  // the groups of the range being resolved
+    // A cell per pixel of the clip and a bit for each touched, all zero
+    // between rows.
+    std::vector<Cell> m_cells;
+    std::vector<uint64_t> m_touched;
     // Sub-pixel ranges changed by one sub-row's events, in this pixel row,
     // and those the next row differs from this one in.
     std::vector<Range> m_eventChanges, m_rowChanges, m_nextRowChanges;

@@ -26,6 +26,7 @@ struct BoxSceneKind {
     bool sloped;         // one edge leans: the pass is not painted from span lists
     bool fillBothWays;   // one fill counted by toggles and by winding: likewise
     int version = 23;    // before 8, stacks are cut at 12 fills
+    bool crowded = false;  // tops and bottoms in three pixel rows: many sub-rows of events in each
 };
 
 // Axis-aligned rectangles from a seed, each side on any sub-pixel and sub-row,
@@ -56,6 +57,10 @@ struct BoxScene {
             for (int r = pick(1, 3); r > 0; r--) {
                 int32_t x0 = coordinate(kWidth), x1 = coordinate(kWidth);
                 int32_t y0 = coordinate(kHeight), y1 = coordinate(kHeight);
+                if (kind.crowded) {
+                    y0 = pick(0, 2) * 30 * aa + pick(0, aa - 1);
+                    y1 = pick(0, 2) * 30 * aa + pick(0, aa - 1);
+                }
                 // Down one side and up the other, clockwise or not.
                 list.addLine({x0, y0}, {x0, y1}, &fill, rule);
                 list.addLine({x1, y1}, {x1, y0}, &fill, rule);
@@ -104,6 +109,7 @@ TEST(BoxRowsTest, RectangleScenesPaintTheBytesOfTheGeneralPathAloneAndInBands) {
         {2, false, false, false, false}, {4, false, false, false, false}, {4, true, true, false, false},
         {8, true, false, false, false},  {16, false, true, false, false}, {16, true, false, false, false},
         {4, true, false, true, false},   {16, true, false, false, true},  {4, false, false, false, false, 7},
+        {16, true, false, false, false, 23, true}, {8, false, false, false, false, 23, true},
     };
     for (const BoxSceneKind& kind : kinds) {
         bool painted = !kind.sloped && !kind.fillBothWays;
