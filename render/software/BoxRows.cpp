@@ -24,23 +24,6 @@ bool isPremultipliedSolid(const RColor* fill) {
            c.lane[kLaneBlue] <= alpha;
 }
 
-// `over` in one register where the processor has them: the lanes'
-// products' middle bits, modulo 2^16 as `over` keeps them.
-SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
-#if defined(__SSE2__)
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
-    __m128i inverse = _mm_set1_epi16(int16_t(256 - upper.lane[kLaneAlpha]));
-    __m128i low = _mm_mullo_epi16(lanes, inverse), high = _mm_mulhi_epu16(lanes, inverse);
-    lanes = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
-                          _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
-    SpanPixel out;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), lanes);
-    return out;
-#else
-    return over(upper, c);
-#endif
-}
-
 }  // namespace
 
 std::atomic<uint64_t> BoxRows::s_passesStarted{0};
@@ -127,7 +110,13 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
         }
     }
     orderEvents(y, endRow);
-    m_states.push_back({0, 0, 0, SpanPixel{{0, 0, 0, 0}}});  // state 0: no fill inside
+    // Record 0 ends every state; state 0 has no fill inside.
+    if (m_insideFills.empty()) {
+        m_insideFills.resize(4096);
+    }
+    m_insideFills[0] = {0, UINT32_MAX, SpanPixel{{0, 0, 0, 0}}, 0, 0, false};
+    m_insideCount = 1;
+    m_states.push_back({0, 0, 0, SpanPixel{{0, 0, 0, 0}}});
     m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
     // What started and ended above y, in one sweep.
     size_t above = 0;
@@ -171,93 +160,6 @@ void BoxRows::orderEvents(int32_t y, int32_t endRow) {
         }
         from = to;
     }
-}
-
-uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
-    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
-}
-
-uint32_t BoxRows::changed(uint32_t state, Change change) {
-    // The new state's fills are written after the last state's, from the
-    // old state's with the one fill changed. Each fill's stack (from it
-    // down) depends only on the fills below it: those above the change are
-    // stacked again, those below kept.
-    State s = m_states[state];
-    if (m_insideCount + s.size + 1 > m_insideFills.size()) {
-        m_insideFills.resize(std::max<size_t>(2 * m_insideFills.size(), m_insideCount + s.size + 4096));
-    }
-    const InsideFill* in = m_insideFills.data() + s.first;
-    InsideFill* out = m_insideFills.data() + m_insideCount;
-    uint64_t hash = s.hash;
-    uint32_t i = 0, n = 0;
-    for (; i < s.size && in[i].fill < change.fill; i++) {
-        out[n++] = in[i];
-    }
-    uint8_t count = combine(change.fill, 0, change.by);
-    if (i < s.size && in[i].fill == change.fill) {
-        hash ^= shareOf(in[i]);
-        count = combine(change.fill, in[i].count, change.by);
-        i++;
-    }
-    uint32_t restackFrom = n;  // one past the last fill to stack again
-    if (count != 0) {
-        out[n] = {change.fill, count, m_fills[change.fill].opaque, 0, {}};
-        hash ^= shareOf(out[n++]);
-        restackFrom = n;
-    }
-    for (; i < s.size; i++) {
-        out[n++] = in[i];
-    }
-    for (uint32_t j = restackFrom; j-- > 0;) {
-        InsideFill& f = out[j];
-        const Fill& fill = m_fills[f.fill];
-        if (f.opaque || j + 1 == n) {
-            f.stack = fill.colour;
-            f.depth = 1;
-        } else {
-            f.stack = overLanes(fill.colour, out[j + 1].stack);
-            f.depth = uint8_t(std::min(255, out[j + 1].depth + 1));
-        }
-    }
-    // Stacks deeper than the paint keeps lose fills.
-    SpanPixel colour = n == 0                       ? SpanPixel{{0, 0, 0, 0}}
-                       : out[0].depth > m_maxStack ? cutStackColour(out, n)
-                       : out[0].depth == 1 && out[0].opaque ? withOpaqueAlpha(out[0].stack)
-                                                            : out[0].stack;
-    uint32_t id = uint32_t(m_states.size());
-    m_states.push_back({uint32_t(m_insideCount), n, hash, colour});
-    m_insideCount += n;
-    return id;
-}
-
-uint64_t BoxRows::shareOf(InsideFill fill) {
-    // One multiply spreads the fill and count over the high bits; the hash
-    // only turns away unlike states quickly, equal ones are compared whole.
-    return (uint64_t(fill.fill) << 8 | fill.count) * 0x9e3779b97f4a7c15ull;
-}
-
-bool BoxRows::sameState(uint32_t a, uint32_t b) const {
-    const State& s = m_states[a];
-    const State& t = m_states[b];
-    return a == b || (s.hash == t.hash && s.size == t.size &&
-                      std::equal(m_insideFills.begin() + s.first, m_insideFills.begin() + s.first + s.size,
-                                 m_insideFills.begin() + t.first, [](const InsideFill& x, const InsideFill& y) {
-                                     return x.fill == y.fill && x.count == y.count;
-                                 }));
-}
-
-SpanPixel BoxRows::cutStackColour(const InsideFill* fills, uint32_t count) const {
-    // The paint walks down to the first opaque fill, each fill past its
-    // last slot taking that slot in turn: the bottom is the last walked.
-    size_t bottom = 0;
-    while (bottom + 1 < count && !fills[bottom].opaque) {
-        bottom++;
-    }
-    SpanPixel c = m_fills[fills[bottom].fill].colour;
-    for (size_t j = size_t(m_maxStack - 1); j-- > 0;) {
-        c = overLanes(m_fills[fills[j].fill].colour, c);
-    }
-    return c;
 }
 
 void BoxRows::applyEvents(size_t first, size_t last) {

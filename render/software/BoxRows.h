@@ -66,16 +66,20 @@ private:
         uint32_t state;
         SpanPixel colour;
     };
+    // One fill of a state over the fills below it. States made one from
+    // another share the records below the fill that changed: a state is its
+    // topmost fill's record, and record 0 (no fill) ends every state.
     struct InsideFill {
-        uint32_t fill;
-        uint8_t count;
-        bool opaque;    // the fill's
-        uint8_t depth;  // the fills of its stack, at most 255
+        uint32_t below;   // the next fill down
+        uint32_t fill;    // rank; record 0's is above every rank
         SpanPixel stack;  // the colour of the stack from it down to the first opaque fill
+        uint8_t count;
+        uint8_t depth;  // the fills of its stack, at most 255
+        bool opaque;    // the fill's
     };
     struct State {
-        uint32_t first, size;  // in m_insideFills
-        uint64_t hash;         // of its fills, each fill's share apart
+        uint32_t top, size;  // a record of m_insideFills, and the fills from it down
+        uint64_t hash;       // of its fills, each fill's share apart
         SpanPixel colour;
     };
     struct Group {
@@ -94,12 +98,12 @@ private:
     // The state made from `state` by one change.
     uint32_t changed(uint32_t state, Change change);
     // One fill's share of a state's hash.
-    static uint64_t shareOf(InsideFill fill);
+    static uint64_t shareOf(uint32_t fill, uint8_t count);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
-    // The colour of a stack deeper than the paint keeps, as it cuts and
-    // composites it.
-    SpanPixel cutStackColour(const InsideFill* fills, uint32_t count) const;
+    // The colour of a stack deeper than the paint keeps, from its topmost
+    // record, as the paint cuts and composites it.
+    SpanPixel cutStackColour(uint32_t top) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
@@ -124,7 +128,7 @@ private:
     std::vector<uint32_t> m_bucketEnds;
     std::vector<Event> m_orderedEvents;
     std::vector<Span> m_spans, m_scratch;
-    std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
+    std::vector<InsideFill> m_insideFills;  // the states' fills, as they were made
     size_t m_insideCount = 0;               // ... of which in use
     std::vector<State> m_states;
     std::vector<Change> m_delta;  // the changes in force where a sweep is
