@@ -38,61 +38,61 @@ uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
 
 uint32_t BoxRows::changed(uint32_t state, Change change) {
     // Each fill's stack depends only on the fills below it: the records
-    // below the change are the old state's, and the fills above it are
-    // written after the last record, top first, each over the next, and
-    // stacked again from the bottom up.
-    State s = m_states[state];
-    if (m_insideCount + s.size + 1 > m_insideFills.size()) {
-        m_insideFills.resize(std::max<size_t>(2 * m_insideFills.size(), m_insideCount + s.size + 4096));
+    // below the change are the old state's, and the fills from the change
+    // up are written after the last record, bottom first, each stacked on
+    // the one before.
+    if (m_insideCount + m_fills.size() + 1 > m_insideCapacity) {
+        reserveRecords();
     }
-    InsideFill* records = m_insideFills.data();
-    uint32_t first = uint32_t(m_insideCount);
-    InsideFill* out = records + first;
-    uint64_t hash = s.hash;
-    uint32_t size = s.size, at = s.top, n = 0;
+    InsideFill* records = m_insideFills.get();
+    const Fill* fills = m_fills.data();
+    uint32_t* path = m_path.data();
+    uint32_t above = 0, at = state;
     for (; records[at].fill < change.fill; at = records[at].below) {
-        out[n] = records[at];
-        out[n].below = first + n + 1;
-        n++;
+        path[above++] = at;
     }
-    uint32_t rest = at;
-    uint8_t count = combine(change.fill, 0, change.by);
+    uint32_t below = at;
+    uint8_t old = 0;
     if (records[at].fill == change.fill) {
-        hash ^= shareOf(change.fill, records[at].count);
-        count = combine(change.fill, records[at].count, change.by);
-        rest = records[at].below;
-        size--;
+        old = records[at].count;
+        below = records[at].below;
     }
-    if (count != 0) {
-        out[n++] = {rest, change.fill, {}, count, 0, m_fills[change.fill].opaque};
-        hash ^= shareOf(change.fill, count);
-        size++;
-    } else if (n > 0) {
-        out[n - 1].below = rest;
-    }
-    for (uint32_t j = n; j-- > 0;) {
-        InsideFill& f = out[j];
-        const InsideFill& below = records[f.below];
-        SpanPixel colour = m_fills[f.fill].colour;
-        if (f.opaque || f.below == 0) {
-            f.stack = colour;
-            f.depth = 1;
+    uint8_t count = combine(change.fill, old, change.by);
+    // The fills above the change gain its share and lose the old one.
+    uint64_t share = count != 0 ? shareOf(change.fill, count) : 0;
+    uint64_t shares = share ^ (old != 0 ? shareOf(change.fill, old) : 0);
+    SpanPixel stack = records[below].stack;
+    uint8_t depth = records[below].depth;
+    uint32_t next = uint32_t(m_insideCount);
+    auto place = [&](uint32_t fill, uint8_t fillCount, uint64_t hash) {
+        const Fill& f = fills[fill];
+        if (f.opaque || below == 0) {
+            stack = f.colour;
+            depth = 1;
         } else {
-            f.stack = overLanes(colour, below.stack);
-            f.depth = uint8_t(std::min(255, below.depth + 1));
+            stack = overLanes(f.colour, stack);
+            depth = uint8_t(depth + (depth < 255));
         }
+        records[next] = {below, fill, hash, stack, fillCount, depth, f.opaque};
+        below = next++;
+    };
+    if (count != 0) {
+        place(change.fill, count, records[below].hash ^ share);
     }
-    m_insideCount += n;
-    uint32_t top = n > 0 ? first : rest;
-    const InsideFill& t = records[top];
-    // Stacks deeper than the paint keeps lose fills.
-    SpanPixel colour = top == 0                       ? SpanPixel{{0, 0, 0, 0}}
-                       : t.depth > m_maxStack         ? cutStackColour(top)
-                       : t.depth == 1 && t.opaque     ? withOpaqueAlpha(t.stack)
-                                                      : t.stack;
-    uint32_t id = uint32_t(m_states.size());
-    m_states.push_back({top, size, hash, colour});
-    return id;
+    while (above > 0) {
+        const InsideFill& r = records[path[--above]];
+        place(r.fill, r.count, r.hash ^ shares);
+    }
+    m_insideCount = next;
+    return below;
+}
+
+void BoxRows::reserveRecords() {
+    size_t capacity = std::max(2 * m_insideCapacity, m_insideCount + m_fills.size() + 4096);
+    std::unique_ptr<InsideFill[]> records(new InsideFill[capacity]);
+    std::copy(m_insideFills.get(), m_insideFills.get() + m_insideCount, records.get());
+    m_insideFills.swap(records);
+    m_insideCapacity = capacity;
 }
 
 uint64_t BoxRows::shareOf(uint32_t fill, uint8_t count) {
@@ -102,28 +102,32 @@ uint64_t BoxRows::shareOf(uint32_t fill, uint8_t count) {
 }
 
 bool BoxRows::sameState(uint32_t a, uint32_t b) const {
-    const State& s = m_states[a];
-    const State& t = m_states[b];
-    if (a == b) {
-        return true;
-    }
-    if (s.hash != t.hash || s.size != t.size) {
+    // Walked down together until they share their records.
+    const InsideFill* records = m_insideFills.get();
+    if (records[a].hash != records[b].hash) {
         return false;
     }
-    // Walked down together until they share their records.
-    const InsideFill* records = m_insideFills.data();
-    for (uint32_t x = s.top, y = t.top; x != y; x = records[x].below, y = records[y].below) {
-        if (records[x].fill != records[y].fill || records[x].count != records[y].count) {
+    for (; a != b; a = records[a].below, b = records[b].below) {
+        if (records[a].fill != records[b].fill || records[a].count != records[b].count) {
             return false;
         }
     }
     return true;
 }
 
+SpanPixel BoxRows::colourOf(uint32_t state) const {
+    // Stacks deeper than the paint keeps lose fills. Record 0's stack is
+    // no colour.
+    const InsideFill& top = m_insideFills[state];
+    return top.depth > m_maxStack             ? cutStackColour(state)
+           : top.depth == 1 && top.opaque     ? withOpaqueAlpha(top.stack)
+                                              : top.stack;
+}
+
 SpanPixel BoxRows::cutStackColour(uint32_t top) const {
     // The paint walks down to the first opaque fill, each fill past its
     // last slot taking that slot in turn: the bottom is the last walked.
-    const InsideFill* records = m_insideFills.data();
+    const InsideFill* records = m_insideFills.get();
     std::array<uint32_t, 256> kept;
     size_t slots = size_t(m_maxStack - 1);
     uint32_t bottom = top;
@@ -138,4 +142,70 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
         c = overLanes(m_fills[kept[j]].colour, c);
     }
     return c;
+}
+
+void BoxRows::applyEvents(size_t first, size_t last) {
+    std::vector<Range>& changedRanges = m_eventChanges;
+    changedRanges.clear();
+    int32_t pos = m_events[first].x;
+    // The span holding the first event's x, and those before it, stay.
+    size_t i = size_t(std::upper_bound(m_spans.begin(), m_spans.end(), pos,
+                                       [](int32_t x, const Span& s) { return x < s.x; }) -
+                      m_spans.begin()) -
+               1;
+    m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
+    auto emit = [this](int32_t x, uint32_t state) {
+        if (m_scratch.empty() || !sameState(m_scratch.back().state, state)) {
+            m_scratch.push_back({x, state, colourOf(state)});
+        }
+    };
+    if (m_spans[i].x < pos) {
+        emit(m_spans[i].x, m_spans[i].state);
+    }
+    m_delta.clear();
+    size_t e = first;
+    while (true) {
+        for (; e < last && m_events[e].x == pos; e++) {
+            const Event& event = m_events[e];
+            for (int k = 0; k < event.count; k++) {
+                Change c = event.changes[k];
+                auto held = std::find_if(m_delta.begin(), m_delta.end(),
+                                         [&](const Change& d) { return d.fill == c.fill; });
+                if (held == m_delta.end()) {
+                    m_delta.push_back(c);
+                } else if ((held->by = combine(c.fill, held->by, c.by)) == 0) {
+                    m_delta.erase(held);
+                }
+            }
+        }
+        int32_t nextOld = i + 1 < m_spans.size() ? m_spans[i + 1].x : m_xMax;
+        int32_t next = std::min(nextOld, e < last ? m_events[e].x : m_xMax);
+        uint32_t state = m_spans[i].state;
+        for (const Change& c : m_delta) {
+            state = changed(state, c);
+        }
+        emit(pos, state);
+        if (!m_delta.empty() && pos < next) {
+            if (!changedRanges.empty() && changedRanges.back().to == pos) {
+                changedRanges.back().to = next;
+            } else {
+                changedRanges.push_back({pos, next});
+            }
+        }
+        if (m_delta.empty() && e == last) {
+            if (i + 1 < m_spans.size()) {
+                emit(m_spans[i + 1].x, m_spans[i + 1].state);
+                m_scratch.insert(m_scratch.end(), m_spans.begin() + ptrdiff_t(i) + 2, m_spans.end());
+            }
+            break;
+        }
+        if (next >= m_xMax) {
+            break;
+        }
+        if (next == nextOld) {
+            i++;
+        }
+        pos = next;
+    }
+    m_spans.swap(m_scratch);
 }

@@ -42,8 +42,6 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_events.clear();
     m_nextEvent = 0;
     m_spans.clear();
-    m_insideCount = 0;
-    m_states.clear();
     m_rowChanges.clear();
     m_nextRowChanges.clear();
 }
@@ -110,14 +108,15 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
         }
     }
     orderEvents(y, endRow);
-    // Record 0 ends every state; state 0 has no fill inside.
-    if (m_insideFills.empty()) {
-        m_insideFills.resize(4096);
+    // Record 0 ends every state: state 0 has no fill inside.
+    m_insideCount = 0;
+    if (m_insideCapacity == 0) {
+        reserveRecords();
     }
-    m_insideFills[0] = {0, UINT32_MAX, SpanPixel{{0, 0, 0, 0}}, 0, 0, false};
+    m_insideFills[0] = {0, UINT32_MAX, 0, SpanPixel{{0, 0, 0, 0}}, 0, 0, false};
     m_insideCount = 1;
-    m_states.push_back({0, 0, 0, SpanPixel{{0, 0, 0, 0}}});
-    m_spans.assign(1, {m_xMin, 0, m_states[0].colour});
+    m_path.resize(m_fills.size());
+    m_spans.assign(1, {m_xMin, 0, colourOf(0)});
     // What started and ended above y, in one sweep.
     size_t above = 0;
     while (above < m_events.size() && m_events[above].row < y) {
@@ -160,72 +159,6 @@ void BoxRows::orderEvents(int32_t y, int32_t endRow) {
         }
         from = to;
     }
-}
-
-void BoxRows::applyEvents(size_t first, size_t last) {
-    std::vector<Range>& changedRanges = m_eventChanges;
-    changedRanges.clear();
-    int32_t pos = m_events[first].x;
-    // The span holding the first event's x, and those before it, stay.
-    size_t i = size_t(std::upper_bound(m_spans.begin(), m_spans.end(), pos,
-                                       [](int32_t x, const Span& s) { return x < s.x; }) -
-                      m_spans.begin()) -
-               1;
-    m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
-    auto emit = [this](int32_t x, uint32_t state) {
-        if (m_scratch.empty() || !sameState(m_scratch.back().state, state)) {
-            m_scratch.push_back({x, state, m_states[state].colour});
-        }
-    };
-    if (m_spans[i].x < pos) {
-        emit(m_spans[i].x, m_spans[i].state);
-    }
-    m_delta.clear();
-    size_t e = first;
-    while (true) {
-        for (; e < last && m_events[e].x == pos; e++) {
-            const Event& event = m_events[e];
-            for (int k = 0; k < event.count; k++) {
-                Change c = event.changes[k];
-                auto held = std::find_if(m_delta.begin(), m_delta.end(),
-                                         [&](const Change& d) { return d.fill == c.fill; });
-                if (held == m_delta.end()) {
-                    m_delta.push_back(c);
-                } else if ((held->by = combine(c.fill, held->by, c.by)) == 0) {
-                    m_delta.erase(held);
-                }
-            }
-        }
-        int32_t nextOld = i + 1 < m_spans.size() ? m_spans[i + 1].x : m_xMax;
-        int32_t next = std::min(nextOld, e < last ? m_events[e].x : m_xMax);
-        uint32_t state = m_spans[i].state;
-        for (const Change& c : m_delta) {
-            state = changed(state, c);
-        }
-        emit(pos, state);
-        if (!m_delta.empty() && pos < next) {
-            if (!changedRanges.empty() && changedRanges.back().to == pos) {
-                changedRanges.back().to = next;
-            } else {
-                changedRanges.push_back({pos, next});
-            }
-        }
-        if (m_delta.empty() && e == last) {
-            if (i + 1 < m_spans.size()) {
-                emit(m_spans[i + 1].x, m_spans[i + 1].state);
-                m_scratch.insert(m_scratch.end(), m_spans.begin() + ptrdiff_t(i) + 2, m_spans.end());
-            }
-            break;
-        }
-        if (next >= m_xMax) {
-            break;
-        }
-        if (next == nextOld) {
-            i++;
-        }
-        pos = next;
-    }
-    m_spans.swap(m_scratch);
 }
 
 void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {

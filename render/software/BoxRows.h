@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -66,21 +67,17 @@ private:
         uint32_t state;
         SpanPixel colour;
     };
-    // One fill of a state over the fills below it. States made one from
-    // another share the records below the fill that changed: a state is its
-    // topmost fill's record, and record 0 (no fill) ends every state.
+    // One fill of a state over the fills below it. A state is its topmost
+    // fill's record, and record 0 (no fill inside) ends every state; states
+    // made one from another share the records below the fill that changed.
     struct InsideFill {
         uint32_t below;   // the next fill down
         uint32_t fill;    // rank; record 0's is above every rank
+        uint64_t hash;    // of the fills from it down, each fill's share apart
         SpanPixel stack;  // the colour of the stack from it down to the first opaque fill
         uint8_t count;
         uint8_t depth;  // the fills of its stack, at most 255
         bool opaque;    // the fill's
-    };
-    struct State {
-        uint32_t top, size;  // a record of m_insideFills, and the fills from it down
-        uint64_t hash;       // of its fills, each fill's share apart
-        SpanPixel colour;
     };
     struct Group {
         int32_t weight;  // sub-rows
@@ -97,10 +94,14 @@ private:
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     // The state made from `state` by one change.
     uint32_t changed(uint32_t state, Change change);
+    // Makes room for the records of one more state.
+    void reserveRecords();
     // One fill's share of a state's hash.
     static uint64_t shareOf(uint32_t fill, uint8_t count);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
+    // The colour of a state's stack as the paint composites it.
+    SpanPixel colourOf(uint32_t state) const;
     // The colour of a stack deeper than the paint keeps, from its topmost
     // record, as the paint cuts and composites it.
     SpanPixel cutStackColour(uint32_t top) const;
@@ -128,9 +129,9 @@ private:
     std::vector<uint32_t> m_bucketEnds;
     std::vector<Event> m_orderedEvents;
     std::vector<Span> m_spans, m_scratch;
-    std::vector<InsideFill> m_insideFills;  // the states' fills, as they were made
-    size_t m_insideCount = 0;               // ... of which in use
-    std::vector<State> m_states;
+    std::unique_ptr<InsideFill[]> m_insideFills;  // the states' fills, as they were made
+    size_t m_insideCount = 0, m_insideCapacity = 0;
+    std::vector<uint32_t> m_path;  // the records above a change, top first
     std::vector<Change> m_delta;  // the changes in force where a sweep is
     // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;
