@@ -30,6 +30,27 @@ SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
 #endif
 }
 
+// A stack's colour, its lanes at most 255, in a record and back.
+uint32_t packed(SpanPixel c) {
+#if defined(__SSE2__)
+    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
+#else
+    return c.toArgb();
+#endif
+}
+
+SpanPixel unpacked(uint32_t argb) {
+#if defined(__SSE2__)
+    SpanPixel c;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.lane),
+                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(argb)), _mm_setzero_si128()));
+    return c;
+#else
+    return SpanPixel::fromArgb(argb);
+#endif
+}
+
 }  // namespace
 
 uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
@@ -47,41 +68,41 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     InsideFill* records = m_insideFills.get();
     const Fill* fills = m_fills.data();
     uint32_t* path = m_path.data();
-    uint32_t above = 0, at = state;
-    for (; records[at].fill < change.fill; at = records[at].below) {
+    uint32_t above = 0, at = state, changedKey = change.fill << 8;
+    for (; records[at].key < changedKey; at = records[at].below) {
         path[above++] = at;
     }
     uint32_t below = at;
     uint8_t old = 0;
-    if (records[at].fill == change.fill) {
-        old = records[at].count;
+    if ((records[at].key >> 8) == change.fill) {
+        old = uint8_t(records[at].key);
         below = records[at].below;
     }
     uint8_t count = combine(change.fill, old, change.by);
     // The fills above the change gain its share and lose the old one.
-    uint64_t share = count != 0 ? shareOf(change.fill, count) : 0;
-    uint64_t shares = share ^ (old != 0 ? shareOf(change.fill, old) : 0);
-    SpanPixel stack = records[below].stack;
-    uint8_t depth = records[below].depth;
+    uint32_t share = count != 0 ? shareOf(change.fill, count) : 0;
+    uint32_t shares = share ^ (old != 0 ? shareOf(change.fill, old) : 0);
+    SpanPixel stack = unpacked(records[below].stack);
+    uint32_t depth = records[below].hashDepth & 0xFF;
     uint32_t next = uint32_t(m_insideCount);
-    auto place = [&](uint32_t fill, uint8_t fillCount, uint64_t hash) {
-        const Fill& f = fills[fill];
+    auto place = [&](uint32_t key, uint32_t hash) {
+        const Fill& f = fills[key >> 8];
         if (f.opaque || below == 0) {
             stack = f.colour;
             depth = 1;
         } else {
             stack = overLanes(f.colour, stack);
-            depth = uint8_t(depth + (depth < 255));
+            depth += depth < 255;
         }
-        records[next] = {below, fill, hash, stack, fillCount, depth, f.opaque};
+        records[next] = {below, key, packed(stack), (hash & ~0xFFu) | depth};
         below = next++;
     };
     if (count != 0) {
-        place(change.fill, count, records[below].hash ^ share);
+        place(changedKey | count, records[below].hashDepth ^ share);
     }
     while (above > 0) {
         const InsideFill& r = records[path[--above]];
-        place(r.fill, r.count, r.hash ^ shares);
+        place(r.key, r.hashDepth ^ shares);
     }
     m_insideCount = next;
     return below;
@@ -95,20 +116,20 @@ void BoxRows::reserveRecords() {
     m_insideCapacity = capacity;
 }
 
-uint64_t BoxRows::shareOf(uint32_t fill, uint8_t count) {
+uint32_t BoxRows::shareOf(uint32_t fill, uint8_t count) {
     // One multiply spreads the fill and count over the high bits; the hash
     // only turns away unlike states quickly, equal ones are compared whole.
-    return (uint64_t(fill) << 8 | count) * 0x9e3779b97f4a7c15ull;
+    return uint32_t(((uint64_t(fill) << 8 | count) * 0x9e3779b97f4a7c15ull) >> 32) & ~0xFFu;
 }
 
 bool BoxRows::sameState(uint32_t a, uint32_t b) const {
     // Walked down together until they share their records.
     const InsideFill* records = m_insideFills.get();
-    if (records[a].hash != records[b].hash) {
+    if ((records[a].hashDepth ^ records[b].hashDepth) & ~0xFFu) {
         return false;
     }
     for (; a != b; a = records[a].below, b = records[b].below) {
-        if (records[a].fill != records[b].fill || records[a].count != records[b].count) {
+        if (records[a].key != records[b].key) {
             return false;
         }
     }
@@ -119,9 +140,10 @@ SpanPixel BoxRows::colourOf(uint32_t state) const {
     // Stacks deeper than the paint keeps lose fills. Record 0's stack is
     // no colour.
     const InsideFill& top = m_insideFills[state];
-    return top.depth > m_maxStack             ? cutStackColour(state)
-           : top.depth == 1 && top.opaque     ? withOpaqueAlpha(top.stack)
-                                              : top.stack;
+    uint32_t depth = top.hashDepth & 0xFF;
+    return depth > uint32_t(m_maxStack)                    ? cutStackColour(state)
+           : depth == 1 && m_fills[top.key >> 8].opaque ? withOpaqueAlpha(unpacked(top.stack))
+                                                          : unpacked(top.stack);
 }
 
 SpanPixel BoxRows::cutStackColour(uint32_t top) const {
@@ -132,12 +154,12 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
     size_t slots = size_t(m_maxStack - 1);
     uint32_t bottom = top;
     for (size_t j = 0; j < slots; j++, bottom = records[bottom].below) {
-        kept[j] = records[bottom].fill;
+        kept[j] = records[bottom].key >> 8;
     }
-    while (!records[bottom].opaque && records[bottom].below != 0) {
+    while (!m_fills[records[bottom].key >> 8].opaque && records[bottom].below != 0) {
         bottom = records[bottom].below;
     }
-    SpanPixel c = m_fills[records[bottom].fill].colour;
+    SpanPixel c = m_fills[records[bottom].key >> 8].colour;
     for (size_t j = slots; j-- > 0;) {
         c = overLanes(m_fills[kept[j]].colour, c);
     }

@@ -13,6 +13,9 @@ using namespace coverage;
 namespace {
 
 constexpr uint8_t kByToggles = 1, kByWinding = 2;
+// A state's record names a fill by its rank in 24 bits, one value kept for
+// no fill.
+constexpr size_t kMaxFills = (1u << 24) - 1;
 
 bool isPremultipliedSolid(const RColor* fill) {
     if (fill->fillType() != FillType::Solid || fill->layerStack()) {
@@ -83,8 +86,9 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
 }
 
 bool BoxRows::start(int32_t y, int32_t endRow) {
-    if (std::any_of(m_fills.begin(), m_fills.end(),
-                    [](const Fill& f) { return f.ways == (kByToggles | kByWinding); })) {
+    if (m_fills.size() >= kMaxFills || std::any_of(m_fills.begin(), m_fills.end(), [](const Fill& f) {
+            return f.ways == (kByToggles | kByWinding);
+        })) {
         return false;
     }
     // Ranked by order key, the topmost first: a state lists its fills so.
@@ -113,7 +117,7 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     if (m_insideCapacity == 0) {
         reserveRecords();
     }
-    m_insideFills[0] = {0, UINT32_MAX, 0, SpanPixel{{0, 0, 0, 0}}, 0, 0, false};
+    m_insideFills[0] = {0, UINT32_MAX, 0, 0};
     m_insideCount = 1;
     m_path.resize(m_fills.size());
     m_spans.assign(1, {m_xMin, 0, colourOf(0)});

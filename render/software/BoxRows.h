@@ -34,7 +34,8 @@ public:
                  int8_t dir);
     // After the edges: orders the fills and the edges' starts and ends, and
     // sets up the spans of sub-row y, for rows painted up to endRow.
-    // Answers false when a fill is counted both by toggles and by winding.
+    // Answers false when a fill is counted both by toggles and by winding,
+    // or when there are 2^24 - 1 fills or more.
     bool start(int32_t y, int32_t endRow);
     // Paints the pixel row whose first sub-row is y (the one after the last
     // painted) into `row` (indexed by pixel column); `above` is the row
@@ -71,13 +72,12 @@ private:
     // fill's record, and record 0 (no fill inside) ends every state; states
     // made one from another share the records below the fill that changed.
     struct InsideFill {
-        uint32_t below;   // the next fill down
-        uint32_t fill;    // rank; record 0's is above every rank
-        uint64_t hash;    // of the fills from it down, each fill's share apart
-        SpanPixel stack;  // the colour of the stack from it down to the first opaque fill
-        uint8_t count;
-        uint8_t depth;  // the fills of its stack, at most 255
-        bool opaque;    // the fill's
+        uint32_t below;  // the next fill down
+        uint32_t key;    // rank << 8 | count; record 0's is above every fill's
+        uint32_t stack;  // the colour of the stack from it down to the first opaque fill, as ARGB
+        // The hash of the fills from it down, each fill's share apart, in
+        // the high 24 bits; the fills of its stack, at most 255, below.
+        uint32_t hashDepth;
     };
     struct Group {
         int32_t weight;  // sub-rows
@@ -96,8 +96,8 @@ private:
     uint32_t changed(uint32_t state, Change change);
     // Makes room for the records of one more state.
     void reserveRecords();
-    // One fill's share of a state's hash.
-    static uint64_t shareOf(uint32_t fill, uint8_t count);
+    // One fill's share of a state's hash, in the high 24 bits.
+    static uint32_t shareOf(uint32_t fill, uint8_t count);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
     // The colour of a state's stack as the paint composites it.
