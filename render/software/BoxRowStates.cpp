@@ -12,6 +12,7 @@ using namespace coverage;
 namespace {
 
 constexpr uint8_t kByToggles = 1;
+constexpr uint32_t kNoState = UINT32_MAX;
 
 // `over` in one register where the processor has them: the lanes'
 // products' middle bits, modulo 2^16 as `over` keeps them.
@@ -87,7 +88,8 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     uint32_t next = uint32_t(m_insideCount);
     auto place = [&](uint32_t key, uint32_t hash) {
         const Fill& f = fills[key >> 8];
-        if (f.opaque || below == 0) {
+        // Over record 0's stack (no colour), a fill's colour is its own.
+        if (f.opaque) {
             stack = f.colour;
             depth = 1;
         } else {
@@ -176,10 +178,19 @@ void BoxRows::applyEvents(size_t first, size_t last) {
                       m_spans.begin()) -
                1;
     m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
-    auto emit = [this](int32_t x, uint32_t state) {
-        if (m_scratch.empty() || !sameState(m_scratch.back().state, state)) {
-            m_scratch.push_back({x, state, colourOf(state)});
+    // A span the same as the last is no span: most states made differ from
+    // the last one by their hash.
+    uint32_t previous = i > 0 ? m_scratch.back().state : kNoState;
+    auto emit = [this, &previous](int32_t x, uint32_t state) __attribute__((always_inline)) {
+        if (state == previous) {
+            return;
         }
+        if (previous != kNoState && !((m_insideFills[previous].hashDepth ^ m_insideFills[state].hashDepth) & ~0xFFu) &&
+            sameState(previous, state)) {
+            return;
+        }
+        m_scratch.push_back({x, state, colourOf(state)});
+        previous = state;
     };
     if (m_spans[i].x < pos) {
         emit(m_spans[i].x, m_spans[i].state);
