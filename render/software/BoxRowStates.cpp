@@ -138,7 +138,7 @@ bool BoxRows::sameState(uint32_t a, uint32_t b) const {
     return true;
 }
 
-SpanPixel BoxRows::colourOf(uint32_t state) const {
+[[gnu::always_inline]] inline SpanPixel BoxRows::colourOf(uint32_t state) const {
     // Stacks deeper than the paint keeps lose fills. Record 0's stack is
     // no colour.
     const InsideFill& top = m_insideFills[state];

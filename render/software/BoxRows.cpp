@@ -42,6 +42,7 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_maxStack = maxStack;
     m_fills.clear();
     m_fillIndex.clear();
+    m_lastFill = nullptr;
     m_events.clear();
     m_nextEvent = 0;
     m_spans.clear();
@@ -59,12 +60,17 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
         return true;  // changes nothing inside the clip
     }
     auto indexOf = [this](RColor* fill, uint8_t way) {
-        auto [at, added] = m_fillIndex.try_emplace(fill, uint32_t(m_fills.size()));
-        if (added) {
-            m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
+        // A shape's edges mostly come one after another.
+        if (fill != m_lastFill) {
+            auto [at, added] = m_fillIndex.try_emplace(fill, uint32_t(m_fills.size()));
+            if (added) {
+                m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
+            }
+            m_lastFill = fill;
+            m_lastIndex = at->second;
         }
-        m_fills[at->second].ways |= way;
-        return at->second;
+        m_fills[m_lastIndex].ways |= way;
+        return m_lastIndex;
     };
     Event enters{yStart, std::max(x, m_xMin), {}, 1};
     Event leaves{yEnd, enters.x, {}, 1};
@@ -120,7 +126,7 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     m_insideFills[0] = {0, UINT32_MAX, 0, 0};
     m_insideCount = 1;
     m_path.resize(m_fills.size());
-    m_spans.assign(1, {m_xMin, 0, colourOf(0)});
+    m_spans.assign(1, {m_xMin, 0, SpanPixel{{0, 0, 0, 0}}});
     // What started and ended above y, in one sweep.
     size_t above = 0;
     while (above < m_events.size() && m_events[above].row < y) {
@@ -154,12 +160,29 @@ void BoxRows::orderEvents(int32_t y, int32_t endRow) {
         m_orderedEvents[m_bucketEnds[bucketOf(e)]++] = e;
     }
     m_events.swap(m_orderedEvents);
-    size_t from = 0;
-    for (size_t bucket = 0; bucket + 1 < m_bucketEnds.size(); bucket++) {
-        size_t to = m_bucketEnds[bucket];
-        if (to - from > 1) {
-            std::sort(m_events.begin() + ptrdiff_t(from), m_events.begin() + ptrdiff_t(to),
-                      [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+    auto byRowThenX = [](const Event& a, const Event& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; };
+    Event* events = m_events.data();
+    size_t buckets = m_bucketEnds.size() - 1;
+    size_t middle = m_bucketEnds[0], end = buckets > 1 ? m_bucketEnds[buckets - 2] : middle;
+    std::sort(events, events + middle, byRowThenX);
+    std::sort(events + end, events + m_bucketEnds[buckets - 1], byRowThenX);
+    // Between them each bucket is one row of a few events, found as runs.
+    for (size_t from = middle; from < end;) {
+        size_t to = from + 1;
+        while (to < end && events[to].row == events[from].row) {
+            to++;
+        }
+        if (to - from > 8) {
+            std::sort(events + from, events + to, byRowThenX);
+        } else {
+            for (size_t k = from + 1; k < to; k++) {
+                Event e = events[k];
+                size_t j = k;
+                for (; j > from && e.x < events[j - 1].x; j--) {
+                    events[j] = events[j - 1];
+                }
+                events[j] = e;
+            }
         }
         from = to;
     }

@@ -123,6 +123,8 @@ private:
     int32_t m_xMin = 0, m_xMax = 0;
     std::vector<Fill> m_fills;
     std::unordered_map<const RColor*, uint32_t> m_fillIndex;
+    const RColor* m_lastFill = nullptr;  // the fill found last, and its index
+    uint32_t m_lastIndex = 0;
     std::vector<Event> m_events;
     size_t m_nextEvent = 0;
     // Ordering the events: where each row's bucket ends, and the events dealt out.
