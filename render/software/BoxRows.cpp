@@ -1,6 +1,7 @@
 #include "render/software/BoxRows.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "render/software/CoverageLanes.h"
@@ -40,9 +41,10 @@ void BoxRows::begin(int aa, int32_t xMin, int32_t xMax, int maxStack) {
     m_xMin = xMin;
     m_xMax = xMax;
     m_maxStack = maxStack;
-    m_fills.clear();
-    m_fillIndex.clear();
+    // Room for as many fills as the last pass had.
+    m_fillIndex.assign(std::bit_ceil(2 * m_fills.size() + 64), FillSlot{nullptr, 0});
     m_lastFill = nullptr;
+    m_fills.clear();
     m_events.clear();
     m_nextEvent = 0;
     m_spans.clear();
@@ -59,19 +61,6 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
     if (x >= m_xMax || yEnd <= yStart) {
         return true;  // changes nothing inside the clip
     }
-    auto indexOf = [this](RColor* fill, uint8_t way) {
-        // A shape's edges mostly come one after another.
-        if (fill != m_lastFill) {
-            auto [at, added] = m_fillIndex.try_emplace(fill, uint32_t(m_fills.size()));
-            if (added) {
-                m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
-            }
-            m_lastFill = fill;
-            m_lastIndex = at->second;
-        }
-        m_fills[m_lastIndex].ways |= way;
-        return m_lastIndex;
-    };
     Event enters{yStart, std::max(x, m_xMin), {}, 1};
     Event leaves{yEnd, enters.x, {}, 1};
     if (rule == kRuleWinding) {
@@ -89,6 +78,36 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
     m_events.push_back(enters);
     m_events.push_back(leaves);
     return true;
+}
+
+uint32_t BoxRows::indexOf(RColor* fill, uint8_t way) {
+    // A shape's edges mostly come one after another.
+    if (fill != m_lastFill) {
+        if (2 * (m_fills.size() + 1) > m_fillIndex.size()) {
+            m_fillIndex.assign(2 * m_fillIndex.size(), FillSlot{nullptr, 0});
+            for (uint32_t i = 0; i < m_fills.size(); i++) {
+                slotOf(m_fills[i].fill) = {m_fills[i].fill, i};
+            }
+        }
+        FillSlot& slot = slotOf(fill);
+        if (!slot.fill) {
+            slot = {fill, uint32_t(m_fills.size())};
+            m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
+        }
+        m_lastFill = fill;
+        m_lastIndex = slot.index;
+    }
+    m_fills[m_lastIndex].ways |= way;
+    return m_lastIndex;
+}
+
+BoxRows::FillSlot& BoxRows::slotOf(const RColor* fill) {
+    size_t mask = m_fillIndex.size() - 1;
+    size_t at = size_t((uint64_t(reinterpret_cast<uintptr_t>(fill)) * 0x9e3779b97f4a7c15ull) >> 32) & mask;
+    while (m_fillIndex[at].fill && m_fillIndex[at].fill != fill) {
+        at = (at + 1) & mask;
+    }
+    return m_fillIndex[at];
 }
 
 bool BoxRows::start(int32_t y, int32_t endRow) {

@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "render/software/SpanPixel.h"
@@ -51,6 +50,10 @@ private:
         SpanPixel colour;
         bool opaque;
         uint8_t ways;  // counted by toggles (1), by winding (2)
+    };
+    struct FillSlot {
+        const RColor* fill;  // null: free
+        uint32_t index;
     };
     // A change of one fill's count: winding adds `by`, toggles flip when it
     // is 1.
@@ -88,6 +91,10 @@ private:
         int32_t from, to;
     };
 
+    // The index of a fill in m_fills, added if new, counted `way`.
+    uint32_t indexOf(RColor* fill, uint8_t way);
+    // The slot that holds `fill` in m_fillIndex, or the free one it would take.
+    FillSlot& slotOf(const RColor* fill);
     // Orders the events by row, then x, for rows painted from y to endRow.
     void orderEvents(int32_t y, int32_t endRow);
     // A fill's count after a change of `by`, the fill's way.
@@ -122,7 +129,9 @@ private:
     int m_maxStack = 24;
     int32_t m_xMin = 0, m_xMax = 0;
     std::vector<Fill> m_fills;
-    std::unordered_map<const RColor*, uint32_t> m_fillIndex;
+    // Where each fill is in m_fills: open slots, a power of two at least
+    // twice the fills, the fill's hash its first slot.
+    std::vector<FillSlot> m_fillIndex;
     const RColor* m_lastFill = nullptr;  // the fill found last, and its index
     uint32_t m_lastIndex = 0;
     std::vector<Event> m_events;
