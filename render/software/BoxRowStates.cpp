@@ -171,13 +171,17 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
 void BoxRows::applyEvents(size_t first, size_t last) {
     std::vector<Range>& changedRanges = m_eventChanges;
     changedRanges.clear();
-    int32_t pos = m_events[first].x;
+    // The old spans stay put while the new are written to m_scratch.
+    const Event* events = m_events.data();
+    const Span* spans = m_spans.data();
+    size_t spanCount = m_spans.size();
+    int32_t pos = events[first].x;
     // The span holding the first event's x, and those before it, stay.
-    size_t i = size_t(std::upper_bound(m_spans.begin(), m_spans.end(), pos,
+    size_t i = size_t(std::upper_bound(spans, spans + spanCount, pos,
                                        [](int32_t x, const Span& s) { return x < s.x; }) -
-                      m_spans.begin()) -
+                      spans) -
                1;
-    m_scratch.assign(m_spans.begin(), m_spans.begin() + ptrdiff_t(i));
+    m_scratch.assign(spans, spans + i);
     // A span the same as the last is no span: most states made differ from
     // the last one by their hash.
     uint32_t previous = i > 0 ? m_scratch.back().state : kNoState;
@@ -192,14 +196,14 @@ void BoxRows::applyEvents(size_t first, size_t last) {
         m_scratch.push_back({x, state, colourOf(state)});
         previous = state;
     };
-    if (m_spans[i].x < pos) {
-        emit(m_spans[i].x, m_spans[i].state);
+    if (spans[i].x < pos) {
+        emit(spans[i].x, spans[i].state);
     }
     m_delta.clear();
     size_t e = first;
     while (true) {
-        for (; e < last && m_events[e].x == pos; e++) {
-            const Event& event = m_events[e];
+        for (; e < last && events[e].x == pos; e++) {
+            const Event& event = events[e];
             for (int k = 0; k < event.count; k++) {
                 Change c = event.changes[k];
                 auto held = std::find_if(m_delta.begin(), m_delta.end(),
@@ -211,9 +215,9 @@ void BoxRows::applyEvents(size_t first, size_t last) {
                 }
             }
         }
-        int32_t nextOld = i + 1 < m_spans.size() ? m_spans[i + 1].x : m_xMax;
-        int32_t next = std::min(nextOld, e < last ? m_events[e].x : m_xMax);
-        uint32_t state = m_spans[i].state;
+        int32_t nextOld = i + 1 < spanCount ? spans[i + 1].x : m_xMax;
+        int32_t next = std::min(nextOld, e < last ? events[e].x : m_xMax);
+        uint32_t state = spans[i].state;
         for (const Change& c : m_delta) {
             state = changed(state, c);
         }
@@ -226,9 +230,9 @@ void BoxRows::applyEvents(size_t first, size_t last) {
             }
         }
         if (m_delta.empty() && e == last) {
-            if (i + 1 < m_spans.size()) {
-                emit(m_spans[i + 1].x, m_spans[i + 1].state);
-                m_scratch.insert(m_scratch.end(), m_spans.begin() + ptrdiff_t(i) + 2, m_spans.end());
+            if (i + 1 < spanCount) {
+                emit(spans[i + 1].x, spans[i + 1].state);
+                m_scratch.insert(m_scratch.end(), spans + i + 2, spans + spanCount);
             }
             break;
         }

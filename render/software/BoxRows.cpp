@@ -75,8 +75,7 @@ bool BoxRows::addEdge(int32_t x, int32_t yStart, int32_t yEnd, RColor* colour1, 
             enters.count = leaves.count = 2;
         }
     }
-    m_events.push_back(enters);
-    m_events.push_back(leaves);
+    m_events.insert(m_events.end(), {enters, leaves});
     return true;
 }
 
