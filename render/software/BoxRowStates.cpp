@@ -64,7 +64,7 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     // up are written after the last record, bottom first, each stacked on
     // the one before.
     if (m_insideCount + m_fills.size() + 1 > m_insideCapacity) {
-        reserveRecords();
+        reserveRecords(m_insideCount + m_fills.size() + 1);
     }
     InsideFill* records = m_insideFills.get();
     const Fill* fills = m_fills.data();
@@ -110,8 +110,8 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     return below;
 }
 
-void BoxRows::reserveRecords() {
-    size_t capacity = std::max(2 * m_insideCapacity, m_insideCount + m_fills.size() + 4096);
+void BoxRows::reserveRecords(size_t count) {
+    size_t capacity = std::max({2 * m_insideCapacity, count, size_t(4096)});
     std::unique_ptr<InsideFill[]> records(new InsideFill[capacity]);
     std::copy(m_insideFills.get(), m_insideFills.get() + m_insideCount, records.get());
     m_insideFills.swap(records);

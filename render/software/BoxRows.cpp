@@ -136,10 +136,11 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
         }
     }
     orderEvents(y, endRow);
-    // Record 0 ends every state: state 0 has no fill inside.
+    // Record 0 ends every state: state 0 has no fill inside. Passes seldom
+    // make more than 16 records for each event.
     m_insideCount = 0;
-    if (m_insideCapacity == 0) {
-        reserveRecords();
+    if (16 * m_events.size() + m_fills.size() + 1 > m_insideCapacity) {
+        reserveRecords(16 * m_events.size() + m_fills.size() + 1);
     }
     m_insideFills[0] = {0, UINT32_MAX, 0, 0};
     m_insideCount = 1;

@@ -101,8 +101,8 @@ private:
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     // The state made from `state` by one change.
     uint32_t changed(uint32_t state, Change change);
-    // Makes room for the records of one more state.
-    void reserveRecords();
+    // Makes room for `count` records, keeping those made.
+    void reserveRecords(size_t count);
     // One fill's share of a state's hash, in the high 24 bits.
     static uint32_t shareOf(uint32_t fill, uint8_t count);
     // Whether two states hold the same fills with the same counts.
