@@ -14,13 +14,14 @@ namespace {
 constexpr uint8_t kByToggles = 1;
 constexpr uint32_t kNoState = UINT32_MAX;
 
-// `over` in one register where the processor has them: the lanes'
-// products' middle bits, modulo 2^16 as `over` keeps them.
-SpanPixel overLanes(SpanPixel upper, SpanPixel c) {
+// `over` in one register where the processor has them, `inverse` being 256
+// less upper's alpha in every lane: the lanes' products' middle bits,
+// modulo 2^16 as `over` keeps them.
+SpanPixel overLanes(SpanPixel upper, [[maybe_unused]] SpanPixel inverse, SpanPixel c) {
 #if defined(__SSE2__)
     __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
-    __m128i inverse = _mm_set1_epi16(int16_t(256 - upper.lane[kLaneAlpha]));
-    __m128i low = _mm_mullo_epi16(lanes, inverse), high = _mm_mulhi_epu16(lanes, inverse);
+    __m128i scale = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(inverse.lane));
+    __m128i low = _mm_mullo_epi16(lanes, scale), high = _mm_mulhi_epu16(lanes, scale);
     lanes = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
                           _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
     SpanPixel out;
@@ -93,7 +94,7 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
             stack = f.colour;
             depth = 1;
         } else {
-            stack = overLanes(f.colour, stack);
+            stack = overLanes(f.colour, f.inverse, stack);
             depth += depth < 255;
         }
         records[next] = {below, key, packed(stack), (hash & ~0xFFu) | depth};
@@ -163,7 +164,7 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
     }
     SpanPixel c = m_fills[records[bottom].key >> 8].colour;
     for (size_t j = slots; j-- > 0;) {
-        c = overLanes(m_fills[kept[j]].colour, c);
+        c = overLanes(m_fills[kept[j]].colour, m_fills[kept[j]].inverse, c);
     }
     return c;
 }

@@ -91,7 +91,8 @@ uint32_t BoxRows::indexOf(RColor* fill, uint8_t way) {
         FillSlot& slot = slotOf(fill);
         if (!slot.fill) {
             slot = {fill, uint32_t(m_fills.size())};
-            m_fills.push_back({fill, fill->colour, fill->isOpaque(), 0});
+            uint16_t inverse = uint16_t(256 - fill->colour.lane[kLaneAlpha]);
+            m_fills.push_back({fill, fill->colour, {{inverse, inverse, inverse, inverse}}, fill->isOpaque(), 0});
         }
         m_lastFill = fill;
         m_lastIndex = slot.index;

@@ -48,6 +48,7 @@ private:
     struct Fill {
         RColor* fill;
         SpanPixel colour;
+        SpanPixel inverse;  // 256 less the colour's alpha, in every lane
         bool opaque;
         uint8_t ways;  // counted by toggles (1), by winding (2)
     };
