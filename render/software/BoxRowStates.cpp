@@ -69,10 +69,10 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     }
     InsideFill* records = m_insideFills.get();
     const Fill* fills = m_fills.data();
-    uint32_t* path = m_path.data();
+    InsideFill* path = m_path.data();
     uint32_t above = 0, at = state, changedKey = change.fill << 8;
     for (; records[at].key < changedKey; at = records[at].below) {
-        path[above++] = at;
+        path[above++] = records[at];
     }
     uint32_t below = at;
     uint8_t old = 0;
@@ -104,7 +104,7 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
         place(changedKey | count, records[below].hashDepth ^ share);
     }
     while (above > 0) {
-        const InsideFill& r = records[path[--above]];
+        const InsideFill& r = path[--above];
         place(r.key, r.hashDepth ^ shares);
     }
     m_insideCount = next;

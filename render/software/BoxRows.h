@@ -143,7 +143,7 @@ private:
     std::vector<Span> m_spans, m_scratch;
     std::unique_ptr<InsideFill[]> m_insideFills;  // the states' fills, as they were made
     size_t m_insideCount = 0, m_insideCapacity = 0;
-    std::vector<uint32_t> m_path;  // the records above a change, top first
+    std::vector<InsideFill> m_path;  // the records above a change, top first
     std::vector<Change> m_delta;  // the changes in force where a sweep is
     // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;
