@@ -14,44 +14,59 @@ namespace {
 constexpr uint8_t kByToggles = 1;
 constexpr uint32_t kNoState = UINT32_MAX;
 
-// `over` in one register where the processor has them, `inverse` being 256
-// less upper's alpha in every lane: the lanes' products' middle bits,
-// modulo 2^16 as `over` keeps them.
-SpanPixel overLanes(SpanPixel upper, [[maybe_unused]] SpanPixel inverse, SpanPixel c) {
+// A pixel's lanes in one register where the processor has them, so that a
+// stack composited fill after fill stays there.
 #if defined(__SSE2__)
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
-    __m128i scale = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(inverse.lane));
-    __m128i low = _mm_mullo_epi16(lanes, scale), high = _mm_mulhi_epu16(lanes, scale);
-    lanes = _mm_add_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper.lane)),
-                          _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
-    SpanPixel out;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out.lane), lanes);
-    return out;
-#else
-    return over(upper, c);
-#endif
+using Lanes = __m128i;
+
+Lanes lanesOf(const SpanPixel& c) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
+}
+
+SpanPixel pixelOf(Lanes lanes) {
+    SpanPixel c;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.lane), lanes);
+    return c;
+}
+
+// `over`, `inverse` being 256 less upper's alpha in every lane: the lanes'
+// products' middle bits, modulo 2^16 as `over` keeps them.
+Lanes overLanes(Lanes upper, Lanes inverse, Lanes c) {
+    __m128i low = _mm_mullo_epi16(c, inverse), high = _mm_mulhi_epu16(c, inverse);
+    return _mm_add_epi16(upper, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
 }
 
 // A stack's colour, its lanes at most 255, in a record and back.
-uint32_t packed(SpanPixel c) {
-#if defined(__SSE2__)
-    __m128i lanes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
-    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));
-#else
-    return c.toArgb();
-#endif
+uint32_t packed(Lanes c) {
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
 }
 
-SpanPixel unpacked(uint32_t argb) {
-#if defined(__SSE2__)
-    SpanPixel c;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.lane),
-                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(argb)), _mm_setzero_si128()));
-    return c;
-#else
-    return SpanPixel::fromArgb(argb);
-#endif
+Lanes unpacked(uint32_t argb) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(argb)), _mm_setzero_si128());
 }
+#else
+using Lanes = SpanPixel;
+
+Lanes lanesOf(const SpanPixel& c) {
+    return c;
+}
+
+SpanPixel pixelOf(Lanes lanes) {
+    return lanes;
+}
+
+Lanes overLanes(Lanes upper, Lanes, Lanes c) {
+    return over(upper, c);
+}
+
+uint32_t packed(Lanes c) {
+    return c.toArgb();
+}
+
+Lanes unpacked(uint32_t argb) {
+    return SpanPixel::fromArgb(argb);
+}
+#endif
 
 }  // namespace
 
@@ -84,17 +99,17 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     // The fills above the change gain its share and lose the old one.
     uint32_t share = count != 0 ? shareOf(change.fill, count) : 0;
     uint32_t shares = share ^ (old != 0 ? shareOf(change.fill, old) : 0);
-    SpanPixel stack = unpacked(records[below].stack);
+    Lanes stack = unpacked(records[below].stack);
     uint32_t depth = records[below].hashDepth & 0xFF;
     uint32_t next = uint32_t(m_insideCount);
     auto place = [&](uint32_t key, uint32_t hash) {
         const Fill& f = fills[key >> 8];
         // Over record 0's stack (no colour), a fill's colour is its own.
         if (f.opaque) {
-            stack = f.colour;
+            stack = lanesOf(f.colour);
             depth = 1;
         } else {
-            stack = overLanes(f.colour, f.inverse, stack);
+            stack = overLanes(lanesOf(f.colour), lanesOf(f.inverse), stack);
             depth += depth < 255;
         }
         records[next] = {below, key, packed(stack), (hash & ~0xFFu) | depth};
@@ -145,8 +160,8 @@ bool BoxRows::sameState(uint32_t a, uint32_t b) const {
     const InsideFill& top = m_insideFills[state];
     uint32_t depth = top.hashDepth & 0xFF;
     return depth > uint32_t(m_maxStack)                    ? cutStackColour(state)
-           : depth == 1 && m_fills[top.key >> 8].opaque ? withOpaqueAlpha(unpacked(top.stack))
-                                                          : unpacked(top.stack);
+           : depth == 1 && m_fills[top.key >> 8].opaque ? withOpaqueAlpha(pixelOf(unpacked(top.stack)))
+                                                          : pixelOf(unpacked(top.stack));
 }
 
 SpanPixel BoxRows::cutStackColour(uint32_t top) const {
@@ -162,11 +177,11 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
     while (!m_fills[records[bottom].key >> 8].opaque && records[bottom].below != 0) {
         bottom = records[bottom].below;
     }
-    SpanPixel c = m_fills[records[bottom].key >> 8].colour;
+    Lanes c = lanesOf(m_fills[records[bottom].key >> 8].colour);
     for (size_t j = slots; j-- > 0;) {
-        c = overLanes(m_fills[kept[j]].colour, m_fills[kept[j]].inverse, c);
+        c = overLanes(lanesOf(m_fills[kept[j]].colour), lanesOf(m_fills[kept[j]].inverse), c);
     }
-    return c;
+    return pixelOf(c);
 }
 
 void BoxRows::applyEvents(size_t first, size_t last) {
