@@ -155,13 +155,15 @@ bool BoxRows::sameState(uint32_t a, uint32_t b) const {
 }
 
 [[gnu::always_inline]] inline SpanPixel BoxRows::colourOf(uint32_t state) const {
-    // Stacks deeper than the paint keeps lose fills. Record 0's stack is
-    // no colour.
+    // Stacks deeper than the paint keeps lose fills; an opaque fill alone
+    // is wholly opaque. Record 0's stack is no colour.
     const InsideFill& top = m_insideFills[state];
     uint32_t depth = top.hashDepth & 0xFF;
-    return depth > uint32_t(m_maxStack)                    ? cutStackColour(state)
-           : depth == 1 && m_fills[top.key >> 8].opaque ? withOpaqueAlpha(pixelOf(unpacked(top.stack)))
-                                                          : pixelOf(unpacked(top.stack));
+    if (depth > uint32_t(m_maxStack)) {
+        return cutStackColour(state);
+    }
+    uint32_t opaque = depth == 1 && m_fills[top.key >> 8].opaque ? 0xFF000000u : 0;
+    return pixelOf(unpacked(top.stack | opaque));
 }
 
 SpanPixel BoxRows::cutStackColour(uint32_t top) const {
