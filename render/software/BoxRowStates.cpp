@@ -189,7 +189,8 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
 void BoxRows::applyEvents(size_t first, size_t last) {
     std::vector<Range>& changedRanges = m_eventChanges;
     changedRanges.clear();
-    // The old spans stay put while the new are written to m_scratch.
+    // The old spans stay put while the new ones are written to m_scratch,
+    // which then takes the place of the old ones they replace.
     const Event* events = m_events.data();
     const Span* spans = m_spans.data();
     size_t spanCount = m_spans.size();
@@ -199,10 +200,11 @@ void BoxRows::applyEvents(size_t first, size_t last) {
                                        [](int32_t x, const Span& s) { return x < s.x; }) -
                       spans) -
                1;
-    m_scratch.assign(spans, spans + i);
+    size_t replacedFrom = i, replacedTo = spanCount;
+    m_scratch.clear();
     // A span the same as the last is no span: most states made differ from
     // the last one by their hash.
-    uint32_t previous = i > 0 ? m_scratch.back().state : kNoState;
+    uint32_t previous = i > 0 ? spans[i - 1].state : kNoState;
     auto emit = [this, &previous](int32_t x, uint32_t state) __attribute__((always_inline)) {
         if (state == previous) {
             return;
@@ -250,7 +252,7 @@ void BoxRows::applyEvents(size_t first, size_t last) {
         if (m_delta.empty() && e == last) {
             if (i + 1 < spanCount) {
                 emit(spans[i + 1].x, spans[i + 1].state);
-                m_scratch.insert(m_scratch.end(), spans + i + 2, spans + spanCount);
+                replacedTo = i + 2;
             }
             break;
         }
@@ -262,5 +264,11 @@ void BoxRows::applyEvents(size_t first, size_t last) {
         }
         pos = next;
     }
-    m_spans.swap(m_scratch);
+    size_t added = m_scratch.size(), removed = replacedTo - replacedFrom;
+    if (added > removed) {
+        m_spans.insert(m_spans.begin() + ptrdiff_t(replacedTo), added - removed, Span{});
+    } else {
+        m_spans.erase(m_spans.begin() + ptrdiff_t(replacedFrom + added), m_spans.begin() + ptrdiff_t(replacedTo));
+    }
+    std::copy(m_scratch.begin(), m_scratch.end(), m_spans.begin() + ptrdiff_t(replacedFrom));
 }
