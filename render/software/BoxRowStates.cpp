@@ -104,7 +104,8 @@ uint32_t BoxRows::changed(uint32_t state, Change change) {
     uint32_t next = uint32_t(m_insideCount);
     auto place = [&](uint32_t key, uint32_t hash) {
         const Fill& f = fills[key >> 8];
-        // Over record 0's stack (no colour), a fill's colour is its own.
+        // An opaque fill hides what is below it; over record 0 (no colour,
+        // no depth) a fill stacks to its own colour at depth 1.
         if (f.opaque) {
             stack = lanesOf(f.colour);
             depth = 1;
