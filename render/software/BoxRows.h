@@ -14,7 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "render/software/SpanPixel.h"
@@ -33,7 +33,8 @@ public:
                  int8_t dir);
     // After the edges: orders the fills and the edges' starts and ends, and
     // sets up the spans of sub-row y, for rows painted up to endRow.
-    // Answers false when a fill is counted both by toggles and by winding.
+    // Answers false when a fill is counted both by toggles and by winding,
+    // or when there are 2^24 - 1 fills or more.
     bool start(int32_t y, int32_t endRow);
     // Paints the pixel row whose first sub-row is y (the one after the last
     // painted) into `row` (indexed by pixel column); `above` is the row
@@ -47,8 +48,13 @@ private:
     struct Fill {
         RColor* fill;
         SpanPixel colour;
+        SpanPixel inverse;  // 256 less the colour's alpha, in every lane
         bool opaque;
         uint8_t ways;  // counted by toggles (1), by winding (2)
+    };
+    struct FillSlot {
+        const RColor* fill;  // null: free
+        uint32_t index;
     };
     // A change of one fill's count: winding adds `by`, toggles flip when it
     // is 1.
@@ -66,17 +72,16 @@ private:
         uint32_t state;
         SpanPixel colour;
     };
+    // One fill of a state over the fills below it. A state is its topmost
+    // fill's record, and record 0 (no fill inside) ends every state; states
+    // made one from another share the records below the fill that changed.
     struct InsideFill {
-        uint32_t fill;
-        uint8_t count;
-        bool opaque;    // the fill's
-        uint8_t depth;  // the fills of its stack, at most 255
-        SpanPixel stack;  // the colour of the stack from it down to the first opaque fill
-    };
-    struct State {
-        uint32_t first, size;  // in m_insideFills
-        uint64_t hash;         // of its fills, each fill's share apart
-        SpanPixel colour;
+        uint32_t below;  // the next fill down
+        uint32_t key;    // rank << 8 | count; record 0's is above every fill's
+        uint32_t stack;  // the colour of the stack from it down to the first opaque fill, as ARGB
+        // The hash of the fills from it down, each fill's share apart, in
+        // the high 24 bits; the fills of its stack, at most 255, below.
+        uint32_t hashDepth;
     };
     struct Range {
         int32_t from, to;
@@ -99,19 +104,27 @@ private:
         SpanPixel partial, whole;
     };
 
+    // The index of a fill in m_fills, added if new, counted `way`.
+    uint32_t indexOf(RColor* fill, uint8_t way);
+    // The slot that holds `fill` in m_fillIndex, or the free one it would take.
+    FillSlot& slotOf(const RColor* fill);
     // Orders the events by row, then x, for rows painted from y to endRow.
     void orderEvents(int32_t y, int32_t endRow);
     // A fill's count after a change of `by`, the fill's way.
     uint8_t combine(uint32_t fill, uint8_t count, uint8_t by) const;
     // The state made from `state` by one change.
     uint32_t changed(uint32_t state, Change change);
-    // One fill's share of a state's hash.
-    static uint64_t shareOf(InsideFill fill);
+    // Makes room for `count` records, keeping those made.
+    void reserveRecords(size_t count);
+    // One fill's share of a state's hash, in the high 24 bits.
+    static uint32_t shareOf(uint32_t fill, uint8_t count);
     // Whether two states hold the same fills with the same counts.
     bool sameState(uint32_t a, uint32_t b) const;
-    // The colour of a stack deeper than the paint keeps, as it cuts and
-    // composites it.
-    SpanPixel cutStackColour(const InsideFill* fills, uint32_t count) const;
+    // The colour of a state's stack as the paint composites it.
+    SpanPixel colourOf(uint32_t state) const;
+    // The colour of a stack deeper than the paint keeps, from its topmost
+    // record, as the paint cuts and composites it.
+    SpanPixel cutStackColour(uint32_t top) const;
     // Applies the events of one sub-row, [first, last) of m_events, noting
     // the sub-pixel ranges whose spans changed in m_eventChanges.
     void applyEvents(size_t first, size_t last);
@@ -132,16 +145,20 @@ private:
     int m_maxStack = 24;
     int32_t m_xMin = 0, m_xMax = 0;
     std::vector<Fill> m_fills;
-    std::unordered_map<const RColor*, uint32_t> m_fillIndex;
+    // Where each fill is in m_fills: open slots, a power of two at least
+    // twice the fills, the fill's hash its first slot.
+    std::vector<FillSlot> m_fillIndex;
+    const RColor* m_lastFill = nullptr;  // the fill found last, and its index
+    uint32_t m_lastIndex = 0;
     std::vector<Event> m_events;
     size_t m_nextEvent = 0;
     // Ordering the events: where each row's bucket ends, and the events dealt out.
     std::vector<uint32_t> m_bucketEnds;
     std::vector<Event> m_orderedEvents;
     std::vector<Span> m_spans, m_scratch;
-    std::vector<InsideFill> m_insideFills;  // the states' fills, state after state
-    size_t m_insideCount = 0;               // ... of which in use
-    std::vector<State> m_states;
+    std::unique_ptr<InsideFill[]> m_insideFills;  // the states' fills, as they were made
+    size_t m_insideCount = 0, m_insideCapacity = 0;
+    std::vector<InsideFill> m_path;  // the records above a change, top first
     std::vector<Change> m_delta;  // the changes in force where a sweep is
     // The pixel row's sub-rows between events, each group with its spans.
     std::vector<Group> m_groups;

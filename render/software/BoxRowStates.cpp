@@ -1,0 +1,275 @@
+// The states of BoxRows' spans: made one from another by one fill's change,
+// each fill's record stacked over the records below it, told apart by
+// their fills and counts.
+#include <algorithm>
+#include <array>
+
+#include "render/software/BoxRows.h"
+#include "render/software/CoverageLanes.h"
+
+using namespace coverage;
+
+namespace {
+
+constexpr uint8_t kByToggles = 1;
+constexpr uint32_t kNoState = UINT32_MAX;
+
+// A pixel's lanes in one register where the processor has them, so that a
+// stack composited fill after fill stays there.
+#if defined(__SSE2__)
+using Lanes = __m128i;
+
+Lanes lanesOf(const SpanPixel& c) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(c.lane));
+}
+
+SpanPixel pixelOf(Lanes lanes) {
+    SpanPixel c;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(c.lane), lanes);
+    return c;
+}
+
+// `over`, `inverse` being 256 less upper's alpha in every lane: the lanes'
+// products' middle bits, modulo 2^16 as `over` keeps them.
+Lanes overLanes(Lanes upper, Lanes inverse, Lanes c) {
+    __m128i low = _mm_mullo_epi16(c, inverse), high = _mm_mulhi_epu16(c, inverse);
+    return _mm_add_epi16(upper, _mm_or_si128(_mm_srli_epi16(low, 8), _mm_slli_epi16(high, 8)));
+}
+
+// A stack's colour, its lanes at most 255, in a record and back.
+uint32_t packed(Lanes c) {
+    return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+}
+
+Lanes unpacked(uint32_t argb) {
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int32_t(argb)), _mm_setzero_si128());
+}
+#else
+using Lanes = SpanPixel;
+
+Lanes lanesOf(const SpanPixel& c) {
+    return c;
+}
+
+SpanPixel pixelOf(Lanes lanes) {
+    return lanes;
+}
+
+Lanes overLanes(Lanes upper, Lanes, Lanes c) {
+    return over(upper, c);
+}
+
+uint32_t packed(Lanes c) {
+    return c.toArgb();
+}
+
+Lanes unpacked(uint32_t argb) {
+    return SpanPixel::fromArgb(argb);
+}
+#endif
+
+}  // namespace
+
+uint8_t BoxRows::combine(uint32_t fill, uint8_t count, uint8_t by) const {
+    return m_fills[fill].ways == kByToggles ? uint8_t(count ^ by) : uint8_t(count + by);
+}
+
+uint32_t BoxRows::changed(uint32_t state, Change change) {
+    // Each fill's stack depends only on the fills below it: the records
+    // below the change are the old state's, and the fills from the change
+    // up are written after the last record, bottom first, each stacked on
+    // the one before.
+    if (m_insideCount + m_fills.size() + 1 > m_insideCapacity) {
+        reserveRecords(m_insideCount + m_fills.size() + 1);
+    }
+    InsideFill* records = m_insideFills.get();
+    const Fill* fills = m_fills.data();
+    InsideFill* path = m_path.data();
+    uint32_t above = 0, at = state, changedKey = change.fill << 8;
+    for (; records[at].key < changedKey; at = records[at].below) {
+        path[above++] = records[at];
+    }
+    uint32_t below = at;
+    uint8_t old = 0;
+    if ((records[at].key >> 8) == change.fill) {
+        old = uint8_t(records[at].key);
+        below = records[at].below;
+    }
+    uint8_t count = combine(change.fill, old, change.by);
+    // The fills above the change gain its share and lose the old one.
+    uint32_t share = count != 0 ? shareOf(change.fill, count) : 0;
+    uint32_t shares = share ^ (old != 0 ? shareOf(change.fill, old) : 0);
+    Lanes stack = unpacked(records[below].stack);
+    uint32_t depth = records[below].hashDepth & 0xFF;
+    uint32_t next = uint32_t(m_insideCount);
+    auto place = [&](uint32_t key, uint32_t hash) {
+        const Fill& f = fills[key >> 8];
+        // An opaque fill hides what is below it; over record 0 (no colour,
+        // no depth) a fill stacks to its own colour at depth 1.
+        if (f.opaque) {
+            stack = lanesOf(f.colour);
+            depth = 1;
+        } else {
+            stack = overLanes(lanesOf(f.colour), lanesOf(f.inverse), stack);
+            depth += depth < 255;
+        }
+        records[next] = {below, key, packed(stack), (hash & ~0xFFu) | depth};
+        below = next++;
+    };
+    if (count != 0) {
+        place(changedKey | count, records[below].hashDepth ^ share);
+    }
+    while (above > 0) {
+        const InsideFill& r = path[--above];
+        place(r.key, r.hashDepth ^ shares);
+    }
+    m_insideCount = next;
+    return below;
+}
+
+void BoxRows::reserveRecords(size_t count) {
+    size_t capacity = std::max({2 * m_insideCapacity, count, size_t(4096)});
+    std::unique_ptr<InsideFill[]> records(new InsideFill[capacity]);
+    std::copy(m_insideFills.get(), m_insideFills.get() + m_insideCount, records.get());
+    m_insideFills.swap(records);
+    m_insideCapacity = capacity;
+}
+
+uint32_t BoxRows::shareOf(uint32_t fill, uint8_t count) {
+    // One multiply spreads the fill and count over the high bits; the hash
+    // only turns away unlike states quickly, equal ones are compared whole.
+    return uint32_t(((uint64_t(fill) << 8 | count) * 0x9e3779b97f4a7c15ull) >> 32) & ~0xFFu;
+}
+
+bool BoxRows::sameState(uint32_t a, uint32_t b) const {
+    // Walked down together until they share their records.
+    const InsideFill* records = m_insideFills.get();
+    if ((records[a].hashDepth ^ records[b].hashDepth) & ~0xFFu) {
+        return false;
+    }
+    for (; a != b; a = records[a].below, b = records[b].below) {
+        if (records[a].key != records[b].key) {
+            return false;
+        }
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline SpanPixel BoxRows::colourOf(uint32_t state) const {
+    // Stacks deeper than the paint keeps lose fills; an opaque fill alone
+    // is wholly opaque. Record 0's stack is no colour.
+    const InsideFill& top = m_insideFills[state];
+    uint32_t depth = top.hashDepth & 0xFF;
+    if (depth > uint32_t(m_maxStack)) {
+        return cutStackColour(state);
+    }
+    uint32_t opaque = depth == 1 && m_fills[top.key >> 8].opaque ? 0xFF000000u : 0;
+    return pixelOf(unpacked(top.stack | opaque));
+}
+
+SpanPixel BoxRows::cutStackColour(uint32_t top) const {
+    // The paint walks down to the first opaque fill, each fill past its
+    // last slot taking that slot in turn: the bottom is the last walked.
+    const InsideFill* records = m_insideFills.get();
+    std::array<uint32_t, 256> kept;
+    size_t slots = size_t(m_maxStack - 1);
+    uint32_t bottom = top;
+    for (size_t j = 0; j < slots; j++, bottom = records[bottom].below) {
+        kept[j] = records[bottom].key >> 8;
+    }
+    while (!m_fills[records[bottom].key >> 8].opaque && records[bottom].below != 0) {
+        bottom = records[bottom].below;
+    }
+    Lanes c = lanesOf(m_fills[records[bottom].key >> 8].colour);
+    for (size_t j = slots; j-- > 0;) {
+        c = overLanes(lanesOf(m_fills[kept[j]].colour), lanesOf(m_fills[kept[j]].inverse), c);
+    }
+    return pixelOf(c);
+}
+
+void BoxRows::applyEvents(size_t first, size_t last) {
+    std::vector<Range>& changedRanges = m_eventChanges;
+    changedRanges.clear();
+    // The old spans stay put while the new ones are written to m_scratch,
+    // which then takes the place of the old ones they replace.
+    const Event* events = m_events.data();
+    const Span* spans = m_spans.data();
+    size_t spanCount = m_spans.size();
+    int32_t pos = events[first].x;
+    // The span holding the first event's x, and those before it, stay.
+    size_t i = size_t(std::upper_bound(spans, spans + spanCount, pos,
+                                       [](int32_t x, const Span& s) { return x < s.x; }) -
+                      spans) -
+               1;
+    size_t replacedFrom = i, replacedTo = spanCount;
+    m_scratch.clear();
+    // A span the same as the last is no span: most states made differ from
+    // the last one by their hash.
+    uint32_t previous = i > 0 ? spans[i - 1].state : kNoState;
+    auto emit = [this, &previous](int32_t x, uint32_t state) __attribute__((always_inline)) {
+        if (state == previous) {
+            return;
+        }
+        if (previous != kNoState && !((m_insideFills[previous].hashDepth ^ m_insideFills[state].hashDepth) & ~0xFFu) &&
+            sameState(previous, state)) {
+            return;
+        }
+        m_scratch.push_back({x, state, colourOf(state)});
+        previous = state;
+    };
+    if (spans[i].x < pos) {
+        emit(spans[i].x, spans[i].state);
+    }
+    m_delta.clear();
+    size_t e = first;
+    while (true) {
+        for (; e < last && events[e].x == pos; e++) {
+            const Event& event = events[e];
+            for (int k = 0; k < event.count; k++) {
+                Change c = event.changes[k];
+                auto held = std::find_if(m_delta.begin(), m_delta.end(),
+                                         [&](const Change& d) { return d.fill == c.fill; });
+                if (held == m_delta.end()) {
+                    m_delta.push_back(c);
+                } else if ((held->by = combine(c.fill, held->by, c.by)) == 0) {
+                    m_delta.erase(held);
+                }
+            }
+        }
+        int32_t nextOld = i + 1 < spanCount ? spans[i + 1].x : m_xMax;
+        int32_t next = std::min(nextOld, e < last ? events[e].x : m_xMax);
+        uint32_t state = spans[i].state;
+        for (const Change& c : m_delta) {
+            state = changed(state, c);
+        }
+        emit(pos, state);
+        if (!m_delta.empty() && pos < next) {
+            if (!changedRanges.empty() && changedRanges.back().to == pos) {
+                changedRanges.back().to = next;
+            } else {
+                changedRanges.push_back({pos, next});
+            }
+        }
+        if (m_delta.empty() && e == last) {
+            if (i + 1 < spanCount) {
+                emit(spans[i + 1].x, spans[i + 1].state);
+                replacedTo = i + 2;
+            }
+            break;
+        }
+        if (next >= m_xMax) {
+            break;
+        }
+        if (next == nextOld) {
+            i++;
+        }
+        pos = next;
+    }
+    size_t added = m_scratch.size(), removed = replacedTo - replacedFrom;
+    if (added > removed) {
+        m_spans.insert(m_spans.begin() + ptrdiff_t(replacedTo), added - removed, Span{});
+    } else {
+        m_spans.erase(m_spans.begin() + ptrdiff_t(replacedFrom + added), m_spans.begin() + ptrdiff_t(replacedTo));
+    }
+    std::copy(m_scratch.begin(), m_scratch.end(), m_spans.begin() + ptrdiff_t(replacedFrom));
+}
