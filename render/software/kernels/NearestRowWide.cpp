@@ -37,7 +37,8 @@ WIDE_TARGET inline __m128i gatherFour(const uint8_t* row, uint32_t x, uint32_t d
 WIDE_TARGET int32_t wideNearestRowPacked(const uint8_t* pixels, const uint8_t* below, int32_t count,
                                          uint32_t orMask, uint32_t* out) {
     const __m256i mask = _mm256_set1_epi32(int32_t(orMask));
-    auto masked = [pixels, mask](int32_t i) WIDE_TARGET { return _mm256_or_si256(loadWide(pixels + 4 * i), mask); };
+    auto masked = [pixels, mask](int32_t i)
+                      WIDE_TARGET { return _mm256_or_si256(loadWide(pixels + 4 * i), mask); };
     int32_t i = 0;
     for (; i + 32 <= count; i += 32) {
         _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);

@@ -61,8 +61,11 @@ struct WideOutput {
 // A row read straight, one column a pixel; `below` is the same column of
 // the bitmap row drawn next. The output is taken by value: its stores may
 // alias anything, and a copy of our own keeps its fields in registers.
+// Always inlined: an output passed to a call of its own would go through
+// memory, its mask stored in pieces and read back whole, which stalls.
 template <class Output>
-[[gnu::always_inline]] inline void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n, Output output) {
+[[gnu::always_inline]] inline void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n,
+                                              Output output) {
     if (output.copyAll(pixels, n))
         return;
     // Rows are drawn top down: the same pixels of the bitmap row below are
@@ -99,7 +102,8 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         int32_t first = walk.u >> 16;
         if (int64_t(first) + n == walk.uAt(n) >> 16) {
             const uint8_t* pixels = row + 4 * int64_t(first);
-            oneToOne32(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n, output);
+            oneToOne32(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n,
+                       output);
             return;
         }
         // Whole columns worked out in scalar registers, leaving the vector
