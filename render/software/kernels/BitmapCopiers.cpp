@@ -39,14 +39,12 @@ void copyNearestTo555(const BitmapSampler& sampler, int32_t uv[2], int32_t count
         copyNothing);
 }
 
-void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
-    auto* pixels = static_cast<uint32_t*>(out);
-    uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
-    if (OneToOneRow32 row = oneToOneRow32(sampler, uv, count); row.pixels) {
-        nearestRow32Packed(row, count, opaque, pixels);
-        uv[0] = int32_t(uint32_t(uv[0]) + (uint32_t(count) << 16));
-        return;
-    }
+namespace {
+
+// Runs that are not one-to-one rows: the general walk, kept out of line so
+// that the one-to-one rows reach their loop without its frame.
+[[gnu::noinline]] void copyNearestWalkTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count,
+                                             uint32_t* pixels, uint32_t opaque) {
     runSampleWalk(
         *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
         [pixels, opaque](const BitmapSource& source, const SampleWalk& walk) {
@@ -60,6 +58,19 @@ void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t coun
             });
         },
         copyNothing);
+}
+
+}  // namespace
+
+void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {
+    auto* pixels = static_cast<uint32_t*>(out);
+    uint32_t opaque = sampler.paintsOpaquely() ? 0xFF000000u : 0;
+    if (OneToOneRow32 row = oneToOneRow32(sampler, uv, count); row.pixels) {
+        uv[0] = int32_t(uint32_t(uv[0]) + (uint32_t(count) << 16));
+        nearestRow32Packed(row, count, opaque, pixels);
+        return;
+    }
+    copyNearestWalkTo8888(sampler, uv, count, pixels, opaque);
 }
 
 void copyBilinearTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {

@@ -26,12 +26,12 @@ bool areaAverages(const BitmapSampler& sampler) {
 
 }  // namespace
 
-void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
-    if (OneToOneRow32 row = oneToOneRow32(sampler, uv, count); row.pixels) {
-        nearestRow32Wide(row, count, out);
-        uv[0] = int32_t(uint32_t(uv[0]) + (uint32_t(count) << 16));
-        return;
-    }
+namespace {
+
+// Runs that are not one-to-one rows: the general walk, kept out of line so
+// that the one-to-one rows reach their loop without its frame.
+[[gnu::noinline]] void sampleNearestWalk(const BitmapSampler& sampler, int32_t uv[2], int32_t count,
+                                         SpanPixel* out) {
     runSampleWalk(
         *sampler.source, sampler.stepXX, sampler.stepXY, uv, count,
         [out](const BitmapSource& source, const SampleWalk& walk) {
@@ -42,6 +42,17 @@ void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, S
             }
         },
         [out](int32_t n) { std::fill(out, out + n, SpanPixel{}); });
+}
+
+}  // namespace
+
+void sampleNearest(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {
+    if (OneToOneRow32 row = oneToOneRow32(sampler, uv, count); row.pixels) {
+        uv[0] = int32_t(uint32_t(uv[0]) + (uint32_t(count) << 16));
+        nearestRow32Wide(row, count, out);
+        return;
+    }
+    sampleNearestWalk(sampler, uv, count, out);
 }
 
 void sampleBilinear(const BitmapSampler& sampler, int32_t uv[2], int32_t count, SpanPixel* out) {

@@ -10,8 +10,11 @@
 
 #include "render/software/SpanPixel.h"
 
-// The pixels of a bitmap row read one to one, as SpanPixels, sixteen a
-// step. `below` is the same column of the row drawn next, fetched ahead.
+// The pixels of a bitmap row read one to one, `below` being the same column
+// of the row drawn next, fetched ahead: packed and ORed with orMask, thirty-
+// two a step and then eight; as SpanPixels, sixteen a step and then four.
+int32_t wideNearestRowPacked(const uint8_t* pixels, const uint8_t* below, int32_t count, uint32_t orMask,
+                             uint32_t* out);
 int32_t wideNearestRowSpan(const uint8_t* pixels, const uint8_t* below, int32_t count, SpanPixel* out);
 // The pixels at columns (u + i · du) >> 16 of a row (u and du 16.16,
 // wrapping round as 32-bit values do) as SpanPixels, eight a step.

@@ -28,7 +28,9 @@ struct PackedOutput {
         std::memcpy(out, pixels, size_t(n) * 4);
         return true;
     }
-    int32_t wideRow(const uint8_t*, const uint8_t*, int32_t) const { return 0; }
+    int32_t wideRow(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
+        return wideKernelsAvailable() ? wideNearestRowPacked(pixels, below, n, scalarMask, out) : 0;
+    }
     int32_t wideAlongRow(const uint8_t*, uint32_t, uint32_t, int32_t) const { return 0; }
 };
 
@@ -59,8 +61,11 @@ struct WideOutput {
 // A row read straight, one column a pixel; `below` is the same column of
 // the bitmap row drawn next. The output is taken by value: its stores may
 // alias anything, and a copy of our own keeps its fields in registers.
+// Always inlined: an output passed to a call of its own would go through
+// memory, its mask stored in pieces and read back whole, which stalls.
 template <class Output>
-void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n, Output output) {
+[[gnu::always_inline]] inline void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n,
+                                              Output output) {
     if (output.copyAll(pixels, n))
         return;
     // Rows are drawn top down: the same pixels of the bitmap row below are
@@ -97,7 +102,8 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         int32_t first = walk.u >> 16;
         if (int64_t(first) + n == walk.uAt(n) >> 16) {
             const uint8_t* pixels = row + 4 * int64_t(first);
-            oneToOne32(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n, output);
+            oneToOne32(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n,
+                       output);
             return;
         }
         // Whole columns worked out in scalar registers, leaving the vector
@@ -144,11 +150,11 @@ void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanP
     nearest32(source, walk, WideOutput{out});
 }
 
-void nearestRow32Packed(const OneToOneRow32& row, int32_t count, uint32_t orMask, uint32_t* out) {
+void nearestRow32Packed(OneToOneRow32 row, int32_t count, uint32_t orMask, uint32_t* out) {
     oneToOne32(row.pixels, row.below, count, PackedOutput{out, _mm_set1_epi32(int32_t(orMask)), orMask});
 }
 
-void nearestRow32Wide(const OneToOneRow32& row, int32_t count, SpanPixel* out) {
+void nearestRow32Wide(OneToOneRow32 row, int32_t count, SpanPixel* out) {
     oneToOne32(row.pixels, row.below, count, WideOutput{out});
 }
 
@@ -163,13 +169,13 @@ void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanP
                 [out](int32_t i, uint32_t argb) { out[i] = SpanPixel::fromArgb(argb); });
 }
 
-void nearestRow32Packed(const OneToOneRow32& row, int32_t count, uint32_t orMask, uint32_t* out) {
+void nearestRow32Packed(OneToOneRow32 row, int32_t count, uint32_t orMask, uint32_t* out) {
     for (int32_t i = 0; i < count; i++) {
         out[i] = loadPixel32(row.pixels + 4 * i) | orMask;
     }
 }
 
-void nearestRow32Wide(const OneToOneRow32& row, int32_t count, SpanPixel* out) {
+void nearestRow32Wide(OneToOneRow32 row, int32_t count, SpanPixel* out) {
     for (int32_t i = 0; i < count; i++) {
         out[i] = SpanPixel::fromArgb(loadPixel32(row.pixels + 4 * i));
     }

@@ -42,5 +42,5 @@ inline OneToOneRow32 oneToOneRow32(const BitmapSampler& sampler, const int32_t u
 }
 
 // The pixels of such a row, packed and ORed with orMask, or as SpanPixels.
-void nearestRow32Packed(const OneToOneRow32& row, int32_t count, uint32_t orMask, uint32_t* out);
-void nearestRow32Wide(const OneToOneRow32& row, int32_t count, SpanPixel* out);
+void nearestRow32Packed(OneToOneRow32 row, int32_t count, uint32_t orMask, uint32_t* out);
+void nearestRow32Wide(OneToOneRow32 row, int32_t count, SpanPixel* out);
