@@ -29,6 +29,20 @@ enum GradientMode : uint8_t {
     kSpreadRepeat = 2,
 };
 
+// Calls `run.template operator()<Spread>()` with the spread as a constant,
+// so that a per-pixel loop settles it once a span.
+template <class Run>
+decltype(auto) withSpread(int spread, Run&& run) {
+    switch (spread) {
+        case kSpreadReflect:
+            return run.template operator()<kSpreadReflect>();
+        case kSpreadRepeat:
+            return run.template operator()<kSpreadRepeat>();
+        default:
+            return run.template operator()<kSpreadPad>();
+    }
+}
+
 enum GradientKind : uint32_t {
     kGradientLinear = 16,
     kGradientRadial = 18,

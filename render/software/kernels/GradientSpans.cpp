@@ -412,17 +412,7 @@ void gradientSpanRadialFloat(RColor* fill, int32_t x0, int32_t x1, SpanPixel* ou
     }
     const RGradient& g = *start.g;
     FocalRow row = focalRow(g, g.kind == kGradientFocal ? g.focal : 0, start.gx, start.gy);
-    switch (g.spread()) {
-        case kSpreadReflect:
-            radialFloatSpan<kSpreadReflect>(g, row, x0, x1, start.y, out);
-            return;
-        case kSpreadRepeat:
-            radialFloatSpan<kSpreadRepeat>(g, row, x0, x1, start.y, out);
-            return;
-        default:
-            radialFloatSpan<kSpreadPad>(g, row, x0, x1, start.y, out);
-            return;
-    }
+    withSpread(g.spread(), [&]<int Spread>() { radialFloatSpan<Spread>(g, row, x0, x1, start.y, out); });
 }
 
 SpanPixel radialFloatPixel(const RGradient& g, double u, double w, int32_t x, int32_t y) {

@@ -129,14 +129,7 @@ int32_t radialRun(const RGradient& g, FocalRow& row, int32_t x, int32_t count, i
 
 int32_t radialFloatRunFour(const RGradient& g, FocalRow& row, int32_t x, int32_t count, int32_t y,
                            SpanPixel* out) {
-    switch (g.spread()) {
-        case kSpreadReflect:
-            return radialRun<kSpreadReflect>(g, row, x, count, y, out);
-        case kSpreadRepeat:
-            return radialRun<kSpreadRepeat>(g, row, x, count, y, out);
-        default:
-            return radialRun<kSpreadPad>(g, row, x, count, y, out);
-    }
+    return withSpread(g.spread(), [&]<int Spread>() { return radialRun<Spread>(g, row, x, count, y, out); });
 }
 
 #else

@@ -124,14 +124,9 @@ WIDE_TARGET int32_t radialRun(const RGradient& g, FocalRow& row, int32_t x, int3
 
 WIDE_TARGET int32_t wideRadialFloatRun(const RGradient& g, FocalRow& row, int32_t x, int32_t count, int32_t y,
                                        SpanPixel* out) {
-    switch (g.spread()) {
-        case kSpreadReflect:
-            return radialRun<kSpreadReflect>(g, row, x, count, y, out);
-        case kSpreadRepeat:
-            return radialRun<kSpreadRepeat>(g, row, x, count, y, out);
-        default:
-            return radialRun<kSpreadPad>(g, row, x, count, y, out);
-    }
+    return withSpread(g.spread(), [&]<int Spread>() WIDE_TARGET {
+        return radialRun<Spread>(g, row, x, count, y, out);
+    });
 }
 
 #else
