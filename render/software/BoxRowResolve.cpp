@@ -72,19 +72,22 @@ void BoxRows::paintRow(int32_t y, uint32_t* row, const uint32_t* above) {
             last++;
         }
         if (r > groupStart) {
+            // The group keeps the spans; the events make the next list from them.
             if (m_groups.size() == m_groupCount) {
                 m_groups.emplace_back();
             }
             m_groups[m_groupCount].weight = r - groupStart;
-            m_groups[m_groupCount].spans = m_spans;
+            m_groups[m_groupCount].spans.swap(m_spans);
             m_groupCount++;
             groupStart = r;
+            applyEvents(m_nextEvent, last, m_groups[m_groupCount - 1].spans);
+        } else {
+            applyEvents(m_nextEvent, last, m_spans);
         }
-        applyEvents(m_nextEvent, last);
         m_rowChanges.insert(m_rowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
         if (r > y) {
             m_nextRowChanges.insert(m_nextRowChanges.end(), m_eventChanges.begin(), m_eventChanges.end());
-            m_groups[m_groupCount - 1].changes = m_eventChanges;
+            m_groups[m_groupCount - 1].changes.swap(m_eventChanges);
         }
         m_nextEvent = last;
     }

@@ -187,14 +187,17 @@ SpanPixel BoxRows::cutStackColour(uint32_t top) const {
     return pixelOf(c);
 }
 
-void BoxRows::applyEvents(size_t first, size_t last) {
+void BoxRows::applyEvents(size_t first, size_t last, const std::vector<Span>& old) {
     std::vector<Range>& changedRanges = m_eventChanges;
     changedRanges.clear();
-    // The old spans stay put while the new ones are written to m_scratch,
-    // which then takes the place of the old ones they replace.
+    // Spans kept elsewhere are copied around the new ones straight into
+    // m_spans; else the old spans stay put while the new ones are written
+    // to m_scratch, which then takes the place of the old ones they replace.
+    bool inPlace = &old == &m_spans;
+    std::vector<Span>& out = inPlace ? m_scratch : m_spans;
     const Event* events = m_events.data();
-    const Span* spans = m_spans.data();
-    size_t spanCount = m_spans.size();
+    const Span* spans = old.data();
+    size_t spanCount = old.size();
     int32_t pos = events[first].x;
     // The span holding the first event's x, and those before it, stay.
     size_t i = size_t(std::upper_bound(spans, spans + spanCount, pos,
@@ -202,11 +205,14 @@ void BoxRows::applyEvents(size_t first, size_t last) {
                       spans) -
                1;
     size_t replacedFrom = i, replacedTo = spanCount;
-    m_scratch.clear();
+    out.clear();
+    if (!inPlace) {
+        out.insert(out.end(), spans, spans + replacedFrom);
+    }
     // A span the same as the last is no span: most states made differ from
     // the last one by their hash.
     uint32_t previous = i > 0 ? spans[i - 1].state : kNoState;
-    auto emit = [this, &previous](int32_t x, uint32_t state) __attribute__((always_inline)) {
+    auto emit = [this, &previous, &out](int32_t x, uint32_t state) __attribute__((always_inline)) {
         if (state == previous) {
             return;
         }
@@ -214,7 +220,7 @@ void BoxRows::applyEvents(size_t first, size_t last) {
             sameState(previous, state)) {
             return;
         }
-        m_scratch.push_back({x, state, colourOf(state)});
+        out.push_back({x, state, colourOf(state)});
         previous = state;
     };
     if (spans[i].x < pos) {
@@ -264,6 +270,10 @@ void BoxRows::applyEvents(size_t first, size_t last) {
             i++;
         }
         pos = next;
+    }
+    if (!inPlace) {
+        out.insert(out.end(), spans + replacedTo, spans + spanCount);
+        return;
     }
     size_t added = m_scratch.size(), removed = replacedTo - replacedFrom;
     if (added > removed) {

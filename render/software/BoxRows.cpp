@@ -154,7 +154,7 @@ bool BoxRows::start(int32_t y, int32_t endRow) {
     if (above > 0) {
         std::sort(m_events.begin(), m_events.begin() + ptrdiff_t(above),
                   [](const Event& a, const Event& b) { return a.x < b.x; });
-        applyEvents(0, above);
+        applyEvents(0, above, m_spans);
     }
     m_nextEvent = above;
     s_passesStarted.fetch_add(1, std::memory_order_relaxed);

@@ -125,9 +125,11 @@ private:
     // The colour of a stack deeper than the paint keeps, from its topmost
     // record, as the paint cuts and composites it.
     SpanPixel cutStackColour(uint32_t top) const;
-    // Applies the events of one sub-row, [first, last) of m_events, noting
-    // the sub-pixel ranges whose spans changed in m_eventChanges.
-    void applyEvents(size_t first, size_t last);
+    // Applies the events of one sub-row, [first, last) of m_events, to the
+    // spans `old` (m_spans itself, or a copy kept elsewhere), leaving the
+    // result in m_spans and noting the sub-pixel ranges whose spans changed
+    // in m_eventChanges.
+    void applyEvents(size_t first, size_t last, const std::vector<Span>& old);
     // Paints pixels [from, to) of the row from the groups of sub-rows:
     // from one list of spans when they are alike there, else by cells.
     void resolve(int32_t from, int32_t to, uint32_t* row);
