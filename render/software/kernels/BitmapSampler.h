@@ -18,10 +18,10 @@
 
 #include <cstdint>
 
+#include "render/software/RColor.h"
 #include "render/software/SpanPixel.h"
 #include "render/software/SpanTables.h"
 
-class RColor;
 class SBitmapCore;
 
 // sampleFlags of a bitmap fill.
@@ -56,7 +56,7 @@ struct BitmapSampler {
 
     bool clamps() const { return (clampFlags & kClampEdges) != 0; }
     // The fill's blendMode is 0 (a sampler without fill counts as opaque).
-    bool paintsOpaquely() const;
+    bool paintsOpaquely() const { return !fill || fill->blendMode == kFillOpaque; }
     bool smooths() const { return (sampleFlags & kSampleSmooth) != 0; }
 };
 

@@ -9,10 +9,6 @@
 #include "render/software/kernels/BitmapSource.h"
 #include "render/software/kernels/NearestSpan32.h"
 
-bool BitmapSampler::paintsOpaquely() const {
-    return !fill || fill->blendMode == kFillOpaque;
-}
-
 namespace {
 
 auto emitSpan(SpanPixel* out) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "render/software/kernels/BitmapSource.h"
 #include "render/software/kernels/WideLanes.h"
 
 namespace {
@@ -33,12 +34,19 @@ WIDE_TARGET inline __m128i gatherFour(const uint8_t* row, uint32_t x, uint32_t d
 
 // One prefetch a cache line of the row below: rows are drawn top down, and
 // each bitmap row starts pages of its own, where the hardware's prefetch
-// starts over.
-WIDE_TARGET int32_t wideNearestRowPacked(const uint8_t* pixels, const uint8_t* below, int32_t count,
-                                         uint32_t orMask, uint32_t* out) {
+// starts over. A row of eight pixels or more ends with a step that overlaps
+// the one before rather than with single pixels.
+WIDE_TARGET void wideNearestRowPacked(const uint8_t* pixels, const uint8_t* below, int32_t count, uint32_t orMask,
+                                      uint32_t* out) {
     const __m256i mask = _mm256_set1_epi32(int32_t(orMask));
     auto masked = [pixels, mask](int32_t i)
                       WIDE_TARGET { return _mm256_or_si256(loadWide(pixels + 4 * i), mask); };
+    if (count < 8) {
+        for (int32_t i = 0; i < count; i++) {
+            out[i] = loadPixel32(pixels + 4 * i) | orMask;
+        }
+        return;
+    }
     int32_t i = 0;
     for (; i + 32 <= count; i += 32) {
         _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
@@ -52,16 +60,23 @@ WIDE_TARGET int32_t wideNearestRowPacked(const uint8_t* pixels, const uint8_t* b
     for (; i + 8 <= count; i += 8) {
         storeWide(out + i, masked(i));
     }
-    return i;
+    if (i < count) {
+        storeWide(out + count - 8, masked(count - 8));
+    }
 }
 
-// Four pixels widen into one 256-bit store where the 128-bit loops need
-// two: the copy is bound by its stores.
-WIDE_TARGET int32_t wideNearestRowSpan(const uint8_t* pixels, const uint8_t* below, int32_t count,
-                                       SpanPixel* out) {
+// Four pixels widen into one 256-bit store where 128-bit loops need two:
+// the copy is bound by its stores.
+WIDE_TARGET void wideNearestRowSpan(const uint8_t* pixels, const uint8_t* below, int32_t count, SpanPixel* out) {
     auto widen = [pixels](int32_t i) WIDE_TARGET {
         return widenFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * i)));
     };
+    if (count < 4) {
+        for (int32_t i = 0; i < count; i++) {
+            out[i] = SpanPixel::fromArgb(loadPixel32(pixels + 4 * i));
+        }
+        return;
+    }
     int32_t i = 0;
     for (; i + 16 <= count; i += 16) {
         _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
@@ -74,7 +89,9 @@ WIDE_TARGET int32_t wideNearestRowSpan(const uint8_t* pixels, const uint8_t* bel
     for (; i + 4 <= count; i += 4) {
         storeWide(out + i, widen(i));
     }
-    return i;
+    if (i < count) {
+        storeWide(out + count - 4, widen(count - 4));
+    }
 }
 
 WIDE_TARGET int32_t wideNearestAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t count,
@@ -86,18 +103,6 @@ WIDE_TARGET int32_t wideNearestAlongRow(const uint8_t* row, uint32_t u, uint32_t
         storeWide(out + i + 4, widenFour(second));
     }
     return i;
-}
-
-#else
-
-int32_t wideNearestRowPacked(const uint8_t*, const uint8_t*, int32_t, uint32_t, uint32_t*) {
-    return 0;
-}
-int32_t wideNearestRowSpan(const uint8_t*, const uint8_t*, int32_t, SpanPixel*) {
-    return 0;
-}
-int32_t wideNearestAlongRow(const uint8_t*, uint32_t, uint32_t, int32_t, SpanPixel*) {
-    return 0;
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "render/software/kernels/NearestSpan32.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "render/software/kernels/BitmapSource.h"
@@ -20,16 +21,8 @@ struct PackedOutput {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(pixels, mask));
     }
     void one(int32_t i, uint32_t pixel) const { out[i] = pixel | scalarMask; }
-    // A run read one to one with nothing to OR in is the bitmap's bytes:
-    // the library's copy moves them fastest.
-    bool copyAll(const uint8_t* pixels, int32_t n) const {
-        if (scalarMask != 0)
-            return false;
-        std::memcpy(out, pixels, size_t(n) * 4);
-        return true;
-    }
-    int32_t wideRow(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
-        return wideKernelsAvailable() ? wideNearestRowPacked(pixels, below, n, scalarMask, out) : 0;
+    void oneToOne(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
+        nearestRow32Packed({pixels, below}, n, scalarMask, out);
     }
     int32_t wideAlongRow(const uint8_t*, uint32_t, uint32_t, int32_t) const { return 0; }
 };
@@ -43,12 +36,16 @@ struct WideOutput {
         _mm_storeu_si128(at + 1, _mm_unpackhi_epi8(pixels, zero));
     }
     void one(int32_t i, uint32_t pixel) const { out[i] = SpanPixel::fromArgb(pixel); }
-    bool copyAll(const uint8_t*, int32_t) const { return false; }
-    int32_t wideRow(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
-        return wideKernelsAvailable() ? wideNearestRowSpan(pixels, below, n, out) : 0;
+    void oneToOne(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
+        nearestRow32Wide({pixels, below}, n, out);
     }
     int32_t wideAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t n) const {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
         return wideKernelsAvailable() ? wideNearestAlongRow(row, u, du, n, out) : 0;
+#else
+        (void)row, (void)u, (void)du, (void)n;
+        return 0;
+#endif
     }
 };
 
@@ -58,20 +55,16 @@ struct WideOutput {
     return _mm_unpacklo_epi64(_mm_unpacklo_epi32(load(a), load(b)), _mm_unpacklo_epi32(load(c), load(d)));
 }
 
-// A row read straight, one column a pixel; `below` is the same column of
-// the bitmap row drawn next. The output is taken by value: its stores may
-// alias anything, and a copy of our own keeps its fields in registers.
-// Always inlined: an output passed to a call of its own would go through
-// memory, its mask stored in pieces and read back whole, which stalls.
+// A row read straight, one column a pixel, in 128-bit registers: for
+// processors without the wide ones. `below` is the same column of the bitmap
+// row drawn next. The output is taken by value: its stores may alias
+// anything, and a copy of our own keeps its fields in registers.
 template <class Output>
-[[gnu::always_inline]] inline void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n,
-                                              Output output) {
-    if (output.copyAll(pixels, n))
-        return;
+void oneToOne32(const uint8_t* pixels, const uint8_t* below, int32_t n, Output output) {
     // Rows are drawn top down: the same pixels of the bitmap row below are
     // asked for next, and each row starts pages of its own, where the
     // hardware's prefetch starts over.
-    int32_t i = output.wideRow(pixels, below, n);
+    int32_t i = 0;
     // Sixteen pixels a step, all four loads ahead of the stores.
     for (; i + 16 <= n; i += 16) {
         _mm_prefetch(reinterpret_cast<const char*>(below + 4 * i), _MM_HINT_T0);
@@ -91,6 +84,54 @@ template <class Output>
     }
 }
 
+void baselineRowPacked(const uint8_t* pixels, const uint8_t* below, int32_t count, uint32_t orMask,
+                       uint32_t* out) {
+    oneToOne32(pixels, below, count, PackedOutput{out, _mm_set1_epi32(int32_t(orMask)), orMask});
+}
+
+void baselineRowSpan(const uint8_t* pixels, const uint8_t* below, int32_t count, SpanPixel* out) {
+    oneToOne32(pixels, below, count, WideOutput{out});
+}
+
+// The row loops of this processor.
+using PackedRowLoop = void (*)(const uint8_t*, const uint8_t*, int32_t, uint32_t, uint32_t*);
+using SpanRowLoop = void (*)(const uint8_t*, const uint8_t*, int32_t, SpanPixel*);
+
+PackedRowLoop packedRowLoop() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (wideKernelsAvailable())
+        return wideNearestRowPacked;
+#endif
+    return baselineRowPacked;
+}
+
+SpanRowLoop spanRowLoop() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (wideKernelsAvailable())
+        return wideNearestRowSpan;
+#endif
+    return baselineRowSpan;
+}
+
+// A loop chosen at its first call: the slot starts at a resolver that
+// stores the choice and runs it, so that every later row costs one jump
+// through the slot (a guarded local static would have each row save and
+// restore registers around the guard's test). Threads that resolve at once
+// store the same loop.
+template <auto choose, class... Args>
+struct ChosenLoop {
+    static void resolve(Args... args) {
+        auto loop = choose();
+        slot.store(loop, std::memory_order_relaxed);
+        loop(args...);
+    }
+    static void run(Args... args) { slot.load(std::memory_order_relaxed)(args...); }
+    static inline std::atomic<void (*)(Args...)> slot{resolve};
+};
+
+using PackedRow = ChosenLoop<packedRowLoop, const uint8_t*, const uint8_t*, int32_t, uint32_t, uint32_t*>;
+using SpanRow = ChosenLoop<spanRowLoop, const uint8_t*, const uint8_t*, int32_t, SpanPixel*>;
+
 template <class Output>
 void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output& output) {
     int32_t n = walk.count;
@@ -102,8 +143,7 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         int32_t first = walk.u >> 16;
         if (int64_t(first) + n == walk.uAt(n) >> 16) {
             const uint8_t* pixels = row + 4 * int64_t(first);
-            oneToOne32(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n,
-                       output);
+            output.oneToOne(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n);
             return;
         }
         // Whole columns worked out in scalar registers, leaving the vector
@@ -150,12 +190,18 @@ void nearestSpan32Wide(const BitmapSource& source, const SampleWalk& walk, SpanP
     nearest32(source, walk, WideOutput{out});
 }
 
+// A row read one to one with nothing to OR in is the bitmap's bytes: the
+// library's copy moves them fastest. Otherwise one call runs the whole row.
 void nearestRow32Packed(OneToOneRow32 row, int32_t count, uint32_t orMask, uint32_t* out) {
-    oneToOne32(row.pixels, row.below, count, PackedOutput{out, _mm_set1_epi32(int32_t(orMask)), orMask});
+    if (orMask == 0) {
+        std::memcpy(out, row.pixels, size_t(count) * 4);
+        return;
+    }
+    PackedRow::run(row.pixels, row.below, count, orMask, out);
 }
 
 void nearestRow32Wide(OneToOneRow32 row, int32_t count, SpanPixel* out) {
-    oneToOne32(row.pixels, row.below, count, WideOutput{out});
+    SpanRow::run(row.pixels, row.below, count, out);
 }
 
 #else

@@ -412,6 +412,9 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
     const Case cases[] = {
         {0, 0, kOnePixel, 0, 70},
         {3 * kOnePixel + 9, 3 * kOnePixel, kOnePixel, 0, 67},
+        {kOnePixel, kOnePixel, kOnePixel, 0, 1},
+        {kOnePixel, kOnePixel, kOnePixel, 0, 3},
+        {2 * kOnePixel, kOnePixel, kOnePixel, 0, 7},
         {kOnePixel, kOnePixel, kOnePixel, 0, 15},
         {kOnePixel, kOnePixel, kOnePixel, 0, 16},
         {5 * kOnePixel, 2 * kOnePixel, kOnePixel, 0, 33},
