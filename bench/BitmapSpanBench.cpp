@@ -73,8 +73,12 @@ struct OurSpans {
     }
     // In 16.16 fixed point, as the painters step from row to row (the same
     // positions as the exact ones for the unscaled and scaled transforms).
+    // The halves are stored apart, as the painters' run walker stores them:
+    // merged into one 64-bit store, the routines' 32-bit reads of the upper
+    // half would wait for the store to reach the cache at every row.
     void rowStart(int y, int32_t uv[2]) const {
         uv[0] = originU + y * sampler.stepYX;
+        benchmark::ClobberMemory();
         uv[1] = originV + y * sampler.stepYY;
     }
 
