@@ -48,28 +48,29 @@ WIDE_TARGET inline Lanes inverseAlphaTimes256(__m256i pixels) {
             _mm256_sub_epi16(zero, _mm256_shuffle_epi8(pixels, high))};
 }
 
-// One member over the group's lanes.
+// s + ((group · f) >> 8) from f · 256, plus the group where `kept`.
+WIDE_TARGET inline __m256i overLanes(__m256i s, __m256i inverse, __m256i group, __m256i kept) {
+    __m256i scaled = _mm256_mulhi_epu16(group, inverse);
+    return _mm256_add_epi16(_mm256_add_epi16(s, scaled), _mm256_and_si256(kept, group));
+}
+
+// One member over the group's lanes: s + ((g · (256 − alpha)) >> 8), where
+// a clear pixel (whose factor would be 256) adds the group as it is, and an
+// over keeping the ends leaves the group alone under a clear pixel and
+// replaces it under an opaque one (factor 0). Masks rather than byte blends:
+// with unsigned chars GCC 12 folds byte blends away.
 WIDE_TARGET inline Lanes memberOver(__m256i source, bool keepsEnds, const Lanes& group) {
     const __m256i zero = _mm256_setzero_si256();
     __m256i alpha = _mm256_srli_epi32(source, 24);
-    Lanes s = widen(source), inverse = inverseAlphaTimes256(source);
-    Lanes clear = widenMask(_mm256_cmpeq_epi32(alpha, zero));
-    if (!keepsEnds) {
-        // A clear pixel scales the group by 256: the group as it is.
-        return {_mm256_add_epi16(s.low, _mm256_blendv_epi8(_mm256_mulhi_epu16(group.low, inverse.low),
-                                                           group.low, clear.low)),
-                _mm256_add_epi16(s.high, _mm256_blendv_epi8(_mm256_mulhi_epu16(group.high, inverse.high),
-                                                            group.high, clear.high))};
+    __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+    __m256i factorOf = source;
+    if (keepsEnds) {
+        factorOf = _mm256_andnot_si256(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)), source);
+        source = _mm256_andnot_si256(clear, source);
     }
-    Lanes opaque = widenMask(_mm256_cmpeq_epi32(alpha, _mm256_set1_epi32(255)));
-    auto over = [&](__m256i sLanes, __m256i inverseLanes, __m256i groupLanes, __m256i opaqueMask,
-                    __m256i clearMask) WIDE_TARGET {
-        __m256i blended = _mm256_add_epi16(sLanes, _mm256_mulhi_epu16(groupLanes, inverseLanes));
-        blended = _mm256_blendv_epi8(blended, sLanes, opaqueMask);
-        return _mm256_blendv_epi8(blended, groupLanes, clearMask);
-    };
-    return {over(s.low, inverse.low, group.low, opaque.low, clear.low),
-            over(s.high, inverse.high, group.high, opaque.high, clear.high)};
+    Lanes s = widen(source), inverse = inverseAlphaTimes256(factorOf), kept = widenMask(clear);
+    return {overLanes(s.low, inverse.low, group.low, kept.low),
+            overLanes(s.high, inverse.high, group.high, kept.high)};
 }
 
 // The low bytes of group + ((d · (256 − group alpha)) >> 8), group alpha at
