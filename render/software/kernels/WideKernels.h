@@ -40,6 +40,7 @@ int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint
 // The loops of the packed blends (PackedBlend.h): aligned stores of eight
 // pixels, thirty-two a step, masked stores for the pixels before and after.
 PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination);
-// The packed group (PackedGroup.h), eight pixels a step.
+// The packed group (PackedGroup.h): aligned stores of eight pixels, masked
+// stores for the pixels before and after; answers count.
 int32_t widePackedGroupOver(const PackedMember* members, int memberCount, int32_t multiplier,
                             PackedPixels below, uint32_t* out, int32_t count);

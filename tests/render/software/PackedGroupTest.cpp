@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -79,10 +80,13 @@ TEST(PackedGroupTest, OnePixelRuleIsTheLayerCompositorsSteps) {
 }
 
 // The loops (256-bit steps where the processor has them, and those steps
-// alone) at every length around their step of eight, with members of one
-// colour, rows read back opaque, one colour below, and in place.
+// alone) at every length around their step of eight, written at every
+// offset from an aligned line, with members of one colour, rows read back
+// opaque, one colour below, and in place: the words around the output stay
+// as they were.
 TEST(PackedGroupTest, LoopsMatchTheOnePixelRule) {
-    constexpr int32_t kMost = 41;
+    constexpr int32_t kMost = 41, kGuard = 8;
+    constexpr uint32_t kUntouched = 0x5A5A5A5Au;
     std::mt19937 random(602);
     for (int memberCount = 1; memberCount <= kMaxPackedMembers; memberCount++) {
         for (int32_t count = 0; count <= kMost; count++) {
@@ -90,7 +94,7 @@ TEST(PackedGroupTest, LoopsMatchTheOnePixelRule) {
                 if (wideAlone && !wideKernelsAvailable()) {
                     continue;
                 }
-                uint32_t pixels[kMaxPackedMembers][kMost], row[kMost], out[kMost];
+                uint32_t pixels[kMaxPackedMembers][kMost], row[kMost];
                 PackedMember members[kMaxPackedMembers];
                 for (int k = 0; k < memberCount; k++) {
                     for (uint32_t& p : pixels[k]) {
@@ -103,11 +107,18 @@ TEST(PackedGroupTest, LoopsMatchTheOnePixelRule) {
                 for (uint32_t& p : row) {
                     p = groupNoise(random);
                 }
-                bool inPlace = random() % 2;
+                int32_t offset = int32_t(random() % 8);
+                alignas(32) uint32_t lines[kMost + 2 * kGuard];
+                std::fill(std::begin(lines), std::end(lines), kUntouched);
+                uint32_t* out = lines + offset;
                 PackedPixels below{row, random() % 2 ? 0xFF000000u : 0};
+                if (random() % 2) {
+                    std::copy(row, row + count, out);
+                    below.pixels = out;
+                }
                 if (random() % 4 == 0) {
+                    std::fill(out, out + count, kUntouched);
                     below = {nullptr, groupNoise(random)};
-                    inPlace = false;
                 }
                 int32_t multiplier = randomMultiplier(random);
                 uint32_t expected[kMost];
@@ -118,17 +129,16 @@ TEST(PackedGroupTest, LoopsMatchTheOnePixelRule) {
                     }
                     expected[i] = packedGroupPixel(members, sources, memberCount, multiplier, below.at(i));
                 }
-                uint32_t* target = inPlace ? row : out;
-                int32_t done = count;
                 if (wideAlone) {
-                    done = widePackedGroupOver(members, memberCount, multiplier, below, target, count);
-                    ASSERT_EQ(done, count - count % 8);
+                    ASSERT_EQ(widePackedGroupOver(members, memberCount, multiplier, below, out, count), count);
                 } else {
-                    packedGroupOver(members, memberCount, multiplier, below, target, count);
+                    packedGroupOver(members, memberCount, multiplier, below, out, count);
                 }
-                for (int32_t i = 0; i < done; i++) {
-                    ASSERT_EQ(target[i], expected[i]) << memberCount << " members, count " << count << " pixel "
-                                                      << i << (wideAlone ? " (256-bit steps)" : "");
+                for (int32_t i = 0; i < kMost + 2 * kGuard; i++) {
+                    bool inside = i >= offset && i < offset + count;
+                    ASSERT_EQ(lines[i], inside ? expected[i - offset] : kUntouched)
+                        << memberCount << " members, count " << count << " offset " << offset << " word " << i
+                        << (wideAlone ? " (256-bit steps)" : "");
                 }
             }
         }
