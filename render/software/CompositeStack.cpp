@@ -2,13 +2,14 @@
 // of layered fills composited in isolation; and the span write that honours
 // a preserved destination.
 //
-// Where the top fill is composited last and alone, with add or over, and
-// can hand its pixels over packed (solids, bitmaps whose copier writes
-// 32-bit pixels), and what lies below it is the row itself or one colour,
-// the top is blended straight into a 32-bit row byte by byte: no SpanPixel
-// buffer, no widening of the source or the row. These are the bytes the
-// general path writes, which the rasterizer takes with its shortcuts off.
-// So is a stack that is one layer group of such fills (PackedGroupPaint.h).
+// Where the top fill is composited last and alone, with add, screen or
+// over, and can hand its pixels over packed (solids, bitmaps whose copier
+// writes 32-bit pixels), and what lies below it is the row itself or one
+// colour, the top is blended straight into a 32-bit row byte by byte: no
+// SpanPixel buffer, no widening of the source or the row. These are the
+// bytes the general path writes, which the rasterizer takes with its
+// shortcuts off. So is a stack that is one layer group of such fills
+// (PackedGroupPaint.h).
 #include <algorithm>
 #include <cstring>
 
@@ -35,7 +36,7 @@ namespace {
 // How the top fill blends when the layer compositor composites it last and
 // alone: the mode of its first blending level, or over for a plain
 // transparent fill. False where the compositor would group it with the fill
-// below, skip it, or blend otherwise than add or over.
+// below, skip it, or blend otherwise than add, screen or over.
 bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& mode, int& inner) {
     RColor* top = fills[0];
     const BlendLayerStack* stack = top->layerStack();
@@ -55,8 +56,8 @@ bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& m
     if (mode == kBlendShader && stack->shaders[inner]) {
         return false;
     }
-    if (mode == kBlendAdd) {
-        op = PackedBlend::Add;
+    if (mode == kBlendAdd || mode == kBlendScreen) {
+        op = mode == kBlendAdd ? PackedBlend::Add : PackedBlend::Screen;
         return true;
     }
     op = PackedBlend::Over;

@@ -65,8 +65,8 @@ bool planPackedGroup(Rasterizer& rasterizer, RColor* const* fills, int count, Pa
     return true;
 }
 
-int32_t paintPackedGroup(const PackedGroupPlan& plan, RColor* const* fills, int32_t x0, int32_t x1, int32_t rows,
-                         int64_t rowStep, int32_t& rowsPainted) {
+int32_t paintPackedGroup(const PackedGroupPlan& plan, RColor* const* fills, int32_t x0, int32_t x1,
+                         int32_t rows, int64_t rowStep, int32_t& rowsPainted) {
     const RowTarget& target = fills[0]->rasterizer->row();
     uint32_t* row = reinterpret_cast<uint32_t*>(target.rowBits) + (x0 + target.xOffset);
     alignas(32) uint32_t scratch[kMaxPackedMembers][kMaxSpan];

@@ -27,5 +27,5 @@ bool planPackedGroup(Rasterizer& rasterizer, RColor* const* fills, int count, Pa
 // member hands over whole at once; answers the first pixel of the current
 // row not painted so, and in `rowsPainted` the rows painted whole (1 where
 // the current row was the only one painted).
-int32_t paintPackedGroup(const PackedGroupPlan& plan, RColor* const* fills, int32_t x0, int32_t x1, int32_t rows,
-                         int64_t rowStep, int32_t& rowsPainted);
+int32_t paintPackedGroup(const PackedGroupPlan& plan, RColor* const* fills, int32_t x0, int32_t x1,
+                         int32_t rows, int64_t rowStep, int32_t& rowsPainted);

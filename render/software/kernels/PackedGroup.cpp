@@ -34,9 +34,8 @@ uint32_t packedGroupPixel(const PackedMember* members, const uint32_t* sources, 
 
 void packedGroupOver(const PackedMember* members, int memberCount, int32_t multiplier, PackedPixels below,
                      uint32_t* out, int32_t count) {
-    int32_t i = wideKernelsAvailable()
-                    ? widePackedGroupOver(members, memberCount, multiplier, below, out, count)
-                    : 0;
+    int32_t i =
+        wideKernelsAvailable() ? widePackedGroupOver(members, memberCount, multiplier, below, out, count) : 0;
     uint32_t sources[kMaxPackedMembers];
     for (; i < count; i++) {
         for (int k = 0; k < memberCount; k++) {

@@ -180,8 +180,8 @@ WIDE_TARGET int32_t groupSteps(const PackedMember* members, int memberCount, int
                                                                           firstLanes(i));
     }
     for (; i + 8 <= count; i += 8) {
-        groupEight<kScaled, kPair, kBottomKeepsEnds, kTopKeepsEnds, false>(sides, members, memberCount, out, i,
-                                                                           all);
+        groupEight<kScaled, kPair, kBottomKeepsEnds, kTopKeepsEnds, false>(sides, members, memberCount, out,
+                                                                           i, all);
     }
     if (i < count) {
         groupEight<kScaled, kPair, kBottomKeepsEnds, kTopKeepsEnds, true>(sides, members, memberCount, out, i,

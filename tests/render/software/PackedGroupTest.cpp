@@ -130,7 +130,8 @@ TEST(PackedGroupTest, LoopsMatchTheOnePixelRule) {
                     expected[i] = packedGroupPixel(members, sources, memberCount, multiplier, below.at(i));
                 }
                 if (wideAlone) {
-                    ASSERT_EQ(widePackedGroupOver(members, memberCount, multiplier, below, out, count), count);
+                    ASSERT_EQ(widePackedGroupOver(members, memberCount, multiplier, below, out, count),
+                              count);
                 } else {
                     packedGroupOver(members, memberCount, multiplier, below, out, count);
                 }
