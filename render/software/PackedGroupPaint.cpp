@@ -39,7 +39,8 @@ bool isPlainLayerGroup(RColor* const* fills, int members) {
 }  // namespace
 
 bool planPackedGroup(Rasterizer& rasterizer, RColor* const* fills, int count, PackedGroupPlan& plan) {
-    if (!rasterizer.shortcuts || rasterizer.row().format == kCanvasFormat555) {
+    // The top is a member of every group this path paints.
+    if (!rasterizer.shortcuts || rasterizer.row().format == kCanvasFormat555 || !fills[0]->layerStack()) {
         return false;
     }
     int members = count;
