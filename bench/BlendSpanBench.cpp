@@ -11,15 +11,16 @@
 // - Over: a plain translucent bitmap fill (packed too: the bitmap's words
 //   composited over the row's, widened only in registers);
 // - Multiply, Screen, Add: the fill inside a blend group of that mode (add
-//   takes the packed hand-over: the bitmap's words added into the row with
-//   saturating byte adds);
+//   and screen take the packed hand-over: the bitmap's words added into the
+//   row with saturating byte adds, or screened in registers);
 // - AddSolid: a translucent solid colour in an add group (one packed colour
 //   added into the row);
 // - AddOverBackground: the add group over an opaque solid background, as a
 //   frame paints it (the packed source added onto the background's colour;
 //   pixman fills the destination with the colour, then adds);
 // - LayerGroup: two such rectangles in a layer-mode group with an alpha
-//   multiplier of one half.
+//   multiplier of one half (the packed group: both bitmaps' words, the fade
+//   and the row blended in registers in one pass).
 // Each row costs what the rasterizer spends on it besides the blend (the
 // row's edges and fills, the stack compositor's choice, the fill's span);
 // the Kernel rows run only the packed add loops the paint pass calls, row

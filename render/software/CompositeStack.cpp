@@ -2,12 +2,14 @@
 // of layered fills composited in isolation; and the span write that honours
 // a preserved destination.
 //
-// Where the top fill is composited last and alone, with add or over, and
-// can hand its pixels over packed (solids, bitmaps whose copier writes
-// 32-bit pixels), and what lies below it is the row itself or one colour,
-// the top is blended straight into a 32-bit row byte by byte: no SpanPixel
-// buffer, no widening of the source or the row. These are the bytes the
-// general path writes, which the rasterizer takes with its shortcuts off.
+// Where the top fill is composited last and alone, with add, screen or
+// over, and can hand its pixels over packed (solids, bitmaps whose copier
+// writes 32-bit pixels), and what lies below it is the row itself or one
+// colour, the top is blended straight into a 32-bit row byte by byte: no
+// SpanPixel buffer, no widening of the source or the row. These are the
+// bytes the general path writes, which the rasterizer takes with its
+// shortcuts off. So is a stack that is one layer group of such fills
+// (PackedGroupPaint.h).
 #include <algorithm>
 #include <cstring>
 
@@ -15,8 +17,10 @@
 #include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
 #include "render/software/ColorTransformTable.h"
+#include "render/software/PackedGroupPaint.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/SpanPainters.h"
+#include "render/software/StackRules.h"
 #include "render/software/kernels/PackedBlend.h"
 
 void Rasterizer::writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels) {
@@ -29,55 +33,10 @@ void Rasterizer::writeSpan(int32_t x0, int32_t x1, const SpanPixel* pixels) {
 
 namespace {
 
-// An opaque solid bottom merged with the plain solids right above it into
-// one colour, as the stack compositor does before any per-pixel work;
-// answers the fills left above the merged ones.
-int mergeSolidBottom(RColor* const* fills, int count, SpanPixel& merged) {
-    merged = fills[count - 1]->colour;
-    int remaining = count - 1;
-    while (remaining > 0 && fills[remaining - 1]->fillType() == FillType::Solid &&
-           !fills[remaining - 1]->layerStack()) {
-        const SpanPixel& upper = fills[remaining - 1]->colour;
-        uint32_t inverse = 256 - upper.lane[kLaneAlpha];
-        for (int k = 0; k < 4; k++) {
-            merged.lane[k] = uint16_t(upper.lane[k] + ((merged.lane[k] * inverse) >> 8));
-        }
-        remaining--;
-    }
-    return remaining;
-}
-
-// The first level from `from` up whose mode is not normal; the stack's
-// count when there is none.
-int firstBlendingLevel(const BlendLayerStack& stack, int from) {
-    int level = std::max(from, 0);
-    while (level < stack.count && isNormalBlend(stack.blendModes[level])) {
-        level++;
-    }
-    return level;
-}
-
-// Alpha and erase groups cut into what lies below them inside an enclosing
-// group; with nothing enclosing them they would cut into the canvas itself,
-// so such a fill paints nothing.
-bool cutsIntoTheCanvas(const BlendLayerStack& stack, int from) {
-    for (int level = from; level < stack.count; level++) {
-        if (stack.blendModes[level] == kBlendAlpha || stack.blendModes[level] == kBlendErase) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool sharesGroup(const RColor* fill, int level, uint16_t id) {
-    const BlendLayerStack* stack = fill->layerStack();
-    return stack && level < stack->count && stack->layerIds[level] == id;
-}
-
 // How the top fill blends when the layer compositor composites it last and
 // alone: the mode of its first blending level, or over for a plain
 // transparent fill. False where the compositor would group it with the fill
-// below, skip it, or blend otherwise than add or over.
+// below, skip it, or blend otherwise than add, screen or over.
 bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& mode, int& inner) {
     RColor* top = fills[0];
     const BlendLayerStack* stack = top->layerStack();
@@ -97,8 +56,8 @@ bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& m
     if (mode == kBlendShader && stack->shaders[inner]) {
         return false;
     }
-    if (mode == kBlendAdd) {
-        op = PackedBlend::Add;
+    if (mode == kBlendAdd || mode == kBlendScreen) {
+        op = mode == kBlendAdd ? PackedBlend::Add : PackedBlend::Screen;
         return true;
     }
     op = PackedBlend::Over;
@@ -107,44 +66,18 @@ bool packedTopBlend(RColor* const* fills, int count, PackedBlend& op, uint8_t& m
 
 // How a stack's top blends packed (see above), worked out once for every
 // row of a span: the operation, the group's mode and level as the layer
-// compositor would set them, and what lies below the top: the row itself
-// (with `below.colour` ORed into its pixels), or one colour.
+// compositor would set them, and what lies below the top.
 struct PackedTop {
     PackedBlend op = PackedBlend::Over;
     uint8_t mode = kBlendNormal;
     int inner = 0;
-    bool overRow = false;
-    PackedPixels below;
+    PackedBelow below;
 };
 
 bool planPackedTop(const Rasterizer& rasterizer, RColor* const* fills, int count, PackedTop& plan) {
-    const RowTarget& target = rasterizer.row();
-    if (!rasterizer.shortcuts || target.format == kCanvasFormat555 ||
-        !packedTopBlend(fills, count, plan.op, plan.mode, plan.inner)) {
-        return false;
-    }
-    if (count == 1) {
-        if (rasterizer.readRun() == gRowReaders[target.format]) {
-            bool opaque = target.opaqueDestination && target.format == kCanvasFormatOpaque8888;
-            plan.overRow = true;
-            plan.below = {nullptr, opaque ? 0xFF000000u : 0};
-            return true;
-        }
-        if (!rasterizer.preserveDestination()) {
-            plan.below = {nullptr, 0xFFFFFFFFu};  // the first paint's backdrop, opaque white
-            return true;
-        }
-        return false;
-    }
-    RColor* bottom = fills[count - 1];
-    SpanPixel merged;
-    if (!bottom->isOpaque() || bottom->fillType() != FillType::Solid ||
-        mergeSolidBottom(fills, count, merged) != 1 ||
-        std::any_of(std::begin(merged.lane), std::end(merged.lane), [](uint16_t l) { return l > 255; })) {
-        return false;
-    }
-    plan.below = {nullptr, merged.toArgb()};
-    return true;
+    return rasterizer.shortcuts && rasterizer.row().format != kCanvasFormat555 &&
+           packedTopBlend(fills, count, plan.op, plan.mode, plan.inner) &&
+           planPackedBelow(rasterizer, fills, count, 1, plan.below);
 }
 
 // Paints [x0, x1) of the current row with the top blended packed into it,
@@ -178,8 +111,8 @@ int32_t paintPackedTop(const PackedTop& plan, RColor* const* fills, int32_t x0, 
         if (handed <= 0) {
             break;
         }
-        PackedPixels below = plan.below;
-        if (plan.overRow) {
+        PackedPixels below = plan.below.pixels;
+        if (plan.below.overRow) {
             below.pixels = row + (x - x0);
         }
         PackedBlendLoop loop = packedBlendLoop(keepsEnds ? PackedBlend::OverKeepingEnds : plan.op,
@@ -223,6 +156,8 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
     }
     PackedTop plan;
     bool packed = planPackedTop(*this, fills, count, plan);
+    PackedGroupPlan group;
+    bool grouped = !packed && planPackedGroup(*this, fills, count, group);
     int64_t rowStep = (m_flipped ? -int64_t(m_rowBytes) : int64_t(m_rowBytes)) / 4;
     int32_t firstRow = m_row.y;
     alignas(16) SpanPixel buffer[kMaxSpan];
@@ -231,7 +166,9 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
             setRowDestination(firstRow + done);
         }
         int32_t painted = 1;
-        int32_t x = packed ? paintPackedTop(plan, fills, x0, x1, rows - done, rowStep, painted) : x0;
+        int32_t x = packed    ? paintPackedTop(plan, fills, x0, x1, rows - done, rowStep, painted)
+                    : grouped ? paintPackedGroup(group, fills, x0, x1, rows - done, rowStep, painted)
+                              : x0;
         for (; x < x1; x += kMaxSpan) {
             int32_t end = std::min(x1, x + kMaxSpan);
             composeStack(x, end, fills, count, buffer);

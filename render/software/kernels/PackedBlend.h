@@ -14,6 +14,8 @@ enum class PackedBlend : uint8_t {
     Add,              // min(s + d, 255) per byte: the saturating byte add
     Over,             // (s + (d · (256 − sa) >> 8)) & 255 per byte
     OverKeepingEnds,  // Over, except that sa = 0 leaves d and sa = 255 gives s
+    Screen,           // div255((s + d) · 255 − s · d) per colour byte; alpha 255 where da = 255,
+                      // else sa + div255(da · (255 − sa)); div255(x) = (x + (x >> 8) + 1) >> 8
 };
 
 // One side of a blend: `pixels` with `colour` ORed into each (the opaque

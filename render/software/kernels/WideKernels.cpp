@@ -258,10 +258,34 @@ WIDE_TARGET inline __m256i loadPackedWide(const uint32_t* pixels, int32_t i, __m
     }
 }
 
+WIDE_TARGET inline __m256i div255Wide(__m256i x) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1)), 8);
+}
+
+// Screen of four pixels' lanes (bytes), as PackedBlend.cpp's 128-bit
+// steps: the colour formula in every lane, the alpha formula in the alpha
+// lanes.
+WIDE_TARGET inline __m256i screenLanesWide(__m256i s, __m256i d) {
+    const __m256i full = _mm256_set1_epi16(255);
+    __m256i colours = div255Wide(
+        _mm256_sub_epi16(_mm256_mullo_epi16(_mm256_add_epi16(s, d), full), _mm256_mullo_epi16(s, d)));
+    __m256i alpha = _mm256_add_epi16(s, div255Wide(_mm256_mullo_epi16(d, _mm256_sub_epi16(full, s))));
+    // 255 under an opaque destination.
+    alpha = _mm256_or_si256(alpha, _mm256_and_si256(_mm256_cmpeq_epi16(d, full), full));
+    const __m256i alphaLanes = _mm256_set1_epi64x(int64_t(0xFFFF000000000000u));
+    return _mm256_or_si256(_mm256_andnot_si256(alphaLanes, colours), _mm256_and_si256(alphaLanes, alpha));
+}
+
 template <PackedBlend kOp>
 WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
     if constexpr (kOp == PackedBlend::Add) {
         return _mm256_adds_epu8(s, d);
+    } else if constexpr (kOp == PackedBlend::Screen) {
+        const __m256i zero = _mm256_setzero_si256();
+        return _mm256_packus_epi16(
+            screenLanesWide(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero)),
+            screenLanesWide(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero)));
     } else {
         // Unpacking and packing both work within 128-bit halves, so the
         // pixels come back in order.
@@ -367,6 +391,8 @@ PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool co
             return kWideLoopsOf<PackedBlend::Add>[constantSource][constantDestination];
         case PackedBlend::Over:
             return kWideLoopsOf<PackedBlend::Over>[constantSource][constantDestination];
+        case PackedBlend::Screen:
+            return kWideLoopsOf<PackedBlend::Screen>[constantSource][constantDestination];
         case PackedBlend::OverKeepingEnds:
             break;
     }

@@ -11,6 +11,8 @@
 #include "render/software/SpanPixel.h"
 #include "render/software/kernels/PackedBlend.h"
 
+struct PackedMember;
+
 // Whether this processor runs the routines below; false where they are not
 // built (every routine then does nothing and returns 0, or null).
 bool wideKernelsAvailable();
@@ -38,3 +40,7 @@ int32_t wideOverIntoRow(const SpanPixel* src, uint32_t* row, int32_t count, uint
 // The loops of the packed blends (PackedBlend.h): aligned stores of eight
 // pixels, thirty-two a step, masked stores for the pixels before and after.
 PackedBlendLoop widePackedBlendLoop(PackedBlend op, bool constantSource, bool constantDestination);
+// The packed group (PackedGroup.h): aligned stores of eight pixels, masked
+// stores for the pixels before and after; answers count.
+int32_t widePackedGroupOver(const PackedMember* members, int memberCount, int32_t multiplier,
+                            PackedPixels below, uint32_t* out, int32_t count);

@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr PackedBlend kPackedOps[] = {PackedBlend::Add, PackedBlend::Over, PackedBlend::OverKeepingEnds};
+constexpr PackedBlend kPackedOps[] = {PackedBlend::Add, PackedBlend::Over, PackedBlend::OverKeepingEnds,
+                                      PackedBlend::Screen};
 
 // Bytes of every value, colours above alpha included, and alphas 0 and 255
 // often.
@@ -43,8 +44,10 @@ TEST(PackedBlendTest, OnePixelRulesAreTheSpanPixelFormulas) {
         SpanPixel source = SpanPixel::fromArgb(s);
         SpanPixel added = blendPixel(source, SpanPixel::fromArgb(d), kBlendAdd, nullptr);
         SpanPixel over = blendPixel(source, SpanPixel::fromArgb(d), kBlendNormal, nullptr);
+        SpanPixel screen = blendPixel(source, SpanPixel::fromArgb(d), kBlendScreen, nullptr);
         ASSERT_EQ(blendPackedPixel(PackedBlend::Add, s, d), added.toArgb()) << std::hex << s << " " << d;
         ASSERT_EQ(blendPackedPixel(PackedBlend::Over, s, d), over.toArgb()) << std::hex << s << " " << d;
+        ASSERT_EQ(blendPackedPixel(PackedBlend::Screen, s, d), screen.toArgb()) << std::hex << s << " " << d;
         uint32_t alpha = s >> 24;
         uint32_t kept = alpha == 0 ? d : alpha == 255 ? s : over.toArgb();
         ASSERT_EQ(blendPackedPixel(PackedBlend::OverKeepingEnds, s, d), kept) << std::hex << s << " " << d;
@@ -244,9 +247,9 @@ TEST(PackedBlendTest, PaintPassAddsBitmapsAndSolidsWithTheScalarFormula) {
 
 // Random scenes of solids and bitmaps (8-, 16- and 32-bit, one to one,
 // scaled, rotated, smoothed, repeating and clamped, some with colour
-// transforms) in add, normal, layer and multiply groups, nested at times and
-// faded at times, or plain, over a background, over the first paint's white
-// or over what a first batch painted: the paint pass with its shortcuts
+// transforms) in add, normal, layer, multiply and screen groups, nested at
+// times and faded at times, or plain, over a background, over the first
+// paint's white or over what a first batch painted: the paint pass with its shortcuts
 // (the packed hand-over among them) paints the bytes of its general path.
 struct PackedScene {
     std::mt19937 random;
@@ -339,13 +342,14 @@ struct PackedScene {
         if (below(4) == 0) {
             return nullptr;
         }
-        constexpr uint8_t kModes[] = {kBlendAdd, kBlendAdd, kBlendNormal, kBlendLayer, kBlendMultiply};
+        constexpr uint8_t kModes[] = {kBlendAdd,   kBlendAdd,      kBlendNormal,
+                                      kBlendLayer, kBlendMultiply, kBlendScreen};
         groups.push_back(std::make_unique<BlendLayerStack>());
         BlendLayerStack& group = *groups.back();
         group.count = uint8_t(1 + below(2));
         for (int level = 0; level < group.count; level++) {
             group.layerIds[level] = uint16_t(below(3) == 0 ? 1 + level : nextId++);
-            group.blendModes[level] = kModes[below(5)];
+            group.blendModes[level] = kModes[below(6)];
             if (below(4) == 0) {
                 ColorTransform fade;
                 fade.alphaMultiplier = int16_t(60 + below(180));
