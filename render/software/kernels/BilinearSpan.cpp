@@ -7,6 +7,7 @@
 #include "render/software/SpanPixel.h"
 #include "render/software/kernels/BilinearRowWide.h"
 #include "render/software/kernels/BilinearWeights.h"
+#include "render/software/kernels/BilinearWindowWide.h"
 #include "render/software/kernels/FourPositions.h"
 #include "render/software/kernels/WideKernels.h"
 
@@ -193,8 +194,11 @@ void clearLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
         if (wideKernelsAvailable()) {
             using Out = std::conditional_t<kWide, SpanPixel*, uint32_t*>;
             Out out = static_cast<Out>(destination) + i;
-            int32_t done = wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, r.count - i, out)
-                                    : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, r.count - i, out);
+            int32_t n = r.count - i;
+            int32_t done = bilinearWindowFits(r.stepX, r.lastColumn)
+                               ? wideBilinearWindowAlongRow(row, r.rowBytes, x, r.stepX, y, n, r.lastColumn, out)
+                           : wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, n, out)
+                                      : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, n, out);
             i += done;
             x += uint32_t(done) * sx;
             vx = _mm_add_epi32(vx, _mm_set1_epi32(int32_t(uint32_t(done) * sx)));
