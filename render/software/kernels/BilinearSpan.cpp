@@ -195,10 +195,11 @@ void clearLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
             using Out = std::conditional_t<kWide, SpanPixel*, uint32_t*>;
             Out out = static_cast<Out>(destination) + i;
             int32_t n = r.count - i;
-            int32_t done = bilinearWindowFits(r.stepX, r.lastColumn)
-                               ? wideBilinearWindowAlongRow(row, r.rowBytes, x, r.stepX, y, n, r.lastColumn, out)
-                           : wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, n, out)
-                                      : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, n, out);
+            int32_t done =
+                bilinearWindowFits(r.stepX, r.lastColumn)
+                    ? wideBilinearWindowAlongRow(row, r.rowBytes, x, r.stepX, y, n, r.lastColumn, out)
+                : wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, n, out)
+                           : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, n, out);
             i += done;
             x += uint32_t(done) * sx;
             vx = _mm_add_epi32(vx, _mm_set1_epi32(int32_t(uint32_t(done) * sx)));

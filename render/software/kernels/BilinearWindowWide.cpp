@@ -55,16 +55,17 @@ WIDE_TARGET inline __m256i weighTwo(__m256i a, __m256i wa, __m256i b, __m256i wb
 // The weights as BilinearSpan's loops make them, with fy the same for every
 // pixel of the row.
 template <bool kWide, bool kWholeRow>
-WIDE_TARGET int32_t windowAlongRow(const uint8_t* row, int64_t rowBytes, uint32_t x, uint32_t stepX, uint32_t y,
-                                   int32_t count, uint32_t lastColumn, void* destination) {
+WIDE_TARGET int32_t windowAlongRow(const uint8_t* row, int64_t rowBytes, uint32_t x, uint32_t stepX,
+                                   uint32_t y, int32_t count, uint32_t lastColumn, void* destination) {
     const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i whole = _mm256_set1_epi16(256);
     const __m256i fy = _mm256_set1_epi16(int16_t((y >> 8) & 255));
     const __m256i rest = _mm256_sub_epi16(whole, fy);
     const __m256i step8 = _mm256_set1_epi32(int32_t(8 * stepX));
-    __m256i positions = _mm256_add_epi32(
-        _mm256_set1_epi32(int32_t(x)), _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(stepX)), laneSamples<kWide>()));
+    __m256i positions =
+        _mm256_add_epi32(_mm256_set1_epi32(int32_t(x)),
+                         _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(stepX)), laneSamples<kWide>()));
     // The leftmost column of a group is its first sample's moving right and
     // its last sample's moving left.
     uint32_t leftmost = int32_t(stepX) < 0 ? x + 7 * stepX : x;
@@ -116,20 +117,22 @@ template <bool kWide>
 int32_t windowAlongRowOf(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
                          int32_t count, int32_t lastColumn, void* out) {
     if (((y >> 8) & 255) == 0) {
-        return windowAlongRow<kWide, true>(row, rowBytes, x, uint32_t(stepX), y, count, uint32_t(lastColumn), out);
+        return windowAlongRow<kWide, true>(row, rowBytes, x, uint32_t(stepX), y, count, uint32_t(lastColumn),
+                                           out);
     }
-    return windowAlongRow<kWide, false>(row, rowBytes, x, uint32_t(stepX), y, count, uint32_t(lastColumn), out);
+    return windowAlongRow<kWide, false>(row, rowBytes, x, uint32_t(stepX), y, count, uint32_t(lastColumn),
+                                        out);
 }
 
 }  // namespace
 
-int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
-                                   int32_t count, int32_t lastColumn, uint32_t* out) {
+int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX,
+                                   uint32_t y, int32_t count, int32_t lastColumn, uint32_t* out) {
     return windowAlongRowOf<false>(row, rowBytes, x, stepX, y, count, lastColumn, out);
 }
 
-int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
-                                   int32_t count, int32_t lastColumn, SpanPixel* out) {
+int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX,
+                                   uint32_t y, int32_t count, int32_t lastColumn, SpanPixel* out) {
     return windowAlongRowOf<true>(row, rowBytes, x, stepX, y, count, lastColumn, out);
 }
 

@@ -18,7 +18,7 @@
 bool bilinearWindowFits(int32_t stepX, int32_t lastColumn);
 
 // From the 16.16 position (x, y); a y with no fraction reads its row alone.
-int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
-                                   int32_t count, int32_t lastColumn, uint32_t* out);
-int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX, uint32_t y,
-                                   int32_t count, int32_t lastColumn, SpanPixel* out);
+int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX,
+                                   uint32_t y, int32_t count, int32_t lastColumn, uint32_t* out);
+int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX,
+                                   uint32_t y, int32_t count, int32_t lastColumn, SpanPixel* out);
