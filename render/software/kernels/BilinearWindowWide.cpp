@@ -17,7 +17,6 @@ bool bilinearWindowFits(int32_t stepX, int32_t lastColumn) {
 
 namespace {
 
-using wide::horizontalWeights;
 using wide::loadWide;
 using wide::storeWide;
 
@@ -52,16 +51,29 @@ WIDE_TARGET inline __m256i weighTwo(__m256i a, __m256i wa, __m256i b, __m256i wb
     return _mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb));
 }
 
-// The weights as BilinearSpan's loops make them, with fy the same for every
-// pixel of the row.
+// The 8-bit fraction of eight 16.16 positions (their second byte), in both
+// 16-bit lanes of each.
+WIDE_TARGET inline __m256i fractionsOf(__m256i positions) {
+    const __m256i secondBytes = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1,
+                                                 -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1);
+    return _mm256_shuffle_epi8(positions, secondBytes);
+}
+
+// Eight pixels a step along the row (lower neighbours rowBytes further on
+// unless kWholeRow).
 template <bool kWide, bool kWholeRow>
 WIDE_TARGET int32_t windowAlongRow(const uint8_t* row, int64_t rowBytes, uint32_t x, uint32_t stepX,
                                    uint32_t y, int32_t count, uint32_t lastColumn, void* destination) {
     const __m256i mask = _mm256_set1_epi32(0x00FF00FF);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i whole = _mm256_set1_epi16(256);
-    const __m256i fy = _mm256_set1_epi16(int16_t((y >> 8) & 255));
-    const __m256i rest = _mm256_sub_epi16(whole, fy);
+    // The vertical fraction fy and iy = 256 - fy, times 256: fy is 1..255
+    // off a whole row, so both fit in 16 bits, and the high half of a
+    // product with them is (w · fy) >> 8 or (w · iy) >> 8, the weights'
+    // own rounding.
+    const uint32_t fy = (y >> 8) & 255;
+    const __m256i fy256 = _mm256_set1_epi16(int16_t(fy << 8));
+    const __m256i iy256 = _mm256_set1_epi16(int16_t((256 - fy) << 8));
     const __m256i step8 = _mm256_set1_epi32(int32_t(8 * stepX));
     __m256i positions =
         _mm256_add_epi32(_mm256_set1_epi32(int32_t(x)),
@@ -82,24 +94,21 @@ WIDE_TARGET int32_t windowAlongRow(const uint8_t* row, int64_t rowBytes, uint32_
         __m256i top = loadWide(window);
         __m256i topLeft = _mm256_permutevar8x32_epi32(top, left);
         __m256i topRight = _mm256_permutevar8x32_epi32(top, right);
-        __m256i fx = horizontalWeights(positions);
+        __m256i fx = fractionsOf(positions);
+        __m256i ix = _mm256_sub_epi16(whole, fx);
         __m256i rb, ga;
         if constexpr (kWholeRow) {
             // Only the pixel and its right neighbour weigh.
-            __m256i w00 = _mm256_sub_epi16(whole, fx);
-            ga = weighTwo(_mm256_srli_epi16(topLeft, 8), w00, _mm256_srli_epi16(topRight, 8), fx);
-            rb = weighTwo(_mm256_and_si256(topLeft, mask), w00, _mm256_and_si256(topRight, mask), fx);
+            ga = weighTwo(_mm256_srli_epi16(topLeft, 8), ix, _mm256_srli_epi16(topRight, 8), fx);
+            rb = weighTwo(_mm256_and_si256(topLeft, mask), ix, _mm256_and_si256(topRight, mask), fx);
         } else {
             __m256i bottom = loadWide(window + rowBytes);
             __m256i bottomLeft = _mm256_permutevar8x32_epi32(bottom, left);
             __m256i bottomRight = _mm256_permutevar8x32_epi32(bottom, right);
-            __m256i product = _mm256_mullo_epi16(fx, fy);
-            __m256i low = _mm256_srli_epi16(product, 8);
-            __m256i carried = _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_set1_epi16(255)), 8);
-            __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(rest, fx), low);
-            __m256i w10 = _mm256_sub_epi16(fx, carried);
-            __m256i w01 = _mm256_sub_epi16(fy, carried);
-            __m256i w11 = _mm256_sub_epi16(_mm256_add_epi16(carried, carried), low);
+            __m256i w00 = _mm256_mulhi_epu16(ix, iy256);
+            __m256i w10 = _mm256_mulhi_epu16(fx, iy256);
+            __m256i w01 = _mm256_mulhi_epu16(ix, fy256);
+            __m256i w11 = _mm256_sub_epi16(_mm256_sub_epi16(whole, w00), _mm256_add_epi16(w10, w01));
             ga = _mm256_add_epi16(
                 weighTwo(_mm256_srli_epi16(topLeft, 8), w00, _mm256_srli_epi16(topRight, 8), w10),
                 weighTwo(_mm256_srli_epi16(bottomLeft, 8), w01, _mm256_srli_epi16(bottomRight, 8), w11));
