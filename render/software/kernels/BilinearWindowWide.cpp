@@ -1,14 +1,5 @@
 #include "render/software/kernels/BilinearWindowWide.h"
 
-#include <cstdlib>
-
-bool bilinearWindowFits(int32_t stepX, int32_t lastColumn) {
-    // Eight samples reach 7·|step| beyond the first one's fraction (below
-    // one pixel); with its right neighbour the group then stays within eight
-    // columns.
-    return lastColumn >= 7 && 7 * std::abs(int64_t(stepX)) + 0xFFFF < (int64_t(7) << 16);
-}
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
 #include <algorithm>

@@ -10,12 +10,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "render/software/SpanPixel.h"
 
 // Whether the loops below serve a step along a bitmap whose last column is
-// lastColumn (the eight loaded columns must fit in its row).
-bool bilinearWindowFits(int32_t stepX, int32_t lastColumn);
+// lastColumn: eight samples reach 7·|step| beyond the first one's fraction
+// (below one pixel), and with its right neighbour the group must stay
+// within eight columns, which must fit in the row.
+inline bool bilinearWindowFits(int32_t stepX, int32_t lastColumn) {
+    return lastColumn >= 7 && 7 * std::abs(int64_t(stepX)) + 0xFFFF < (int64_t(7) << 16);
+}
 
 // From the 16.16 position (x, y); a y with no fraction reads its row alone.
 int32_t wideBilinearWindowAlongRow(const uint8_t* row, int32_t rowBytes, uint32_t x, int32_t stepX,
