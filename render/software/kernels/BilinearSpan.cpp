@@ -7,6 +7,7 @@
 #include "render/software/SpanPixel.h"
 #include "render/software/kernels/BilinearRowWide.h"
 #include "render/software/kernels/BilinearWeights.h"
+#include "render/software/kernels/BilinearWindowWide.h"
 #include "render/software/kernels/FourPositions.h"
 #include "render/software/kernels/WideKernels.h"
 
@@ -175,50 +176,76 @@ void wrappingLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i
     }
 }
 
+// The longest run of whole eight-pixel steps of a row in 256-bit registers,
+// where the processor has them; returns how many pixels it wrote.
+template <bool kWide>
+int32_t wideAlongRow(const BilinearSpanRecord& r, const uint8_t* row, uint32_t x, uint32_t y, int32_t i,
+                     bool wholeRow) {
+    if (!wideKernelsAvailable()) {
+        return 0;
+    }
+    using Out = std::conditional_t<kWide, SpanPixel*, uint32_t*>;
+    Out out = static_cast<Out>(r.destination) + i;
+    int32_t n = r.count - i;
+    if (bilinearWindowFits(r.stepX, r.lastColumn)) {
+        return wideBilinearWindowAlongRow(row, r.rowBytes, x, r.stepX, y, n, r.lastColumn, out);
+    }
+    return wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, n, out)
+                    : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, n, out);
+}
+
+// Groups of four clear of the wrap along one row (no y step): the row and
+// its fraction stay put.
+template <bool kWide>
+void alongRowLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
+    uint32_t sx = uint32_t(r.stepX);
+    const int64_t rowBytes = r.rowBytes;
+    const uint8_t* row = r.pixels + int64_t(y >> 16) * rowBytes;
+    // On a whole row the lower neighbours weigh nothing: w01 = w11 = 0.
+    const bool wholeRow = ((y >> 8) & 255) == 0;
+    int32_t done = wideAlongRow<kWide>(r, row, x, y, i, wholeRow);
+    i += done;
+    x += uint32_t(done) * sx;
+    if (i == r.count) {
+        return;
+    }
+    const __m128i fy = spreadFractions(_mm_set1_epi32(int32_t(y)));
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), fy);
+    const __m128i stepX4 = _mm_set1_epi32(int32_t(4 * sx));
+    __m128i vx = fourPositions(x, sx);
+    for (int32_t n = r.count; i < n; i += 4, x += 4 * sx) {
+        const uint8_t* a = row + 4 * size_t(x >> 16);
+        const uint8_t* b = row + 4 * size_t((x + sx) >> 16);
+        const uint8_t* c = row + 4 * size_t((x + 2 * sx) >> 16);
+        const uint8_t* d = row + 4 * size_t((x + 3 * sx) >> 16);
+        NeighbourRow top(loadLow64(a), loadLow64(b), loadLow64(c), loadLow64(d));
+        FourWeights weights(spreadFractions(vx), fy, rest);
+        __m128i pixels;
+        if (wholeRow) {
+            pixels = blendTwo(top, weights);
+        } else {
+            NeighbourRow bottom(loadLow64(a + rowBytes), loadLow64(b + rowBytes), loadLow64(c + rowBytes),
+                                loadLow64(d + rowBytes));
+            pixels = blendFour(top, bottom, weights);
+        }
+        storeFour<kWide>(r.destination, i, pixels);
+        vx = _mm_add_epi32(vx, stepX4);
+    }
+}
+
 // Groups of four clear of the wrap: neighbours are the next pixel and the
-// next row. Along a row (no y step) the row and its fraction stay put.
+// next row.
 template <bool kWide>
 void clearLoop(const BilinearSpanRecord& r, uint32_t x, uint32_t y, int32_t i) {
     uint32_t sx = uint32_t(r.stepX), sy = uint32_t(r.stepY);
+    if (sy == 0) {
+        alongRowLoop<kWide>(r, x, y, i);
+        return;
+    }
     const int64_t rowBytes = r.rowBytes;
     const __m128i stepX4 = _mm_set1_epi32(int32_t(4 * sx));
     void* destination = r.destination;
     __m128i vx = fourPositions(x, sx);
-    if (sy == 0) {
-        const uint8_t* row = r.pixels + int64_t(y >> 16) * rowBytes;
-        const __m128i fy = spreadFractions(_mm_set1_epi32(int32_t(y)));
-        const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(256), fy);
-        // On a whole row the lower neighbours weigh nothing: w01 = w11 = 0.
-        const bool wholeRow = ((y >> 8) & 255) == 0;
-        if (wideKernelsAvailable()) {
-            using Out = std::conditional_t<kWide, SpanPixel*, uint32_t*>;
-            Out out = static_cast<Out>(destination) + i;
-            int32_t done = wholeRow ? wideBilinearAlongWholeRow(row, x, r.stepX, r.count - i, out)
-                                    : wideBilinearAlongRow(row, r.rowBytes, x, r.stepX, y, r.count - i, out);
-            i += done;
-            x += uint32_t(done) * sx;
-            vx = _mm_add_epi32(vx, _mm_set1_epi32(int32_t(uint32_t(done) * sx)));
-        }
-        for (int32_t n = r.count; i < n; i += 4, x += 4 * sx) {
-            const uint8_t* a = row + 4 * size_t(x >> 16);
-            const uint8_t* b = row + 4 * size_t((x + sx) >> 16);
-            const uint8_t* c = row + 4 * size_t((x + 2 * sx) >> 16);
-            const uint8_t* d = row + 4 * size_t((x + 3 * sx) >> 16);
-            NeighbourRow top(loadLow64(a), loadLow64(b), loadLow64(c), loadLow64(d));
-            FourWeights weights(spreadFractions(vx), fy, rest);
-            __m128i pixels;
-            if (wholeRow) {
-                pixels = blendTwo(top, weights);
-            } else {
-                NeighbourRow bottom(loadLow64(a + rowBytes), loadLow64(b + rowBytes), loadLow64(c + rowBytes),
-                                    loadLow64(d + rowBytes));
-                pixels = blendFour(top, bottom, weights);
-            }
-            storeFour<kWide>(destination, i, pixels);
-            vx = _mm_add_epi32(vx, stepX4);
-        }
-        return;
-    }
     __m128i vy = fourPositions(y, sy);
     const __m128i stepY4 = _mm_set1_epi32(int32_t(4 * sy));
     for (int32_t n = r.count; i < n; i += 4, y += 4 * sy) {

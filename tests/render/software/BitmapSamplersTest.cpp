@@ -189,16 +189,45 @@ uint32_t referenceBilinearOf(const SBitmapCore& core, uint32_t x, uint32_t y) {
     return result;
 }
 
+// Runs the vector loops (both outputs) over count samples from (x, y) and
+// holds every pixel to the rule.
+void expectVectorLoopsFollowTheRule(const SBitmapCore& core, uint32_t x, uint32_t y, int32_t du, int32_t dv,
+                                    int32_t count) {
+    uint16_t lastColumn = uint16_t(core.width() - 1), lastRow = uint16_t(core.height() - 1);
+    std::vector<SpanPixel> wide(size_t(count) + 1);
+    std::vector<uint32_t> packed(size_t(count) + 1);
+    BilinearSpanRecord record{du,          dv,
+                              x,           y,
+                              lastColumn,  lastRow,
+                              -lastColumn, -lastRow * core.rowBytes(),
+                              core.bits(), core.rowBytes(),
+                              count,       wide.data(),
+                              0,           0};
+    bilinearSpanWide(record);
+    EXPECT_EQ(record.endX, x + uint32_t(du) * uint32_t(count));
+    EXPECT_EQ(record.endY, y + uint32_t(dv) * uint32_t(count));
+    record.destination = packed.data();
+    bilinearSpanPacked(record);
+    for (int32_t i = 0; i < count; i++) {
+        uint32_t expected = referenceBilinearOf(core, x + uint32_t(du) * i, y + uint32_t(dv) * i);
+        ASSERT_EQ(wide[size_t(i)].toArgb(), expected) << i;
+        ASSERT_EQ(packed[size_t(i)], expected) << i;
+    }
+}
+
+template <class Random>
+uint32_t randomPremultiplied(Random& random) {
+    uint32_t alpha = random() & 255, p = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        p |= (random() % (alpha + 1)) << shift;
+    }
+    return p | alpha << 24;
+}
+
 TEST_F(BitmapSamplerFixture, TheVectorLoopsGiveTheRuleExactly) {
     std::mt19937 random(39);
     SBitmapCore core;
-    fillSamplerCore32(core, 13, 7, [&](int32_t, int32_t) {
-        uint32_t alpha = random() & 255, p = 0;
-        for (int shift = 0; shift < 24; shift += 8) {
-            p |= (random() % (alpha + 1)) << shift;
-        }
-        return p | alpha << 24;
-    });
+    fillSamplerCore32(core, 13, 7, [&](int32_t, int32_t) { return randomPremultiplied(random); });
     for (int trial = 0; trial < 200; trial++) {
         int32_t count = int32_t(random() % 23);
         int32_t du = int32_t(random() % 32000) - 16000;
@@ -207,21 +236,8 @@ TEST_F(BitmapSamplerFixture, TheVectorLoopsGiveTheRuleExactly) {
         // Start far enough inside that the whole run stays in the bitmap.
         uint32_t x = 6 * kOnePixel + random() % kOnePixel;
         uint32_t y = 3 * kOnePixel + (trial % 6 == 0 ? 0 : random() % kOnePixel);
-        std::vector<SpanPixel> wide(size_t(count) + 1);
-        std::vector<uint32_t> packed(size_t(count) + 1);
-        BilinearSpanRecord record{
-            du,    dv,          x, y, 12, 6, -12, -6 * core.rowBytes(), core.bits(), core.rowBytes(),
-            count, wide.data(), 0, 0};
-        bilinearSpanWide(record);
-        EXPECT_EQ(record.endX, x + uint32_t(du) * uint32_t(count));
-        EXPECT_EQ(record.endY, y + uint32_t(dv) * uint32_t(count));
-        record.destination = packed.data();
-        bilinearSpanPacked(record);
-        for (int32_t i = 0; i < count; i++) {
-            uint32_t expected = referenceBilinearOf(core, x + uint32_t(du) * i, y + uint32_t(dv) * i);
-            ASSERT_EQ(wide[size_t(i)].toArgb(), expected) << trial << " " << i;
-            ASSERT_EQ(packed[size_t(i)], expected) << trial << " " << i;
-        }
+        SCOPED_TRACE(trial);
+        expectVectorLoopsFollowTheRule(core, x, y, du, dv, count);
     }
     // Across the wrapping last column and row, four at a time.
     std::vector<SpanPixel> wrapped(8);
@@ -232,6 +248,38 @@ TEST_F(BitmapSamplerFixture, TheVectorLoopsGiveTheRuleExactly) {
         EXPECT_EQ(
             wrapped[size_t(i)].toArgb(),
             referenceBilinearOf(core, 11 * kOnePixel + 0x3000 + i * kOnePixel / 2, 6 * kOnePixel + 0x9000));
+    }
+}
+
+// Rows whose eight neighbouring samples share one load of eight columns:
+// steps up to 6/7 of a pixel either way and the first ones past it, runs
+// reaching either end of the row (its lowest sample's fraction from the
+// table), whole and blended rows, the lower one the bitmap's last.
+TEST_F(BitmapSamplerFixture, RowsReadInWindowsOfEightColumnsGiveTheRuleExactly) {
+    std::mt19937 random(41);
+    SBitmapCore core;
+    fillSamplerCore32(core, 40, 5, [&](int32_t, int32_t) { return randomPremultiplied(random); });
+    const int64_t lastColumn = core.width() - 1;
+    const int32_t kSteps[] = {0, 1, 0x4000, 0xC000, 56173, 56174, 0xFFFF, -1, -0xC000, -56173, -56174};
+    const int32_t kCounts[] = {8, 13, 32, 35};
+    const int64_t kFractions[] = {0, 0x0123, 0x8000, 0xFFFF};
+    const uint32_t kRows[] = {3 * kOnePixel, 3 * kOnePixel + 0x00FF, 3 * kOnePixel + 0x9A00};
+    for (int32_t step : kSteps) {
+        for (int32_t count : kCounts) {
+            int64_t reach = int64_t(step) * (count - 1);
+            for (int64_t fraction : kFractions) {
+                // The lowest sample in column 0, or the highest in the column
+                // before the last.
+                int64_t nearLeft = fraction - std::min<int64_t>(reach, 0);
+                int64_t nearRight = ((lastColumn - 1) << 16 | fraction) - std::max<int64_t>(reach, 0);
+                for (int64_t x : {nearLeft, nearRight}) {
+                    for (uint32_t y : kRows) {
+                        SCOPED_TRACE(::testing::Message() << step << " " << count << " " << x << " " << y);
+                        expectVectorLoopsFollowTheRule(core, uint32_t(x), y, step, 0, count);
+                    }
+                }
+            }
+        }
     }
 }
 
@@ -399,7 +447,8 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
     // Columns past the last read the last.
     auto pixelAt = [&](uint32_t u, uint32_t v) {
         uint32_t value;
-        std::memcpy(&value, core.bits() + (v >> 16) * core.rowBytes() + 4 * std::min<uint32_t>(u >> 16, 69), 4);
+        std::memcpy(&value, core.bits() + (v >> 16) * core.rowBytes() + 4 * std::min<uint32_t>(u >> 16, 69),
+                    4);
         return value;
     };
     struct Case {
