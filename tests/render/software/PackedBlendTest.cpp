@@ -389,11 +389,7 @@ std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t he
     const int32_t width = wholeRows ? 310 : 300;
     int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
     PixelCanvas canvas(width, height, format, flipped);
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            canvas.setPixel32(x, y, uint32_t(scene.random()));
-        }
-    }
+    canvas.fill32With([&] { return uint32_t(scene.random()); });
     RenderHost host;
     Rasterizer rasterizer(host);
     rasterizer.shortcuts = shortcuts;
@@ -406,13 +402,7 @@ std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t he
         renderScene(rasterizer, canvas, scene.randomShapes(options.aa, width, height, nextId, wholeRows),
                     options);
     }
-    std::vector<uint32_t> pixels;
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            pixels.push_back(canvas.pixel32(x, y));
-        }
-    }
-    return pixels;
+    return canvas.pixels32();
 }
 
 TEST(PackedBlendTest, RandomScenesPaintTheBytesOfTheGeneralPath) {

@@ -288,11 +288,7 @@ std::vector<uint32_t> paintGroupScene(uint32_t seed, bool shortcuts, bool flippe
     const int32_t width = wholeRows ? 310 : 300, height = 2 + scene.below(30);
     int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
     PixelCanvas canvas(width, height, format, flipped);
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            canvas.setPixel32(x, y, uint32_t(scene.random()));
-        }
-    }
+    canvas.fill32With([&] { return uint32_t(scene.random()); });
     RenderHost host;
     Rasterizer rasterizer(host);
     rasterizer.shortcuts = shortcuts;
@@ -303,13 +299,7 @@ std::vector<uint32_t> paintGroupScene(uint32_t seed, bool shortcuts, bool flippe
     for (int batch = scene.below(2); batch < 2; batch++) {
         renderScene(rasterizer, canvas, scene.randomShapes(options.aa, width, height, wholeRows), options);
     }
-    std::vector<uint32_t> pixels;
-    for (int32_t y = 0; y < height; y++) {
-        for (int32_t x = 0; x < width; x++) {
-            pixels.push_back(canvas.pixel32(x, y));
-        }
-    }
-    return pixels;
+    return canvas.pixels32();
 }
 
 TEST(PackedGroupTest, RandomScenesPaintTheBytesOfTheGeneralPath) {

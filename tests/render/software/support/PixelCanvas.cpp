@@ -37,6 +37,17 @@ uint32_t PixelCanvas::pixel32(int32_t x, int32_t y) const {
     return value;
 }
 
+std::vector<uint32_t> PixelCanvas::pixels32() const {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(size_t(width()) * size_t(height()));
+    for (int32_t y = 0; y < height(); y++) {
+        for (int32_t x = 0; x < width(); x++) {
+            pixels.push_back(pixel32(x, y));
+        }
+    }
+    return pixels;
+}
+
 uint16_t PixelCanvas::pixel16(int32_t x, int32_t y) const {
     uint16_t value;
     std::memcpy(&value, m_first + int64_t(y) * m_stride + x * 2, 2);

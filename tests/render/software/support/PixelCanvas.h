@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "render/software/Canvas.h"
 
@@ -22,6 +23,17 @@ public:
     uint16_t pixel16(int32_t x, int32_t y) const;
     void setPixel32(int32_t x, int32_t y, uint32_t value);
     void fill32(uint32_t value);
+    // Every pixel from next(), row by row from the top.
+    template <class Next>
+    void fill32With(Next next) {
+        for (int32_t y = 0; y < height(); y++) {
+            for (int32_t x = 0; x < width(); x++) {
+                setPixel32(x, y, next());
+            }
+        }
+    }
+    // Every 32-bit pixel, row by row from the top.
+    std::vector<uint32_t> pixels32() const;
     const uint8_t* memory() const { return m_first; }
     int32_t stride() const { return m_stride; }
 
