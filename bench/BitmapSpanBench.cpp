@@ -2,7 +2,9 @@
 // 32-bit bitmap drawn into 512 × 512 destination pixels, unscaled, scaled by
 // 4/3 and rotated by 20° at 0.9, with nearest and bilinear sampling. Ours
 // run row by row through the direct copiers (32-bit canvas pixels) and the
-// samplers (SpanPixels, in chunks of 256); pixman composites with
+// samplers (SpanPixels, in chunks of 256), and the unscaled copy also as
+// the painters take a block of rows painted alike, in one call; pixman
+// composites with
 // PIXMAN_OP_SRC from an a8r8g8b8 image under the same transform into an
 // a8r8g8b8 image. Every sample lies inside the bitmap in both.
 #include <benchmark/benchmark.h>
@@ -115,6 +117,24 @@ void runOurCopy(benchmark::State& state, const SpanTransform& t, BitmapCopyRun c
     });
 }
 
+// The whole destination as one block of rows.
+void runOurCopyBlock(benchmark::State& state, const SpanTransform& t) {
+    OurSpans ours;
+    ours.setTransform(t);
+    for (auto _ : state) {
+        int32_t uv[2];
+        ours.rowStart(0, uv);
+        if (copyNearestRowsTo8888(ours.sampler, uv, kDestinationSize, kDestinationSize, ours.canvas.data(),
+                                  kDestinationSize) != kDestinationSize) {
+            state.SkipWithError("the rows were not copied as a block");
+            break;
+        }
+        benchmark::DoNotOptimize(ours.canvas.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kDestinationSize * kDestinationSize);
+}
+
 void runOurSpan(benchmark::State& state, const SpanTransform& t, BitmapSampleRun sample) {
     runOurs(state, t, [sample](OurSpans& ours, int, int32_t uv[2]) {
         for (int x = 0; x < kDestinationSize; x += kMaxSpan) {
@@ -149,6 +169,9 @@ void runPixman(benchmark::State& state, const SpanTransform& t, pixman_filter_t 
 
 void BM_OursNearestCopyUnscaled(benchmark::State& s) {
     runOurCopy(s, kUnscaled, copyNearestTo8888);
+}
+void BM_OursNearestCopyUnscaledBlock(benchmark::State& s) {
+    runOurCopyBlock(s, kUnscaled);
 }
 void BM_OursNearestSpanUnscaled(benchmark::State& s) {
     runOurSpan(s, kUnscaled, sampleNearest);
@@ -194,6 +217,7 @@ void BM_PixmanBilinearRotated(benchmark::State& s) {
 }
 
 BENCHMARK(BM_OursNearestCopyUnscaled)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursNearestCopyUnscaledBlock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursNearestSpanUnscaled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PixmanNearestUnscaled)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursNearestCopyScaled)->Unit(benchmark::kMicrosecond);

@@ -121,6 +121,18 @@ void bitmapRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque) {
     }
 }
 
+int32_t bitmapRows(RColor* fill, int32_t x0, int32_t x1, int32_t rows, int64_t rowStep) {
+    const RBitmapFill& b = *fill->bitmapFill();
+    if (b.copyRun != copyNearestTo8888) {
+        return 0;
+    }
+    int32_t uv[2];
+    mapPixel(fill, x0, uv[0], uv[1]);
+    const RowTarget& row = fill->rasterizer->row();
+    return copyNearestRowsTo8888(b.sampler, uv, x1 - x0, rows,
+                                 reinterpret_cast<uint32_t*>(row.rowBits) + (x0 + row.xOffset), rowStep);
+}
+
 void bitmapWriteSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer) {
     sampleSpan(fill, x0, x1, buffer);
 }

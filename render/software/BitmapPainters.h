@@ -14,6 +14,10 @@ struct PackedRows;
 // An opaque run straight into the current row: copied from the bitmap when
 // the fill has a copier, else sampled, colour-transformed and written.
 void bitmapRun(RColor* fill, int32_t x0, int32_t x1, bool forceOpaque);
+// bitmapRun on `rows` rows from the current one down, rowStep canvas words
+// apart, in one call where the fill copies a 32-bit bitmap one to one in
+// both axes; answers the rows painted (0: paint them row by row).
+int32_t bitmapRows(RColor* fill, int32_t x0, int32_t x1, int32_t rows, int64_t rowStep);
 // The fill's pixels over the buffer (opaque fills).
 void bitmapWriteSpan(RColor* fill, int32_t x0, int32_t x1, SpanPixel* buffer);
 // The fill's pixels composited over the buffer (transparent fills).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/software/BitmapPainters.h"
 #include "render/software/BlendLayerStack.h"
 #include "render/software/BlendModes.h"
 #include "render/software/Canvas.h"
@@ -158,7 +159,7 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
     bool packed = planPackedTop(*this, fills, count, plan);
     PackedGroupPlan group;
     bool grouped = !packed && planPackedGroup(*this, fills, count, group);
-    int64_t rowStep = (m_flipped ? -int64_t(m_rowBytes) : int64_t(m_rowBytes)) / 4;
+    int64_t rowStep = rowStepWords();
     int32_t firstRow = m_row.y;
     alignas(16) SpanPixel buffer[kMaxSpan];
     for (int32_t done = 0; done < rows;) {
@@ -183,11 +184,18 @@ void Rasterizer::compositeStack(int32_t x0, int32_t x1, RColor* const* fills, in
 
 void Rasterizer::paintOpaqueTop(RColor* top, int32_t x0, int32_t x1, int32_t rows) {
     int32_t firstRow = m_row.y;
-    for (int32_t k = 0; k < rows; k++) {
+    int64_t rowStep = rowStepWords();
+    for (int32_t k = 0; k < rows;) {
         if (k > 0) {
             setRowDestination(firstRow + k);
         }
-        top->paintRun(top, x0, x1, true);
+        int32_t painted =
+            rows - k > 1 && top->fillType() == FillType::Bitmap ? bitmapRows(top, x0, x1, rows - k, rowStep) : 0;
+        if (painted == 0) {
+            top->paintRun(top, x0, x1, true);
+            painted = 1;
+        }
+        k += painted;
     }
     if (rows > 1) {
         setRowDestination(firstRow);

@@ -172,6 +172,9 @@ private:
     // The first row in [from, stop) that edges start on; stop if none.
     int32_t nextEdgeStart(int32_t from, int32_t stop) const;
     void paintOpaqueTop(RColor* top, int32_t x0, int32_t x1, int32_t rows);
+    // Words from a pixel of the current row to the one below it on the
+    // canvas (negative on a flipped canvas).
+    int64_t rowStepWords() const { return (m_flipped ? -int64_t(m_rowBytes) : int64_t(m_rowBytes)) / 4; }
     int32_t m_repeatRows = 1;  // the pixel rows the spans being flushed stand for
     // Passes whose edges are all vertical and whose fills are plain solids:
     // painted from a span list kept from row to row (BoxRows.h), from y to

@@ -1,5 +1,8 @@
-// The direct copiers of bitmap fills: canvas pixels of the current row
-// written straight from the bitmap, for fills without colour transform.
+// The direct copiers of bitmap fills: canvas pixels of the current row, or
+// of a block of rows, written straight from the bitmap, for fills without
+// colour transform.
+#include <algorithm>
+
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/kernels/BilinearSpan.h"
 #include "render/software/kernels/BitmapSampler.h"
@@ -71,6 +74,19 @@ void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t coun
         return;
     }
     copyNearestWalkTo8888(sampler, uv, count, pixels, opaque);
+}
+
+int32_t copyNearestRowsTo8888(const BitmapSampler& sampler, const int32_t uv[2], int32_t count, int32_t rows,
+                              uint32_t* out, int64_t outStride) {
+    OneToOneRow32 first = oneToOneRow32(sampler, uv, count);
+    if (!first.pixels || sampler.stepYX != 0 || sampler.stepYY != 65536 || rows <= 0) {
+        return 0;
+    }
+    const SBitmapCore& core = *sampler.source;
+    rows = std::min(rows, core.height() - (uv[1] >> 16));
+    nearestRows32Packed(first.pixels, core.rowBytes(), rows, count, sampler.paintsOpaquely() ? 0xFF000000u : 0,
+                        out, outStride);
+    return rows;
 }
 
 void copyBilinearTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out) {

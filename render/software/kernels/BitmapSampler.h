@@ -96,5 +96,12 @@ void sampleBilinear(const BitmapSampler& sampler, int32_t uv[2], int32_t count, 
 // 32-bit canvases a fill that paints opaquely writes alpha 255.
 void copyNearestTo555(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out);
 void copyNearestTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out);
+// copyNearestTo8888 on `rows` rows at once, row k from uv + k · (stepYX,
+// stepYY) into out + k · outStride words, when every row reads a 32-bit
+// bitmap one to one and each row the bitmap row below the one before.
+// Answers the rows copied: those from the first down to the bitmap's last,
+// or 0 where the rows are not such (the caller copies them row by row).
+int32_t copyNearestRowsTo8888(const BitmapSampler& sampler, const int32_t uv[2], int32_t count, int32_t rows,
+                              uint32_t* out, int64_t outStride);
 // The bilinear rule written as 32-bit pixels, alpha interpolated too.
 void copyBilinearTo8888(const BitmapSampler& sampler, int32_t uv[2], int32_t count, void* out);

@@ -228,3 +228,10 @@ void nearestRow32Wide(OneToOneRow32 row, int32_t count, SpanPixel* out) {
 }
 
 #endif
+
+void nearestRows32Packed(const uint8_t* pixels, int64_t rowBytes, int32_t rows, int32_t count, uint32_t orMask,
+                         uint32_t* out, int64_t outStride) {
+    for (int32_t k = 0; k < rows; k++, pixels += rowBytes, out += outStride) {
+        nearestRow32Packed({pixels, k + 1 < rows ? pixels + rowBytes : pixels}, count, orMask, out);
+    }
+}

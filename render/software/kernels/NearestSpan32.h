@@ -44,3 +44,9 @@ inline OneToOneRow32 oneToOneRow32(const BitmapSampler& sampler, const int32_t u
 // The pixels of such a row, packed and ORed with orMask, or as SpanPixels.
 void nearestRow32Packed(OneToOneRow32 row, int32_t count, uint32_t orMask, uint32_t* out);
 void nearestRow32Wide(OneToOneRow32 row, int32_t count, SpanPixel* out);
+// `rows` such rows one under another, each read from the bitmap row below
+// the one before (rowBytes further on) into the canvas row below
+// (outStride words further on), packed and ORed with orMask: a block of
+// rows painted alike costs one call. The last row fetches nothing ahead.
+void nearestRows32Packed(const uint8_t* pixels, int64_t rowBytes, int32_t rows, int32_t count, uint32_t orMask,
+                         uint32_t* out, int64_t outStride);

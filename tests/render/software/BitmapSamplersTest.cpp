@@ -498,4 +498,49 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
     }
 }
 
+TEST_F(BitmapSamplerFixture, BlocksOfOneToOneRowsCopyWhatRowByRowCopies) {
+    std::mt19937 random(12);
+    SBitmapCore core;
+    fillSamplerCore32(core, 70, 12, [&](int32_t, int32_t) { return uint32_t(random()); });
+    struct Case {
+        int32_t column, row, count, rows;
+        int32_t stepXX, stepYX, stepYY;
+        int32_t copied;  // rows the block copy takes; 0: refused
+    };
+    const Case cases[] = {
+        {0, 0, 70, 12, kOnePixel, 0, kOnePixel, 12},  // the whole bitmap
+        {3, 2, 33, 5, kOnePixel, 0, kOnePixel, 5},
+        {1, 9, 7, 8, kOnePixel, 0, kOnePixel, 3},  // up to the last row
+        {5, 4, 1, 2, kOnePixel, 0, kOnePixel, 2},
+        {60, 0, 11, 4, kOnePixel, 0, kOnePixel, 0},  // past the last column
+        {0, -1, 8, 4, kOnePixel, 0, kOnePixel, 0},   // above the first row
+        {0, 0, 8, 4, kOnePixel, kOnePixel / 2, kOnePixel, 0},
+        {0, 0, 8, 4, kOnePixel, 0, 2 * kOnePixel, 0},
+        {0, 0, 8, 4, kOnePixel / 2, 0, kOnePixel, 0},
+    };
+    constexpr int32_t kStride = 80;
+    for (const Case& c : cases) {
+        for (bool flipped : {false, true}) {
+            for (uint8_t blendMode : {kFillOpaque, kFillTransparent}) {
+                fill.blendMode = blendMode;
+                BitmapSampler s = samplerOver(core, c.stepXX);
+                s.stepYX = c.stepYX;
+                s.stepYY = c.stepYY;
+                std::vector<uint32_t> block(size_t(kStride) * 16, 0x12345678u), rowByRow = block;
+                // Flipped: each row below lies a stride before the one above.
+                size_t first = flipped ? size_t(kStride) * 15 : 0;
+                int64_t stride = flipped ? -kStride : kStride;
+                const int32_t uv[2] = {c.column * kOnePixel, c.row * kOnePixel};
+                int32_t copied = copyNearestRowsTo8888(s, uv, c.count, c.rows, block.data() + first, stride);
+                ASSERT_EQ(copied, c.copied) << c.column << " " << c.row;
+                for (int32_t k = 0; k < copied; k++) {
+                    int32_t at[2] = {uv[0] + k * c.stepYX, uv[1] + k * c.stepYY};
+                    copyNearestTo8888(s, at, c.count, rowByRow.data() + first + k * stride);
+                }
+                EXPECT_EQ(block, rowByRow) << c.column << " " << c.row << (flipped ? " flipped" : "");
+            }
+        }
+    }
+}
+
 }  // namespace

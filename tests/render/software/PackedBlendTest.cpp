@@ -258,7 +258,9 @@ struct PackedScene {
     std::vector<std::unique_ptr<EdgeList>> edges;
     std::vector<std::unique_ptr<BlendLayerStack>> groups;
 
-    explicit PackedScene(uint32_t seed) : random(seed) {
+    // opaque32: the 32-bit bitmap is marked as having no alpha, so that its
+    // fills paint opaquely (its pixels' own alpha is still random).
+    explicit PackedScene(uint32_t seed, bool opaque32 = false) : random(seed) {
         for (int32_t format : {int32_t(bm8Bit), int32_t(bm16Bit), int32_t(bm32Bit)}) {
             auto core = std::make_unique<SBitmapCore>();
             BitmapPalette palette{};
@@ -273,7 +275,7 @@ struct PackedScene {
             int32_t height = format == bm32Bit ? 8 : 3 + int32_t(random() % 20);
             EXPECT_TRUE(
                 core->setup(format, width, height, format == bm8Bit ? &palette : nullptr, false, true));
-            core->setAlphaPresent(true);
+            core->setAlphaPresent(!(opaque32 && format == bm32Bit));
             for (int32_t y = 0; y < height; y++) {
                 uint8_t* row = core->bits() + int64_t(y) * core->rowBytes();
                 for (int32_t x = 0; x < width; x++) {
@@ -384,8 +386,8 @@ struct PackedScene {
 };
 
 std::vector<uint32_t> paintPackedScene(uint32_t seed, bool shortcuts, int32_t height = 6,
-                                       bool flipped = false, bool wholeRows = false) {
-    PackedScene scene(seed);
+                                       bool flipped = false, bool wholeRows = false, bool opaque32 = false) {
+    PackedScene scene(seed, opaque32);
     const int32_t width = wholeRows ? 310 : 300;
     int32_t format = scene.below(2) == 0 ? kCanvasFormatOpaque8888 : kCanvasFormat8888;
     PixelCanvas canvas(width, height, format, flipped);
@@ -422,6 +424,20 @@ TEST(PackedBlendTest, RowsThatRepeatPaintTheBytesOfTheGeneralPath) {
             bool flipped = seed % 2 == 1;
             ASSERT_EQ(paintPackedScene(seed, true, 40, flipped, wholeRows),
                       paintPackedScene(seed, false, 40, flipped, wholeRows))
+                << "seed " << seed << (flipped ? ", flipped" : "") << (wholeRows ? ", whole rows" : "");
+        }
+    }
+}
+
+TEST(PackedBlendTest, OpaqueBitmapRowsCopiedAtOncePaintTheBytesOfTheGeneralPath) {
+    // One-to-one fills of an opaque 32-bit bitmap on rows that repeat are
+    // copied a block of rows at a time, up to the bitmap's last row; runs
+    // that leave its columns are copied row by row.
+    for (bool wholeRows : {false, true}) {
+        for (uint32_t seed = 0; seed < 200; seed++) {
+            bool flipped = seed % 2 == 1;
+            ASSERT_EQ(paintPackedScene(seed, true, 40, flipped, wholeRows, true),
+                      paintPackedScene(seed, false, 40, flipped, wholeRows, true))
                 << "seed " << seed << (flipped ? ", flipped" : "") << (wholeRows ? ", whole rows" : "");
         }
     }
