@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 
+#include <algorithm>
 #include <cstring>
 
 #include "render/software/kernels/BitmapSource.h"
@@ -103,6 +104,52 @@ WIDE_TARGET int32_t wideNearestAlongRow(const uint8_t* row, uint32_t u, uint32_t
         storeWide(out + i + 4, widenFour(second));
     }
     return i;
+}
+
+namespace {
+
+// Eight pixels a step from the window of eight columns that holds them; the
+// window of a group that would pass the last column starts further left,
+// so that it stays in the row.
+template <bool kWide>
+WIDE_TARGET int32_t nearestWindow(const uint8_t* row, uint32_t u, uint32_t du, int32_t count,
+                                  uint32_t lastColumn, uint32_t orMask, void* destination) {
+    const __m256i mask = _mm256_set1_epi32(int32_t(orMask));
+    const __m256i step8 = _mm256_set1_epi32(int32_t(8 * du));
+    __m256i positions = _mm256_add_epi32(
+        _mm256_set1_epi32(int32_t(u)),
+        _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(du)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    // The leftmost column of a group is its first sample's moving right and
+    // its last sample's moving left.
+    uint32_t leftmost = int32_t(du) < 0 ? u + 7 * du : u;
+    const uint32_t lastStart = lastColumn - 7;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8, leftmost += 8 * du) {
+        uint32_t start = std::min(leftmost >> 16, lastStart);
+        __m256i columns = _mm256_sub_epi32(_mm256_srli_epi32(positions, 16), _mm256_set1_epi32(int32_t(start)));
+        __m256i pixels = _mm256_permutevar8x32_epi32(loadWide(row + 4 * size_t(start)), columns);
+        if constexpr (kWide) {
+            SpanPixel* out = static_cast<SpanPixel*>(destination) + i;
+            storeWide(out, widenFour(_mm256_castsi256_si128(pixels)));
+            storeWide(out + 4, widenFour(_mm256_extracti128_si256(pixels, 1)));
+        } else {
+            storeWide(static_cast<uint32_t*>(destination) + i, _mm256_or_si256(pixels, mask));
+        }
+        positions = _mm256_add_epi32(positions, step8);
+    }
+    return i;
+}
+
+}  // namespace
+
+int32_t wideNearestWindowAlongRow(const uint8_t* row, uint32_t u, int32_t du, int32_t count, int32_t lastColumn,
+                                  uint32_t orMask, uint32_t* out) {
+    return nearestWindow<false>(row, u, uint32_t(du), count, uint32_t(lastColumn), orMask, out);
+}
+
+int32_t wideNearestWindowAlongRow(const uint8_t* row, uint32_t u, int32_t du, int32_t count, int32_t lastColumn,
+                                  SpanPixel* out) {
+    return nearestWindow<true>(row, u, uint32_t(du), count, uint32_t(lastColumn), 0, out);
 }
 
 #endif

@@ -24,7 +24,15 @@ struct PackedOutput {
     void oneToOne(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
         nearestRow32Packed({pixels, below}, n, scalarMask, out);
     }
-    int32_t wideAlongRow(const uint8_t*, uint32_t, uint32_t, int32_t) const { return 0; }
+    int32_t wideAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t n, int32_t lastColumn) const {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+        if (wideKernelsAvailable() && nearestWindowFits(int32_t(du), lastColumn)) {
+            return wideNearestWindowAlongRow(row, u, int32_t(du), n, lastColumn, scalarMask, out);
+        }
+#endif
+        (void)row, (void)u, (void)du, (void)n, (void)lastColumn;
+        return 0;
+    }
 };
 
 struct WideOutput {
@@ -39,11 +47,16 @@ struct WideOutput {
     void oneToOne(const uint8_t* pixels, const uint8_t* below, int32_t n) const {
         nearestRow32Wide({pixels, below}, n, out);
     }
-    int32_t wideAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t n) const {
+    int32_t wideAlongRow(const uint8_t* row, uint32_t u, uint32_t du, int32_t n, int32_t lastColumn) const {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-        return wideKernelsAvailable() ? wideNearestAlongRow(row, u, du, n, out) : 0;
+        if (!wideKernelsAvailable()) {
+            return 0;
+        }
+        return nearestWindowFits(int32_t(du), lastColumn)
+                   ? wideNearestWindowAlongRow(row, u, int32_t(du), n, lastColumn, out)
+                   : wideNearestAlongRow(row, u, du, n, out);
 #else
-        (void)row, (void)u, (void)du, (void)n;
+        (void)row, (void)u, (void)du, (void)n, (void)lastColumn;
         return 0;
 #endif
     }
@@ -148,7 +161,7 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
         }
         // Whole columns worked out in scalar registers, leaving the vector
         // unit's shuffles to the gathering.
-        for (int32_t i = output.wideAlongRow(row, u, du, n); i < groups; i += 4) {
+        for (int32_t i = output.wideAlongRow(row, u, du, n, source.width - 1); i < groups; i += 4) {
             uint32_t x = u + uint32_t(i) * du;
             output.four(
                 i, gatherFour(row + 4 * size_t(x >> 16), row + 4 * size_t((x + du) >> 16),

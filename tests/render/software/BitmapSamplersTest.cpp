@@ -457,7 +457,9 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
     };
     // One to one from odd and even columns on lengths around the vector
     // steps, up to the last column and the last row, and one column past
-    // it; then scaled and rotated.
+    // it; scaled along a row, by steps whose eight samples lie within
+    // eight columns either way (up to the last column, where the group's
+    // columns are read from further left) and by longer ones; then rotated.
     const Case cases[] = {
         {0, 0, kOnePixel, 0, 70},
         {3 * kOnePixel + 9, 3 * kOnePixel, kOnePixel, 0, 67},
@@ -470,6 +472,12 @@ TEST_F(BitmapSamplerFixture, NearestVectorLoopsGiveThePixelsOneAtATime) {
         {2 * kOnePixel, 0, kOnePixel, 0, 49},
         {4 * kOnePixel, kOnePixel, kOnePixel, 0, 67},
         {0, kOnePixel, kOnePixel / 3, 0, 31},
+        {kOnePixel / 2, 2 * kOnePixel, kOnePixel * 3 / 4, 0, 67},
+        {2 * kOnePixel + 7, kOnePixel, kOnePixel - 1, 0, 67},
+        {40 * kOnePixel, 3 * kOnePixel, kOnePixel * 3 / 4, 0, 39},
+        {69 * kOnePixel + 65535, 3 * kOnePixel, -kOnePixel * 5 / 8, 0, 17},
+        {69 * kOnePixel, 0, -kOnePixel, 0, 70},
+        {0, 0, kOnePixel + 1, 0, 66},
         {69 * kOnePixel, 0, -kOnePixel * 2 / 3, kOnePixel / 20, 37},
     };
     std::vector<SpanPixel> spans(80);
