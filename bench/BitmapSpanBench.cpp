@@ -4,9 +4,9 @@
 // run row by row through the direct copiers (32-bit canvas pixels) and the
 // samplers (SpanPixels, in chunks of 256), and the unscaled copy also as
 // the painters take a block of rows painted alike, in one call; pixman
-// composites with
-// PIXMAN_OP_SRC from an a8r8g8b8 image under the same transform into an
-// a8r8g8b8 image. Every sample lies inside the bitmap in both.
+// composites with PIXMAN_OP_SRC from an a8r8g8b8 image under the same
+// transform into an a8r8g8b8 image. Every sample lies inside the bitmap in
+// both.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 

@@ -159,8 +159,8 @@ void nearest32(const BitmapSource& source, const SampleWalk& walk, const Output&
             output.oneToOne(pixels, (walk.v >> 16) + 1 < source.height ? pixels + source.rowBytes : pixels, n);
             return;
         }
-        // Whole columns worked out in scalar registers, leaving the vector
-        // unit's shuffles to the gathering.
+        // What the wide loops leave: whole columns worked out in scalar
+        // registers, leaving the vector unit's shuffles to the gathering.
         for (int32_t i = output.wideAlongRow(row, u, du, n, source.width - 1); i < groups; i += 4) {
             uint32_t x = u + uint32_t(i) * du;
             output.four(
