@@ -80,7 +80,8 @@ size_t differingPixels(const RgbImage& a, const RgbImage& b) {
         return size_t(b.width) * size_t(b.height);
     size_t differing = 0;
     for (size_t i = 0; i < a.rgb.size(); i += 3)
-        differing += (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
+        differing +=
+            (a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2]) ? 1 : 0;
     return differing;
 }
 
@@ -116,22 +117,24 @@ protected:
     // other display or SDL setting of this process reaches them.
     std::unique_ptr<RunnerProcess> startRunner(const std::string& name, std::vector<std::string> arguments,
                                                const std::string& audioDriver, bool windowed) {
-        std::vector<std::string> argv{window_testing::tileRunnerPath(), window_testing::gameBundleDir(),
-                                      "--seed", kSeed, "--storage", file(name + "-storage")};
+        std::vector<std::string> argv{
+            window_testing::tileRunnerPath(), window_testing::gameBundleDir(), "--seed", kSeed, "--storage",
+            file(name + "-storage")};
         if (!windowed)
             argv.push_back("--headless");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<std::string> set{"SDL_AUDIODRIVER=" + audioDriver};
         if (windowed)
             set.push_back("DISPLAY=" + server->display());
-        return std::make_unique<RunnerProcess>(argv, std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "SDL_*", "TXGC_*"},
-                                               set, file(name + "-output.txt"));
+        return std::make_unique<RunnerProcess>(
+            argv, std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "SDL_*", "TXGC_*"}, set,
+            file(name + "-output.txt"));
     }
 
     // Reads the window until it shows `expected`, while the run lasts and
     // at most `seconds`; the last read is kept in `last`.
-    bool windowComesToShow(XWindowReader& reader, RunnerProcess& run, const RgbImage& expected, double seconds,
-                           RgbImage& last) {
+    bool windowComesToShow(XWindowReader& reader, RunnerProcess& run, const RgbImage& expected,
+                           double seconds, RgbImage& last) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < deadline && !run.hasEnded()) {
             if (std::optional<RgbImage> shown = reader.readWindow(kWindowWidth, kWindowHeight)) {
@@ -168,26 +171,30 @@ TEST_F(WindowOnXServerTest, TheWindowShowsTheHeadlessFramesAndRepaintsWhenUncove
 
     XWindowReader reader(server->display());
     ASSERT_TRUE(reader.isOpen()) << server->display();
-    std::unique_ptr<RunnerProcess> windowed = startRunner(
-        "window",
-        {"--window-scale", kWindowScale, "--frames", std::to_string(kLastWindowFrame), "--input", file("play.txt")},
-        "dummy", true);
+    std::unique_ptr<RunnerProcess> windowed =
+        startRunner("window",
+                    {"--window-scale", kWindowScale, "--frames", std::to_string(kLastWindowFrame), "--input",
+                     file("play.txt")},
+                    "dummy", true);
     ASSERT_TRUE(windowed->started());
     RgbImage last;
     const bool menuShown = windowComesToShow(reader, *windowed, *menu, kRunSeconds, last);
-    EXPECT_TRUE(menuShown) << differingPixels(last, *menu) << " pixels differ from the headless menu; the window's "
+    EXPECT_TRUE(menuShown) << differingPixels(last, *menu)
+                           << " pixels differ from the headless menu; the window's "
                            << "last read is kept as " << keepImage(last, "menu") << "\n"
                            << windowed->output();
     if (menuShown) {
         const bool movesShown = windowComesToShow(reader, *windowed, *moves, kRunSeconds, last);
-        EXPECT_TRUE(movesShown) << differingPixels(last, *moves) << " pixels differ from the headless board; the "
+        EXPECT_TRUE(movesShown) << differingPixels(last, *moves)
+                                << " pixels differ from the headless board; the "
                                 << "window's last read is kept as " << keepImage(last, "moves");
         if (movesShown) {
             // The board is settled: nothing new is drawn, and what the cover
             // took away comes back from the window's kept frame.
             ASSERT_TRUE(reader.coverAndUncover(100, 200, 300, 300));
             EXPECT_TRUE(windowComesToShow(reader, *windowed, *moves, kRepaintSeconds, last))
-                << differingPixels(last, *moves) << " pixels differ after the window was uncovered; its last read "
+                << differingPixels(last, *moves)
+                << " pixels differ after the window was uncovered; its last read "
                 << "is kept as " << keepImage(last, "uncovered");
         }
     }
@@ -199,13 +206,15 @@ TEST_F(WindowOnXServerTest, TheWindowShowsTheHeadlessFramesAndRepaintsWhenUncove
 // that PLAY and the moves start play silently, and the run ends by itself
 // after its refreshes.
 TEST_F(WindowOnXServerTest, WithNoAudioDeviceTheSoundsPlaySilentlyAndTheRunEnds) {
-    std::unique_ptr<RunnerProcess> windowed = startRunner(
-        "silent",
-        {"--window-scale", kWindowScale, "--frames", std::to_string(kMovesFrame), "--input", file("play.txt")},
-        "no-such-audio-driver", true);
+    std::unique_ptr<RunnerProcess> windowed =
+        startRunner("silent",
+                    {"--window-scale", kWindowScale, "--frames", std::to_string(kMovesFrame), "--input",
+                     file("play.txt")},
+                    "no-such-audio-driver", true);
     ASSERT_TRUE(windowed->started());
     EXPECT_TRUE(windowed->waitForEnd(kRunSeconds))
-        << "tilerunner did not end within " << kRunSeconds << " s and was killed\n" << windowed->output();
+        << "tilerunner did not end within " << kRunSeconds << " s and was killed\n"
+        << windowed->output();
     EXPECT_EQ(windowed->exitStatus(), 0) << windowed->output();
     EXPECT_NE(windowed->output().find("no audio device opens"), std::string::npos) << windowed->output();
 }

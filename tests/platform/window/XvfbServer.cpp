@@ -34,8 +34,8 @@ std::unique_ptr<XvfbServer> XvfbServer::start(int width, int height, std::string
         return nullptr;
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-nolisten", "tcp",
-                                  "-screen", "0", screen};
+    std::vector<std::string> argv{
+        "Xvfb", "-displayfd", std::to_string(kDisplayFd), "-nolisten", "tcp", "-screen", "0", screen};
     std::vector<char*> args;
     for (std::string& argument : argv)
         args.push_back(argument.data());
