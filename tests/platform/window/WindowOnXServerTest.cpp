@@ -39,26 +39,31 @@ constexpr int kXScreenWidth = 720;
 constexpr int kXScreenHeight = 1200;
 
 // The scripted play: PLAY pressed once the menu has settled, then three
-// moves of the seeded game, each given the time its slide takes.
+// moves of the seeded game, each given the time its slide takes. The swipes
+// start below the board, on no object that takes focus or moves: what they
+// show then does not depend on the real clock's timing.
 constexpr const char* kSeed = "1";
 constexpr int kPlayFrame = 40;
 constexpr int kFirstMoveFrame = 70;
 constexpr int kMoveFrames = 26;
 // The refreshes whose frames the window must come to show: the settled menu
-// and the board after the third move has settled.
+// and the board once the third move's slide and the new tile after it have
+// settled.
 constexpr int kMenuFrame = kPlayFrame - 2;
-constexpr int kMovesFrame = kFirstMoveFrame + 3 * kMoveFrames - 2;
+constexpr int kMovesFrame = kFirstMoveFrame + 2 * kMoveFrames + 48;
 // A second of the settled board to cover and uncover the window in.
 constexpr int kLastWindowFrame = kMovesFrame + 60;
 // Runs on a busy two-core machine take a few times their own length.
 constexpr double kRunSeconds = 60;
+// A run that ends by itself takes a few seconds.
+constexpr double kEndSeconds = 30;
 constexpr double kRepaintSeconds = 3;
 
 std::string playScript() {
     std::string lines = std::to_string(kPlayFrame) + " click 160 285\n";
     const char* const moves[] = {"up", "down", "up"};
     for (int i = 0; i < 3; i++)
-        lines += std::to_string(kFirstMoveFrame + i * kMoveFrames) + " swipe " + moves[i] + " 160 400\n";
+        lines += std::to_string(kFirstMoveFrame + i * kMoveFrames) + " swipe " + moves[i] + " 160 520\n";
     return lines;
 }
 
@@ -212,8 +217,8 @@ TEST_F(WindowOnXServerTest, WithNoAudioDeviceTheSoundsPlaySilentlyAndTheRunEnds)
                      file("play.txt")},
                     "no-such-audio-driver", true);
     ASSERT_TRUE(windowed->started());
-    EXPECT_TRUE(windowed->waitForEnd(kRunSeconds))
-        << "tilerunner did not end within " << kRunSeconds << " s and was killed\n"
+    EXPECT_TRUE(windowed->waitForEnd(kEndSeconds))
+        << "tilerunner did not end within " << kEndSeconds << " s and was killed\n"
         << windowed->output();
     EXPECT_EQ(windowed->exitStatus(), 0) << windowed->output();
     EXPECT_NE(windowed->output().find("no audio device opens"), std::string::npos) << windowed->output();
