@@ -1,8 +1,8 @@
 // The game's bundle run by `tilerunner` in a real window, on an X server of
 // the test's own (Xvfb): the pixels the server holds for the window are read
 // back and must come to equal the headless run's screenshots of the same
-// scripted play, the window paints itself again when uncovered, and a run
-// whose sounds find no audio device ends by itself.
+// scripted play, the window paints itself again when uncovered, closing it
+// ends the run, and a run whose sounds find no audio device ends by itself.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -43,16 +43,16 @@ constexpr int kXScreenHeight = 1200;
 // start below the board, on no object that takes focus or moves: what they
 // show then does not depend on the real clock's timing.
 constexpr const char* kSeed = "1";
-constexpr int kPlayFrame = 40;
-constexpr int kFirstMoveFrame = 70;
+constexpr int kPlayFrame = 90;
+constexpr int kFirstMoveFrame = 120;
 constexpr int kMoveFrames = 26;
 // The refreshes whose frames the window must come to show: the settled menu
 // and the board once the third move's slide and the new tile after it have
 // settled.
 constexpr int kMenuFrame = kPlayFrame - 2;
 constexpr int kMovesFrame = kFirstMoveFrame + 2 * kMoveFrames + 48;
-// A second of the settled board to cover and uncover the window in.
-constexpr int kLastWindowFrame = kMovesFrame + 60;
+// The window's run lasts until the test closes it, at most a minute.
+constexpr int kWindowFrameLimit = 3600;
 // Runs on a busy two-core machine take a few times their own length.
 constexpr double kRunSeconds = 60;
 // A run that ends by itself takes a few seconds.
@@ -156,7 +156,7 @@ protected:
     std::unique_ptr<XvfbServer> server;
 };
 
-TEST_F(WindowOnXServerTest, TheWindowShowsTheHeadlessFramesAndRepaintsWhenUncovered) {
+TEST_F(WindowOnXServerTest, TheWindowShowsTheHeadlessFramesRepaintsWhenUncoveredAndCloses) {
     const std::string menuPath = file("menu.png");
     const std::string movesPath = file("moves.png");
     std::unique_ptr<RunnerProcess> headless = startRunner(
@@ -178,7 +178,7 @@ TEST_F(WindowOnXServerTest, TheWindowShowsTheHeadlessFramesAndRepaintsWhenUncove
     ASSERT_TRUE(reader.isOpen()) << server->display();
     std::unique_ptr<RunnerProcess> windowed =
         startRunner("window",
-                    {"--window-scale", kWindowScale, "--frames", std::to_string(kLastWindowFrame), "--input",
+                    {"--window-scale", kWindowScale, "--frames", std::to_string(kWindowFrameLimit), "--input",
                      file("play.txt")},
                     "dummy", true);
     ASSERT_TRUE(windowed->started());
@@ -203,6 +203,8 @@ TEST_F(WindowOnXServerTest, TheWindowShowsTheHeadlessFramesAndRepaintsWhenUncove
                 << "is kept as " << keepImage(last, "uncovered");
         }
     }
+    // Closing the window ends the run, and the program with it.
+    EXPECT_TRUE(reader.askToClose(kWindowWidth, kWindowHeight));
     ASSERT_TRUE(windowed->waitForEnd(kRunSeconds)) << windowed->output();
     EXPECT_EQ(windowed->exitStatus(), 0) << windowed->output();
 }

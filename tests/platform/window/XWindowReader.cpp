@@ -38,15 +38,13 @@ XWindowReader::~XWindowReader() {
         XCloseDisplay(m_display);
 }
 
-std::optional<RgbImage> XWindowReader::readWindow(int32_t width, int32_t height) {
-    if (m_display == nullptr)
-        return std::nullopt;
+unsigned long XWindowReader::findWindow(int32_t width, int32_t height) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     if (XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count) == 0)
-        return std::nullopt;
+        return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; i++) {
         XWindowAttributes attributes;
@@ -56,6 +54,13 @@ std::optional<RgbImage> XWindowReader::readWindow(int32_t width, int32_t height)
     }
     if (children != nullptr)
         XFree(children);
+    return found;
+}
+
+std::optional<RgbImage> XWindowReader::readWindow(int32_t width, int32_t height) {
+    if (m_display == nullptr)
+        return std::nullopt;
+    const Window found = findWindow(width, height);
     if (found == 0)
         return std::nullopt;
     XImage* image = XGetImage(m_display, found, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
@@ -88,6 +93,24 @@ bool XWindowReader::coverAndUncover(int32_t x, int32_t y, int32_t width, int32_t
     XMapRaised(m_display, cover);
     XSync(m_display, False);
     XDestroyWindow(m_display, cover);
+    XSync(m_display, False);
+    return true;
+}
+
+bool XWindowReader::askToClose(int32_t width, int32_t height) {
+    if (m_display == nullptr)
+        return false;
+    const Window found = findWindow(width, height);
+    if (found == 0)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = found;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, found, False, NoEventMask, &event);
     XSync(m_display, False);
     return true;
 }

@@ -36,8 +36,15 @@ public:
     // width by height pixels, then takes it away: what it covered is
     // exposed, and shows its colour until its own window paints it again.
     bool coverAndUncover(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Asks the shown top-level window of width by height pixels to close, as
+    // a window manager's close button does (WM_DELETE_WINDOW). False when
+    // there is no such window.
+    bool askToClose(int32_t width, int32_t height);
 
 private:
+    // The shown top-level window of width by height pixels, or 0.
+    unsigned long findWindow(int32_t width, int32_t height);
+
     _XDisplay* m_display = nullptr;
 };
 
