@@ -129,11 +129,15 @@ protected:
             argv.push_back("--headless");
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<std::string> set{"SDL_AUDIODRIVER=" + audioDriver};
-        if (windowed)
+        if (windowed) {
             set.push_back("DISPLAY=" + server->display());
+            // Under the leak checker (sanitizer builds) the window's
+            // libraries' own leaks are not the program's.
+            set.push_back("LSAN_OPTIONS=suppressions=" + window_testing::leakSuppressionsPath());
+        }
         return std::make_unique<RunnerProcess>(
-            argv, std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "SDL_*", "TXGC_*"}, set,
-            file(name + "-output.txt"));
+            argv, std::vector<std::string>{"DISPLAY", "WAYLAND_DISPLAY", "SDL_*", "TXGC_*", "LSAN_OPTIONS"},
+            set, file(name + "-output.txt"));
     }
 
     // Reads the window until it shows `expected`, while the run lasts and
