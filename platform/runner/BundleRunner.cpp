@@ -79,9 +79,15 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     Nerith::setFixedRandomSeed(options.randomSeed);
 
     const ioskit::DeviceProfile& device = ioskit::currentDevice();
+    // Without a scale asked for, the window takes the largest that fits the
+    // desktop.
+    double chosenScale = options.windowScale;
+    if (chosenScale <= 0)
+        chosenScale = options.forceHeadless ? 1.0 : ioskit::Window::fittingScale(int32_t(device.screenWidth),
+                                                                                 int32_t(device.screenHeight));
     std::unique_ptr<ioskit::Window> window = ioskit::Window::open(
-        descriptor.initialWindowTitle(), int32_t(device.screenWidth * options.windowScale),
-        int32_t(device.screenHeight * options.windowScale), options.forceHeadless);
+        descriptor.initialWindowTitle(), int32_t(device.screenWidth * chosenScale),
+        int32_t(device.screenHeight * chosenScale), options.forceHeadless);
     result.headless = window->isHeadless();
     // Headless runs need no real time: the clock jumps to each next event.
     ioskit::VirtualClock virtualClock;
@@ -103,7 +109,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         *delegate, CTViewRect{0, 0, float(device.screenWidth), float(device.screenHeight)});
     delegate->setStandaloneViewController(root.get());
     CTStageView& stageView = root->stageView();
-    const float windowScale = float(options.windowScale);
+    const float windowScale = float(chosenScale);
     stageView.layer().setPresentSink([&window, &result, &stageView, windowScale, launchStart](
                                          const std::vector<uint8_t>& frame, int32_t width, int32_t height,
                                          int32_t changedTop, int32_t changedBottom) {
@@ -151,11 +157,11 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     std::unique_ptr<RunnerWindowInput> input;
     if (player != nullptr)
         input = std::make_unique<RunnerWindowInput>(*window, player, &root->stageView(),
-                                                    float(options.windowScale), [&loop] { loop.stop(); });
+                                                    float(chosenScale), [&loop] { loop.stop(); });
     if (input != nullptr)
         input->lifecycle().setDelegateTimers(delegate.get());
     InputScriptPlayer script(std::move(inputActions), float(device.screenWidth), float(device.screenHeight),
-                             float(options.windowScale));
+                             float(chosenScale));
 
     // Counts refreshes after the stage's own tick of the same refresh.
     ioskit::DisplayLink counter([&] {
