@@ -1,7 +1,6 @@
 #include "player/runtime/DescriptorStartup.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +12,12 @@
 #include "platform/ios/app/StartupInvoke.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTWindow.h"
+#include "platform/ioskit/Bundle.h"
 #include "player/runtime/ExtensionStartup.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/runtime/RootContentLoader.h"
 #include "player/runtime/SWFPlayer.h"
+#include "player/runtime/StartupFailure.h"
 #include "PlayerLibraryConstants.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
@@ -123,8 +124,9 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
 bool startFromDescriptor(QORRuntime& runtime, CTAppDescriptor& descriptor) {
     const std::optional<std::string> rootUrl = rootContentURL(descriptor.initialWindowContent());
     if (!rootUrl) {
-        std::fprintf(stderr, "start-up: the content \"%s\" is not a path inside the bundle\n",
-                     descriptor.initialWindowContent().c_str());
+        startupfailure::report({ioskit::Bundle::main().path() + "/Info.plist",
+                                "the initial window content \"" + descriptor.initialWindowContent() +
+                                    "\" is not a path inside the bundle"});
         return false;
     }
     return startRootContent(runtime, descriptor, *rootUrl);
