@@ -175,8 +175,9 @@ bool ScriptPlayer::processAttributes() {
         if ((m_fileAttributes & kAttributeScript3) != 0) {
             setScriptVersion3(true);
             if (getSwfVersion() <= 8)
-                player()->setContentError(url(), "its FileAttributes ask for script version 3, which SWF version " +
-                                                     std::to_string(getSwfVersion()) + " cannot carry");
+                player()->setContentError(url(),
+                                          "its FileAttributes ask for script version 3, which SWF version " +
+                                              std::to_string(getSwfVersion()) + " cannot carry");
         }
     }
     // This system runs its own application content: the root gets the
@@ -230,8 +231,8 @@ void ScriptPlayer::countLoadedFrames() {
         if (code == SwfStreamParser::kTagIncomplete)
             break;
         if (code == SwfStreamParser::kTagMalformed) {
-            player()->setContentError(url(), "the tag header at byte " + std::to_string(tagStart) +
-                                                 " is malformed");
+            player()->setContentError(url(),
+                                      "the tag header at byte " + std::to_string(tagStart) + " is malformed");
             break;
         }
         if (code == SwfTag::kShowFrame)

@@ -28,12 +28,14 @@ constexpr uint8_t kShapeFlagWinding = 0x04;
 // What the shape reader asks of the content that owns a drawn character.
 class CharacterShapeContent final : public ShapeContent {
 public:
-    CharacterShapeContent(ScriptPlayer& movie, uint16_t characterId) : m_movie(movie), m_characterId(characterId) {}
+    CharacterShapeContent(ScriptPlayer& movie, uint16_t characterId)
+        : m_movie(movie), m_characterId(characterId) {}
     int32_t swfVersion() const override { return m_movie.getSwfVersion(); }
     void setContentError() override {
         if (m_movie.player())
             m_movie.player()->setContentError(
-                m_movie.url(), "the shape of character " + std::to_string(m_characterId) + " has malformed records");
+                m_movie.url(),
+                "the shape of character " + std::to_string(m_characterId) + " has malformed records");
     }
     SBitmapCore* bitmapCore(uint16_t id) const override {
         SCharacter* character = m_movie.findCharacter(id);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"

@@ -76,8 +76,8 @@ StartupFailure contentStopped(const CorePlayer& player, const std::string& bundl
         file = bundlePath + "/" + unescapedPath(url.substr(std::string(kAppScheme).size()));
     else if (!url.empty())
         file = url;
-    const std::string& reason =
-        player.contentErrorReason().empty() ? std::string("its data is invalid") : player.contentErrorReason();
+    const std::string reason =
+        player.contentErrorReason().empty() ? "its data is invalid" : player.contentErrorReason();
     return {file, reason + "; the player stopped the content"};
 }
 

@@ -155,7 +155,8 @@ void CTAppController::loadDescriptorAndStart(const std::vector<std::string>& arg
     m_startArguments = arguments;
     // Any script error ends the start here, and the launch view stays. The
     // report names the file the failing step works on.
-    const std::string descriptorPath = ioskit::Bundle::main().path() + "/" + appdescriptorfile::kDescriptorPath;
+    const std::string descriptorPath =
+        ioskit::Bundle::main().path() + "/" + appdescriptorfile::kDescriptorPath;
     StartupFailure failure{descriptorPath, "the application descriptor cannot be loaded"};
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,

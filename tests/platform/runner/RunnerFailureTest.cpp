@@ -39,8 +39,8 @@ struct RunResult {
 };
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A root SWF whose one shape's records stop inside an edge: drawing it
@@ -125,7 +125,8 @@ protected:
         }
         int status = 0;
         pid_t ended = 0;
-        for (int waited = 0; (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
+        for (int waited = 0;
+             (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
              waited++)
             usleep(100000);
         if (ended == 0) {
@@ -152,7 +153,7 @@ struct FailureCase {
     int status;
     // The file the line names, relative to the temporary folder.
     std::string file;
-    const char* reason;
+    std::string reason;
     bool summary = false;
 };
 
@@ -203,7 +204,8 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
              writeFile(b + "/Shape.swf", {whole.begin(), whole.begin() + long(whole.size() / 2)});
              return Args{b};
          },
-         kExitContentFailed, "/Shape.app/Shape.swf", "cut short: " + std::to_string(whole.size() / 2) + " of the " + std::to_string(whole.size())},
+         kExitContentFailed, "/Shape.app/Shape.swf",
+         "cut short: " + std::to_string(whole.size() / 2) + " of the " + std::to_string(whole.size())},
         {"random bytes as root SWF",
          [](auto&, auto& b) {
              std::vector<uint8_t> noise(4096);
@@ -220,8 +222,11 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
              return Args{b};
          },
          kExitContentFailed, "/Shape.app/Shape.swf", "the shape of character 1 has malformed records"},
-        {"input script is a folder", [](auto& r, auto& b) { return Args{b, "--input", r}; }, kExitRefused, "",
-         "a folder, not an input script file"},
+        {"input script is a folder",
+         [](auto& r, auto& b) {
+             return Args{b, "--input", r};
+         },
+         kExitRefused, "", "a folder, not an input script file"},
         {"storage cannot be made",
          [](auto& r, auto& b) {
              std::ofstream(r + "/plain") << "x";
@@ -229,9 +234,11 @@ TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheRea
          },
          kExitRefused, "/plain/storage", "the storage folder cannot be made"},
         {"screenshot cannot be written",
-         [](auto& r, auto& b) { return Args{b, "--png", "5:" + r + "/no/such/folder/shot.png"}; },
-         kExitScreenshotNotWritten, "/no/such/folder/shot.png", "the screenshot of refresh 5 cannot be written",
-         true},
+         [](auto& r, auto& b) {
+             return Args{b, "--png", "5:" + r + "/no/such/folder/shot.png"};
+         },
+         kExitScreenshotNotWritten, "/no/such/folder/shot.png",
+         "the screenshot of refresh 5 cannot be written", true},
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(failure.name);
