@@ -111,8 +111,16 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
     runtime.setMaxSwfVersion(descriptor.maxSWFMajorVersion());
     int32_t apiVersionCode = descriptorNamespaceVersion(descriptor.namespaceURI());
     String* rootUrl = text(core, rootUrlText);
-    if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0)
+    if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0) {
+        // The error's number alone would not tell the user why.
+        int32_t version = 0;
+        runtime.readAppSwfVersion(rootUrl, &version);
+        startupfailure::report({ioskit::Bundle::main().path() + "/" + descriptor.initialWindowContent(),
+                                "the root content cannot start: its SWF version " + std::to_string(version) +
+                                    " is above the descriptor's maximum of " +
+                                    std::to_string(runtime.maxSwfVersion())});
         runtime.toplevel()->throwError(kRootSwfTooNewError);
+    }
     registerExtensions(runtime, descriptor.extensions());
     QORRuntime* host = &runtime;
     runtime.createInitialWindow(startupWindowOptions(core, runtime.toplevel()), [host] { onWindowClosed(*host); });

@@ -20,6 +20,8 @@ using Handler = std::function<void(const StartupFailure&)>;
 // Replaces the handler (an empty one: standard error).
 void setHandler(Handler handler);
 
+// Reports the failure, unless one was reported since the handler was set:
+// the first report says the most, what follows it only echoes it.
 void report(const StartupFailure& failure);
 
 }  // namespace startupfailure

@@ -191,10 +191,18 @@ TEST_F(DescriptorStartupTest, AURLToOpenGivesItsReasonByTheNamespacesCode) {
 
 TEST_F(DescriptorStartupTest, ARootSwfAboveTheMaximumVersionEndsTheStartUpWith3311) {
     writeBundle("<key>CTMaxSWFMajorVersion</key><integer>22</integer>", 23);
+    std::vector<StartupFailure> failures;
+    startupfailure::setHandler([&failures](const StartupFailure& failure) { failures.push_back(failure); });
     const Nerith::testing::Raised error = start();
+    startupfailure::setHandler({});
     EXPECT_EQ(error.id, 3311);
     EXPECT_EQ(startupScriptLog(), StartupLog{});
     EXPECT_FALSE(QORRuntime::instance()->player()->rootPlayer()->isRootStarted());
+    // The report says why in words.
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].file, bundlePath + "/TestApp.swf");
+    EXPECT_NE(failures[0].reason.find("SWF version 23 is above the descriptor's maximum of 22"), std::string::npos)
+        << failures[0].reason;
 }
 
 // An extension folder with its descriptor (one platform entry of this
