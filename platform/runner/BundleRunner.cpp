@@ -1,14 +1,17 @@
 #include "platform/runner/BundleRunner.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
@@ -25,9 +28,11 @@
 #include "platform/ioskit/VirtualClock.h"
 #include "platform/ioskit/Window.h"
 #include "platform/runner/InputScript.h"
+#include "platform/runner/RunnerFailures.h"
 #include "platform/runner/RunnerOptions.h"
 #include "platform/runner/RunnerWindowInput.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/runtime/StartupFailure.h"
 #include "player/script/PlayerAvmCore.h"
 #include "vm/numbers/RandomGenerator.h"
 
@@ -48,6 +53,17 @@ std::string defaultStorageRoot(const std::string& applicationId) {
     return std::string(home != nullptr ? home : "/tmp") + "/.local/share/" + applicationId;
 }
 
+// Records the failure that ends the run and prints its line; later ones
+// (what the first set off) are not reported.
+void recordFailure(RunnerReport& result, const StartupFailure& failure) {
+    if (result.outcome == RunnerReport::Outcome::kFailed)
+        return;
+    result.outcome = RunnerReport::Outcome::kFailed;
+    result.failedFile = failure.file;
+    result.failureReason = failure.reason;
+    printFailure(failure);
+}
+
 }  // namespace
 
 int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report) {
@@ -60,9 +76,15 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         std::optional<std::vector<InputAction>> actions = readInputScript(options.inputScriptPath, error);
         if (!actions) {
             std::fprintf(stderr, "tilerunner: %s\n", error.c_str());
-            return 2;
+            result.outcome = RunnerReport::Outcome::kRefused;
+            return kExitRefused;
         }
         inputActions = std::move(*actions);
+    }
+    // What cannot start is told before a window opens or a folder is made.
+    if (std::optional<StartupFailure> failure = checkBundleFolder(options.bundlePath)) {
+        recordFailure(result, *failure);
+        return kExitContentFailed;
     }
 
     // The bundle's files become File objects, whose native paths are absolute.
@@ -73,8 +95,13 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
     const std::string storageRoot =
         options.storageRoot.empty() ? defaultStorageRoot(descriptor.appID()) : options.storageRoot;
-    std::error_code ignored;
-    std::filesystem::create_directories(storageRoot, ignored);
+    if (std::string error; !makeStorageFolder(storageRoot, error) && !options.storageRoot.empty()) {
+        // The user's data folder missing only costs the application its
+        // saved files; a folder asked for must be there.
+        std::fprintf(stderr, "tilerunner: %s\n", error.c_str());
+        result.outcome = RunnerReport::Outcome::kRefused;
+        return kExitRefused;
+    }
     QORRuntime::setStorageRoot(storageRoot);
     Nerith::setFixedRandomSeed(options.randomSeed);
 
@@ -96,6 +123,11 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
 
     ioskit::RunLoop& loop = ioskit::mainRunLoop();
     window->setCloseHandler([&loop] { loop.stop(); });
+    // A start that fails ends the run at once: the window closes with it.
+    startupfailure::setHandler([&result, &loop](const StartupFailure& failure) {
+        recordFailure(result, failure);
+        loop.stop();
+    });
     loop.setEventPump([&window] { window->pumpEvents(); });
 
     std::vector<std::string> arguments{programPath};
@@ -164,17 +196,34 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
                              float(chosenScale));
 
     // Counts refreshes after the stage's own tick of the same refresh.
+    const std::string bundleFolder = ioskit::Bundle::main().path();
     ioskit::DisplayLink counter([&] {
+        // Content whose data proved invalid has been stopped by the player:
+        // the run ends with it.
+        if (player != nullptr && player->contentError()) {
+            recordFailure(result, contentStopped(*player, bundleFolder, descriptor.initialWindowContent()));
+            loop.stop();
+            return;
+        }
         result.frames++;
         // Sound output keeps up with the frames, also on a clock that jumps.
         ioskit::AudioQueue::settleAll();
         for (const RunnerScreenshot& shot : options.screenshots) {
             if (shot.frame != result.frames)
                 continue;
+            if (window->lastFrame().empty()) {
+                std::fprintf(stderr, "tilerunner: %s: no frame shown by refresh %llu to write\n",
+                             shot.path.c_str(), static_cast<unsigned long long>(shot.frame));
+                result.screenshotsWritten = false;
+                continue;
+            }
+            errno = 0;
             if (!ioskit::writePngImage(shot.path, window->lastFrame(), window->lastFrameWidth(),
                                        window->lastFrameHeight())) {
-                std::fprintf(stderr, "tilerunner: no frame shown by refresh %llu to write to %s\n",
-                             static_cast<unsigned long long>(shot.frame), shot.path.c_str());
+                const int error = errno;
+                std::fprintf(stderr, "tilerunner: %s: the screenshot of refresh %llu cannot be written%s%s\n",
+                             shot.path.c_str(), static_cast<unsigned long long>(shot.frame),
+                             error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
                 result.screenshotsWritten = false;
             }
         }
@@ -191,6 +240,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);
     ioskit::NotificationCenter::defaultCenter().removeObserver(rotationToken);
     loop.setEventPump(nullptr);
+    startupfailure::setHandler({});
     const int32_t exitCode = input != nullptr ? input->exitCode() : 0;
     input.reset();
     root.reset();
@@ -204,7 +254,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);
+    if (result.outcome == RunnerReport::Outcome::kFailed)
+        return kExitContentFailed;
     if (!result.screenshotsWritten)
-        return 1;
+        return kExitScreenshotNotWritten;
     return exitCode;
 }
