@@ -1,9 +1,9 @@
 // A first frame that places many objects: a SWF whose one frame places a
-// shape at every depth from 1 to N under the document class (BenchMain),
-// taken by a new player until its first frame has run (the placements,
-// the document class and the script objects of every child), then one
-// frame step and one frame drawn through a headless view. The time per
-// placement should not grow with N: placement is linear.
+// shape at every depth from 1 to N (1,024 to 65,535) under the document
+// class (BenchMain), taken by a new player until its first frame has run
+// (the placements, the document class and the script objects of every
+// child), then one frame step and one frame drawn through a headless view.
+// The time per placement should not grow with N: placement is linear.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -113,9 +113,12 @@ void BM_FirstFramePlacements(benchmark::State& state) {
     state.counters["us_per_placement"] = benchmark::Counter(
         double(count) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+// Depths are 16-bit: 65,535 placements fill them all.
 BENCHMARK(BM_FirstFramePlacements)
-    ->RangeMultiplier(4)
-    ->Range(1024, 65536)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Arg(32768)
     ->Arg(65535)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
