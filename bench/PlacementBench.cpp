@@ -110,8 +110,9 @@ void BM_FirstFramePlacements(benchmark::State& state) {
         TXgc::GCHeap::destroy();
         state.SetIterationTime(std::chrono::duration<double>(measured).count());
     }
-    state.counters["us_per_placement"] = benchmark::Counter(
-        double(count) / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per placement (printed with an SI prefix: 15u is 15 µs).
+    state.counters["per_placement"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 // Depths are 16-bit: 65,535 placements fill them all.
 BENCHMARK(BM_FirstFramePlacements)

@@ -134,7 +134,6 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     SObject* node = SObject::create(TXgc::GCBase::gcOf(this));
     if (parent != nullptr) {
         parent->linkChildAfter(previous, node);
-        parent->setPlacementHint(node);
         parent->setFlag(SObject::kChildIndexStale, true);
         parent->setChildCount(0);
         node->setRenderSurface(parent->renderSurface());
@@ -145,6 +144,9 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     node->setMatrix(info.matrix);
     node->resetDerivedTransform();
     node->setDepth(info.depth);
+    // Every child before the new one lies below its depth, in order.
+    if (parent != nullptr)
+        parent->setPlacementHint(node);
     if (info.flags & PlaceInfo::kHasRatio)
         node->setRatio(info.ratio);
 
