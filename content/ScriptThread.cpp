@@ -37,6 +37,10 @@ ScriptThread::ScriptThread(CorePlayer* player, ScriptPlayer* scriptPlayer)
     reset();
 }
 
+ScriptThread* ScriptThread::create(CorePlayer* player, ScriptPlayer* content) {
+    return new (player->gc(), kAllocFlags) ScriptThread(player, content);
+}
+
 ScriptThread::~ScriptThread() {
     // No channel plays the stream now: a listed one keeps its timeline.
     delete m_streamSound;
@@ -157,7 +161,8 @@ int ScriptThread::seekFrame(int32_t target, bool rewind) {
         return kStepWaiting;
     if ((content->isLevelContent() && content == this) || (m_flags & kFrozen))
         return kStepDone;
-    if (m_rootNode == nullptr && !placeRootDisplayObject())
+    // Only a content's root makes its node; a sprite's went with its node.
+    if (m_rootNode == nullptr && (content != this || !placeRootDisplayObject()))
         return -2;
     int result;
     if (rewind && target < m_currentFrame) {
@@ -166,11 +171,18 @@ int ScriptThread::seekFrame(int32_t target, bool rewind) {
         m_currentFrame = -1;
         m_currentLabel = nullptr;
         m_flags &= uint16_t(~kAtEnd);
+        // The replay places into an empty child list; the merge then keeps
+        // the old nodes the replay placed again alike.
+        DisplayList* list = m_displayList;
+        SObject* node = m_rootNode;
+        SObject* held = list != nullptr ? list->beginRewind(node) : nullptr;
         m_flags |= kSeeking | kSoundResync;
         result = runToFrame(target - 1);
         m_flags &= uint16_t(~kSeeking);
         if (result == kStepDone)
             result = runToFrame(target);
+        if (list != nullptr)
+            list->endRewind(node, held);
     } else if (rewind) {
         m_flags |= kSeeking | kSoundResync;
         result = runToFrame(target - 1);
@@ -228,23 +240,41 @@ int ScriptThread::advanceFrame(int32_t count, bool restart) {
         stopStreamSound();
         if ((m_flags & kLoop) && m_currentFrame != 0)
             return seekFrame(0, true);
-        m_flags &= uint16_t(~(kPlaying | kPlayingToo));
+        setPlaying(false);
     } else if (result < 0) {
         stopStreamSound();
-        m_flags &= uint16_t(~(kPlaying | kPlayingToo));
+        setPlaying(false);
     }
     return result;
+}
+
+void ScriptThread::setPlaying(bool on) {
+    if (on)
+        m_flags |= kPlaying | kPlayingToo;
+    else
+        m_flags &= uint16_t(~(kPlaying | kPlayingToo));
+    // A sprite's timeline is in the player's table while it plays: a
+    // stopped one gives the frame step nothing to do, and the table would
+    // keep a clip that script let go of alive.
+    ScriptPlayer* content = m_scriptPlayer;
+    if (content == this || m_player == nullptr)
+        return;
+    TimelineTable& table = m_player->timelineTable();
+    if (!on)
+        table.remove(this);
+    else if (m_timelineIndex == 0 && m_rootNode != nullptr)
+        table.add(this);
 }
 
 void ScriptThread::play(bool restartAtEnd) {
     m_flags |= kSoundResync;
     if (restartAtEnd && !(m_flags & kLoop) && m_currentFrame >= m_frameCount - 1)
         gotoFrame(0);
-    m_flags |= kPlaying | kPlayingToo;
+    setPlaying(true);
 }
 
 void ScriptThread::stop() {
-    m_flags &= uint16_t(~(kPlaying | kPlayingToo));
+    setPlaying(false);
     stopStreamSound();
 }
 

@@ -60,6 +60,9 @@ public:
     static constexpr uint16_t kRootMovieId = 0xFFFE;
     static constexpr uint8_t kRootMovieKind = 98;
 
+    // A sprite's timeline: a plain timeline of the content, bound to
+    // nothing yet (SpriteTimeline.h starts it).
+    static ScriptThread* create(CorePlayer* player, ScriptPlayer* content);
     ~ScriptThread() override;
 
     CorePlayer* player() const { return m_player; }
@@ -229,6 +232,9 @@ private:
     void runDefinitionTag(int code);
     void runControlTag(int code);
     bool isDefinitionTag(int code) const;
+    // Sets or clears playing; a sprite's timeline joins or leaves the
+    // player's timeline table with it.
+    void setPlaying(bool on);
     // Records the tag as the frame's pending script tag when none is.
     void notePendingScriptTag();
     // ScriptLimits: the player's recursion depth and script time-out.

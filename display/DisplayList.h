@@ -29,6 +29,7 @@ class GCWeakRef;
 
 struct ButtonActionList;
 class CorePlayer;
+struct ColorTransform;
 class NodeEdges;
 class RasterTarget;
 class Rasterizer;
@@ -103,6 +104,21 @@ public:
     bool removeAtDepth(SObject* node);
     // Puts the node back into the parent at depth ~depth, in depth order.
     static void parkForUnload(SObject* parent, SObject* node);
+
+    // ---- A timeline going back (DisplayListRewind.cpp) ----
+    // The timeline of `parent` replays its frames from the first: its
+    // children are taken off onto a hold chain (returned, still naming the
+    // parent) and the replay places into an empty list.
+    SObject* beginRewind(SObject* parent);
+    // Merges the held nodes with the replayed ones, depth by depth: a held
+    // node the replay placed again alike (a sprite of the same character
+    // always) is kept and takes the new placement, the new one going;
+    // other held nodes are removed; script's children and nodes above the
+    // timeline's depths stay where they were.
+    void endRewind(SObject* parent, SObject* held);
+    // Matrices compared in a common form, then every colour term.
+    static bool placementEqual(const MATRIX& a, const MATRIX& b, const ColorTransform& ca,
+                               const ColorTransform& cb);
 
     // ---- Children script changes ----
     // Moves the node to position `index` of the parent's children (past the
@@ -391,6 +407,13 @@ public:
     void setScaleMode(int32_t mode) { m_scaleMode = mode; }
 
 private:
+    // Takes a node a rewind placed, and its descendants, off the script
+    // side's construction queue.
+    void forgetQueuedConstruction(SObject* node);
+    // Inside endRewind: nodes queued for construction are removed for good.
+    int32_t m_mergeDepth = 0;
+    // Removing a replayed node the merge does not keep: no unload wait.
+    bool m_rewinding = false;
     DisplayList(CorePlayer* player, SObject* root);
     // The entry of the pair, or -1.
     int32_t findRenderListener(PlayerScript::EventDispatcherObject* dispatcher,

@@ -4,6 +4,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
+#include "content/SpriteTimeline.h"
 #include "display/DisplayEvents.h"
 #include "display/DisplayList.h"
 #include "display/DisplayObject.h"
@@ -12,6 +13,7 @@
 #include "legacy/DisplayPropertyIndex.h"
 #include "memory/GCBase.h"
 #include "player/CorePlayer.h"
+#include "player/script/ContentScripts.h"
 #include "player/script/PlayerAvmCore.h"
 #include "render/software/RasterTarget.h"
 
@@ -37,9 +39,12 @@ bool keepsItsKind(int32_t kind) {
            kind == 14;
 }
 
-// The first child at or above the depth, or null.
+// The first child at or above the depth, or null. Every child before the
+// placement hint lies below the hint's depth: a search above it starts
+// there.
 SObject* childAtOrAbove(SObject* parent, int32_t depth) {
-    SObject* child = parent->firstChild();
+    SObject* hint = parent->placementHint();
+    SObject* child = hint != nullptr && hint->depth() <= depth ? hint : parent->firstChild();
     while (child != nullptr && child->depth() < depth)
         child = child->nextSibling();
     return child;
@@ -101,7 +106,14 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     SObject* previous = nullptr;
     if (parent != nullptr) {
         int32_t lastDepth = INT32_MIN;
-        for (SObject* child = parent->firstChild(); child != nullptr; child = child->nextSibling()) {
+        SObject* child = parent->firstChild();
+        // The children up to the hint were searched already, and passed.
+        if (SObject* hint = parent->placementHint(); hint != nullptr && hint->depth() < info.depth) {
+            previous = hint;
+            lastDepth = hint->depth();
+            child = hint->nextSibling();
+        }
+        for (; child != nullptr; child = child->nextSibling()) {
             if (child->depth() >= 1 && child->depth() < lastDepth)
                 return nullptr;  // out of order: no place is safe
             lastDepth = child->depth();
@@ -132,6 +144,9 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     node->setMatrix(info.matrix);
     node->resetDerivedTransform();
     node->setDepth(info.depth);
+    // Every child before the new one lies below its depth, in order.
+    if (parent != nullptr)
+        parent->setPlacementHint(node);
     if (info.flags & PlaceInfo::kHasRatio)
         node->setRatio(info.ratio);
 
@@ -176,6 +191,17 @@ SObject* DisplayList::placeObject(SObject* parent, const PlaceInfo& info) {
     node->setChildCount(0);
     node->setFlag(SObject::kChildIndexStale, false);
     node->setDirty(SObject::kNeedsRedraw);
+    // A sprite plays its own timeline, its first frame built now; a first
+    // frame that failed the content places nothing.
+    if (kind == SCharacter::kSprite) {
+        // Its scales and rotation, for script, as its owner's version reads
+        // them.
+        node->setMatrix(info.matrix);
+        if (!startSpriteTimeline(this, node)) {
+            removeAtDepth(node);
+            return nullptr;
+        }
+    }
     return node;
 }
 
@@ -230,7 +256,7 @@ bool DisplayList::removeAtDepth(SObject* node) {
     SObject* parent = node->parent();
     if (parent == nullptr)
         return false;
-    if (waitsForUnload(node)) {
+    if (!m_rewinding && waitsForUnload(node)) {
         if (node->depth() < 0)
             return false;  // already parked
         node->removeFromParent();
@@ -253,9 +279,20 @@ bool DisplayList::removeAtDepth(SObject* node) {
     parent->setFlag(SObject::kChildIndexStale, true);
     parent->setChildCount(0);
     node->setFlag(SObject::kOrphan, true);
-    if (node->hasFlag(SObject::kQueuedForConstruction))
-        return false;  // its script object is still to come
+    if (node->hasFlag(SObject::kQueuedForConstruction)) {
+        // Its script object is still to come, unless a rewind placed it
+        // only to find the node it had already.
+        if (m_mergeDepth == 0)
+            return false;
+        forgetQueuedConstruction(node);
+    }
     unbindScriptObject(m_player, node);
     node->destroy();
     return true;
+}
+
+void DisplayList::forgetQueuedConstruction(SObject* node) {
+    node->setFlag(SObject::kQueuedForConstruction, false);
+    if (PlayerScript::PlayerAvmCore* core = playerScriptCore(m_player))
+        PlayerScript::forgetQueuedConstruction(core, node);
 }

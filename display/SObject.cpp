@@ -84,8 +84,15 @@ void SObject::noteStageChildrenChanged() const {
     }
 }
 
+void SObject::setDepth(int32_t depth) {
+    m_depth = depth;
+    if (SObject* parent = m_parent)
+        parent->m_placementHint = nullptr;
+}
+
 void SObject::linkChildAfter(SObject* previous, SObject* child) {
     noteStageChildrenChanged();
+    m_placementHint = nullptr;
     child->m_parent = this;
     if (previous == nullptr) {
         child->m_nextSibling = m_firstChild.get();
@@ -111,6 +118,8 @@ bool SObject::removeFromParent() {
     if (parent == nullptr)
         return false;
     parent->noteStageChildrenChanged();
+    if (parent->m_placementHint.get() == this)
+        parent->m_placementHint = nullptr;
     if (parent->m_firstChild.get() == this) {
         parent->m_firstChild = m_nextSibling.get();
     } else {
@@ -126,8 +135,19 @@ bool SObject::removeFromParent() {
     return true;
 }
 
+SObject* SObject::detachChildList() {
+    noteStageChildrenChanged();
+    SObject* first = m_firstChild;
+    m_firstChild = nullptr;
+    m_placementHint = nullptr;
+    m_childCount = 0;
+    setFlag(kChildIndexStale, true);
+    return first;
+}
+
 void SObject::removeAllChildren() {
     noteStageChildrenChanged();
+    m_placementHint = nullptr;
     SObject* child = m_firstChild;
     m_firstChild = nullptr;
     while (child != nullptr) {
@@ -223,16 +243,14 @@ void SObject::destroy() {
         m_cacheSurface->releaseCanvas();
     unlinkMaskPartner();
     // The display node of a timeline (not a content's root) takes the
-    // timeline with it.
-    ScriptThread* thread = m_thread;
-    if (thread != nullptr && thread->rootNode() == this && thread != thread->scriptPlayer()) {
-        thread->setRootNode(nullptr);
-        if (hasFlag(kScriptVersion3) && thread->player() != nullptr)
-            thread->player()->forgetTimeline(thread);
-    }
+    // timeline with it, and the sprites below take theirs: their nodes
+    // leave the tree with this one, and nothing would show what their
+    // timelines go on placing.
+    stopSubtreeTimelines();
     for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
         child->m_parent = nullptr;
     m_firstChild = nullptr;
+    m_placementHint = nullptr;
     if (m_parent.get() != nullptr)
         removeFromParent();
     m_aux = nullptr;
@@ -242,6 +260,18 @@ void SObject::destroy() {
     m_name = nullptr;
     m_scriptObject = nullptr;
     m_renderSurface.reset(nullptr);
+}
+
+void SObject::stopSubtreeTimelines() {
+    ScriptThread* thread = m_thread;
+    if (thread != nullptr && thread->rootNode() == this && thread != thread->scriptPlayer()) {
+        thread->stopStreamSound();
+        thread->setRootNode(nullptr);
+        if (thread->player() != nullptr)
+            thread->player()->forgetTimeline(thread);
+    }
+    for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)
+        child->stopSubtreeTimelines();
 }
 
 // ---- Placement ----

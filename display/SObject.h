@@ -108,6 +108,17 @@ public:
     // Unlinks the node from its parent's children; false when the parent
     // does not list it (the node is left alone).
     bool removeFromParent();
+    // Empties the child list without unlinking the children, which keep
+    // this node as their parent: the caller holds their chain (a timeline's
+    // rewind merges them back).
+    SObject* detachChildList();
+    // The child the timeline placed last while every child before it lies
+    // below its depth and in depth order: the next placement above it
+    // searches on from there, so a frame placing many nodes in rising depth
+    // stays linear. A link into the list or a depth change of a child
+    // forgets it, as does its own removal.
+    SObject* placementHint() const { return m_placementHint; }
+    void setPlacementHint(SObject* child) { m_placementHint = child; }
     // Detaches every child (and their subtrees from this node).
     void removeAllChildren();
     // The child before `child`, or null when it is first or absent.
@@ -130,7 +141,7 @@ public:
     void appendToChildIndex(SObject* child);
 
     int32_t depth() const { return m_depth; }
-    void setDepth(int32_t depth) { m_depth = depth; }
+    void setDepth(int32_t depth);
 
     SCharacter* character() const { return m_character; }
     // The character kind follows (-1 without a character).
@@ -406,6 +417,9 @@ private:
     SObjectAuxiliaryData& ownAuxiliaryData();
     // Clears the mask link of this node and of its partner.
     void unlinkMaskPartner();
+    // The timelines of the sprites of the subtree (this node's included)
+    // leave the player and their nodes.
+    void stopSubtreeTimelines();
     // Tells the node's stage, if any, that nodes joined or left its tree.
     void noteStageChildrenChanged() const;
 
@@ -417,6 +431,7 @@ private:
     int32_t m_depth = 0;
     uint32_t m_flags = 0;
     TXgc::GCMember<SObjectChildIndex> m_childIndex;
+    TXgc::GCMember<SObject> m_placementHint;
     int32_t m_childCount = 0;
     MATRIX m_matrix;
     double m_rotation = 0;

@@ -1,9 +1,10 @@
 #include "display/SpriteObject.h"
 
 #include "content/SCharacter.h"
-#include "content/SpriteFirstFrame.h"
+#include "content/SpriteTimeline.h"
 #include "player/script/ContentScripts.h"
 #include "display/SObject.h"
+#include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/library/NativeClassCreation.h"
@@ -18,7 +19,8 @@ Nerith::ClassClosure* SpriteClass::createClassClosure(Nerith::DispatchTable* cla
 }
 
 // A class bound to a sprite symbol shows that symbol: its node takes the
-// symbol's character and the first frame's children.
+// symbol's character and plays the symbol's timeline, from the first
+// frame's children on.
 void SpriteObject::bindOwnNode() {
     if (node() != nullptr)
         return;
@@ -26,7 +28,7 @@ void SpriteObject::bindOwnNode() {
     SCharacter* symbol = toplevel->findCharacterForTraits(traits(), SCharacter::kSprite);
     SObject* made = createDisplayNode(playerCore(), this, symbol, nullptr, toplevel);
     if (symbol != nullptr && made != nullptr)
-        placeSpriteFirstFrame(playerCore()->player(), made);
+        startSpriteTimeline(playerCore()->player()->displayList(), made);
 }
 
 void SpriteObject::constructChildren() {

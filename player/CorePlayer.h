@@ -585,6 +585,9 @@ public:
     int idle(int checkDue);
     // Advances every timeline by framesDue frames.
     int advanceFrame();
+    // One frame of every timeline: the contents' roots, then the sprites'
+    // (those a playing stream sound holds back wait).
+    void advanceTimelines();
     // "enterFrame" to the listeners of every stage (nothing without a
     // script core).
     void enterFramePass();

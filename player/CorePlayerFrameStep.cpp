@@ -144,9 +144,7 @@ int CorePlayer::advanceFrame() {
     m_framesAdvanced += m_framesDue;
     while (m_framesDue > 0) {
         m_framesDue--;
-        for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
-            if (!isHeldBackByStreamSound(movie))
-                movie->advanceFrame();
+        advanceTimelines();
         enterFramePass();
         afterEnterFrame();
         if (m_intervalMgr != nullptr)
@@ -164,6 +162,24 @@ int CorePlayer::advanceFrame() {
         m_sharedObjects->processSharedObjects(SharedObjectList::kFrameAdvance);
     refreshRollOver();
     return 1;
+}
+
+void CorePlayer::advanceTimelines() {
+    for (ScriptPlayer* movie = m_rootPlayer; movie != nullptr; movie = movie->nextLevel())
+        if (!isHeldBackByStreamSound(movie))
+            movie->advanceFrame();
+    // Then the sprites' timelines, in the order they were made (a parent's
+    // before its children's). A sprite placed by this frame's tags showed
+    // its first frame as it was placed, and moves on from the next.
+    TimelineTableIterator walk;
+    walk.startInListOrder(m_timelines);
+    while (ScriptThread* timeline = walk.next()) {
+        if (timeline == timeline->scriptPlayer() || isHeldBackByStreamSound(timeline))
+            continue;
+        timeline->advanceFrame();
+        if (m_quitRequested)
+            return;
+    }
 }
 
 void CorePlayer::enterFramePass() {

@@ -52,11 +52,25 @@ void TimelineTableIterator::start(TimelineTable& table) {
     finish();
     m_table = &table;
     m_position = table.length();
+    m_forward = false;
+    table.registerIterator(this);
+}
+
+void TimelineTableIterator::startInListOrder(TimelineTable& table) {
+    finish();
+    m_table = &table;
+    m_position = 0;
+    m_end = table.length();
+    m_forward = true;
     table.registerIterator(this);
 }
 
 ScriptThread* TimelineTableIterator::next() {
-    while (m_table != nullptr && m_position > 0) {
+    while (m_forward && m_table != nullptr && m_position < m_end) {
+        if (ScriptThread* timeline = m_table->at(m_position++))
+            return timeline;
+    }
+    while (!m_forward && m_table != nullptr && m_position > 0) {
         ScriptThread* timeline = m_table->at(--m_position);
         if (timeline != nullptr)
             return timeline;

@@ -42,7 +42,8 @@ private:
     TimelineTableIterator* m_iterators = nullptr;
 };
 
-// A backward walk over the table's live entries.
+// A walk over the table's live entries, backwards unless started in list
+// order.
 class TimelineTableIterator {
 public:
     TimelineTableIterator() = default;
@@ -52,6 +53,10 @@ public:
 
     // Registers the walk at the last slot.
     void start(TimelineTable& table);
+    // Registers a walk in list order over the slots there are now: the
+    // timelines added meanwhile are left for the next walk. No walk
+    // compacts the table while this one runs, so the slots stay put.
+    void startInListOrder(TimelineTable& table);
     // The next live entry going backwards; null at the start.
     ScriptThread* next();
     // Ends the walk; the last one to end may compact the table.
@@ -60,6 +65,8 @@ public:
 private:
     friend class TimelineTable;
     TimelineTable* m_table = nullptr;
-    uint32_t m_position = 0;  // slots left to look at
+    uint32_t m_position = 0;  // backwards: slots left to look at; forwards: the next slot
+    uint32_t m_end = 0;       // forwards: the end of the walk
+    bool m_forward = false;
     TimelineTableIterator* m_next = nullptr;
 };

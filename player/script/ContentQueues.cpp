@@ -110,14 +110,33 @@ void constructQueuedNode(PlayerAvmCore* core, SObject* node, TXgc::GCList<SObjec
     node->setFlag(SObject::kQueuedForConstruction, false);
 }
 
+// The nodes queued while a frame script ran, constructed in their order.
+void drainConstructions(PlayerAvmCore* core, TXgc::GCList<SObject>& contentRoots) {
+    TXgc::GCList<SObject>& constructions = core->constructionQueue();
+    for (uint32_t next = 0; next < constructions.length(); next++) {
+        if (SObject* node = constructions.get(next)) {
+            constructions.set(next, nullptr);
+            constructQueuedNode(core, node, contentRoots);
+        }
+    }
+    constructions.clear();
+}
+
 void runQueue(PlayerAvmCore* core, TXgc::GCList<SObject>& queue, QueueMode mode,
               TXgc::GCList<SObject>& contentRoots) {
     if (queue.length() == 0)
         return;
     orderQueue(core, queue, mode);
-    // Taken out one by one: construction may queue more nodes.
-    while (queue.length() > 0) {
-        SObject* node = queue.removeAt(0);
+    // Read in order while construction may append more nodes, and emptied
+    // at the end: taking each from the front would move the rest every
+    // time.
+    for (uint32_t next = 0; next < queue.length(); next++) {
+        SObject* node = queue.get(next);
+        if (node == nullptr)
+            continue;  // taken off by a rewind meanwhile
+        // Off the queue before its script runs: a navigation inside may run
+        // the queue again.
+        queue.set(next, nullptr);
         if (mode == QueueMode::kConstruct) {
             constructQueuedNode(core, node, contentRoots);
             continue;
@@ -128,10 +147,9 @@ void runQueue(PlayerAvmCore* core, TXgc::GCList<SObject>& queue, QueueMode mode,
             clip->runFrameScript(own ? timeline->currentFrame() : -1);
             clip->applyPendingNavigation();
         }
-        TXgc::GCList<SObject>& constructions = core->constructionQueue();
-        while (constructions.length() > 0)
-            constructQueuedNode(core, constructions.removeAt(0), contentRoots);
+        drainConstructions(core, contentRoots);
     }
+    queue.clear();
 }
 
 // The root's LoaderInfo tells its listeners that the content's first frame
@@ -202,6 +220,17 @@ bool labelOfReachedFrame(PlayerAvmCore* core, EventDispatcherObject* listener) {
 void queueForConstruction(PlayerAvmCore* core, SObject* node) {
     core->constructionQueue().add(node);
     node->setFlag(SObject::kQueuedForConstruction, true);
+}
+
+void forgetQueuedConstruction(PlayerAvmCore* core, SObject* node) {
+    TXgc::GCList<SObject>& queue = core->constructionQueue();
+    for (uint32_t i = 0; i < queue.length(); i++) {
+        SObject* queued = queue.get(i);
+        if (queued != nullptr && queued->isDescendantOf(node)) {
+            queued->setFlag(SObject::kQueuedForConstruction, false);
+            queue.set(i, nullptr);
+        }
+    }
 }
 
 void queueIfParentReady(PlayerAvmCore* core, SObject* node) {

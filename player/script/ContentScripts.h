@@ -43,6 +43,9 @@ void queueForConstruction(PlayerAvmCore* core, SObject* node);
 // The same for a node a timeline places, but only when its parent's script
 // object has constructed its timeline children (else that pass builds it).
 void queueIfParentReady(PlayerAvmCore* core, SObject* node);
+// Takes the node and its descendants off the construction queue: a rewind
+// placed the node again only to keep the one it had.
+void forgetQueuedConstruction(PlayerAvmCore* core, SObject* node);
 // The timeline's frame scripts run in the next frame pass.
 void queueFrameScripts(PlayerAvmCore* core, ScriptThread* timeline);
 // Whether the node's script object asks for frame scripts.

@@ -166,8 +166,6 @@ SObject* createDisplayNode(PlayerAvmCore* core, Nerith::ScriptInstance* object, 
     DisplayList* list = parent != nullptr ? parent->getDisplayList() : core->player()->displayList();
     SObject* node = list->placeObject(parent, character, 0, nullptr, SObject::kScriptCreated);
     DisplayObject::bindSObject(static_cast<DisplayObject*>(object), node);
-    // Sprite timelines come with the display list's tags: until then a
-    // script-made sprite's node has no timeline to prepare, seek or stop.
     return node;
 }
 

@@ -19,6 +19,7 @@
 #include "render/software/ColorTransform.h"
 #include "tests/content/ContentTestSupport.h"
 #include "tests/player/PlayerTestSupport.h"
+#include "tools/swfgen/SwfDisplayTags.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
 
@@ -253,7 +254,7 @@ TEST_F(PlaceTagsTest, PlaceObject3CachesAsBitmapAndFromVersion11DrawsAnOpaqueBac
                        }
                        // A move with a zero byte and a background of alpha 0
                        // clears both.
-                       root->advanceFrame(2, false);
+                       root->advanceFrame(1, false);
                        EXPECT_FALSE(node->getCacheAsBitmap());
                        EXPECT_EQ(node->cacheSurface()->options(), 0u);
                        EXPECT_FALSE(player.contentError());
@@ -287,6 +288,55 @@ TEST_F(PlaceTagsTest, RemoveObjectAndSetTabIndexFindTheirDepth) {
                    root->advanceFrame(1, false);
                    EXPECT_EQ(nodeAtDepth(root, 1), nullptr);
                    EXPECT_NE(nodeAtDepth(root, 2), nullptr);
+                   EXPECT_FALSE(player.contentError());
+               });
+}
+
+// A looping timeline going back to its first frame keeps the sprite it
+// places again and an unchanged shape, replaces a shape whose placement
+// the replay changes, and drops what the first frame does not place.
+TEST_F(PlaceTagsTest, GoingBackKeepsWhatTheReplayPlacesAgainAlike) {
+    playFrames({[](SwfTimelineWriter& timeline) {
+                    SwfTimelineWriter sprite;
+                    sprite.showFrame();
+                    sprite.end();
+                    timeline.defineSprite(3, 1, sprite);
+                    timeline.placeObject2({.depth = 1, .characterId = 3, .x = 0, .y = 0, .name = ""});
+                    placeShape2(timeline, 2, 0);
+                    placeShape2(timeline, 3, 0);
+                },
+                [](SwfTimelineWriter& timeline) {
+                    SwfBuffer move;
+                    move.ui8(PlaceInfo::kMove | PlaceInfo::kHasMatrix);
+                    move.ui16(2);
+                    move.matrix(placeTranslation(50, 0));
+                    timeline.tag(SwfTag::kPlaceObject2, move);
+                    SwfBuffer remove;
+                    remove.ui16(3);
+                    timeline.tag(SwfTag::kRemoveObject2, remove);
+                    placeShape2(timeline, 4, 0);
+                }},
+               [](CorePlayer& player, ScriptPlayer* root) {
+                   root->advanceFrame(1, false);
+                   SObject* sprite = nodeAtDepth(root, 1);
+                   SObject* unchanged = nodeAtDepth(root, 3);
+                   ASSERT_NE(sprite, nullptr);
+                   ASSERT_NE(unchanged, nullptr);
+                   root->advanceFrame(1, false);
+                   SObject* moved = nodeAtDepth(root, 2);
+                   ASSERT_NE(moved, nullptr);
+                   EXPECT_EQ(moved->matrix().tx, 50);
+                   EXPECT_EQ(nodeAtDepth(root, 3), nullptr);
+                   EXPECT_NE(nodeAtDepth(root, 4), nullptr);
+                   root->advanceFrame(1, false);  // the end: back to the first frame
+                   EXPECT_EQ(root->currentFrame(), 0);
+                   EXPECT_EQ(nodeAtDepth(root, 1), sprite) << "the same sprite";
+                   ASSERT_NE(nodeAtDepth(root, 2), nullptr);
+                   EXPECT_NE(nodeAtDepth(root, 2), moved) << "placed anew where the replay moved it back";
+                   EXPECT_EQ(nodeAtDepth(root, 2)->matrix().tx, 0);
+                   EXPECT_NE(nodeAtDepth(root, 3), nullptr);
+                   EXPECT_EQ(nodeAtDepth(root, 4), nullptr);
+                   EXPECT_EQ(childCount(root), 3);
                    EXPECT_FALSE(player.contentError());
                });
 }

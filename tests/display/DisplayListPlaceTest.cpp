@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "render/software/RasterTarget.h"
@@ -266,6 +267,50 @@ TEST_F(DisplayListPlaceTest, BackgroundColoursFollowTheirPriorities) {
         // anti-aliasing factor of 2.
         EXPECT_EQ(list.stageSurface()->surfaceRect().xmax, 4000);
         EXPECT_EQ(list.stageSurface()->dirtyRect(0).xmin, 0);
+    });
+}
+
+// Whatever order a timeline places, moves and removes in, the children stay
+// in depth order and each depth finds its own node: rising runs (searched
+// on from the last placed node), falling runs into the gaps, and random
+// depths with removals between.
+TEST_F(DisplayListPlaceTest, ManyChildrenStayInDepthOrderWhateverOrderTheyComeIn) {
+    withDisplayList([&](CTPlayer& player, DisplayList& list) {
+        SCharacter* shape = SCharacter::create(contentOfVersion(player, 10, false), 1, SCharacter::kShape, 2);
+        SObject* parent = SObject::create(player.gc());
+        std::map<int32_t, SObject*> expected;
+        auto place = [&](int32_t depth) {
+            SObject* node = list.placeObject(parent, placeOf(shape, depth));
+            EXPECT_EQ(node != nullptr, expected.count(depth) == 0) << "depth " << depth;
+            if (node != nullptr)
+                expected[depth] = node;
+        };
+        for (int32_t depth = 1; depth <= 3000; depth += 2)
+            place(depth);
+        for (int32_t depth = 3000; depth >= 2; depth -= 2)
+            place(depth);
+        uint32_t seed = 7;
+        for (int i = 0; i < 3000; i++) {
+            seed = seed * 1103515245u + 12345u;
+            const int32_t depth = 1 + int32_t(seed >> 16) % 5000;
+            if (i % 3 == 0 && expected.count(depth) != 0) {
+                EXPECT_EQ(list.findChildAtDepth(parent, depth), expected[depth]) << "depth " << depth;
+                expected.erase(depth);
+            } else {
+                place(depth);
+            }
+        }
+        for (auto [depth, node] : expected) {
+            PlaceInfo move = placeOf(nullptr, depth);
+            move.flags = PlaceInfo::kMove;
+            ASSERT_EQ(list.moveObject(parent, move), node) << "depth " << depth;
+        }
+        auto next = expected.begin();
+        for (SObject* child = parent->firstChild(); child != nullptr; child = child->nextSibling(), ++next) {
+            ASSERT_NE(next, expected.end());
+            ASSERT_EQ(child, next->second) << "depth " << child->depth() << " where " << next->first << " belongs";
+        }
+        EXPECT_EQ(next, expected.end());
     });
 }
 

@@ -100,8 +100,7 @@ std::vector<uint8_t> buttonWindowSwf() {
     badgeFrames.end();
     timeline.defineSprite(12, 2, badgeFrames);
     timeline.defineTag(13, SwfTag::kDefineEditText, emptyFieldBody(13));
-    // The window is the root's own timeline (a sprite runs no timeline of
-    // its own yet), its class the document class.
+    // The window is the root's own timeline, its class the document class.
     timeline.symbolClass({{0, "playertest.content.ButtonWindow"}});
     timeline.placeObject2({.depth = 1, .characterId = 10, .x = kOkAt.x, .y = kOkAt.y, .name = "okButton"});
     timeline.tag(SwfTag::kPlaceObject3, placeObject3Body(2, 11, kCancelAt, "cancelButton"));

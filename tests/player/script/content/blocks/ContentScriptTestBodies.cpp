@@ -129,6 +129,19 @@ TaggedValue Script_Plain::scriptInitializer(ScriptInstance* global, MethodEnv* e
                                  env);
 }
 
+TaggedValue Spinner::constructor(ScriptInstance* self, MethodEnv* env) {
+    return constructBase(self, env);
+}
+
+TaggedValue Spinner::classInitializer(ScriptInstance*, MethodEnv* env) {
+    return initializeNothing(env);
+}
+
+TaggedValue Script_Spinner::scriptInitializer(ScriptInstance* global, MethodEnv* env) {
+    return defineOneClassByNames(global, Block::Spinner::kClassId, Block::Script_Spinner::Global::Name::Spinner,
+                                 PlayerScript::classbodies::kMovieClipChainNames, env);
+}
+
 // Notes "FieldsMain board=<the field's node name>" once the base
 // constructors have built the timeline's children.
 TaggedValue FieldsMain::constructor(ScriptInstance* self, MethodEnv* env) {

@@ -1,0 +1,127 @@
+// A first frame that places many objects: a SWF whose one frame places a
+// shape at every depth from 1 to N (1,024 to 65,535) under the document
+// class (BenchMain), taken by a new player until its first frame has run
+// (the placements, the document class and the script objects of every
+// child), then one frame step and one frame drawn through a headless view.
+// The time per placement should not grow with N: placement is linear.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+#include "ContentBenchGlue.h"
+#include "content/ScriptPlayer.h"
+#include "content/SwfTagCodes.h"
+#include "display/DisplayList.h"
+#include "display/PlaceInfo.h"
+#include "display/SObject.h"
+#include "memory/GC.h"
+#include "memory/GCEntryGuard.h"
+#include "memory/GCHeap.h"
+#include "memory/HeapEntryFrame.h"
+#include "net/SecurityContextTable.h"
+#include "platform/ios/player/CTGlobals.h"
+#include "platform/ios/player/CTPlayer.h"
+#include "player/script/PlayerAvmCore.h"
+#include "player/view/View.h"
+#include "tests/display/support/HeadlessViewClient.h"
+#include "tools/swfgen/SwfDisplayTags.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
+#include "vm/abc/AotAbcStub.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Nerith::AotAbcDescriptor* const kBlocks[] = {&BenchBlocks::Content::aotAbcDescriptor};
+const Nerith::AotAbcDescriptorTable kBlockTable{kBlocks, 1};
+
+// A 20 × 20 twip square at every depth 1..count, laid out in rows across a
+// 400 × 300 pixel stage.
+std::vector<uint8_t> placementSwf(int32_t count) {
+    const auto stub = Nerith::AotAbcStub{0, BenchBlocks::Content::aotAbcDescriptor.identifier}.toBytes();
+    SwfGen::SwfTimelineWriter timeline;
+    timeline.fileAttributes(ScriptPlayer::kAttributeScript3);
+    timeline.doAbc({stub.begin(), stub.end()});
+    timeline.defineTag(1, SwfTag::kDefineShape3,
+                       SwfGen::roundRectShapeBody(1, SwfGen::RoundRect{{0, 20, 0, 20}, 0xFF3080C0}));
+    timeline.symbolClass({{0, "BenchMain"}});
+    for (int32_t depth = 1; depth <= count; depth++) {
+        SwfGen::SwfBuffer place;
+        place.ui8(PlaceInfo::kHasCharacter | PlaceInfo::kHasMatrix);
+        place.ui16(uint32_t(depth));
+        place.ui16(1);
+        MATRIX m;
+        m.setTranslation((depth % 400) * 20, (depth / 400 % 300) * 20, MatrixForm::Fixed);
+        place.matrix(m);
+        timeline.tag(SwfTag::kPlaceObject2, place);
+    }
+    timeline.showFrame();
+    timeline.end();
+    SwfGen::SwfHeader header;
+    header.frameSize = {0, 8000, 0, 6000};
+    return SwfGen::writeSwfFile(header, timeline.tags(), SwfGen::SwfCompression::None);
+}
+
+void BM_FirstFramePlacements(benchmark::State& state) {
+    const int32_t count = int32_t(state.range(0));
+    const std::vector<uint8_t> file = placementSwf(count);
+    CTGlobals globals;
+    for (auto _ : state) {
+        TXgc::GCHeap::initEntryLock();
+        TXgc::GCHeap::init(TXgc::PageHeapSettings());
+        Clock::duration measured{};
+        TXgc::runInHeapEntryFrame([&] {
+            auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
+            {
+                TXgc::GCEntryGuard guard(gc, false);
+                CTPlayer* player = new CTPlayer(&globals, gc);
+                PlayerScript::PlayerAvmCore* core = PlayerScript::PlayerAvmCore::create(player, false);
+                core->setCompiledBlocks(&kBlockTable);
+                ScriptPlayer* host = ScriptPlayer::create(player);
+                host->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
+                core->getToplevelForScriptPlayer(host);
+                display_testing::HeadlessViewClient client(400, 300);
+                coreplayer::View view(player->displayList(), &client);
+                view.updateLayout(0);
+
+                const Clock::time_point start = Clock::now();
+                ScriptPlayer* root = player->rootPlayer();
+                root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+                root->checkLoadedFrames();
+                if (player->idle(0) == 1)
+                    player->advanceFrame();
+                player->displayList()->render();
+                measured = Clock::now() - start;
+
+                SObject* last = root->rootNode() != nullptr ? root->rootNode()->firstChild() : nullptr;
+                int32_t placed = 0;
+                for (; last != nullptr && last->nextSibling() != nullptr; last = last->nextSibling())
+                    placed++;
+                if (last == nullptr || placed + 1 != count || last->depth() != count ||
+                    last->scriptObject() == nullptr)
+                    state.SkipWithError("the first frame did not place every shape");
+                core->setCompiledBlocks(nullptr);
+                player->closeGuarded();
+            }
+            delete gc;
+        });
+        TXgc::GCHeap::destroy();
+        state.SetIterationTime(std::chrono::duration<double>(measured).count());
+    }
+    // Seconds per placement (printed with an SI prefix: 15u is 15 µs).
+    state.counters["per_placement"] = benchmark::Counter(
+        double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// Depths are 16-bit: 65,535 placements fill them all.
+BENCHMARK(BM_FirstFramePlacements)
+    ->Arg(1024)
+    ->Arg(4096)
+    ->Arg(16384)
+    ->Arg(32768)
+    ->Arg(65535)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
