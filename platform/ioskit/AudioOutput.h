@@ -22,8 +22,9 @@ public:
     // A buffer was queued or playback resumed.
     virtual void wake() {}
     // Blocks until the output has played what is due at the installed
-    // clock's current time; an output that plays in real time has nothing
-    // to wait for.
+    // clock's current time, where that clock stands still until moved; an
+    // output that plays in real time, and any output on a clock that runs
+    // by itself, has nothing to wait for and returns at once.
     virtual void settle() {}
 };
 
