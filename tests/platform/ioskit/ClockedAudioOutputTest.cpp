@@ -126,7 +126,7 @@ void awaitPlayed(const std::atomic<int>& played, int count) {
 // settling of the outputs, while the queue plays or after it ran dry,
 // comes back at once. The child is killed by an alarm where it waits.
 void playOnTheRealClockWithNoDevice() {
-    alarm(20);
+    alarm(10);
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     ioskit::AudioSession::shared().setActive(true);
     const ioskit::AudioStreamDescription format{44100, ioskit::kAudioFormatLinearPcm, 0, 4, 1, 4, 2, 16};
