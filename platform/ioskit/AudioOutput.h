@@ -1,8 +1,8 @@
 // AudioOutput: where a queue's samples go. It renders the queue from a
 // thread of its own while started. The provider installed for the process
 // makes one per queue: by default an SDL2 audio device, or a null device
-// paced by the clock where no sound device opens; tests install a capture
-// device (AudioCapture).
+// paced by the clock where no sound device opens or the clock is a headless
+// run's; tests install a capture device (AudioCapture).
 #pragma once
 
 #include <cstdint>

@@ -160,4 +160,37 @@ TEST(ClockedAudioOutputTest, OnTheRealClockASoundWithNoDevicePlaysByItselfAndNot
         << "killed by the alarm: something waited for the sound output on the real clock";
 }
 
+// A headless run's clock stands still until the run moves it: its sound
+// plays into the null device exactly as far as the clock moved, even where a
+// sound device opens (that one would play in real time).
+TEST(ClockedAudioOutputTest, AHeadlessRunPlaysIntoTheNullDeviceAsFarAsItsClockMoved) {
+    ioskit::VirtualClock clock;
+    ioskit::Clock* previousClock = ioskit::installClock(&clock);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ioskit::AudioSession::shared().setActive(true);
+    const ioskit::AudioStreamDescription format{44100, ioskit::kAudioFormatLinearPcm, 0, 4, 1, 4, 2, 16};
+    std::atomic<int> played{0};
+    ioskit::AudioQueue* queue = nullptr;
+    ASSERT_EQ(ioskit::AudioQueue::newOutput(format, &countPlayedBuffer, &played, &queue), ioskit::kAudioStatusOk);
+    // Two buffers of 10 ms each.
+    std::vector<ioskit::AudioQueueBuffer*> buffers(2);
+    for (ioskit::AudioQueueBuffer*& buffer : buffers) {
+        ASSERT_EQ(queue->allocateBuffer(441 * 4, &buffer), ioskit::kAudioStatusOk);
+        buffer->byteSize = buffer->capacity;
+        ASSERT_EQ(queue->enqueueBuffer(buffer, nullptr), ioskit::kAudioStatusOk);
+    }
+    ASSERT_EQ(queue->start(), ioskit::kAudioStatusOk);
+    usleep(100000);
+    EXPECT_EQ(played.load(), 0) << "the sound played while the run's clock stood still";
+    clock.advanceMilliseconds(15);
+    ioskit::AudioQueue::settleAll();
+    EXPECT_EQ(played.load(), 1);
+    clock.advanceMilliseconds(5);
+    ioskit::AudioQueue::settleAll();
+    EXPECT_EQ(played.load(), 2);
+    queue->dispose();
+    unsetenv("SDL_AUDIODRIVER");
+    ioskit::installClock(previousClock);
+}
+
 }  // namespace
