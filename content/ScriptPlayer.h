@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "content/ContentFonts.h"
 #include "content/ContentTextTables.h"
@@ -48,6 +49,8 @@ public:
     static constexpr int16_t kErrorBadHeader = -1;
     static constexpr int16_t kErrorNoBuffer = -2;
     static constexpr int16_t kErrorDecompression = -4;
+    // The LZMA body came with this version.
+    static constexpr int kFirstLzmaVersion = 13;
     // Frames loaded once the whole file is there.
     static constexpr int32_t kAllFramesLoaded = 16000;
     // FileAttributes bits.
@@ -99,6 +102,11 @@ public:
     // Uncompressed bytes loaded so far.
     int32_t loadedLength() const;
     bool isHeaderTailRead() const { return m_headerTailRead; }
+    // Why the bytes taken so far cannot run as a whole SWF, in words for
+    // the user (an empty or cut-short file, a header that is no SWF header,
+    // a body that does not inflate); empty once every declared byte is in.
+    // Asked when the load has ended.
+    std::string loadFailure() const;
     uint32_t fileAttributes() const { return m_fileAttributes; }
     const SRECT& stageRect() const { return m_stageRect; }
     double frameRate() const { return m_frameRate; }

@@ -4,6 +4,7 @@
 // that are completely loaded.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "content/RefCountedBuffer.h"
 #include "content/SCharacter.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int32_t kAttributesReadLength = 35;
 // The header tail is read once the loaded length passes it.
 constexpr int32_t kHeaderTailReadLength = 20;
-// The LZMA body came with this version.
-constexpr int kFirstLzmaVersion = 13;
 
 uint32_t headerU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -176,7 +175,9 @@ bool ScriptPlayer::processAttributes() {
         if ((m_fileAttributes & kAttributeScript3) != 0) {
             setScriptVersion3(true);
             if (getSwfVersion() <= 8)
-                player()->setContentError();
+                player()->setContentError(url(),
+                                          "its FileAttributes ask for script version 3, which SWF version " +
+                                              std::to_string(getSwfVersion()) + " cannot carry");
         }
     }
     // This system runs its own application content: the root gets the
@@ -204,7 +205,7 @@ void ScriptPlayer::readHeaderTail() {
         setFrameCount(stream.getUI16());
         if (stream.overrun) {
             // Too short to hold its own header: the content is damaged.
-            player()->setContentError();
+            player()->setContentError(url(), "the file is too short to hold its SWF header");
             stream.overrun = 0;
         }
         m_headerTailRead = true;
@@ -225,11 +226,13 @@ void ScriptPlayer::countLoadedFrames() {
     SwfStreamParser scan;
     scan.attachShared(parser(), m_frameScanPosition, loaded);
     for (;;) {
+        const int32_t tagStart = scan.position;
         const int code = scan.readTagHeader(loaded);
         if (code == SwfStreamParser::kTagIncomplete)
             break;
         if (code == SwfStreamParser::kTagMalformed) {
-            player()->setContentError();
+            player()->setContentError(url(),
+                                      "the tag header at byte " + std::to_string(tagStart) + " is malformed");
             break;
         }
         if (code == SwfTag::kShowFrame)

@@ -1,6 +1,7 @@
 #include "display/SObjectDraw.h"
 
 #include <algorithm>
+#include <string>
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
@@ -27,11 +28,14 @@ constexpr uint8_t kShapeFlagWinding = 0x04;
 // What the shape reader asks of the content that owns a drawn character.
 class CharacterShapeContent final : public ShapeContent {
 public:
-    explicit CharacterShapeContent(ScriptPlayer& movie) : m_movie(movie) {}
+    CharacterShapeContent(ScriptPlayer& movie, uint16_t characterId)
+        : m_movie(movie), m_characterId(characterId) {}
     int32_t swfVersion() const override { return m_movie.getSwfVersion(); }
     void setContentError() override {
         if (m_movie.player())
-            m_movie.player()->setContentError();
+            m_movie.player()->setContentError(
+                m_movie.url(),
+                "the shape of character " + std::to_string(m_characterId) + " has malformed records");
     }
     SBitmapCore* bitmapCore(uint16_t id) const override {
         SCharacter* character = m_movie.findCharacter(id);
@@ -40,6 +44,7 @@ public:
 
 private:
     ScriptPlayer& m_movie;
+    const uint16_t m_characterId;
 };
 
 // The stage whose render host builds the node's geometry: the node's own,
@@ -129,7 +134,7 @@ void SObject::draw(const TransformRecord& state, const Scale9Transform* scale9, 
         return;
     const int64_t end = std::min<int64_t>(int64_t(character->dataPosition()) + character->dataLength(),
                                           source.bufferLength());
-    CharacterShapeContent content(*movie);
+    CharacterShapeContent content(*movie, character->id());
     ShapeParser parser(content, data, character->dataPosition(), int32_t(end), state.matrix);
     const uint16_t tag = character->tagCode();
     parser.withAlpha = morph || tag == kTagDefineShape3 || tag == kTagDefineShape4;

@@ -256,7 +256,19 @@ public:
         m_contentError = true;
         m_quitRequested = true;
     }
+    // The same, saying which content and why: the first finding is kept for
+    // the embedder's report (the content's URL, the reason in words).
+    void setContentError(const char* contentUrl, std::string reason) {
+        if (!m_contentError) {
+            m_contentErrorUrl = contentUrl != nullptr ? contentUrl : "";
+            m_contentErrorReason = std::move(reason);
+        }
+        setContentError();
+    }
     bool contentError() const { return m_contentError; }
+    // Empty when the finding did not say.
+    const std::string& contentErrorUrl() const { return m_contentErrorUrl; }
+    const std::string& contentErrorReason() const { return m_contentErrorReason; }
     // The number of the next instance name the player generates
     // ("instance1", "instance2", ...).
     int32_t nextInstanceNumber() { return ++m_instanceCounter; }
@@ -810,6 +822,8 @@ private:
     int32_t m_rootCounter = 0;
     int32_t m_instanceCounter = 0;
     bool m_contentError = false;
+    std::string m_contentErrorUrl;
+    std::string m_contentErrorReason;
     int32_t m_contentScriptTimeoutMs = 0;
 
     // ---- Legacy value model ----

@@ -4,12 +4,25 @@
 #include <EGL/eglext.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace ioskit {
 
 namespace {
 
 std::atomic<int> g_refusedApi{0};
+
+// Mesa's software rasteriser starts a pool of threads, one a core, for
+// each display it opens. What a context draws here is one textured quad a
+// frame (the stage's pixels are made on the CPU before): it takes no longer
+// on the calling thread, and the pool's threads would only wait. The
+// variable is set before main, while the process has a single thread (the
+// environment is not safe to change once others may read it), and only
+// when the user has not set it.
+const bool g_rasteriserThreadsSet = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
 
 EGLDisplay display();
 

@@ -3,96 +3,142 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
+#include "platform/ioskit/WindowGeometry.h"
+
 namespace ioskit {
 
-// The SDL side of a shown window: the window, a renderer and a streaming
-// texture that frames are uploaded into.
+// The SDL side of a shown window: the window, and the last frame in the
+// pixel format of the window's framebuffer, which paints copy from.
 class Window::SdlBackend {
 public:
-    SdlBackend(SDL_Window* window, SDL_Renderer* renderer, int32_t width, int32_t height)
-        : m_window(window), m_renderer(renderer) {
-        // The screen keeps its aspect (and pointer points their scale) when
-        // the window fills the desktop.
-        SDL_RenderSetLogicalSize(m_renderer, width, height);
-    }
+    explicit SdlBackend(SDL_Window* window) : m_window(window) {}
     ~SdlBackend() {
-        if (m_texture != nullptr)
-            SDL_DestroyTexture(m_texture);
-        SDL_DestroyRenderer(m_renderer);
+        if (m_frame != nullptr)
+            SDL_FreeSurface(m_frame);
         SDL_DestroyWindow(m_window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    void resize(int32_t width, int32_t height) {
-        SDL_SetWindowSize(m_window, width, height);
-        SDL_RenderSetLogicalSize(m_renderer, width, height);
-    }
-
-    // Shows the whole frame, whose rows top..bottom (exclusive) changed
-    // since the last show: only those reach the texture, unless it is new.
-    void show(const uint8_t* rgba, int32_t width, int32_t height, int32_t top, int32_t bottom,
-              const ContentRect& place) {
-        if (m_texture == nullptr || width != m_textureWidth || height != m_textureHeight) {
-            if (m_texture != nullptr)
-                SDL_DestroyTexture(m_texture);
-            m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                          width, height);
-            m_textureWidth = width;
-            m_textureHeight = height;
-            if (m_texture == nullptr)
-                return;
-            top = 0;
-            bottom = height;
-        }
-        if (top < bottom && !upload(rgba, width, top, bottom))
-            return;
-        constexpr uint8_t kBackdrop = 51;
-        SDL_SetRenderDrawColor(m_renderer, kBackdrop, kBackdrop, kBackdrop, 255);
-        SDL_RenderClear(m_renderer);
-        const SDL_Rect destination{place.x, place.y, place.width, place.height};
-        SDL_RenderCopy(m_renderer, m_texture, nullptr, &destination);
-        SDL_RenderPresent(m_renderer);
-    }
-
-    // The renderer lost its textures' contents: the next show uploads the
-    // whole frame into a new one.
-    void forgetTexture() {
-        if (m_texture != nullptr)
-            SDL_DestroyTexture(m_texture);
-        m_texture = nullptr;
-    }
-
+    void resize(int32_t width, int32_t height) { SDL_SetWindowSize(m_window, width, height); }
     void setFullScreen(bool on) { SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
-private:
-    // Locks the texture for the band alone, so that only its rows go to the
-    // renderer. A texture that cannot be locked is made again next time.
-    bool upload(const uint8_t* rgba, int32_t width, int32_t top, int32_t bottom) {
-        const SDL_Rect band{0, top, width, bottom - top};
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(m_texture, &band, &pixels, &pitch) != 0) {
-            forgetTexture();
-            return false;
+    // Takes the frame's rows top..bottom (exclusive), which changed since the
+    // last show (all of them when the frame's size changed), and shows the
+    // frame at `place`: window pixels of a window of width by height, which
+    // the framebuffer's own size letterboxes.
+    void show(const uint8_t* rgba, int32_t frameWidth, int32_t frameHeight, int32_t top, int32_t bottom,
+              const ContentRect& place, int32_t width, int32_t height) {
+        SDL_Surface* target = SDL_GetWindowSurface(m_window);
+        if (target == nullptr)
+            return;
+        if (m_frame == nullptr || m_frame->w != frameWidth || m_frame->h != frameHeight ||
+            m_frame->format->format != target->format->format) {
+            if (m_frame != nullptr)
+                SDL_FreeSurface(m_frame);
+            m_frame = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, target->format->format);
+            if (m_frame == nullptr)
+                return;
+            top = 0;
+            bottom = frameHeight;
         }
-        const size_t rowBytes = size_t(width) * 4;
-        for (int32_t row = top; row < bottom; row++)
-            std::memcpy(static_cast<uint8_t*>(pixels) + size_t(pitch) * size_t(row - top),
-                        rgba + rowBytes * size_t(row), rowBytes);
-        SDL_UnlockTexture(m_texture);
-        return true;
+        if (top < bottom)
+            SDL_ConvertPixels(frameWidth, bottom - top, SDL_PIXELFORMAT_RGBA32,
+                              rgba + size_t(frameWidth) * 4 * size_t(top), frameWidth * 4,
+                              m_frame->format->format,
+                              static_cast<uint8_t*>(m_frame->pixels) + size_t(m_frame->pitch) * size_t(top),
+                              m_frame->pitch);
+        const SDL_Rect destination = placeInTarget(*target, place, width, height);
+        const bool samePlace = SDL_RectEquals(&destination, &m_painted) && target == m_paintedTarget;
+        const bool unscaled = destination.w == frameWidth && destination.h == frameHeight;
+        if (!samePlace) {
+            paint(*target, destination);
+        } else if (top < bottom && unscaled) {
+            // Only the changed band crosses to the window system.
+            SDL_Rect band{0, top, frameWidth, bottom - top};
+            SDL_Rect shown{destination.x, destination.y + top, frameWidth, bottom - top};
+            SDL_BlitSurface(m_frame, &band, target, &shown);
+            SDL_UpdateWindowSurfaceRects(m_window, &shown, 1);
+        } else if (top < bottom) {
+            copyFrame(*target, destination);
+            SDL_UpdateWindowSurfaceRects(m_window, &destination, 1);
+        }
+    }
+
+    // Paints the whole window again from the kept frame: the window system
+    // lost its pixels (uncovered) or gave it a new size.
+    void repaint(const ContentRect& place, int32_t width, int32_t height) {
+        SDL_Surface* target = SDL_GetWindowSurface(m_window);
+        if (target != nullptr)
+            paint(*target, placeInTarget(*target, place, width, height));
+    }
+
+    // Pointer positions of the framebuffer, moved into the window's own
+    // pixels (they differ while full screen letterboxes the window).
+    void toWindowPixels(SDL_Event& event, int32_t width, int32_t height) const {
+        int32_t* x = nullptr;
+        int32_t* y = nullptr;
+        if (event.type == SDL_MOUSEMOTION) {
+            x = &event.motion.x;
+            y = &event.motion.y;
+        } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            x = &event.button.x;
+            y = &event.button.y;
+        } else {
+            return;
+        }
+        int surfaceWidth = 0;
+        int surfaceHeight = 0;
+        SDL_GetWindowSize(m_window, &surfaceWidth, &surfaceHeight);
+        const Letterbox box = letterbox(width, height, surfaceWidth, surfaceHeight);
+        *x = int32_t(std::floor((*x - box.x) / box.scale));
+        *y = int32_t(std::floor((*y - box.y) / box.scale));
+    }
+
+private:
+    // Where the content rectangle of a window of width by height lands in
+    // the framebuffer.
+    static SDL_Rect placeInTarget(const SDL_Surface& target, const ContentRect& place, int32_t width,
+                                  int32_t height) {
+        const Letterbox box = letterbox(width, height, target.w, target.h);
+        const auto at = [&box](int32_t value) { return int32_t(std::lround(value * box.scale)); };
+        return {box.x + at(place.x), box.y + at(place.y), at(place.x + place.width) - at(place.x),
+                at(place.y + place.height) - at(place.y)};
+    }
+
+    // The backdrop, the frame at `destination` over it, all shown.
+    void paint(SDL_Surface& target, const SDL_Rect& destination) {
+        constexpr uint8_t kBackdrop = 51;
+        SDL_FillRect(&target, nullptr, SDL_MapRGB(target.format, kBackdrop, kBackdrop, kBackdrop));
+        if (m_frame != nullptr)
+            copyFrame(target, destination);
+        SDL_UpdateWindowSurface(m_window);
+        m_painted = destination;
+        m_paintedTarget = &target;
+    }
+
+    // The kept frame into the framebuffer at `destination`: copied where
+    // the sizes agree, else filtered (nearest where the framebuffer's format
+    // has no filtered stretch).
+    void copyFrame(SDL_Surface& target, const SDL_Rect& destination) {
+        SDL_Rect to = destination;
+        if (to.w == m_frame->w && to.h == m_frame->h)
+            SDL_BlitSurface(m_frame, nullptr, &target, &to);
+        else if (to.w > 0 && to.h > 0 && SDL_SoftStretchLinear(m_frame, nullptr, &target, &to) != 0)
+            SDL_BlitScaled(m_frame, nullptr, &target, &to);
     }
 
     SDL_Window* m_window;
-    SDL_Renderer* m_renderer;
-    SDL_Texture* m_texture = nullptr;
-    int32_t m_textureWidth = 0;
-    int32_t m_textureHeight = 0;
+    SDL_Surface* m_frame = nullptr;
+    // Where the last whole paint put the frame, and in which framebuffer
+    // (a new size makes a new one).
+    SDL_Rect m_painted{0, 0, 0, 0};
+    const SDL_Surface* m_paintedTarget = nullptr;
 };
 
 namespace {
@@ -116,17 +162,33 @@ std::unique_ptr<Window> Window::open(const std::string& title, int32_t width, in
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::unique_ptr<Window>(new Window(width, height, nullptr));
     }
+    // Left to itself SDL backs a window's framebuffer with a texture of a
+    // GL renderer, whose GLX context would share the main thread with the
+    // player's EGL one. The window system's own framebuffer takes no GL; no
+    // setting of the environment may bring the renderer back.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, SDL_WINDOW_SHOWN);
-    SDL_Renderer* renderer = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    if (renderer == nullptr) {
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
         if (window != nullptr)
             SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return std::unique_ptr<Window>(new Window(width, height, nullptr));
     }
-    return std::unique_ptr<Window>(
-        new Window(width, height, std::make_unique<SdlBackend>(window, renderer, width, height)));
+    auto shown = std::unique_ptr<Window>(new Window(width, height, std::make_unique<SdlBackend>(window)));
+    // The backdrop until the first frame.
+    shown->m_backend->repaint(shown->m_contentRect, width, height);
+    return shown;
+}
+
+double Window::fittingScale(int32_t width, int32_t height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return kWindowScales[0];
+    SDL_Rect usable{0, 0, 0, 0};
+    if (videoShowsNothing() || SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {0, 0, 0, 0};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fittingWindowScale(width, height, usable.w, usable.h);
 }
 
 Window::Window(int32_t width, int32_t height, std::unique_ptr<SdlBackend> backend)
@@ -138,8 +200,10 @@ void Window::pumpEvents() {
     if (m_backend == nullptr)
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
+    while (SDL_PollEvent(&event) != 0) {
+        m_backend->toWindowPixels(event, m_width, m_height);
         handleEvent(event);
+    }
 }
 
 void Window::handleEvent(const SDL_Event& event) {
@@ -148,8 +212,9 @@ void Window::handleEvent(const SDL_Event& event) {
         requestClose();
         return;
     }
-    if (event.type == SDL_RENDER_DEVICE_RESET && m_backend != nullptr)
-        m_backend->forgetTexture();
+    if (event.type == SDL_WINDOWEVENT && m_backend != nullptr &&
+        (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        m_backend->repaint(m_contentRect, m_width, m_height);
     if (isWindowInputEvent(event) && m_inputHandler)
         m_inputHandler(event);
 }
@@ -214,7 +279,7 @@ void Window::present(const uint8_t* rgba, int32_t width, int32_t height, int32_t
     m_presentCount++;
     if (m_backend != nullptr)
         m_backend->show(m_lastFrame.data(), width, height, whole ? 0 : top, whole ? height : bottom,
-                        m_contentRect);
+                        m_contentRect, m_width, m_height);
 }
 
 bool isWindowInputEvent(const SDL_Event& event) {

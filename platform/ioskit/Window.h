@@ -2,6 +2,13 @@
 // pixels where a display exists, else a headless window with the same
 // interface that only keeps the last frame shown (tests read it back).
 //
+// The window draws without a GL context of its own: frames are copied into
+// the window system's framebuffer (on X11 a shared-memory image), never
+// through an SDL renderer. The player's GL context is then the only GL
+// stack on the main thread, which libglvnd requires of EGL and GLX alike.
+// The window keeps its last frame and paints it again whenever the window
+// system asks (uncovered, resized), without waiting for a new one.
+//
 // The window owns the SDL event stream. Quit and window-close events ask
 // for closing; every input event (mouse, keys, text, touch, window focus,
 // minimise and restore) goes, unchanged, to the input handler that the
@@ -27,6 +34,10 @@ public:
     // opens a real display and headless is not forced, else headless.
     static std::unique_ptr<Window> open(const std::string& title, int32_t width, int32_t height,
                                         bool forceHeadless);
+    // The scale a window of width by height screen points opens at when
+    // none is asked for: the largest of kWindowScales (WindowGeometry.h)
+    // whose window fits the desktop's usable area; 1 without a display.
+    static double fittingScale(int32_t width, int32_t height);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -40,9 +51,11 @@ public:
     void setCloseHandler(CloseHandler handler) { m_closeHandler = std::move(handler); }
 
     // Routes every pending SDL event (nothing headless). The run loop calls
-    // it on each turn.
+    // it on each turn. Pointer positions are the window's own pixels also
+    // when full screen shows the window larger.
     void pumpEvents();
-    // Routes one event as pumpEvents does; tests feed synthetic ones.
+    // Routes one event as pumpEvents does; tests feed synthetic ones. The
+    // window paints its last frame again when uncovered or resized.
     void handleEvent(const SDL_Event& event);
     // Closing: the close handler runs once, however often it is asked.
     void requestClose();

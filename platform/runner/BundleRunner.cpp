@@ -1,14 +1,17 @@
 #include "platform/runner/BundleRunner.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "platform/ios/app/CTAppDescriptor.h"
+#include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTStageView.h"
 #include "platform/ios/shell/CTAppController.h"
 #include "platform/ios/shell/CTApplication.h"
@@ -26,9 +29,11 @@
 #include "platform/ioskit/VirtualClock.h"
 #include "platform/ioskit/Window.h"
 #include "platform/runner/InputScript.h"
+#include "platform/runner/RunnerFailures.h"
 #include "platform/runner/RunnerOptions.h"
 #include "platform/runner/RunnerWindowInput.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/runtime/StartupFailure.h"
 #include "player/script/PlayerAvmCore.h"
 #include "vm/numbers/RandomGenerator.h"
 
@@ -49,6 +54,17 @@ std::string defaultStorageRoot(const std::string& applicationId) {
     return std::string(home != nullptr ? home : "/tmp") + "/.local/share/" + applicationId;
 }
 
+// Records the failure that ends the run and prints its line; later ones
+// (what the first set off) are not reported.
+void recordFailure(RunnerReport& result, const StartupFailure& failure) {
+    if (result.outcome == RunnerReport::Outcome::kFailed)
+        return;
+    result.outcome = RunnerReport::Outcome::kFailed;
+    result.failedFile = failure.file;
+    result.failureReason = failure.reason;
+    printFailure(failure);
+}
+
 }  // namespace
 
 int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report) {
@@ -62,9 +78,15 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         std::optional<std::vector<InputAction>> actions = readInputScript(options.inputScriptPath, error);
         if (!actions) {
             std::fprintf(stderr, "tilerunner: %s\n", error.c_str());
-            return 2;
+            result.outcome = RunnerReport::Outcome::kRefused;
+            return kExitRefused;
         }
         inputActions = std::move(*actions);
+    }
+    // What cannot start is told before a window opens or a folder is made.
+    if (std::optional<StartupFailure> failure = checkBundleFolder(options.bundlePath)) {
+        recordFailure(result, *failure);
+        return kExitContentFailed;
     }
 
     // The bundle's files become File objects, whose native paths are absolute.
@@ -75,15 +97,26 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
     const std::string storageRoot =
         options.storageRoot.empty() ? defaultStorageRoot(descriptor.appID()) : options.storageRoot;
-    std::error_code ignored;
-    std::filesystem::create_directories(storageRoot, ignored);
+    if (std::string error; !makeStorageFolder(storageRoot, error) && !options.storageRoot.empty()) {
+        // The user's data folder missing only costs the application its
+        // saved files; a folder asked for must be there.
+        std::fprintf(stderr, "tilerunner: %s\n", error.c_str());
+        result.outcome = RunnerReport::Outcome::kRefused;
+        return kExitRefused;
+    }
     QORRuntime::setStorageRoot(storageRoot);
     Nerith::setFixedRandomSeed(options.randomSeed);
 
     const ioskit::DeviceProfile& device = ioskit::currentDevice();
+    // Without a scale asked for, the window takes the largest that fits the
+    // desktop.
+    double chosenScale = options.windowScale;
+    if (chosenScale <= 0)
+        chosenScale = options.forceHeadless ? 1.0 : ioskit::Window::fittingScale(int32_t(device.screenWidth),
+                                                                                 int32_t(device.screenHeight));
     std::unique_ptr<ioskit::Window> window = ioskit::Window::open(
-        descriptor.initialWindowTitle(), int32_t(device.screenWidth * options.windowScale),
-        int32_t(device.screenHeight * options.windowScale), options.forceHeadless);
+        descriptor.initialWindowTitle(), int32_t(device.screenWidth * chosenScale),
+        int32_t(device.screenHeight * chosenScale), options.forceHeadless);
     result.headless = window->isHeadless();
     // Headless runs need no real time: the clock jumps to each next event.
     ioskit::VirtualClock virtualClock;
@@ -92,6 +125,11 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
 
     ioskit::RunLoop& loop = ioskit::mainRunLoop();
     window->setCloseHandler([&loop] { loop.stop(); });
+    // A start that fails ends the run at once: the window closes with it.
+    startupfailure::setHandler([&result, &loop](const StartupFailure& failure) {
+        recordFailure(result, failure);
+        loop.stop();
+    });
     loop.setEventPump([&window] {
         window->pumpEvents();
         // A termination signal ends the run as closing the window does.
@@ -110,7 +148,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         *delegate, CTViewRect{0, 0, float(device.screenWidth), float(device.screenHeight)});
     delegate->setStandaloneViewController(root.get());
     CTStageView& stageView = root->stageView();
-    const float windowScale = float(options.windowScale);
+    const float windowScale = float(chosenScale);
     stageView.layer().setPresentSink([&window, &result, &stageView, windowScale, launchStart](
                                          const std::vector<uint8_t>& frame, int32_t width, int32_t height,
                                          int32_t changedTop, int32_t changedBottom) {
@@ -158,24 +196,41 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     std::unique_ptr<RunnerWindowInput> input;
     if (player != nullptr)
         input = std::make_unique<RunnerWindowInput>(*window, player, &root->stageView(),
-                                                    float(options.windowScale), [&loop] { loop.stop(); });
+                                                    float(chosenScale), [&loop] { loop.stop(); });
     if (input != nullptr)
         input->lifecycle().setDelegateTimers(delegate.get());
     InputScriptPlayer script(std::move(inputActions), float(device.screenWidth), float(device.screenHeight),
-                             float(options.windowScale));
+                             float(chosenScale));
 
     // Counts refreshes after the stage's own tick of the same refresh.
+    const std::string bundleFolder = ioskit::Bundle::main().path();
     ioskit::DisplayLink counter([&] {
+        // Content whose data proved invalid has been stopped by the player:
+        // the run ends with it.
+        if (player != nullptr && player->contentError()) {
+            recordFailure(result, contentStopped(*player, bundleFolder, descriptor.initialWindowContent()));
+            loop.stop();
+            return;
+        }
         result.frames++;
         // Sound output keeps up with the frames, also on a clock that jumps.
         ioskit::AudioQueue::settleAll();
         for (const RunnerScreenshot& shot : options.screenshots) {
             if (shot.frame != result.frames)
                 continue;
+            if (window->lastFrame().empty()) {
+                std::fprintf(stderr, "tilerunner: %s: no frame shown by refresh %llu to write\n",
+                             shot.path.c_str(), static_cast<unsigned long long>(shot.frame));
+                result.screenshotsWritten = false;
+                continue;
+            }
+            errno = 0;
             if (!ioskit::writePngImage(shot.path, window->lastFrame(), window->lastFrameWidth(),
                                        window->lastFrameHeight())) {
-                std::fprintf(stderr, "tilerunner: no frame shown by refresh %llu to write to %s\n",
-                             static_cast<unsigned long long>(shot.frame), shot.path.c_str());
+                const int error = errno;
+                std::fprintf(stderr, "tilerunner: %s: the screenshot of refresh %llu cannot be written%s%s\n",
+                             shot.path.c_str(), static_cast<unsigned long long>(shot.frame),
+                             error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
                 result.screenshotsWritten = false;
             }
         }
@@ -192,6 +247,7 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     ioskit::NotificationCenter::defaultCenter().removeObserver(statusBarToken);
     ioskit::NotificationCenter::defaultCenter().removeObserver(rotationToken);
     loop.setEventPump(nullptr);
+    startupfailure::setHandler({});
     const int32_t exitCode = input != nullptr ? input->exitCode() : 0;
     input.reset();
     root.reset();
@@ -205,7 +261,9 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
     window.reset();
     if (result.headless)
         ioskit::installClock(previousClock);
+    if (result.outcome == RunnerReport::Outcome::kFailed)
+        return kExitContentFailed;
     if (!result.screenshotsWritten)
-        return 1;
+        return kExitScreenshotNotWritten;
     return exitCode;
 }

@@ -10,7 +10,28 @@
 
 struct RunnerOptions;
 
+// The exit codes of runs that did not end as the application asked.
+constexpr int kExitScreenshotNotWritten = 1;
+// An argument names what cannot serve: nothing ran.
+constexpr int kExitRefused = 2;
+// The content could not start, or the player stopped it.
+constexpr int kExitContentFailed = 3;
+
 struct RunnerReport {
+    enum class Outcome : uint8_t {
+        // The content ran until the window closed, the frame limit or the
+        // application's exit.
+        kRan,
+        // An argument was refused, with a message: nothing ran.
+        kRefused,
+        // The start failed or the content was stopped, with the one line
+        // naming the file and the reason.
+        kFailed,
+    };
+    Outcome outcome = Outcome::kRan;
+    // The failure's file and reason (kFailed).
+    std::string failedFile;
+    std::string failureReason;
     // Display refreshes run.
     uint64_t frames = 0;
     // Frames the stage presented into the window.
@@ -29,7 +50,11 @@ struct RunnerReport {
     bool screenshotsWritten = true;
 };
 
-// The process's exit code: 1 when a screenshot could not be written, 2 when
-// the input script could not be read, else the code the application's
-// termination asked for (0 after a clean run).
+// The process's exit code: kExitRefused when the input script cannot be
+// read or the storage folder cannot be made, kExitContentFailed when the
+// bundle cannot start or the player stops its content (the run ends at
+// once, the window closed), kExitScreenshotNotWritten when a screenshot
+// could not be written, else the code the application's termination asked
+// for (0 after a clean run). Each of these failures is one line on standard
+// error.
 int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report = nullptr);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -149,16 +150,22 @@ std::optional<std::vector<InputAction>> parseInputScript(const std::string& text
 }
 
 std::optional<std::vector<InputAction>> readInputScript(const std::string& path, std::string& error) {
+    // A folder opens as a stream that reads nothing: an empty script.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = path + ": a folder, not an input script file";
+        return std::nullopt;
+    }
     std::ifstream file(path);
     if (!file) {
-        error = "cannot read " + path;
+        error = path + ": the input script cannot be read";
         return std::nullopt;
     }
     std::ostringstream text;
     text << file.rdbuf();
     std::optional<std::vector<InputAction>> actions = parseInputScript(text.str(), error);
     if (!actions)
-        error = path + ", " + error;
+        error = path + ": " + error;
     return actions;
 }
 

@@ -43,7 +43,7 @@ struct InputAction {
 // The actions of a script's text, ordered by frame (the file's order within
 // a frame), or none with "line N: what is wrong" in `error`.
 std::optional<std::vector<InputAction>> parseInputScript(const std::string& text, std::string& error);
-// The same from a file.
+// The same from a file; `error` then starts with the file's path.
 std::optional<std::vector<InputAction>> readInputScript(const std::string& path, std::string& error);
 
 // Feeds a script's actions into a window as SDL events, refresh by refresh.

@@ -33,8 +33,9 @@ struct RunnerOptions {
     // 0: until the window closes.
     uint64_t frameLimit = 0;
     std::vector<RunnerScreenshot> screenshots;
-    // Window pixels per screen point.
-    double windowScale = 1;
+    // Window pixels per screen point; 0: the largest of 1, 1.5 and 2 whose
+    // window fits the desktop.
+    double windowScale = 0;
     // Empty: the user's data folder for the application.
     std::string storageRoot;
     // Empty: no scripted input.

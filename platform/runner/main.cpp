@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const std::optional<RunnerOptions> options = parseRunnerOptions(arguments, error);
     if (!options) {
         std::fprintf(stderr, "tilerunner: %s\n%s\n", error.c_str(), runnerUsage());
-        return 2;
+        return kExitRefused;
     }
     // The game's bundle is what this program runs: its root SWF's stubs
     // select the game's compiled blocks.
@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
     run.compiledBlocks = &game::gameContentBlocks();
     RunnerReport report;
     const int status = runBundle(run, argv[0], &report);
-    std::fprintf(stderr, "tilerunner: %llu refreshes, %d frames shown, first frame step after %.1f ms\n",
-                 static_cast<unsigned long long>(report.frames), report.presentedFrames,
-                 report.firstFrameStepMilliseconds);
+    // A refused argument or a failed content has said all in its one line.
+    if (report.outcome == RunnerReport::Outcome::kRan)
+        std::fprintf(stderr, "tilerunner: %llu refreshes, %d frames shown, first frame step after %.1f ms\n",
+                     static_cast<unsigned long long>(report.frames), report.presentedFrames,
+                     report.firstFrameStepMilliseconds);
     return status;
 }

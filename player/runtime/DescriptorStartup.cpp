@@ -1,7 +1,6 @@
 #include "player/runtime/DescriptorStartup.h"
 
 #include <charconv>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +12,12 @@
 #include "platform/ios/app/StartupInvoke.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "platform/ios/player/CTWindow.h"
+#include "platform/ioskit/Bundle.h"
 #include "player/runtime/ExtensionStartup.h"
 #include "player/runtime/QORRuntime.h"
 #include "player/runtime/RootContentLoader.h"
 #include "player/runtime/SWFPlayer.h"
+#include "player/runtime/StartupFailure.h"
 #include "PlayerLibraryConstants.h"
 #include "player/script/NativeApplicationObject.h"
 #include "player/script/PlayerAvmCore.h"
@@ -110,8 +111,16 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
     runtime.setMaxSwfVersion(descriptor.maxSWFMajorVersion());
     int32_t apiVersionCode = descriptorNamespaceVersion(descriptor.namespaceURI());
     String* rootUrl = text(core, rootUrlText);
-    if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0)
+    if (runtime.checkAppSwfVersion(rootUrl, &apiVersionCode) == 0) {
+        // The error's number alone would not tell the user why.
+        int32_t version = 0;
+        runtime.readAppSwfVersion(rootUrl, &version);
+        startupfailure::report({ioskit::Bundle::main().path() + "/" + descriptor.initialWindowContent(),
+                                "the root content cannot start: its SWF version " + std::to_string(version) +
+                                    " is above the descriptor's maximum of " +
+                                    std::to_string(runtime.maxSwfVersion())});
         runtime.toplevel()->throwError(kRootSwfTooNewError);
+    }
     registerExtensions(runtime, descriptor.extensions());
     QORRuntime* host = &runtime;
     runtime.createInitialWindow(startupWindowOptions(core, runtime.toplevel()), [host] { onWindowClosed(*host); });
@@ -123,8 +132,9 @@ bool startRootContent(QORRuntime& runtime, CTAppDescriptor& descriptor, const st
 bool startFromDescriptor(QORRuntime& runtime, CTAppDescriptor& descriptor) {
     const std::optional<std::string> rootUrl = rootContentURL(descriptor.initialWindowContent());
     if (!rootUrl) {
-        std::fprintf(stderr, "start-up: the content \"%s\" is not a path inside the bundle\n",
-                     descriptor.initialWindowContent().c_str());
+        startupfailure::report({ioskit::Bundle::main().path() + "/Info.plist",
+                                "the initial window content \"" + descriptor.initialWindowContent() +
+                                    "\" is not a path inside the bundle"});
         return false;
     }
     return startRootContent(runtime, descriptor, *rootUrl);

@@ -14,10 +14,10 @@ namespace descriptorstartup {
 // Starts the descriptor's root content on the started runtime. A root SWF
 // newer than the descriptor's maximum raises script error 3311 on the
 // toplevel, which ends the start-up. Content comes from the bundle only: a
-// content path outside it (or a root SWF that cannot be read) ends the
-// start-up with a message and false. Once the root SWF's load completes
-// (during the call: the root's request is synchronous), the start-up events
-// are dispatched.
+// content path outside it, or a root SWF that cannot be read or is not a
+// whole SWF, ends the start-up with a report (StartupFailure.h) and false.
+// Once the root SWF's load completes (during the call: the root's request
+// is synchronous), the start-up events are dispatched.
 bool startFromDescriptor(QORRuntime& runtime, CTAppDescriptor& descriptor);
 
 // The start-up events, sent once the root content is ready. A script

@@ -1,12 +1,15 @@
 #include "player/runtime/RootContentLoader.h"
 
-#include <cstdio>
+#include <filesystem>
 
 #include "content/ScriptPlayer.h"
 #include "net/url/UrlStreamSecurity.h"
+#include "platform/ios/app/CTAppDescriptor.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/runtime/DescriptorStartup.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/runtime/StartupFailure.h"
+#include "storage/files/FileRoots.h"
 
 RootContentLoader::RootContentLoader(QORRuntime& runtime, CTAppDescriptor& descriptor, std::string rootUrl)
     : URLStreamLoader(runtime.player()),
@@ -19,7 +22,7 @@ bool RootContentLoader::startRootContent(QORRuntime& runtime, CTAppDescriptor& d
     auto* loader = new RootContentLoader(runtime, descriptor, rootUrl);
     URLStreamProvider::Request request;
     if (!request.url.set(rootUrl.c_str())) {
-        loader->fail();
+        loader->fail("its URL " + rootUrl + " is not valid");
         loader->closeEndpoint();
         return false;
     }
@@ -41,8 +44,13 @@ void RootContentLoader::onComplete() {
     }
     ScriptPlayer* root = getTarget();
     URLStreamLoader::onComplete();
-    if (root == nullptr || root->status() != 0) {
-        fail();
+    // An empty or cut-short file completes like a whole one: the content
+    // would wait for bytes that never come.
+    std::string failure = readFailure();
+    if (failure.empty())
+        failure = root != nullptr ? root->loadFailure() : "the file gave no content";
+    if (!failure.empty()) {
+        fail(failure);
         return;
     }
     descriptorstartup::dispatchStartupInvoke(m_runtime, m_descriptor);
@@ -51,13 +59,31 @@ void RootContentLoader::onComplete() {
 void RootContentLoader::onError() {
     const bool wasOpen = !isEndpointClosed();
     URLStreamLoader::onError();
-    if (wasOpen)
-        fail();
+    if (!wasOpen)
+        return;
+    const std::string failure = readFailure();
+    fail(failure.empty() ? "the file cannot be read" : failure);
 }
 
-void RootContentLoader::fail() {
+std::string RootContentLoader::rootFile() const {
+    return FileRoots::applicationDirectory() + "/" + m_descriptor.initialWindowContent();
+}
+
+std::string RootContentLoader::readFailure() const {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(rootFile(), error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "no such file";
+    if (status.type() == std::filesystem::file_type::directory)
+        return "a folder, not a SWF file";
+    if (status.type() != std::filesystem::file_type::regular)
+        return "the file cannot be read";
+    return std::string();
+}
+
+void RootContentLoader::fail(const std::string& reason) {
     if (m_failed)
         return;
     m_failed = true;
-    std::fprintf(stderr, "start-up: the root content %s cannot be read or is no SWF\n", m_rootUrl.c_str());
+    startupfailure::report({rootFile(), "the root content cannot start: " + reason});
 }

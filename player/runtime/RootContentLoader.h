@@ -28,8 +28,14 @@ private:
     ~RootContentLoader() override = default;
     RootContentLoader(QORRuntime& runtime, CTAppDescriptor& descriptor, std::string rootUrl);
 
-    // The start-up ends here: no events follow.
-    void fail();
+    // The start-up ends here, reported with the reason: no events follow.
+    void fail(const std::string& reason);
+    // The root SWF's native path: the bundle's folder and the descriptor's
+    // content path.
+    std::string rootFile() const;
+    // Why the file cannot give bytes (missing, a folder...), or empty for
+    // a file that can.
+    std::string readFailure() const;
 
     QORRuntime& m_runtime;
     CTAppDescriptor& m_descriptor;

@@ -1,6 +1,7 @@
 #include "player/script/UncaughtErrors.h"
 
 #include "PlayerLibraryConstants.h"
+#include "content/ScriptPlayer.h"
 #include "net/SecurityContext.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -139,7 +140,8 @@ void reportException(PlayerAvmCore* core, Nerith::Exception* exception, Security
     if (isBuiltinInstance(thrown, Nerith::kBuiltinClassVerifyError)) {
         core->haltScripts();
         if (!core->nativeApplicationFlag())
-            core->player()->setContentError();
+            core->player()->setContentError(content != nullptr ? content->url() : nullptr,
+                                            "its script code failed verification");
     }
     writeReport(core, exception);
 }

@@ -1,11 +1,13 @@
 // The header road of a content: the 8-byte header checked once it is whole,
 // zlib and LZMA bodies inflated into one buffer of the declared length, the
 // FileAttributes tag, the header tail and the count of loaded frames, and
-// the error states of damaged or impossible files.
+// the error states of damaged or impossible files with the reason a failed
+// load gives the user.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "content/ScriptPlayer.h"
@@ -55,6 +57,7 @@ TEST_F(SwfHeaderTest, EveryFormInAnyChunkingGivesTheSameUncompressedFile) {
                 ASSERT_EQ(root->loadedLength(), int32_t(plain.size()));
                 EXPECT_EQ(std::memcmp(root->parser().data(), plain.data(), plain.size()), 0);
                 EXPECT_EQ(root->framesLoaded(), ScriptPlayer::kAllFramesLoaded);
+                EXPECT_EQ(root->loadFailure(), "");
                 EXPECT_EQ(root->frameRate(), 30.0);
                 EXPECT_EQ(root->frameCount(), 2);
                 int32_t width = 0;
@@ -89,15 +92,20 @@ TEST_F(SwfHeaderTest, DamagedOrImpossibleHeadersGiveTheirErrorStates) {
         const char* what;
         std::vector<uint8_t> header;
         int16_t status;
+        // Words of the load failure's reason.
+        const char* reason;
     };
     const Case cases[] = {
-        {"signature", {'F', 'W', 'X', 10, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
-        {"letter", {'A', 'W', 'S', 10, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
-        {"version 0", {'F', 'W', 'S', 0, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
-        {"length 7", {'F', 'W', 'S', 10, 7, 0, 0, 0}, ScriptPlayer::kErrorBadHeader},
+        {"signature", {'F', 'W', 'X', 10, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader, "not a SWF file"},
+        {"letter", {'A', 'W', 'S', 10, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader, "not a SWF file"},
+        {"version 0", {'F', 'W', 'S', 0, 100, 0, 0, 0}, ScriptPlayer::kErrorBadHeader, "version 0"},
+        {"length 7", {'F', 'W', 'S', 10, 7, 0, 0, 0}, ScriptPlayer::kErrorBadHeader, "length of 7 bytes"},
         // A 100-byte file that claims 2 GiB: no buffer, and no abort.
-        {"2 GiB", {'F', 'W', 'S', 10, 0, 0, 0, 0x80}, ScriptPlayer::kErrorNoBuffer},
-        {"4 GiB", {'C', 'W', 'S', 10, 0xFF, 0xFF, 0xFF, 0xFF}, ScriptPlayer::kErrorNoBuffer},
+        {"2 GiB", {'F', 'W', 'S', 10, 0, 0, 0, 0x80}, ScriptPlayer::kErrorNoBuffer, "more than memory gives"},
+        {"4 GiB",
+         {'C', 'W', 'S', 10, 0xFF, 0xFF, 0xFF, 0xFF},
+         ScriptPlayer::kErrorNoBuffer,
+         "more than memory gives"},
     };
     for (const Case& c : cases) {
         withRoot([&](CorePlayer& player, ScriptPlayer* root) {
@@ -105,6 +113,7 @@ TEST_F(SwfHeaderTest, DamagedOrImpossibleHeadersGiveTheirErrorStates) {
             file.resize(100, 0);
             feedSwf(root, file);
             EXPECT_EQ(root->status(), c.status) << c.what;
+            EXPECT_NE(root->loadFailure().find(c.reason), std::string::npos) << root->loadFailure();
             EXPECT_FALSE(player.isQuitRequested()) << c.what;
         });
     }
@@ -133,7 +142,26 @@ TEST_F(SwfHeaderTest, ZlibDataPastTheDeclaredLengthFailsWithMinusFour) {
     withRoot([&](CorePlayer&, ScriptPlayer* root) {
         feedSwf(root, file, 16);
         EXPECT_EQ(root->status(), ScriptPlayer::kErrorDecompression);
+        EXPECT_NE(root->loadFailure().find("zlib-compressed body is corrupt"), std::string::npos)
+            << root->loadFailure();
     });
+}
+
+TEST_F(SwfHeaderTest, AFileCutShortSaysHowMuchOfItArrived) {
+    const size_t whole = headerTestFile(SwfCompression::None).size();
+    for (SwfCompression compression : {SwfCompression::None, SwfCompression::Zlib, SwfCompression::Lzma}) {
+        std::vector<uint8_t> file = headerTestFile(compression);
+        file.resize(file.size() - 20);
+        withRoot([&](CorePlayer&, ScriptPlayer* root) {
+            feedSwf(root, file);
+            EXPECT_EQ(root->status(), 0);
+            const std::string failure = root->loadFailure();
+            EXPECT_EQ(failure.rfind("the file is cut short: ", 0), 0u) << failure;
+            EXPECT_NE(failure.find(" of the " + std::to_string(whole) + " bytes"), std::string::npos)
+                << failure;
+        });
+    }
+    withRoot([&](CorePlayer&, ScriptPlayer* root) { EXPECT_EQ(root->loadFailure(), "the file is empty"); });
 }
 
 TEST_F(SwfHeaderTest, LzmaBodiesNeedVersionThirteen) {
@@ -141,6 +169,7 @@ TEST_F(SwfHeaderTest, LzmaBodiesNeedVersionThirteen) {
         withRoot([&](CorePlayer&, ScriptPlayer* root) {
             feedSwf(root, headerTestFile(SwfCompression::Lzma, version));
             EXPECT_EQ(root->status(), version == 12 ? ScriptPlayer::kErrorDecompression : 0) << int(version);
+            EXPECT_EQ(root->loadFailure().find("LZMA compression needs SWF version 13") == 0, version == 12);
             EXPECT_EQ(root->isHeaderTailRead(), version == 13);
         });
     }

@@ -1,7 +1,5 @@
 #include "platform/ios/shell/CTAppController.h"
 
-#include <cstdio>
-
 #include <string>
 #include <utility>
 
@@ -20,6 +18,7 @@
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/DescriptorStartup.h"
 #include "player/runtime/QORRuntime.h"
+#include "player/runtime/StartupFailure.h"
 #include "player/script/PlayerAvmCore.h"
 #include "vm/errors/Exception.h"
 #include "vm/exec/TryFrame.h"
@@ -133,18 +132,18 @@ void CTAppController::enterAVM() {
 
 namespace {
 
-void reportStartFailure(PlayerScript::PlayerAvmCore* core, Nerith::Exception* exception) {
-    // Converting the value runs script, which may fail in turn.
-    const bool written = Nerith::tryCatch(
+// The exception's text; converting the value runs script, which may fail in
+// turn.
+std::string exceptionText(PlayerScript::PlayerAvmCore* core, Nerith::Exception* exception) {
+    std::string text = "a script error";
+    Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            const Nerith::UTF8Text text(core->valueToString(exception->value()));
-            std::fprintf(stderr, "start-up stopped: %s\n", text.c_str());
+            text = Nerith::UTF8Text(core->valueToString(exception->value())).c_str();
             return true;
         },
         [](Nerith::Exception*) { return false; });
-    if (!written)
-        std::fprintf(stderr, "start-up stopped by a script error\n");
+    return text;
 }
 
 }  // namespace
@@ -154,15 +153,19 @@ void CTAppController::loadDescriptorAndStart(const std::vector<std::string>& arg
     if (core == nullptr)
         return;
     m_startArguments = arguments;
-    // Any script error ends the start here, and the launch view stays; the
-    // error goes to standard error, since no content is there to hear it.
+    // Any script error ends the start here, and the launch view stays. The
+    // report names the file the failing step works on.
+    const std::string descriptorPath =
+        ioskit::Bundle::main().path() + "/" + appdescriptorfile::kDescriptorPath;
+    StartupFailure failure{descriptorPath, "the application descriptor cannot be loaded"};
     Nerith::tryCatch(
         core, Nerith::TryFrame::kCatchAll,
         [&] {
-            const std::string path = ioskit::Bundle::main().path() + "/" + appdescriptorfile::kDescriptorPath;
             Nerith::ScriptInstance* xml =
-                appdescriptorfile::readDescriptorXML(*m_runtime, path, &m_descriptorText);
+                appdescriptorfile::readDescriptorXML(*m_runtime, descriptorPath, &m_descriptorText);
             CTAppDescriptor& descriptor = CTAppDescriptor::activeDescriptor();
+            failure = {ioskit::Bundle::main().path() + "/" + descriptor.initialWindowContent(),
+                       "the root content cannot start"};
             descriptor.setArgs(arguments);
             m_runtime->setApplicationIdentity(descriptor.appID());
             if (xml != nullptr)
@@ -171,8 +174,9 @@ void CTAppController::loadDescriptorAndStart(const std::vector<std::string>& arg
             descriptorstartup::startFromDescriptor(*m_runtime, descriptor);
             return true;
         },
-        [core](Nerith::Exception* exception) {
-            reportStartFailure(core, exception);
+        [&](Nerith::Exception* exception) {
+            failure.reason += ": " + exceptionText(core, exception);
+            startupfailure::report(failure);
             return false;
         });
 }

@@ -1,6 +1,6 @@
 // A headless run of the shape bundle: it stops after the frames asked for,
 // the content's first frame step comes early, the runtime is torn down, and
-// the frame shown is written as PNG.
+// the frame shown is written as PNG; a start that fails ends the run at once.
 #include "platform/runner/BundleRunner.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +78,19 @@ TEST_F(BundleRunnerTest, AScreenshotIsTheFrameShownOrAFailure) {
     }
     EXPECT_GT(red, 0u);
     EXPECT_GT(white, red);
+}
+
+TEST_F(BundleRunnerTest, AStartThatFailsEndsTheRunBeforeItsFirstRefresh) {
+    const std::string swf = root + "/Shape.app/Shape.swf";
+    std::filesystem::resize_file(swf, std::filesystem::file_size(swf) / 2);
+    RunnerReport report;
+    EXPECT_EQ(runBundle(headlessOptions(30), "tilerunner", &report), kExitContentFailed);
+    EXPECT_EQ(report.outcome, RunnerReport::Outcome::kFailed);
+    EXPECT_EQ(report.failedFile, swf);
+    EXPECT_EQ(report.failureReason.rfind("the root content cannot start: the file is cut short", 0), 0u)
+        << report.failureReason;
+    EXPECT_EQ(report.frames, 0u);
+    EXPECT_FALSE(QORRuntime::isStarted()) << "the runtime is torn down";
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/ioskit/Bundle.h"
 #include "player/PlayerEntryGuard.h"
 #include "player/runtime/DescriptorStartup.h"
+#include "player/runtime/StartupFailure.h"
 #include "player/script/PlayerAvmCore.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
@@ -190,10 +191,18 @@ TEST_F(DescriptorStartupTest, AURLToOpenGivesItsReasonByTheNamespacesCode) {
 
 TEST_F(DescriptorStartupTest, ARootSwfAboveTheMaximumVersionEndsTheStartUpWith3311) {
     writeBundle("<key>CTMaxSWFMajorVersion</key><integer>22</integer>", 23);
+    std::vector<StartupFailure> failures;
+    startupfailure::setHandler([&failures](const StartupFailure& failure) { failures.push_back(failure); });
     const Nerith::testing::Raised error = start();
+    startupfailure::setHandler({});
     EXPECT_EQ(error.id, 3311);
     EXPECT_EQ(startupScriptLog(), StartupLog{});
     EXPECT_FALSE(QORRuntime::instance()->player()->rootPlayer()->isRootStarted());
+    // The report says why in words.
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].file, bundlePath + "/TestApp.swf");
+    EXPECT_NE(failures[0].reason.find("SWF version 23 is above the descriptor's maximum of 22"), std::string::npos)
+        << failures[0].reason;
 }
 
 // An extension folder with its descriptor (one platform entry of this
@@ -335,15 +344,40 @@ TEST_F(DescriptorStartupTest, TheGamesFourLibrariesDefineTheirWrappersForTheRoot
 }
 
 TEST_F(DescriptorStartupTest, ContentOutsideTheBundleMissingOrBrokenEndsTheStartUp) {
-    for (const char* content : {"../TestApp.swf", "/TestApp.swf", "Missing.swf", "Broken.swf"}) {
-        writeBundle("", 23, content);
+    struct Case {
+        const char* content;
+        // The file the report names, in the bundle, and its reason's words.
+        const char* file;
+        const char* reason;
+    };
+    const std::string whole = startupRootSwf(23, 64);
+    const Case cases[] = {
+        {"../TestApp.swf", "Info.plist", "not a path inside the bundle"},
+        {"/TestApp.swf", "Info.plist", "not a path inside the bundle"},
+        {"Missing.swf", "Missing.swf", "no such file"},
+        {"Broken.swf", "Broken.swf", "zlib-compressed body is corrupt"},
+        {"Empty.swf", "Empty.swf", "the file is empty"},
+        {"Cut.swf", "Cut.swf", "the file is cut short"},
+        {"Folder.swf", "Folder.swf", "a folder"},
+    };
+    for (const Case& c : cases) {
+        writeBundle("", 23, c.content);
         // A compressed SWF whose body is no zlib stream.
         std::ofstream(bundlePath + "/Broken.swf", std::ios::binary)
             << std::string("CWS\x17\x40\0\0\0not a zlib stream", 25);
+        std::ofstream(bundlePath + "/Empty.swf", std::ios::binary);
+        std::ofstream(bundlePath + "/Cut.swf", std::ios::binary) << whole.substr(0, whole.size() - 10);
+        std::filesystem::create_directories(bundlePath + "/Folder.swf");
+        std::vector<StartupFailure> failures;
+        startupfailure::setHandler([&failures](const StartupFailure& failure) { failures.push_back(failure); });
         bool started = true;
-        EXPECT_EQ(start(&started).name, "") << content;
-        EXPECT_FALSE(started) << content;
-        EXPECT_EQ(startupScriptLog(), StartupLog{}) << content;
+        EXPECT_EQ(start(&started).name, "") << c.content;
+        startupfailure::setHandler({});
+        EXPECT_FALSE(started) << c.content;
+        EXPECT_EQ(startupScriptLog(), StartupLog{}) << c.content;
+        ASSERT_EQ(failures.size(), 1u) << c.content;
+        EXPECT_EQ(failures[0].file, bundlePath + "/" + c.file);
+        EXPECT_NE(failures[0].reason.find(c.reason), std::string::npos) << failures[0].reason;
         QORRuntime::runExitCallback();
     }
 }

@@ -1,0 +1,267 @@
+// The tilerunner program on what cannot run: a bundle argument naming no
+// bundle, a root SWF or descriptor it cannot start, content the player stops
+// on malformed data, and arguments naming unusable files. Each ends with a
+// failing exit code and one line naming the file and the reason; argument
+// errors print no summary line.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "content/SwfTagCodes.h"
+#include "platform/runner/BundleRunner.h"
+#include "tests/platform/ios/shell/ShellTestBundle.h"
+#include "tests/platform/runner/TileRunnerPath.h"
+#include "tools/swfgen/SwfFileWriter.h"
+#include "tools/swfgen/SwfShapeWriter.h"
+#include "tools/swfgen/SwfTimelineWriter.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRunnerDeadlineSeconds = 60;
+constexpr const char* kSummary = "refreshes,";
+
+struct RunResult {
+    int status = -1;
+    std::vector<std::string> lines;
+};
+
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A root SWF whose one shape's records stop inside an edge: drawing it
+// reads past the shape's data.
+std::vector<uint8_t> malformedShapeSwf() {
+    using namespace SwfGen;
+    SwfTimelineWriter timeline;
+    timeline.fileAttributes(0);
+    SwfBuffer shape;
+    shape.ui16(1);
+    shape.rect(SRECT{0, 400, 0, 400});
+    writeFillStyles(shape, {FillStyle::solid(0xFF0000FF)}, true);
+    writeLineStyles(shape, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter records(shape, 1, 0);
+    records.styleChange({.moveTo = SPOINT{0, 0}, .fill1 = 1});
+    records.line(400, 0);
+    records.line(0, 400);
+    records.line(-400, 0);
+    records.line(0, -400);
+    records.end();
+    std::vector<uint8_t> body = shape.bytes();
+    body.resize(body.size() - 3);
+    SwfBuffer cut;
+    cut.append(body);
+    timeline.tag(SwfTag::kDefineShape3, cut);
+    SwfBuffer place;
+    place.ui8(0x02);
+    place.ui16(1);
+    place.ui16(1);
+    timeline.tag(SwfTag::kPlaceObject2, place);
+    for (int frame = 0; frame < 10; frame++)
+        timeline.showFrame();
+    timeline.end();
+    SwfHeader header;
+    header.frameSize = SRECT{0, 800, 0, 600};
+    header.frameCount = 10;
+    return writeSwfFile(header, timeline.tags(), SwfCompression::None);
+}
+
+class RunnerFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/runner-failure-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        bundle = root + "/Shape.app";
+        shell_testing::writeShellBundle(bundle);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    // tilerunner ARGUMENTS... --headless --frames 30, its standard error
+    // kept by lines. The child runs without the collector's stress mode:
+    // it is a program under test, not this process's heap.
+    RunResult run(std::vector<std::string> arguments) const {
+        std::vector<std::string> argv{runner_testing::tileRunnerPath()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        argv.insert(argv.end(), {"--headless", "--frames", "30"});
+        std::vector<char*> args;
+        for (std::string& argument : argv)
+            args.push_back(argument.data());
+        args.push_back(nullptr);
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; entry++)
+            if (std::string(*entry).rfind("TXGC_", 0) != 0)
+                environment.emplace_back(*entry);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+
+        const std::string outputPath = root + "/stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        RunResult result;
+        pid_t child = 0;
+        const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot run " << args[0];
+            return result;
+        }
+        int status = 0;
+        pid_t ended = 0;
+        for (int waited = 0;
+             (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
+             waited++)
+            usleep(100000);
+        if (ended == 0) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "tilerunner did not end within " << kRunnerDeadlineSeconds << " s";
+        } else if (WIFEXITED(status)) {
+            result.status = WEXITSTATUS(status);
+        }
+        std::ifstream output(outputPath);
+        for (std::string line; std::getline(output, line);)
+            result.lines.push_back(line);
+        return result;
+    }
+
+    std::string root;
+    std::string bundle;
+};
+
+struct FailureCase {
+    const char* name;
+    // Prepares the files; answers the runner's arguments.
+    std::function<std::vector<std::string>(const std::string& root, const std::string& bundle)> prepare;
+    int status;
+    // The file the line names, relative to the temporary folder.
+    std::string file;
+    std::string reason;
+    bool summary = false;
+};
+
+TEST_F(RunnerFailureTest, EachFailureEndsTheRunWithOneLineNamingTheFileAndTheReason) {
+    using Args = std::vector<std::string>;
+    const std::vector<uint8_t> whole = shell_testing::shapeRootSwf();
+    const FailureCase cases[] = {
+        {"missing bundle", [](auto& r, auto&) { return Args{r + "/Missing.app"}; }, kExitContentFailed,
+         "/Missing.app", "no such bundle folder"},
+        {"file as bundle",
+         [](auto& r, auto&) {
+             std::ofstream(r + "/passwd") << "root:x:0:0:root:/root:/bin/sh\n";
+             return Args{r + "/passwd"};
+         },
+         kExitContentFailed, "/passwd", "not a bundle"},
+        {"no descriptor",
+         [](auto&, auto& b) {
+             std::filesystem::remove(b + "/META-INF/QOR/application.xml");
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/META-INF/QOR/application.xml", "no application descriptor"},
+        {"bad descriptor",
+         [](auto&, auto& b) {
+             std::ofstream(b + "/META-INF/QOR/application.xml") << "<application><id>x</application>\n";
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/META-INF/QOR/application.xml", "Error #1085"},
+        {"missing root SWF",
+         [](auto&, auto& b) {
+             std::filesystem::remove(b + "/Shape.swf");
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "no such file"},
+        {"empty root SWF",
+         [](auto&, auto& b) {
+             writeFile(b + "/Shape.swf", {});
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "the file is empty"},
+        {"root SWF cut inside its header",
+         [&whole](auto&, auto& b) {
+             writeFile(b + "/Shape.swf", {whole.begin(), whole.begin() + 5});
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "ends inside its 8-byte SWF header"},
+        {"truncated root SWF",
+         [&whole](auto&, auto& b) {
+             writeFile(b + "/Shape.swf", {whole.begin(), whole.begin() + long(whole.size() / 2)});
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf",
+         "cut short: " + std::to_string(whole.size() / 2) + " of the " + std::to_string(whole.size())},
+        {"random bytes as root SWF",
+         [](auto&, auto& b) {
+             std::vector<uint8_t> noise(4096);
+             uint32_t state = 12345;
+             for (uint8_t& byte : noise)
+                 byte = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+             writeFile(b + "/Shape.swf", noise);
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "not a SWF file"},
+        {"malformed shape records",
+         [](auto&, auto& b) {
+             writeFile(b + "/Shape.swf", malformedShapeSwf());
+             return Args{b};
+         },
+         kExitContentFailed, "/Shape.app/Shape.swf", "the shape of character 1 has malformed records"},
+        {"input script is a folder",
+         [](auto& r, auto& b) {
+             return Args{b, "--input", r};
+         },
+         kExitRefused, "", "a folder, not an input script file"},
+        {"storage cannot be made",
+         [](auto& r, auto& b) {
+             std::ofstream(r + "/plain") << "x";
+             return Args{b, "--storage", r + "/plain/storage"};
+         },
+         kExitRefused, "/plain/storage", "the storage folder cannot be made"},
+        {"screenshot cannot be written",
+         [](auto& r, auto& b) {
+             return Args{b, "--png", "5:" + r + "/no/such/folder/shot.png"};
+         },
+         kExitScreenshotNotWritten, "/no/such/folder/shot.png",
+         "the screenshot of refresh 5 cannot be written", true},
+    };
+    for (const FailureCase& failure : cases) {
+        SCOPED_TRACE(failure.name);
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        shell_testing::writeShellBundle(bundle);
+        const RunResult result = run(failure.prepare(root, bundle));
+        EXPECT_EQ(result.status, failure.status);
+        const std::string expected = "tilerunner: " + root + failure.file + ": ";
+        int failureLines = 0;
+        int summaries = 0;
+        for (const std::string& line : result.lines) {
+            if (line.find(kSummary) != std::string::npos) {
+                summaries++;
+                continue;
+            }
+            failureLines++;
+            EXPECT_EQ(line.rfind(expected, 0), 0u) << line;
+            EXPECT_NE(line.find(failure.reason), std::string::npos) << line;
+        }
+        EXPECT_EQ(failureLines, 1);
+        EXPECT_EQ(summaries, failure.summary ? 1 : 0);
+    }
+}
+
+}  // namespace
