@@ -23,7 +23,8 @@ public:
     // The next `count` opens fail with kAudioOutputUnavailable.
     void failNextOpens(int count);
     // Blocks until the open output has played what is due at the clock's
-    // current time.
+    // current time (on a clock that stands still until moved; else it
+    // returns at once).
     void settle();
 
     // Every sample played so far, interleaved 16-bit stereo.

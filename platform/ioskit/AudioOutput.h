@@ -1,8 +1,8 @@
 // AudioOutput: where a queue's samples go. It renders the queue from a
 // thread of its own while started. The provider installed for the process
 // makes one per queue: by default an SDL2 audio device, or a null device
-// paced by the clock where no sound device opens; tests install a capture
-// device (AudioCapture).
+// paced by the clock where no sound device opens or the clock is a headless
+// run's; tests install a capture device (AudioCapture).
 #pragma once
 
 #include <cstdint>
@@ -22,8 +22,9 @@ public:
     // A buffer was queued or playback resumed.
     virtual void wake() {}
     // Blocks until the output has played what is due at the installed
-    // clock's current time; an output that plays in real time has nothing
-    // to wait for.
+    // clock's current time, where that clock stands still until moved; an
+    // output that plays in real time, and any output on a clock that runs
+    // by itself, has nothing to wait for and returns at once.
     virtual void settle() {}
 };
 

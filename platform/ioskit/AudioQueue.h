@@ -93,7 +93,9 @@ public:
     // ---- A run's frame tick ----
     // Lets every queue's output play what is due at the clock's current
     // time: a headless run's virtual clock jumps, and its outputs keep up
-    // frame by frame. Never called from an output callback.
+    // frame by frame. On the real clock it returns at once: the outputs keep
+    // pace by themselves, and nothing waits for sound there. Never called
+    // from an output callback.
     static void settleAll();
 
 private:

@@ -24,6 +24,10 @@ public:
     // when the deadline has passed. Like every condition wait it may also
     // return early without either, so callers test their own state again.
     virtual bool waitUntil(TimedCondition& condition, uint64_t deadlineMicroseconds) = 0;
+    // True when the time moves only when someone moves it (a virtual
+    // clock): only then does "what is due now" ever stay put long enough
+    // for another thread to finish it, so only then may anyone wait for it.
+    virtual bool standsStillUntilMoved() const { return false; }
 };
 
 // The installed clock; the system clock unless a test installed another.

@@ -33,7 +33,10 @@ int32_t ClockedAudioOutput::start(AudioQueue* queue) {
     m_stopRequested = false;
     if (pthread_create(&m_thread, nullptr, &ClockedAudioOutput::threadMain, this) != 0)
         return kAudioQueueCannotStart;
+    // Under the lock: settle() reads it there, perhaps on another thread.
+    pthread_mutex_lock(&m_lock);
     m_hasThread = true;
+    pthread_mutex_unlock(&m_lock);
     return kAudioStatusOk;
 }
 
@@ -49,8 +52,8 @@ void ClockedAudioOutput::stopThread() {
     m_wake.broadcast();
     pthread_mutex_unlock(&m_lock);
     pthread_join(m_thread, nullptr);
-    m_hasThread = false;
     pthread_mutex_lock(&m_lock);
+    m_hasThread = false;
     m_waiting = false;
     pthread_cond_broadcast(&m_settled);
     pthread_mutex_unlock(&m_lock);
@@ -65,6 +68,11 @@ void ClockedAudioOutput::wake() {
 
 void ClockedAudioOutput::settle() {
     Clock& clock = currentClock();
+    // On a clock that runs by itself the thread keeps pace alone, and the
+    // time it would have to catch up with moves on while it plays: a wait
+    // here could last for ever (a window's run with no sound device).
+    if (!clock.standsStillUntilMoved())
+        return;
     pthread_mutex_lock(&m_lock);
     while (m_hasThread && !(m_waiting && !m_woken && m_waitingSince >= clock.monotonicMicroseconds()))
         pthread_cond_wait(&m_settled, &m_lock);

@@ -1,8 +1,9 @@
 // ClockedAudioOutput: an output without a sound device. Its thread plays
 // each queued buffer when the installed clock has passed the buffer's end
 // (so with a virtual clock it plays exactly as far as the test moved the
-// time) and hands the played samples to a sink: none for the null device of
-// a headless run, the capture of a test.
+// time, and with the real clock in real time, by itself) and hands the
+// played samples to a sink: none for the null device of a run without a
+// sound device, the capture of a test.
 #pragma once
 
 #include <pthread.h>
@@ -31,8 +32,9 @@ public:
     void stop() override;
     void wake() override;
 
-    // Blocks until the thread has played everything due at the clock's
-    // current time and waits for the clock or for a buffer.
+    // On a clock that stands still until moved: blocks until the thread has
+    // played everything due at the clock's current time and waits for the
+    // clock or for a buffer. On a clock that runs by itself: returns at once.
     void settle() override;
 
 private:

@@ -24,6 +24,7 @@ public:
     double utcMilliseconds() const override;
     void sleepUntil(uint64_t deadlineMicroseconds) override;
     bool waitUntil(TimedCondition& condition, uint64_t deadlineMicroseconds) override;
+    bool standsStillUntilMoved() const override { return true; }
 
     // Moves the time forward and wakes every waiter. Must not be called while
     // holding the mutex of a timed condition.

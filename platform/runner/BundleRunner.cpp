@@ -25,6 +25,7 @@
 #include "platform/ioskit/NotificationCenter.h"
 #include "platform/ioskit/PngImage.h"
 #include "platform/ioskit/RunLoop.h"
+#include "platform/ioskit/TerminationSignals.h"
 #include "platform/ioskit/VirtualClock.h"
 #include "platform/ioskit/Window.h"
 #include "platform/runner/InputScript.h"
@@ -69,6 +70,7 @@ void recordFailure(RunnerReport& result, const StartupFailure& failure) {
 int runBundle(const RunnerOptions& options, const std::string& programPath, RunnerReport* report) {
     RunnerReport local;
     RunnerReport& result = report != nullptr ? *report : local;
+    const ioskit::TerminationSignals terminationSignals;
     const Stopwatch::time_point launchStart = Stopwatch::now();
     std::vector<InputAction> inputActions;
     if (!options.inputScriptPath.empty()) {
@@ -128,7 +130,12 @@ int runBundle(const RunnerOptions& options, const std::string& programPath, Runn
         recordFailure(result, failure);
         loop.stop();
     });
-    loop.setEventPump([&window] { window->pumpEvents(); });
+    loop.setEventPump([&window] {
+        window->pumpEvents();
+        // A termination signal ends the run as closing the window does.
+        if (ioskit::TerminationSignals::requested())
+            window->requestClose();
+    });
 
     std::vector<std::string> arguments{programPath};
     arguments.insert(arguments.end(), options.applicationArguments.begin(),

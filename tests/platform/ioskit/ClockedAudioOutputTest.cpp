@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +41,7 @@ public:
     bool waitUntil(ioskit::TimedCondition& condition, uint64_t deadline) override {
         return m_inner.waitUntil(condition, deadline);
     }
+    bool standsStillUntilMoved() const override { return m_inner.standsStillUntilMoved(); }
 
     ioskit::VirtualClock& inner() { return m_inner; }
     void arm() { m_armed = true; }
@@ -104,6 +107,89 @@ TEST(ClockedAudioOutputTest, SettleEndsWhenTheClockMovesRightAfterThePlayerReadI
     }
     queue->dispose();
     ioskit::installAudioOutputProvider(previousProvider);
+    ioskit::installClock(previousClock);
+}
+
+// Counts the buffers played; refills none, so the queue runs dry.
+void countPlayedBuffer(void* played, ioskit::AudioQueue*, ioskit::AudioQueueBuffer*) {
+    static_cast<std::atomic<int>*>(played)->fetch_add(1);
+}
+
+// Real time passes until `count` buffers have played.
+void awaitPlayed(const std::atomic<int>& played, int count) {
+    while (played.load() < count)
+        usleep(1000);
+}
+
+// On the real clock with no sound device, as a window's run on a machine
+// without a sound card: the sound plays silently by itself, and a frame's
+// settling of the outputs, while the queue plays or after it ran dry,
+// comes back at once. The child is killed by an alarm where it waits.
+void playOnTheRealClockWithNoDevice() {
+    alarm(10);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ioskit::AudioSession::shared().setActive(true);
+    const ioskit::AudioStreamDescription format{44100, ioskit::kAudioFormatLinearPcm, 0, 4, 1, 4, 2, 16};
+    std::atomic<int> played{0};
+    ioskit::AudioQueue* queue = nullptr;
+    if (ioskit::AudioQueue::newOutput(format, &countPlayedBuffer, &played, &queue) != ioskit::kAudioStatusOk)
+        _exit(3);
+    // Two buffers of 10 ms each.
+    std::vector<ioskit::AudioQueueBuffer*> buffers(2);
+    for (ioskit::AudioQueueBuffer*& buffer : buffers) {
+        queue->allocateBuffer(441 * 4, &buffer);
+        buffer->byteSize = buffer->capacity;
+        queue->enqueueBuffer(buffer, nullptr);
+    }
+    if (queue->start() != ioskit::kAudioStatusOk)
+        _exit(4);
+    ioskit::AudioQueue::settleAll();
+    awaitPlayed(played, 2);
+    ioskit::AudioQueue::settleAll();
+    // Script fell behind; a buffer queued now plays again.
+    queue->enqueueBuffer(buffers[0], nullptr);
+    awaitPlayed(played, 3);
+    ioskit::AudioQueue::settleAll();
+    queue->dispose();
+    _exit(0);
+}
+
+TEST(ClockedAudioOutputTest, OnTheRealClockASoundWithNoDevicePlaysByItselfAndNothingWaitsForIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(playOnTheRealClockWithNoDevice(), ::testing::ExitedWithCode(0), "no audio device opens")
+        << "killed by the alarm: something waited for the sound output on the real clock";
+}
+
+// A headless run's clock stands still until the run moves it: its sound
+// plays into the null device exactly as far as the clock moved, even where a
+// sound device opens (that one would play in real time).
+TEST(ClockedAudioOutputTest, AHeadlessRunPlaysIntoTheNullDeviceAsFarAsItsClockMoved) {
+    ioskit::VirtualClock clock;
+    ioskit::Clock* previousClock = ioskit::installClock(&clock);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ioskit::AudioSession::shared().setActive(true);
+    const ioskit::AudioStreamDescription format{44100, ioskit::kAudioFormatLinearPcm, 0, 4, 1, 4, 2, 16};
+    std::atomic<int> played{0};
+    ioskit::AudioQueue* queue = nullptr;
+    ASSERT_EQ(ioskit::AudioQueue::newOutput(format, &countPlayedBuffer, &played, &queue), ioskit::kAudioStatusOk);
+    // Two buffers of 10 ms each.
+    std::vector<ioskit::AudioQueueBuffer*> buffers(2);
+    for (ioskit::AudioQueueBuffer*& buffer : buffers) {
+        ASSERT_EQ(queue->allocateBuffer(441 * 4, &buffer), ioskit::kAudioStatusOk);
+        buffer->byteSize = buffer->capacity;
+        ASSERT_EQ(queue->enqueueBuffer(buffer, nullptr), ioskit::kAudioStatusOk);
+    }
+    ASSERT_EQ(queue->start(), ioskit::kAudioStatusOk);
+    usleep(100000);
+    EXPECT_EQ(played.load(), 0) << "the sound played while the run's clock stood still";
+    clock.advanceMilliseconds(15);
+    ioskit::AudioQueue::settleAll();
+    EXPECT_EQ(played.load(), 1);
+    clock.advanceMilliseconds(5);
+    ioskit::AudioQueue::settleAll();
+    EXPECT_EQ(played.load(), 2);
+    queue->dispose();
+    unsetenv("SDL_AUDIODRIVER");
     ioskit::installClock(previousClock);
 }
 
