@@ -135,7 +135,10 @@ struct WindowView {
     }
     void draw() {
         list->render();
-        const std::string path = ::testing::TempDir() + "button-window-" + std::to_string(frames++) + ".png";
+        // Named by test: the tests of this file may run side by side.
+        const std::string path = ::testing::TempDir() + "button-window-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                 std::to_string(frames++) + ".png";
         EXPECT_TRUE(writePng(path, imageOfCanvas(client.lastContext->pixels())));
         EXPECT_TRUE(readPng(path, image));
         std::remove(path.c_str());
