@@ -379,6 +379,11 @@ public:
     // Shows the frame around the owner's area, repainting the old and the
     // new area; a null owner or an empty area takes the frame away.
     void setFocusRect(SObject* owner, const SRECT& area);
+    // The subtree left this stage: a frame around it or inside it goes.
+    void forgetFocusIn(SObject* subtree);
+    // Before a frame is drawn: the frame moves with its owner, and goes
+    // when the owner is no longer shown on this stage.
+    void followFocusOwner();
     // Repaints the frame's area, grown.
     void invalidateFocusRect();
     bool showFocusRect() const { return m_showFocusRect; }
@@ -453,6 +458,8 @@ private:
     void queueClipEventActions(SObject* node, uint32_t event);
     // The focus-rectangle mode of an input field given the caret.
     void noteFieldUnderPointer(SObject* field);
+    // Whether a button tracker holds the node.
+    bool isTracked(const SObject* node) const;
     TXgc::GCMember<SObject> m_tabFocus;
     SRECT m_tabFocusBounds = {0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF, 0x7FFFFFF};
     TXgc::GCMember<SObject> m_savedTabFocus;

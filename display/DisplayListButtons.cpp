@@ -235,6 +235,9 @@ void DisplayList::setTrackerState(SObject* node, int32_t type, bool trackerB) {
         tracker.object = nullptr;
     else
         tracker.object = TXgc::GCBase::of(this)->getWeakRef(node);
+    // The frame shows while a tracker holds its owner.
+    if (node == focusRectOwner())
+        invalidateFocusRect();
 }
 
 int32_t DisplayList::trackButton(SObject* node, bool pressed, bool trackerB) {

@@ -131,6 +131,8 @@ void DisplayList::removeObject(SObject* node, bool dispatch) {
     node->invalidateArea();
     node->setFlag(SObject::kOrphan, true);
     attachSubtree(node);
+    if (oldList != nullptr)
+        oldList->forgetFocusIn(node);
     moveListenerCounters(m_player, node, oldList, -1);
     node->setFlag(SObject::kRemoving, false);
 }

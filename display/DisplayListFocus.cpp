@@ -458,6 +458,10 @@ void DisplayList::setFocusState(SObject* node, bool pressed, int32_t reason) {
         return;
     }
     m_focusRectMode = 0;
+    // The focus left whatever had it, whichever tracker held that: its
+    // frame goes with it.
+    if (node == nullptr)
+        setFocusRect(nullptr, SRECT::empty());
     if (pressed && textFocus() != nullptr &&
         (!mayRefuse || !notifyFocusChange(nullptr, reason, m_player->lastKeyCode())))
         m_player->changeFocus(this, nullptr, false);

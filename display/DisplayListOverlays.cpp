@@ -5,6 +5,7 @@
 #include "display/SObjectDraw.h"
 #include "display/edges/RectEdges.h"
 #include "display/edges/ShapeEdges.h"
+#include "memory/GCWeakRef.h"
 #include "render/software/Rasterizer.h"
 
 namespace {
@@ -30,6 +31,21 @@ REdge* addFrame(NodeEdges& edges, Rasterizer& rasterizer, RenderHost& host, cons
     return edges.edges;
 }
 
+// Shown on the stage: the node and every ancestor up to the root visible.
+bool shownUnder(const SObject* node, const SObject* root) {
+    for (; node != nullptr; node = node->parent()) {
+        if (!node->hasFlag(SObject::kVisible))
+            return false;
+        if (node == root)
+            return true;
+    }
+    return false;
+}
+
+bool sameRect(const SRECT& a, const SRECT& b) {
+    return a.xmin == b.xmin && a.xmax == b.xmax && a.ymin == b.ymin && a.ymax == b.ymax;
+}
+
 }  // namespace
 
 void DisplayList::setFocusRect(SObject* owner, const SRECT& area) {
@@ -39,6 +55,34 @@ void DisplayList::setFocusRect(SObject* owner, const SRECT& area) {
     invalidateFocusRect();
 }
 
+void DisplayList::forgetFocusIn(SObject* subtree) {
+    SObject* owner = m_focusOwner;
+    if (owner != nullptr && subtree != nullptr && owner->isDescendantOf(subtree))
+        setFocusRect(nullptr, SRECT::empty());
+}
+
+void DisplayList::followFocusOwner() {
+    SObject* owner = m_focusOwner;
+    if (owner == nullptr)
+        return;
+    if (!shownUnder(owner, m_root)) {
+        setFocusRect(nullptr, SRECT::empty());
+        return;
+    }
+    const SRECT bounds = surfaceBoundsOf(owner);
+    if (!sameRect(bounds, m_focusRect))
+        setFocusRect(owner, bounds);
+}
+
+bool DisplayList::isTracked(const SObject* node) const {
+    for (const ButtonTracker& tracker : m_trackers) {
+        const TXgc::GCWeakRef* held = tracker.object;
+        if (held != nullptr && held->getAs<SObject>() == node)
+            return true;
+    }
+    return false;
+}
+
 void DisplayList::invalidateFocusRect() {
     if (!m_focusRect.isEmpty())
         stageSurface()->addDirtyRect(m_focusRect, true);
@@ -46,8 +90,9 @@ void DisplayList::invalidateFocusRect() {
 
 REdge* DisplayList::drawFocusRect(NodeEdges& edges, Rasterizer& rasterizer, const RasterTarget& surface) {
     SObject* owner = m_focusOwner;
-    // An owner taken off this stage shows no frame.
-    if (!m_showFocusRect || owner == nullptr || owner->getDisplayList() != this ||
+    // An owner taken off this stage or hidden shows no frame, nor one no
+    // button tracker holds (a text field with the caret shows the caret).
+    if (!m_showFocusRect || owner == nullptr || !shownUnder(owner, m_root) || !isTracked(owner) ||
         owner->renderSurface() != &surface || m_focusRect.isEmpty())
         return nullptr;
     return addFrame(edges, rasterizer, renderHost(), m_focusRect, kFocusThickness * rasterizer.aa(),

@@ -50,6 +50,7 @@ void DisplayList::calcDirty() {
 void DisplayList::render() {
     m_rendering = true;
     calcDirty();
+    followFocusOwner();
     RasterTarget* surface = stageSurface();
     const int32_t factor = antialiasFactorOf(*this);
     coreplayer::View* view = m_view;

@@ -1,8 +1,10 @@
 // GameManager: the one game: the board, the score and the best score kept in
-// a local shared object, a move in each direction with its end-of-move test,
-// and the win, the loss and the sound switch.
+// a local shared object (also when the application resigns or exits), a move
+// in each direction with its end-of-move test, and the win, the loss and the
+// sound switch.
 
 package {
+    import zarvo.events.Event;
     import zarvo.net.SharedObject;
 
     public class GameManager {
@@ -36,5 +38,6 @@ package {
         public function onLose():void;
         private function submitScore(isWin:Boolean):*;
         public function switchSounds(on:Boolean):*;
+        private function keepBest(event:Event):void;
     }
 }

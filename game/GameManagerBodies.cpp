@@ -2,7 +2,9 @@
 // in each direction (every square visited from the far edge inward, a new
 // tile when anything moved or merged), the sliding test and the end-of-move
 // test, the start of a game, the score texts, the best score kept in a local
-// shared object, the win and the loss, and the sound switch.
+// shared object (at the end of a game with its last points, on a restart, and
+// when the application resigns or exits), the win and the loss, and the sound
+// switch.
 #include "GameGlue.h"
 #include "game/GameBodySupport.h"
 #include "vm/exec/TryFrame.h"
@@ -171,10 +173,17 @@ int32_t GameManager::checkContacts(ScriptInstance* self, MethodEnv* env) {
 
 // ---- A game's start and end ----
 
+// The best on the screen outlives the run: once the stored best is loaded
+// (before that a save could only write over it), resigning or exiting the
+// application keeps it.
 TaggedValue GameManager::startGame(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     manager::isPause.set(self, false);
     frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::LoadLSO, self);
+    const TaggedValue application =
+        get(frame, definitionNamed(frame, "zarvo.desktop.NativeApplication"), "nativeApplication");
+    listen(frame, application, "deactivate", frame.getProperty(ManagerNames::keepBest, self));
+    listen(frame, application, "exiting", frame.getProperty(ManagerNames::keepBest, self));
     frame.callMethod<TaggedValue(ScriptInstance*)>(Abc::ScreenManager::Instance::Name::showGame,
                                                    screenManager(frame));
     frame.callMethod<TaggedValue(ScriptInstance*, double)>(Abc::SoundManager::Instance::Name::playMusic,
@@ -328,14 +337,22 @@ TaggedValue GameManager::onLose(ScriptInstance* self, MethodEnv* env) {
     return kUndefinedValue;
 }
 
-// The number the end window shows, which the last pop has updated.
-TaggedValue GameManager::submitScore(ScriptInstance*, bool isWin, MethodEnv* env) {
+// The number the end window shows, which the last pop has updated: the best
+// is kept again with those points (the save at the end came before them).
+TaggedValue GameManager::submitScore(ScriptInstance* self, bool isWin, MethodEnv* env) {
     CompiledFrame frame(env);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::SaveLSO, self);
     ScriptInstance* screens = screenManager(frame);
     const TaggedValue window = valueOf(isWin ? screens::win.get(screens) : screens::lose.get(screens));
     const double shown = toNumber(get(frame, get(frame, window, "score"), "text"));
     frame.callMethod<TaggedValue(ScriptInstance*, double)>(Abc::Preloader::Static::Name::submitScore,
                                                            classOf(frame, Abc::Preloader::kName), shown);
+    return kUndefinedValue;
+}
+
+TaggedValue GameManager::keepBest(ScriptInstance* self, ScriptInstance*, MethodEnv* env) {
+    CompiledFrame frame(env);
+    frame.callMethod<TaggedValue(ScriptInstance*)>(ManagerNames::SaveLSO, self);
     return kUndefinedValue;
 }
 

@@ -138,38 +138,98 @@ TEST_F(DisplayListRenderTest, ContentRegionsMergeAndPast256MeanTheWholeStage) {
     });
 }
 
-TEST_F(DisplayListRenderTest, TheFocusFrameIsThreePixelsInsideItsArea) {
+// Tile 0 held by the pointer's tracker, pixels (30, 110) to (180, 260).
+struct FramedTileScene : DrawnTileScene {
+    static constexpr uint32_t kYellow = 0xFFFFFF00u;
+    static constexpr int32_t kLeft = TileScene::kGap;
+    static constexpr int32_t kTopEdge = TileScene::kTop + TileScene::kGap;
+    static constexpr int32_t kRight = kLeft + TileScene::kTileSide;
+    static constexpr int32_t kBottom = kTopEdge + TileScene::kTileSide;
+
+    FramedTileScene(CorePlayer& player, DisplayList& list) : DrawnTileScene(player, list), list(list) {
+        list.trackButton(tiles.tiles[0], false, false);
+    }
+    // The owner's frame around its bounds, drawn.
+    void frame(SObject* owner) {
+        list.setFocusRect(owner, list.surfaceBoundsOf(owner));
+        list.render();
+    }
+    // Yellow at the tile's left edge, `rows` rows down.
+    bool framed(int32_t rows = 0) const {
+        return at(kLeft, kTopEdge + 10 + rows * (TileScene::kTileSide + TileScene::kGap)) == kYellow;
+    }
+
+    DisplayList& list;
+};
+
+TEST_F(DisplayListRenderTest, TheFocusFrameIsThreePixelsInsideItsOwnerAndMovesWithIt) {
     withDisplayList([](CTPlayer& player, DisplayList& list) {
-        DrawnTileScene scene(player, list);
-        // Pixels (100, 40)..(140, 70) in sub-pixels at 4×.
-        list.setFocusRect(scene.tiles.tiles[0], {400, 560, 160, 280});
-        list.render();
-        constexpr uint32_t kYellow = 0xFFFFFF00u;
-        EXPECT_EQ(scene.at(100, 50), kYellow);
-        EXPECT_EQ(scene.at(102, 50), kYellow);
-        EXPECT_EQ(scene.at(103, 50), 0xFF000000u | TileScene::kBackground);
-        EXPECT_EQ(scene.at(139, 50), kYellow);
-        EXPECT_EQ(scene.at(136, 50), 0xFF000000u | TileScene::kBackground);
-        EXPECT_EQ(scene.at(120, 40), kYellow);
-        EXPECT_EQ(scene.at(120, 42), kYellow);
-        EXPECT_EQ(scene.at(120, 43), 0xFF000000u | TileScene::kBackground);
-        EXPECT_EQ(scene.at(120, 69), kYellow);
+        FramedTileScene scene(player, list);
+        scene.frame(scene.tiles.tiles[0]);
+        using S = FramedTileScene;
+        const int32_t y = S::kTopEdge + 10;
+        EXPECT_EQ(scene.at(S::kLeft, y), S::kYellow);
+        EXPECT_EQ(scene.at(S::kLeft + 2, y), S::kYellow);
+        EXPECT_EQ(scene.at(S::kLeft + 3, y), kTileFace);
+        EXPECT_EQ(scene.at(S::kRight - 1, y), S::kYellow);
+        EXPECT_EQ(scene.at(S::kRight - 3, y), S::kYellow);
+        EXPECT_EQ(scene.at(S::kRight - 4, y), kTileFace);
+        EXPECT_EQ(scene.at(S::kLeft + 10, S::kTopEdge + 2), S::kYellow);
+        EXPECT_EQ(scene.at(S::kLeft + 10, S::kTopEdge + 3), kTileFace);
+        EXPECT_EQ(scene.at(S::kLeft + 10, S::kBottom - 1), S::kYellow);
 
-        // An owner taken off the stage shows no frame.
-        list.removeObject(scene.tiles.tiles[0], false);
-        list.invalidateFocusRect();
+        // The frame goes where its owner goes; its old place is drawn again.
+        scene.tiles.moveTile(0, TileScene::tileX(0), TileScene::tileY(4));
         list.render();
-        EXPECT_EQ(scene.at(100, 50), 0xFF000000u | TileScene::kBackground);
+        EXPECT_EQ(scene.at(S::kLeft, y), kBoard);
+        EXPECT_TRUE(scene.framed(4));
 
-        // Without an owner the frame goes, and its area is drawn again.
-        list.insertChildAt(scene.tiles.tiles[0], list.root(), 0, false);
-        list.invalidateFocusRect();
+        // Without a tracker holding the owner there is no frame, though the
+        // area stays for the arrow keys.
+        list.trackButton(nullptr, false, false);
         list.render();
-        EXPECT_EQ(scene.at(100, 50), kYellow);
-        list.setFocusRect(nullptr, SRECT::empty());
-        list.render();
-        EXPECT_EQ(scene.at(100, 50), 0xFF000000u | TileScene::kBackground);
+        EXPECT_FALSE(scene.framed(4));
+        EXPECT_FALSE(list.focusRectArea().isEmpty());
     });
+}
+
+// However the owner leaves the stage, or stops being shown, its frame goes
+// and does not come back with it.
+TEST_F(DisplayListRenderTest, AFrameWhoseOwnerLeavesTheStageOrIsHiddenGoesForGood) {
+    enum class Leave { kRemoved, kParentRemoved, kHidden, kParentHidden };
+    for (const Leave leave : {Leave::kRemoved, Leave::kParentRemoved, Leave::kHidden, Leave::kParentHidden}) {
+        withDisplayList([&](CTPlayer& player, DisplayList& list) {
+            FramedTileScene scene(player, list);
+            SObject* tile = scene.tiles.tiles[0];
+            const bool byParent = leave == Leave::kParentRemoved || leave == Leave::kParentHidden;
+            // The tile, or the face inside it, carries the frame.
+            SObject* owner = byParent ? tile->firstChild() : tile;
+            scene.frame(owner);
+            // The pointer's tracker moves to the face.
+            if (byParent)
+                list.trackButton(owner, false, false);
+            list.render();
+            ASSERT_TRUE(scene.framed()) << int(leave);
+            if (leave == Leave::kHidden || leave == Leave::kParentHidden) {
+                SObject* hidden = leave == Leave::kHidden ? owner : tile;
+                hidden->setFlag(SObject::kVisible, false);
+                hidden->setDirty(SObject::kNeedsRedraw);
+                list.render();
+                EXPECT_FALSE(scene.framed()) << int(leave);
+                hidden->setFlag(SObject::kVisible, true);
+                hidden->setDirty(SObject::kNeedsRedraw);
+            } else {
+                list.removeObject(tile, false);
+                EXPECT_TRUE(list.focusRectArea().isEmpty()) << "at once: the arrow keys start from nothing";
+                list.render();
+                EXPECT_FALSE(scene.framed()) << int(leave);
+                list.insertChildAt(tile, list.root(), 1, false);
+            }
+            list.render();
+            EXPECT_FALSE(scene.framed()) << int(leave);
+            EXPECT_EQ(list.focusRectOwner(), nullptr) << int(leave);
+        });
+    }
 }
 
 TEST_F(DisplayListRenderTest, RedrawOutlinesFrameEachDrawnRectangleInOnePixel) {

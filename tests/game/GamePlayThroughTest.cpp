@@ -113,13 +113,12 @@ TEST_F(GamePlayThroughTest, ASeededGamePlayedBySwipesEndsInTheLoseWindowAndKeeps
         const std::string reported = "submitScore " + std::to_string(manager::score.get(manager));
         EXPECT_NE(std::find(trace.begin(), trace.end(), reported), trace.end());
     });
-    // A second player on the same storage shows the first one's best, as
-    // stored when the loss was found: before the last merge's pop added its
-    // 4 points (the next restart would store those).
+    // A second player on the same storage shows the first one's best with
+    // the last merge's 4 points, which its pop added after the loss.
     withGame([&](GameScene& scene) {
         startPlay(scene);
         EXPECT_EQ(panelText(scene, "score"), "0");
-        EXPECT_EQ(panelText(scene, "maxscore"), "104");
+        EXPECT_EQ(panelText(scene, "maxscore"), "108");
     });
 }
 

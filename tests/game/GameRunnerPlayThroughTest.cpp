@@ -1,10 +1,11 @@
 // The game played through the `tilerunner` program, as a person would run
 // it: headless, seeded, with scripted mouse clicks and drags that reach the
 // player through the window's event path. The seeded game ends in the lose
-// window, the best score is kept in the storage root, and a second process
-// on that root shows it. Screenshots at named steps match images stored
-// under tests/game/reference, made by this build (GAME_UPDATE_REFERENCES=1
-// in the environment rewrites them).
+// window, the best score is kept in the storage root (also when the window
+// closes mid-game), and a second process on that root shows it.
+// Screenshots at named steps match images stored under tests/game/reference,
+// made by this build (GAME_UPDATE_REFERENCES=1 in the environment rewrites
+// them).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -238,12 +239,12 @@ TEST_F(GameRunnerPlayThroughTest, ASeededRunEndsInTheLoseWindowAndTheNextRunShow
     expectRunnerReference(file("end.png"), "lose-window");
 
     // The reported score is read 500 ms after the end, when the last pop
-    // has added its points; the best was kept at the end, before them.
+    // has added its points; the best kept holds them too.
     std::smatch reported;
     ASSERT_TRUE(std::regex_search(game.output, reported, std::regex("score ([0-9]+) in \"Vantorel\"")))
         << game.output;
     EXPECT_EQ(reported[1], "164");
-    EXPECT_EQ(storedBest(storage), 156);
+    EXPECT_EQ(storedBest(storage), 164);
 
     // The lose window over the board: its panel, and its own veil where
     // the stage's background was (the view keeps 16-bit pixels: a blend
@@ -277,7 +278,38 @@ TEST_F(GameRunnerPlayThroughTest, ASeededRunEndsInTheLoseWindowAndTheNextRunShow
     ASSERT_FALSE(fresh.rgba.empty());
     EXPECT_EQ(kept.stageArea(360, 52, 180, 48), fresh.stageArea(360, 52, 180, 48));
     EXPECT_NE(kept.stageArea(560, 52, 188, 48), fresh.stageArea(560, 52, 188, 48));
-    EXPECT_EQ(storedBest(storage), 156);
+    EXPECT_EQ(storedBest(storage), 164);
+}
+
+// The window closed in the middle of the seeded game: the best the panel
+// showed is kept, and the next run shows it.
+TEST_F(GameRunnerPlayThroughTest, AWindowClosedMidGameKeepsTheBestItShowed) {
+    constexpr int kCloseFrame = 80 + 8 * kRunnerSwipeFrames;
+    std::string lines = "30 click 160 285\n";
+    static const char* const cycle[] = {"up", "down", "up", "down", "left", "right"};
+    for (int i = 0; i < 8; i++)
+        lines += std::to_string(80 + i * kRunnerSwipeFrames) + " swipe " + cycle[i % 6] + " 160 400\n";
+    lines += std::to_string(kCloseFrame) + " close\n";
+    writeInput("closed.txt", lines);
+    const std::string storage = file("storage");
+    const RunnerResult game =
+        runRunner({"--seed", kRunnerSeed, "--frames", "400", "--storage", storage, "--input",
+                   file("closed.txt"), "--png", std::to_string(kCloseFrame) + ":" + file("closed.png")},
+                  "C.UTF-8");
+    ASSERT_EQ(game.status, 0) << game.output;
+    EXPECT_GT(storedBest(storage), 0);
+
+    writeInput("start.txt", "30 click 160 285\n");
+    ASSERT_EQ(runRunner({"--seed", kRunnerSeed, "--frames", "50", "--storage", storage, "--input",
+                         file("start.txt"), "--png", "45:" + file("kept.png")},
+                        "C.UTF-8")
+                  .status,
+              0);
+    const RunnerImage closed = readRunnerPng(file("closed.png"));
+    const RunnerImage kept = readRunnerPng(file("kept.png"));
+    ASSERT_FALSE(closed.rgba.empty());
+    ASSERT_FALSE(kept.rgba.empty());
+    EXPECT_EQ(closed.stageArea(560, 52, 188, 48), kept.stageArea(560, 52, 188, 48)) << "the best shown";
 }
 
 TEST_F(GameRunnerPlayThroughTest, AChineseSystemGetsTheChineseMenu) {

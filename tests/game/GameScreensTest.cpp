@@ -1,8 +1,9 @@
 // The game's screens and input over the bundle's content: the captions in
 // English and Chinese, the best score read from and kept in the local
-// shared object, keys and swipes on the stage turned into moves (dropped
-// during a slide, a pause, the menu and the end windows), the win and loss
-// windows, the help pages and the effect channels.
+// shared object (also when the application resigns or exits), keys and
+// swipes on the stage turned into moves (dropped during a slide, a pause,
+// the menu and the end windows), the win and loss windows, the help pages
+// and the effect channels.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +158,26 @@ TEST_F(GameScreensTest, TheStoredBestIsShownAndOnlyAHigherOneIsWritten) {
         scene.callOn(manager->toValue(), "LoadLSO");
         EXPECT_EQ(manager::maxscore.get(manager), 1500);
     });
+}
+
+// Once the game has loaded the stored best, the application resigning or
+// exiting keeps the best the panel shows.
+TEST_F(GameScreensTest, TheShownBestIsKeptWhenTheApplicationResignsOrExits) {
+    for (const char* type : {"deactivate", "exiting"}) {
+        withGame([&](GameScene& scene) {
+            storeBest(scene, 100);
+            ScriptInstance* manager = scene.gameManager();
+            scene.callOn(manager->toValue(), "startGame");
+            const TaggedValue application =
+                scene.get(classValue(scene, "zarvo.desktop.NativeApplication"), "nativeApplication");
+            manager::score.set(manager, 120);
+            scene.callOn(manager->toValue(), "updateScore");
+            dispatch(scene, application, "zarvo.events.Event", {scene.text(type)});
+            manager::maxscore.set(manager, 0);
+            scene.callOn(manager->toValue(), "LoadLSO");
+            EXPECT_EQ(manager::maxscore.get(manager), 120) << type;
+        });
+    }
 }
 
 TEST_F(GameScreensTest, ReleasedArrowsAndSwipesBelowTheTopMoveTheTiles) {

@@ -118,52 +118,104 @@ SPOINT viewMiddleOf(SPOINT at) {
     return {(at.x + 1000) / 40, (at.y + 500) / 40};
 }
 
-class ButtonWindowTest : public PlayerScriptTest {};
+constexpr uint32_t kFrameYellow = 0xFFFFFF00u;
+// The player's key numbers.
+constexpr int32_t kTabKey = 18, kEnterKey = 13, kDownKey = 15;
+
+// The window's stage shown by a view at half its size; each frame drawn is
+// written as PNG and read back.
+struct WindowView {
+    explicit WindowView(CTPlayer& player)
+        : player(player),
+          list(player.displayList()),
+          client(kWindowViewWidth, kWindowViewHeight),
+          view(list, &client) {
+        view.updateLayout(0);
+    }
+    void draw() {
+        list->render();
+        // Named by test: the tests of this file may run side by side.
+        const std::string path = ::testing::TempDir() + "button-window-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                                 std::to_string(frames++) + ".png";
+        EXPECT_TRUE(writePng(path, imageOfCanvas(client.lastContext->pixels())));
+        EXPECT_TRUE(readPng(path, image));
+        std::remove(path.c_str());
+        EXPECT_EQ(image.width, kWindowViewWidth);
+    }
+    uint32_t at(SPOINT p) const {
+        const uint8_t* px = &image.pixels[(size_t(p.y) * size_t(image.width) + size_t(p.x)) * 4];
+        return uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
+    }
+    // After a frame: the colours at the two buttons' middles.
+    std::pair<uint32_t, uint32_t> frame() {
+        draw();
+        return {at(viewMiddleOf(kOkAt)), at(viewMiddleOf(kCancelAt))};
+    }
+    // After a frame: whether the focus frame runs along the left edge of
+    // the button at the stage point.
+    bool framed(SPOINT button) {
+        draw();
+        return at({button.x / 40 + 1, viewMiddleOf(button).y}) == kFrameYellow;
+    }
+    void mouse(int32_t kind, SPOINT at, int32_t clicks) {
+        player.dispatchMouse(list, kind, at.x * 20, at.y * 20, clicks);
+    }
+    void click(SPOINT at) {
+        mouse(CorePlayer::kMouseMove, at, 0);
+        mouse(CorePlayer::kMouseDown, at, 1);
+        mouse(CorePlayer::kMouseUp, at, 1);
+    }
+    bool key(int32_t number) {
+        const bool noFlags[4] = {};
+        const bool noMore[2] = {};
+        ZarvoKey key(number, true, noFlags, false, noMore, 0);
+        return player.dispatchNavigationKey(list, key);
+    }
+
+    CTPlayer& player;
+    DisplayList* list;
+    display_testing::HeadlessViewClient client;
+    coreplayer::View view;
+    RgbaImage image;
+    int frames = 0;
+};
+
+class ButtonWindowTest : public PlayerScriptTest {
+protected:
+    // The window's file loaded as the root content, then shown.
+    template <class Body>
+    void withWindow(Body&& body) {
+        const std::vector<uint8_t> file = buttonWindowSwf();
+        contentScriptLog().clear();
+        withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
+            core.setCompiledBlocks(&kWindowBlockTable);
+            ScriptPlayer* host = ScriptPlayer::create(&player);
+            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+            ScriptPlayer* root = player.rootPlayer();
+            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+            root->checkLoadedFrames();
+            WindowView window(player);
+            body(player, window);
+            core.setCompiledBlocks(nullptr);
+        });
+    }
+};
 
 TEST_F(ButtonWindowTest, PressesFromTheViewDriveThePlacedButtonsAndTheirClicks) {
-    const std::vector<uint8_t> file = buttonWindowSwf();
-    contentScriptLog().clear();
-    withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
-        core.setCompiledBlocks(&kWindowBlockTable);
-        ScriptPlayer* host = ScriptPlayer::create(&player);
-        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
+    withWindow([&](CTPlayer& player, WindowView& window) {
         EXPECT_EQ(player.traceLog, WindowLog{});
         EXPECT_EQ(contentScriptLog(), (WindowLog{"ButtonWindow okButton=okButton caption=caption "
                                                  "cancelButton=cancelButton badge=badge"}));
         contentScriptLog().clear();
-
-        DisplayList* list = player.displayList();
-        display_testing::HeadlessViewClient client(kWindowViewWidth, kWindowViewHeight);
-        coreplayer::View view(list, &client);
-        view.updateLayout(0);
+        DisplayList* list = window.list;
         const SPOINT ok = viewMiddleOf(kOkAt);
         const SPOINT cancel = viewMiddleOf(kCancelAt);
-        // A frame drawn, written as PNG and read back: the colours at the
-        // two buttons' middles.
-        int frames = 0;
-        RgbaImage image;
-        auto at = [&](SPOINT p) {
-            const uint8_t* px = &image.pixels[(size_t(p.y) * size_t(image.width) + size_t(p.x)) * 4];
-            return uint32_t(px[3]) << 24 | uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
-        };
-        auto frame = [&] {
-            list->render();
-            const std::string path =
-                ::testing::TempDir() + "button-window-" + std::to_string(frames++) + ".png";
-            EXPECT_TRUE(writePng(path, imageOfCanvas(client.lastContext->pixels())));
-            EXPECT_TRUE(readPng(path, image));
-            std::remove(path.c_str());
-            EXPECT_EQ(image.width, kWindowViewWidth);
-            return std::pair<uint32_t, uint32_t>{at(ok), at(cancel)};
-        };
+        auto frame = [&] { return window.frame(); };
+        auto at = [&](SPOINT p) { return window.at(p); };
         using Colours = std::pair<uint32_t, uint32_t>;
-        auto mouse = [&](int32_t kind, SPOINT at, int32_t clicks) {
-            player.dispatchMouse(list, kind, at.x * 20, at.y * 20, clicks);
-        };
+        auto mouse = [&](int32_t kind, SPOINT at, int32_t clicks) { window.mouse(kind, at, clicks); };
         EXPECT_EQ(frame(), (Colours{kUpColour, kUpColour}));
         mouse(CorePlayer::kMouseMove, ok, 0);
         EXPECT_EQ(frame(), (Colours{kOverColour, kUpColour}));
@@ -187,19 +239,44 @@ TEST_F(ButtonWindowTest, PressesFromTheViewDriveThePlacedButtonsAndTheirClicks) 
 
         // Tab selects the first button by position: over shows, framed in
         // yellow; Enter clicks it.
-        const bool noFlags[4] = {};
-        const bool noMore[2] = {};
-        ZarvoKey tab(18, true, noFlags, false, noMore, 0);
-        ZarvoKey enter(13, true, noFlags, false, noMore, 0);
-        EXPECT_TRUE(player.dispatchNavigationKey(list, tab));
+        EXPECT_TRUE(window.key(kTabKey));
         EXPECT_EQ(frame(), (Colours{kOverColour, kUpColour}));
         const SRECT framed = list->focusRectArea();
         EXPECT_EQ(framed.xmin, kOkAt.x * list->antialiasFactor() / 40);
-        EXPECT_EQ(at({kOkAt.x / 40 + 1, ok.y}), 0xFFFFFF00u) << "the focus frame";
-        EXPECT_TRUE(player.dispatchNavigationKey(list, enter));
+        EXPECT_EQ(at({kOkAt.x / 40 + 1, ok.y}), kFrameYellow) << "the focus frame";
+        EXPECT_TRUE(window.key(kEnterKey));
         EXPECT_EQ(contentScriptLog(), WindowLog{"click okButton"});
         EXPECT_EQ(frame(), (Colours{kOverColour, kUpColour}));
-        core.setCompiledBlocks(nullptr);
+    });
+}
+
+// A click frames its button while the pointer rests on it; Tab frames the
+// keys' choice wherever the pointer goes. A button taken off the stage
+// takes its frame along, and the arrows then have nothing to move from.
+TEST_F(ButtonWindowTest, TheFocusFrameFollowsThePointerOrTheKeysAndLeavesWithItsButton) {
+    withWindow([&](CTPlayer&, WindowView& window) {
+        DisplayList* list = window.list;
+        const SPOINT ok = viewMiddleOf(kOkAt);
+        const SPOINT away{5, 140};
+        window.click(ok);
+        EXPECT_TRUE(window.framed(kOkAt));
+        window.mouse(CorePlayer::kMouseMove, away, 0);
+        EXPECT_FALSE(window.framed(kOkAt)) << "the pointer left it";
+
+        EXPECT_TRUE(window.key(kTabKey));
+        SObject* cancelNode = list->tabFocus();
+        EXPECT_TRUE(window.framed(kCancelAt));
+        window.mouse(CorePlayer::kMouseMove, ok, 0);
+        EXPECT_TRUE(window.framed(kCancelAt)) << "the pointer does not take the keys' frame";
+        EXPECT_FALSE(window.framed(kOkAt));
+
+        SObject* parent = cancelNode->parent();
+        list->removeObject(cancelNode, true);
+        EXPECT_TRUE(list->focusRectArea().isEmpty());
+        EXPECT_FALSE(window.framed(kCancelAt));
+        EXPECT_FALSE(window.key(kDownKey));
+        list->insertChildAt(cancelNode, parent, 1, true);
+        EXPECT_FALSE(window.framed(kCancelAt)) << "back on the stage without the focus";
     });
 }
 
