@@ -1,4 +1,4 @@
-#include "player/util/FixedPointTrig.h"
+#include "display/geometry/FixedPointTrig.h"
 
 #include <cstdlib>
 

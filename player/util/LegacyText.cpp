@@ -1,4 +1,4 @@
-#include "text/field/LegacyText.h"
+#include "player/util/LegacyText.h"
 
 #include "memory/GCHeap.h"
 #include "memory/SystemMalloc.h"

@@ -1,4 +1,4 @@
-#include "legacy/NumberText.h"
+#include "player/util/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

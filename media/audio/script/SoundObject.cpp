@@ -32,7 +32,7 @@
 #include "net/SecurityContextTable.h"
 #include "net/script/URLRequestObject.h"
 #include "net/url/ScriptScheme.h"
-#include "net/url/URLStreamProvider.h"
+#include "net/url/provider/URLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "platform/ios/player/CTGlobals.h"

@@ -1,4 +1,4 @@
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 
 #include <strings.h>
 
@@ -9,7 +9,7 @@
 #include "net/UrlAccessCheck.h"
 #include "net/security/UrlDomainKey.h"
 #include "net/url/HttpHeaders.h"
-#include "net/url/HttpTransfer.h"
+#include "net/url/provider/HttpTransfer.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/CTFileManager.h"

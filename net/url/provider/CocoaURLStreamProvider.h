@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/url/URLStreamProvider.h"
+#include "net/url/provider/URLStreamProvider.h"
 
 class HttpTransfer;
 class PlatformFile;

@@ -1,10 +1,10 @@
-#include "net/url/HttpTransfer.h"
+#include "net/url/provider/HttpTransfer.h"
 
 #include <curl/curl.h>
 
 #include <mutex>
 
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/HttpCookieStorage.h"
 #include "net/url/HttpHeaders.h"
 #include "player/util/ZarvoString.h"

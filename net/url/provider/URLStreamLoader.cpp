@@ -1,4 +1,4 @@
-#include "net/url/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoader.h"
 
 #include <strings.h>
 
@@ -9,7 +9,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/UrlAccessCheck.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/ScriptScheme.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"

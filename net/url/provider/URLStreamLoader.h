@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "memory/GCRoot.h"
-#include "net/url/URLStreamProvider.h"
+#include "net/url/provider/URLStreamProvider.h"
 
 class CocoaURLStreamProvider;
 class CorePlayer;

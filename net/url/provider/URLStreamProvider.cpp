@@ -1,4 +1,4 @@
-#include "net/url/URLStreamProvider.h"
+#include "net/url/provider/URLStreamProvider.h"
 
 #include <strings.h>
 
