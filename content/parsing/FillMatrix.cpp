@@ -4,7 +4,7 @@
 // the gradient square through the shape's matrix (twips to sub-pixels) and
 // the device's (sub-pixels to pixels), has its translation scaled by 256
 // before it is inverted.
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/geometry/FixedPoint.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RBitmapFill.h"

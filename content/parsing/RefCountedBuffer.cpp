@@ -1,4 +1,4 @@
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 
 #include <new>
 

@@ -1,10 +1,10 @@
 // ShapeParser: construction, the style tables and the shape records.
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeParser.h"
 
 #include <algorithm>
 #include <new>
 
-#include "content/ShapeContent.h"
+#include "content/parsing/ShapeContent.h"
 #include "display/geometry/Curve.h"
 #include "render/software/RColor.h"
 #include "render/software/Scale9Transform.h"

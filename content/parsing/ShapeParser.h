@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/geometry/Matrix.h"
 #include "render/software/ColorTransform.h"
 

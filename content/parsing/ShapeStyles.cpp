@@ -1,8 +1,8 @@
 // ShapeParser: fill and line styles, plain and morph.
 #include <algorithm>
 
-#include "content/ShapeContent.h"
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeContent.h"
+#include "content/parsing/ShapeParser.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
 #include "render/software/RatioInterpolation.h"

@@ -1,4 +1,4 @@
-#include "content/SwfDecompressor.h"
+#include "content/parsing/SwfDecompressor.h"
 
 #include <lzma/LzmaDec.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 
 #include <algorithm>
 #include <cstring>

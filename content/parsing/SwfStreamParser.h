@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 
 struct ColorTransform;
 struct Color16;

@@ -2,8 +2,8 @@
 // colours, sound start records and font offset tables.
 #include <algorithm>
 
-#include "content/SwfRecords.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfRecords.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "render/software/ColorTransform.h"

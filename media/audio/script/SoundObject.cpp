@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "media/audio/CharacterSound.h"

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeParser.h"
 #include "render/software/Canvas.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "render/software/kernels/GradientSpans.h"
-#include "tests/content/ShapeTestSupport.h"
+#include "tests/content/parsing/ShapeTestSupport.h"
 #include "tests/render/software/support/PixelCanvas.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeParser.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RColor.h"
-#include "tests/content/ShapeTestSupport.h"
+#include "tests/content/parsing/ShapeTestSupport.h"
 
 namespace {
 

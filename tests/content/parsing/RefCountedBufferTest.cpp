@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "content/RefCountedBuffer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/RefCountedBuffer.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "memory/GC.h"
 #include "memory/SystemMalloc.h"
 #include "tests/memory/GCTestSupport.h"

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/geometry/Curve.h"
 #include "render/software/RColor.h"
 #include "render/software/Scale9Transform.h"
-#include "tests/content/ShapeTestSupport.h"
+#include "tests/content/parsing/ShapeTestSupport.h"
 
 namespace {
 

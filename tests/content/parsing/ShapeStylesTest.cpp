@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/geometry/Curve.h"
 #include "render/bitmap/SBitmapCore.h"
 #include "render/software/GradientRamp.h"
 #include "render/software/RBitmapFill.h"
 #include "render/software/RColor.h"
-#include "tests/content/ShapeTestSupport.h"
+#include "tests/content/parsing/ShapeTestSupport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "content/ShapeContent.h"
+#include "content/parsing/ShapeContent.h"
 #include "tools/swfgen/SwfShapeWriter.h"
 
 class TestShapeContent final : public ShapeContent {
