@@ -16,7 +16,7 @@
 #include "TextBenchSupport.h"
 #include "content/FontCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/SObject.h"
 #include "memory/GC.h"
 #include "memory/GCEntryGuard.h"

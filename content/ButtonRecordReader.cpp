@@ -4,7 +4,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 
 namespace {

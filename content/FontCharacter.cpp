@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "memory/GCBase.h"
 #include "memory/SystemMalloc.h"
 #include "player/util/HashTable.h"

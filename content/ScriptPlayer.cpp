@@ -4,7 +4,7 @@
 #include <new>
 
 #include "content/SCharacter.h"
-#include "content/SwfDecompressor.h"
+#include "content/parsing/SwfDecompressor.h"
 #include "display/SObject.h"
 #include "legacy/ScriptObject.h"
 #include "media/audio/SoundMix.h"

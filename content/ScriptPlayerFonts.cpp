@@ -2,7 +2,7 @@
 // export name.
 #include "content/FontCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "player/CorePlayer.h"
 
 void ScriptThread::defineFont2(SwfStreamParser& parser) {

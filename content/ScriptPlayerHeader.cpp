@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfDecompressor.h"
+#include "content/parsing/SwfDecompressor.h"
 #include "content/SwfTagCodes.h"
 #include "memory/GC.h"
 #include "memory/SystemMalloc.h"

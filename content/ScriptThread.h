@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "memory/GCMember.h"
 #include "memory/GCObject.h"
 #include "memory/RCMember.h"

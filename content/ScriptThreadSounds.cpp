@@ -11,7 +11,7 @@
 #include "content/ScriptPlayer.h"
 #include "content/ScriptThread.h"
 #include "content/StreamSound.h"
-#include "content/SwfRecords.h"
+#include "content/parsing/SwfRecords.h"
 #include "content/SwfTagCodes.h"
 #include "display/SObject.h"
 #include "media/audio/CSoundChannel.h"

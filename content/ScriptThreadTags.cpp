@@ -7,7 +7,7 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfRecords.h"
+#include "content/parsing/SwfRecords.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/geometry/Rect.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "content/ScriptThread.h"
 #include "content/SwfTagCodes.h"
 #include "media/audio/CSoundChannel.h"

@@ -5,8 +5,8 @@
 
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/ShapeContent.h"
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeContent.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/DisplayList.h"
 #include "display/NodeRenderCache.h"
 #include "display/SObject.h"

@@ -3,7 +3,7 @@
 
 #include "display/SObject.h"
 #include "display/geometry/FixedPoint.h"
-#include "player/util/FixedPointTrig.h"
+#include "display/geometry/FixedPointTrig.h"
 
 void SObject::resetDerivedTransform() {
     m_rotation = 0;

@@ -20,7 +20,7 @@
 #include "content/ButtonRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"

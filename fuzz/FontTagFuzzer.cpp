@@ -13,7 +13,7 @@
 #include "content/FontCharacter.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "legacy/NumberParsing.h"
-#include "legacy/NumberText.h"
+#include "player/util/NumberText.h"
 #include "memory/SystemMalloc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

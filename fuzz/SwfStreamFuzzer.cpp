@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "content/SwfRecords.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfRecords.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/geometry/Matrix.h"
 #include "display/geometry/Rect.h"
 #include "memory/SystemMalloc.h"

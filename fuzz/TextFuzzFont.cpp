@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "memory/SystemMalloc.h"
 #include "tools/swfgen/SwfBuffer.h"
 #include "tools/swfgen/SwfFontWriter.h"

@@ -7,7 +7,7 @@
 #include "content/ScriptThread.h"
 #include "legacy/ActionScriptStack.h"
 #include "legacy/AuxiliaryData.h"
-#include "legacy/NumberText.h"
+#include "player/util/NumberText.h"
 #include "legacy/ScriptAtom.h"
 #include "legacy/ScriptObject.h"
 #include "player/ActionContext.h"

@@ -1,6 +1,6 @@
 #include "legacy/NumberParsing.h"
 
-#include "legacy/NumberText.h"
+#include "player/util/NumberText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "net/PolicyFileLoader.h"
 
 #include "net/PolicyFileManager.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 

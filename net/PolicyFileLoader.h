@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "net/url/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoader.h"
 
 class PolicyFileLoader : public URLStreamLoader {
 public:

@@ -2,7 +2,7 @@
 // call that asked for them.
 #include <vector>
 
-#include "net/url/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoader.h"
 #include "player/CorePlayer.h"
 
 void CorePlayer::queueUrlStreamStart(URLStreamLoader* loader) {

@@ -1,7 +1,7 @@
 #include "display/edges/ShapeEdges.h"
 
-#include "content/ShapeContent.h"
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeContent.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/edges/EdgeBuilder.h"
 #include "render/software/EdgeAllocator.h"
 #include "render/software/RColor.h"

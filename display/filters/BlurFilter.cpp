@@ -1,6 +1,6 @@
 #include "display/filters/BlurFilter.h"
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 
 BlurFilter::BlurFilter(SwfStreamParser& in) {
     blurX = readFixedUnsigned(in);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 
 ColorMatrixFilter::ColorMatrixFilter() {
     matrix[0] = matrix[6] = matrix[12] = matrix[18] = 1.0f;

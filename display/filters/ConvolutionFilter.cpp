@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 
 ConvolutionFilter::ConvolutionFilter(SwfStreamParser& in) {
     matrixX = in.getUI8();

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/filters/BlurFilter.h"
 #include "display/filters/ColorMatrixFilter.h"
 #include "display/filters/ConvolutionFilter.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 
 // ---- Drop shadow ----------------------------------------------------------------
 

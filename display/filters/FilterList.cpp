@@ -1,6 +1,6 @@
 #include "display/filters/FilterList.h"
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/filters/DisplayFilter.h"
 
 int32_t FilterList::readFromStream(SwfStreamParser& in) {

@@ -7,7 +7,7 @@
 
 #include "display/geometry/FixedPoint.h"
 #include "display/geometry/FloatGeometry.h"
-#include "player/util/FixedPointTrig.h"
+#include "display/geometry/FixedPointTrig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "display/geometry/FixedPoint.h"
-#include "player/util/FixedPointTrig.h"
+#include "display/geometry/FixedPointTrig.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "media/audio/SoundDecoderFactory.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/url/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoader.h"
 
 class ScriptRequestLoader : public URLStreamLoader {
 public:

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "net/UrlAccessCheck.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/HttpHeaders.h"
 #include "player/CorePlayer.h"
 

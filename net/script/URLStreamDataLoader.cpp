@@ -2,7 +2,7 @@
 
 #include "net/UrlAccessCheck.h"
 #include "net/script/URLStreamObject.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 

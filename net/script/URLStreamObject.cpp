@@ -13,7 +13,7 @@
 #include "net/script/URLRequestObject.h"
 #include "net/script/URLStreamDataLoader.h"
 #include "net/script/URLStreamReader.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 #include "player/script/PlayerAvmCore.h"

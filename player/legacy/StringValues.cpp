@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "content/ScriptPlayer.h"
-#include "legacy/NumberText.h"
+#include "player/util/NumberText.h"
 #include "legacy/ScriptObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"

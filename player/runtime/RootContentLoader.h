@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "net/url/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoader.h"
 
 class CTAppDescriptor;
 class QORRuntime;

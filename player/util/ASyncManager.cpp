@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "net/AsyncStream.h"
+#include "player/util/AsyncStream.h"
 #include "platform/ios/system/PlatformClock.h"
 #include "player/util/MessageQueue.h"
 #include "player/util/MessageQueueOwner.h"

@@ -10,7 +10,7 @@
 #include "player/util/Utf8Conversion.h"
 #include "player/util/WideString.h"
 #include "player/util/ZarvoString16.h"
-#include "text/field/LegacyText.h"
+#include "player/util/LegacyText.h"
 #include "vm/strings/StringText.h"
 
 using TXgc::GC;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "legacy/NumberText.h"
+#include "player/util/NumberText.h"
 #include "memory/SystemMalloc.h"
 #include "player/util/AsciiCase.h"
 #include "player/util/DecimalPrefix.h"

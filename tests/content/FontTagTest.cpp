@@ -8,7 +8,7 @@
 
 #include "content/FontCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "memory/SystemMalloc.h"
 #include "player/CorePlayer.h"
 #include "tools/swfgen/SwfBuffer.h"

@@ -1,6 +1,6 @@
 #include "text/field/EditTextRecord.h"
 
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 
 namespace {
 

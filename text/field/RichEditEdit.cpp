@@ -7,7 +7,7 @@
 #include "player/util/StringRep16.h"
 #include "player/util/Utf8Conversion.h"
 #include "text/field/ELine.h"
-#include "text/field/LegacyText.h"
+#include "player/util/LegacyText.h"
 #include "text/field/RestrictSet.h"
 #include "text/field/RichEdit.h"
 

@@ -9,7 +9,7 @@
 #include "player/CorePlayer.h"
 #include "player/util/Utf8Conversion.h"
 #include "text/field/ELine.h"
-#include "text/field/LegacyText.h"
+#include "player/util/LegacyText.h"
 #include "text/field/RestrictSet.h"
 #include "text/field/RichEdit.h"
 

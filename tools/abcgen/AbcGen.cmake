@@ -1,4 +1,4 @@
-# add_abc_block(<name> MANIFEST <file> OUTPUT_DIR <dir>)
+# add_abc_block(<name> MANIFEST <file> OUTPUT_DIR <dir> [LIBRARY <target>])
 #
 # Runs abcgen on a block manifest while the project builds. <name> must be the
 # manifest's block name. The outputs, in OUTPUT_DIR:
@@ -13,12 +13,17 @@
 #   <name>_abc          a static library of the glue; linking it puts OUTPUT_DIR
 #                       on the include path. The compiled functions (and native
 #                       handlers) it names are defined by whoever links it.
+#                       With LIBRARY <target>, the glue is compiled into that
+#                       library of the compiled functions instead (the two
+#                       name each other: one library, not two that link in a
+#                       circle), and <name>_abc is an interface library that
+#                       links it.
 #   <name>_ABC_FILE, <name>_ABC_STUB, <name>_ABC_HEADER, <name>_ABC_GLUE_HEADER,
 #   <name>_ABC_GLUE_SOURCE   the output paths
 # The declaration files are dependencies through abcgen's depfile, so editing
 # any file a manifest (or a manifest it references) lists regenerates the block.
 function(add_abc_block name)
-  cmake_parse_arguments(ARG "" "MANIFEST;OUTPUT_DIR" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "MANIFEST;OUTPUT_DIR;LIBRARY" "" ${ARGN})
   if(NOT ARG_MANIFEST OR NOT ARG_OUTPUT_DIR)
     message(FATAL_ERROR "add_abc_block(${name}) needs MANIFEST and OUTPUT_DIR")
   endif()
@@ -51,11 +56,20 @@ function(add_abc_block name)
     COMMENT "Generating byte-code block ${name}"
     VERBATIM)
   add_custom_target(${name}_abcgen DEPENDS "${abc}" "${stub}" "${header}" "${glue_header}" "${glue_source}")
-  add_library(${name}_abc STATIC "${glue_source}")
-  target_include_directories(${name}_abc PUBLIC "${output_dir}")
-  # The glue reads methods and runs thunks through the VM.
-  target_link_libraries(${name}_abc PUBLIC project_flags vm)
-  add_dependencies(${name}_abc ${name}_abcgen)
+  if(ARG_LIBRARY)
+    target_sources(${ARG_LIBRARY} PRIVATE "${glue_source}")
+    target_include_directories(${ARG_LIBRARY} PUBLIC "${output_dir}")
+    target_link_libraries(${ARG_LIBRARY} PUBLIC vm)
+    add_dependencies(${ARG_LIBRARY} ${name}_abcgen)
+    add_library(${name}_abc INTERFACE)
+    target_link_libraries(${name}_abc INTERFACE ${ARG_LIBRARY})
+  else()
+    add_library(${name}_abc STATIC "${glue_source}")
+    target_include_directories(${name}_abc PUBLIC "${output_dir}")
+    # The glue reads methods and runs thunks through the VM.
+    target_link_libraries(${name}_abc PUBLIC project_flags vm)
+    add_dependencies(${name}_abc ${name}_abcgen)
+  endif()
 
   set(${name}_ABC_FILE "${abc}" PARENT_SCOPE)
   set(${name}_ABC_STUB "${stub}" PARENT_SCOPE)

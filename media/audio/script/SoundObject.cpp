@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlayerLibraryConstants.h"
-#include "content/RefCountedBuffer.h"
+#include "content/parsing/RefCountedBuffer.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
 #include "media/audio/CharacterSound.h"
@@ -32,7 +32,7 @@
 #include "net/SecurityContextTable.h"
 #include "net/script/URLRequestObject.h"
 #include "net/url/ScriptScheme.h"
-#include "net/url/URLStreamProvider.h"
+#include "net/url/provider/URLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "platform/ios/player/CTGlobals.h"

@@ -5,7 +5,7 @@
 
 #include "media/audio/script/SoundObject.h"
 #include "net/UrlAccessCheck.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"
 #include "player/util/NetworkASyncMessage.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "memory/RCMember.h"
-#include "net/url/URLStreamLoader.h"
+#include "net/url/provider/URLStreamLoader.h"
 
 class UrlAccessCheck;
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "content/ShapeContent.h"
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeContent.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/edges/ShapeEdges.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"

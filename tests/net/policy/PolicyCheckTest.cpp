@@ -10,7 +10,7 @@
 #include "net/SecurityContext.h"
 #include "net/SecurityContextTable.h"
 #include "net/UrlAccessCheck.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "net/url/UrlStreamSecurity.h"
 #include "player/CorePlayer.h"

@@ -10,7 +10,7 @@
 
 #include "net/script/ScriptRequestLoader.h"
 #include "net/script/URLRequestObject.h"
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "tests/net/script/NetScriptTestSupport.h"
 #include "vm/library/collections/ArrayClass.h"
 

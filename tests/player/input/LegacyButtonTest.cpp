@@ -10,7 +10,7 @@
 #include "content/PlaceRecordReader.h"
 #include "content/SCharacter.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"

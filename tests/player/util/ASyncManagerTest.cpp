@@ -8,7 +8,7 @@
 
 #include "memory/GC.h"
 #include "memory/GCObject.h"
-#include "net/AsyncStream.h"
+#include "player/util/AsyncStream.h"
 #include "platform/ios/system/ThreadEvent.h"
 #include "tests/memory/GCTestSupport.h"
 #include "tests/player/util/AsyncMessageTestSupport.h"

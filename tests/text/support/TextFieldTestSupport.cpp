@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "content/FontCharacter.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/SObject.h"
 #include "memory/SystemMalloc.h"
 #include "player/util/Utf8Conversion.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "content/FontCharacter.h"
-#include "content/ShapeContent.h"
-#include "content/ShapeParser.h"
+#include "content/parsing/ShapeContent.h"
+#include "content/parsing/ShapeParser.h"
 #include "display/edges/OutlineEdges.h"
 #include "display/edges/ShapeEdges.h"
 #include "player/CorePlayer.h"

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 #include "tests/net/LoopbackHttpServer.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/UrlResolution.h"
 #include "player/CorePlayer.h"
 #include "tests/net/url/provider/ProviderTestSupport.h"

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/url/CocoaURLStreamProvider.h"
+#include "net/url/provider/CocoaURLStreamProvider.h"
 #include "net/url/HttpHeaders.h"
-#include "net/url/URLStreamProvider.h"
+#include "net/url/provider/URLStreamProvider.h"
 #include "player/util/ASyncManager.h"
 #include "player/util/MessageQueue.h"
 #include "tests/player/PlayerTestSupport.h"

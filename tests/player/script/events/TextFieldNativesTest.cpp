@@ -6,7 +6,7 @@
 
 #include "PlayerLibraryConstants.h"
 #include "content/ScriptPlayer.h"
-#include "content/SwfStreamParser.h"
+#include "content/parsing/SwfStreamParser.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
 #include "legacy/TextFormatData.h"

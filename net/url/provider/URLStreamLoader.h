@@ -1,0 +1,106 @@
+// URLStreamLoader: the engine's consumer of one URL load. It owns the stream
+// provider that fetches the request and hears it through the provider's
+// Callback: it finds or makes the content that receives the bytes (its
+// target), checks the URL the response comes from against the requester's
+// rights before any byte arrives, and hands the target the open, the bytes,
+// the completion or the failure. Loaders of other kinds derive from it and
+// replace the delivery.
+//
+// A collector root (allocate it with new), so that its target stays alive
+// while it loads. Every callback is a no-op once the provider's endpoint is
+// closed; the endpoint closes after the completion or the failure (or when
+// an owner closes it), and the loader is deleted with its provider, once the
+// player's endpoint manager reaps it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "memory/GCRoot.h"
+#include "net/url/provider/URLStreamProvider.h"
+
+class CocoaURLStreamProvider;
+class CorePlayer;
+class ScriptPlayer;
+class SecurityContext;
+class UrlAccessCheck;
+class UrlStreamSecurity;
+
+class URLStreamLoader : public TXgc::GCRoot, public URLStreamProvider::Callback {
+public:
+    // Request flags: where the bytes go.
+    static constexpr uint32_t kTargetRootContent = 0x8;
+    // The target kinds this loader cannot make yet (new contents, levels,
+    // data, sound and clip targets).
+    static constexpr uint32_t kOtherTargetKinds =
+        0x4 | 0x20 | 0x80 | 0x100 | 0x400 | 0x1000 | 0x2000 | 0x4000;
+
+    explicit URLStreamLoader(CorePlayer* player);
+
+    // Hands the request to the provider; the loader keeps the requester.
+    void setRequest(const URLStreamProvider::Request& request, std::unique_ptr<UrlStreamSecurity> requester);
+    // Starts the provider: false when it failed to start (a local read may
+    // have ended already, with its final callback).
+    virtual bool start();
+
+    CorePlayer* player() const { return m_player; }
+    CocoaURLStreamProvider* provider() const { return m_provider; }
+    // The content that receives the bytes, or null until made.
+    ScriptPlayer* getTarget() const { return m_target; }
+    // Finds or makes the target from the request's flags; null when there
+    // is none.
+    virtual ScriptPlayer* createTarget();
+
+    // ---- URLStreamProvider::Callback ----
+    bool mayStart() override;
+    void onOpen(int64_t expectedLength) override;
+    bool checkResponseUrl(const char* url) override;
+    void passResponseHeaders(const HttpHeaders& headers, int32_t status) override;
+    void onData(const uint8_t* bytes, int32_t length) override;
+    void onComplete() override;
+    void onError() override;
+    void onSecurityFailure() override {}
+    void reset() override;
+    void release() override;
+
+    // Ends the load without a final callback (the owner no longer wants it).
+    void closeEndpoint();
+    bool isEndpointClosed() const;
+
+protected:
+    // Only release deletes a loader: its provider calls back until then.
+    ~URLStreamLoader() override = default;
+
+    // ---- Checks the loader waits for ----
+    // Hands a check whose owner is this loader to the player's stream
+    // security check; the loader forgets it when it completes, and a loader
+    // that goes first leaves it without an owner.
+    void runAccessCheck(UrlAccessCheck* check);
+    // The loader a completion of such a check acts on: its owner, which no
+    // longer waits for it, while its endpoint is open; else null.
+    static URLStreamLoader* loaderOfVerdict(UrlAccessCheck& check);
+    // The asynchronous check of the URL a response comes from: until its
+    // verdict the bytes and the completion are held (holdWhileChecking),
+    // then released in order; a refusal reports onSecurityFailure, then
+    // onError. Answers whether the endpoint is still open.
+    bool checkResponseUrlAccess(SecurityContext* requester, const char* checkedUrl);
+    bool isAccessCheckPending() const { return m_pendingCheck != nullptr; }
+    // While a response check is pending: keeps the bytes (or, with null
+    // bytes, the completion) and answers true.
+    bool holdWhileChecking(const uint8_t* bytes, int32_t length);
+
+private:
+    static void onResponseAccessVerdict(UrlAccessCheck& check, int32_t verdict);
+
+    // The local-file and settings-service rules of loads whose requester
+    // applies them; false refuses the URL.
+    bool passesLocalRules(const UrlResolution& checked);
+
+    CorePlayer* m_player;
+    ScriptPlayer* m_target = nullptr;
+    CocoaURLStreamProvider* m_provider;
+    UrlAccessCheck* m_pendingCheck = nullptr;
+    std::vector<uint8_t> m_heldBytes;
+    bool m_completionHeld = false;
+};
