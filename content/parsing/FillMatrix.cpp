@@ -3,7 +3,11 @@
 // (−16384..16384 twips) at 256 units per twip; so the forward matrix, from
 // the gradient square through the shape's matrix (twips to sub-pixels) and
 // the device's (sub-pixels to pixels), has its translation scaled by 256
-// before it is inverted.
+// before it is inverted. Gradients compose in double precision: in MATRIX
+// form the device step rounds the translation to whole pixels, which would
+// hold a gradient still under sub-pixel moves and then jump it a pixel.
+#include <cmath>
+
 #include "content/parsing/ShapeParser.h"
 #include "display/geometry/FixedPoint.h"
 #include "render/software/GradientRamp.h"
@@ -74,11 +78,79 @@ void invertScaled(MATRIX forward, int64_t translationScale, MATRIX& inverse) {
 
 }  // namespace
 
+namespace {
+
+// An affine map in double precision, laid out as MATRIX.
+struct ExactAffine {
+    double a, b, c, d, tx, ty;
+
+    static ExactAffine of(const MATRIX& m) {
+        return {m.getA(), m.getB(), m.getC(), m.getD(), double(m.tx), double(m.ty)};
+    }
+
+    // This map, then `next`.
+    ExactAffine then(const ExactAffine& next) const {
+        return {a * next.a + b * next.c,   a * next.b + b * next.d,
+                c * next.a + d * next.c,   c * next.b + d * next.d,
+                tx * next.a + ty * next.c + next.tx, tx * next.b + ty * next.d + next.ty};
+    }
+};
+
+// The fixed-form inverse of a forward map whose translation is scaled to
+// the inverse's input units; a singular map gives the identity, as
+// MATRIX::invert does.
+void invertExact(const ExactAffine& forward, double translationScale, MATRIX& inverse) {
+    inverse.setIdentity(MatrixForm::Fixed);
+    double det = forward.a * forward.d - forward.b * forward.c;
+    if (!std::isfinite(det) || det == 0.0) {
+        return;
+    }
+    double a = forward.d / det, b = -forward.b / det, c = -forward.c / det, d = forward.a / det;
+    double tx = forward.tx * translationScale, ty = forward.ty * translationScale;
+    inverse.a.fixed = roundToInt32(a * 65536.0);
+    inverse.b.fixed = roundToInt32(b * 65536.0);
+    inverse.c.fixed = roundToInt32(c * 65536.0);
+    inverse.d.fixed = roundToInt32(d * 65536.0);
+    inverse.tx = roundToInt32(-(a * tx + c * ty));
+    inverse.ty = roundToInt32(-(b * tx + d * ty));
+}
+
+}  // namespace
+
+// The composition of composeWithShape, step for step, without rounding.
+// Every spread scales the translation as the ramp's resolution, 256 units
+// a twip: the ramp's period is 256 entries under reflect and repeat too, so
+// a smaller factor would only shift those gradients by a 256th of their
+// translation.
 void ShapeParser::composeGradientInverse(RColor& fill, const MATRIX* extra, ExtraMatrixMode extraMode) {
-    RGradient& gradient = *fill.gradient();
-    // Spreads other than pad step one entry less per period.
-    int64_t scale = gradient.spread() == kSpreadPad ? 256 : 255;
-    invertScaled(composeWithShape(gradient.matrix, extra, extraMode), scale, fill.gradientInverse());
+    ExactAffine forward = ExactAffine::of(fill.gradient()->matrix);
+    ExactAffine extraMap = extra ? ExactAffine::of(*extra) : ExactAffine{1, 0, 0, 1, 0, 0};
+    if (extra && extraMode == kExtraBeforeFill) {
+        forward = extraMap.then(forward);
+    }
+    MATRIX deviceMatrix;
+    deviceMatrix.setIdentity(MatrixForm::Fixed);
+    rasterizer->unscaleMatrix(deviceMatrix);
+    ExactAffine device = ExactAffine::of(deviceMatrix);
+    ExactAffine shape = ExactAffine::of(m_matrix);
+    if (m_version >= 7) {
+        forward = forward.then(shape);
+        if (extra && extraMode == kExtraAfterShape) {
+            forward = forward.then(extraMap);
+        }
+        forward = forward.then(device);
+    } else {
+        // Older content scales to pixels first, the shape's translation
+        // with it.
+        double x = shape.tx, y = shape.ty;
+        shape.tx = device.a * x + device.c * y;
+        shape.ty = device.b * x + device.d * y;
+        forward = forward.then(device).then(shape);
+        if (extra && extraMode == kExtraAfterShape) {
+            forward = forward.then(extraMap);
+        }
+    }
+    invertExact(forward, 256.0, fill.gradientInverse());
 }
 
 // A bitmap's inverse maps destination pixels in 16.16 onto bitmap pixels in

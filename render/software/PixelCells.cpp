@@ -266,7 +266,7 @@ void PixelCells::addTopGroup(size_t from, size_t to) {
     uint32_t count = topSpanEnd(from) - m_topSubRows[from].first;
     const TopSpan* first = m_topSpans.data() + m_topSubRows[from].first;
     size_t rows = to - from;
-    uint32_t weights[kMaxSubRows];
+    uint32_t weights[kMaxSubRows] = {};
     bool unitWeights = true;  // as where edges move, every sub-row apart
     for (size_t row = 0; row < rows; row++) {
         weights[row] = uint32_t(m_topSubRows[from + row].weight);

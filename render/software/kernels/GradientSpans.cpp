@@ -60,11 +60,17 @@ int32_t clampIndex(int64_t f) {
     return int32_t(std::clamp<int64_t>(f, 0, 256));
 }
 
-// 24.8 pixel coordinates, wrapping as the 32-bit arithmetic of the content
-// does.
-int32_t toSubPixel(int32_t v) {
-    return int32_t(uint32_t(v) << 8);
+// The centre of pixel v in 24.8, wrapping as the 32-bit arithmetic of the
+// content does: a gradient is sampled where its pixel is, so that it lands
+// where its matrix puts it.
+int32_t pixelCentre(int32_t v) {
+    return int32_t(uint32_t(v) << 8 | 128);
 }
+
+// Half an entry of a linear ramp in gradient units (an entry is 2^15 of
+// them): the fixed routines read the entry nearest a position, not the one
+// below it.
+constexpr int64_t kHalfLinearEntry = int64_t(1) << 14;
 
 // How a span's first pixel is mapped into the gradient: the fixed linear
 // and radial routines round each product (MATRIX::transformPoint), the
@@ -78,13 +84,13 @@ Mapping fixedMappingOf(const RGradient& g) {
 void mapStart(const RGradient& g, Mapping mapping, int32_t x, int32_t y, int64_t& gx, int64_t& gy) {
     if (mapping == Mapping::SummedProducts) {
         int32_t u, v;
-        mapPointFixed(g.inverse, toSubPixel(x), toSubPixel(y), u, v);
+        mapPointFixed(g.inverse, pixelCentre(x), pixelCentre(y), u, v);
         gx = u;
         gy = v;
         return;
     }
     SPOINT p;
-    g.inverse.transformPoint({toSubPixel(x), toSubPixel(y)}, p);
+    g.inverse.transformPoint({pixelCentre(x), pixelCentre(y)}, p);
     gx = p.x;
     gy = p.y;
 }
@@ -100,22 +106,30 @@ int32_t isqrt(int64_t m) {
     return int32_t(s);
 }
 
+// The entry nearest the radius of (gx, gy), 256 from the unit circle on.
+// The unit radius is 2^22 units, an entry 2^14 of them. Clamped to twice
+// the circle first, so that the squares stay within 64 bits.
 int32_t radialIndex(int64_t gx, int64_t gy) {
-    int64_t h = gx >> 14;
-    int64_t k = gy >> 14;
-    int64_t m = h * h + k * k;
-    return m >= 65536 ? 256 : isqrt(m);
+    constexpr int64_t kBound = int64_t(1) << 23;
+    constexpr int64_t kHalfRadialEntry = int64_t(1) << 13;
+    int64_t h = std::clamp(gx, -kBound, kBound);
+    int64_t k = std::clamp(gy, -kBound, kBound);
+    int64_t radius = isqrt(h * h + k * k);
+    return int32_t(std::min<int64_t>((radius + kHalfRadialEntry) >> 14, 256));
 }
 
-// The spread of an integer position f, as the one-pixel forms and the
-// double path take it.
+// The entry of a reflected period's mirrored half: position 256 + i reads
+// entry 256 − i, so that the ramp turns at its ends without repeating an
+// entry, as the float spread mirrors.
+inline int32_t mirroredIndex(int64_t f) {
+    return (f & 256) ? 256 - int32_t(f & 255) : int32_t(f & 255);
+}
+
+// The spread of an integer position f.
 int32_t spreadIndex(int spread, int64_t f) {
     switch (spread) {
         case kSpreadReflect:
-            if (f & 256) {
-                f ^= 255;
-            }
-            return int32_t(f & 255);
+            return mirroredIndex(f);
         case kSpreadRepeat:
             return int32_t(f & 255);
         default:
@@ -156,15 +170,12 @@ bool usesEstimates(const RGradient& g) {
 
 int32_t focalIndexEstimated(int spread, float u, float w) {
     float s = armReciprocalEstimate(armReciprocalSqrtEstimate(std::max(w, 0.00001f)));
-    float p = (u + s) * 256.0f;
+    // Truncated, so half an entry on: the nearest entry, as the exact path's
+    // rounding reads.
+    float p = (u + s) * 256.0f + 0.5f;
     switch (spread) {
-        case kSpreadReflect: {
-            uint32_t q = truncateToUint32(p);
-            if (q & 256) {
-                q = ~q;
-            }
-            return int32_t(q & 255);
-        }
+        case kSpreadReflect:
+            return mirroredIndex(truncateToUint32(p));
         case kSpreadRepeat:
             return int32_t(truncateToUint32(p) & 255);
         default:
@@ -278,25 +289,19 @@ void gradientSpanLinear(RColor* fill, int32_t x0, int32_t x1, SpanPixel* out) {
         return;
     }
     const RGradient& g = *start.g;
-    int64_t gx = start.gx;
+    int64_t gx = start.gx + kHalfLinearEntry;
     int64_t step = g.inverse.a.fixed >> 8;
     int32_t n = x1 - x0;
     int spread = g.spread();
     int64_t f = (gx >> 15) + 128;
     if (step == 0) {
-        if (spread == kSpreadReflect && (f & 256)) {
-            f = ~f;
-        }
-        if (spread != kSpreadPad) {
-            f &= 255;
-        }
-        std::fill(out, out + n, SpanPixel::fromArgb(g.ramp[clampIndex(f)]));
+        std::fill(out, out + n, SpanPixel::fromArgb(g.ramp[spreadIndex(spread, f)]));
         return;
     }
     for (int32_t i = 0; i < n; i++) {
         int32_t index;
         if (spread == kSpreadReflect) {
-            index = int32_t((f & 256) ? ~f & 255 : f & 255);
+            index = mirroredIndex(f);
             gx = (gx + step) & 0xFFFFFF;  // one period of the reflection
             f = ((gx >> 15) + 128) & 511;
         } else if (spread == kSpreadRepeat) {
@@ -426,7 +431,7 @@ int32_t gradientIndexFixed(const RColor* fill, int32_t x, int32_t y) {
     int spread = g.spread();
     int32_t index;
     if (g.kind == kGradientLinear) {
-        index = spreadIndex(spread, (gx >> 15) + 128);
+        index = spreadIndex(spread, ((gx + kHalfLinearEntry) >> 15) + 128);
     } else if (g.kind == kGradientRadial) {
         index = spreadIndex(spread, radialIndex(gx, gy));
     } else {

@@ -33,9 +33,9 @@ public:
 };
 
 // A shape character's bytes drawn the way the draw step will: the
-// rasterizer set up on the locked canvas, the node's edges built from the
-// records (coordinates are sub-pixels: the matrix is the identity), the
-// shape added over a white background and painted.
+// rasterizer set up on the locked canvas at `aa`, the node's edges built
+// from the records through `matrix` (by default the identity: coordinates
+// are sub-pixels), the shape added over a white background and painted.
 struct ShapeDrawing {
     explicit ShapeDrawing(int32_t width = 32, int32_t height = 32)
         : canvas(width, height, kCanvasFormat8888) {}
@@ -43,12 +43,12 @@ struct ShapeDrawing {
     bool draw(const std::vector<uint8_t>& bytes, bool morph = false, int32_t ratio = 0,
               uint16_t clipDepth = 0, bool winding = false) {
         EXPECT_TRUE(canvas.lock(nullptr, 0));
-        rasterizer.setup(&canvas, nullptr, kShapeAa);
+        rasterizer.setup(&canvas, nullptr, aa);
         rasterizer.resetEdges();
         rasterizer.beginPaint(0xFFFFFF, Rasterizer::kBackgroundSolid, nullptr, 0);
         node.renderTarget = &rasterizer;
         node.clipDepth = clipDepth;
-        ShapeParser parser(content, bytes.data(), 0, int32_t(bytes.size()), SwfGen::identityMatrix());
+        ShapeParser parser(content, bytes.data(), 0, int32_t(bytes.size()), matrix);
         parser.morphRatio = ratio;
         parser.windingRule = winding;
         parser.withAlpha = true;
@@ -60,6 +60,9 @@ struct ShapeDrawing {
     }
 
     uint32_t at(int32_t x, int32_t y) const { return canvas.pixel32(x, y); }
+
+    MATRIX matrix = SwfGen::identityMatrix();  // the shape's, twips to sub-pixels
+    int aa = kShapeAa;
 
     RenderHost host;
     DrawnShapeContent content;

@@ -142,18 +142,27 @@ struct GradientFillFixture : ::testing::Test {
 };
 
 TEST_F(GradientFillFixture, RadialEntriesReach256AtTheUnitCircle) {
-    prepare(false, 0, 0, 64 << 16, 0, 4);  // gx >> 14 is the pixel x
+    prepare(false, 0, 0, 64 << 16, 0, 4);  // pixel centre x lies at 2^14 (x + 1/2), entry x + 1/2
     ASSERT_EQ(fill.gradient()->kind, kGradientRadial);
+    fill.gradientInverse().tx = fill.gradientInverse().ty = -8192;  // entry x at pixel x
     EXPECT_EQ(gradientIndexFixed(&fill, 0, 0), 0);
     EXPECT_EQ(gradientIndexFixed(&fill, 255, 0), 255);
     EXPECT_EQ(gradientIndexFixed(&fill, 256, 0), 256);
-    EXPECT_EQ(gradientIndexFixed(&fill, 181, 181), 255);  // m = 65522
+    EXPECT_EQ(gradientIndexFixed(&fill, 180, 180), 255);  // radius 254.56: the nearest entry
+    EXPECT_EQ(gradientIndexFixed(&fill, 181, 181), 256);  // radius 255.97
+    fill.gradientInverse().tx = fill.gradientInverse().ty = 0;
+    EXPECT_EQ(gradientIndexFixed(&fill, 0, 0), 1);  // radius 0.71
+    EXPECT_EQ(gradientIndexFixed(&fill, 2, 0), 3);  // radius 2.55
 }
 
 TEST_F(GradientFillFixture, ReflectMirrorsPastBit8) {
-    prepare(true, kSpreadReflect << kSpreadShift, 0, 128 << 16, 0, 4);  // gx >> 15 is the pixel x
+    prepare(true, kSpreadReflect << kSpreadShift, 0, 128 << 16, 0, 4);
     EXPECT_EQ(fill.gradient()->kind, kGradientLinear);
-    EXPECT_EQ(gradientIndexFixed(&fill, 172, 0), 211);  // f = 300
+    fill.gradientInverse().tx = -16384;  // half a pixel back: position x + 128 at pixel x
+    EXPECT_EQ(gradientIndexFixed(&fill, 172, 0), 212);  // 300 mirrored about 256
+    EXPECT_EQ(gradientIndexFixed(&fill, 128, 0), 256);
+    EXPECT_EQ(gradientIndexFixed(&fill, 383, 0), 1);
+    EXPECT_EQ(gradientIndexFixed(&fill, 384, 0), 0);
     EXPECT_EQ(gradientIndexFixed(&fill, 0, 0), 128);
     SpanPixel span[8];
     gradientSpanLinear(&fill, 170, 178, span);

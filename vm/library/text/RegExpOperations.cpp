@@ -4,7 +4,10 @@
 // position a script sees back into a UTF-16 index. Results are built from
 // ranges of the subject itself, so nothing of the subject is lost in the
 // UTF-8 form (a lone surrogate stays itself).
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "memory/GCBase.h"
 #include "memory/GCStackMemory.h"
@@ -40,17 +43,32 @@ private:
 };
 
 // Text built from ranges of strings and single units; its length is
-// checked against the most a string may hold before every append.
+// checked against the most a string may hold before every append. It holds
+// bytes while everything appended is 8-bit, as a replace over 8-bit text
+// mostly is, and widens to UTF-16 at the first wider text.
 class TextBuilder {
 public:
+    // Room for `expected` units up front: a replace's result is mostly about
+    // as long as its subject.
+    explicit TextBuilder(int32_t expected) { m_bytes.reserve(size_t(expected)); }
+
     void appendRange(const String* text, int32_t from, int32_t to) {
         if (to <= from)
             return;
         reserve(to - from);
-        if (text->is8Bit())
-            m_units.append(text->latin1Units() + from, text->latin1Units() + to);
-        else
-            m_units.append(text->utf16Units() + from, size_t(to - from));
+        if (text->is8Bit()) {
+            const uint8_t* units = text->latin1Units();
+            if (m_wide) {
+                const size_t at = m_units.size();
+                m_units.resize(at + size_t(to - from));
+                std::copy(units + from, units + to, m_units.data() + at);
+            } else {
+                m_bytes.append(reinterpret_cast<const char*>(units) + from, size_t(to - from));
+            }
+            return;
+        }
+        widen();
+        m_units.append(text->utf16Units() + from, size_t(to - from));
     }
     void append(const String* text) {
         if (text != nullptr)
@@ -58,15 +76,38 @@ public:
     }
     void appendUnit(char16_t unit) {
         reserve(1);
+        if (!m_wide && unit <= 0xFF) {
+            m_bytes.push_back(char(unit));
+            return;
+        }
+        widen();
         m_units.push_back(unit);
     }
     String* make(AvmCore* core) const {
+        if (!m_wide)
+            return core->makeStringLatin1(m_bytes.data(), int32_t(m_bytes.size()));
         return core->newStringUTF16(m_units.data(), int32_t(m_units.size()));
     }
 
 private:
-    void reserve(int64_t more) { String::checkedLength(int64_t(m_units.size()) + more); }
+    int64_t size() const { return int64_t(m_wide ? m_units.size() : m_bytes.size()); }
+    // The abort of a result too long for a string.
+    void reserve(int64_t more) {
+        if (size() + more > String::kMaxLength) [[unlikely]]
+            String::checkedLength(size() + more);
+    }
+    void widen() {
+        if (m_wide)
+            return;
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m_bytes.data());
+        m_units.reserve(m_bytes.capacity());
+        m_units.assign(bytes, bytes + m_bytes.size());
+        m_bytes = std::string();
+        m_wide = true;
+    }
 
+    bool m_wide = false;
+    std::string m_bytes;  // Latin-1 units while !m_wide
     std::u16string m_units;
 };
 
@@ -188,6 +229,8 @@ TaggedValue RegExpObject::match(String* subject) {
 
 // The loop of replace and replaceWithFunction: the text between matches is
 // copied, and expand(out, map, offsets) appends what stands for each match.
+// Offsets become indexes in the order they come, as the map is fastest
+// moving forward.
 // After an empty match of a global expression the next character is copied
 // and the search goes on past it, up to one past the end.
 template <class Expand>
@@ -195,15 +238,17 @@ String* RegExpObject::replaceMatches(String* subject, Expand&& expand) {
     const std::shared_ptr<const Utf8IndexMap> held = regExpClass()->subjectMap(subject);
     const Utf8IndexMap& map = *held;
     MatchOffsets offsets(core()->gc(), m_compiled);
-    TextBuilder out;
+    TextBuilder out(subject->length());
     int32_t pos = 0;
     while (pos <= map.byteLength() && matchAt(map, pos, offsets.data())) {
-        out.appendRange(subject, map.toIndex(pos), map.toIndex(offsets.start()));
+        const int32_t from = map.toIndex(pos);
+        out.appendRange(subject, from, map.toIndex(offsets.start()));
         expand(out, map, offsets.data());
         pos = offsets.end();
         if (offsets.isEmpty() && m_global) {
             pos = map.nextSequence(pos);
-            out.appendRange(subject, map.toIndex(offsets.end()), map.toIndex(pos));
+            const int32_t end = map.toIndex(offsets.end());
+            out.appendRange(subject, end, map.toIndex(pos));
         }
         if (!m_global)
             break;
@@ -212,29 +257,31 @@ String* RegExpObject::replaceMatches(String* subject, Expand&& expand) {
     return out.make(core());
 }
 
-String* RegExpObject::replace(String* subject, String* replacement) {
-    const int32_t groups = m_compiled->captureCount();
-    return replaceMatches(subject, [&](TextBuilder& out, const Utf8IndexMap& map, const int32_t* offsets) {
-        const int32_t start = map.toIndex(offsets[0]);
-        const int32_t end = map.toIndex(offsets[1]);
+namespace {
+
+// A replacement text read once for every match it stands for: literal
+// ranges of the text, and the parts of the match that $&, $`, $' and $n
+// name.
+class ReplacementTemplate {
+public:
+    ReplacementTemplate(const String* replacement, int32_t groups) {
         // $$, $&, $`, $', $n and $nn; any other '$' stands for itself.
         const int32_t length = replacement->length();
         for (int32_t i = 0; i < length; ++i) {
             const char16_t unit = replacement->charAt(i);
             const char16_t next = i + 1 < length ? replacement->charAt(i + 1) : 0;
             if (unit != '$' || i + 1 >= length) {
-                out.appendUnit(unit);
+                literal(i);
             } else if (next == '$') {
-                out.appendUnit('$');
-                ++i;
+                literal(++i);
             } else if (next == '&') {
-                out.appendRange(subject, start, end);
+                m_parts.push_back({Kind::kMatch, 0, 0});
                 ++i;
             } else if (next == '`') {
-                out.appendRange(subject, 0, start);
+                m_parts.push_back({Kind::kBefore, 0, 0});
                 ++i;
             } else if (next == '\'') {
-                out.appendRange(subject, end, subject->length());
+                m_parts.push_back({Kind::kAfter, 0, 0});
                 ++i;
             } else if (isDigit(next)) {
                 int32_t number = next - '0';
@@ -244,17 +291,85 @@ String* RegExpObject::replace(String* subject, String* replacement) {
                         number = twoDigits;
                 }
                 if (number < 1 || number > groups) {
-                    out.appendUnit('$');
+                    literal(i);
                     continue;
                 }
-                if (offsets[2 * number] >= 0)
-                    out.appendRange(subject, map.toIndex(offsets[2 * number]),
-                                    map.toIndex(offsets[2 * number + 1]));
+                m_parts.push_back({Kind::kGroup, number, 0});
                 i += number >= 10 ? 2 : 1;
             } else {
-                out.appendUnit('$');
+                literal(i);
             }
         }
+        for (Part& part : m_parts) {
+            if (part.kind == Kind::kLiteral && part.to - part.from == 1)
+                part = {Kind::kUnit, int32_t(replacement->charAt(part.from)), 0};
+        }
+    }
+
+    // What stands for the match of `offsets` in `subject`.
+    void expand(TextBuilder& out, const String* replacement, String* subject, const Utf8IndexMap& map,
+                const int32_t* offsets) const {
+        for (const Part& part : m_parts) {
+            switch (part.kind) {
+                case Kind::kUnit:
+                    out.appendUnit(char16_t(part.from));
+                    break;
+                case Kind::kLiteral:
+                    out.appendRange(replacement, part.from, part.to);
+                    break;
+                case Kind::kMatch:
+                    appendBetween(out, subject, map, offsets[0], offsets[1]);
+                    break;
+                case Kind::kBefore:
+                    out.appendRange(subject, 0, map.toIndex(offsets[0]));
+                    break;
+                case Kind::kAfter:
+                    out.appendRange(subject, map.toIndex(offsets[1]), subject->length());
+                    break;
+                case Kind::kGroup:
+                    if (offsets[2 * part.from] >= 0)
+                        appendBetween(out, subject, map, offsets[2 * part.from], offsets[2 * part.from + 1]);
+                    break;
+            }
+        }
+    }
+
+private:
+    enum class Kind : uint8_t { kUnit, kLiteral, kMatch, kBefore, kAfter, kGroup };
+    // A literal's range of the replacement [from, to); a group's number, or
+    // a literal unit, in `from`.
+    struct Part {
+        Kind kind;
+        int32_t from, to;
+    };
+
+    // Unit `at` of the replacement stands for itself: it extends the
+    // literal range it follows.
+    void literal(int32_t at) {
+        if (!m_parts.empty() && m_parts.back().kind == Kind::kLiteral && m_parts.back().to == at) {
+            m_parts.back().to = at + 1;
+            return;
+        }
+        m_parts.push_back({Kind::kLiteral, at, at + 1});
+    }
+
+    // The text between two byte offsets, converted in the order they come:
+    // the index map is fastest moving forward.
+    static void appendBetween(TextBuilder& out, String* subject, const Utf8IndexMap& map, int32_t from,
+                              int32_t to) {
+        const int32_t start = map.toIndex(from);
+        out.appendRange(subject, start, map.toIndex(to));
+    }
+
+    std::vector<Part> m_parts;
+};
+
+}  // namespace
+
+String* RegExpObject::replace(String* subject, String* replacement) {
+    const ReplacementTemplate expansion(replacement, m_compiled->captureCount());
+    return replaceMatches(subject, [&](TextBuilder& out, const Utf8IndexMap& map, const int32_t* offsets) {
+        expansion.expand(out, replacement, subject, map, offsets);
     });
 }
 

@@ -84,10 +84,8 @@ int32_t Utf8IndexMap::toByteOffset(int32_t index) const {
     return m_offsets.empty() ? index : m_offsets[size_t(index)];
 }
 
-int32_t Utf8IndexMap::toIndex(int32_t offset) const {
+int32_t Utf8IndexMap::searchIndex(int32_t offset) const {
     offset = std::clamp(offset, 0, byteLength());
-    if (m_offsets.empty())
-        return offset;
     // The answer is the first index whose offset is at least `offset` (the
     // last entry, the end, always is). Conversions mostly move a little
     // forward from the last one, so the range is found by steps that double
@@ -131,7 +129,7 @@ int32_t Utf8IndexMap::nextSequence(int32_t offset) const {
     return std::min(offset + step, byteLength());
 }
 
-int32_t Utf8IndexMap::boundaryAtOrAfter(int32_t offset) const {
+int32_t Utf8IndexMap::skipContinuations(int32_t offset) const {
     offset = std::clamp(offset, 0, byteLength());
     while (offset < byteLength() && isUtf8Continuation(uint8_t(m_bytes[size_t(offset)])))
         ++offset;

@@ -11,6 +11,7 @@
 // The bytes hold no collected pointers, so they live in plain memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,16 +33,25 @@ public:
     // text): an index inside a pair gives the pair's start.
     int32_t toByteOffset(int32_t index) const;
     // The unit index of the sequence at or after byte `offset` (clamped);
-    // fastest a little after the last offset converted.
-    int32_t toIndex(int32_t offset) const;
+    // fastest a little after the last offset converted. Inline for the
+    // seven-bit text, where the two coincide: matching loops convert every
+    // match.
+    int32_t toIndex(int32_t offset) const {
+        return m_offsets.empty() ? std::clamp(offset, 0, byteLength()) : searchIndex(offset);
+    }
     // The offset just past the sequence that starts at `offset`; one past
     // the end at the end.
     int32_t nextSequence(int32_t offset) const;
     // The start of the sequence at or after byte `offset` (clamped): a
-    // matcher that stepped into a character resumes after it.
-    int32_t boundaryAtOrAfter(int32_t offset) const;
+    // matcher that stepped into a character resumes after it. Every byte of
+    // seven-bit text starts one.
+    int32_t boundaryAtOrAfter(int32_t offset) const {
+        return m_offsets.empty() ? std::clamp(offset, 0, byteLength()) : skipContinuations(offset);
+    }
 
 private:
+    int32_t searchIndex(int32_t offset) const;
+    int32_t skipContinuations(int32_t offset) const;
     // Fills the text and the offsets from the string's units.
     template <class Unit>
     void encode(const Unit* units);

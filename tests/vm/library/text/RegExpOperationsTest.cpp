@@ -12,6 +12,7 @@
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/library/text/RegExpClass.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/strings/VmString.h"
 
 namespace Nerith::testing {
 namespace {
@@ -121,6 +122,36 @@ TEST_F(RegExpOperationsTest, OneByteMatchesNeverSplitACharacter) {
         EXPECT_EQ(text(expression(core, toplevel, "a\\C\\Cb", "g")
                            ->replace(core.newStringUTF8("aéb"), core.newStringUTF8("-"))),
                   "-");
+    });
+}
+
+// A replace builds its result in bytes while all it takes is 8-bit and
+// widens at the first wider text, keeping the Latin-1 units above 127 it
+// already holds; units from either kind of subject and replacement arrive
+// whole.
+TEST_F(RegExpOperationsTest, ReplaceKeepsEveryUnitWhateverTheWidths) {
+    runWithEnvironment([](TestCore& core, Toplevel* toplevel) {
+        const struct {
+            const char* subject;
+            const char* pattern;
+            const char* replacement;
+            const char* result;
+            bool eightBit;
+        } cases[] = {
+            {"café ü", "[éü]", "<$&ÿ>", "caf<éÿ> <üÿ>", true},
+            {"café ü x", "[ü]", "€", "café € x", false},
+            {"ñ1ñ2", "(\\d)", "[$1€$1]", "ñ[1€1]ñ[2€2]", false},
+            {"€é x é", "é", "ø", "€ø x ø", false},
+            {"a😀b", "[ab]", "$&é", "aé😀bé", false},
+            {"ab", "x", "é", "ab", true},
+        };
+        for (const auto& c : cases) {
+            String* result =
+                expression(core, toplevel, c.pattern, "g")->replace(core.newStringUTF8(c.subject),
+                                                                   core.newStringUTF8(c.replacement));
+            EXPECT_EQ(text(result), c.result) << c.subject << " " << c.pattern;
+            EXPECT_EQ(result->is8Bit(), c.eightBit) << c.subject << " " << c.pattern;
+        }
     });
 }
 
