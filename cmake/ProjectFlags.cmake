@@ -62,6 +62,14 @@ endfunction()
 # Precompiled headers were measured and left out: a GoogleTest header of
 # 110 MB halves one compile but loading it in every parallel job makes a
 # parallel build no faster.
+#
+# Each GoogleTest case is a CTest test of its own, "<subsystem>.<Suite>.<Test>",
+# so that `ctest -R` picks single cases. Every case then pays for a process of
+# its own: loading a test binary and the first use of what it sets up cost
+# about ten times what the case itself costs. TEST_EACH_CASE=OFF runs each
+# test binary as one test, "<subsystem>.<target>" (pick cases with
+# --gtest_filter); CI runs the suite that way.
+option(TEST_EACH_CASE "One CTest test per GoogleTest case (OFF: one per test binary)" ON)
 set(TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one unit (1: one by one)")
 include(${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake)
 function(add_subsystem_tests subsystem target)
@@ -81,10 +89,15 @@ function(add_subsystem_tests subsystem target)
     # A deferred call reads its arguments when it runs: they are spelled out now.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL batch_test_sources ${target} ${TEST_UNITY_BATCH})")
   endif()
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${subsystem}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ${SANITIZER_TEST_PROPERTIES})
+  if(TEST_EACH_CASE)
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${subsystem}."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ${SANITIZER_TEST_PROPERTIES})
+  else()
+    add_test(NAME ${subsystem}.${target} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${subsystem}.${target} PROPERTIES TIMEOUT 900 ${SANITIZER_TEST_PROPERTIES})
+  endif()
 endfunction()
 
 # add_test_support_library(name sources... LIBS libs...): the out-of-line part
