@@ -62,6 +62,14 @@ endfunction()
 # Precompiled headers were measured and left out: a GoogleTest header of
 # 110 MB halves one compile but loading it in every parallel job makes a
 # parallel build no faster.
+#
+# Each GoogleTest case is a CTest test of its own, "<subsystem>.<Suite>.<Test>",
+# so that `ctest -R` picks single cases. Every case then pays for a process of
+# its own: loading a test binary and the first use of what it sets up cost
+# about ten times what the case itself costs. TEST_EACH_CASE=OFF runs each
+# test binary as one test, "<subsystem>.<target>" (pick cases with
+# --gtest_filter); CI runs the suite that way.
+option(TEST_EACH_CASE "One CTest test per GoogleTest case (OFF: one per test binary)" ON)
 set(TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one unit (1: one by one)")
 include(${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake)
 function(add_subsystem_tests subsystem target)
@@ -81,10 +89,15 @@ function(add_subsystem_tests subsystem target)
     # A deferred call reads its arguments when it runs: they are spelled out now.
     cmake_language(EVAL CODE "cmake_language(DEFER CALL batch_test_sources ${target} ${TEST_UNITY_BATCH})")
   endif()
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${subsystem}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300 ${SANITIZER_TEST_PROPERTIES})
+  if(TEST_EACH_CASE)
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${subsystem}."
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ${SANITIZER_TEST_PROPERTIES})
+  else()
+    add_test(NAME ${subsystem}.${target} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${subsystem}.${target} PROPERTIES TIMEOUT 900 ${SANITIZER_TEST_PROPERTIES})
+  endif()
 endfunction()
 
 # add_test_support_library(name sources... LIBS libs...): the out-of-line part
@@ -97,28 +110,56 @@ function(add_test_support_library name)
   target_compile_options(${name} PRIVATE -O0)
 endfunction()
 
-# add_collector_stress_test(subsystem target [SUITE suite] [SHARDS count]):
-# runs the whole test binary once more with the collector's stress mode on (a
-# full collection before every allocation), as "<subsystem>.StressMode.<suite>"
-# (suite "AllTests" unless given, for a subsystem's second binary). A run of
-# several minutes is cut into `count` GoogleTest shards,
-# "<subsystem>.StressMode.<suite>.<index>", that CTest runs side by side.
+# Collector stress runs. Each registered test binary runs once more with the
+# collector's stress mode on, labelled "stress" (`ctest -LE stress` leaves
+# them out):
+#   - the collector and VM suites (EVERY_ALLOCATION) always run with a full
+#     collection before every allocation, where it finds most faults for its
+#     cost;
+#   - the player-level suites run with a full collection every
+#     STRESS_INTERVAL allocations on average, at gaps drawn from
+#     TXGC_STRESS_SEED (scripts/test sets it from the commit, so that each
+#     commit collects at other points; a run prints the seed it used);
+#   - FULL_STRESS=ON runs every suite with a collection before every
+#     allocation: the full stress run, `scripts/test -DFULL_STRESS=ON`.
+option(FULL_STRESS "Every collector stress run collects before every allocation" OFF)
+set(STRESS_INTERVAL 50 CACHE STRING
+  "Allocations per collection, on average, in the player-level stress runs unless FULL_STRESS")
+
+# add_collector_stress_test(subsystem target [SUITE suite] [SHARDS count]
+#                           [EVERY_ALLOCATION]):
+# runs the whole test binary once more under the collector's stress mode, as
+# "<subsystem>.StressMode.<suite>" (suite "AllTests" unless given, for a
+# subsystem's second binary). A run of several minutes with a collection
+# before every allocation is cut into `count` GoogleTest shards,
+# "<subsystem>.StressMode.<suite>.<index>", that CTest runs side by side; the
+# sparse schedule costs a few times the normal run, so it runs as one test.
 function(add_collector_stress_test subsystem target)
-  cmake_parse_arguments(ARG "" "SUITE;SHARDS" "" ${ARGN})
+  cmake_parse_arguments(ARG "EVERY_ALLOCATION" "SUITE;SHARDS" "" ${ARGN})
   set(suite AllTests)
   if(ARG_SUITE)
     set(suite ${ARG_SUITE})
   endif()
   set(name "${subsystem}.StressMode.${suite}")
-  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+  set(interval 1)
+  set(shards 1)
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  if(NOT ARG_EVERY_ALLOCATION AND NOT FULL_STRESS)
+    set(interval ${STRESS_INTERVAL})
+    set(shards 1)
+  endif()
+  if(shards LESS 2)
     add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TXGC_STRESS=1" TIMEOUT 600 ${SANITIZER_TEST_PROPERTIES})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "TXGC_STRESS=${interval}" LABELS stress
+      TIMEOUT 600 ${SANITIZER_TEST_PROPERTIES})
     return()
   endif()
-  math(EXPR last "${ARG_SHARDS} - 1")
+  math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${name}.${index} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${name}.${index} PROPERTIES TIMEOUT 600 ENVIRONMENT
-      "TXGC_STRESS=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}" ${SANITIZER_TEST_PROPERTIES})
+    set_tests_properties(${name}.${index} PROPERTIES LABELS stress TIMEOUT 600 ENVIRONMENT
+      "TXGC_STRESS=${interval};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" ${SANITIZER_TEST_PROPERTIES})
   endforeach()
 endfunction()

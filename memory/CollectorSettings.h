@@ -14,8 +14,12 @@ enum CollectorMode : uint32_t {
 };
 
 struct CollectorSettings {
-    // stress defaults from the environment (TXGC_STRESS=1), so a whole test
-    // suite can be rerun with a full collection before every allocation.
+    // The stress fields default from the environment, so a whole test suite
+    // can be rerun under stress: TXGC_STRESS=1 collects before every
+    // allocation, TXGC_STRESS=N (N > 1) before one allocation in N on
+    // average, at gaps drawn from TXGC_STRESS_SEED (from the clock when it is
+    // unset; the seed is printed once per process so that a failure can be
+    // repeated).
     CollectorSettings();
 
     uint32_t initialThreshold = 256;  // pages the heap may grow to before a cycle must finish
@@ -25,7 +29,9 @@ struct CollectorSettings {
     bool reserved2 = false;
     bool incrementalValidation = false;  // mark slices last exactly 1 ms
     uint32_t mode = collectorModeIncremental;
-    bool stress = false;  // a full collection (scanning the stack) before every allocation
+    bool stress = false;          // full collections (scanning the stack) before allocations
+    uint32_t stressInterval = 1;  // allocations per stress collection, on average (1: every one)
+    uint64_t stressSeed = 0;      // draws the gaps between stress collections; each collector starts from it
 };
 
 }  // namespace TXgc

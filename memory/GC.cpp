@@ -49,6 +49,8 @@ GC::GC(GCHeap* heap, const CollectorSettings& settings)
       m_drcEnabled(settings.drcEnabled && settings.mode != collectorModeDisabled),
       m_fixedOneMsIncrements(settings.incrementalValidation),
       m_stress(settings.stress),
+      m_stressInterval(settings.stressInterval == 0 ? 1 : settings.stressInterval),
+      m_stressRandom(settings.stressSeed),
       m_policy(this, settings, heap->settings()),
       m_createdTicks(vmpiTicks()),
       m_zct(this, &m_stackMemory, m_drcEnabled),
@@ -138,7 +140,7 @@ GCAllocatorSet GC::allocatorSetFor(int flags) {
 void* GCBase::alloc(size_t size, int flags) {
     GC* const gc = static_cast<GC*>(this);
     if (gc->m_stress) [[unlikely]]
-        gc->runStressCollection();
+        gc->stressAllocation();
     flags = normalizeFlags(flags);
     if (size <= kMaxSmallObjectSize) [[likely]]
         return gc->allocSmall(size, flags);
@@ -149,6 +151,27 @@ void* GCBase::allocExtra(size_t size, size_t extra, int flags) {
     if (size + extra < size)
         static_cast<GC*>(this)->m_heap->abortObjectTooLarge();
     return alloc(size + extra, flags);
+}
+
+void GC::stressAllocation() {
+    if (--m_stressCountdown > 0)
+        return;
+    m_stressCountdown = nextStressGap();
+    runStressCollection();
+}
+
+// Gaps spread evenly over 1 .. 2 * interval - 1 allocations, so that over a
+// run a collection lands at every kind of point, not at a fixed phase.
+uint32_t GC::nextStressGap() {
+    if (m_stressInterval == 1)
+        return 1;
+    // splitmix64: a well-mixed sequence from any seed, zero included.
+    m_stressRandom += 0x9e3779b97f4a7c15u;
+    uint64_t z = m_stressRandom;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    return 1 + uint32_t(z % (2 * uint64_t(m_stressInterval) - 1));
 }
 
 void GC::runStressCollection() {

@@ -207,7 +207,10 @@ private:
     // ---- Allocation internals ----
     void* allocSmall(size_t size, int flags);
     void* allocLarge(size_t size, int flags);
+    // Counts an allocation down to the next stress collection and runs it.
+    void stressAllocation();
     void runStressCollection();
+    uint32_t nextStressGap();
     // Charges the quick-list budget for `bytes`, coalescing other allocators
     // round-robin when it is short.
     void chargeQuickListBudget(GCSizeClassAllocator* requester, size_t bytes);
@@ -279,6 +282,9 @@ private:
     bool m_drcEnabled;
     bool m_fixedOneMsIncrements;
     bool m_stress;
+    uint32_t m_stressInterval;
+    uint32_t m_stressCountdown = 1;
+    uint64_t m_stressRandom;  // state of the gaps' generator
 
     GCAllocationPolicy m_policy;
     uint64_t m_createdTicks;
