@@ -10,10 +10,6 @@ std::string gameRootSwfPath() {
     return std::string(GAME_BUNDLE_DIR) + "/" + GAME_ROOT_SWF;
 }
 
-std::string tileRunnerPath() {
-    return TILERUNNER_PATH;
-}
-
 std::string gameReferenceImagesDir() {
     return GAME_REFERENCE_IMAGES;
 }

@@ -1,5 +1,5 @@
-// Where the build put the game's bundle, its root SWF and the program that
-// runs it, and where the stored screenshots of the play-through are.
+// Where the build put the game's bundle and its root SWF, and where the
+// stored screenshots of the play-through are.
 #pragma once
 
 #include <string>
@@ -8,7 +8,6 @@ namespace game_testing {
 
 std::string gameBundleDir();
 std::string gameRootSwfPath();
-std::string tileRunnerPath();
 std::string gameReferenceImagesDir();
 
 }  // namespace game_testing

@@ -6,13 +6,8 @@
 // Screenshots at named steps match images stored under tests/game/reference,
 // made by this build (GAME_UPDATE_REFERENCES=1 in the environment rewrites
 // them).
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,14 +21,14 @@
 #include <png.h>
 
 #include "tests/game/GameBundleLocation.h"
-
-extern char** environ;
+#include "tests/platform/runner/support/RunnerProcess.h"
+#include "tests/platform/runner/support/TileRunnerPath.h"
 
 namespace {
 
 using game_testing::gameBundleDir;
 using game_testing::gameReferenceImagesDir;
-using game_testing::tileRunnerPath;
+using runner_testing::tileRunnerPath;
 
 // The seeded game that loses soonest under the swipe cycle below.
 constexpr const char* kRunnerSeed = "1";
@@ -145,48 +140,15 @@ protected:
     RunnerResult runRunner(const std::vector<std::string>& arguments, const char* lang) const {
         std::vector<std::string> argv{tileRunnerPath(), gameBundleDir(), "--headless"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> args;
-        for (std::string& argument : argv)
-            args.push_back(argument.data());
-        args.push_back(nullptr);
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; entry++) {
-            const std::string text = *entry;
-            if (text.rfind("TXGC_", 0) != 0 && text.rfind("LANG=", 0) != 0 && text.rfind("LC_", 0) != 0)
-                environment.push_back(text);
-        }
-        environment.push_back(std::string("LANG=") + lang);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        const std::string outputPath = file("output.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        runner_testing::RunnerProcess run(argv, {"TXGC_*", "LANG", "LC_*"}, {std::string("LANG=") + lang},
+                                          file("output.txt"));
         RunnerResult result;
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0)
+        if (!run.started())
             return result;
-        int status = 0;
-        pid_t ended = 0;
-        for (int waited = 0;
-             (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
-             waited++)
-            usleep(100000);
-        if (ended == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+        if (!run.waitForEnd(kRunnerDeadlineSeconds))
             ADD_FAILURE() << "tilerunner did not end within " << kRunnerDeadlineSeconds << " s";
-        } else if (ended == child && WIFEXITED(status)) {
-            result.status = WEXITSTATUS(status);
-        }
-        std::ifstream output(outputPath);
-        result.output.assign(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>());
+        result.status = run.exitStatus();
+        result.output = run.output();
         return result;
     }
 

@@ -3,30 +3,25 @@
 // on malformed data, and arguments naming unusable files. Each ends with a
 // failing exit code and one line naming the file and the reason; argument
 // errors print no summary line.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "content/SwfTagCodes.h"
 #include "platform/runner/BundleRunner.h"
 #include "tests/platform/ios/shell/ShellTestBundle.h"
-#include "tests/platform/runner/TileRunnerPath.h"
+#include "tests/platform/runner/support/RunnerProcess.h"
+#include "tests/platform/runner/support/TileRunnerPath.h"
 #include "tools/swfgen/SwfFileWriter.h"
 #include "tools/swfgen/SwfShapeWriter.h"
 #include "tools/swfgen/SwfTimelineWriter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -98,45 +93,17 @@ protected:
         std::vector<std::string> argv{runner_testing::tileRunnerPath()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         argv.insert(argv.end(), {"--headless", "--frames", "30"});
-        std::vector<char*> args;
-        for (std::string& argument : argv)
-            args.push_back(argument.data());
-        args.push_back(nullptr);
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; entry++)
-            if (std::string(*entry).rfind("TXGC_", 0) != 0)
-                environment.emplace_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        const std::string outputPath = root + "/stderr.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        runner_testing::RunnerProcess run(argv, {"TXGC_*"}, {}, root + "/stderr.txt",
+                                          runner_testing::RunnerProcess::Keep::ErrorOnly);
         RunResult result;
-        pid_t child = 0;
-        const int spawned = posix_spawn(&child, args[0], &actions, nullptr, args.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot run " << args[0];
+        if (!run.started()) {
+            ADD_FAILURE() << "cannot run " << argv[0];
             return result;
         }
-        int status = 0;
-        pid_t ended = 0;
-        for (int waited = 0;
-             (ended = waitpid(child, &status, WNOHANG)) == 0 && waited < kRunnerDeadlineSeconds * 10;
-             waited++)
-            usleep(100000);
-        if (ended == 0) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
+        if (!run.waitForEnd(kRunnerDeadlineSeconds))
             ADD_FAILURE() << "tilerunner did not end within " << kRunnerDeadlineSeconds << " s";
-        } else if (WIFEXITED(status)) {
-            result.status = WEXITSTATUS(status);
-        }
-        std::ifstream output(outputPath);
+        result.status = run.exitStatus();
+        std::istringstream output(run.output());
         for (std::string line; std::getline(output, line);)
             result.lines.push_back(line);
         return result;

@@ -17,7 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/window/RunnerProcess.h"
+#include "tests/platform/runner/support/RunnerProcess.h"
+#include "tests/platform/runner/support/TileRunnerPath.h"
 #include "tests/platform/window/WindowTestLocations.h"
 #include "tests/platform/window/XWindowReader.h"
 #include "tests/platform/window/XvfbServer.h"
@@ -25,7 +26,7 @@
 namespace {
 
 using window_testing::RgbImage;
-using window_testing::RunnerProcess;
+using runner_testing::RunnerProcess;
 using window_testing::XvfbServer;
 using window_testing::XWindowReader;
 
@@ -123,7 +124,7 @@ protected:
     std::unique_ptr<RunnerProcess> startRunner(const std::string& name, std::vector<std::string> arguments,
                                                const std::string& audioDriver, bool windowed) {
         std::vector<std::string> argv{
-            window_testing::tileRunnerPath(), window_testing::gameBundleDir(), "--seed", kSeed, "--storage",
+            runner_testing::tileRunnerPath(), window_testing::gameBundleDir(), "--seed", kSeed, "--storage",
             file(name + "-storage")};
         if (!windowed)
             argv.push_back("--headless");

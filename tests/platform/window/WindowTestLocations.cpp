@@ -2,10 +2,6 @@
 
 namespace window_testing {
 
-std::string tileRunnerPath() {
-    return TILERUNNER_PATH;
-}
-
 std::string gameBundleDir() {
     return GAME_BUNDLE_DIR;
 }

@@ -1,12 +1,11 @@
-// Where the build put the program that runs bundles and the game's bundle,
-// and where the window's leak suppressions are.
+// Where the build put the game's bundle, and where the window's leak
+// suppressions are.
 #pragma once
 
 #include <string>
 
 namespace window_testing {
 
-std::string tileRunnerPath();
 std::string gameBundleDir();
 // The leak checker's suppressions for the libraries a window loads.
 std::string leakSuppressionsPath();

@@ -1,4 +1,4 @@
-#include "tests/platform/runner/TileRunnerPath.h"
+#include "tests/platform/runner/support/TileRunnerPath.h"
 
 namespace runner_testing {
 

@@ -1,4 +1,4 @@
-#include "tests/platform/window/RunnerProcess.h"
+#include "tests/platform/runner/support/RunnerProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace window_testing {
+namespace runner_testing {
 
 namespace {
 
@@ -33,7 +33,7 @@ bool isUnset(const std::string& entry, const std::vector<std::string>& unset) {
 }  // namespace
 
 RunnerProcess::RunnerProcess(const std::vector<std::string>& argv, const std::vector<std::string>& unset,
-                             const std::vector<std::string>& set, const std::string& outputPath)
+                             const std::vector<std::string>& set, const std::string& outputPath, Keep keep)
     : m_outputPath(outputPath) {
     std::vector<std::string> arguments = argv;
     std::vector<char*> args;
@@ -52,8 +52,12 @@ RunnerProcess::RunnerProcess(const std::vector<std::string>& argv, const std::ve
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (keep == Keep::ErrorOnly) {
+        posix_spawn_file_actions_addopen(&actions, 2, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = 0;
     if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0)
         m_pid = pid;
@@ -100,4 +104,4 @@ std::string RunnerProcess::output() const {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace window_testing
+}  // namespace runner_testing

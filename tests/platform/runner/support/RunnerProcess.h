@@ -8,16 +8,19 @@
 #include <string>
 #include <vector>
 
-namespace window_testing {
+namespace runner_testing {
 
 class RunnerProcess {
 public:
     // Starts the program at argv[0] with this process's environment, less
     // the variables named in `unset` (by name, or by prefix when the name
     // ends in '*'), plus the NAME=VALUE entries of `set`. Its standard
-    // output and error go to `outputPath`.
+    // output and error go to `outputPath`, or only its standard error with
+    // `Keep::ErrorOnly` (what content traces then stays out of the file).
+    enum class Keep { OutputAndError, ErrorOnly };
     RunnerProcess(const std::vector<std::string>& argv, const std::vector<std::string>& unset,
-                  const std::vector<std::string>& set, const std::string& outputPath);
+                  const std::vector<std::string>& set, const std::string& outputPath,
+                  Keep keep = Keep::OutputAndError);
     // A child still running is killed.
     ~RunnerProcess();
     RunnerProcess(const RunnerProcess&) = delete;
@@ -41,4 +44,4 @@ private:
     std::string m_outputPath;
 };
 
-}  // namespace window_testing
+}  // namespace runner_testing
