@@ -31,6 +31,16 @@ ScriptPlayer* newContent(CTPlayer& player, SandboxDomain* domain) {
     return content;
 }
 
+ScriptPlayer* loadRootContent(CTPlayer& player, PlayerAvmCore& core, const std::vector<uint8_t>& file) {
+    ScriptPlayer* host = ScriptPlayer::create(&player);
+    host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
+    raised(core, [&] { core.getToplevelForScriptPlayer(host); });
+    ScriptPlayer* root = player.rootPlayer();
+    root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+    root->checkLoadedFrames();
+    return root;
+}
+
 Nerith::TaggedValue ContentBlock::call(uint32_t name, std::initializer_list<Nerith::TaggedValue> args) const {
     const Nerith::Multiname* multiname = &block->pool->buildNameTable()->at(name);
     Nerith::ScriptInstance* definer = main->findDefinition(multiname);

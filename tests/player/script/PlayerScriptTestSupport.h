@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "memory/GC.h"
 #include "platform/ios/player/CTGlobals.h"
@@ -47,6 +48,11 @@ ScriptPlayer* newContent(CTPlayer& player, SandboxDomain* domain);
 // A new security domain record of the player (a remote one unless said).
 SandboxDomain* newSandboxDomain(CTPlayer& player, int32_t sandboxType = 0,
                                 SandboxDomain* enclosing = nullptr);
+
+// Loads `file` whole as the player's root content and runs its first frame,
+// the application domain's toplevel made first (through a content of the
+// application's context) as the runtime host makes it; answers the root.
+ScriptPlayer* loadRootContent(CTPlayer& player, PlayerAvmCore& core, const std::vector<uint8_t>& file);
 
 // A block of compiled test bodies as a content loaded it.
 struct ContentBlock {

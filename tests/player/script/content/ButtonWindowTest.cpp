@@ -14,7 +14,6 @@
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
-#include "net/SecurityContextTable.h"
 #include "player/util/ZarvoKey.h"
 #include "player/view/View.h"
 #include "tests/display/support/HeadlessViewClient.h"
@@ -190,12 +189,7 @@ protected:
         contentScriptLog().clear();
         withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
             core.setCompiledBlocks(&kWindowBlockTable);
-            ScriptPlayer* host = ScriptPlayer::create(&player);
-            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-            ScriptPlayer* root = player.rootPlayer();
-            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-            root->checkLoadedFrames();
+            loadRootContent(player, core, file);
             WindowView window(player);
             body(player, window);
             core.setCompiledBlocks(nullptr);

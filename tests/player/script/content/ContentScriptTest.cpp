@@ -11,7 +11,6 @@
 #include "content/ScriptPlayer.h"
 #include "display/DisplayList.h"
 #include "display/SObject.h"
-#include "net/SecurityContextTable.h"
 #include "platform/ioskit/RunLoop.h"
 #include "player/input/InputRecords.h"
 #include "player/script/ClassCharacterMap.h"
@@ -323,12 +322,7 @@ protected:
             core.setCompiledBlocks(&kContentBlockTable);
             // The host gives the application's domain its toplevel first;
             // the root content then makes the Stage.
-            ScriptPlayer* host = ScriptPlayer::create(&player);
-            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-            ScriptPlayer* root = player.rootPlayer();
-            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-            root->checkLoadedFrames();
+            ScriptPlayer* root = loadRootContent(player, core, file);
             body(player, core, root);
             core.setCompiledBlocks(nullptr);
         });

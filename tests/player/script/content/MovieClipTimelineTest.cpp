@@ -9,7 +9,6 @@
 #include "content/ScriptPlayer.h"
 #include "display/MovieClipObject.h"
 #include "display/SObject.h"
-#include "net/SecurityContextTable.h"
 #include "player/script/PlayerCodeContext.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tools/swfgen/SwfFileWriter.h"
@@ -59,12 +58,7 @@ protected:
         const std::vector<uint8_t> file = clipSwf(withScenes);
         withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
             core.setCompiledBlocks(&kClipBlockTable);
-            ScriptPlayer* host = ScriptPlayer::create(&player);
-            host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-            raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-            ScriptPlayer* root = player.rootPlayer();
-            root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-            root->checkLoadedFrames();
+            ScriptPlayer* root = loadRootContent(player, core, file);
             ASSERT_NE(root->rootNode(), nullptr);
             auto* clip = MovieClipObject::ofNode(&core, root->rootNode());
             ASSERT_NE(clip, nullptr);

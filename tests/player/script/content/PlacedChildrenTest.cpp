@@ -11,7 +11,6 @@
 #include "content/SwfTagCodes.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
-#include "net/SecurityContextTable.h"
 #include "tests/player/script/PlayerScriptTestSupport.h"
 #include "tests/player/script/content/ContentScriptTestLog.h"
 #include "tools/swfgen/SwfFileWriter.h"
@@ -64,12 +63,7 @@ TEST_F(PlacedChildrenTest, DeclaredFieldsAndDynamicNamesHoldPlacedChildren) {
     contentScriptLog().clear();
     withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
         core.setCompiledBlocks(&kPlacedBlockTable);
-        ScriptPlayer* host = ScriptPlayer::create(&player);
-        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
+        ScriptPlayer* root = loadRootContent(player, core, file);
         EXPECT_EQ(player.traceLog, std::vector<std::string>{});
         ASSERT_NE(root->rootNode(), nullptr);
         Nerith::ScriptInstance* main = root->rootNode()->scriptObject();

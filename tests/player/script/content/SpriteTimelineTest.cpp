@@ -15,7 +15,6 @@
 #include "display/MovieClipObject.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
-#include "net/SecurityContextTable.h"
 #include "player/view/View.h"
 #include "render/software/ColorTransform.h"
 #include "tests/display/support/HeadlessViewClient.h"
@@ -124,12 +123,7 @@ TEST_F(SpriteTimelineTest, PlacedAndScriptMadeSpritesPlayLoopAndFollowTheirNavig
     content_script_testing::contentScriptLog().clear();
     withCore(Debugger::kAttached, [&](CTPlayer& player, PlayerAvmCore& core) {
         core.setCompiledBlocks(&kSpriteBlockTable);
-        ScriptPlayer* host = ScriptPlayer::create(&player);
-        host->setSecurityContext(player.securityContexts().getApplicationContext(player.gc()));
-        raised(core, [&] { core.getToplevelForScriptPlayer(host); });
-        ScriptPlayer* root = player.rootPlayer();
-        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-        root->checkLoadedFrames();
+        ScriptPlayer* root = loadRootContent(player, core, file);
         EXPECT_EQ(player.traceLog, std::vector<std::string>{});
         ASSERT_NE(root->rootNode(), nullptr);
         SObject* holder = root->rootNode()->firstChild();
