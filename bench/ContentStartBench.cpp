@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "ContentBenchGlue.h"
+#include "FreshHeapBenchSupport.h"
 #include "content/ScriptPlayer.h"
 #include "display/SObject.h"
 #include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -48,25 +46,14 @@ std::vector<uint8_t> benchSwf(SwfGen::SwfCompression compression) {
 template <class Body>
 void timedPlayer(benchmark::State& state, Body&& body) {
     CTGlobals globals;
-    for (auto _ : state) {
-        TXgc::GCHeap::initEntryLock();
-        TXgc::GCHeap::init(TXgc::PageHeapSettings());
-        Clock::duration measured{};
-        TXgc::runInHeapEntryFrame([&] {
-            auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-            {
-                TXgc::GCEntryGuard guard(gc, false);
-                const Clock::time_point start = Clock::now();
-                CTPlayer* player = new CTPlayer(&globals, gc);
-                body(*player);
-                measured = Clock::now() - start;
-                player->closeGuarded();
-            }
-            delete gc;
-        });
-        TXgc::GCHeap::destroy();
-        state.SetIterationTime(std::chrono::duration<double>(measured).count());
-    }
+    benchsupport::onFreshHeap(state, [&](TXgc::GC* gc) {
+        const Clock::time_point start = Clock::now();
+        CTPlayer* player = new CTPlayer(&globals, gc);
+        body(*player);
+        const Clock::duration measured = Clock::now() - start;
+        player->closeGuarded();
+        return measured;
+    });
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {

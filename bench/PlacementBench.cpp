@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "ContentBenchGlue.h"
+#include "FreshHeapBenchSupport.h"
 #include "content/ScriptPlayer.h"
 #include "content/SwfTagCodes.h"
 #include "display/DisplayList.h"
 #include "display/PlaceInfo.h"
 #include "display/SObject.h"
-#include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
 #include "net/SecurityContextTable.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
@@ -68,48 +65,36 @@ void BM_FirstFramePlacements(benchmark::State& state) {
     const int32_t count = int32_t(state.range(0));
     const std::vector<uint8_t> file = placementSwf(count);
     CTGlobals globals;
-    for (auto _ : state) {
-        TXgc::GCHeap::initEntryLock();
-        TXgc::GCHeap::init(TXgc::PageHeapSettings());
-        Clock::duration measured{};
-        TXgc::runInHeapEntryFrame([&] {
-            auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-            {
-                TXgc::GCEntryGuard guard(gc, false);
-                CTPlayer* player = new CTPlayer(&globals, gc);
-                PlayerScript::PlayerAvmCore* core = PlayerScript::PlayerAvmCore::create(player, false);
-                core->setCompiledBlocks(&kBlockTable);
-                ScriptPlayer* host = ScriptPlayer::create(player);
-                host->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
-                core->getToplevelForScriptPlayer(host);
-                display_testing::HeadlessViewClient client(400, 300);
-                coreplayer::View view(player->displayList(), &client);
-                view.updateLayout(0);
+    benchsupport::onFreshHeap(state, [&](TXgc::GC* gc) {
+        CTPlayer* player = new CTPlayer(&globals, gc);
+        PlayerScript::PlayerAvmCore* core = PlayerScript::PlayerAvmCore::create(player, false);
+        core->setCompiledBlocks(&kBlockTable);
+        ScriptPlayer* host = ScriptPlayer::create(player);
+        host->setSecurityContext(player->securityContexts().getApplicationContext(player->gc()));
+        core->getToplevelForScriptPlayer(host);
+        display_testing::HeadlessViewClient client(400, 300);
+        coreplayer::View view(player->displayList(), &client);
+        view.updateLayout(0);
 
-                const Clock::time_point start = Clock::now();
-                ScriptPlayer* root = player->rootPlayer();
-                root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
-                root->checkLoadedFrames();
-                if (player->idle(0) == 1)
-                    player->advanceFrame();
-                player->displayList()->render();
-                measured = Clock::now() - start;
+        const Clock::time_point start = Clock::now();
+        ScriptPlayer* root = player->rootPlayer();
+        root->parseSwfHeader(file.data(), int32_t(file.size()), nullptr, false);
+        root->checkLoadedFrames();
+        if (player->idle(0) == 1)
+            player->advanceFrame();
+        player->displayList()->render();
+        const Clock::duration measured = Clock::now() - start;
 
-                SObject* last = root->rootNode() != nullptr ? root->rootNode()->firstChild() : nullptr;
-                int32_t placed = 0;
-                for (; last != nullptr && last->nextSibling() != nullptr; last = last->nextSibling())
-                    placed++;
-                if (last == nullptr || placed + 1 != count || last->depth() != count ||
-                    last->scriptObject() == nullptr)
-                    state.SkipWithError("the first frame did not place every shape");
-                core->setCompiledBlocks(nullptr);
-                player->closeGuarded();
-            }
-            delete gc;
-        });
-        TXgc::GCHeap::destroy();
-        state.SetIterationTime(std::chrono::duration<double>(measured).count());
-    }
+        SObject* last = root->rootNode() != nullptr ? root->rootNode()->firstChild() : nullptr;
+        int32_t placed = 0;
+        for (; last != nullptr && last->nextSibling() != nullptr; last = last->nextSibling())
+            placed++;
+        if (last == nullptr || placed + 1 != count || last->depth() != count || last->scriptObject() == nullptr)
+            state.SkipWithError("the first frame did not place every shape");
+        core->setCompiledBlocks(nullptr);
+        player->closeGuarded();
+        return measured;
+    });
     // Seconds per placement (printed with an SI prefix: 15u is 15 µs).
     state.counters["per_placement"] = benchmark::Counter(
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

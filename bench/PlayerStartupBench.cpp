@@ -7,11 +7,9 @@
 #include <chrono>
 
 #include "CoreLibraryBenchSupport.h"
+#include "FreshHeapBenchSupport.h"
 #include "PlayerLibraryConstants.h"
 #include "memory/GC.h"
-#include "memory/GCEntryGuard.h"
-#include "memory/GCHeap.h"
-#include "memory/HeapEntryFrame.h"
 #include "platform/ios/player/CTGlobals.h"
 #include "platform/ios/player/CTPlayer.h"
 #include "player/script/PlayerAvmCore.h"
@@ -21,26 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// body(gc) once per iteration on a fresh heap and collector; body returns
-// the time of the part it measured.
-template <class Body>
-void onFreshHeap(benchmark::State& state, Body&& body) {
-    for (auto _ : state) {
-        TXgc::GCHeap::initEntryLock();
-        TXgc::GCHeap::init(TXgc::PageHeapSettings());
-        Clock::duration measured{};
-        TXgc::runInHeapEntryFrame([&] {
-            auto* gc = new TXgc::GC(TXgc::GCHeap::instance(), TXgc::CollectorSettings());
-            {
-                TXgc::GCEntryGuard guard(gc, false);
-                measured = body(gc);
-            }
-            delete gc;
-        });
-        TXgc::GCHeap::destroy();
-        state.SetIterationTime(std::chrono::duration<double>(measured).count());
-    }
-}
+using benchsupport::onFreshHeap;
 
 void BM_CoreLibraryStartup(benchmark::State& state) {
     onFreshHeap(state, [](TXgc::GC* gc) {
