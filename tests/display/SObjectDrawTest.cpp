@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -311,7 +312,7 @@ TEST_F(SObjectDrawTest, ShapesAndAMorphShapeAreDrawnWithTheirTransformsToAPng) {
         EXPECT_EQ(at(37, 22), texels[1]);
         EXPECT_EQ(at(32, 27), texels[2]);
         EXPECT_EQ(at(39, 29), texels[3]);
-        std::string path = ::testing::TempDir() + "draw-step-shapes.png";
+        std::string path = ::testing::TempDir() + "draw-step-shapes-" + std::to_string(getpid()) + ".png";
         ASSERT_TRUE(writePng(path, imageOfCanvas(scene.canvas)));
         std::remove(path.c_str());
     });
@@ -369,7 +370,7 @@ TEST_F(SObjectDrawTest, AScale9PanelKeepsItsMarginsAndItsChildShapesFollowTheGri
         EXPECT_EQ(at(35, 10), 0xFF0000FFu);
         EXPECT_EQ(at(39, 19), 0xFF0000FFu);
         EXPECT_EQ(at(40, 10), 0xFFFFFFFFu);
-        std::string path = ::testing::TempDir() + "draw-step-scale9-panel.png";
+        std::string path = ::testing::TempDir() + "draw-step-scale9-panel-" + std::to_string(getpid()) + ".png";
         ASSERT_TRUE(writePng(path, imageOfCanvas(scene.canvas)));
         std::remove(path.c_str());
     });

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -58,7 +59,7 @@ TEST(ShapeEdgesTest, ShapeRecordsAreDrawnFromTheWritersBytesToAPng) {
     EXPECT_GT(curvePixels.size(), 2u);
 
     RgbaImage image = imageOfCanvas(d.canvas);
-    std::string path = ::testing::TempDir() + "shape-edges-square-bowl.png";
+    std::string path = ::testing::TempDir() + "shape-edges-square-bowl-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(writePng(path, image));
     RgbaImage readBack;
     ASSERT_TRUE(readPng(path, readBack));

@@ -1,6 +1,7 @@
 // The cpu mode's display context on OpenGL ES 1 (Mesa, headless): the stage
 // canvas's rows reach the texture at the last unlock, and present shows the
 // texture as one quad that reads back equal to the canvas.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -178,7 +179,7 @@ TEST_F(CGDisplayContextTest, PresentShowsTheCanvasByteForByte) {
     EXPECT_EQ(layer->presentedFrame(), expected);
 
     RgbaImage image{48, 36, layer->presentedFrame()};
-    const std::string path = ::testing::TempDir() + "cg-display-context-frame.png";
+    const std::string path = ::testing::TempDir() + "cg-display-context-frame-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(writePng(path, image));
     RgbaImage readBack;
     ASSERT_TRUE(readPng(path, readBack));

@@ -2,6 +2,7 @@
 // the render pass into the stage canvas of the cpu display context, shown
 // as one textured quad through OpenGL ES 1.1 on Mesa, read back into a PNG
 // file equal, byte for byte, to the canvas's.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,8 +68,8 @@ TEST_F(TileSceneFrameTest, TheTileSceneReachesTheScreenAsTheCanvasHoldsIt) {
             EXPECT_LT(player.displayList()->presentRect(0).xmax - player.displayList()->presentRect(0).xmin,
                       TileScene::kWidth);
 
-            const std::string canvasPath = ::testing::TempDir() + "tile-scene-canvas.png";
-            const std::string screenPath = ::testing::TempDir() + "tile-scene-screen.png";
+            const std::string canvasPath = ::testing::TempDir() + "tile-scene-canvas-" + std::to_string(getpid()) + ".png";
+            const std::string screenPath = ::testing::TempDir() + "tile-scene-screen-" + std::to_string(getpid()) + ".png";
             ASSERT_TRUE(writePng(canvasPath, imageOfStageCanvas(*view.canvas())));
             ASSERT_TRUE(writePng(screenPath, RgbaImage{TileScene::kWidth, TileScene::kHeight,
                                                        stageView.layer().presentedFrame()}));

@@ -4,6 +4,7 @@
 // name; presses from the platform view, half the stage's size, find the
 // buttons through the pointer search; the frames, read back from PNG
 // files, show up, over and down; "click" reaches the class's listener.
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -133,8 +134,9 @@ struct WindowView {
     }
     void draw() {
         list->render();
-        // Named by test: the tests of this file may run side by side.
-        const std::string path = ::testing::TempDir() + "button-window-" +
+        // Named by process and test: the tests of this file, and the stress run
+        // of the same binary, may run side by side.
+        const std::string path = ::testing::TempDir() + "button-window-" + std::to_string(getpid()) + "-" +
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
                                  std::to_string(frames++) + ".png";
         EXPECT_TRUE(writePng(path, imageOfCanvas(client.lastContext->pixels())));
