@@ -39,6 +39,14 @@ endif()
 find_package(Threads REQUIRED)
 target_link_libraries(project_flags INTERFACE Threads::Threads)
 
+# The libraries (the engine's, the build-time tools', the tests' support)
+# build in unity batches of LIBRARY_UNITY_BATCH files (cmake/UnityBatches.cmake,
+# applied once every folder is read): most of a file's compile time is the
+# headers it includes, and a batch of eight costs about a third of its files
+# compiled one by one. A change to one file recompiles its batch;
+# -DLIBRARY_UNITY_BATCH=1 compiles them one by one.
+set(LIBRARY_UNITY_BATCH 8 CACHE STRING "Library files compiled together as one unit (1: one by one)")
+
 # add_subsystem_library(name sources...): one static library per subsystem folder.
 function(add_subsystem_library name)
   add_library(${name} STATIC ${ARGN})
@@ -71,7 +79,7 @@ endfunction()
 # --gtest_filter); CI runs the suite that way.
 option(TEST_EACH_CASE "One CTest test per GoogleTest case (OFF: one per test binary)" ON)
 set(TEST_UNITY_BATCH 8 CACHE STRING "Test files compiled together as one unit (1: one by one)")
-include(${CMAKE_CURRENT_LIST_DIR}/TestBatches.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 function(add_subsystem_tests subsystem target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -87,7 +95,7 @@ function(add_subsystem_tests subsystem target)
   endif()
   if(TEST_UNITY_BATCH GREATER 1)
     # A deferred call reads its arguments when it runs: they are spelled out now.
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL batch_test_sources ${target} ${TEST_UNITY_BATCH})")
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL batch_sources ${target} ${TEST_UNITY_BATCH})")
   endif()
   if(TEST_EACH_CASE)
     gtest_discover_tests(${target}
