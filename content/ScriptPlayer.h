@@ -213,6 +213,11 @@ private:
     int32_t m_declaredLength = -1;
     uint8_t m_header[8] = {};
     int32_t m_headerCollected = 0;
+    // The file length the 8-byte header declares (little-endian, bytes 4 to 7).
+    uint32_t headerDeclaredLength() const {
+        return uint32_t(m_header[4]) | uint32_t(m_header[5]) << 8 | uint32_t(m_header[6]) << 16 |
+               uint32_t(m_header[7]) << 24;
+    }
     SRECT m_stageRect;
     double m_frameRate = 0;
     double m_framePeriodMs = 0;

@@ -23,10 +23,6 @@ constexpr int32_t kAttributesReadLength = 35;
 // The header tail is read once the loaded length passes it.
 constexpr int32_t kHeaderTailReadLength = 20;
 
-uint32_t headerU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 }  // namespace
 
 int32_t ScriptPlayer::loadedLength() const {
@@ -74,7 +70,7 @@ bool ScriptPlayer::collectHeader(const uint8_t*& bytes, int32_t& length) {
         setStatus(kErrorBadHeader);
         return false;
     }
-    const uint32_t declared = headerU32(m_header + 4);
+    const uint32_t declared = headerDeclaredLength();
     if (declared <= 7) {
         setStatus(kErrorBadHeader);
         return false;

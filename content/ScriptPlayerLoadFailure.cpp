@@ -7,10 +7,6 @@
 
 namespace {
 
-uint32_t headerU32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 std::string compressionName(uint8_t letter) {
     return letter == 'Z' ? "LZMA" : "zlib";
 }
@@ -23,7 +19,7 @@ std::string ScriptPlayer::loadFailure() const {
     if (m_headerCollected < 8)
         return "the file ends inside its 8-byte SWF header (" + std::to_string(m_headerCollected) + " bytes)";
     const uint8_t letter = m_header[0];
-    const uint32_t declared = headerU32(m_header + 4);
+    const uint32_t declared = headerDeclaredLength();
     switch (status()) {
         case 0:
             break;

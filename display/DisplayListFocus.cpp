@@ -28,7 +28,7 @@ constexpr int kSpriteButtonVersion = 10;
 constexpr int32_t kUnset = 0x7FFFFFF;
 constexpr SRECT kNoBounds{kUnset, kUnset, kUnset, kUnset};
 
-enum ArrowDirection : int32_t { kUp, kDown, kRight, kLeft };
+enum ArrowDirection : int32_t { kArrowUp, kArrowDown, kArrowRight, kArrowLeft };
 
 bool isSpriteKind(int32_t kind) {
     return kind == SCharacter::kSprite || kind == SCharacter::kEngineSprite || kind == SCharacter::kRootMovie;
@@ -97,7 +97,7 @@ int64_t rectDistance(const SRECT& a, const SRECT& b) {
 }
 
 bool overlapsAcross(const SRECT& b, const SRECT& c, int32_t direction) {
-    if (direction == kUp || direction == kDown)
+    if (direction == kArrowUp || direction == kArrowDown)
         return b.xmin < c.xmax && c.xmin < b.xmax;
     return b.ymin < c.ymax && c.ymin < b.ymax;
 }
@@ -107,7 +107,7 @@ bool pickCloserCandidate(const SRECT& kept, const SRECT& b, const SRECT& c, int3
     const bool keptOverlaps = overlapsAcross(kept, c, direction), bOverlaps = overlapsAcross(b, c, direction);
     if (keptOverlaps != bOverlaps)
         return bOverlaps;
-    if (!keptOverlaps && direction == kDown) {
+    if (!keptOverlaps && direction == kArrowDown) {
         const bool keptAbove = kept.ymin <= c.ymax, bAbove = b.ymin <= c.ymax;
         if (keptAbove != bAbove)
             return bAbove;
@@ -117,11 +117,11 @@ bool pickCloserCandidate(const SRECT& kept, const SRECT& b, const SRECT& c, int3
 
 bool inDirection(const SRECT& b, const SRECT& c, int32_t direction) {
     switch (direction) {
-        case kUp:
+        case kArrowUp:
             return b.ymax < c.ymin || b.ymax < c.ymax;
-        case kDown:
+        case kArrowDown:
             return c.ymax < b.ymin || c.ymax < b.ymax;
-        case kRight:
+        case kArrowRight:
             return c.xmax < b.xmin || c.xmax < b.xmax;
         default:
             return b.xmax < c.xmin || b.xmin < c.xmin;

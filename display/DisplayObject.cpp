@@ -17,12 +17,12 @@
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/VmString.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorSandboxViolation = 2047;
 
 }  // namespace
 
@@ -118,7 +118,7 @@ Nerith::ScriptInstance* DisplayObject::get_parent() {
     // Contexts carry no URL yet: the message names none.
     if (!mayReach(current, parentContext, kAccessListeners)) {
         PlayerToplevel::of(this)->throwPlayerErrorOfClass(
-            Nerith::kBuiltinClassSecurityError, kErrorSandboxViolation,
+            Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
             {core->internCString("parent"), core->internCString(""), core->internCString("")});
     }
     return parent;

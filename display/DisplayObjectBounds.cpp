@@ -14,12 +14,12 @@
 #include "display/geometry/Rect.h"
 #include "player/script/PlayerToplevel.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorInvalidParameter = 2004;
 
 // Pixels to whole twips, truncated; NaN gives 0.
 int32_t toTwips(double pixels) {
@@ -144,7 +144,7 @@ Nerith::TaggedValue DisplayObject::globalToLocal3D(Nerith::ScriptInstance* point
     toplevel->checkNullParameter(point, "point");
     if (m_node == nullptr)
         return Nerith::kNullObjectValue;
-    toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorInvalidParameter);
+    toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
 }
 
 }  // namespace PlayerScript

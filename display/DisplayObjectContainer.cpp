@@ -16,16 +16,16 @@
 #include "vm/library/NativeClassCreation.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
+#include "vm/errors/ErrorIds.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
 constexpr int32_t kErrorIndexOutOfBounds = 2006;
-constexpr int32_t kErrorNullArgument = 2007;
 constexpr int32_t kErrorAddSelf = 2024;
 constexpr int32_t kErrorNotAChild = 2025;
-constexpr int32_t kErrorSandboxViolation = 2047;
 constexpr int32_t kErrorAddAncestor = 2150;
 // removeChildren's default end: to the last child.
 constexpr int32_t kToTheLastChild = 0x7FFFFFFF;
@@ -53,7 +53,7 @@ void ContainerObject::raise(uint32_t errorClass, int32_t id, const char* arg) {
 
 DisplayObject* ContainerObject::checkedChild(Nerith::ScriptInstance* child) {
     if (child == nullptr)
-        raise(Nerith::kBuiltinClassTypeError, kErrorNullArgument, "child");
+        raise(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter, "child");
     return static_cast<DisplayObject*>(child);
 }
 
@@ -68,7 +68,7 @@ bool ContainerObject::mayHandOut(Nerith::ScriptInstance* child, const char* oper
     if (maker != current && !mayReach(current, maker, kAccessListeners)) {
         PlayerToplevel* toplevel = PlayerToplevel::of(this);
         toplevel->throwPlayerErrorOfClass(
-            Nerith::kBuiltinClassSecurityError, kErrorSandboxViolation,
+            Nerith::kBuiltinClassSecurityError, kErrorSandboxAccessDenied,
             {toplevel->errorArg(operation), toplevel->errorArg(""), toplevel->errorArg("")});
     }
     return true;
@@ -170,7 +170,7 @@ int32_t ContainerObject::getChildIndex(Nerith::ScriptInstance* child) {
 
 Nerith::ScriptInstance* ContainerObject::getChildByName(Nerith::String* name) {
     if (name == nullptr)
-        raise(Nerith::kBuiltinClassTypeError, kErrorNullArgument, "name");
+        raise(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter, "name");
     const Nerith::UTF8Text text(name);
     for (SObject* n = node() != nullptr ? node()->firstChild() : nullptr; n != nullptr;
          n = n->nextSibling()) {

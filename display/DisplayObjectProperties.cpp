@@ -19,7 +19,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorNullArgument = 2007;
 constexpr int32_t kErrorTimelineName = 2078;
 
 bool makesThreeDimensional(int32_t id) {
@@ -78,7 +77,7 @@ Nerith::String* DisplayObject::get_name() {
 void DisplayObject::set_name(Nerith::String* name) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (name == nullptr)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, kErrorNullArgument,
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
                                           {toplevel->errorArg("name")});
     SObject* node = m_node;
     if (node == nullptr)

@@ -18,6 +18,7 @@
 #include "vm/library/collections/ArrayClass.h"
 #include "vm/library/collections/ArrayObject.h"
 #include "vm/objects/BuiltinClassTable.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace PlayerScript {
 
@@ -25,7 +26,6 @@ namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
 
-constexpr int32_t kErrorInvalidParameter = 2004;
 constexpr int32_t kErrorParameterOfWrongType = 2005;
 
 }  // namespace
@@ -160,7 +160,7 @@ void DisplayObject::set_cacheAsBitmapMatrix(Nerith::ScriptInstance* matrix) {
     scriptMatrixToRecord(matrix, record, node->matrix().isFloat != 0);
     MATRIX inverse;
     if (!record.invert(inverse, record.form()))
-        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorInvalidParameter);
+        PlayerToplevel::of(this)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
     node->setCacheAsBitmapMatrix(&record);
 }
 

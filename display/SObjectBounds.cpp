@@ -19,7 +19,7 @@ MATRIX uniformScale(float scale) {
 
 // Sub-pixels per pixel of the stage the node is on; 1 off stage or before
 // the stage has a matrix.
-int32_t antialiasFactorOf(const SObject& node) {
+int32_t stageAntialiasFactorOf(const SObject& node) {
     const DisplayList* list = node.getDisplayList();
     return list != nullptr && list->camera().factor > 0 ? list->camera().factor : 1;
 }
@@ -57,7 +57,7 @@ void SObject::concatenatedMatrix(MATRIX& out) const {
     }
     chain.concatInPlace(m_matrix, nullptr);
     // Back from the stage's sub-pixels to twips.
-    const int32_t factor = antialiasFactorOf(*this);
+    const int32_t factor = stageAntialiasFactorOf(*this);
     MATRIX twips = chain.matrix;
     if (!twips.isFloat)
         twips.toFloat();
@@ -91,7 +91,7 @@ void SObject::pixelBounds(SRECT& out) const {
         measured = {0, 0, 0, 0};
     SRECT device;
     chain.matrix.transformRect(measured, device);
-    const int32_t size = antialiasFactorOf(*this);
+    const int32_t size = stageAntialiasFactorOf(*this);
     const int32_t x = device.xmin / size, y = device.ymin / size;
     const int32_t width = (size + device.xmax - device.xmin - 1) / size;
     const int32_t height = (size + device.ymax - device.ymin - 1) / size;

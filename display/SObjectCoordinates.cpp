@@ -10,7 +10,7 @@ namespace {
 
 // The anti-aliasing factor of what the node draws into: its own surface,
 // else its stage's; 1 without either.
-int32_t antialiasFactorOf(const SObject& node) {
+int32_t drawingAntialiasFactorOf(const SObject& node) {
     if (RasterTarget* target = node.renderSurface())
         return target->antialiasFactor();
     DisplayList* list = node.getDisplayList();
@@ -33,7 +33,7 @@ void getGlobalBounds(const SObject& node, SRECT& result, bool surface) {
     result = node.bounds();
     if (result.isEmpty())
         return;
-    const int32_t f = antialiasFactorOf(node);
+    const int32_t f = drawingAntialiasFactorOf(node);
     if (surface) {
         const int32_t scale = 20 / f;
         result = {result.xmin * scale, result.xmax * scale, result.ymin * scale, result.ymax * scale};

@@ -12,6 +12,7 @@
 #include "vm/exec/CompiledBody.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace PlayerScript::PlayerLibraryAbc::Compiled {
 
@@ -26,7 +27,6 @@ using Nerith::ScriptInstance;
 using Nerith::TaggedValue;
 
 constexpr int32_t kErrorNotOnStage = 2071;
-constexpr int32_t kErrorInvalidParameter = 2004;
 
 StageObject* stageOf(ScriptInstance* self) {
     return static_cast<StageObject*>(self);
@@ -59,7 +59,7 @@ bool isOneOf(Nerith::String* value, std::initializer_list<const char*> names) {
 
 [[noreturn]] void invalidParameter(ScriptInstance* self) {
     PlayerToplevel::of(self)->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError,
-                                                      kErrorInvalidParameter);
+                                                      Nerith::kErrorInvalidParameter);
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ TaggedValue Stage::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
     Nerith::slotField<uint32_t, StageClass>(Abc::Stage::Static::kAnchor,
                                             Abc::Stage::Static::Offset::kInvalidParamError)
-        .set(self, uint32_t(kErrorInvalidParameter));
+        .set(self, uint32_t(Nerith::kErrorInvalidParameter));
     return kUndefinedValue;
 }
 

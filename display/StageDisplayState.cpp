@@ -15,13 +15,13 @@
 #include "player/view/ViewClient.h"
 #include "vm/objects/BuiltinClassTable.h"
 #include "vm/strings/StringText.h"
+#include "vm/errors/ErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
 constexpr int32_t kErrorFullScreenNotAllowed = 2152;
-constexpr int32_t kErrorInvalidParameter = 2004;
 
 constexpr int32_t kStateNormal = 0;
 constexpr int32_t kStateFullScreen = 1;
@@ -162,7 +162,7 @@ void StageObject::set__orientation(Nerith::String* orientation) {
             return;
         }
     }
-    toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, kErrorInvalidParameter);
+    toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassArgumentError, Nerith::kErrorInvalidParameter);
 }
 
 // The script setAspectRatio checked the name against the three.

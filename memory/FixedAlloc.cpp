@@ -10,8 +10,6 @@
 namespace TXgc {
 namespace {
 
-constexpr int kFreeFillByte = 0xED;
-
 // A freed item's first 4 bytes hold the page offset of the next freed item;
 // offset 0 (the header) ends the list. The 4-byte class has no room for a
 // pointer, and an offset within one page always fits.
@@ -119,7 +117,7 @@ void FixedAlloc::free(void* item) {
     if (m_heap->profilingEnabled()) {
         UnlockedScope unlocked(heapCallsReleaseLock() ? m_classLock : nullptr);
         // The fill report is the profiler's one deallocation notice.
-        m_heap->profileFreeFill(item, m_itemSize, kFreeFillByte);
+        m_heap->profileFreeFill(item, m_itemSize, GCHeap::kFixedFreeFill);
     }
 
     setNextFreeOffset(item, block->firstFree != nullptr ? offsetInBlock(block, block->firstFree) : 0);

@@ -8,7 +8,6 @@
 namespace TXgc {
 namespace {
 
-constexpr int kFreeFillByte = 0xED;
 // Requests from here on cannot be counted in 32-bit page arithmetic.
 constexpr size_t kTooLargeRequest = 0xFFFFF000u;
 
@@ -92,7 +91,7 @@ void FixedAllocHeap::freeLarge(void* item) {
         m_largePages -= pages;
     }
     if (m_heap->profilingEnabled()) {
-        m_heap->profileFreeFill(item, pages * kPageSize, kFreeFillByte);
+        m_heap->profileFreeFill(item, pages * kPageSize, GCHeap::kFixedFreeFill);
     }
     m_heap->freeNoOOM(item);
 }

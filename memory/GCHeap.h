@@ -95,6 +95,10 @@ public:
     void setProfilingEnabled(bool on);
     void profileAllocation(const void* address, size_t size);
     void profileDeallocation(const void* address, size_t size);
+    // Freed memory is filled while profiling, with a byte that says who freed it.
+    static constexpr int kFixedFreeFill = 0xED;     // a fixed allocator
+    static constexpr int kSweptFreeFill = 0xBA;     // the collector's sweep
+    static constexpr int kExplicitFreeFill = 0xCA;  // an explicit free of a collected object
     void profileFreeFill(const void* address, size_t size, int fillByte);
 
     // ---- Accounting ----

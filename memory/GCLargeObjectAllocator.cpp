@@ -7,11 +7,6 @@
 
 namespace TXgc {
 
-namespace {
-constexpr uint8_t kProfileFreeFill = 0xBA;
-constexpr uint8_t kProfileExplicitFill = 0xCA;
-}  // namespace
-
 GCLargeObjectAllocator::~GCLargeObjectAllocator() {
     releaseAll();
 }
@@ -77,7 +72,7 @@ void GCLargeObjectAllocator::free(void* item) {
     gc->m_policy.creditFree(header->size);
     GCHeap* heap = gc->m_heap;
     if (heap->profilingEnabled())
-        heap->profileFreeFill(item, header->size, kProfileExplicitFill);
+        heap->profileFreeFill(item, header->size, GCHeap::kExplicitFreeFill);
     if (oldBits & kWeakRefBit)
         gc->clearWeakRefOf(item);
     unlink(header);
@@ -131,7 +126,7 @@ void GCLargeObjectAllocator::finalizePass(GCLargeObjectHeader*& dead) {
 void GCLargeObjectAllocator::releaseDead(GCLargeObjectHeader* header) {
     GCHeap* heap = m_gc->m_heap;
     if (heap->profilingEnabled())
-        heap->profileFreeFill(objectOf(header), header->size, kProfileFreeFill);
+        heap->profileFreeFill(objectOf(header), header->size, GCHeap::kSweptFreeFill);
     releasePages(header);
 }
 

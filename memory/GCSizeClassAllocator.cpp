@@ -10,8 +10,6 @@ namespace TXgc {
 
 namespace {
 
-constexpr uint8_t kProfileFreeFill = 0xBA;      // reclaimed by the sweep
-constexpr uint8_t kProfileExplicitFill = 0xCA;  // explicitly freed
 constexpr size_t kLazySweepBlocksPerRefill = 64;
 
 void*& nextItem(void* item) {
@@ -276,7 +274,7 @@ void GCSizeClassAllocator::free(void* item) {
         uncountMarked();
     GCHeap* heap = gc->m_heap;
     if (heap->profilingEnabled())
-        heap->profileFreeFill(item, m_itemSize, kProfileExplicitFill);
+        heap->profileFreeFill(item, m_itemSize, GCHeap::kExplicitFreeFill);
     if (oldBits & kWeakRefBit)
         gc->clearWeakRefOf(item);
     *bits = kFree;
@@ -386,7 +384,7 @@ void GCSizeClassAllocator::releaseUnlinkedBlock(GCBlockHeader* block) {
     if (heap->profilingEnabled()) {
         forEachItem(block, [&](void* item, uint8_t* bits) {
             if ((*bits & kColourMask) != kFree)
-                heap->profileFreeFill(item, m_itemSize, kProfileFreeFill);
+                heap->profileFreeFill(item, m_itemSize, GCHeap::kSweptFreeFill);
         });
     }
     if (!m_bitsInPage)
@@ -462,7 +460,7 @@ void GCSizeClassAllocator::reclaimDeadItems(GCBlockHeader* block) {
                 return;
             case kWhite:
                 if (profiling)
-                    heap->profileFreeFill(item, m_itemSize, kProfileFreeFill);
+                    heap->profileFreeFill(item, m_itemSize, GCHeap::kSweptFreeFill);
                 *bits = kFree;
                 clearItem(item);
                 nextItem(item) = block->firstFree;

@@ -17,7 +17,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorNullArgument = 2007;
 // SWF versions up to this one refuse a null matrix.
 constexpr int32_t kLastVersionWithoutNullMatrix = 9;
 }  // namespace
@@ -49,7 +48,7 @@ SObject* TransformObject::node() const {
 void TransformObject::ctor(Nerith::ScriptInstance* displayObject) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (displayObject == nullptr)
-        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, kErrorNullArgument,
+        toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
                                           {toplevel->errorArg("displayObject")});
     m_displayObject.set(this, static_cast<DisplayObject*>(displayObject));
 }
@@ -69,7 +68,7 @@ void TransformObject::set_matrix(Nerith::ScriptInstance* matrix) {
     if (matrix == nullptr) {
         SecurityContext* caller = toplevel->getCurrentSecurityContext();
         if (caller == nullptr || caller->swfVersion() <= kLastVersionWithoutNullMatrix)
-            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, kErrorNullArgument,
+            toplevel->throwPlayerErrorOfClass(Nerith::kBuiltinClassTypeError, Nerith::kErrorNullParameter,
                                               {toplevel->errorArg("matrix")});
         toplevel->throwError(Nerith::kErrorNotImplemented, toplevel->errorArg("3D display objects"));
     }

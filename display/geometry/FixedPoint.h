@@ -20,6 +20,11 @@ inline int32_t fixedMul(int32_t p, int32_t q) {
 // divisor gives the bound of p's sign rather than a trap.
 int32_t fixedDiv(int32_t p, int32_t q);
 
+// p + q modulo 2^32, as the 32-bit target adds: overflow wraps, never traps.
+inline int32_t wrappingAdd(int32_t p, int32_t q) {
+    return int32_t(uint32_t(p) + uint32_t(q));
+}
+
 // Saturates a 64-bit value to the signed 32-bit range.
 inline int32_t saturateToInt32(int64_t value) {
     if (value > INT32_MAX) {

@@ -13,10 +13,6 @@ namespace {
 
 constexpr float kFixedToFloat = 1.0f / 65536.0f;
 
-int32_t wrappingAdd(int32_t p, int32_t q) {
-    return int32_t(uint32_t(p) + uint32_t(q));
-}
-
 bool isZero(const MATRIX& m, MATRIX::Element e) {
     return m.isFloat ? e.real == 0.0f : e.fixed == 0;
 }

@@ -12,10 +12,6 @@ std::atomic<bool> gUseVectorPaths{false};
 
 namespace {
 
-int32_t wrappingAdd(int32_t p, int32_t q) {
-    return int32_t(uint32_t(p) + uint32_t(q));
-}
-
 bool hasRotation(const MATRIX& m1, const MATRIX& m2) {
     return m1.b.fixed != 0 || m1.c.fixed != 0 || m2.b.fixed != 0 || m2.c.fixed != 0;
 }

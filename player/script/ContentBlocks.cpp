@@ -24,12 +24,12 @@
 #include "vm/objects/ClassClosure.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/Traits.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
 namespace {
 
-constexpr int32_t kErrorInvalidSwf = 2136;
 constexpr int32_t kErrorRootMustBeSprite = 2023;
 
 // The character kinds a SymbolClass may bind: shapes, bitmaps, buttons,

@@ -23,6 +23,7 @@
 #include "vm/objects/ScriptInstance.h"
 #include "vm/strings/VmString.h"
 #include "vm/types/Traits.h"
+#include "player/script/PlayerErrorIds.h"
 
 namespace PlayerScript {
 
@@ -33,7 +34,6 @@ constexpr int32_t kErrorUndefinedVariable = 1065;
 constexpr int32_t kErrorAmbiguousBinding = 1008;
 constexpr int32_t kErrorClassNotFound = 1014;
 constexpr int32_t kErrorDefinitionNotFound = 2131;
-constexpr int32_t kErrorInvalidSwf = 2136;
 
 // "Vector.<" and where it starts, when the name has the vector form.
 int32_t vectorPrefixAt(Nerith::AvmCore* core, Nerith::String* name) {

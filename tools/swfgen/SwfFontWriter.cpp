@@ -9,9 +9,9 @@ namespace SwfGen {
 
 namespace {
 
-constexpr uint8_t kWideOffsets = 0x08;
-constexpr uint8_t kWideCodes = 0x04;
-constexpr uint8_t kHasLayout = 0x80;
+constexpr uint8_t kFontWideOffsets = 0x08;
+constexpr uint8_t kFontWideCodes = 0x04;
+constexpr uint8_t kFontHasLayout = 0x80;
 
 void checkRange(int64_t value, int64_t low, int64_t high, const char* what) {
     if (value < low || value > high)
@@ -72,9 +72,9 @@ void writeDefineFont(SwfBuffer& out, const FontDefinition& font, FontTag tag) {
 
     SwfBuffer body;
     body.ui16(font.id);
-    uint8_t flags = font.flags & ~(kWideOffsets | kWideCodes | kHasLayout);
+    uint8_t flags = font.flags & ~(kFontWideOffsets | kFontWideCodes | kFontHasLayout);
     flags |=
-        (wideOffsets ? kWideOffsets : 0) | (wideCodes ? kWideCodes : 0) | (font.hasLayout ? kHasLayout : 0);
+        (wideOffsets ? kFontWideOffsets : 0) | (wideCodes ? kFontWideCodes : 0) | (font.hasLayout ? kFontHasLayout : 0);
     body.ui8(flags);
     body.ui8(font.language);
     body.ui8(uint32_t(font.name.size()));
