@@ -51,6 +51,11 @@ public:
     // allocator (leak report).
     static size_t destroy();
     static GCHeap* instance();
+    // Whether there is an instance and it is aborting after running out of memory.
+    static bool isAborting() {
+        GCHeap* heap = instance();
+        return heap != nullptr && heap->status() == memoryStatusAbort;
+    }
 
     // ---- Pages ----
     void* alloc(size_t pages, int flags = heapFlagExpand, size_t alignment = 1);

@@ -14,7 +14,7 @@ namespace {
 using namespace Tweening::bodies;
 namespace FullStatic = Abc::FullTween::Static;
 namespace AllTo = Abc::FullTween::Activation::static_allTo;
-constexpr auto kVersion = Nerith::slotField<double>(FullStatic::kAnchor, FullStatic::Offset::version);
+constexpr auto kFullVersion = Nerith::slotField<double>(FullStatic::kAnchor, FullStatic::Offset::version);
 constexpr auto kOnCompleteAll =
     Nerith::slotField<ScriptInstance*>(AllTo::kAnchor, AllTo::Offset::onCompleteAll);
 constexpr auto kOnCompleteAllParams =
@@ -71,7 +71,7 @@ void endOrDisable(CompiledFrame& frame, ScriptInstance* entry, bool complete) {
 
 TaggedValue FullTween::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    kVersion.set(self, 11.698);
+    kFullVersion.set(self, 11.698);
     ScriptInstance* manager = classOf(frame, Abc::OverwriteManager::kName);
     full::_overwriteMode.set(
         self, overwrite::enabled.get(manager)

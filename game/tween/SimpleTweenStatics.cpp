@@ -13,8 +13,8 @@ namespace Tweening::TweenLibraryAbc::Compiled {
 namespace {
 
 using namespace Tweening::bodies;
-namespace Static = Abc::SimpleTween::Static;
-constexpr auto kVersion = Nerith::slotField<double>(Static::kAnchor, Static::Offset::version);
+namespace SimpleStatic = Abc::SimpleTween::Static;
+constexpr auto kSimpleVersion = Nerith::slotField<double>(SimpleStatic::kAnchor, SimpleStatic::Offset::version);
 
 // The keys of vars that never become channels.
 constexpr const char* kReservedProps[] = {"ease",
@@ -77,12 +77,12 @@ void purgeMasterList(CompiledFrame& frame, ScriptInstance* masterList) {
 
 TaggedValue SimpleTween::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    kVersion.set(self, 11.698);
+    kSimpleVersion.set(self, 11.698);
     tween::plugins.set(self, newObject(frame)->toValue());
     tween::fastEaseLookup.set(self, newDictionary(frame));
     tween::killDelayedCallsTo.set(
-        self, Nerith::scriptObjectOf(frame.getProperty(Static::Name::killTweensOf, self)));
-    tween::defaultEase.set(self, Nerith::scriptObjectOf(frame.getProperty(Static::Name::easeOut, self)));
+        self, Nerith::scriptObjectOf(frame.getProperty(SimpleStatic::Name::killTweensOf, self)));
+    tween::defaultEase.set(self, Nerith::scriptObjectOf(frame.getProperty(SimpleStatic::Name::easeOut, self)));
     tween::rootFrame.set(self, std::nan(""));
     tween::masterList.set(self, newDictionary(frame));
     tween::_shape.set(self,
@@ -109,7 +109,7 @@ TaggedValue SimpleTween::static_initClass(ScriptInstance* self, MethodEnv* env) 
     ScriptInstance* shape = tween::_shape.get(self);
     if (shape == nullptr)
         Nerith::aotThrowNullReference(env);
-    const TaggedValue listener = frame.getProperty(Static::Name::updateAll, self);
+    const TaggedValue listener = frame.getProperty(SimpleStatic::Name::updateAll, self);
     frame.call(get(frame, shape->toValue(), "addEventListener"), shape->toValue(), frame.text("enterFrame"),
                listener, false, 0, true);
     if (Nerith::isNullOrUndefined(tween::overwriteManager.get(self))) {

@@ -11,7 +11,7 @@ namespace {
 
 using namespace Tweening::bodies;
 namespace CoreStatic = Abc::TweenCore::Static;
-constexpr auto kVersion = Nerith::slotField<double>(CoreStatic::kAnchor, CoreStatic::Offset::version);
+constexpr auto kCoreVersion = Nerith::slotField<double>(CoreStatic::kAnchor, CoreStatic::Offset::version);
 
 // active = !cachedPaused && cachedTotalTime > 0 && cachedTotalTime < cachedTotalDuration
 bool runningBetweenEnds(ScriptInstance* self) {
@@ -84,7 +84,7 @@ TaggedValue TweenCore::constructor(ScriptInstance* self, double duration, Tagged
 
 TaggedValue TweenCore::classInitializer(ScriptInstance* self, MethodEnv* env) {
     CompiledFrame frame(env);
-    kVersion.set(self, 1.693);
+    kCoreVersion.set(self, 1.693);
     core::_classInitted.set(self, false);
     return kUndefinedValue;
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // The format byte and the sample count.
-constexpr int32_t kHeaderBytes = 5;
+constexpr int32_t kSoundHeaderBytes = 5;
 // MP3 data starts with the signed count of samples to skip.
 constexpr int32_t kSeekLatencyBytes = 2;
 
@@ -30,13 +30,13 @@ bool readSoundCharacter(SCharacter* character, SoundRecord& record, RefCountedBu
         return false;
     const int32_t start = character->dataPosition();
     const int32_t end = std::min(start + character->dataLength(), bytes->length);
-    if (start < 0 || end - start < kHeaderBytes)
+    if (start < 0 || end - start < kSoundHeaderBytes)
         return false;
     const uint8_t* p = bytes->data + start;
     record.reset();
     record.format = p[0];
     record.sampleCount = int32_t(std::min<uint32_t>(readUI32(p + 1), SoundRecord::kUnknownSampleCount - 1));
-    int32_t dataStart = start + kHeaderBytes;
+    int32_t dataStart = start + kSoundHeaderBytes;
     if (soundformat::codec(uint32_t(record.format)) == soundformat::kMp3 &&
         end - dataStart >= kSeekLatencyBytes) {
         record.seekLatency = int16_t(uint16_t(bytes->data[dataStart] | bytes->data[dataStart + 1] << 8));

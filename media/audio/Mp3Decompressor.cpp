@@ -14,10 +14,10 @@ namespace {
 // The frames decoded after a fast skip, so that the bit reservoir has its
 // history again: four layer III frames.
 constexpr int64_t kReservoirWarmUpFrames = 4608;
-constexpr int32_t kHeaderBytes = 4;
+constexpr int32_t kFrameHeaderBytes = 4;
 
 bool frameAt(const SoundRecord* sound, int32_t at, MpegAudioFrameInfo* info) {
-    return sound->dataLength - at >= kHeaderBytes &&
+    return sound->dataLength - at >= kFrameHeaderBytes &&
            MpegAudioDecoder::parseFrameInfo(sound->data + at, info) == 1;
 }
 
@@ -59,7 +59,7 @@ void Mp3Decompressor::setup(SoundRecord* sound, bool reset, bool countSamples) {
             m_pendingBytes = 0;
         }
     }
-    if (sound->data == nullptr || sound->dataLength <= kHeaderBytes) {
+    if (sound->data == nullptr || sound->dataLength <= kFrameHeaderBytes) {
         if (reset)
             clearConverter();
         return;
@@ -72,7 +72,7 @@ void Mp3Decompressor::setup(SoundRecord* sound, bool reset, bool countSamples) {
         count = sound->sampleCount;
     } else {
         MpegAudioFrameInfo info;
-        for (int32_t at = 0; at + kHeaderBytes <= sound->dataLength;) {
+        for (int32_t at = 0; at + kFrameHeaderBytes <= sound->dataLength;) {
             if (!frameAt(sound, at, &info)) {
                 at++;
                 continue;

@@ -11,10 +11,6 @@
 
 namespace {
 
-const char* textOf(const ZarvoString& string) {
-    return string.c_str() != nullptr ? string.c_str() : "";
-}
-
 bool isSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -124,10 +120,10 @@ bool UrlResolution::set(const char* text, const UrlResolution* base, int resolve
     if (base != nullptr)
         kind = base->kind;
     if (base != nullptr && resolveMode == 1) {
-        resolveRelativeUrl(textOf(base->url), text, base->resolvesAgainstDirectory(), url);
+        resolveRelativeUrl(base->url.text(), text, base->resolvesAgainstDirectory(), url);
         // A relative base gives a relative result, which names nothing that
         // could be loaded or checked.
-        if (!hasUrlScheme(textOf(url))) {
+        if (!hasUrlScheme(url.text())) {
             clear();
             return false;
         }
@@ -148,7 +144,7 @@ void UrlResolution::setFromPath(const char* text, int encodingMode, bool keepQue
 bool UrlResolution::resolvesAgainstDirectory() const {
     if (kind != kUrlLocalFile)
         return host.length() > 0;
-    const char* text = textOf(url);
+    const char* text = url.text();
     return playerSkipPrefixNoCase(text, "file://") != nullptr || (text[0] == '\\' && text[1] == '\\') ||
            (isAsciiLetter(text[0]) && (text[1] == ':' || text[1] == '|'));
 }
@@ -161,7 +157,7 @@ bool UrlResolution::getSchemeAndHost(UrlResolution& out) const {
     if (kind != kUrlHttp)
         return false;
     // ^[A-Za-z0-9]+://[^/?#]+
-    const char* text = textOf(url);
+    const char* text = url.text();
     const char* p = text;
     while (isAsciiLetter(*p) || isDigitChar(*p))
         p++;
@@ -266,7 +262,7 @@ const char* UrlResolution::parseHost(const char* authority) {
 }
 
 void UrlResolution::detectNetworkFile() {
-    const char* text = textOf(path);
+    const char* text = path.text();
     if (path.length() < 3 || !isSeparator(text[0]) || !isSeparator(text[1]))
         return;
     const char* segment = text;
@@ -286,7 +282,7 @@ void UrlResolution::detectNetworkFile() {
     if (!dotted && !digitsOnly)
         return;
     IPAddress address;
-    if (address.parse(textOf(name), 0) != 0 && address.isPrivate())
+    if (address.parse(name.text(), 0) != 0 && address.isPrivate())
         return;
     kind = kUrlNetworkFile;
     host = name;
@@ -299,7 +295,7 @@ void UrlResolution::parse() {
     path.assign("");
     port = 80;
     explicitPort = 80;
-    const char* text = textOf(url);
+    const char* text = url.text();
     while (const char* after = playerSkipPrefixNoCase(text, "jar:"))
         text = after;
 
@@ -394,8 +390,8 @@ void convertPathToUrl(const char* text, ZarvoString& out, int encodingMode, bool
         ZarvoString hostText;
         hostText.assignBytes(hostStart, int32_t(hostStop - hostStart));
         IPAddress address;
-        if (address.parse(textOf(hostText), 0) != 0 && address.kind() == IPAddress::kIPv6) {
-            out.append(textOf(hostText));
+        if (address.parse(hostText.text(), 0) != 0 && address.kind() == IPAddress::kIPv6) {
+            out.append(hostText.text());
             p = hostStop;
         } else {
             p = text + 1;
@@ -436,10 +432,10 @@ void resolveRelativeUrl(const char* base, const char* relative, bool directoryMo
     if (result.c_str() == nullptr)
         result.assign("");
     int32_t pathStart = 0;
-    if (const char* slashes = strstr(textOf(result), "//")) {
+    if (const char* slashes = strstr(result.text(), "//")) {
         const char* afterAuthority = strchr(slashes + 2, '/');
         if (afterAuthority != nullptr) {
-            pathStart = int32_t(afterAuthority - textOf(result)) + 1;
+            pathStart = int32_t(afterAuthority - result.text()) + 1;
         } else {
             result.appendChar('/');
             pathStart = result.length();
@@ -451,12 +447,12 @@ void resolveRelativeUrl(const char* base, const char* relative, bool directoryMo
         out = result;
         return;
     }
-    if (const char* query = strchr(textOf(result), '?'))
-        result.truncate(int32_t(query - textOf(result)));
+    if (const char* query = strchr(result.text(), '?'))
+        result.truncate(int32_t(query - result.text()));
     if (directoryMode) {
         // Drop the last segment, then one more for every leading "../".
         auto cutAfterLastSlash = [&](int32_t limit) {
-            const char* text = textOf(result);
+            const char* text = result.text();
             int32_t end = limit;
             while (end > pathStart && text[end - 1] != '/')
                 end--;
@@ -471,7 +467,7 @@ void resolveRelativeUrl(const char* base, const char* relative, bool directoryMo
     }
     const int32_t length = result.length();
     const size_t relativeLength = strlen(relative);
-    if ((length == 0 || textOf(result)[length - 1] != '/') && relativeLength > 0 &&
+    if ((length == 0 || result.text()[length - 1] != '/') && relativeLength > 0 &&
         relative[relativeLength - 1] != '/')
         result.appendChar('/');
     result.append(relative);
@@ -653,8 +649,8 @@ void stripDefaultPort(const char* url, ZarvoString& out) {
     if (!http && !https)
         return;
     out.assign(http ? "http://" : "https://");
-    out.append(textOf(record.host));
-    out.append(textOf(record.path));
+    out.append(record.host.text());
+    out.append(record.path.text());
 }
 
 bool hasNonAsciiBeforeQuery(const char* text) {

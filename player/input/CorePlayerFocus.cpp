@@ -12,11 +12,6 @@
 
 namespace {
 
-// The platform's key numbers of the navigation keys.
-constexpr int32_t kTabKey = 18;
-constexpr int32_t kEnterKey = 13;
-constexpr int32_t kSpaceKey = 32;
-constexpr int32_t kUpKey = 14, kDownKey = 15, kRightKey = 2, kLeftKey = 1;
 // The script key code of Shift.
 constexpr int32_t kShiftKeyCode = 16;
 // Above this version an unused Enter or space goes on to a focused content.
@@ -28,13 +23,13 @@ bool keepsGivenObject(int32_t level) {
 
 int32_t arrowDirectionOf(int32_t key) {
     switch (key) {
-        case kUpKey:
+        case ZarvoKey::kUpKey:
             return 0;
-        case kDownKey:
+        case ZarvoKey::kDownKey:
             return 1;
-        case kRightKey:
+        case ZarvoKey::kRightKey:
             return 2;
-        case kLeftKey:
+        case ZarvoKey::kLeftKey:
             return 3;
         default:
             return -1;
@@ -76,13 +71,13 @@ void CorePlayer::setActive(bool active) {
 bool CorePlayer::dispatchNavigationKey(DisplayList* list, ZarvoKey& key) {
     if (list == nullptr || m_paused)
         return false;
-    const int32_t number = key.isSpecialKey || key.key == kSpaceKey ? key.key : 0;
+    const int32_t number = key.isSpecialKey || key.key == ZarvoKey::kSpaceKey ? key.key : 0;
     const int32_t direction = key.isSpecialKey ? arrowDirectionOf(number) : -1;
-    const bool activation = number == kEnterKey || number == kSpaceKey;
-    if (number != kTabKey && direction < 0 && !activation)
+    const bool activation = number == ZarvoKey::kEnterKey || number == ZarvoKey::kSpaceKey;
+    if (number != ZarvoKey::kTabKey && direction < 0 && !activation)
         return false;
     m_lastKeyCode = key.getKeyCode();
-    if (number == kTabKey) {
+    if (number == ZarvoKey::kTabKey) {
         if (list->tabFocus() == nullptr)
             list->restoreSavedTabFocus();
         list->saveTabFocus();

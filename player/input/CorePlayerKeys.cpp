@@ -18,9 +18,6 @@
 
 namespace {
 
-// The platform's numbers of the special keys that type a character.
-constexpr int32_t kDeleteKey = 6, kBackspaceKey = 8, kEnterKey = 13, kSpaceKey = 32, kTabKey = 18,
-                  kEscapeKey = 19;
 
 // Whether a key types text: a character that is no control code, without
 // the command modifier (such keys run commands; the record's modifiers are
@@ -35,15 +32,15 @@ uint32_t CorePlayer::keyCharCode(const ZarvoKey& key) {
     if (!key.isSpecialKey)
         return uint32_t(key.key);
     switch (key.key) {
-        case kDeleteKey:
+        case ZarvoKey::kDeleteKey:
             return 127;
-        case kBackspaceKey:
-        case kEnterKey:
-        case kSpaceKey:
+        case ZarvoKey::kBackspaceKey:
+        case ZarvoKey::kEnterKey:
+        case ZarvoKey::kSpaceKey:
             return uint32_t(key.key);
-        case kTabKey:
+        case ZarvoKey::kTabKey:
             return 9;
-        case kEscapeKey:
+        case ZarvoKey::kEscapeKey:
             return 27;
         default:
             return 0;

@@ -16,15 +16,11 @@ namespace {
 
 namespace Abc = PlayerLibraryAbc;
 
-PlayerAvmCore* playerCoreOf(NativeApplicationObject* application) {
-    return static_cast<PlayerAvmCore*>(application->core());
-}
-
 }  // namespace
 
 bool NativeApplicationObject::dispatchInvokeEvent(const char* const* arguments, int32_t count,
                                                   const char* reason) {
-    PlayerAvmCore* core = playerCoreOf(this);
+    PlayerAvmCore* core = playerCore();
     auto* toplevel = static_cast<PlayerToplevel*>(this->toplevel());
     bool prevented = false;
     Nerith::tryCatch(
@@ -65,7 +61,7 @@ bool NativeApplicationObject::dispatchInvokeEvent(const char* const* arguments, 
 }
 
 bool NativeApplicationObject::dispatchExitingEvent(bool cancelable) {
-    return dispatchSimpleEvent(this, playerCoreOf(this)->playerString(kPlayerStringExiting), false,
+    return dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringExiting), false,
                                cancelable);
 }
 
@@ -78,13 +74,13 @@ Nerith::ArrayObject* NativeApplicationObject::queuedEvents() {
 bool NativeApplicationObject::isQueuedEventType(Nerith::String* type) {
     if (type == nullptr)
         return false;
-    PlayerAvmCore* core = playerCoreOf(this);
+    PlayerAvmCore* core = playerCore();
     type = core->internString(type);
     return type == core->playerString(kPlayerStringInvoke) || type == core->internCString("browserInvoke");
 }
 
 void NativeApplicationObject::dispatchApplicationSuspend() {
-    dispatchSimpleEvent(this, playerCoreOf(this)->playerString(kPlayerStringSuspend), false, false);
+    dispatchSimpleEvent(this, playerCore()->playerString(kPlayerStringSuspend), false, false);
 }
 
 }  // namespace PlayerScript

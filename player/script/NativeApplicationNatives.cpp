@@ -18,27 +18,27 @@ constexpr int32_t kMinIdleThresholdSeconds = 5;
 constexpr int32_t kMaxIdleThresholdSeconds = 86400;
 constexpr const char* kKeepAwake = "keepAwake";
 
-PlayerAvmCore* playerCoreOf(Nerith::ScriptInstance* object) {
-    return static_cast<PlayerAvmCore*>(object->core());
-}
-
 }  // namespace
+
+PlayerAvmCore* NativeApplicationObject::playerCore() const {
+    return static_cast<PlayerAvmCore*>(core());
+}
 
 Nerith::ScriptInstance* NativeApplicationClass::get_nativeApplication() {
     return static_cast<PlayerAvmCore*>(core())->getApplicationObject();
 }
 
 Nerith::String* NativeApplicationObject::get_applicationID() {
-    Nerith::String* id = playerCoreOf(this)->getApplicationId();
+    Nerith::String* id = playerCore()->getApplicationId();
     return id != nullptr ? id : core()->emptyString();
 }
 
 Nerith::String* NativeApplicationObject::get_publisherID() {
-    return playerCoreOf(this)->getPublisherId();
+    return playerCore()->getPublisherId();
 }
 
 Nerith::ScriptInstance* NativeApplicationObject::get_applicationDescriptor() {
-    return playerCoreOf(this)->getApplicationDescriptor();
+    return playerCore()->getApplicationDescriptor();
 }
 
 uint32_t NativeApplicationObject::get_runtimePatchLevel() {
@@ -46,7 +46,7 @@ uint32_t NativeApplicationObject::get_runtimePatchLevel() {
 }
 
 Nerith::String* NativeApplicationObject::get_systemIdleMode() {
-    PlayerAvmCore* core = playerCoreOf(this);
+    PlayerAvmCore* core = playerCore();
     return core->player()->keepsDeviceAwake() ? core->internCString(kKeepAwake)
                                               : core->playerString(kPlayerStringNormal);
 }
@@ -57,7 +57,7 @@ void NativeApplicationObject::set_systemIdleMode(Nerith::String* mode) {
     const bool keepAwake = mode->equalsLatin1(kKeepAwake);
     if (!keepAwake && !mode->equalsLatin1("normal"))
         toplevel()->throwArgumentErrorName(Nerith::kErrorParameterNotAcceptedValue, "systemIdleMode");
-    CorePlayer* player = playerCoreOf(this)->player();
+    CorePlayer* player = playerCore()->player();
     player->setKeepsDeviceAwake(keepAwake);
     player->updateIdleTimer();
 }

@@ -33,6 +33,8 @@ public:
     bool get_supportsStartAtLogin() { return false; }
 };
 
+class PlayerAvmCore;
+
 class NativeApplicationObject final : public EventDispatcherObject {
 public:
     using EventDispatcherObject::EventDispatcherObject;
@@ -97,6 +99,8 @@ public:
     bool isQueuedEventType(Nerith::String* type);
 
 private:
+    PlayerAvmCore* playerCore() const;
+
     TXgc::RCMember<Nerith::String> m_runtimeVersion;
     TXgc::RCMember<Nerith::ArrayObject> m_queuedEvents;
     double m_runtimeVersionNumber = 0;

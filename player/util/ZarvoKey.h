@@ -8,6 +8,10 @@
 struct ZarvoKey {
     static constexpr int32_t kUncomputed = -1;
 
+    // The platform's numbers of the special keys the player itself acts on.
+    static constexpr int32_t kLeftKey = 1, kRightKey = 2, kDeleteKey = 6, kBackspaceKey = 8, kEnterKey = 13,
+                             kUpKey = 14, kDownKey = 15, kTabKey = 18, kEscapeKey = 19, kSpaceKey = 32;
+
     // The platform's flag bytes in their order: the special-key flag, four
     // more, the keypad flag, two more.
     ZarvoKey(int32_t key, bool isSpecialKey, const bool (&flags)[4], bool isKeypad,

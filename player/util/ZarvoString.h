@@ -31,6 +31,8 @@ public:
     // ---- Reading ----
     // The text, or null for a cleared string.
     const char* c_str() const { return m_buffer; }
+    // The text, "" for a cleared string.
+    const char* text() const { return m_buffer != nullptr ? m_buffer : ""; }
     char* buffer() { return m_buffer; }
     int32_t length() const { return m_length; }
     int32_t capacity() const { return m_capacity; }

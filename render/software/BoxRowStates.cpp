@@ -11,7 +11,6 @@ using namespace coverage;
 
 namespace {
 
-constexpr uint8_t kByToggles = 1;
 constexpr uint32_t kNoState = UINT32_MAX;
 
 // A pixel's lanes in one register where the processor has them, so that a

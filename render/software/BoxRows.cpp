@@ -12,7 +12,6 @@ using namespace coverage;
 
 namespace {
 
-constexpr uint8_t kByToggles = 1, kByWinding = 2;
 // A state's record names a fill by its rank in 24 bits, one value kept for
 // no fill.
 constexpr size_t kMaxFills = (1u << 24) - 1;

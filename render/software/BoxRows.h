@@ -45,6 +45,8 @@ public:
     static uint64_t passesStarted() { return s_passesStarted.load(std::memory_order_relaxed); }
 
 private:
+    // How a fill's crossings are counted (Fill::ways, both bits when a fill is used both ways).
+    static constexpr uint8_t kByToggles = 1, kByWinding = 2;
     struct Fill {
         RColor* fill;
         SpanPixel colour;

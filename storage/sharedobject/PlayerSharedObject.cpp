@@ -22,11 +22,6 @@ int32_t getSharedObjectSizeLimit() {
     return PlayerSharedObject::kNoLimit;
 }
 
-bool heapIsAborting() {
-    TXgc::GCHeap* heap = TXgc::GCHeap::instance();
-    return heap != nullptr && heap->status() == TXgc::memoryStatusAbort;
-}
-
 }  // namespace
 
 PlayerSharedObject::PlayerSharedObject(CorePlayer* player, ScriptObject* legacyObject)
@@ -50,7 +45,7 @@ ScriptObject* PlayerSharedObject::dataObject() const {
 }
 
 void PlayerSharedObject::dispose() {
-    const bool aborting = heapIsAborting();
+    const bool aborting = TXgc::GCHeap::isAborting();
     if (isPersistentOnDevice() && !aborting && !m_player->isQuitRequested())
         flush(0, false);
     if (ScriptObject* data = dataObject(); data != nullptr && !aborting)

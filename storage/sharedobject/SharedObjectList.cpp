@@ -23,15 +23,6 @@ constexpr const char* kDefaultMakerHost = "www.zarvo.invalid";
 // The maker's publisher folder under a default root, never deleted.
 constexpr const char* kPublisherPath = "zarvoplayer/publisher";
 
-const char* textOf(const ZarvoString& text) {
-    return text.c_str() != nullptr ? text.c_str() : "";
-}
-
-bool heapIsAborting() {
-    TXgc::GCHeap* heap = TXgc::GCHeap::instance();
-    return heap != nullptr && heap->status() == TXgc::memoryStatusAbort;
-}
-
 // The first folder of exactly eight characters in the listing, or empty.
 void findDeviceFolder(CTFileManager& files, const ZarvoString& folder, ZarvoString& out) {
     out.assign("");
@@ -134,7 +125,7 @@ void SharedObjectList::remove(PlayerSharedObject* object) {
 PlayerSharedObject* SharedObjectList::findSharedObject(const char* key, bool secure) const {
     for (PlayerSharedObject* object = m_head; object != nullptr; object = object->next) {
         if (object->isLocalOnly() && object->isSecure() == secure &&
-            playerStrEqualNoCase(textOf(object->key), key))
+            playerStrEqualNoCase(object->key.text(), key))
             return object;
     }
     return nullptr;
@@ -156,7 +147,7 @@ void SharedObjectList::processSharedObjects(int mode) {
 }
 
 void SharedObjectList::flushAllSharedObjects() {
-    if (!heapIsAborting())
+    if (!TXgc::GCHeap::isAborting())
         processSharedObjects(kFlushAll);
 }
 
@@ -195,10 +186,10 @@ bool SharedObjectList::isProtectedFolder(const char* folder) {
     if (buildSharedObjectPaths(*this, request, paths)) {
         ZarvoString own(paths.filePath);
         for (int level = 0; level < 2; level++) {
-            const char* slash = strrchr(textOf(own), '/');
+            const char* slash = strrchr(own.text(), '/');
             own.truncate(slash != nullptr ? int32_t(slash - own.c_str()) : 0);
         }
-        if (playerStrEqualNoCase(textOf(own), folder))
+        if (playerStrEqualNoCase(own.text(), folder))
             return true;
     }
     // The maker's publisher folder under either default root.
@@ -207,9 +198,9 @@ bool SharedObjectList::isProtectedFolder(const char* folder) {
         getStoreRoot(kind, publisher);
         if (publisher.length() == 0)
             continue;
-        appendSharedObjectPath(publisher, textOf(m_makerHost));
+        appendSharedObjectPath(publisher, m_makerHost.text());
         appendSharedObjectPath(publisher, kPublisherPath);
-        if (playerStrEqualNoCase(textOf(publisher), folder))
+        if (playerStrEqualNoCase(publisher.text(), folder))
             return true;
     }
     return false;
@@ -284,7 +275,7 @@ void SharedObjectList::deleteAllSharedObjects(const char* url, bool applicationC
         return;
     deleteFolderTree(folder.c_str(), true);
     for (PlayerSharedObject* object = m_head; object != nullptr; object = object->next) {
-        if (playerStrEqualNoCase(textOf(object->domainFolder), folder.c_str()))
+        if (playerStrEqualNoCase(object->domainFolder.text(), folder.c_str()))
             object->modified = 1;
     }
 }

@@ -19,10 +19,6 @@ constexpr int kLongestComponent = 31;
 constexpr const char* kLocalExtension = ".sol";
 constexpr const char* kSecureExtension = ".ssl";
 
-const char* textOf(const ZarvoString& text) {
-    return text.c_str() != nullptr ? text.c_str() : "";
-}
-
 // The length of a leading bracketed IPv6 literal ("[...]"), or 0.
 size_t leadingIPv6Length(const char* name) {
     if (name[0] != '[')
@@ -62,14 +58,14 @@ void fileUrlRest(const char* url, ZarvoString& rest) {
         after++;
     const char* slash = strchr(after, '/');
     rest.assign(slash != nullptr ? slash : "");
-    const char* query = strchr(textOf(rest), '?');
+    const char* query = strchr(rest.text(), '?');
     if (query != nullptr)
         rest.truncate(int32_t(query - rest.c_str()));
 }
 
 void escapeHostPart(const ZarvoString& host, ZarvoString& out) {
     IPAddress address;
-    if (address.parse(textOf(host), 1) != 0 && address.kind() == IPAddress::kIPv6) {
+    if (address.parse(host.text(), 1) != 0 && address.kind() == IPAddress::kIPv6) {
         ZarvoString canonical;
         address.toText(canonical);
         out.assign("");
@@ -78,7 +74,7 @@ void escapeHostPart(const ZarvoString& host, ZarvoString& out) {
         return;
     }
     out = host;
-    if (playerStrEqualNoCase(textOf(host), "localhost"))
+    if (playerStrEqualNoCase(host.text(), "localhost"))
         out.assign("#localhost");
 }
 
@@ -178,7 +174,7 @@ void escapeSharedObjectName(const char* name, ZarvoString& out) {
         }
     }
     out.append(rest);
-    if (strchr(textOf(out), '/') != nullptr) {
+    if (strchr(out.text(), '/') != nullptr) {
         ZarvoString marked("#");
         marked.append(out.c_str());
         out = marked;
@@ -186,7 +182,7 @@ void escapeSharedObjectName(const char* name, ZarvoString& out) {
 }
 
 void escapeHighBytes(ZarvoString& path) {
-    const char* text = textOf(path);
+    const char* text = path.text();
     ZarvoString out("");
     const char* component = text;
     while (true) {
@@ -214,7 +210,7 @@ void escapeHighBytes(ZarvoString& path) {
 }
 
 void breakLongComponents(ZarvoString& path) {
-    const char* text = textOf(path);
+    const char* text = path.text();
     const int32_t length = int32_t(strlen(text));
     // Built backwards, then turned around.
     ZarvoString reversed("");
@@ -260,18 +256,18 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
     bool localWithNetwork = request.localWithNetwork;
     ZarvoString source(request.explicitUrl != nullptr ? request.explicitUrl : request.contentUrl);
     if (request.explicitUrl != nullptr) {
-        if (strncmp(textOf(source), "file://", 7) == 0 && strncmp(textOf(source), "file:///", 8) != 0) {
+        if (strncmp(source.text(), "file://", 7) == 0 && strncmp(source.text(), "file:///", 8) != 0) {
             ZarvoString fixed("file:///");
-            fixed.append(textOf(source) + 7);
+            fixed.append(source.text() + 7);
             source = fixed;
         }
         if (source.equalsCString("file:///localWithNet"))
             localWithNetwork = true;
     }
-    if (const char* query = strchr(textOf(source), '?'))
+    if (const char* query = strchr(source.text(), '?'))
         source.truncate(int32_t(query - source.c_str()));
     UrlResolution url;
-    url.set(textOf(source));
+    url.set(source.text());
     const bool fileLike = url.kind == kUrlLocalFile || url.kind == kUrlAppStorage;
 
     // 2. The roots: the application's storage folder, else the defaults.
@@ -293,8 +289,8 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
 
     // 3. The maker's own settings pages keep no objects of their own.
     if (!application && url.kind == kUrlHttp &&
-        playerStrEqualNoCase(textOf(url.host), list.settingsPageHost()) &&
-        playerSkipPrefixNoCase(textOf(url.path), list.settingsPagePath()) != nullptr)
+        playerStrEqualNoCase(url.host.text(), list.settingsPageHost()) &&
+        playerSkipPrefixNoCase(url.path.text(), list.settingsPagePath()) != nullptr)
         return false;
 
     // 4. The host parts.
@@ -312,9 +308,9 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
         keyHostPart = hostPart;
     }
     out.filePath.assign("");
-    appendSharedObjectPath(out.filePath, textOf(hostPart));
+    appendSharedObjectPath(out.filePath, hostPart.text());
     out.key.assign("");
-    appendSharedObjectPath(out.key, textOf(keyHostPart));
+    appendSharedObjectPath(out.key, keyHostPart.text());
     out.domainFolder = out.filePath;
 
     // 5. The name.
@@ -322,7 +318,7 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
         return false;
     ZarvoString escapedName;
     escapeSharedObjectName(request.name, escapedName);
-    appendSharedObjectPath(out.key, textOf(escapedName));
+    appendSharedObjectPath(out.key, escapedName.text());
 
     // 6. The path part: the content's path, or the local path it asks for.
     ZarvoString pathPart;
@@ -331,39 +327,39 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
         if (request.localPath != nullptr) {
             UrlResolution local;
             local.set(request.localPath);
-            const char* localText = textOf(local.path);
-            if (!isFolderPrefix(localText, textOf(pathPart)))
+            const char* localText = local.path.text();
+            if (!isFolderPrefix(localText, pathPart.text()))
                 return false;
             pathPart.assign(localText);
         }
     } else {
         ZarvoString rest;
-        fileUrlRest(textOf(url.url), rest);
+        fileUrlRest(url.url.text(), rest);
         pathPart = rest;
         if (request.localPath != nullptr) {
-            if (isFolderPrefix(request.localPath, textOf(rest)))
+            if (isFolderPrefix(request.localPath, rest.text()))
                 pathPart.assign(request.localPath);
-            else if (!isFolderPrefix(request.localPath, textOf(url.url)))
+            else if (!isFolderPrefix(request.localPath, url.url.text()))
                 return false;
         }
     }
-    appendSharedObjectPath(out.filePath, textOf(pathPart));
-    appendSharedObjectPath(out.key, textOf(pathPart));
+    appendSharedObjectPath(out.filePath, pathPart.text());
+    appendSharedObjectPath(out.key, pathPart.text());
 
     // 7. The file's own name.
     const char* extension = request.secure ? kSecureExtension : kLocalExtension;
-    ZarvoString fileName(textOf(escapedName));
+    ZarvoString fileName(escapedName.text());
     fileName.append(extension);
     appendSharedObjectPath(out.filePath, fileName.c_str());
 
     // 8. No step may climb out of the store.
-    if (hasPathTraversal(textOf(out.filePath), true))
+    if (hasPathTraversal(out.filePath.text(), true))
         return false;
 
     // 9. The unshortened forms.
     ZarvoString fullPath = out.filePath;
     out.unescapedOldLocationFile = oldRoot;
-    appendSharedObjectPath(out.unescapedOldLocationFile, textOf(out.filePath));
+    appendSharedObjectPath(out.unescapedOldLocationFile, out.filePath.text());
     if (!request.needRoots)
         return true;
 
@@ -375,13 +371,13 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
     breakLongComponents(domainFolder);
     breakLongComponents(filePath);
     out.oldDomainFolder = oldRoot;
-    appendSharedObjectPath(out.oldDomainFolder, textOf(domainFolder));
+    appendSharedObjectPath(out.oldDomainFolder, domainFolder.text());
     out.domainFolder = newRoot;
-    appendSharedObjectPath(out.domainFolder, textOf(domainFolder));
+    appendSharedObjectPath(out.domainFolder, domainFolder.text());
     out.oldLocationFile = oldRoot;
-    appendSharedObjectPath(out.oldLocationFile, textOf(filePath));
+    appendSharedObjectPath(out.oldLocationFile, filePath.text());
     out.filePath = newRoot;
-    appendSharedObjectPath(out.filePath, textOf(filePath));
+    appendSharedObjectPath(out.filePath, filePath.text());
 
     // 13. The file that exists already; long paths live under a hash folder.
     CTFileManager& files = list.fileManagerFor(application);
@@ -396,12 +392,12 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
     }
     out.fullPath = fullPath;
     ZarvoString hash;
-    hashLongPath(textOf(fullPath), hash);
+    hashLongPath(fullPath.text(), hash);
     ZarvoString hashFolder = out.domainFolder;
     appendSharedObjectPath(hashFolder, hash.c_str());
     int64_t largest = 0;
     ZarvoString found;
-    if (findLongPathFile(files, hashFolder.c_str(), extension, textOf(fullPath), found, &largest)) {
+    if (findLongPathFile(files, hashFolder.c_str(), extension, fullPath.text(), found, &largest)) {
         // The file found is the object's: it is written where it was read,
         // so a later creation never finds an older copy instead.
         out.existingFile = found;
@@ -412,7 +408,7 @@ bool buildSharedObjectPaths(SharedObjectList& list, const SharedObjectPathReques
         ZarvoString oldHashFolder = out.oldDomainFolder;
         appendSharedObjectPath(oldHashFolder, hash.c_str());
         int64_t oldLargest = 0;
-        if (findLongPathFile(files, oldHashFolder.c_str(), extension, textOf(fullPath), found, &oldLargest))
+        if (findLongPathFile(files, oldHashFolder.c_str(), extension, fullPath.text(), found, &oldLargest))
             out.existingFile = found;
     } else if (files.exists(ZarvoFileString(out.oldLocationFile.c_str())) != 0) {
         out.existingFile = out.oldLocationFile;

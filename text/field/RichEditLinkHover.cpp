@@ -50,7 +50,7 @@ void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
     AnchorStyleInfo hover;
     const int32_t link = linkAtPoint(x, y);
     if (link >= 0) {
-        EChar at;
+        EChar at{};
         charAt(link, &at);
         const ECharFormat* linkFormat = getCharFormat(at.format);
         auto partOfLink = [&](int32_t index) {

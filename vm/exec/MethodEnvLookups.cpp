@@ -17,10 +17,6 @@ namespace Nerith {
 
 namespace {
 
-ScriptInstance* objectOf(TaggedValue value) {
-    return static_cast<ScriptInstance*>(pointerOf(value));
-}
-
 // Whether `type` binds the name; a name two namespaces bind differently is
 // ReferenceError 1008.
 bool typeBinds(Toplevel* toplevel, Traits* type, const Multiname* name) {
@@ -82,7 +78,7 @@ TaggedValue MethodEnv::findProperty(ScopeChain* outer, const TaggedValue* scopes
         const uint32_t firstWith = uint32_t(withBase - scopes);
         while (index > firstWith) {
             const TaggedValue value = scopes[--index];
-            if (isObjectValue(value) && findInDelegates(objectOf(value), name) != nullptr)
+            if (isObjectValue(value) && findInDelegates(scriptObjectOf(value), name) != nullptr)
                 return value;
         }
     }
@@ -101,7 +97,7 @@ TaggedValue MethodEnv::findProperty(ScopeChain* outer, const TaggedValue* scopes
     for (uint32_t i = captured; i > 1; i--) {
         const TaggedValue value = outer->scope(i - 1);
         if (outer->shape()->isWithScope(i - 1)) {
-            if (isObjectValue(value) && findInDelegates(objectOf(value), name) != nullptr)
+            if (isObjectValue(value) && findInDelegates(scriptObjectOf(value), name) != nullptr)
                 return value;
             continue;
         }
@@ -116,7 +112,7 @@ TaggedValue MethodEnv::findProperty(ScopeChain* outer, const TaggedValue* scopes
     else if (depth != 0)
         global = scopes[0];
     if (!name->isAttr()) {
-        ScriptInstance* globalObject = isObjectValue(global) ? objectOf(global) : nullptr;
+        ScriptInstance* globalObject = isObjectValue(global) ? scriptObjectOf(global) : nullptr;
         if (ScriptInstance* found = findGlobalProperty(globalObject, name))
             return found->toValue();
     }

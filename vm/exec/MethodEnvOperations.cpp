@@ -23,10 +23,6 @@ namespace Nerith {
 
 namespace {
 
-ScriptInstance* objectOf(TaggedValue value) {
-    return static_cast<ScriptInstance*>(pointerOf(value));
-}
-
 // A namespace enumerates two properties: 1 "uri" and 2 "prefix".
 constexpr int32_t kNamespacePropertyCount = 2;
 
@@ -42,7 +38,7 @@ bool isXmlValue(AvmCore* core, TaggedValue value) {
     if (!isObjectValue(value))
         return false;
     const BuiltinTraits& builtins = core->builtinTraits();
-    Traits* traits = objectOf(value)->traits();
+    Traits* traits = scriptObjectOf(value)->traits();
     return traits != nullptr && (traits == builtins.xmlType || traits == builtins.xmlListType);
 }
 
@@ -57,7 +53,7 @@ String* MethodEnv::typeNameOf(TaggedValue value) {
 bool MethodEnv::deleteProperty(TaggedValue object, const Multiname* name) {
     if (!isObjectValue(object))
         toplevel()->throwReferenceError(kErrorCannotDeleteProperty, name, toplevel()->traitsOfValue(object));
-    ScriptInstance* instance = objectOf(object);
+    ScriptInstance* instance = scriptObjectOf(object);
     Traits* declarer = nullptr;
     const Binding binding = instance->traits()->getTraitsBindings()->findBindingAndDeclarer(*name, &declarer);
     if (binding != kBindingNone) {
@@ -77,7 +73,7 @@ TaggedValue MethodEnv::getIndexed(TaggedValue object, int32_t index) {
         return getIndexedUint(object, uint32_t(index));
     if (isNullOrUndefined(object))
         throwNullCheckFailure(object);
-    ScriptInstance* target = isObjectValue(object) ? objectOf(object) : toplevel()->toPrototype(object);
+    ScriptInstance* target = isObjectValue(object) ? scriptObjectOf(object) : toplevel()->toPrototype(object);
     return target->getNamedProperty(stringValue(core()->internInt(index)));
 }
 
@@ -90,13 +86,13 @@ void MethodEnv::setIndexed(TaggedValue object, int32_t index, TaggedValue value)
     if (!isObjectValue(object))
         toplevel()->throwReferenceErrorString(kErrorCannotCreateProperty, name,
                                               toplevel()->traitsOfValue(object));
-    objectOf(object)->setNamedProperty(stringValue(name), value);
+    scriptObjectOf(object)->setNamedProperty(stringValue(name), value);
 }
 
 TaggedValue MethodEnv::getIndexedUint(TaggedValue object, uint32_t index) {
     if (isNullOrUndefined(object))
         throwNullCheckFailure(object);
-    ScriptInstance* target = isObjectValue(object) ? objectOf(object) : toplevel()->toPrototype(object);
+    ScriptInstance* target = isObjectValue(object) ? scriptObjectOf(object) : toplevel()->toPrototype(object);
     return target->getIndexedProperty(index);
 }
 
@@ -106,7 +102,7 @@ void MethodEnv::setIndexedUint(TaggedValue object, uint32_t index, TaggedValue v
     if (!isObjectValue(object))
         toplevel()->throwReferenceErrorString(kErrorCannotCreateProperty, core()->internUnsignedText(index),
                                               toplevel()->traitsOfValue(object));
-    objectOf(object)->setIndexedProperty(index, value);
+    scriptObjectOf(object)->setIndexedProperty(index, value);
 }
 
 // ---- Enumeration -------------------------------------------------------------
@@ -126,7 +122,7 @@ TaggedValue MethodEnv::nextName(TaggedValue object, int32_t index) {
                 return kNullObjectValue;
         }
     }
-    ScriptInstance* target = isObjectValue(object) ? objectOf(object) : toplevel()->toPrototype(object);
+    ScriptInstance* target = isObjectValue(object) ? scriptObjectOf(object) : toplevel()->toPrototype(object);
     return target->nextName(uint32_t(index));
 }
 
@@ -146,7 +142,7 @@ TaggedValue MethodEnv::nextValue(TaggedValue object, int32_t index) {
                 return kUndefinedValue;
         }
     }
-    ScriptInstance* target = isObjectValue(object) ? objectOf(object) : toplevel()->toPrototype(object);
+    ScriptInstance* target = isObjectValue(object) ? scriptObjectOf(object) : toplevel()->toPrototype(object);
     return target->nextValue(uint32_t(index));
 }
 
@@ -155,7 +151,7 @@ int32_t MethodEnv::hasNext(TaggedValue object, int32_t index) {
         return 0;
     if (isNamespaceValue(object))
         return index < kNamespacePropertyCount ? index + 1 : 0;
-    ScriptInstance* target = isObjectValue(object) ? objectOf(object) : toplevel()->toPrototype(object);
+    ScriptInstance* target = isObjectValue(object) ? scriptObjectOf(object) : toplevel()->toPrototype(object);
     return int32_t(target->nextNameIndex(uint32_t(index)));
 }
 
@@ -177,7 +173,7 @@ bool MethodEnv::hasnext2(TaggedValue& object, int32_t& index) {
             delegate = toplevel()->toPrototype(current);
         } else {
             ScriptInstance* target =
-                isObjectValue(current) ? objectOf(current) : toplevel()->toPrototype(current);
+                isObjectValue(current) ? scriptObjectOf(current) : toplevel()->toPrototype(current);
             if (!isObjectValue(current)) {
                 // A primitive enumerates what its prototype has.
                 current = target != nullptr ? target->toValue() : kNullObjectValue;
@@ -210,7 +206,7 @@ Namespace* MethodEnv::coerceToNamespace(TaggedValue value) {
 TaggedValue MethodEnv::getDescendants(TaggedValue object, const Multiname* name) {
     if (!isObjectValue(object))
         toplevel()->throwTypeError(kErrorDescendantsNotSupported, typeNameOf(object));
-    return objectOf(object)->getDescendants(name);
+    return scriptObjectOf(object)->getDescendants(name);
 }
 
 void MethodEnv::checkFilter(TaggedValue value) {

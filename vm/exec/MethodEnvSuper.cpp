@@ -17,10 +17,6 @@ namespace Nerith {
 
 namespace {
 
-ScriptInstance* objectOf(TaggedValue value) {
-    return static_cast<ScriptInstance*>(pointerOf(value));
-}
-
 // The binding of `name` in the type of `vtable` (none without a table).
 Binding bindingIn(DispatchTable* vtable, const Multiname* name, Traits** declarer) {
     *declarer = nullptr;
@@ -66,7 +62,7 @@ TaggedValue MethodEnv::callSuper(const Multiname* name, uint32_t argc, TaggedVal
             return base->methodEnv(methodIdOf(binding))->invoke(argc, argv);
         case BindingKind::Variable:
         case BindingKind::Constant:
-            function = objectOf(receiver)->getSlotValue(slotIdOf(binding));
+            function = scriptObjectOf(receiver)->getSlotValue(slotIdOf(binding));
             break;
         case BindingKind::Getter:
         case BindingKind::GetterSetter: {
@@ -94,7 +90,7 @@ TaggedValue MethodEnv::getSuper(TaggedValue receiver, const Multiname* name) {
             return base->methodEnv(methodIdOf(binding))->closureOver(receiver);
         case BindingKind::Variable:
         case BindingKind::Constant:
-            return objectOf(receiver)->getSlotValue(slotIdOf(binding));
+            return scriptObjectOf(receiver)->getSlotValue(slotIdOf(binding));
         case BindingKind::Getter:
         case BindingKind::GetterSetter: {
             TaggedValue getterArgs[1] = {receiver};
@@ -116,7 +112,7 @@ void MethodEnv::setSuper(TaggedValue receiver, const Multiname* name, TaggedValu
         case BindingKind::Method:
             top->throwReferenceError(kErrorCannotAssignToMethod, name, target.baseType());
         case BindingKind::Variable:
-            objectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
+            scriptObjectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
             return;
         case BindingKind::Constant:
         case BindingKind::Getter:
@@ -140,7 +136,7 @@ void MethodEnv::initProperty(TaggedValue receiver, const Multiname* name, Tagged
         // Only the declaring type's initializer writes its constants.
         if (declarer == nullptr || declarer->initializer() != m_method)
             toplevel()->throwReferenceError(kErrorWriteToReadOnlyProperty, name, vtable->traits());
-        objectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
+        scriptObjectOf(receiver)->storeSlotValue(slotIdOf(binding), value);
         return;
     }
     toplevel()->setProperty(receiver, name, value, vtable);

@@ -1,6 +1,7 @@
 #include "vm/strings/StringText.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "memory/GCBase.h"
 #include "vm/strings/Utf8.h"
@@ -37,6 +38,10 @@ int32_t unitsOfSequence(int32_t length) {
 }
 
 }  // namespace
+
+bool UTF8Text::equals(String* string, const char* expected) {
+    return std::strcmp(UTF8Text(string).c_str(), expected) == 0;
+}
 
 UTF8Text::UTF8Text(String* string) : m_text(kEmptyUtf8), m_length(0) {
     if (string == nullptr || string->length() == 0)

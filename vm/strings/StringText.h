@@ -20,6 +20,8 @@ public:
     UTF8Text& operator=(const UTF8Text&) = delete;
 
     const char* c_str() const { return m_text; }
+    // Whether the UTF-8 of `string` is `expected` (an absent string reads as "").
+    static bool equals(String* string, const char* expected);
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(m_text); }
     // In bytes, without the terminating NUL.
     int32_t length() const { return m_length; }

@@ -5,6 +5,9 @@
 
 struct MpegAudioHeader;
 
+// Subbands of the polyphase filter bank, in every layer.
+inline constexpr int kMpegSubbands = 32;
+
 // Kilobits per second for a bit-rate index 0..14 (0 is free format).
 int32_t mpegBitRateKbps(bool lowerSampleRate, int32_t layer, int32_t index);
 // Hz for a sample-rate index 0..2.

@@ -13,18 +13,18 @@ namespace {
 // A frame is decoded only once this many bytes after it are in the input, so
 // that the next frame's sync word confirms where it ends.
 constexpr int32_t kLookahead = 8;
-constexpr int32_t kHeaderBytes = 4;
+constexpr int32_t kFrameHeaderBytes = 4;
 
 // Parses the header at `at`; after an invalid field the parse is repeated one
 // byte further on while four bytes remain, and the first position that parses
 // is taken. On success the reader is placed after the header (and its CRC word).
 int32_t parseHeaderWithRetry(MpegAudioStream& stream, const uint8_t* at, MpegAudioHeader& header) {
     int32_t error = mpegerror::kSyncLost;
-    for (const uint8_t* p = at; stream.inputEnd - p >= kHeaderBytes; ++p) {
+    for (const uint8_t* p = at; stream.inputEnd - p >= kFrameHeaderBytes; ++p) {
         error = parseMpegHeaderFields(p, header);
         if (error != mpegerror::kNone)
             continue;
-        stream.reader.start(p + kHeaderBytes, stream.inputEnd);
+        stream.reader.start(p + kFrameHeaderBytes, stream.inputEnd);
         if (header.hasCrc()) {
             header.computedCrc = mpegAudioCrc16(kMpegAudioCrcStart, p + 2, 16);
             header.storedCrc = static_cast<uint16_t>(stream.reader.read(16));
@@ -39,7 +39,7 @@ int32_t parseHeaderWithRetry(MpegAudioStream& stream, const uint8_t* at, MpegAud
 int32_t detectFreeFormatRate(const MpegAudioStream& stream, const uint8_t* frame,
                              const MpegAudioHeader& header) {
     MpegAudioHeader other;
-    for (const uint8_t* p = frame + kHeaderBytes; stream.inputEnd - p >= kHeaderBytes; ++p) {
+    for (const uint8_t* p = frame + kFrameHeaderBytes; stream.inputEnd - p >= kFrameHeaderBytes; ++p) {
         if (!isMpegSyncWord(p) || parseMpegHeaderFields(p, other) != mpegerror::kNone)
             continue;
         if (other.layer != header.layer || other.sampleRate != header.sampleRate)

@@ -3,10 +3,10 @@
 #include "media/audio/codecs/MpegBitReader.h"
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegLayer12.h"
+#include "media/audio/codecs/MpegAudioTables.h"
 
 namespace {
 
-constexpr int kSubbands = 32;
 constexpr int kSlots = 12;
 
 }  // namespace
@@ -14,11 +14,11 @@ constexpr int kSlots = 12;
 int32_t decodeMpegLayer1(MpegAudioHeader& header, MpegBitReader& reader, int32_t (*samples)[1152]) {
     const int channels = header.channels();
     const int bound =
-        (header.flags & MpegAudioHeader::kJointCoding) ? 4 * (header.modeExtension + 1) : kSubbands;
+        (header.flags & MpegAudioHeader::kJointCoding) ? 4 * (header.modeExtension + 1) : kMpegSubbands;
     const uint8_t* dataStart = reader.position();
 
-    uint8_t allocation[2][kSubbands] = {};
-    for (int sb = 0; sb < kSubbands; ++sb) {
+    uint8_t allocation[2][kMpegSubbands] = {};
+    for (int sb = 0; sb < kMpegSubbands; ++sb) {
         for (int ch = 0; ch < channels; ++ch) {
             if (ch == 1 && sb >= bound) {
                 allocation[1][sb] = allocation[0][sb];
@@ -32,8 +32,8 @@ int32_t decodeMpegLayer1(MpegAudioHeader& header, MpegBitReader& reader, int32_t
     if (!mpegCrcMatches(header, reader, dataStart, reader.bitsFrom(dataStart)))
         return mpegerror::kCrcMismatch;
 
-    int32_t scale[2][kSubbands] = {};
-    for (int sb = 0; sb < kSubbands; ++sb) {
+    int32_t scale[2][kMpegSubbands] = {};
+    for (int sb = 0; sb < kMpegSubbands; ++sb) {
         for (int ch = 0; ch < channels; ++ch) {
             if (allocation[ch][sb] == 0)
                 continue;
@@ -45,11 +45,11 @@ int32_t decodeMpegLayer1(MpegAudioHeader& header, MpegBitReader& reader, int32_t
     }
 
     for (int slot = 0; slot < kSlots; ++slot) {
-        for (int sb = 0; sb < kSubbands; ++sb) {
+        for (int sb = 0; sb < kMpegSubbands; ++sb) {
             uint32_t shared = 0;
             for (int ch = 0; ch < channels; ++ch) {
                 const int bits = allocation[ch][sb] + 1;
-                int32_t& out = samples[ch][slot * kSubbands + sb];
+                int32_t& out = samples[ch][slot * kMpegSubbands + sb];
                 if (bits == 1) {
                     out = 0;
                     continue;

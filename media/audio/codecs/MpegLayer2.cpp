@@ -4,10 +4,10 @@
 #include "media/audio/codecs/MpegFilterTables.h"
 #include "media/audio/codecs/MpegLayer12.h"
 #include "media/audio/codecs/MpegLayer2Tables.h"
+#include "media/audio/codecs/MpegAudioTables.h"
 
 namespace {
 
-constexpr int kSubbands = 32;
 constexpr int kGranules = 12;  // of three slots each
 
 // Reads the three codes of one subband and granule.
@@ -36,7 +36,7 @@ int32_t decodeMpegLayer2(MpegAudioHeader& header, MpegBitReader& reader, int32_t
         bound = limit;
     const uint8_t* dataStart = reader.position();
 
-    uint8_t allocation[2][kSubbands] = {};
+    uint8_t allocation[2][kMpegSubbands] = {};
     for (int sb = 0; sb < limit; ++sb) {
         for (int ch = 0; ch < channels; ++ch) {
             allocation[ch][sb] = (ch == 1 && sb >= bound)
@@ -44,7 +44,7 @@ int32_t decodeMpegLayer2(MpegAudioHeader& header, MpegBitReader& reader, int32_t
                                      : static_cast<uint8_t>(reader.read(table.allocationBits[sb]));
         }
     }
-    uint8_t scfsi[2][kSubbands] = {};
+    uint8_t scfsi[2][kMpegSubbands] = {};
     for (int sb = 0; sb < limit; ++sb) {
         for (int ch = 0; ch < channels; ++ch) {
             if (allocation[ch][sb] != 0)
@@ -54,7 +54,7 @@ int32_t decodeMpegLayer2(MpegAudioHeader& header, MpegBitReader& reader, int32_t
     if (!mpegCrcMatches(header, reader, dataStart, reader.bitsFrom(dataStart)))
         return mpegerror::kCrcMismatch;
 
-    int32_t scale[2][kSubbands][3] = {};
+    int32_t scale[2][kMpegSubbands][3] = {};
     for (int sb = 0; sb < limit; ++sb) {
         for (int ch = 0; ch < channels; ++ch) {
             if (allocation[ch][sb] == 0)
@@ -87,13 +87,13 @@ int32_t decodeMpegLayer2(MpegAudioHeader& header, MpegBitReader& reader, int32_t
 
     for (int granule = 0; granule < kGranules; ++granule) {
         const int part = granule / 4;
-        for (int sb = 0; sb < kSubbands; ++sb) {
+        for (int sb = 0; sb < kMpegSubbands; ++sb) {
             uint32_t codes[3] = {};
             for (int ch = 0; ch < channels; ++ch) {
                 const int alloc = sb < limit ? allocation[ch][sb] : 0;
                 if (alloc == 0) {
                     for (int s = 0; s < 3; ++s)
-                        samples[ch][(granule * 3 + s) * kSubbands + sb] = 0;
+                        samples[ch][(granule * 3 + s) * kMpegSubbands + sb] = 0;
                     continue;
                 }
                 const MpegQuantizerClass& quantizer = mpegQuantizerClass(table.classes[sb][alloc]);
@@ -101,7 +101,7 @@ int32_t decodeMpegLayer2(MpegAudioHeader& header, MpegBitReader& reader, int32_t
                 if (!(ch == 1 && sb >= bound))
                     readCodes(reader, quantizer, codes);
                 for (int s = 0; s < 3; ++s) {
-                    samples[ch][(granule * 3 + s) * kSubbands + sb] =
+                    samples[ch][(granule * 3 + s) * kMpegSubbands + sb] =
                         mpegRequantizeLayer12(codes[s], quantizer.levels, scale[ch][sb][part]);
                 }
             }

@@ -5,10 +5,10 @@
 #include "media/audio/codecs/MpegLayer3Granule.h"
 #include "media/audio/codecs/MpegLayer3SideInfo.h"
 #include "media/audio/codecs/MpegLayer3Tables.h"
+#include "media/audio/codecs/MpegAudioTables.h"
 
 namespace {
 
-constexpr int kSubbands = 32;
 constexpr int kSlots = 18;
 
 // Short bands are coded band by band, window by window; the IMDCT wants
@@ -99,23 +99,23 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
     int activeSubbands;
     if (shortBlocks) {
         reorderShortBands(bands, g.mixedBlock ? 3 : 0, lines);
-        activeSubbands = kSubbands;
+        activeSubbands = kMpegSubbands;
         if (g.mixedBlock)
             aliasReduce(lines, 1);
     } else {
         activeSubbands = (nonzeroEnd + 17) / 18;
-        const int boundaries = activeSubbands < kSubbands ? activeSubbands : kSubbands - 1;
+        const int boundaries = activeSubbands < kMpegSubbands ? activeSubbands : kMpegSubbands - 1;
         aliasReduce(lines, boundaries);
         // Alias reduction spreads the last subband's data into the next.
-        if (activeSubbands < kSubbands && boundaries > 0)
+        if (activeSubbands < kMpegSubbands && boundaries > 0)
             ++activeSubbands;
     }
 
-    for (int sb = 0; sb < kSubbands; ++sb) {
+    for (int sb = 0; sb < kMpegSubbands; ++sb) {
         int32_t* stored = overlap + 18 * sb;
         if (sb >= activeSubbands) {
             for (int t = 0; t < kSlots; ++t)
-                out[t * kSubbands + sb] = stored[t];
+                out[t * kMpegSubbands + sb] = stored[t];
             std::memset(stored, 0, kSlots * sizeof(int32_t));
         } else {
             int32_t z[36];
@@ -125,13 +125,13 @@ void mpegHybridFilter(const MpegGranuleChannel& g, const MpegScaleFactorBands& b
                 imdctLong(lines + 18 * sb, longTypeIndex(g), z);
             }
             for (int t = 0; t < kSlots; ++t) {
-                out[t * kSubbands + sb] = mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t]);
+                out[t * kMpegSubbands + sb] = mpegfixed::saturate(static_cast<int64_t>(z[t]) + stored[t]);
                 stored[t] = z[18 + t];
             }
         }
         if (sb & 1) {
             for (int t = 1; t < kSlots; t += 2)
-                out[t * kSubbands + sb] = -out[t * kSubbands + sb];
+                out[t * kMpegSubbands + sb] = -out[t * kMpegSubbands + sb];
         }
     }
 }

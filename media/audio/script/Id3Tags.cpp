@@ -7,7 +7,7 @@ namespace id3 {
 
 namespace {
 
-constexpr int32_t kHeaderBytes = 10;
+constexpr int32_t kId3HeaderBytes = 10;
 constexpr int32_t kTrailingTagBytes = 128;
 constexpr uint8_t kFlagExtendedHeader = 0x40;
 constexpr uint8_t kFlagFooter = 0x10;
@@ -106,11 +106,11 @@ int32_t leadingTagSize(const uint8_t* bytes, int32_t length) {
     if (std::memcmp(bytes, "ID3", 3) != 0)
         return 0;
     int64_t body;
-    if (length < kHeaderBytes)
+    if (length < kId3HeaderBytes)
         return -1;
     if (!syncSafe(bytes + 6, &body))
         return 0;
-    const int64_t size = kHeaderBytes + body + ((bytes[5] & kFlagFooter) ? kHeaderBytes : 0);
+    const int64_t size = kId3HeaderBytes + body + ((bytes[5] & kFlagFooter) ? kId3HeaderBytes : 0);
     return size <= length ? int32_t(size) : -1;
 }
 
@@ -144,8 +144,8 @@ void readLeadingTag(const uint8_t* bytes, int32_t length, std::vector<Field>& fi
     const int version = size > 0 ? leadingTagVersion(bytes) : 0;
     if (version != 3 && version != 4)
         return;
-    const int32_t end = size - ((bytes[5] & kFlagFooter) ? kHeaderBytes : 0);
-    int32_t at = kHeaderBytes;
+    const int32_t end = size - ((bytes[5] & kFlagFooter) ? kId3HeaderBytes : 0);
+    int32_t at = kId3HeaderBytes;
     if (bytes[5] & kFlagExtendedHeader) {
         if (end - at < 4)
             return;
@@ -156,12 +156,12 @@ void readLeadingTag(const uint8_t* bytes, int32_t length, std::vector<Field>& fi
             return;
         at += int32_t(extended);
     }
-    while (end - at >= kHeaderBytes && bytes[at] != 0) {
+    while (end - at >= kId3HeaderBytes && bytes[at] != 0) {
         const std::string id(reinterpret_cast<const char*>(bytes + at), 4);
         int64_t frameSize = bigEndian32(bytes + at + 4);
         if (version == 4 && !syncSafe(bytes + at + 4, &frameSize))
             return;
-        at += kHeaderBytes;
+        at += kId3HeaderBytes;
         if (frameSize > end - at)
             return;
         const uint8_t* body = bytes + at;

@@ -12,11 +12,11 @@ namespace {
 
 using namespace eventnames;
 
-namespace Slots = Abc::ThrottleEvent::Instance;
+namespace ThrottleSlots = Abc::ThrottleEvent::Instance;
 constexpr auto kState =
-    Nerith::slotField<Nerith::String*, EventObject>(Slots::kAnchor, Slots::Offset::m_state);
+    Nerith::slotField<Nerith::String*, EventObject>(ThrottleSlots::kAnchor, ThrottleSlots::Offset::m_state);
 constexpr auto kTargetFrameRate =
-    Nerith::slotField<double, EventObject>(Slots::kAnchor, Slots::Offset::m_targetFrameRate);
+    Nerith::slotField<double, EventObject>(ThrottleSlots::kAnchor, ThrottleSlots::Offset::m_targetFrameRate);
 
 }  // namespace
 

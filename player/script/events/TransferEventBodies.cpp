@@ -20,15 +20,15 @@ constexpr auto kBytesLoaded =
     Nerith::slotField<double, EventObject>(ProgressSlots::kAnchor, ProgressSlots::Offset::m_bytesLoaded);
 constexpr auto kBytesTotal =
     Nerith::slotField<double, EventObject>(ProgressSlots::kAnchor, ProgressSlots::Offset::m_bytesTotal);
-namespace StatusSlots = Abc::HTTPStatusEvent::Instance;
+namespace HttpStatusSlots = Abc::HTTPStatusEvent::Instance;
 constexpr auto kStatus =
-    Nerith::slotField<int32_t, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_status);
+    Nerith::slotField<int32_t, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_status);
 constexpr auto kRedirected =
-    Nerith::slotField<bool, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_redirected);
+    Nerith::slotField<bool, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_redirected);
 constexpr auto kResponseUrl =
-    Nerith::slotField<Nerith::String*, EventObject>(StatusSlots::kAnchor, StatusSlots::Offset::m_responseUrl);
+    Nerith::slotField<Nerith::String*, EventObject>(HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_responseUrl);
 constexpr auto kResponseHeaders = Nerith::slotField<ScriptInstance*, EventObject>(
-    StatusSlots::kAnchor, StatusSlots::Offset::m_responseHeaders);
+    HttpStatusSlots::kAnchor, HttpStatusSlots::Offset::m_responseHeaders);
 
 }  // namespace
 

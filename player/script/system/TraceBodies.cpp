@@ -11,7 +11,7 @@ namespace PlayerScript::PlayerLibraryAbc::Compiled {
 namespace {
 
 namespace Abc = PlayerScript::PlayerLibraryAbc;
-namespace Static = Abc::Trace::Static;
+namespace TraceStatic = Abc::Trace::Static;
 using Nerith::CompiledFrame;
 using Nerith::kUndefinedValue;
 using Nerith::MethodEnv;
@@ -31,19 +31,19 @@ TaggedValue Trace::classInitializer(ScriptInstance* self, MethodEnv* env) {
         Nerith::SlotField<std::int32_t> slot;
         std::int32_t value;
     } levels[] = {
-        {Nerith::slotField<std::int32_t, TraceClass>(Static::kAnchor, Static::Offset::OFF), 0},
-        {Nerith::slotField<std::int32_t, TraceClass>(Static::kAnchor, Static::Offset::METHODS), 1},
-        {Nerith::slotField<std::int32_t, TraceClass>(Static::kAnchor, Static::Offset::METHODS_WITH_ARGS), 2},
-        {Nerith::slotField<std::int32_t, TraceClass>(Static::kAnchor, Static::Offset::METHODS_AND_LINES), 3},
-        {Nerith::slotField<std::int32_t, TraceClass>(Static::kAnchor,
-                                                     Static::Offset::METHODS_AND_LINES_WITH_ARGS),
+        {Nerith::slotField<std::int32_t, TraceClass>(TraceStatic::kAnchor, TraceStatic::Offset::OFF), 0},
+        {Nerith::slotField<std::int32_t, TraceClass>(TraceStatic::kAnchor, TraceStatic::Offset::METHODS), 1},
+        {Nerith::slotField<std::int32_t, TraceClass>(TraceStatic::kAnchor, TraceStatic::Offset::METHODS_WITH_ARGS), 2},
+        {Nerith::slotField<std::int32_t, TraceClass>(TraceStatic::kAnchor, TraceStatic::Offset::METHODS_AND_LINES), 3},
+        {Nerith::slotField<std::int32_t, TraceClass>(TraceStatic::kAnchor,
+                                                     TraceStatic::Offset::METHODS_AND_LINES_WITH_ARGS),
          4},
     };
     for (const auto& level : levels)
         level.slot.set(self, level.value);
-    Nerith::slotField<TaggedValue, TraceClass>(Static::kAnchor, Static::Offset::FILE)
+    Nerith::slotField<TaggedValue, TraceClass>(TraceStatic::kAnchor, TraceStatic::Offset::FILE)
         .set(self, frame.value(std::int32_t(1)));
-    Nerith::slotField<TaggedValue, TraceClass>(Static::kAnchor, Static::Offset::LISTENER)
+    Nerith::slotField<TaggedValue, TraceClass>(TraceStatic::kAnchor, TraceStatic::Offset::LISTENER)
         .set(self, frame.value(std::int32_t(2)));
     return kUndefinedValue;
 }

@@ -11,7 +11,7 @@ namespace {
 
 // The positions of the row's next four pixels, u + √w rounded to single
 // precision, stepping the row past them.
-WIDE_TARGET inline __m128 fourPositions(FocalRow& row) {
+WIDE_TARGET inline __m128 fourPositionsWide(FocalRow& row) {
     double u0 = row.u, w0 = row.w;
     row.advance();
     double u1 = row.u, w1 = row.w;
@@ -63,8 +63,8 @@ WIDE_TARGET inline __m256 spreadLanes(__m256 t) {
 template <int Spread>
 WIDE_TARGET inline void eightPixels(const float (*ramp)[4], FocalRow& row, const __m256 dither[4],
                                     SpanPixel* out) {
-    __m128 first = fourPositions(row);
-    __m128 second = fourPositions(row);
+    __m128 first = fourPositionsWide(row);
+    __m128 second = fourPositionsWide(row);
     __m256 t = spreadLanes<Spread>(_mm256_set_m128(second, first));
     // The spread keeps t in 0..1 or NaN, so the truncation of p is its
     // floor; a NaN reads entry 0 with a NaN fraction. At entry 256 the
@@ -104,7 +104,7 @@ WIDE_TARGET inline void eightPixels(const float (*ramp)[4], FocalRow& row, const
 }
 
 template <int Spread>
-WIDE_TARGET int32_t radialRun(const RGradient& g, FocalRow& row, int32_t x, int32_t count, int32_t y,
+WIDE_TARGET int32_t radialRunWide(const RGradient& g, FocalRow& row, int32_t x, int32_t count, int32_t y,
                               SpanPixel* out) {
     // Every step starts on the same column of the dither's row.
     const float* rowDither = &gGradientDither[size_t((y & 7) * 8)];
@@ -125,7 +125,7 @@ WIDE_TARGET int32_t radialRun(const RGradient& g, FocalRow& row, int32_t x, int3
 WIDE_TARGET int32_t wideRadialFloatRun(const RGradient& g, FocalRow& row, int32_t x, int32_t count, int32_t y,
                                        SpanPixel* out) {
     return withSpread(g.spread(), [&]<int Spread>() WIDE_TARGET {
-        return radialRun<Spread>(g, row, x, count, y, out);
+        return radialRunWide<Spread>(g, row, x, count, y, out);
     });
 }
 

@@ -306,12 +306,6 @@ WIDE_TARGET inline __m256i blendEightPacked(__m256i s, __m256i d) {
     }
 }
 
-// Lanes [0, n) of eight set, for the pixels before the first aligned store
-// and after the last.
-WIDE_TARGET inline __m256i firstLanes(int32_t n) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 template <PackedSide kSide>
 WIDE_TARGET inline __m256i loadPackedMasked(const uint32_t* pixels, int32_t i, __m256i colour,
                                             __m256i lanes) {
@@ -335,7 +329,7 @@ WIDE_TARGET void widePackedSteps(PackedPixels source, PackedPixels destination, 
     const __m256i sourceColour = _mm256_set1_epi32(int32_t(source.colour));
     const __m256i destinationColour = _mm256_set1_epi32(int32_t(destination.colour));
     auto blendMasked = [&](int32_t at, int32_t n) WIDE_TARGET {
-        __m256i lanes = firstLanes(n);
+        __m256i lanes = wide::firstLanes(n);
         __m256i blended =
             blendEightPacked<kOp>(loadPackedMasked<kSource>(s, at, sourceColour, lanes),
                                   loadPackedMasked<kDestination>(d, at, destinationColour, lanes));

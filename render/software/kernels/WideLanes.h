@@ -45,6 +45,12 @@ WIDE_TARGET inline void storeEight(void* destination, int32_t i, __m256i pixels)
     }
 }
 
+// Lanes [0, n) of eight set, for the pixels before the first aligned store
+// and after the last.
+WIDE_TARGET inline __m256i firstLanes(int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
 }  // namespace wide
 
 #endif

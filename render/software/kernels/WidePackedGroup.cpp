@@ -87,12 +87,6 @@ WIDE_TARGET inline __m256i groupOverLanes(__m256i group, __m256i dTimes256) {
     return _mm256_and_si256(blended, _mm256_set1_epi16(0x00FF));
 }
 
-// Lanes [0, n) of eight set, for the pixels before the first aligned store
-// and after the last.
-WIDE_TARGET inline __m256i firstLanes(int32_t n) {
-    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
 // One side's eight pixels from `at` on: its pixels with its colour ORed in
 // (with kMasked, only those of `lanes`), or its colour alone.
 template <bool kMasked>
@@ -177,7 +171,7 @@ WIDE_TARGET int32_t groupSteps(const PackedMember* members, int memberCount, int
     int32_t i = std::min(int32_t((32 - (reinterpret_cast<uintptr_t>(out) & 31)) & 31) / 4, count);
     if (i > 0) {
         groupEight<kScaled, kPair, kBottomKeepsEnds, kTopKeepsEnds, true>(sides, members, memberCount, out, 0,
-                                                                          firstLanes(i));
+                                                                          wide::firstLanes(i));
     }
     for (; i + 8 <= count; i += 8) {
         groupEight<kScaled, kPair, kBottomKeepsEnds, kTopKeepsEnds, false>(sides, members, memberCount, out,
@@ -185,7 +179,7 @@ WIDE_TARGET int32_t groupSteps(const PackedMember* members, int memberCount, int
     }
     if (i < count) {
         groupEight<kScaled, kPair, kBottomKeepsEnds, kTopKeepsEnds, true>(sides, members, memberCount, out, i,
-                                                                          firstLanes(count - i));
+                                                                          wide::firstLanes(count - i));
     }
     return count;
 }

@@ -38,11 +38,6 @@ constexpr uint32_t kOpaque = 0xFF000000;
 
 const char* const kAutoSizeNames[] = {"none", "left", "center", "right"};
 
-bool textIs(Nerith::String* value, const char* expected) {
-    const Nerith::UTF8Text text(value);
-    return std::strcmp(text.c_str(), expected) == 0;
-}
-
 }  // namespace
 
 TextFieldClass::TextFieldClass(Nerith::DispatchTable* classTable)
@@ -58,9 +53,9 @@ bool TextFieldClass::isFontCompatible(Nerith::String* fontName, Nerith::String* 
     ScriptPlayer* content = runningContentOrRoot(PlayerToplevel::of(this));
     uint8_t style = 0;
     if (fontStyle != nullptr) {
-        style = textIs(fontStyle, "bold")         ? FontCharacter::kBold
-                : textIs(fontStyle, "italic")     ? FontCharacter::kItalic
-                : textIs(fontStyle, "boldItalic") ? FontCharacter::kBold | FontCharacter::kItalic
+        style = Nerith::UTF8Text::equals(fontStyle, "bold")         ? FontCharacter::kBold
+                : Nerith::UTF8Text::equals(fontStyle, "italic")     ? FontCharacter::kItalic
+                : Nerith::UTF8Text::equals(fontStyle, "boldItalic") ? FontCharacter::kBold | FontCharacter::kItalic
                                                   : 0;
     }
     const Nerith::UTF8Text name(fontName);
@@ -316,8 +311,8 @@ void TextFieldObject::set_type(Nerith::String* value) {
     PlayerToplevel* toplevel = PlayerToplevel::of(this);
     if (value == nullptr)
         toplevel->throwNullParameterError("type");
-    const bool input = textIs(value, "input");
-    if (!input && !textIs(value, "dynamic"))
+    const bool input = Nerith::UTF8Text::equals(value, "input");
+    if (!input && !Nerith::UTF8Text::equals(value, "dynamic"))
         toplevel->throwArgumentErrorName(Nerith::kErrorParameterNotAcceptedValue, "type");
     setFlags(input ? flags() | kInputField : flags() & ~kInputField);
     setFlag(RichEdit::kReadOnly, !input);
@@ -403,7 +398,7 @@ void TextFieldObject::set_autoSize(Nerith::String* value) {
         toplevel->throwNullParameterError("autoSize");
     int32_t mode = -1;
     for (int32_t i = 0; i < 4; i++) {
-        if (textIs(value, kAutoSizeNames[i]))
+        if (Nerith::UTF8Text::equals(value, kAutoSizeNames[i]))
             mode = i;
     }
     if (mode < 0)
@@ -459,7 +454,7 @@ void TextFieldObject::set_antiAliasType(Nerith::String* value) {
         PlayerToplevel::of(this)->throwNullParameterError("antiAliasType");
     RichEdit* f = field();
     f->textSettings().antiAliasType =
-        textIs(value, "advanced") ? NodeTextSettings::kAdvanced : NodeTextSettings::kNormal;
+        Nerith::UTF8Text::equals(value, "advanced") ? NodeTextSettings::kAdvanced : NodeTextSettings::kNormal;
     markDirty();
     f->rewrapFrom(0, 0);
 }
@@ -475,8 +470,8 @@ void TextFieldObject::set_gridFitType(Nerith::String* value) {
     if (value == nullptr)
         PlayerToplevel::of(this)->throwNullParameterError("gridFitType");
     RichEdit* f = field();
-    f->textSettings().gridFitType = textIs(value, "pixel")      ? NodeTextSettings::kGridPixel
-                                    : textIs(value, "subpixel") ? NodeTextSettings::kGridSubpixel
+    f->textSettings().gridFitType = Nerith::UTF8Text::equals(value, "pixel")      ? NodeTextSettings::kGridPixel
+                                    : Nerith::UTF8Text::equals(value, "subpixel") ? NodeTextSettings::kGridSubpixel
                                                                 : NodeTextSettings::kGridNone;
     markDirty();
     f->rewrapFrom(0, 0);

@@ -29,10 +29,6 @@ int32_t roundedInteger(Nerith::AvmCore* core, Nerith::TaggedValue value) {
     return Nerith::saturatingDoubleToInt32(std::nearbyint(core->valueToNumber(value)));
 }
 
-bool textIs(Nerith::String* value, const char* expected) {
-    return std::strcmp(Nerith::UTF8Text(value).c_str(), expected) == 0;
-}
-
 }  // namespace
 
 TextFormatClass::TextFormatClass(Nerith::DispatchTable* classTable)
@@ -118,7 +114,7 @@ void TextFormatObject::set_align(Nerith::String* value) {
         return;
     }
     for (int32_t i = 0; i < 4; i++) {
-        if (textIs(value, kAlignNames[i])) {
+        if (Nerith::UTF8Text::equals(value, kAlignNames[i])) {
             m_data.align = i;
             m_data.mark(TextFormatData::kAlign, true);
             return;
@@ -181,9 +177,9 @@ Nerith::String* TextFormatObject::get_display() {
 void TextFormatObject::set_display(Nerith::String* value) {
     if (value == nullptr)
         static_cast<PlayerToplevel*>(toplevel())->throwNullParameterError("display");
-    m_data.display = textIs(value, "inline")  ? TextFormatData::kInline
-                     : textIs(value, "block") ? TextFormatData::kBlock
-                     : textIs(value, "none")  ? TextFormatData::kNone
+    m_data.display = Nerith::UTF8Text::equals(value, "inline")  ? TextFormatData::kInline
+                     : Nerith::UTF8Text::equals(value, "block") ? TextFormatData::kBlock
+                     : Nerith::UTF8Text::equals(value, "none")  ? TextFormatData::kNone
                                               : TextFormatData::kOther;
 }
 

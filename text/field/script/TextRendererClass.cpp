@@ -37,16 +37,12 @@ CorePlayer* playerOf(Nerith::ClassClosure* cls) {
     return static_cast<PlayerAvmCore*>(cls->core())->player();
 }
 
-bool textIs(Nerith::String* value, const char* expected) {
-    return std::strcmp(Nerith::UTF8Text(value).c_str(), expected) == 0;
-}
-
 int32_t styleOf(Nerith::String* fontStyle) {
-    if (textIs(fontStyle, "bold"))
+    if (Nerith::UTF8Text::equals(fontStyle, "bold"))
         return kCsmBold;
-    if (textIs(fontStyle, "italic"))
+    if (Nerith::UTF8Text::equals(fontStyle, "italic"))
         return kCsmItalic;
-    return textIs(fontStyle, "boldItalic") ? kCsmBoldItalic : kCsmNormal;
+    return Nerith::UTF8Text::equals(fontStyle, "boldItalic") ? kCsmBoldItalic : kCsmNormal;
 }
 
 }  // namespace
@@ -67,8 +63,8 @@ void TextRendererClass::set_antiAliasType(Nerith::String* value) {
     if (value == nullptr)
         toplevel()->throwTypeErrorName(Nerith::kErrorNullParameter, "antialiasType");
     if (ScriptPlayer* root = playerOf(this)->rootPlayer())
-        root->setAntiAliasOverride(textIs(value, "on")        ? kOverrideOn
-                                   : textIs(value, "default") ? kOverrideUnset
+        root->setAntiAliasOverride(Nerith::UTF8Text::equals(value, "on")        ? kOverrideOn
+                                   : Nerith::UTF8Text::equals(value, "default") ? kOverrideUnset
                                                               : 0);
 }
 
@@ -114,7 +110,7 @@ void TextRendererClass::setAdvancedAntiAliasingTable(Nerith::String* fontName, N
             top->throwArgumentError(kErrorParameterOfWrongType, top->errorArg("4"),
                                     top->errorArg("CSMSettings"));
     }
-    const int32_t type = textIs(colorType, "light") ? kCsmLight : kCsmDark;
+    const int32_t type = Nerith::UTF8Text::equals(colorType, "light") ? kCsmLight : kCsmDark;
     CsmTable& target =
         movieCsmTables(*content).replace(Nerith::UTF8Text(fontName).c_str(), styleOf(fontStyle));
     for (uint32_t i = 0; i < count; i++) {

@@ -17,10 +17,6 @@ namespace Nerith::XMLChildPlacement {
 
 namespace {
 
-XMLClass* xmlClassOf(Toplevel* toplevel) {
-    return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
-}
-
 // The node of an XML value whose node can be a child; null otherwise.
 XMLTreeNode* childNodeOf(AvmCore* core, TaggedValue value) {
     if (!XMLObject::isXML(core, value))
@@ -35,7 +31,7 @@ void notifyTextSet(Toplevel* toplevel, XMLTreeNode* text, const XMLTreeNode* old
     AvmCore* core = toplevel->core();
     if (old != nullptr && old->value() != nullptr)
         detail = stringValue(old->value());
-    xmlClassOf(toplevel)->wrap(text)->notify(core->constant(kStrTextSet), stringValue(text->value()), detail);
+    XMLClass::ofToplevel(toplevel)->wrap(text)->notify(core->constant(kStrTextSet), stringValue(text->value()), detail);
 }
 
 using NodeList = TXgc::GCList<XMLTreeNode>;

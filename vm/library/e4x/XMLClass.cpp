@@ -39,6 +39,10 @@ bool isWhitespaceText(const XMLTreeNode* node) {
 
 XMLClass::XMLClass(DispatchTable* classTable) : ClassClosure(classTable, createEmptyXML) {}
 
+XMLClass* XMLClass::ofToplevel(Toplevel* toplevel) {
+    return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
+}
+
 ClassClosure* XMLClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<XMLClass>(classTable);
 }

@@ -32,6 +32,8 @@ class XMLClass final : public ClassClosure {
 public:
     explicit XMLClass(DispatchTable* classTable);
     static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // The XML class of `toplevel`.
+    static XMLClass* ofToplevel(Toplevel* toplevel);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
 

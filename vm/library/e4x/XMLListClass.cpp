@@ -1,5 +1,7 @@
 #include "vm/library/e4x/XMLListClass.h"
 
+#include "CoreLibraryConstants.h"
+#include "vm/core/Toplevel.h"
 #include "vm/library/NativeClassCreation.h"
 
 namespace Nerith {
@@ -13,6 +15,10 @@ ScriptInstance* createEmptyXMLList(ClassClosure* cls) {
 }  // namespace
 
 XMLListClass::XMLListClass(DispatchTable* classTable) : ClassClosure(classTable, createEmptyXMLList) {}
+
+XMLListClass* XMLListClass::ofToplevel(Toplevel* toplevel) {
+    return static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
+}
 
 ClassClosure* XMLListClass::createClassClosure(DispatchTable* classTable) {
     return createNativeClassObject<XMLListClass>(classTable);

@@ -36,6 +36,8 @@ class XMLListClass final : public ClassClosure {
 public:
     explicit XMLListClass(DispatchTable* classTable);
     static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // The XMLList class of `toplevel`.
+    static XMLListClass* ofToplevel(Toplevel* toplevel);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
 

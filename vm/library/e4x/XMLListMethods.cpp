@@ -167,7 +167,7 @@ TaggedValue XMLListObject::AS3_parent() {
     }
     if (parent == nullptr)
         return kUndefinedValue;
-    return xmlClassOf(toplevel())->wrap(parent)->toValue();
+    return XMLClass::ofToplevel(toplevel())->wrap(parent)->toValue();
 }
 
 // ---- Changes ----

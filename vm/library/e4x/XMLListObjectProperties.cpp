@@ -24,14 +24,6 @@ namespace {
 
 constexpr uint32_t kAttributeOrText = uint32_t(XMLNodeKind::Attribute) | kXMLTextKinds;
 
-XMLClass* xmlClassOf(Toplevel* toplevel) {
-    return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
-}
-
-XMLListClass* listClassOf(Toplevel* toplevel) {
-    return static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
-}
-
 XMLListObject* asList(TaggedValue value) {
     return XMLListObject::isXMLList(value) ? static_cast<XMLListObject*>(scriptObjectOf(value)) : nullptr;
 }
@@ -74,7 +66,7 @@ void XMLListObject::fixTarget() {
         setTargetObject(nullptr);
     } else if (targetObject() != nullptr && XMLObject::isXML(core(), targetObject()->toValue()) &&
                static_cast<XMLObject*>(targetObject())->node() != parent) {
-        setTargetObject(xmlClassOf(toplevel())->wrap(parent));
+        setTargetObject(XMLClass::ofToplevel(toplevel())->wrap(parent));
     }
     if (last->kind() == XMLNodeKind::ProcessingInstruction)
         return;
@@ -118,8 +110,8 @@ ScriptInstance* XMLListObject::resolveValue() {
 
 XMLListObject* XMLListObject::copy() {
     fixTarget();
-    XMLListObject* made = listClassOf(toplevel())->createList(targetObject(), targetProperty());
-    const XMLCopySettings settings = xmlClassOf(toplevel())->copySettings();
+    XMLListObject* made = XMLListClass::ofToplevel(toplevel())->createList(targetObject(), targetProperty());
+    const XMLCopySettings settings = XMLClass::ofToplevel(toplevel())->copySettings();
     made->nodes().reserve(length());
     for (uint32_t i = 0; i < length(); i++)
         made->storeItem(i, XMLTree::deepCopy(nodeAt(i), toplevel(), settings), nullptr);
@@ -155,7 +147,7 @@ TaggedValue XMLListObject::getXMLProperty(const Multiname& name) {
         return getIndexedProperty(index);
     // The result targets the last item that gave matches (and the name),
     // as if each item's own result had been appended in turn.
-    XMLListObject* result = listClassOf(toplevel())->createList(this, &name);
+    XMLListObject* result = XMLListClass::ofToplevel(toplevel())->createList(this, &name);
     int64_t lastGiving = -1;
     for (uint32_t i = 0; i < length(); i++) {
         if (result->appendMatchesOf(nodeAt(i), name, publicNamespaceAt(i)) > 0)
@@ -212,7 +204,7 @@ bool XMLListObject::hasXMLProperty(const Multiname& name) const {
 }
 
 XMLListObject* XMLListObject::descendants(const Multiname& name) {
-    XMLListObject* result = listClassOf(toplevel())->createList(nullptr, nullptr);
+    XMLListObject* result = XMLListClass::ofToplevel(toplevel())->createList(nullptr, nullptr);
     for (uint32_t i = 0; i < length(); i++)
         result->appendDescendantsOf(nodeAt(i), name, publicNamespaceAt(i));
     return result;
@@ -223,7 +215,7 @@ XMLListObject* XMLListObject::descendants(const Multiname& name) {
 void XMLListObject::setIndexedProperty(uint32_t index, TaggedValue value) {
     Toplevel* toplevel = this->toplevel();
     AvmCore* core = this->core();
-    XMLClass* xmlClass = xmlClassOf(toplevel);
+    XMLClass* xmlClass = XMLClass::ofToplevel(toplevel);
     fixTarget();
     ScriptInstance* resolved = nullptr;
     if (ScriptInstance* target = targetObject()) {
@@ -315,7 +307,7 @@ void XMLListObject::setIndexedProperty(uint32_t index, TaggedValue value) {
     }
 
     if (valueList != nullptr) {
-        XMLListObject* replacement = listClassOf(toplevel)->createList(nullptr, nullptr);
+        XMLListObject* replacement = XMLListClass::ofToplevel(toplevel)->createList(nullptr, nullptr);
         replacement->appendItemsOf(valueList);
         const int32_t at = itemParent != nullptr ? itemParent->indexOfChild(item) : -1;
         if (at >= 0) {
@@ -368,7 +360,7 @@ bool XMLListObject::deleteIndexedProperty(uint32_t index) {
         return true;
     XMLTreeNode* item = nodeAt(index);
     if (XMLElementNode* parent = item->parent() != nullptr ? item->parent()->asElement() : nullptr) {
-        XMLObject* owner = xmlClassOf(toplevel())->wrap(parent);
+        XMLObject* owner = XMLClass::ofToplevel(toplevel())->wrap(parent);
         if (item->kind() == XMLNodeKind::Attribute) {
             Multiname name;
             if (XMLTree::getQName(item, name, publicNamespaceAt(index)))

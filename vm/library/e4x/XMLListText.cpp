@@ -13,10 +13,6 @@ namespace Nerith {
 
 namespace {
 
-XMLClass* xmlClassOf(Toplevel* toplevel) {
-    return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
-}
-
 }  // namespace
 
 bool XMLListObject::hasSimpleContent() const {
@@ -33,7 +29,7 @@ bool XMLListObject::hasSimpleContent() const {
 // separator is a line feed whatever the printing settings.
 String* XMLListObject::toXMLString() {
     Toplevel* toplevel = this->toplevel();
-    const XMLPrintSettings settings = xmlClassOf(toplevel)->printSettings();
+    const XMLPrintSettings settings = XMLClass::ofToplevel(toplevel)->printSettings();
     XMLTextOutput out;
     for (uint32_t i = 0; i < length(); i++) {
         if (i > 0)
@@ -48,7 +44,7 @@ String* XMLListObject::toString() {
     if (!hasSimpleContent())
         return toXMLString();
     Toplevel* toplevel = this->toplevel();
-    const XMLPrintSettings settings = xmlClassOf(toplevel)->printSettings();
+    const XMLPrintSettings settings = XMLClass::ofToplevel(toplevel)->printSettings();
     XMLTextOutput out;
     for (uint32_t i = 0; i < length(); i++) {
         const XMLTreeNode* node = nodeAt(i);

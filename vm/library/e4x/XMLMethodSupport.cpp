@@ -13,10 +13,6 @@
 
 namespace Nerith {
 
-XMLClass* xmlClassOf(Toplevel* toplevel) {
-    return static_cast<XMLClass*>(toplevel->builtinClass(CoreLibraryAbc::XML::kClassId));
-}
-
 QNameClass* qnameClassOf(Toplevel* toplevel) {
     return static_cast<QNameClass*>(toplevel->builtinClass(CoreLibraryAbc::QName::kClassId));
 }
@@ -45,7 +41,7 @@ TaggedValue prepareXmlChildValue(Toplevel* toplevel, TaggedValue value) {
     AvmCore* core = toplevel->core();
     if (!xmlParsesChildValues(core) || XMLObject::isXML(core, value) || XMLListObject::isXMLList(value))
         return value;
-    return xmlClassOf(toplevel)->convertToXML(stringValue(core->valueToString(value)))->toValue();
+    return XMLClass::ofToplevel(toplevel)->convertToXML(stringValue(core->valueToString(value)))->toValue();
 }
 
 }  // namespace Nerith

@@ -36,7 +36,7 @@ TaggedValue prepareReplacementValue(Toplevel* toplevel, TaggedValue value) {
         return static_cast<XMLListObject*>(scriptObjectOf(value))->copy()->toValue();
     String* text = core->valueToString(value);
     if (xmlParsesChildValues(core))
-        return xmlClassOf(toplevel)->convertToXML(stringValue(text))->toValue();
+        return XMLClass::ofToplevel(toplevel)->convertToXML(stringValue(text))->toValue();
     return stringValue(text);
 }
 
@@ -46,7 +46,7 @@ int32_t childIndexOf(const XMLElementNode* element, const XMLTreeNode* node, uin
 }
 
 void notifyRemoved(XMLObject* target, XMLTreeNode* removed) {
-    XMLObject* removedObject = xmlClassOf(target->toplevel())->wrap(removed);
+    XMLObject* removedObject = XMLClass::ofToplevel(target->toplevel())->wrap(removed);
     target->notifyChild(target->core()->constant(kStrNodeRemoved), removedObject->toValue(), nullptr);
 }
 
@@ -54,7 +54,7 @@ void normalizeElement(XMLObject* target, XMLElementNode* element, bool listening
     Toplevel* toplevel = target->toplevel();
     AvmCore* core = toplevel->core();
     checkXmlStack(toplevel);
-    XMLClass* xmlClass = xmlClassOf(toplevel);
+    XMLClass* xmlClass = XMLClass::ofToplevel(toplevel);
     XMLObject* elementObject = listening ? xmlClass->wrap(element) : nullptr;
     uint32_t i = 0;
     while (i < element->childCount()) {

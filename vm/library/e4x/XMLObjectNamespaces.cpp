@@ -144,7 +144,7 @@ void removeNamespaceBelow(XMLObject* target, XMLElementNode* element, Namespace*
             removeNamespaceBelow(target, child->asElement(), ns, listening);
     }
     if (listening)
-        xmlClassOf(toplevel)->wrap(element)->notify(toplevel->core()->constant(kStrNamespaceRemoved),
+        XMLClass::ofToplevel(toplevel)->wrap(element)->notify(toplevel->core()->constant(kStrNamespaceRemoved),
                                                     ns->toValue(), kUndefinedValue);
 }
 
@@ -201,7 +201,7 @@ TaggedValue XMLObject::_namespace(TaggedValue prefix, int32_t count) {
     Multiname name;
     const Namespace* nameNs =
         XMLTree::getQName(node(), name, publicNamespace()) ? name.firstNamespace() : nullptr;
-    XMLWriter writer(toplevel(), publicNamespace(), xmlClassOf(toplevel())->printSettings());
+    XMLWriter writer(toplevel(), publicNamespace(), XMLClass::ofToplevel(toplevel())->printSettings());
     return writer.namespaceForName(nameNs, &list)->toValue();
 }
 

@@ -27,10 +27,6 @@ using XMLPropertyNames::matchesNode;
 
 constexpr uint32_t kAttributeOrText = uint32_t(XMLNodeKind::Attribute) | kXMLTextKinds;
 
-XMLListClass* listClassOf(Toplevel* toplevel) {
-    return static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
-}
-
 // The value [[Put]] stores: attribute and text values (alone or as a list
 // of one) and non-XML values as their string form, other XML values as
 // copies.
@@ -82,7 +78,7 @@ TaggedValue XMLObject::getXMLProperty(const Multiname& name) {
     uint32_t index;
     if (isIndexName(name, index))
         return index == 0 ? toValue() : kUndefinedValue;
-    XMLListObject* list = listClassOf(toplevel())->createList(this, &name);
+    XMLListObject* list = XMLListClass::ofToplevel(toplevel())->createList(this, &name);
     list->appendMatchesOf(node(), name, publicNamespace());
     return list->toValue();
 }
@@ -253,7 +249,7 @@ bool XMLObject::hasXMLProperty(const Multiname& name) const {
 // ---- Descendants ----
 
 XMLListObject* XMLObject::descendants(const Multiname& name) {
-    XMLListObject* list = listClassOf(toplevel())->createList(nullptr, nullptr);
+    XMLListObject* list = XMLListClass::ofToplevel(toplevel())->createList(nullptr, nullptr);
     list->appendDescendantsOf(node(), name, publicNamespace());
     return list;
 }

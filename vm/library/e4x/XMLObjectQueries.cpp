@@ -16,15 +16,11 @@ namespace Nerith {
 
 namespace {
 
-XMLListClass* listClassOf(Toplevel* toplevel) {
-    return static_cast<XMLListClass*>(toplevel->builtinClass(CoreLibraryAbc::XMLList::kClassId));
-}
-
 // A new list targeting `xml` (and `property`, when given) of the children
 // whose kind is in `kinds` and, with a pattern, whose name it covers.
 XMLListObject* childrenOfKind(XMLObject* xml, uint32_t kinds, const Multiname* pattern,
                               const Multiname* property) {
-    XMLListObject* list = listClassOf(xml->toplevel())->createList(xml, property);
+    XMLListObject* list = XMLListClass::ofToplevel(xml->toplevel())->createList(xml, property);
     const XMLTreeNode* node = xml->node();
     for (uint32_t i = 0; i < node->childCount(); i++) {
         XMLTreeNode* child = node->childAt(i);
@@ -57,7 +53,7 @@ ScriptInstance* XMLObject::AS3_attributes() {
 ScriptInstance* XMLObject::AS3_child(TaggedValue propertyName) {
     uint32_t index = 0;
     if (core()->valueToString(propertyName)->parseIndex(index)) {
-        XMLListObject* list = listClassOf(toplevel())->createList(nullptr, nullptr);
+        XMLListObject* list = XMLListClass::ofToplevel(toplevel())->createList(nullptr, nullptr);
         if (XMLTreeNode* child = node()->childAt(index))
             list->appendNode(child);
         return list;
@@ -88,8 +84,8 @@ ScriptInstance* XMLObject::AS3_processingInstructions(TaggedValue name) {
     xmlQueryName(toplevel(), name, pattern);
     constexpr uint32_t kInstruction = uint32_t(XMLNodeKind::ProcessingInstruction);
     if (pattern.isAttr())
-        return listClassOf(toplevel())->createList(this, nullptr);
-    XMLListObject* list = listClassOf(toplevel())->createList(this, nullptr);
+        return XMLListClass::ofToplevel(toplevel())->createList(this, nullptr);
+    XMLListObject* list = XMLListClass::ofToplevel(toplevel())->createList(this, nullptr);
     for (uint32_t i = 0; i < node()->childCount(); i++) {
         XMLTreeNode* child = node()->childAt(i);
         if (child != nullptr && child->kind() == XMLNodeKind::ProcessingInstruction &&

@@ -16,10 +16,6 @@ namespace Nerith {
 
 namespace {
 
-bool isRegExp(TaggedValue value) {
-    return AvmCore::isObjectOfBuiltinType(value, kBuiltinRegExp);
-}
-
 // The instances a script subclass of RegExp makes through its base: the
 // empty pattern, which matches everywhere.
 ScriptInstance* createEmptyRegExp(ClassClosure* cls) {
@@ -41,6 +37,10 @@ int32_t flagsInSource(const String* source) {
 }  // namespace
 
 // ---- The class object ----
+
+bool RegExpClass::isRegExp(TaggedValue value) {
+    return AvmCore::isObjectOfBuiltinType(value, kBuiltinRegExp);
+}
 
 RegExpClass::RegExpClass(DispatchTable* classTable) : ClassClosure(classTable, createEmptyRegExp) {}
 
@@ -77,7 +77,7 @@ bool RegExpClass::traceExact(TXgc::GCBase* gc, size_t cursor) {
 }
 
 TaggedValue RegExpClass::call(uint32_t argc, TaggedValue* argv) {
-    if (argc >= 1 && isRegExp(argv[1]) && (argc < 2 || argv[2] == kUndefinedValue))
+    if (argc >= 1 && RegExpClass::isRegExp(argv[1]) && (argc < 2 || argv[2] == kUndefinedValue))
         return argv[1];
     return construct(argc, argv);
 }
@@ -86,7 +86,7 @@ TaggedValue RegExpClass::construct(uint32_t argc, TaggedValue* argv) {
     const TaggedValue pattern = argc >= 1 ? argv[1] : kUndefinedValue;
     const TaggedValue flags = argc >= 2 ? argv[2] : kUndefinedValue;
     RegExpObject* made = nullptr;
-    if (isRegExp(pattern)) {
+    if (RegExpClass::isRegExp(pattern)) {
         if (flags != kUndefinedValue)
             toplevel()->throwTypeError(kErrorRegExpFlagsWithRegExp);
         made = RegExpObject::copyOf(static_cast<RegExpObject*>(scriptObjectOf(pattern)));

@@ -33,6 +33,8 @@ class RegExpClass final : public ClassClosure {
 public:
     explicit RegExpClass(DispatchTable* classTable);
     static ClassClosure* createClassClosure(DispatchTable* classTable);
+    // Whether `value` is a RegExp object.
+    static bool isRegExp(TaggedValue value);
     // Where the script slots of the type begin: right after this structure.
     static const uint32_t kScriptSlotOffset;
 

@@ -15,10 +15,6 @@ namespace Nerith {
 
 namespace {
 
-bool isRegExp(TaggedValue value) {
-    return AvmCore::isObjectOfBuiltinType(value, kBuiltinRegExp);
-}
-
 RegExpObject* regExpOf(TaggedValue value) {
     return static_cast<RegExpObject*>(scriptObjectOf(value));
 }
@@ -26,7 +22,7 @@ RegExpObject* regExpOf(TaggedValue value) {
 // The pattern itself when it is a RegExp, else one made from its text
 // with no flags.
 RegExpObject* patternOf(Toplevel* toplevel, TaggedValue pattern) {
-    if (isRegExp(pattern))
+    if (RegExpClass::isRegExp(pattern))
         return regExpOf(pattern);
     AvmCore* core = toplevel->core();
     auto* regExpClass = static_cast<RegExpClass*>(toplevel->builtinClass(kBuiltinClassRegExp));
@@ -71,7 +67,7 @@ String* StringClass::_replace(String* s, TaggedValue p, TaggedValue repl) {
     AvmCore* core = this->core();
     const bool callback = isFunction(repl);
     String* text = callback ? nullptr : core->valueToString(repl);
-    if (isRegExp(p))
+    if (RegExpClass::isRegExp(p))
         return callback ? regExpOf(p)->replaceWithFunction(s, repl) : regExpOf(p)->replace(s, text);
 
     String* pattern = core->valueToString(p);
@@ -94,7 +90,7 @@ ScriptInstance* StringClass::_split(String* s, TaggedValue delim, uint32_t limit
         const TaggedValue only = stringValue(s);
         return ArrayClass::ofToplevel(toplevel())->newArrayFromValues(&only, 1);
     }
-    if (isRegExp(delim))
+    if (RegExpClass::isRegExp(delim))
         return regExpOf(delim)->split(s, limit);
 
     AvmCore* core = this->core();
