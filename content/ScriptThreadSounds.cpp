@@ -33,8 +33,6 @@ int32_t samplePoint(uint32_t samples) {
 
 // A SoundStreamBlock's long tag header, before its body.
 constexpr int32_t kLongTagHeaderBytes = 6;
-// Streams carry the codecs up to Nellymoser.
-constexpr uint32_t kLastStreamCodec = soundformat::kNellymoser;
 // A waiting stream of a content without a frame rate lets this many frames
 // load ahead.
 constexpr int32_t kWaitFramesWithoutRate = 100;
@@ -121,7 +119,7 @@ SoundXform ScriptThread::clipSoundTransform() const {
 void ScriptThread::soundStreamBlock() {
     StreamSound* stream = m_streamSound;
     if (stream == nullptr || !stream->declared || !isPlaying() || isSeeking() ||
-        soundformat::codec(uint32_t(stream->record.format)) > kLastStreamCodec)
+        soundformat::codec(uint32_t(stream->record.format)) > soundformat::kLastStreamCodec)
         return;
     refreshStreamLoading();
     SoundMix* mix = m_player->globals()->getSoundMix();

@@ -13,8 +13,6 @@ namespace {
 
 // A stream block of the Nellymoser codecs holds four samples per byte.
 constexpr int32_t kNellymoserSamplesPerByte = 4;
-// The codecs a stream may carry.
-constexpr uint32_t kLastStreamCodec = soundformat::kNellymoser;
 
 uint16_t readUI16(const uint8_t* p) {
     return uint16_t(p[0] | p[1] << 8);
@@ -156,7 +154,7 @@ int StreamSound::feedBlock(CSoundChannel* channel) {
         record.seekLatency = 0;
         channel->blockRemaining = samples;
         SoundDecoder* decoder = channel->decoder;
-        if (decoder == nullptr || codec > kLastStreamCodec)
+        if (decoder == nullptr || codec > soundformat::kLastStreamCodec)
             continue;
         if (codec == soundformat::kMp3) {
             // The first block after a start drops the encoder's delay that

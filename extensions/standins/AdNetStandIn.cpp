@@ -7,6 +7,7 @@
 
 namespace standins {
 
+namespace adnet {
 namespace {
 
 constexpr const char* kLog = "AdNet";
@@ -84,10 +85,11 @@ std::vector<ContextStates<AdNetState>::Named> functions() {
 }
 
 }  // namespace
+}  // namespace adnet
 
 void adNetInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
                       ExtensionContextFinalizer* contextFinalizer) {
-    StandInEntryPoints<AdNetState, &functions>::initializer(extensionData, contextInitializer,
+    StandInEntryPoints<adnet::AdNetState, &adnet::functions>::initializer(extensionData, contextInitializer,
                                                             contextFinalizer);
 }
 

@@ -9,6 +9,7 @@
 
 namespace standins {
 
+namespace gameservice {
 namespace {
 
 constexpr const char* kLog = "GameService";
@@ -114,10 +115,11 @@ std::vector<ContextStates<GameServiceState>::Named> functions() {
 }
 
 }  // namespace
+}  // namespace gameservice
 
 void gameServiceInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
                             ExtensionContextFinalizer* contextFinalizer) {
-    StandInEntryPoints<GameServiceState, &functions>::initializer(extensionData, contextInitializer,
+    StandInEntryPoints<gameservice::GameServiceState, &gameservice::functions>::initializer(extensionData, contextInitializer,
                                                                   contextFinalizer);
 }
 

@@ -7,6 +7,7 @@
 
 namespace standins {
 
+namespace promoboard {
 namespace {
 
 constexpr const char* kLog = "Promoboard";
@@ -61,10 +62,11 @@ std::vector<ContextStates<PromoboardState>::Named> functions() {
 }
 
 }  // namespace
+}  // namespace promoboard
 
 void promoboardInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
                            ExtensionContextFinalizer* contextFinalizer) {
-    StandInEntryPoints<PromoboardState, &functions>::initializer(extensionData, contextInitializer,
+    StandInEntryPoints<promoboard::PromoboardState, &promoboard::functions>::initializer(extensionData, contextInitializer,
                                                                  contextFinalizer);
 }
 

@@ -10,6 +10,7 @@
 
 namespace standins {
 
+namespace rateprompt {
 namespace {
 
 constexpr const char* kLog = "RatePrompt";
@@ -69,10 +70,11 @@ std::vector<ContextStates<RatePromptState>::Named> functions() {
 }
 
 }  // namespace
+}  // namespace rateprompt
 
 void ratePromptInitializer(void** extensionData, ExtensionContextInitializer* contextInitializer,
                            ExtensionContextFinalizer* contextFinalizer) {
-    StandInEntryPoints<RatePromptState, &functions>::initializer(extensionData, contextInitializer,
+    StandInEntryPoints<rateprompt::RatePromptState, &rateprompt::functions>::initializer(extensionData, contextInitializer,
                                                                  contextFinalizer);
 }
 

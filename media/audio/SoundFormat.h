@@ -32,6 +32,8 @@ constexpr uint32_t kG711Alaw = 7 << 4;
 constexpr uint32_t kG711Ulaw = 8 << 4;
 constexpr uint32_t kAac = 10 << 4;
 constexpr uint32_t kSpeex = 11 << 4;
+// A SWF sound stream carries the codecs up to this one.
+constexpr uint32_t kLastStreamCodec = kNellymoser;
 constexpr uint32_t kDynamicSamples = 16 << 4;
 
 constexpr uint32_t make(uint32_t codec, uint32_t rateCode, bool is16Bit, bool stereo) {
