@@ -8,8 +8,6 @@
 
 namespace {
 
-// A change of what the node shows.
-constexpr uint32_t kDirtyBit = 1;
 
 // The key record's modifier flags are shift, control, option and command,
 // in that order.
@@ -35,6 +33,6 @@ bool typeIntoFocusedField(DisplayList& list, ZarvoKey& key) {
         return false;
     if (field->handleKey(editKeyOf(key)) == 0)
         return false;
-    node->setDirty(kDirtyBit);
+    node->setDirty(SObject::kNeedsRedraw);
     return true;
 }

@@ -17,8 +17,6 @@ constexpr uint32_t kCaretBlinkMs = 500;
 int32_t caretClock(CorePlayer* player) {
     return int32_t(GlyphEngine::get(player)->clock());
 }
-// A change of what the node shows.
-constexpr uint32_t kDirtyBit = 1;
 
 }  // namespace
 
@@ -37,14 +35,14 @@ bool RichEdit::caretShown(int32_t now) const {
 void RichEdit::restartCaretBlink() {
     m_caretRestartMs = caretClock(m_player);
     if (m_object != nullptr && m_caretDrawn != caretShown(m_caretRestartMs))
-        m_object->setDirty(kDirtyBit);
+        m_object->setDirty(SObject::kNeedsRedraw);
 }
 
 void RichEdit::blinkFocusedCaret(CorePlayer* player, int32_t now) {
     DisplayList* list = player->displayList();
     RichEdit* field = list != nullptr ? forNode(list->focusNode()) : nullptr;
     if (field != nullptr && field->m_object != nullptr && field->caretShown(now) != field->m_caretDrawn)
-        field->m_object->setDirty(kDirtyBit);
+        field->m_object->setDirty(SObject::kNeedsRedraw);
 }
 
 void RichEdit::drawCaret(int32_t firstLine) {

@@ -401,7 +401,7 @@ int RichEdit::runEditCommand(const char* name) {
 int32_t RichEdit::wordStartBefore(int32_t position) {
     int32_t p = position;
     while (p > 0 && isWordBoundary(p - 1)) {
-        EChar c;
+        EChar c{};
         charAt(p - 1, &c);
         p--;
         if (!isSpaceOrHyphenUnit(c.code)) {
@@ -416,7 +416,7 @@ int32_t RichEdit::wordStartBefore(int32_t position) {
 
 int32_t RichEdit::wordEndAfter(int32_t position) {
     int32_t p = position;
-    EChar c;
+    EChar c{};
     while (p < m_textLength && charAt(p, &c) && isSpaceOrHyphenUnit(c.code) && isWordBoundary(p))
         p++;
     while (p < m_textLength && !isWordBoundary(p))
@@ -445,7 +445,7 @@ void RichEdit::moveRight(bool word, bool extend) {
     int32_t caret = m_selEnd;
     if (word) {
         caret = wordEndAfter(caret);
-        EChar c;
+        EChar c{};
         while (caret < m_textLength && charAt(caret, &c) &&
                (c.code == 0x09 || c.code == kLineFeed || c.code == kCarriageReturn || c.code == 0x20))
             caret++;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kLinkDirtyBit = 1;
 
 bool sameUrl(const ECharFormat* a, const ECharFormat* b) {
     return a != nullptr && b != nullptr && a->url().length() == b->url().length() &&
@@ -54,7 +53,7 @@ void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
         charAt(link, &at);
         const ECharFormat* linkFormat = getCharFormat(at.format);
         auto partOfLink = [&](int32_t index) {
-            EChar c;
+            EChar c{};
             return charAt(index, &c) &&
                    (c.format == at.format || sameUrl(getCharFormat(c.format), linkFormat));
         };
@@ -69,7 +68,7 @@ void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
     if (hover.state == m_linkHover.state && hover.start == m_linkHover.start && hover.end == m_linkHover.end)
         return;
     if (m_object != nullptr)
-        m_object->setDirty(kLinkDirtyBit);
+        m_object->setDirty(SObject::kNeedsRedraw);
     if (!m_linkHover.saved.empty()) {
         restoreLinkFormats();
         if (hover.state == kNoLink) {
@@ -83,7 +82,7 @@ void RichEdit::updateLinkHover(int32_t x, int32_t y, bool buttonDown) {
     if (hover.state == kNoLink)
         return;
     for (int32_t i = hover.start; i < hover.end; i++) {
-        EChar c;
+        EChar c{};
         if (charAt(i, &c))
             m_linkHover.saved.push_back(c);
     }

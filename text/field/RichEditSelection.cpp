@@ -29,7 +29,7 @@ bool RichEdit::setSelection(int32_t start, int32_t end, bool noScroll, bool reme
             if (offset > 0)
                 index = end - 1;
         }
-        EChar c;
+        EChar c{};
         if (charAt(index, &c)) {
             if (!m_formatsFollowCaret) {
                 m_defaultCharFormat = m_charFormat;

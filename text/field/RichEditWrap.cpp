@@ -23,7 +23,7 @@ int RichEdit::fontLanguageCode() const {
 }
 
 bool RichEdit::canBreakAfter(int32_t index) {
-    EChar c;
+    EChar c{};
     if (index < 0 || index >= m_textLength || !charAt(index, &c))
         return false;
     EChar next{0, 0, 0};
@@ -38,7 +38,7 @@ bool RichEdit::canBreakAfter(int32_t index) {
 }
 
 bool RichEdit::isWordBoundary(int32_t index) {
-    EChar c;
+    EChar c{};
     if (!charAt(index, &c))
         return false;
     return isLineBreak(c.code) || canBreakAfter(index) || (c.code < 256 && isSpaceOrHyphen(c.code));

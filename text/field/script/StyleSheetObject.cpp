@@ -22,7 +22,6 @@ namespace PlayerScript {
 
 namespace {
 
-constexpr uint32_t kDirtyBit = 1;
 
 std::string utf8Of(Nerith::String* text) {
     const Nerith::UTF8Text bytes(text);
@@ -82,7 +81,7 @@ void StyleSheetObject::_update() {
         if (ref == nullptr || ref->sheet() != this)
             return;
         field->refreshStyles();
-        node->setDirty(kDirtyBit);
+        node->setDirty(SObject::kNeedsRedraw);
     };
     TimelineTableIterator walk;
     walk.start(player->timelineTable());

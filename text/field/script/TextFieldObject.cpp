@@ -33,7 +33,6 @@ namespace {
 constexpr uint16_t kScriptFieldId = 0xFFF9;
 // A field made by script: 100 × 100 pixels.
 constexpr int32_t kScriptFieldSide = 2000;
-constexpr uint32_t kDirtyBit = 1;
 constexpr uint32_t kOpaque = 0xFF000000;
 
 const char* const kAutoSizeNames[] = {"none", "left", "center", "right"};
@@ -108,7 +107,7 @@ RichEdit* TextFieldObject::field() const {
 
 void TextFieldObject::markDirty() {
     if (SObject* own = node())
-        own->setDirty(kDirtyBit);
+        own->setDirty(SObject::kNeedsRedraw);
 }
 
 bool TextFieldObject::flag(uint32_t bit) {
@@ -177,7 +176,7 @@ Nerith::String* TextFieldObject::getRawText() {
     auto* units =
         static_cast<char16_t*>(TXgc::systemMalloc(sizeof(char16_t) * (size_t(f->textLength()) + 1)));
     int32_t count = 0;
-    EChar c;
+    EChar c{};
     for (int32_t i = 0; i < f->textLength() && f->charAt(i, &c); i++)
         units[count++] = char16_t(c.code);
     units[count] = 0;

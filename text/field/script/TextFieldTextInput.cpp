@@ -57,7 +57,7 @@ bool TextFieldObject::getText(int32_t begin, int32_t end, std::u16string& out) {
     begin = std::clamp(begin, 0, f->textLength());
     end = std::clamp(end, 0, f->textLength());
     out.clear();
-    EChar c;
+    EChar c{};
     for (int32_t i = begin; i < end && f->charAt(i, &c); i++)
         out.push_back(char16_t(c.code));
     return true;
