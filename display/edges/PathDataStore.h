@@ -59,7 +59,9 @@ public:
     // The collector's dependent-memory kind the arrays report under.
     static constexpr int kDependentMemoryKind = 2;
 
-    // Room for 128 elements in each array (160 by the growth rule).
+    // Room for 128 elements in each array (160 by the growth rule). The
+    // owner is the collector of the display node the store serves; without
+    // one (a scratch store) no memory is reported.
     explicit PathDataStore(TXgc::GC* owner);
     ~PathDataStore();
     PathDataStore(const PathDataStore&) = delete;
