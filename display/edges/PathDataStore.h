@@ -8,12 +8,18 @@
 
 #include <cstdint>
 
+#include "display/geometry/FloatGeometry.h"
+#include "display/geometry/Matrix.h"
 #include "display/geometry/Point.h"
 #include "display/geometry/Rect.h"
 
 namespace TXgc {
 class GC;
 }
+class EdgeBuilder;
+class RColor;
+class StrokeBuilder;
+struct Scale9Transform;
 
 // The script's path commands, with the coordinate pairs each takes.
 enum PathCommand : uint32_t {
@@ -42,6 +48,28 @@ struct TriangleRange {
     uint32_t firstUvt;
     uint32_t endUvt;
     int32_t culling;  // -1, 0 or 1
+};
+
+// Where a node's path data is drawn: its matrix (twips to target
+// sub-pixels), its scale-9 mapping when it has one, its content version and
+// the target's anti-aliasing scale.
+struct PathSpace {
+    MATRIX matrix;
+    const Scale9Transform* scale9 = nullptr;
+    int32_t swfVersion = 0;
+    int32_t aaScale = 1;
+};
+
+// The builders path data goes to; each may be absent. The second pair takes
+// the scale-9 copy of the geometry.
+struct PathBuilders {
+    EdgeBuilder* fill1 = nullptr;
+    StrokeBuilder* stroke1 = nullptr;
+    EdgeBuilder* fill2 = nullptr;
+    StrokeBuilder* stroke2 = nullptr;
+    int32_t width1 = 0;
+    int32_t width2 = 0;
+    RColor* strokeColour = nullptr;
 };
 
 // One growable array of 4-byte elements.
@@ -89,6 +117,18 @@ public:
     // then widened by the stroke margin.
     void pointBounds(const TriangleRange& range, int32_t width, uint16_t miterLimit, SRECT& fillBounds,
                      SRECT& strokeBounds) const;
+
+    // A path range as fill edges and strokes. A contour's fill opens at a
+    // drawing command followed by another and closes at the next move;
+    // strokes begin at the first drawing command and end at moves. The
+    // last contour and stroke are left open for the caller. The pens
+    // (target coordinates) are written back.
+    void buildPathEdges(const PathRange& range, const PathSpace& space, PathBuilders& builders, FloatPoint& pen,
+                        FloatPoint& scale9Pen) const;
+    // A triangle range as outlines: consecutive vertex triples, or the
+    // index triples; culling keeps the windings it asks for. Textured
+    // triangles are not drawn yet (their fill has no painter).
+    void buildTriangleEdges(const TriangleRange& range, const PathSpace& space, PathBuilders& builders) const;
 
     // How far a stroke of this width and miter limit (8.8) reaches past
     // its path.

@@ -58,3 +58,26 @@ FloatRect cubicBounds(const CubicCurve& c) {
     addExtremes(c, c.p[0].y, c.p[1].y, c.p[2].y, c.p[3].y, box);
     return box;
 }
+
+void approximateCubic(const CubicCurve& c, int depth, float tolerance, CubicPieces& pieces) {
+    FloatPoint middle = cubicPoint(c, 0.5f);
+    FloatPoint control{2 * middle.x - (c.p[0].x + c.p[3].x) / 2, 2 * middle.y - (c.p[0].y + c.p[3].y) / 2};
+    bool accept = depth == pieces.level || depth >= CubicPieces::kMaxDepth;
+    if (!accept && pieces.level == -1) {
+        const FloatMatrix& m = pieces.matrix;
+        FloatPoint raised{c.p[0].x / 3 + 2 * control.x / 3, c.p[0].y / 3 + 2 * control.y / 3};
+        float dx = (m.a * c.p[1].x + m.c * c.p[1].y) - (m.a * raised.x + m.c * raised.y);
+        float dy = (m.b * c.p[1].x + m.d * c.p[1].y) - (m.b * raised.x + m.d * raised.y);
+        accept = dx * dx + dy * dy < (2 * tolerance) * (2 * tolerance);
+    }
+    if (accept) {
+        pieces.points[pieces.count++] = control;
+        pieces.points[pieces.count++] = c.p[3];
+        pieces.level = depth;
+        return;
+    }
+    CubicCurve left, right;
+    splitCubic(c, left, right);
+    approximateCubic(left, depth + 1, tolerance, pieces);
+    approximateCubic(right, depth + 1, tolerance, pieces);
+}
