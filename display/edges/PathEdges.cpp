@@ -122,19 +122,23 @@ struct PathWalk {
 class TriangleRules {
 public:
     explicit TriangleRules(PathBuilders& builders) : m_builders(builders) {
-        for (EdgeBuilder* fill : {builders.fill1, builders.fill2}) {
-            if (fill) {
-                m_saved[fill == builders.fill2] = fill->fillRule;
-                fill->fillRule = kRuleWinding;
-            }
+        if (builders.fill1) {
+            m_saved[0] = builders.fill1->fillRule;
+            builders.fill1->fillRule = kRuleWinding;
+        }
+        if (builders.fill2) {
+            m_saved[1] = builders.fill2->fillRule;
+            builders.fill2->fillRule = kRuleWinding;
         }
     }
+    // In the reverse order, so that one builder serving both gets its own
+    // rule back.
     ~TriangleRules() {
-        if (m_builders.fill1) {
-            m_builders.fill1->fillRule = m_saved[0];
-        }
         if (m_builders.fill2) {
             m_builders.fill2->fillRule = m_saved[1];
+        }
+        if (m_builders.fill1) {
+            m_builders.fill1->fillRule = m_saved[0];
         }
     }
     TriangleRules(const TriangleRules&) = delete;
@@ -286,9 +290,10 @@ void PathDataStore::buildTriangleEdges(const TriangleRange& range, const PathSpa
             }
         }
         SPOINT corner[3] = {points[index[0]], points[index[1]], points[index[2]]};
-        int64_t winding = (int64_t(corner[2].x) - corner[0].x) * (int64_t(corner[1].y) - corner[0].y) -
-                          (int64_t(corner[1].x) - corner[0].x) * (int64_t(corner[2].y) - corner[0].y);
-        if (range.culling != 0 && !(range.culling * winding < 0)) {
+        // Products of 33-bit differences need more than 64 bits.
+        __int128 winding = __int128(int64_t(corner[2].x) - corner[0].x) * (int64_t(corner[1].y) - corner[0].y) -
+                           __int128(int64_t(corner[1].x) - corner[0].x) * (int64_t(corner[2].y) - corner[0].y);
+        if (range.culling != 0 && !((range.culling > 0 && winding < 0) || (range.culling < 0 && winding > 0))) {
             continue;
         }
         SPOINT mappedCorner[3] = {};

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ios/system/BackgroundThread.h"
+#include "render/software/BackgroundRenderThreads.h"
 #include "render/software/EdgeAllocator.h"
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "tests/render/software/support/EdgeList.h"
 #include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/RenderScene.h"
 
 namespace {
 
@@ -246,6 +249,26 @@ TEST(StrokeBuilderTest, ABentCurveIsStrokedAlongItsWholeLength) {
     EXPECT_EQ(s.canvas.pixel32(32, 30), kStrokeInk);  // the bottom (t = 1/2 at y 120)
     EXPECT_EQ(s.canvas.pixel32(8, 8), kStrokeInk);    // near the start
     EXPECT_EQ(s.canvas.pixel32(32, 16), 0xFFFFFFFFu);
+}
+
+TEST(StrokeBuilderTest, StrokesPaintTheSameBytesWithShortcutsOffAndInBands) {
+    // Round, bevel and miter joins, thick and one-pixel, at AA 4 and 16.
+    for (int aa : {4, 16}) {
+        StrokeCanvas s(4, 4, aa);
+        const int32_t u = aa;  // one pixel
+        s.stroke({{10 * u, 10 * u}, {190 * u, 40 * u}, {20 * u, 80 * u}, {180 * u, 140 * u}}, 9 * u, 0);
+        s.stroke({{30 * u, 140 * u}, {100 * u, 5 * u}, {170 * u, 140 * u}, {30 * u, 140 * u}}, 5 * u,
+                 StrokeBuilder::kJoinMiter);
+        s.stroke({{5 * u, 120 * u}, {60 * u, 20 * u}, {120 * u, 120 * u}}, 0, StrokeBuilder::kJoinBevel);
+        std::vector<SceneShape> shapes{{s.edges, &s.ink}};
+        SceneOptions options{.aa = aa, .backgroundRgb = 0x808080};
+        BackgroundThreadManager manager{testCanvasLock(), 4};
+        BackgroundRenderThreads pool{manager};
+        std::vector<uint8_t> plain = paintedBytes(200, 150, shapes, options, {});
+        EXPECT_EQ(plain, paintedBytes(200, 150, shapes, options, {.shortcuts = false})) << aa;
+        EXPECT_EQ(plain, paintedBytes(200, 150, shapes, options, {.pool = &pool})) << aa;
+        EXPECT_GT(pool.jobsStarted(), 0);
+    }
 }
 
 }  // namespace
