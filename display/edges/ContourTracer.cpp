@@ -15,7 +15,8 @@ bool samePoint(SPOINT p, SPOINT q) {
 
 void ContourTracer::load(const REdge* edges, RColor* colours) {
     for (const REdge* e = edges; e; e = e->next) {
-        Edge edge{e->curve, e->colour1, e->rule == kRuleTwoSided ? e->colour2 : nullptr, e->rule, e->tag, false};
+        Edge edge{e->curve, e->colour1, e->rule == kRuleTwoSided ? e->colour2 : nullptr,
+                  e->rule,  e->tag,     false};
         if (e->dir < 0) {
             edge.curve.reverse();
         }
@@ -25,8 +26,9 @@ void ContourTracer::load(const REdge* edges, RColor* colours) {
         m_fills.push_back(c);
     }
     // Equal sequence numbers keep the ring's order.
-    std::stable_sort(m_fills.begin(), m_fills.end(),
-                     [](const RColor* a, const RColor* b) { return (a->orderKey & 0xFFFF) < (b->orderKey & 0xFFFF); });
+    std::stable_sort(m_fills.begin(), m_fills.end(), [](const RColor* a, const RColor* b) {
+        return (a->orderKey & 0xFFFF) < (b->orderKey & 0xFFFF);
+    });
 }
 
 int ContourTracer::trace() {
@@ -69,7 +71,8 @@ ContourTracer::Edge* ContourTracer::edgeFrom(SPOINT point, const RColor* colour,
 
 ContourTracer::Edge* ContourTracer::edgeTo(SPOINT point, const RColor* colour) {
     for (Edge& e : m_edges) {
-        if (bounds(e, colour) && !e.collected && samePoint(e.fill0 == colour ? e.curve.anchor2 : e.curve.anchor1, point)) {
+        if (bounds(e, colour) && !e.collected &&
+            samePoint(e.fill0 == colour ? e.curve.anchor2 : e.curve.anchor1, point)) {
             return &e;
         }
     }

@@ -38,7 +38,7 @@ public:
 
 private:
     struct Edge {
-        SCURVE curve;  // as the outline ran
+        SCURVE curve;   // as the outline ran
         RColor* fill0;  // on the left; cleared once traced for it
         RColor* fill1;
         uint8_t rule;

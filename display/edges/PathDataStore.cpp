@@ -180,7 +180,8 @@ void PathDataStore::pathBounds(int32_t swfVersion, const PathRange& range, int32
                 break;
             case kPathCubicCurveTo:
                 if (pairs > 0) {
-                    CubicCurve cubic{{{float(pen.x), float(pen.y)}, {at[0], at[1]}, {at[2], at[3]}, {at[4], at[5]}}};
+                    CubicCurve cubic{
+                        {{float(pen.x), float(pen.y)}, {at[0], at[1]}, {at[2], at[3]}, {at[4], at[5]}}};
                     SRECT box;
                     floatRectToSRECT(box, cubicBounds(cubic));
                     addSegmentBounds(box, margin, fillBounds, strokeBounds);
@@ -193,8 +194,8 @@ void PathDataStore::pathBounds(int32_t swfVersion, const PathRange& range, int32
     }
 }
 
-void PathDataStore::pointBounds(const TriangleRange& range, int32_t width, uint16_t miterLimit, SRECT& fillBounds,
-                                SRECT& strokeBounds) const {
+void PathDataStore::pointBounds(const TriangleRange& range, int32_t width, uint16_t miterLimit,
+                                SRECT& fillBounds, SRECT& strokeBounds) const {
     uint32_t dataEnd = std::min(range.endData, m_data.count);
     for (uint64_t d = range.firstData; d + 2 <= dataEnd; d += 2) {
         SPOINT p = roundedPair(m_data.elements + d);

@@ -123,8 +123,8 @@ public:
     // strokes begin at the first drawing command and end at moves. The
     // last contour and stroke are left open for the caller. The pens
     // (target coordinates) are written back.
-    void buildPathEdges(const PathRange& range, const PathSpace& space, PathBuilders& builders, FloatPoint& pen,
-                        FloatPoint& scale9Pen) const;
+    void buildPathEdges(const PathRange& range, const PathSpace& space, PathBuilders& builders,
+                        FloatPoint& pen, FloatPoint& scale9Pen) const;
     // A triangle range as outlines: consecutive vertex triples, or the
     // index triples; culling keeps the windings it asks for. Textured
     // triangles are not drawn yet (their fill has no painter).

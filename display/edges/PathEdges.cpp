@@ -187,8 +187,8 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
                 walk.lineTo(apply(walk.toTarget, last), walk.map9(last));
                 break;
             case kPathCurveTo:
-                walk.curveTo(apply(walk.toTarget, points[0]), walk.map9(points[0]), apply(walk.toTarget, last),
-                             walk.map9(last));
+                walk.curveTo(apply(walk.toTarget, points[0]), walk.map9(points[0]),
+                             apply(walk.toTarget, last), walk.map9(last));
                 break;
             case kPathCubicCurveTo:
                 if (pairs > 0) {
@@ -202,8 +202,8 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
                     approximateCubic(cubic, 0, float(space.aaScale), pieces);
                     for (int k = 0; k + 1 < pieces.count; k += 2) {
                         FloatPoint control = pieces.points[k], to = pieces.points[k + 1];
-                        walk.curveTo(apply(walk.toTarget, control), walk.map9(control), apply(walk.toTarget, to),
-                                     walk.map9(to));
+                        walk.curveTo(apply(walk.toTarget, control), walk.map9(control),
+                                     apply(walk.toTarget, to), walk.map9(to));
                     }
                 }
                 break;
@@ -216,7 +216,8 @@ void PathDataStore::buildPathEdges(const PathRange& range, const PathSpace& spac
 }
 
 void drawTriangleOutline(const SPOINT points[3], const SPOINT* mapped, PathBuilders& builders) {
-    auto outline = [](const SPOINT* p, EdgeBuilder* fill, StrokeBuilder* stroke, int32_t width, RColor* colour) {
+    auto outline = [](const SPOINT* p, EdgeBuilder* fill, StrokeBuilder* stroke, int32_t width,
+                      RColor* colour) {
         if (!fill && !stroke) {
             return;
         }
@@ -225,7 +226,8 @@ void drawTriangleOutline(const SPOINT points[3], const SPOINT* mapped, PathBuild
         }
         for (int k = 0; k < 3; k++) {
             SCURVE side;
-            side.setLineFromFloats({float(p[k].x), float(p[k].y)}, {float(p[(k + 1) % 3].x), float(p[(k + 1) % 3].y)});
+            side.setLineFromFloats({float(p[k].x), float(p[k].y)},
+                                   {float(p[(k + 1) % 3].x), float(p[(k + 1) % 3].y)});
             if (fill) {
                 fill->addCurve(side);
             }
@@ -291,9 +293,11 @@ void PathDataStore::buildTriangleEdges(const TriangleRange& range, const PathSpa
         }
         SPOINT corner[3] = {points[index[0]], points[index[1]], points[index[2]]};
         // Products of 33-bit differences need more than 64 bits.
-        __int128 winding = __int128(int64_t(corner[2].x) - corner[0].x) * (int64_t(corner[1].y) - corner[0].y) -
-                           __int128(int64_t(corner[1].x) - corner[0].x) * (int64_t(corner[2].y) - corner[0].y);
-        if (range.culling != 0 && !((range.culling > 0 && winding < 0) || (range.culling < 0 && winding > 0))) {
+        __int128 winding =
+            __int128(int64_t(corner[2].x) - corner[0].x) * (int64_t(corner[1].y) - corner[0].y) -
+            __int128(int64_t(corner[1].x) - corner[0].x) * (int64_t(corner[2].y) - corner[0].y);
+        if (range.culling != 0 &&
+            !((range.culling > 0 && winding < 0) || (range.culling < 0 && winding > 0))) {
             continue;
         }
         SPOINT mappedCorner[3] = {};

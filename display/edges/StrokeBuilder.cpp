@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t kDegree = 65536;              // 16.16 degrees
+constexpr int32_t kDegree = 65536;               // 16.16 degrees
 constexpr int32_t kSmallestSweep = kDegree + 1;  // arcs below this are straight
 constexpr int32_t kLargestSweep = 180 * kDegree;
 // Offset vectors are found from directions that still fit 31 bits after
@@ -51,7 +51,8 @@ int sign(int64_t v) {
 SPOINT offsetVector(SPOINT from, SPOINT to, int32_t halfWidth) {
     int64_t dx = int64_t(to.x) - from.x;
     int64_t dy = int64_t(to.y) - from.y;
-    while (dx >= kDirectionLimit || dx <= -kDirectionLimit || dy >= kDirectionLimit || dy <= -kDirectionLimit) {
+    while (dx >= kDirectionLimit || dx <= -kDirectionLimit || dy >= kDirectionLimit ||
+           dy <= -kDirectionLimit) {
         dx /= 2;
         dy /= 2;
     }
@@ -366,7 +367,8 @@ void StrokeBuilder::miterJoin(const SCURVE& incoming, const SCURVE& outgoing, bo
     }
     corners[count++] = c;
     for (int i = 0; i + 1 < count; i++) {
-        reversed ? addLine(corners[count - 1 - i], corners[count - 2 - i]) : addLine(corners[i], corners[i + 1]);
+        reversed ? addLine(corners[count - 1 - i], corners[count - 2 - i])
+                 : addLine(corners[i], corners[i + 1]);
     }
 }
 
@@ -450,8 +452,8 @@ void StrokeBuilder::addThinCurve(const SCURVE& c) {
         return;
     }
     ThinOffsets offsets = thinOffsets(c, width);
-    addThinBand(shifted(c, offsets.horizontal, offsets.nearOffset), shifted(c, offsets.horizontal, offsets.farOffset),
-                c.anchor1, c.anchor2);
+    addThinBand(shifted(c, offsets.horizontal, offsets.nearOffset),
+                shifted(c, offsets.horizontal, offsets.farOffset), c.anchor1, c.anchor2);
 }
 
 void StrokeBuilder::addThinBand(const SCURVE& nearSide, const SCURVE& farSide, SPOINT start, SPOINT end) {

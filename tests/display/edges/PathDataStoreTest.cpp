@@ -18,11 +18,13 @@ bool sameRect(const SRECT& a, const SRECT& b) {
 }
 
 // The commands and coordinates appended to the store; the range they fill.
-PathRange appendPath(PathDataStore& store, const std::vector<uint32_t>& commands, const std::vector<float>& data) {
+PathRange appendPath(PathDataStore& store, const std::vector<uint32_t>& commands,
+                     const std::vector<float>& data) {
     PathRange range{};
     std::copy(commands.begin(), commands.end(),
               store.appendCommands(uint32_t(commands.size()), range.firstCommand, range.endCommand));
-    std::copy(data.begin(), data.end(), store.appendData(uint32_t(data.size()), range.firstData, range.endData));
+    std::copy(data.begin(), data.end(),
+              store.appendData(uint32_t(data.size()), range.firstData, range.endData));
     return range;
 }
 
@@ -70,24 +72,80 @@ TEST_F(PathDataStoreTest, PathBoundsFollowTheCommandsAndTheStrokeMargin) {
         SPOINT pen;
     };
     const Case cases[] = {
-        {"line, miter 3", 13, {kPathMoveTo, kPathLineTo}, {0, 0, 100, 0}, 10, 768, {0, 100, 0, 0}, {-20, 120, -20, 20},
+        {"line, miter 3",
+         13,
+         {kPathMoveTo, kPathLineTo},
+         {0, 0, 100, 0},
+         10,
+         768,
+         {0, 100, 0, 0},
+         {-20, 120, -20, 20},
          {100, 0}},
-        {"line, no miter", 13, {kPathMoveTo, kPathLineTo}, {0, 0, 100, 0}, 10, 0, {0, 100, 0, 0}, {-5, 105, -5, 5},
+        {"line, no miter",
+         13,
+         {kPathMoveTo, kPathLineTo},
+         {0, 0, 100, 0},
+         10,
+         0,
+         {0, 100, 0, 0},
+         {-5, 105, -5, 5},
          {100, 0}},
         // The bulge reaches y 50, its control point 100.
-        {"bulging curve", 13, {kPathMoveTo, kPathCurveTo}, {0, 0, 50, 100, 100, 0}, 0, 0, {0, 100, 0, 50},
-         {0, 100, 0, 50}, {100, 0}},
-        {"short last command", 13, {kPathMoveTo, kPathLineTo, kPathLineTo}, {0, 0, 10, 20}, 0, 0, {0, 10, 0, 20},
-         {0, 10, 0, 20}, {10, 20}},
-        {"wide commands", 13, {kPathWideMoveTo, kPathWideLineTo}, {9, 9, 5, 5, 9, 9, 8, 1}, 0, 0, {5, 8, 1, 5},
-         {5, 8, 1, 5}, {8, 1}},
+        {"bulging curve",
+         13,
+         {kPathMoveTo, kPathCurveTo},
+         {0, 0, 50, 100, 100, 0},
+         0,
+         0,
+         {0, 100, 0, 50},
+         {0, 100, 0, 50},
+         {100, 0}},
+        {"short last command",
+         13,
+         {kPathMoveTo, kPathLineTo, kPathLineTo},
+         {0, 0, 10, 20},
+         0,
+         0,
+         {0, 10, 0, 20},
+         {0, 10, 0, 20},
+         {10, 20}},
+        {"wide commands",
+         13,
+         {kPathWideMoveTo, kPathWideLineTo},
+         {9, 9, 5, 5, 9, 9, 8, 1},
+         0,
+         0,
+         {5, 8, 1, 5},
+         {5, 8, 1, 5},
+         {8, 1}},
         // A cubic bulging to y 75 between anchors on y 0.
-        {"cubic", 13, {kPathMoveTo, kPathCubicCurveTo}, {0, 0, 0, 100, 100, 100, 100, 0}, 0, 0, {0, 100, 0, 75},
-         {0, 100, 0, 75}, {100, 0}},
+        {"cubic",
+         13,
+         {kPathMoveTo, kPathCubicCurveTo},
+         {0, 0, 0, 100, 100, 100, 100, 0},
+         0,
+         0,
+         {0, 100, 0, 75},
+         {0, 100, 0, 75},
+         {100, 0}},
         // Before SWF 13 a cubic takes nothing: the line reads its pairs.
-        {"cubic before 13", 12, {kPathMoveTo, kPathCubicCurveTo, kPathLineTo}, {0, 0, 40, 30, 1, 1, 1, 1}, 0, 0,
-         {0, 40, 0, 30}, {0, 40, 0, 30}, {40, 30}},
-        {"unknown command", 13, {kPathMoveTo, 7, kPathLineTo}, {0, 0, 40, 30}, 0, 0, SRECT::empty(), SRECT::empty(),
+        {"cubic before 13",
+         12,
+         {kPathMoveTo, kPathCubicCurveTo, kPathLineTo},
+         {0, 0, 40, 30, 1, 1, 1, 1},
+         0,
+         0,
+         {0, 40, 0, 30},
+         {0, 40, 0, 30},
+         {40, 30}},
+        {"unknown command",
+         13,
+         {kPathMoveTo, 7, kPathLineTo},
+         {0, 0, 40, 30},
+         0,
+         0,
+         SRECT::empty(),
+         SRECT::empty(),
          {0, 0}},
     };
     for (const Case& c : cases) {

@@ -37,7 +37,8 @@ struct PathEdgesHarness {
         PathRange range{};
         std::copy(commands.begin(), commands.end(),
                   store.appendCommands(uint32_t(commands.size()), range.firstCommand, range.endCommand));
-        std::copy(data.begin(), data.end(), store.appendData(uint32_t(data.size()), range.firstData, range.endData));
+        std::copy(data.begin(), data.end(),
+                  store.appendData(uint32_t(data.size()), range.firstData, range.endData));
         FloatPoint pen{0, 0}, pen9{0, 0};
         store.buildPathEdges(range, space, builders, pen, pen9);
         stroke.endStroke();
@@ -47,10 +48,12 @@ struct PathEdgesHarness {
                    const std::vector<float>& uvt, int32_t culling) {
         TriangleRange range{};
         range.culling = culling;
-        std::copy(data.begin(), data.end(), store.appendData(uint32_t(data.size()), range.firstData, range.endData));
+        std::copy(data.begin(), data.end(),
+                  store.appendData(uint32_t(data.size()), range.firstData, range.endData));
         std::copy(indices.begin(), indices.end(),
                   store.appendCommands(uint32_t(indices.size()), range.firstIndex, range.endIndex));
-        std::copy(uvt.begin(), uvt.end(), store.appendUvtData(uint32_t(uvt.size()), range.firstUvt, range.endUvt));
+        std::copy(uvt.begin(), uvt.end(),
+                  store.appendUvtData(uint32_t(uvt.size()), range.firstUvt, range.endUvt));
         store.buildTriangleEdges(range, space, builders);
     }
 
@@ -77,7 +80,8 @@ struct PathEdgesHarness {
 TEST(PathEdgesTest, AContourFillsOnlyWhenTwoDrawingCommandsFollowAMove) {
     PathEdgesHarness triangle;
     triangle.path({kPathMoveTo, kPathLineTo, kPathLineTo, kPathMoveTo}, {0, 0, 100, 0, 0, 100, 0, 0});
-    EXPECT_EQ(PathEdgesHarness::count(triangle.fillEdges), 2);  // the closing side and one slanted; y 0 is flat
+    EXPECT_EQ(PathEdgesHarness::count(triangle.fillEdges),
+              2);  // the closing side and one slanted; y 0 is flat
     EXPECT_TRUE(triangle.filledAt({20, 20}));
     EXPECT_FALSE(triangle.filledAt({80, 80}));
     EXPECT_NE(triangle.strokeEdges, nullptr);

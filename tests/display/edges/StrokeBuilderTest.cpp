@@ -158,7 +158,8 @@ TEST(StrokeBuilderTest, ANarrowSpikeIsCutOneAndAHalfWidthsFromItsPoint) {
     // miter would reach 229 units past the point; limit 3.0 cuts it at 60.
     const double arm = 600;
     const double half = 5 * M_PI / 180;
-    SPOINT a{int32_t(std::lround(1000 - arm * std::cos(half))), int32_t(std::lround(500 - arm * std::sin(half)))};
+    SPOINT a{int32_t(std::lround(1000 - arm * std::cos(half))),
+             int32_t(std::lround(500 - arm * std::sin(half)))};
     SPOINT b{a.x, 1000 - a.y};
     StrokeCanvas s(4, 4, 1);
     s.stroke({a, {1000, 500}, b}, 40, StrokeBuilder::kJoinMiter);

@@ -14,8 +14,8 @@
 #include "render/software/Rasterizer.h"
 #include "render/software/RenderHost.h"
 #include "tests/display/support/ShapeDrawing.h"
-#include "tests/render/software/support/PngFile.h"
 #include "tests/render/software/support/PixelCanvas.h"
+#include "tests/render/software/support/PngFile.h"
 #include "tools/swfgen/SwfShapeWriter.h"
 
 namespace {
