@@ -34,11 +34,12 @@ void addFilledEdge(EdgeBuilder& builder, const SCURVE& edge) {
 
 // The stroke of the parser's current line style, when it draws one. Every
 // style change that moves or changes the line ends the subpath before: a
-// stroke never bridges a move.
+// stroke never bridges a move. A mask layer strokes nothing, the line styles
+// of arrays that come after the first included.
 class ShapeStroke {
 public:
     ShapeStroke(NodeEdges& node, bool noStroke)
-        : m_builder(node.player(), node.renderTarget, &node.edges), m_noStroke(noStroke) {}
+        : m_builder(node.player(), node.renderTarget, &node.edges), m_noStroke(noStroke || node.clipDepth != 0) {}
 
     // A change of fills alone keeps the subpath going.
     void styleChanged(const ShapeParser& parser, int change) {

@@ -159,6 +159,29 @@ TEST(ShapeEdgesTest, FillsOfNewStylesInAMaskFollowItsClipColourOnTheRing) {
     EXPECT_EQ(colours, 3);  // the first style, the clip colour, the new style
 }
 
+TEST(ShapeEdgesTest, AMaskLayerStrokesNoLineOfLaterStyleArrays) {
+    SwfBuffer b;
+    writeFillStyles(b, {FillStyle::solid(0xFF2040C0)}, true);
+    writeLineStyles(b, {}, LineStyleRecord::LineStyle, true);
+    ShapeRecordWriter w(b, 1, 1);
+    w.styleChange({.moveTo = SPOINT{8, 8}, .fill1 = 1});
+    rectangle(w, 40, 40);
+    w.newStyles(
+        {.moveTo = SPOINT{60, 60}, .fill1 = 0, .line = 1},
+        [](SwfBuffer& out) {
+            writeFillStyles(out, {}, true);
+            writeLineStyles(out, {LineStyle{40, 0xFF00FF00, 0, 0, {}}}, LineStyleRecord::LineStyle, true);
+        },
+        1, 1);
+    w.line(40, 0);
+    w.end();
+    ShapeDrawing d;
+    ASSERT_TRUE(d.draw(b.bytes(), false, 0, 1));
+    for (const REdge* e = d.node.edges; e; e = e->next) {
+        EXPECT_TRUE(e->colour1->isClipColour());
+    }
+}
+
 // A morph shape's bytes from the end outline's offset on: a square that
 // grows from 40 to 80 sub-pixels wide and turns from black to white.
 std::vector<uint8_t> growingSquare(uint32_t offsetOverride = 0) {
