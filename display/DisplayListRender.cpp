@@ -110,7 +110,7 @@ void DisplayList::updateScreen(const SRECT* rects, int32_t count) {
 
         TransformRecord stage(m_displayMatrix.form());
         stage.matrix = m_displayMatrix;
-        m_root->renderChild(rasterizer, stage, nullptr, nullptr);
+        m_root->renderChild(rasterizer, stage, nullptr, nullptr, nullptr, nullptr);
         if (!m_player->contentError()) {
             // The overlays' edges and fills live until the paint is done.
             NodeEdges focusFrame(renderHost());
