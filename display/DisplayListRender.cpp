@@ -42,7 +42,7 @@ void DisplayList::calcDirty() {
         // The hit cache trusts these marks to say the tree is unchanged
         // since its search; the pass consumes them, so it forgets the cache.
         invalidateHitCache();
-        root->calcDirtyCached(m_displayMatrix, nullptr, false, true);
+        root->updateDirty(m_displayMatrix, nullptr, false, true);
     }
     calcContentRegions();
 }

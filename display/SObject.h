@@ -125,8 +125,12 @@ public:
     // forgets it, as does its own removal.
     SObject* placementHint() const { return m_placementHint; }
     void setPlacementHint(SObject* child) { m_placementHint = child; }
-    // Detaches every child (and their subtrees from this node).
-    void removeAllChildren();
+    // Detaches every child and releases its subtree the same way: each
+    // released node's area is repainted and the display list forgets it.
+    // A sprite whose unload handlers were queued stays linked, and so does
+    // every sprite after it; an edit-text node stays when something below it
+    // does. Answers whether anything stayed.
+    bool removeAllChildren();
     // The child before `child`, or null when it is first or absent.
     SObject* childBefore(const SObject* child) const;
     // Whether `ancestor` is this node or one of its parents.
@@ -268,8 +272,11 @@ public:
     // cached geometry, takes new device bounds through the parent's matrix
     // and grid and puts its old and new areas on its surface's dirty list;
     // the pass enters only changed subtrees and clears their change flags.
-    void calcDirtyCached(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
-                         bool parentVisible, const DirtyCacheChain* caches = nullptr);
+    // An invisible node adds only its old area, its subtree none, unless it
+    // lies in a mask (underMask: an ancestor is one), whose outline decides
+    // where what it masks shows.
+    void updateDirty(const MATRIX& parentMatrix, const Scale9Transform* scale9, bool parentChanged,
+                     bool parentVisible, const DirtyCacheChain* caches = nullptr, bool underMask = false);
     // How the render pass walks: drawing into the rasterizer, or only
     // visiting the nodes to prepare their vector geometry for a GPU render
     // interface (nothing is drawn, no mask is opened).
