@@ -32,6 +32,7 @@ class FilterList;
 class NodeCacheSurface;
 struct DirtyCacheChain;
 class Rasterizer;
+class IGPUCompositing;
 class RColor;
 class RichEdit;
 // The drawing scope over the target canvas that device-font text draws in;
@@ -314,6 +315,15 @@ public:
     // Adds the outline of the node and its descendants, under the parent
     // transform, as edges of the clip colour.
     void addMaskOutline(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip);
+
+    // ---- GPU backing (SObjectBacking.cpp) ----
+    // Whether the backing can composite the node and its subtree itself,
+    // under the parent's colour transform; every node asked keeps the
+    // answer in its auxiliary flag kComposableByBacking. opensGroup becomes
+    // whether the node opens a blend group. Masks, clip layers and the
+    // blend modes the backing cannot do (subtract, invert, alpha, erase,
+    // shader) are painted in software.
+    bool markBackingComposable(bool& opensGroup, IGPUCompositing& backing, const ColorTransform& parentColour);
 
     // ---- Edit text (EditTextDraw.cpp) ----
     // The text field of an edit-text node, made from its definition on
