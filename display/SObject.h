@@ -313,7 +313,8 @@ public:
     void renderMaskObject(Rasterizer& rasterizer, SObject* mask, RColor*& clip,
                           const TransformRecord* transform);
     // Adds the outline of the node and its descendants, under the parent
-    // transform, as edges of the clip colour.
+    // transform, each shape as the edges of a new member of the clip colour
+    // (which unites them).
     void addMaskOutline(Rasterizer& rasterizer, const TransformRecord& parent, RColor* clip);
 
     // ---- GPU backing (SObjectBacking.cpp) ----

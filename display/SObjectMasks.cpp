@@ -119,8 +119,10 @@ void SObject::addMaskOutline(Rasterizer& rasterizer, const TransformRecord& pare
     draw(state, nullptr, false, true);
     if (m_renderCache != nullptr && m_renderCache->edges.edges != nullptr) {
         // A copy: the node's own geometry keeps its own colours, and the
-        // copy lives as long as the queued pass needs it.
-        if (REdge* outline = rasterizer.passClipLayers().copyOutline(m_renderCache->edges.edges, clip))
+        // copy lives as long as the queued pass needs it. Each shape bounds
+        // a member of the mask's clip colour, which unites them.
+        PassClipLayers& store = rasterizer.passClipLayers();
+        if (REdge* outline = store.copyOutline(m_renderCache->edges.edges, store.newClipMember(rasterizer, clip)))
             rasterizer.addShape(outline, nullptr);
     }
     for (SObject* child = m_firstChild; child != nullptr; child = child->m_nextSibling)

@@ -10,6 +10,13 @@ RColor* PassClipLayers::newClipColour(Rasterizer& rasterizer) {
     return &colour;
 }
 
+RColor* PassClipLayers::newClipMember(Rasterizer& rasterizer, RColor* unite) {
+    RColor* member = newClipColour(rasterizer);
+    member->nextClipMember = unite->clipMembers;
+    unite->clipMembers = member;
+    return member;
+}
+
 REdge* PassClipLayers::copyOutline(const REdge* edges, RColor* clip) {
     REdge* head = nullptr;
     REdge** link = &head;

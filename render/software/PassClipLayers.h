@@ -14,6 +14,10 @@ class PassClipLayers {
 public:
     // A new clip colour, prepared for the rasterizer's canvas.
     RColor* newClipColour(Rasterizer& rasterizer);
+    // A new clip colour that is one member of `unite`: the united colour
+    // is inside wherever any member is, so that the outlines of a mask's
+    // shapes add up even where they overlap.
+    RColor* newClipMember(Rasterizer& rasterizer, RColor* unite);
     // A copy of the edges, linked in their order, bounding the clip colour
     // alone: each keeps its rule, and the two sides of a two-sided edge are
     // both the clip colour. Null for no edges.

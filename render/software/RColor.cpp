@@ -38,6 +38,8 @@ RColor::RColor(ThreadViewTag, const RColor& source, Rasterizer* worker)
       rasterizer(worker),
       // The clip colour's own view: its inside count is this thread's.
       clipLink(source.clipLink ? source.clipLink->forThread(worker) : nullptr),
+      clipMembers(source.clipMembers ? source.clipMembers->forThread(worker) : nullptr),
+      nextClipMember(source.nextClipMember ? source.nextClipMember->forThread(worker) : nullptr),
       // A fill in blend groups is transparent at rest; the main thread
       // changes its blendMode while it paints it, so that is not read.
       blendMode(source.m_layerStack ? uint8_t(kFillTransparent) : source.blendMode),
@@ -405,7 +407,8 @@ RColor* RColor::forThread(Rasterizer* target) {
             return nullptr;  // never the source itself: other threads paint it
         }
         view = new (memory) RColor(ThreadViewTag{}, *this, target);
-        if (clipLink && !view->clipLink) {
+        if ((clipLink && !view->clipLink) || (clipMembers && !view->clipMembers) ||
+            (nextClipMember && !view->nextClipMember)) {
             view = nullptr;  // unclipped it would paint what its mask hides
         }
     }

@@ -117,11 +117,24 @@ public:
             return false;
         }
         for (const RColor* clip = clipLink; clip; clip = clip->clipLink) {
-            if (clip->insideCount == 0) {
+            if (!clip->isClipInside()) {
                 return false;
             }
         }
         return true;
+    }
+    // A clip colour is inside where its own edges say so, or, when it
+    // unites member clip colours, where any member is.
+    bool isClipInside() const {
+        if (!clipMembers) {
+            return insideCount != 0;
+        }
+        for (const RColor* member = clipMembers; member; member = member->nextClipMember) {
+            if (member->insideCount != 0) {
+                return true;
+            }
+        }
+        return false;
     }
     // The fill's copy of its blend groups, or null.
     BlendLayerStack* layerStack() const { return m_layerStack; }
@@ -150,6 +163,11 @@ public:
     // The clip colour whose inside state gates this fill (null: none); a
     // view's link is the clip colour's view on the same thread.
     RColor* clipLink = nullptr;
+    // For a clip colour that unites the outlines of several shapes (a mask
+    // subtree), each bounding its own member colour: the first member, and
+    // a member's next. Views link to the members' views.
+    RColor* clipMembers = nullptr;
+    RColor* nextClipMember = nullptr;
     // kFillOpaque, kFillTransparent, or while the layer compositor paints
     // the fill, the blend mode of its group (2 to 15).
     uint8_t blendMode = kFillOpaque;

@@ -118,6 +118,43 @@ TEST(ClipLayersTest, MaskedShapesGiveTheBytesOfTheirIntersectionsDrawnUnmasked) 
     }
 }
 
+TEST(ClipLayersTest, OverlappingMemberOutlinesUniteInTheirClipColour) {
+    // Two overlapping shapes of one mask, each bounding a member of the
+    // mask's clip colour, clip as their union would: the fill drawn as
+    // its two cut pieces.
+    ClipBandPool threads;
+    const ClipRect first{20, 120, 10, 100}, second{80, 190, 40, 140}, fillArea{0, 150, 0, 150};
+    for (int aa : {1, 4, 16}) {
+        for (RenderThreadPool* pool : {static_cast<RenderThreadPool*>(nullptr),
+                                       static_cast<RenderThreadPool*>(&threads.pool)}) {
+            auto paint = [&](bool clipped) {
+                RColor fill, piece, unite, one, two;
+                fill.setSolid(nullptr, 30, 90, 200, 255);
+                piece.setSolid(nullptr, 30, 90, 200, 255);  // apart: one fill's pieces would cancel
+                EdgeList firstEdges, secondEdges, fillEdges, pieceEdges;
+                std::vector<SceneShape> shapes;
+                if (clipped) {
+                    asClipColour(unite);
+                    unite.clipMembers = asClipColour(one);
+                    one.nextClipMember = asClipColour(two);
+                    addClipRect(firstEdges, first, aa, &one);
+                    addClipRect(secondEdges, second, aa, &two);
+                    addClipRect(fillEdges, fillArea, aa, &fill);
+                    shapes = {{firstEdges.head(), nullptr}, {secondEdges.head(), nullptr},
+                              {nullptr, &unite}, {fillEdges.head(), &fill, nullptr, &unite}};
+                } else {
+                    addClipRect(fillEdges, intersectRects(first, fillArea), aa, &fill);
+                    addClipRect(pieceEdges, intersectRects(second, fillArea), aa, &piece);
+                    shapes = {{fillEdges.head(), &fill}, {pieceEdges.head(), &piece}};
+                }
+                return paintedBytes(kClipSceneWidth, kClipSceneHeight, shapes, {.aa = aa},
+                                    {.pool = pool});
+            };
+            EXPECT_EQ(paint(true), paint(false)) << "aa " << aa << (pool ? ", in bands" : "");
+        }
+    }
+}
+
 TEST(ClipLayersTest, CurvedMaskCutsAFillThatCoversIt) {
     // A rectangle under a curved mask it covers draws the mask's outline in
     // its fill, as a curved shape of that fill would.
